@@ -1,0 +1,135 @@
+// Creates or brings up to date an account-set database and records it in the
+// workstation's account-set file. Used by the set-up and test scripts.
+#include "db/SchemaUpdater.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlIdentifier.h"
+#include "platform/localstore/AccountSetFile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace vt;
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+bool fail(const QString &what)
+{
+    err() << "vantorra-setup: " << what << Qt::endl;
+    return false;
+}
+
+// Creates the database when the server lacks it; `from` names a template.
+bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QString &from = QString())
+{
+    if (!db::isPlainIdentifier(target.database) || target.database.contains(QLatin1Char('.')))
+        return fail(QStringLiteral("invalid database name: %1").arg(target.database));
+    db::ConnectionParams admin = target;
+    admin.database = QStringLiteral("postgres");
+    db::Connection c;
+    if (!c.open(admin))
+        return fail(QStringLiteral("cannot reach the server: %1").arg(c.lastError().message));
+    if (recreate && !c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(target.database)))
+        return fail(c.lastError().message);
+    const QVariant exists = c.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = lower(?)"), {target.database});
+    if (exists.isValid())
+        return true;
+    if (!from.isEmpty() && !db::isPlainIdentifier(from))
+        return fail(QStringLiteral("invalid database name: %1").arg(from));
+    QString sql = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(target.database);
+    if (!from.isEmpty())
+        sql = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(target.database, from);
+    if (!c.execute(sql))
+        return fail(c.lastError().message);
+    return true;
+}
+
+bool updateDatabase(const db::ConnectionParams &target, bool demo)
+{
+    db::Connection c;
+    if (!c.open(target))
+        return fail(c.lastError().message);
+    schema::UpdateResult r = schema::update(c, schema::Stream::Schema);
+    if (!r.ok)
+        return fail(r.error);
+    err() << "schema " << r.fromVersion << " -> " << r.toVersion << Qt::endl;
+    if (demo) {
+        r = schema::update(c, schema::Stream::Demo);
+        if (!r.ok)
+            return fail(r.error);
+        err() << "demo rows " << r.fromVersion << " -> " << r.toVersion << Qt::endl;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantorra"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Creates or updates a Vantorra account-set database."));
+    p.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Host or socket folder, with :port."), QStringLiteral("server"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name."), QStringLiteral("name"));
+    const QCommandLineOption login(QStringLiteral("login"), QStringLiteral("Database login."), QStringLiteral("login"));
+    const QCommandLineOption passwordEnv(QStringLiteral("password-env"),
+                                         QStringLiteral("Environment variable that holds the login's password."),
+                                         QStringLiteral("var"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Add the demo rows."));
+    const QCommandLineOption accountSet(QStringLiteral("account-set"),
+                                        QStringLiteral("Record the database as this default account set."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption copyFrom(QStringLiteral("copy-from"),
+                                      QStringLiteral("Create the database as a copy of this one."), QStringLiteral("name"));
+    const QCommandLineOption recreate(QStringLiteral("recreate"), QStringLiteral("Drop the database first."));
+    const QCommandLineOption testTemplate(QStringLiteral("template-for-tests"),
+                                          QStringLiteral("Build the test template database on the server named by VT_TEST_PGHOST, VT_TEST_PGPORT and VT_TEST_PGUSER."));
+    p.addOptions({server, database, login, passwordEnv, demo, accountSet, copyFrom, recreate, testTemplate});
+    p.process(app);
+
+    db::ConnectionParams target;
+    if (p.isSet(testTemplate)) {
+        target.server = qEnvironmentVariable("VT_TEST_PGHOST") + QLatin1Char(':') + qEnvironmentVariable("VT_TEST_PGPORT", QStringLiteral("5432"));
+        target.login = qEnvironmentVariable("VT_TEST_PGUSER");
+        target.database = QStringLiteral("vt_template");
+        if (qEnvironmentVariableIsEmpty("VT_TEST_PGHOST"))
+            return fail(QStringLiteral("VT_TEST_PGHOST is not set; run the tests through scripts/test.sh")) ? 0 : 1;
+        return ensureDatabase(target, true) && updateDatabase(target, false) ? 0 : 1;
+    }
+
+    target.server = p.value(server);
+    target.database = p.value(database);
+    target.login = p.value(login);
+    if (p.isSet(passwordEnv))
+        target.password = qEnvironmentVariable(p.value(passwordEnv).toUtf8().constData());
+    if (target.server.isEmpty() || target.database.isEmpty())
+        return fail(QStringLiteral("--server and --database are required")) ? 0 : 2;
+
+    if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom)) || !updateDatabase(target, p.isSet(demo)))
+        return 1;
+
+    if (p.isSet(accountSet)) {
+        localstore::AccountSet set;
+        set.name = p.value(accountSet);
+        set.server = target.server;
+        set.database = target.database;
+        set.login = target.login;
+        set.password = target.password;
+        set.isDefault = true;
+        localstore::AccountSetFile file;
+        QString why;
+        if (!file.save(set, &why))
+            return fail(why) ? 0 : 1;
+        err() << "account set '" << set.name << "' written to " << file.path() << Qt::endl;
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// User passwords are kept as salted slow hashes of the trimmed, upper-cased
+// password, so the check still ignores case and surrounding blanks.
+#include <QString>
+
+namespace vt::auth {
+
+// The form that is hashed: trimmed and upper-cased.
+QString canonicalPassword(const QString &typed);
+// A new salted hash of the typed password; empty on failure.
+QString hashPassword(const QString &typed);
+// True when the typed password matches the stored value. A stored NULL never
+// matches. A value kept in clear by older data still
+// matches as before; needsRehash then tells the caller to store a hash.
+bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNull, bool *needsRehash = nullptr);
+
+} // namespace vt::auth

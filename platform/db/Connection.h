@@ -1,0 +1,94 @@
+#pragma once
+// The suite's database connection over Qt's PostgreSQL driver. Every value
+// reaches a statement as a bound parameter ("?" placeholders); numeric
+// columns arrive as exact text (high precision).
+#include "platform/db/Recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace vt::db {
+
+// The four values of an account set: where the server is, which database,
+// which login. A server is a host name or a socket folder, optionally
+// followed by ":port".
+struct ConnectionParams {
+    QString server;
+    QString database;
+    QString login;
+    QString password;
+
+    QString host() const;
+    int port() const; // 5432 when the server names none
+    // The connection as text for display and logs; never holds the password.
+    QString describe() const;
+};
+
+struct DbError {
+    QString code;    // SQLSTATE or the driver's code
+    QString message; // the server's text
+    bool isError() const { return !message.isEmpty() || !code.isEmpty(); }
+};
+
+class Connection {
+public:
+    // Each Connection owns one named Qt connection.
+    explicit Connection(const QString &name = QString());
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool open(const ConnectionParams &params);
+    void close();
+    bool isOpen() const;
+    const ConnectionParams &params() const { return m_params; }
+    QString name() const { return m_name; }
+    // The Qt connection, for models that bind to data (QSqlTableModel).
+    QSqlDatabase database() const;
+
+    // Runs a statement that returns rows; nullopt on failure (see lastError).
+    std::optional<Recordset> query(const QString &sql, const QVariantList &params = {});
+    // Runs a statement; false on failure. rowsAffected gets the count.
+    bool execute(const QString &sql, const QVariantList &params = {}, int *rowsAffected = nullptr);
+    // First column of the first row; an invalid QVariant when no row or on
+    // failure (lastError tells which).
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    // Savepoints let one step of a transaction fail without losing the rest.
+    bool savepoint(const QString &name);
+    bool releaseSavepoint(const QString &name);
+    bool rollbackToSavepoint(const QString &name);
+
+    const DbError &lastError() const { return m_lastError; }
+
+private:
+    bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    void setError(const QSqlError &e);
+
+    QString m_name;
+    ConnectionParams m_params;
+    DbError m_lastError;
+    int m_transactionDepth = 0;
+};
+
+// Runs a transaction that commits when the scope ends normally after
+// commit() and rolls back otherwise.
+class Transaction {
+public:
+    explicit Transaction(Connection &c) : m_c(c), m_ok(c.begin()) {}
+    ~Transaction() { if (m_ok && !m_done) m_c.rollback(); }
+    bool started() const { return m_ok; }
+    bool commit() { m_done = true; return m_ok && m_c.commit(); }
+private:
+    Connection &m_c;
+    bool m_ok;
+    bool m_done = false;
+};
+
+} // namespace vt::db

@@ -1,0 +1,114 @@
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace vt::ui {
+namespace {
+
+MessageSink &sinkRef()
+{
+    static MessageSink sink;
+    return sink;
+}
+
+ModalHook &modalHookRef()
+{
+    static ModalHook hook;
+    return hook;
+}
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer boxAnswer(const Message &m)
+{
+    QMessageBox box(toQt(m.icon), m.title, m.text, QMessageBox::NoButton, QApplication::activeWindow());
+    switch (m.buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+        {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+    for (const auto &[button, caption] : captions) {
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return m.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+}
+
+} // namespace
+
+QString programTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Vantorra") : name;
+}
+
+Answer showMessage(const QString &text, Icon icon, const QString &title, Buttons buttons)
+{
+    const Message m{text, icon, title.isNull() ? programTitle() : title, buttons};
+    if (sinkRef())
+        return sinkRef()(m);
+    return boxAnswer(m);
+}
+
+bool askYesNo(const QString &text, const QString &title, Icon icon)
+{
+    return showMessage(text, icon, title, Buttons::YesNo) == Answer::Yes;
+}
+
+void showProgramError(const QString &operation, const QString &code, const QString &reason)
+{
+    showMessage(operation + QStringLiteral("\n错误码:") + code + QStringLiteral("\n错误原因:") + reason,
+                Icon::Critical, QStringLiteral("程序错误"));
+}
+
+MessageSink setMessageSink(MessageSink sink)
+{
+    MessageSink previous = std::move(sinkRef());
+    sinkRef() = std::move(sink);
+    return previous;
+}
+
+int runModal(QDialog &dialog)
+{
+    if (modalHookRef())
+        return modalHookRef()(dialog);
+    return dialog.exec();
+}
+
+ModalHook setModalHook(ModalHook hook)
+{
+    ModalHook previous = std::move(modalHookRef());
+    modalHookRef() = std::move(hook);
+    return previous;
+}
+
+} // namespace vt::ui

@@ -1,0 +1,50 @@
+#pragma once
+// Every message box and every modal window of the suite goes through these
+// routines, so that tests can read what was shown and answer questions
+// without entering a modal loop.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace vt::ui {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Message {
+    QString text;
+    Icon icon = Icon::Warning;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+};
+
+// The usual title of the suite's messages.
+inline const QString kDefaultTitle = QStringLiteral("系统提示");
+
+// The program's own name: the title of messages for which none is given.
+QString programTitle();
+
+Answer showMessage(const QString &text, Icon icon = Icon::Warning,
+                   const QString &title = kDefaultTitle, Buttons buttons = Buttons::Ok);
+inline Answer showMessage(const Message &m) { return showMessage(m.text, m.icon, m.title, m.buttons); }
+
+// Convenience for yes/no questions; true on Yes.
+bool askYesNo(const QString &text, const QString &title = kDefaultTitle, Icon icon = Icon::Question);
+
+// "程序错误" report: the failed operation, "错误码:" and "错误原因:".
+void showProgramError(const QString &operation, const QString &code, const QString &reason);
+
+using MessageSink = std::function<Answer(const Message &)>;
+// Replaces where messages go; returns the previous sink. An empty sink
+// restores the real message box.
+MessageSink setMessageSink(MessageSink sink);
+
+// Runs a dialog modally and returns its result code.
+int runModal(QDialog &dialog);
+using ModalHook = std::function<int(QDialog &)>;
+ModalHook setModalHook(ModalHook hook);
+
+} // namespace vt::ui

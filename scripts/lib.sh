@@ -1,0 +1,70 @@
+# Shared steps of the set-up and test scripts. Sourced, not run.
+
+VT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VT_BUILD=${VT_BUILD:-$VT_ROOT/build}
+VT_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite
+             libgl-dev libsodium-dev postgresql postgresql-contrib fonts-noto-cjk)
+
+vt_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages that are missing.
+vt_install_deps() {
+  local missing=()
+  for p in "${VT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    vt_as_root apt-get update
+    vt_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  fi
+}
+
+vt_build() {
+  local extra=()
+  [ -n "${CI:-}" ] && extra+=(-DCMAKE_UNITY_BUILD=ON)
+  cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
+  cmake --build "$VT_BUILD" -j "$(nproc)"
+}
+
+vt_pg_bin() {
+  ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1
+}
+
+# Runs a server command as the user who owns the cluster: postgres when we
+# are root (the server refuses to run as root), ourselves otherwise.
+vt_pg_run() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+# vt_pg_init DIR: a private cluster, superuser "vantorra", reached only
+# through the Unix socket inside DIR.
+vt_pg_init() {
+  local dir=$1 bin
+  bin=$(vt_pg_bin)
+  mkdir -p "$dir"
+  chmod 700 "$dir"
+  [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
+  vt_pg_run "$bin/initdb" -D "$dir" -U vantorra --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+}
+
+vt_pg_start() {
+  local dir=$1 port=$2 bin
+  bin=$(vt_pg_bin)
+  vt_pg_run "$bin/pg_ctl" -D "$dir" -w -l "$dir/server.log" \
+    -o "-k $dir -p $port -c listen_addresses=''" start >/dev/null
+}
+
+vt_pg_running() {
+  local bin
+  bin=$(vt_pg_bin)
+  vt_pg_run "$bin/pg_ctl" -D "$1" status >/dev/null 2>&1
+}
+
+vt_pg_stop() {
+  local bin
+  bin=$(vt_pg_bin)
+  vt_pg_run "$bin/pg_ctl" -D "$1" -m fast -w stop >/dev/null 2>&1 || true
+}

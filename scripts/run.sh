@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates (once) the user's private
+# PostgreSQL cluster with the demo account set, and starts Vantorra.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+vt_install_deps
+vt_build
+
+if [ "$(id -u)" -eq 0 ]; then
+  # The server cannot run as root and cannot enter root's home folder.
+  pgdir=/var/lib/vantorra/pgdata
+else
+  pgdir=${XDG_DATA_HOME:-$HOME/.local/share}/vantorra/pgdata
+fi
+if [ ! -f "$pgdir/PG_VERSION" ]; then
+  echo "Creating the local database cluster in $pgdir"
+  vt_pg_init "$pgdir"
+fi
+vt_pg_running "$pgdir" || vt_pg_start "$pgdir" 5432
+
+"$VT_BUILD/bin/vantorra-setup" --server "$pgdir:5432" --database vantorra_demo --login vantorra \
+  --demo --account-set "演示帐套"
+
+exec "$VT_BUILD/bin/vantorra" "$@"

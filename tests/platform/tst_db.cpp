@@ -1,0 +1,169 @@
+#include "db/SchemaUpdater.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ErrorReport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+
+using namespace vt;
+
+class TstDb : public QObject {
+    Q_OBJECT
+    db::Connection c;
+
+private slots:
+    void initTestCase()
+    {
+        const auto p = test::freshDatabase();
+        QVERIFY(!p.server.isEmpty());
+        QVERIFY2(c.open(p), qPrintable(c.lastError().message));
+        QVERIFY(c.execute(QStringLiteral("CREATE TABLE t (code citext PRIMARY KEY, amount numeric(19,4), rate numeric(18,8), n integer)")));
+    }
+
+    void boundValuesAreNeverSql_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("apostrophe") << QStringLiteral("O'Neil");
+        QTest::newRow("injection") << QStringLiteral("' or '1'='1");
+        QTest::newRow("statement") << QStringLiteral("x'); DROP TABLE t; --");
+        QTest::newRow("question mark") << QStringLiteral("a?b");
+        QTest::newRow("chinese") << QStringLiteral("中国外运");
+    }
+    void boundValuesAreNeverSql()
+    {
+        QFETCH(QString, value);
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {value}));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = ?"), {value}).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT code FROM t WHERE code = ?"), {value}).toString(), value);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    void textComparesWithoutCase()
+    {
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('Admin')")));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = ?"), {QStringLiteral("ADMIN")}).toInt(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code LIKE ?"), {QStringLiteral("ad%")}).toInt(), 1);
+        // A key that differs only in case is the same key.
+        QVERIFY(!c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('ADMIN')")));
+        QCOMPARE(c.lastError().code, QStringLiteral("23505"));
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    void numbersArriveExact()
+    {
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code, amount, rate) VALUES ('a', ?, ?)"),
+                          {QStringLiteral("123456789012345.6789"), QStringLiteral("6.12345678")}));
+        auto rs = c.query(QStringLiteral("SELECT Amount, RATE FROM t"));
+        QVERIFY(rs);
+        QCOMPARE(rs->text(QStringLiteral("amount")), QStringLiteral("123456789012345.6789"));
+        QCOMPARE(rs->text(QStringLiteral("Rate")), QStringLiteral("6.12345678"));
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    void recordsetWalk()
+    {
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code, n) VALUES (?, ?)"), {QStringLiteral("c%1").arg(i), i}));
+        auto rs = c.query(QStringLiteral("SELECT code AS \"Code\", n FROM t ORDER BY n"));
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), 3);
+        QStringList seen;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            seen << rs->text(QStringLiteral("CODE")) + rs->text(QStringLiteral("N"));
+        QCOMPARE(seen, QStringList({QStringLiteral("c11"), QStringLiteral("c22"), QStringLiteral("c33")}));
+        QVERIFY(!rs->value(QStringLiteral("code")).isValid()); // past the end
+        QVERIFY(!rs->hasField(QStringLiteral("missing")));
+        auto empty = c.query(QStringLiteral("SELECT code FROM t WHERE n > 10"));
+        QVERIFY(empty && empty->eof() && empty->recordCount() == 0);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    void transactionsAndSavepoints()
+    {
+        {
+            db::Transaction tx(c);
+            QVERIFY(tx.started());
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('rolled back')")));
+        } // no commit: rolled back
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+
+        // A failing step under a savepoint leaves the rest of the work.
+        db::Transaction tx(c);
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('kept')")));
+        QVERIFY(c.savepoint(QStringLiteral("step")));
+        QVERIFY(!c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('kept')")));
+        QVERIFY(c.rollbackToSavepoint(QStringLiteral("step")));
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('also')")));
+        QVERIFY(tx.commit());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+        QVERIFY(!c.savepoint(QStringLiteral("bad; drop table t")));
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    void failureKeepsServerText()
+    {
+        QVERIFY(!c.query(QStringLiteral("SELECT nosuchcolumn FROM t")));
+        QCOMPARE(c.lastError().code, QStringLiteral("42703"));
+        QVERIFY(c.lastError().message.contains(QStringLiteral("nosuchcolumn")));
+
+        test::MessageRecorder rec;
+        db::reportProgramError(QStringLiteral("读取数据"), c.lastError());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("程序错误"));
+        QCOMPARE(rec.last().icon, ui::Icon::Critical);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("读取数据\n错误码:42703\n错误原因:")));
+    }
+
+    void schemaUpdateIsIncremental()
+    {
+        const int latest = schema::latestVersion(schema::Stream::Schema);
+        QVERIFY(latest >= 3);
+        QCOMPARE(schema::currentVersion(c, schema::Stream::Schema), latest);
+        const auto again = schema::update(c);
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QCOMPARE(again.fromVersion, latest);
+        QCOMPARE(again.toVersion, latest);
+        // Rows are kept: the seed administrator is still the only one.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM inf_user")).toInt(), 1);
+
+        const auto demo = schema::update(c, schema::Stream::Demo);
+        QVERIFY2(demo.ok, qPrintable(demo.error));
+        QCOMPARE(demo.fromVersion, 0);
+        QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM inf_user")).toInt() > 1);
+    }
+
+    void unreachableServer()
+    {
+        db::Connection other;
+        db::ConnectionParams p = test::serverParams(QStringLiteral("no_such_database"));
+        QVERIFY(!other.open(p));
+        QVERIFY(!other.lastError().message.isEmpty());
+        QVERIFY(!other.isOpen());
+        QVERIFY(!other.query(QStringLiteral("SELECT 1")));
+    }
+
+    void serverParamsSplitPort_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("host") << "db.local" << "db.local" << 5432;
+        QTest::newRow("host:port") << "db.local:6543" << "db.local" << 6543;
+        QTest::newRow("socket dir") << "/tmp/pg:5433" << "/tmp/pg" << 5433;
+        QTest::newRow("socket dir, no port") << "/tmp/a:b/pg" << "/tmp/a:b/pg" << 5432;
+    }
+    void serverParamsSplitPort()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        db::ConnectionParams p{server, QStringLiteral("d"), QStringLiteral("u"), QStringLiteral("secret;x=y")};
+        QCOMPARE(p.host(), host);
+        QCOMPARE(p.port(), port);
+        QVERIFY(!p.describe().contains(QStringLiteral("secret")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDb)
+#include "tst_db.moc"

@@ -1,0 +1,34 @@
+#include "tests/support/MessageRecorder.h"
+
+namespace vt::test {
+
+MessageRecorder::MessageRecorder()
+{
+    m_previous = ui::setMessageSink([this](const ui::Message &m) {
+        m_messages << m;
+        if (!m_answers.isEmpty())
+            return m_answers.dequeue();
+        switch (m.buttons) {
+        case ui::Buttons::YesNo:
+        case ui::Buttons::YesNoCancel:
+            return ui::Answer::Yes;
+        default:
+            return ui::Answer::Ok;
+        }
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    ui::setMessageSink(std::move(m_previous));
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const auto &m : m_messages)
+        out << m.text;
+    return out;
+}
+
+} // namespace vt::test

@@ -1,0 +1,34 @@
+#pragma once
+// Records every message the code under test shows and answers questions
+// from a queue, in place of the modal message box.
+#include "platform/ui/Messages.h"
+
+#include <QList>
+#include <QQueue>
+
+namespace vt::test {
+
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+
+    // Answers for the next questions, in order; when none is queued a
+    // question is answered with the first button (Yes / Ok).
+    void queueAnswer(ui::Answer a) { m_answers.enqueue(a); }
+
+    const QList<ui::Message> &messages() const { return m_messages; }
+    int count() const { return int(m_messages.size()); }
+    bool isEmpty() const { return m_messages.isEmpty(); }
+    const ui::Message &last() const { return m_messages.last(); }
+    QString lastText() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
+    QStringList texts() const;
+    void clear() { m_messages.clear(); }
+
+private:
+    QList<ui::Message> m_messages;
+    QQueue<ui::Answer> m_answers;
+    ui::MessageSink m_previous;
+};
+
+} // namespace vt::test

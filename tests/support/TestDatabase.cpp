@@ -1,0 +1,44 @@
+#include "tests/support/TestDatabase.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace vt::test {
+
+db::ConnectionParams serverParams(const QString &database)
+{
+    db::ConnectionParams p;
+    const QString host = qEnvironmentVariable("VT_TEST_PGHOST");
+    if (host.isEmpty())
+        return p;
+    p.server = host + QLatin1Char(':') + qEnvironmentVariable("VT_TEST_PGPORT", QStringLiteral("5432"));
+    p.login = qEnvironmentVariable("VT_TEST_PGUSER", QStringLiteral("vantorra"));
+    p.database = database;
+    return p;
+}
+
+db::ConnectionParams freshDatabase(const QString &suffix)
+{
+    const QString name = (QStringLiteral("t_") + qEnvironmentVariable("VT_TEST_NAME", QStringLiteral("test")) + suffix).toLower();
+    db::ConnectionParams admin = serverParams();
+    if (admin.server.isEmpty()) {
+        qWarning("VT_TEST_PGHOST is not set: run the tests through scripts/test.sh");
+        return {};
+    }
+    db::Connection c;
+    if (!c.open(admin)) {
+        qWarning() << "cannot reach the test server:" << c.lastError().message;
+        return {};
+    }
+    c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    // Copies of one template can collide while another copy starts; retry.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (c.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE vt_template").arg(name)))
+            return serverParams(name);
+        QThread::msleep(200);
+    }
+    qWarning() << "cannot create" << name << ":" << c.lastError().message;
+    return {};
+}
+
+} // namespace vt::test

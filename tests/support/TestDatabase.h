@@ -1,0 +1,16 @@
+#pragma once
+// Each test executable works on its own copy of the template database that
+// the test run builds once (schema and seed rows, no demo rows).
+#include "platform/db/Connection.h"
+
+namespace vt::test {
+
+// The server the test script started (VT_TEST_PGHOST, VT_TEST_PGPORT,
+// VT_TEST_PGUSER); empty server when the tests run without one.
+db::ConnectionParams serverParams(const QString &database = QStringLiteral("postgres"));
+
+// Drops and re-creates database "t_<test name><suffix>" from the template;
+// returns its parameters, or an empty server on failure (with a warning).
+db::ConnectionParams freshDatabase(const QString &suffix = QString());
+
+} // namespace vt::test
