@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,6 +52,10 @@ Connection::Connection(const QString &name)
 
 Connection::~Connection()
 {
+    // A connection that outlives the application (a process-wide one at
+    // exit) has nothing left to close: Qt's connection list is gone.
+    if (!QCoreApplication::instance())
+        return;
     close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);

@@ -1,6 +1,7 @@
 #include "platform/localstore/LocalFile.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,8 @@ LocalFile::LocalFile(QString path) : m_path(std::move(path))
 
 LocalFile::~LocalFile()
 {
+    if (!QCoreApplication::instance())
+        return;
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);

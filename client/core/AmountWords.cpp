@@ -1,0 +1,222 @@
+#include "client/core/AmountWords.h"
+
+#include "client/core/TextUtils.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace vt::core {
+namespace {
+
+const QString kFailed = QStringLiteral("??");
+const QString kError = QStringLiteral("#Error#");
+
+QString stripLeadingZeros(const QString &digits)
+{
+    qsizetype i = 0;
+    while (i < digits.size() && digits[i] == QLatin1Char('0'))
+        ++i;
+    return i == digits.size() ? QStringLiteral("0") : digits.mid(i);
+}
+
+QString stripTrailingZeros(const QString &digits)
+{
+    qsizetype n = digits.size();
+    while (n > 0 && digits[n - 1] == QLatin1Char('0'))
+        --n;
+    return digits.left(n);
+}
+
+int digitAt(const QString &digits, qsizetype i)
+{
+    return digits[i].unicode() - '0';
+}
+
+// Whole numbers of up to 15 digits in English, built from the right; every
+// word is followed by a blank.
+QString spellWhole(const QString &digits)
+{
+    static const char *const ones[] = {"ZERO", "ONE", "TWO", "THREE", "FOUR",
+                                       "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
+    static const char *const teens[] = {"TEN", "ELEVEN", "TWELVE", "THIRTEEN", "FOURTEEN",
+                                        "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+    static const char *const tens[] = {"", "TEN", "TWENTY", "THIRTY", "FORTY",
+                                       "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+    static const char *const groups[] = {"", "THOUSAND", "MILLION", "BILLION", "TRILLION"};
+
+    const qsizetype n = digits.size();
+    QString words;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        const qsizetype a = n - i; // position from the right, 1 for the last digit
+        const int d = digitAt(digits, i);
+        switch (a % 3) {
+        case 1: {
+            QString chunk;
+            bool groupWord = true;
+            if (i == 0) {
+                chunk = QLatin1String(ones[d]) + QLatin1Char(' ');
+            } else if (digitAt(digits, i - 1) == 1) {
+                chunk = QLatin1String(teens[d]) + QLatin1Char(' ');
+                --i; // the tens digit is spent
+            } else if (d == 0) {
+                groupWord = digitAt(digits, i - 1) != 0 || (i >= 2 && digitAt(digits, i - 2) != 0);
+            } else {
+                chunk = QLatin1String(ones[d]) + QLatin1Char(' ');
+            }
+            if (groupWord && a > 1)
+                chunk += QLatin1String(groups[(a - 1) / 3]) + QLatin1Char(' ');
+            words.prepend(chunk);
+            break;
+        }
+        case 2:
+            if (d > 0)
+                words.prepend(QLatin1String(tens[d]) + QLatin1Char(' '));
+            break;
+        default:
+            if (d > 0)
+                words.prepend(QLatin1String(ones[d]) + QLatin1String(" HUNDRED "));
+            break;
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QString &groupUnits,
+                               const QString &unitWord, const QString &tenthWord,
+                               const QString &hundredthWord)
+{
+    static const QString numerals[] = {
+        QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"),
+        QStringLiteral("肆"), QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"),
+        QStringLiteral("捌"), QStringLiteral("玖")};
+    const QString zero = numerals[0];
+
+    QString text = amount.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && QStringLiteral("+-＋－").contains(text[0])) {
+        negative = text[0] == QLatin1Char('-') || text[0] == QChar(0xFF0D);
+        text.remove(0, 1);
+    }
+    // As far as the text reads as a number: "12元" is 12.
+    static const QRegularExpression numberPrefix(QStringLiteral("^([0-9]*)(?:\\.([0-9]*))?"));
+    const QRegularExpressionMatch m = numberPrefix.match(text);
+    const QString whole = stripLeadingZeros(m.captured(1));
+    const QString fraction = stripTrailingZeros(m.captured(2));
+    if (whole == QLatin1String("0") && fraction.isEmpty())
+        return QStringLiteral("整");
+    // Amounts are written to the fen; anything finer would be lost silently.
+    if (fraction.size() > 2)
+        return kFailed;
+
+    const QStringList digitUnit = digitUnits.split(QLatin1Char(','));
+    const QStringList groupUnit = groupUnits.split(QLatin1Char(','));
+    const qsizetype groups = (whole.size() + 3) / 4;
+    if (groups > groupUnit.size())
+        return kFailed;
+
+    // The sign is no part of the words: "负伍角", not "负圆伍角".
+    QString body;
+    bool digitWritten = false;
+    bool zeroPending = false; // one "零" for a run of zeros, even across groups
+    qsizetype pos = 0;
+    for (qsizetype g = groups; g >= 1; --g) {
+        const qsizetype length = g == groups ? whole.size() - (groups - 1) * 4 : 4;
+        bool groupHasDigit = false;
+        for (qsizetype p = 1; p <= length; ++p, ++pos) {
+            const int d = digitAt(whole, pos);
+            if (d == 0) {
+                zeroPending = digitWritten;
+                continue;
+            }
+            if (length - p >= digitUnit.size())
+                return kFailed;
+            if (zeroPending)
+                body += zero;
+            zeroPending = false;
+            body += numerals[d] + digitUnit[length - p];
+            digitWritten = true;
+            groupHasDigit = true;
+        }
+        if (g == groups || (groupHasDigit && g < groupUnit.size()))
+            body += groupUnit[g - 1];
+    }
+    if (!body.isEmpty())
+        body += unitWord;
+
+    if (fraction.isEmpty()) {
+        body += QStringLiteral("整");
+    } else {
+        for (qsizetype i = 0; i < fraction.size(); ++i) {
+            const int d = digitAt(fraction, i);
+            if (d == 0) {
+                if (!body.isEmpty())
+                    body += zero;
+                continue;
+            }
+            body += numerals[d] + (i == 0 ? tenthWord : hundredthWord);
+        }
+    }
+    return negative ? QStringLiteral("负") + body : body;
+}
+
+QString AmountToChineseCapital(const QString &amount)
+{
+    QString digitUnits = QStringLiteral(",拾,佰,仟");
+    QString groupUnits = QStringLiteral(",万,亿,兆,万兆");
+    return AmountToChineseCapital(amount, digitUnits, groupUnits, QStringLiteral("圆"),
+                                  QStringLiteral("角"), QStringLiteral("分"));
+}
+
+QString AmountToEnglishWords(const QString &amount)
+{
+    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = number.match(amount.trimmed());
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return kError;
+    const QString whole = stripLeadingZeros(m.captured(2));
+    const QString cents = (m.captured(3) + QStringLiteral("00")).left(2);
+    const bool isZero = whole == QLatin1String("0") && stripTrailingZeros(m.captured(3)).isEmpty();
+    if ((m.captured(1) == QLatin1String("-") && !isZero) || whole.size() > 15)
+        return kError;
+
+    QString words;
+    if (cents != QLatin1String("00"))
+        words = QStringLiteral("AND ") + spellWhole(stripLeadingZeros(cents)) + QStringLiteral("CENTS");
+    words.prepend(spellWhole(whole));
+    if (!words.isEmpty())
+        words[0] = words[0].toUpper();
+    return words;
+}
+
+QString GetPinyinInitials(const QString &text)
+{
+    struct Range {
+        int first;
+        int last;
+        char letter;
+    };
+    // First-level GB2312 characters are ordered by pinyin.
+    static const Range ranges[] = {
+        {0xB0A1, 0xB0C4, 'A'}, {0xB0C5, 0xB2C0, 'B'}, {0xB2C1, 0xB4ED, 'C'}, {0xB4EE, 0xB6E9, 'D'},
+        {0xB6EA, 0xB7A1, 'E'}, {0xB7A2, 0xB8C0, 'F'}, {0xB8C1, 0xB9FD, 'G'}, {0xB9FE, 0xBBF6, 'H'},
+        {0xBBF7, 0xBFA5, 'J'}, {0xBFA6, 0xC0AB, 'K'}, {0xC0AC, 0xC2E7, 'L'}, {0xC2E8, 0xC4C2, 'M'},
+        {0xC4C3, 0xC5B5, 'N'}, {0xC5B6, 0xC5BD, 'O'}, {0xC5BE, 0xC6D9, 'P'}, {0xC6DA, 0xC8BA, 'Q'},
+        {0xC8BB, 0xC8F5, 'R'}, {0xC8F6, 0xCBF9, 'S'}, {0xCBFA, 0xCDD9, 'T'}, {0xCDDA, 0xCEF3, 'W'},
+        {0xCEF4, 0xD1B8, 'X'}, {0xD1B9, 0xD4D0, 'Y'}, {0xD4D1, 0xD7F9, 'Z'}};
+
+    QString initials;
+    for (const char32_t ch : text.toUcs4()) {
+        const int code = CodePageCode(ch, CodePage::Gb2312);
+        for (const Range &r : ranges) {
+            if (code >= r.first && code <= r.last) {
+                initials += QLatin1Char(r.letter);
+                break;
+            }
+        }
+    }
+    return initials;
+}
+
+} // namespace vt::core

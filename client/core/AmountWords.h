@@ -1,0 +1,29 @@
+#pragma once
+// Amounts in Chinese capital numerals and in English words, and the pinyin
+// initials of Chinese text. Amounts are decimal text, never floating point.
+#include <QString>
+
+namespace vt::core {
+
+// The amount in capital numerals. digitUnits lists the units of the four
+// places of a group (",拾,佰,仟"), groupUnits those of the groups
+// (",万,亿,兆,万兆"), both comma-separated; neither is changed.
+// "整" for zero, "??" when the amount cannot be written.
+QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QString &groupUnits,
+                               const QString &unitWord, const QString &tenthWord,
+                               const QString &hundredthWord);
+
+// The same with the units every invoice and voucher uses: 拾 佰 仟, 万 亿 兆
+// 万兆, 圆 角 分.
+QString AmountToChineseCapital(const QString &amount);
+
+// The amount in English capitals for debit notes ("ONE HUNDRED ONE ",
+// "ZERO AND FIFTY CENTS"); "#Error#" for text that is no amount, a
+// negative amount or one of 10^15 or more.
+QString AmountToEnglishWords(const QString &amount);
+
+// The pinyin initials of the first-level GB2312 characters of the text, in
+// order; any other character adds nothing.
+QString GetPinyinInitials(const QString &text);
+
+} // namespace vt::core

@@ -1,0 +1,94 @@
+#include "client/core/FinanceParameters.h"
+
+#include "client/core/LoginState.h"
+#include "platform/ui/Messages.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+namespace vt::core {
+
+bool LoadFinanceParameters()
+{
+    FeeQuantityMode = 2;
+    AllowChangeConfirmedFee = true;
+    UnconfirmedFeeAuditMode = 0;
+    InvoiceSearchDateCaption = QStringLiteral("领用日期");
+    FeeSelectDateCaption = QStringLiteral("操作日期");
+    FeeSelect1DateCaption = QStringLiteral("录入日期");
+    FeeSelect2DateCaption = QString();
+    RequireConfirmedFee = 0;
+    RequireAuditedFee = 1;
+    return true;
+}
+
+bool ConfirmUnconfirmedFeeAudit()
+{
+    switch (UnconfirmedFeeAuditMode) {
+    case 1:
+        return true;
+    case 2:
+        return ui::askYesNo(QStringLiteral("该费用还未经业务确认,是否继续审核?"), QStringLiteral("提示"));
+    case 0:
+        ui::showMessage(QStringLiteral("该费用还未经业务确认,不能审核"), ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool CheckFeeState(const QString &, int)
+{
+    return true;
+}
+
+void DisableCommandButtons(QWidget *window, const QString &keepList, const QString &jobNumber, int flag)
+{
+    if (!window || CheckFeeState(jobNumber, flag))
+        return;
+    const auto buttons = window->findChildren<QPushButton *>();
+    for (QPushButton *b : buttons) {
+        // A name that occurs anywhere in the keep list keeps its button.
+        if (keepList.isEmpty() || !keepList.contains(b->objectName()))
+            b->setEnabled(false);
+    }
+}
+
+namespace {
+bool saveDateCriterion(const char *column, const QString &caption)
+{
+    if (!IsConnected()) {
+        ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::None, QString());
+        return false;
+    }
+    // The column is one of the fixed names below; only the caption is data.
+    if (!Db().execute(QStringLiteral("UPDATE sys_account SET %1 = ?").arg(QLatin1String(column)), {caption})) {
+        ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool SaveInvoiceSearchDate(const QString &caption)
+{
+    return saveDateCriterion("frmInvoiceSearch_Date", caption);
+}
+bool SaveInvoiceExpenseSelectDate(const QString &caption)
+{
+    return saveDateCriterion("frmInvoiceExpenseSelect_Date", caption);
+}
+bool SaveInvoiceExpenseSelect1Date(const QString &caption)
+{
+    return saveDateCriterion("frmInvoiceExpenseSelect1_Date", caption);
+}
+bool SaveInvoiceExpenseSelect2Date(const QString &caption)
+{
+    return saveDateCriterion("frmInvoiceExpenseSelect2_Date", caption);
+}
+bool SaveExpenseHistoryDate(const QString &caption)
+{
+    return saveDateCriterion("FrmExpenseHistory_Date", caption);
+}
+
+} // namespace vt::core

@@ -1,0 +1,160 @@
+#include "client/core/FrmLogin.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/MDIFrmMain.h"
+#include "client/core/Session.h"
+#include "platform/localstore/AccountSetFile.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+#include <QWindow>
+
+namespace vt::core {
+namespace {
+QSettings loginSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QdxLogin"), QStringLiteral("QdxLogin"));
+}
+} // namespace
+
+QString FrmLogin::lastUserId()
+{
+    return loginSettings().value(QStringLiteral("XX1/XX2")).toString();
+}
+
+void FrmLogin::storeLastUserId(const QString &id)
+{
+    QSettings s = loginSettings();
+    s.setValue(QStringLiteral("XX1/XX2"), id);
+}
+
+FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FrmLogin"));
+    setWindowTitle(QStringLiteral("Vantorra 用户登录"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Image1 = new QLabel(QStringLiteral("Vantorra"), this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    QFont f = Image1->font();
+    f.setPointSize(f.pointSize() * 2);
+    f.setBold(true);
+    Image1->setFont(f);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->installEventFilter(this);
+
+    auto *lblUser = new QLabel(QStringLiteral("用户名："), this);
+    auto *lblPwd = new QLabel(QStringLiteral("密　码："), this);
+    txtUser = new QLineEdit(this);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    txtPwd = new QLineEdit(this);
+    txtPwd->setObjectName(QStringLiteral("txtPwd"));
+    txtPwd->setEchoMode(QLineEdit::Password);
+    Label3 = new QLabel(QStringLiteral("帐套信息："), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    CboZT = new QComboBox(this);
+    CboZT->setObjectName(QStringLiteral("CboZT"));
+    Label1 = new QLabel(QStringLiteral("正在连接联服务器请等待..."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setVisible(false);
+    CmdOK = new QPushButton(QStringLiteral("确定"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(Image1, 0, 0, 1, 3);
+    grid->addWidget(lblUser, 1, 0);
+    grid->addWidget(txtUser, 1, 1, 1, 2);
+    grid->addWidget(lblPwd, 2, 0);
+    grid->addWidget(txtPwd, 2, 1, 1, 2);
+    grid->addWidget(Label3, 3, 0);
+    grid->addWidget(CboZT, 3, 1, 1, 2);
+    grid->addWidget(Label1, 4, 0, 1, 3);
+    grid->addWidget(CmdOK, 5, 1);
+    grid->addWidget(cmdCancel, 5, 2);
+
+    connect(CmdOK, &QPushButton::clicked, this, &FrmLogin::CmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &FrmLogin::cmdCancel_Click);
+    connect(txtUser, &QLineEdit::returnPressed, txtPwd, [this] { txtPwd->setFocus(); });
+    connect(txtPwd, &QLineEdit::returnPressed, this, &FrmLogin::CmdOK_Click);
+
+    const QString last = lastUserId();
+    if (!last.isEmpty())
+        txtUser->setText(last);
+    resize(360, 240);
+}
+
+void FrmLogin::CmdOK_Click()
+{
+    Label1->setVisible(true);
+    Label1->repaint();
+    LocalServerFlag = true;
+    CurrentUserID = txtUser->text().trimmed();
+    CurrentPassword = txtPwd->text().trimmed();
+    CurrentUserName = CurrentUserID;
+
+    QString why;
+    const auto set = localstore::AccountSetFile(AccountSetFilePath).defaultAccountSet(&why);
+    if (!set) {
+        ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);
+        return;
+    }
+    AccountSetServer = set->server;
+    AccountSetDatabase = set->database;
+    AccountSetLogin = set->login;
+    AccountSetPassword = set->password;
+    AccountSetName = set->name;
+
+    if (!ConnectDatabase(&why)) {
+        ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);
+        return;
+    }
+    QString checkError;
+    if (!CheckLoginUser(&checkError)) {
+        ui::showMessage(QStringLiteral("用户信息不对！\n") + checkError, ui::Icon::Critical);
+        return;
+    }
+    storeLastUserId(txtUser->text());
+    auto *main = new MDIFrmMain();
+    main->show();
+    emit loggedIn(main);
+    close();
+}
+
+void FrmLogin::cmdCancel_Click()
+{
+    ExitProgram();
+}
+
+void FrmLogin::mousePressEvent(QMouseEvent *event)
+{
+    // The window follows the mouse when dragged by its body.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QWidget::mousePressEvent(event);
+}
+
+bool FrmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        const QSettings settings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("vantorra"),
+                                 QStringLiteral("vantorra"));
+        const QUrl home(settings.value(QStringLiteral("Company/HomePage")).toString());
+        if (home.isValid() && (home.scheme() == QLatin1String("https") || home.scheme() == QLatin1String("http")))
+            QDesktopServices::openUrl(home);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vt::core

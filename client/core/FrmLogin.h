@@ -1,0 +1,46 @@
+#pragma once
+// The first window of a run: user ID and password, the default account set,
+// the user check, then the main window.
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vt::core {
+
+class FrmLogin : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmLogin(QWidget *parent = nullptr);
+
+    // The settings store of the last user ID: application "QdxLogin",
+    // section "XX1", key "XX2".
+    static QString lastUserId();
+    static void storeLastUserId(const QString &id);
+
+public slots:
+    void CmdOK_Click();
+    void cmdCancel_Click();
+
+signals:
+    // Emitted with the main window once the login succeeded.
+    void loggedIn(QWidget *mainWindow);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *txtUser;
+    QLineEdit *txtPwd;
+    QPushButton *CmdOK;
+    QPushButton *cmdCancel;
+    QLabel *Image1;
+    QLabel *Label1;
+    QLabel *Label3;
+    QComboBox *CboZT;
+};
+
+} // namespace vt::core

@@ -1,0 +1,99 @@
+#include "client/core/Session.h"
+
+#include "client/core/FinanceParameters.h"
+#include "client/core/LoginState.h"
+#include "db/SchemaUpdater.h"
+#include "platform/auth/PasswordHash.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace vt::core {
+
+bool ConnectDatabase(QString *errorText)
+{
+    // Every attempt builds a new connection; the previous one is closed first.
+    DbConnection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
+    const db::ConnectionParams params{AccountSetServer, AccountSetDatabase, AccountSetLogin, AccountSetPassword};
+    ConnectionString = params.describe();
+    auto fail = [&](const QString &why) {
+        if (errorText)
+            *errorText = why;
+        DbConnection.reset();
+        return false;
+    };
+    if (!DbConnection->open(params))
+        return fail(DbConnection->lastError().message);
+    // An account-set database made by an older version is brought up to date.
+    const schema::UpdateResult r = schema::update(*DbConnection);
+    if (!r.ok)
+        return fail(QStringLiteral("数据库结构升级失败：") + r.error);
+    LoadFinanceParameters();
+    return true;
+}
+
+bool CheckLoginUser(QString *errorText)
+{
+    if (!IsConnected())
+        return false;
+    auto rs = Db().query(QStringLiteral("SELECT userid, password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
+                         {CurrentUserID});
+    if (!rs) {
+        const QString why = Db().lastError().message;
+        ui::showMessage(QStringLiteral("用户信息验证未通过！\n") + why, ui::Icon::Critical);
+        if (errorText)
+            *errorText = why;
+        return false;
+    }
+    if (rs->eof())
+        return false;
+    bool rehash = false;
+    if (!auth::verifyPassword(CurrentPassword, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")),
+                              &rehash))
+        return false;
+    CurrentUserName = rs->text(QStringLiteral("cname"));
+    if (rehash) {
+        // A password still kept in clear is replaced by its hash; the login
+        // goes on whether or not that write succeeds.
+        const QString hash = auth::hashPassword(CurrentPassword);
+        if (!hash.isEmpty())
+            Db().execute(QStringLiteral("UPDATE inf_user SET password = ? WHERE userid = ?"),
+                         {hash, rs->text(QStringLiteral("userid"))});
+    }
+    return true;
+}
+
+namespace {
+ExitHandler &exitHandlerRef()
+{
+    static ExitHandler handler = [] { QCoreApplication::exit(0); };
+    return handler;
+}
+} // namespace
+
+ExitHandler setExitHandler(ExitHandler handler)
+{
+    ExitHandler previous = std::move(exitHandlerRef());
+    exitHandlerRef() = std::move(handler);
+    return previous;
+}
+
+void ExitProgram()
+{
+    if (DbConnection) {
+        DbConnection->close();
+        DbConnection.reset();
+    }
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        w->hide();
+        w->deleteLater();
+    }
+    for (QString *s : {&ConnectionString, &SharedSqlText, &CurrentUserID, &CurrentUserName, &CurrentPassword,
+                       &DateFormat, &TimeFormat, &PickedCode, &PickedText, &AccountSetName, &AccountSetFilePath})
+        s->clear();
+    exitHandlerRef()();
+}
+
+} // namespace vt::core

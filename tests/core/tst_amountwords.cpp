@@ -1,0 +1,122 @@
+#include "client/core/AmountWords.h"
+
+#include <QtTest>
+
+using namespace vt::core;
+
+class TstAmountWords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chineseCapital_data();
+    void chineseCapital();
+    void chineseCapitalUsesGivenUnits();
+    void englishWords_data();
+    void englishWords();
+    void pinyinInitials_data();
+    void pinyinInitials();
+};
+
+void TstAmountWords::chineseCapital_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("yuan jiao fen") << "1234.56" << "壹仟贰佰叁拾肆圆伍角陆分";
+    QTest::newRow("zero inside group") << "10005" << "壹万零伍圆整";
+    QTest::newRow("zero group then leading zeros") << "100010000" << "壹亿零壹万圆整";
+    QTest::newRow("zero jiao") << "12.05" << "壹拾贰圆零伍分";
+    QTest::newRow("jiao only") << "12.5" << "壹拾贰圆伍角";
+    QTest::newRow("trailing zero") << "10" << "壹拾圆整";
+    QTest::newRow("below one yuan") << "0.5" << "伍角";
+    QTest::newRow("fen only") << "0.05" << "伍分";
+    QTest::newRow("zero") << "0" << "整";
+    QTest::newRow("negative zero") << "-0.00" << "整";
+    QTest::newRow("leading and trailing zeros") << "0012.50" << "壹拾贰圆伍角";
+    QTest::newRow("zero run crossing two groups") << "100001000" << "壹亿零壹仟圆整";
+    QTest::newRow("zero run crossing a group") << "10001000" << "壹仟万零壹仟圆整";
+    QTest::newRow("zeros at the end of every group") << "110000000" << "壹亿壹仟万圆整";
+    QTest::newRow("negative below one yuan") << "-0.5" << "负伍角";
+    QTest::newRow("negative fen only") << "-0.05" << "负伍分";
+    QTest::newRow("full-width minus") << "－1010" << "负壹仟零壹拾圆整";
+    QTest::newRow("zeros behind the fen") << "7.000" << "柒圆整";
+    QTest::newRow("third decimal") << "1.001" << "??";
+    QTest::newRow("third decimal behind fen") << "1.051" << "??";
+    QTest::newRow("five groups") << "10000000000000000000" << "壹仟万兆圆整";
+    QTest::newRow("six groups") << "100000000000000000000" << "??";
+}
+
+void TstAmountWords::chineseCapital()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, expected);
+    QCOMPARE(AmountToChineseCapital(amount), expected);
+}
+
+void TstAmountWords::chineseCapitalUsesGivenUnits()
+{
+    QString digitUnits = QStringLiteral(",拾,佰,仟");
+    QString groupUnits = QStringLiteral(",万,亿");
+    QCOMPARE(AmountToChineseCapital(QStringLiteral("20000.3"), digitUnits, groupUnits,
+                                    QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")),
+             QStringLiteral("贰万元叁角"));
+    QCOMPARE(AmountToChineseCapital(QStringLiteral("1000000000000"), digitUnits, groupUnits,
+                                    QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")),
+             QStringLiteral("??"));
+    QCOMPARE(digitUnits, QStringLiteral(",拾,佰,仟"));
+    QCOMPARE(groupUnits, QStringLiteral(",万,亿"));
+}
+
+void TstAmountWords::englishWords_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("with cents") << "1234.56" << "ONE THOUSAND TWO HUNDRED THIRTY FOUR AND FIFTY SIX CENTS";
+    QTest::newRow("no AND after hundred") << "101" << "ONE HUNDRED ONE ";
+    QTest::newRow("ten") << "110" << "ONE HUNDRED TEN ";
+    QTest::newRow("teen thousand") << "15000" << "FIFTEEN THOUSAND ";
+    QTest::newRow("empty groups") << "1000000" << "ONE MILLION ";
+    QTest::newRow("group of hundreds only") << "2100000" << "TWO MILLION ONE HUNDRED THOUSAND ";
+    QTest::newRow("group of ten only") << "1010000" << "ONE MILLION TEN THOUSAND ";
+    QTest::newRow("zero and cents") << "0.5" << "ZERO AND FIFTY CENTS";
+    QTest::newRow("whole cents only") << "0.019" << "ZERO AND ONE CENTS";
+    QTest::newRow("below a cent") << "3.009" << "THREE ";
+    QTest::newRow("largest") << "999999999999999.99"
+                             << "NINE HUNDRED NINETY NINE TRILLION NINE HUNDRED NINETY NINE BILLION "
+                                "NINE HUNDRED NINETY NINE MILLION NINE HUNDRED NINETY NINE THOUSAND "
+                                "NINE HUNDRED NINETY NINE AND NINETY NINE CENTS";
+    QTest::newRow("10^15") << "1000000000000000" << "#Error#";
+    QTest::newRow("negative") << "-0.01" << "#Error#";
+    QTest::newRow("no number") << "12a" << "#Error#";
+}
+
+void TstAmountWords::englishWords()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, expected);
+    QCOMPARE(AmountToEnglishWords(amount), expected);
+}
+
+void TstAmountWords::pinyinInitials_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("Chinese and Latin") << "中国ABC外运" << "ZGWY";
+    // 啊 B0A1, 澳 B0C4, 芭 B0C5, 怖 B2C0, 座 D7F9: the ends of the table.
+    QTest::newRow("range ends") << "啊澳芭怖座" << "AABBZ";
+    // 亍 second level, 堃 outside GB2312, full-width letter, digits.
+    QTest::newRow("no initial") << "亍堃Ａ12" << "";
+}
+
+void TstAmountWords::pinyinInitials()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(GetPinyinInitials(text), expected);
+}
+
+QTEST_GUILESS_MAIN(TstAmountWords)
+#include "tst_amountwords.moc"

@@ -1,0 +1,273 @@
+#include "client/core/FrmLogin.h"
+#include "client/core/LoginState.h"
+#include "client/core/MDIFrmMain.h"
+#include "client/core/Session.h"
+#include "client/core/StartUp.h"
+#include "platform/auth/PasswordHash.h"
+#include "platform/localstore/AccountSetFile.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+using namespace vt;
+
+class TstLogin : public QObject {
+    Q_OBJECT
+    db::ConnectionParams dbParams;
+    db::Connection admin;
+    QPointer<QWidget> lastMain;
+
+    void writeAccountSet(const db::ConnectionParams &p)
+    {
+        localstore::AccountSet s;
+        s.name = QStringLiteral("测试帐套");
+        s.server = p.server;
+        s.database = p.database;
+        s.login = p.login;
+        s.password = p.password;
+        s.isDefault = true;
+        QString why;
+        QVERIFY2(localstore::AccountSetFile(core::AccountSetFilePath).replaceAll({s}, &why), qPrintable(why));
+    }
+
+    // Types into a fresh login window and presses OK; returns the window
+    // while it is still open, or nullptr once it has closed.
+    QPointer<core::FrmLogin> attempt(const QString &user, const QString &password, QWidget **mainWindow = nullptr)
+    {
+        QPointer<core::FrmLogin> w = new core::FrmLogin();
+        w->show();
+        w->findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(user);
+        w->findChild<QLineEdit *>(QStringLiteral("txtPwd"))->setText(password);
+        lastMain = nullptr;
+        connect(w, &core::FrmLogin::loggedIn, this, [this](QWidget *m) { lastMain = m; });
+        w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+        QCoreApplication::processEvents();
+        if (mainWindow)
+            *mainWindow = lastMain;
+        return (w && w->isVisible()) ? w : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        dbParams = test::freshDatabase();
+        QVERIFY(!dbParams.server.isEmpty());
+        QVERIFY(admin.open(dbParams));
+        const QString h = auth::hashPassword(QStringLiteral("Secret1"));
+        QVERIFY(admin.execute(QStringLiteral("INSERT INTO inf_user (userid, cname, password, nullity) VALUES"
+                                             " ('wang', '王操作', ?, 1), ('gone', '离职', ?, 0), ('nopwd', '无密码', NULL, 1),"
+                                             " ('legacy', '旧密码', 'OLDPW', 1)"),
+                              {h, h}));
+        core::AccountSetFilePath = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
+        writeAccountSet(dbParams);
+        core::setExitHandler([] {});
+    }
+
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!w->parentWidget())
+                windows << w;
+        qDeleteAll(windows);
+        core::DbConnection.reset();
+    }
+
+    void userCheck_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("right password") << "wang" << "Secret1" << true;
+        QTest::newRow("other case and blanks") << "  WANG " << "  sECRET1  " << true;
+        QTest::newRow("wrong password") << "wang" << "Secret2" << false;
+        QTest::newRow("withdrawn user") << "gone" << "Secret1" << false;
+        QTest::newRow("unknown user") << "nobody" << "Secret1" << false;
+        QTest::newRow("null password, empty typed") << "nopwd" << "" << false;
+        QTest::newRow("injection as user") << "' or '1'='1" << "x" << false;
+        QTest::newRow("injection with union") << "x' union select 'wang','h','n' --" << "h" << false;
+        QTest::newRow("injection as password") << "wang" << "' or '1'='1" << false;
+    }
+    void userCheck()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, succeeds);
+        test::MessageRecorder rec;
+        QWidget *main = nullptr;
+        const auto w = attempt(user, password, &main);
+        if (succeeds) {
+            QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
+            QVERIFY(!w);
+            QVERIFY(main);
+            QCOMPARE(core::CurrentUserName, QStringLiteral("王操作"));
+            QCOMPARE(core::CurrentUserID, user.trimmed());
+            QCOMPARE(core::CurrentPassword, password.trimmed());
+            QVERIFY(core::LocalServerFlag);
+            QCOMPARE(core::AccountSetName, QStringLiteral("测试帐套"));
+            // The last user ID is kept as typed, blanks included.
+            QCOMPARE(core::FrmLogin::lastUserId(), user);
+        } else {
+            QVERIFY(w);
+            QVERIFY(!main);
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.last().text, QStringLiteral("用户信息不对！\n"));
+            QCOMPARE(rec.last().icon, ui::Icon::Critical);
+            QCOMPARE(rec.last().title, QStringLiteral("系统提示"));
+            QVERIFY(w->findChild<QLabel *>(QStringLiteral("Label1"))->isVisible());
+            QVERIFY(w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->isEnabled());
+        }
+    }
+
+    void lastUserIdOnlyAfterSuccess()
+    {
+        core::FrmLogin::storeLastUserId(QStringLiteral("before"));
+        test::MessageRecorder rec;
+        attempt(QStringLiteral("wang"), QStringLiteral("wrong"));
+        QCOMPARE(core::FrmLogin::lastUserId(), QStringLiteral("before"));
+        // The next login window starts with it.
+        core::FrmLogin w;
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtUser"))->text(), QStringLiteral("before"));
+        QCOMPARE(QSettings(QStringLiteral("QdxLogin"), QStringLiteral("QdxLogin")).value(QStringLiteral("XX1/XX2")).toString(),
+                 QStringLiteral("before"));
+    }
+
+    void storedPasswordIsNotClearText()
+    {
+        const QString stored = admin.scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = 'wang'")).toString();
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(!stored.contains(QStringLiteral("SECRET1"), Qt::CaseInsensitive));
+        // Two hashes of one password differ (salted).
+        QVERIFY(auth::hashPassword(QStringLiteral("Secret1")) != auth::hashPassword(QStringLiteral("Secret1")));
+    }
+
+    void clearTextPasswordIsReplacedByItsHash()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(!attempt(QStringLiteral("legacy"), QStringLiteral(" oldpw ")));
+        QVERIFY(rec.isEmpty());
+        const QString stored = admin.scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = 'legacy'")).toString();
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(auth::verifyPassword(QStringLiteral("OLDPW"), stored, false));
+    }
+
+    void mainFrameCaptionAndStatus()
+    {
+        test::MessageRecorder rec;
+        QWidget *main = nullptr;
+        attempt(QStringLiteral("wang"), QStringLiteral("Secret1"), &main);
+        auto *frame = qobject_cast<core::MDIFrmMain *>(main);
+        QVERIFY(frame);
+        QVERIFY(frame->isVisible());
+        QVERIFY(!frame->windowTitle().isEmpty());
+        QCOMPARE(frame->statusPanel(1)->text(), QStringLiteral("当前帐套：测试帐套 当前操作：货代业务操作"));
+        QCOMPARE(frame->statusPanel(2)->text(), QStringLiteral("当前用户：王操作"));
+        // Without the module head row the panel ends after its label.
+        QVERIFY(admin.execute(QStringLiteral("DELETE FROM inf_modehead WHERE code = 'HYCZ'")));
+        frame->ShowCaptionAndStatus();
+        QCOMPARE(frame->statusPanel(1)->text(), QStringLiteral("当前帐套：测试帐套 当前操作："));
+        QVERIFY(admin.execute(QStringLiteral("INSERT INTO inf_modehead VALUES ('HYCZ', '货代业务操作')")));
+    }
+
+    void connectionFailures_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such database") << QString() << "no_such_db" << true << "no_such_db";
+        QTest::newRow("server unreachable") << "/nonexistent/socket:5432" << QString() << true << "";
+        QTest::newRow("no account-set file") << QString() << QString() << false << "未找到帐套文件";
+    }
+    void connectionFailures()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, database);
+        QFETCH(bool, fileExists);
+        QFETCH(QString, reason);
+        db::ConnectionParams p = dbParams;
+        if (!server.isEmpty())
+            p.server = server;
+        if (!database.isEmpty())
+            p.database = database;
+        writeAccountSet(p);
+        if (!fileExists)
+            QFile::remove(core::AccountSetFilePath);
+        test::MessageRecorder rec;
+        const auto w = attempt(QStringLiteral("wang"), QStringLiteral("Secret1"));
+        QVERIFY(w);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.last().text.startsWith(QStringLiteral("连接数据库失败！！！\n")), qPrintable(rec.lastText()));
+        QVERIFY(rec.last().text.size() > QStringLiteral("连接数据库失败！！！\n").size());
+        QVERIFY2(rec.last().text.contains(reason), qPrintable(rec.lastText()));
+        QCOMPARE(rec.last().icon, ui::Icon::Critical);
+        // The window stays usable: with the account set put right, OK works.
+        writeAccountSet(dbParams);
+        rec.clear();
+        w->findChild<QLineEdit *>(QStringLiteral("txtPwd"))->setText(QStringLiteral("Secret1"));
+        w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(!w->isVisible());
+    }
+
+    void noDefaultAccountSet()
+    {
+        localstore::AccountSet s;
+        s.name = QStringLiteral("非默认");
+        s.server = dbParams.server;
+        s.database = dbParams.database;
+        QString why;
+        QVERIFY(localstore::AccountSetFile(core::AccountSetFilePath).replaceAll({s}, &why));
+        test::MessageRecorder rec;
+        QVERIFY(attempt(QStringLiteral("wang"), QStringLiteral("Secret1")));
+        QCOMPARE(rec.lastText(), QStringLiteral("连接数据库失败！！！\n帐套文件中没有默认帐套"));
+        writeAccountSet(dbParams);
+    }
+
+    void cancelEndsTheRun()
+    {
+        test::MessageRecorder rec;
+        QWidget *main = nullptr;
+        attempt(QStringLiteral("wang"), QStringLiteral("Secret1"), &main);
+        QVERIFY(core::IsConnected());
+        bool ended = false;
+        core::setExitHandler([&ended] { ended = true; });
+        auto *w = new core::FrmLogin();
+        w->show();
+        core::PickedCode = QStringLiteral("x");
+        core::SharedSqlText = QStringLiteral("y");
+        w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        QVERIFY(ended);
+        QVERIFY(!core::DbConnection);
+        for (const QString *s : {&core::CurrentUserID, &core::CurrentUserName, &core::CurrentPassword, &core::PickedCode,
+                                 &core::SharedSqlText, &core::AccountSetName, &core::DateFormat, &core::ConnectionString})
+            QVERIFY(s->isEmpty());
+        // The account-set values stay as they were.
+        QCOMPARE(core::AccountSetDatabase, dbParams.database);
+        for (QWidget *tl : QApplication::topLevelWidgets())
+            QVERIFY(!tl->isVisible());
+        core::setExitHandler([] {});
+        core::AccountSetFilePath = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
+    }
+
+    void exitBeforeAnyConnection()
+    {
+        core::DbConnection.reset();
+        bool ended = false;
+        core::setExitHandler([&ended] { ended = true; });
+        core::CurrentUserID = QStringLiteral("someone");
+        core::ExitProgram();
+        QVERIFY(ended);
+        QVERIFY(core::CurrentUserID.isEmpty());
+        core::setExitHandler([] {});
+        core::AccountSetFilePath = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
+    }
+};
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

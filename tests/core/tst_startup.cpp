@@ -1,0 +1,63 @@
+#include "client/core/FrmLogin.h"
+#include "client/core/LoginState.h"
+#include "client/core/StartUp.h"
+#include "tests/support/MessageRecorder.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace vt;
+
+class TstStartUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        QVERIFY(!run.isEmpty());
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void secondInstanceIsRefused()
+    {
+        // A first instance of the real program, waiting at its login window.
+        QProcess first;
+        first.setProgram(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra"));
+        first.start();
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(core::instanceLockPath()), 10000);
+
+        test::MessageRecorder rec;
+        QVERIFY(!core::StartUpMain());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("程序正在运行，请检查窗口是否被最小化。"));
+        QCOMPARE(rec.last().icon, ui::Icon::Warning);
+        QCOMPARE(rec.last().title, QStringLiteral("系统提示"));
+        // Nothing else was set and no window opened.
+        QVERIFY(core::DateFormat.isEmpty());
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        // The first instance is untouched.
+        QTest::qWait(200);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        // Once it is gone, its lock is stale and a new run starts normally.
+        rec.clear();
+        QVERIFY(core::StartUpMain());
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(core::DateFormat, QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(core::TimeFormat, QStringLiteral("hh:mm:ss"));
+        QVERIFY(core::AccountSetFilePath.endsWith(QStringLiteral("/Server-Link.db")));
+        const auto windows = QApplication::topLevelWidgets();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(qobject_cast<core::FrmLogin *>(windows.first()));
+        QVERIFY(windows.first()->isVisible());
+        delete windows.first();
+    }
+};
+
+QTEST_MAIN(TstStartUp)
+#include "tst_startup.moc"
