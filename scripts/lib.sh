@@ -22,11 +22,13 @@ vt_install_deps() {
   fi
 }
 
+# vt_build [TARGET...]: everything, or just the named targets.
 vt_build() {
-  local extra=()
+  local extra=() targets=()
   [ -n "${CI:-}" ] && extra+=(-DCMAKE_UNITY_BUILD=ON)
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-  cmake --build "$VT_BUILD" -j "$(nproc)"
+  cmake --build "$VT_BUILD" -j "$(nproc)" "${targets[@]}"
 }
 
 vt_pg_bin() {

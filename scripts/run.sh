@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 vt_install_deps
-vt_build
+vt_build vantorra vantorra-setup
 
 if [ "$(id -u)" -eq 0 ]; then
   # The server cannot run as root and cannot enter root's home folder.

@@ -39,7 +39,7 @@ void FrmLogin::storeLastUserId(const QString &id)
 FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FrmLogin"));
-    setWindowTitle(QStringLiteral("Vantorra 用户登录"));
+    setWindowTitle(QStringLiteral("用户登录"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     Image1 = new QLabel(QStringLiteral("Vantorra"), this);
