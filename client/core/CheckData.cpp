@@ -1,0 +1,278 @@
+#include "client/core/CheckData.h"
+
+#include "client/core/TextUtils.h"
+
+#include <QRegularExpression>
+
+namespace vt::core {
+
+namespace {
+
+// An exact decimal number: digits x 10^exp. Bounds reach 7.56E+77, beyond
+// any fixed-width decimal, and no double may decide about money, so numbers
+// are compared digit by digit.
+struct Number {
+    bool negative = false;
+    QByteArray digits; // no leading or trailing zeros; empty for zero
+    int exp = 0;
+
+    bool isZero() const { return digits.isEmpty(); }
+    // Position of the leading digit: |x| lies in [10^(top-1), 10^top).
+    int top() const { return int(digits.size()) + exp; }
+};
+
+std::optional<Number> parseNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,6}))?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString intPart = m.captured(2);
+    const QString fracPart = m.captured(3);
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return std::nullopt;
+    Number n;
+    n.negative = m.captured(1) == QLatin1String("-");
+    QByteArray all = (intPart + fracPart).toLatin1();
+    n.exp = (m.capturedLength(4) ? m.captured(4).toInt() : 0) - int(fracPart.size());
+    int lead = 0;
+    while (lead < all.size() && all[lead] == '0')
+        ++lead;
+    all.remove(0, lead);
+    while (!all.isEmpty() && all.back() == '0') {
+        all.chop(1);
+        ++n.exp;
+    }
+    n.digits = all;
+    if (n.isZero()) {
+        n.negative = false;
+        n.exp = 0;
+    }
+    return n;
+}
+
+Number num(const char *text) { return *parseNumber(QString::fromLatin1(text)); }
+
+Number powerOfTen(int k)
+{
+    Number n;
+    n.digits = "1";
+    n.exp = k;
+    return n;
+}
+
+int compareAbs(const Number &a, const Number &b)
+{
+    if (a.isZero() || b.isZero())
+        return int(!a.isZero()) - int(!b.isZero());
+    if (a.top() != b.top())
+        return a.top() < b.top() ? -1 : 1;
+    const qsizetype n = std::max(a.digits.size(), b.digits.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char x = i < a.digits.size() ? a.digits[i] : '0';
+        const char y = i < b.digits.size() ? b.digits[i] : '0';
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+int compare(const Number &a, const Number &b)
+{
+    if (a.negative != b.negative)
+        return a.negative ? -1 : 1;
+    const int c = compareAbs(a, b);
+    return a.negative ? -c : c;
+}
+
+// A whole number of metadata (length, scale); nullopt for anything else.
+std::optional<int> wholeNumber(const QString &text)
+{
+    const auto n = parseNumber(text);
+    if (!n || n->exp < 0 || n->top() > 9)
+        return std::nullopt;
+    qint64 v = 0;
+    for (char c : n->digits)
+        v = v * 10 + (c - '0');
+    for (int i = 0; i < n->exp; ++i)
+        v *= 10;
+    return int(n->negative ? -v : v);
+}
+
+// 10^k in the general number format: plain below 10^15, exponent form from
+// there on.
+QString powerText(int k)
+{
+    if (k >= 15)
+        return QStringLiteral("1E+%1").arg(k);
+    if (k >= 0)
+        return QLatin1Char('1') + QString(k, QLatin1Char('0'));
+    return QStringLiteral("0.") + QString(-k - 1, QLatin1Char('0')) + QLatin1Char('1');
+}
+
+const QString kNotNumber = QStringLiteral("应该是数据类型！");
+const QString kNotDate = QStringLiteral("应该是日期类型！");
+const QString kError = QStringLiteral("Error in checkdata");
+
+QString rangeText(const QString &bound)
+{
+    return QStringLiteral("数据类型超出范围,输入不能超出") + bound + QStringLiteral("范围！");
+}
+
+QString dateRangeText(const char *from, const char *to)
+{
+    return QStringLiteral("输入的日期应该在") + QLatin1String(from) + QStringLiteral("--") + QLatin1String(to)
+        + QStringLiteral("之间！");
+}
+
+bool isCharacterType(const QString &t)
+{
+    return t == QLatin1String("char") || t == QLatin1String("nchar") || t == QLatin1String("ntext")
+        || t == QLatin1String("nvarchar") || t == QLatin1String("text") || t == QLatin1String("varchar");
+}
+
+} // namespace
+
+std::optional<QDateTime> ParseDateText(const QString &text)
+{
+    static const QRegularExpression dateRe(QStringLiteral(
+        "^(\\d{4})(?:([-/.])(\\d{1,2})\\2(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})日)"
+        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?)?$"));
+    static const QRegularExpression timeRe(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    const QString t = text.trimmed();
+    if (const auto m = dateRe.match(t); m.hasMatch()) {
+        const bool slashForm = m.capturedLength(2) > 0;
+        const QDate d(m.captured(1).toInt(), m.captured(slashForm ? 3 : 5).toInt(),
+                      m.captured(slashForm ? 4 : 6).toInt());
+        QTime time(0, 0);
+        if (m.capturedLength(7)) {
+            QString ms = m.captured(10);
+            while (!ms.isEmpty() && ms.size() < 3)
+                ms += QLatin1Char('0');
+            time = QTime(m.captured(7).toInt(), m.captured(8).toInt(), m.captured(9).toInt(), ms.toInt());
+        }
+        if (!d.isValid() || !time.isValid())
+            return std::nullopt;
+        return QDateTime(d, time);
+    }
+    if (const auto m = timeRe.match(t); m.hasMatch()) {
+        const QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (time.isValid())
+            return QDateTime(QDate(1899, 12, 30), time);
+    }
+    return std::nullopt;
+}
+
+bool IsNumericText(const QString &text) { return parseNumber(text).has_value(); }
+
+bool IsDateText(const QString &text) { return ParseDateText(text).has_value(); }
+
+bool IsBooleanText(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || IsNumericText(t);
+}
+
+QString CheckData(QString &fieldName, QString &value, const QString &typeName, QString &scale, QString &length,
+                  bool nullable, LengthUnit unit)
+{
+    if (fieldName.isEmpty())
+        return {};
+    value = value.trimmed();
+    length = length.trimmed();
+    scale = scale.trimmed();
+    fieldName = fieldName.trimmed().toLower();
+    const QString &t = typeName;
+
+    if (value.isEmpty()) {
+        if (!isCharacterType(t) && !nullable)
+            return QStringLiteral("不能为空");
+        if (nullable)
+            return {};
+    }
+
+    if (isCharacterType(t)) {
+        const auto len = wholeNumber(length);
+        if (!len)
+            return kError;
+        qint64 limit = *len;
+        if (t == QLatin1String("text"))
+            limit = 2147483647;
+        else if (t == QLatin1String("ntext"))
+            limit = 1073741823;
+        const qint64 used = unit == LengthUnit::GbkBytes ? TextByteLength(value) : value.size();
+        return used <= limit ? QString() : QStringLiteral("最大长度不能超过") + length;
+    }
+
+    if (t == QLatin1String("datetime") || t == QLatin1String("smalldatetime")) {
+        const auto d = ParseDateText(value);
+        if (!d)
+            return kNotDate;
+        const bool small = t == QLatin1String("smalldatetime");
+        const QDateTime from(small ? QDate(1900, 1, 1) : QDate(1753, 1, 1), QTime(0, 0));
+        const QDateTime to(small ? QDate(2079, 6, 6) : QDate(9999, 12, 31), QTime(0, 0));
+        if (*d < from || *d > to)
+            return small ? dateRangeText("1900/01/01", "2079/06/06") : dateRangeText("1753/01/01", "9999/12/31");
+        return {};
+    }
+
+    if (t == QLatin1String("bit")) {
+        if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("0");
+        else if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("1");
+        const auto n = parseNumber(value);
+        if (!n)
+            return kError;
+        if (n->isZero() || compare(*n, num("1")) == 0)
+            return {};
+        return QStringLiteral("只能是0或1！");
+    }
+
+    static const QStringList numericTypes = {
+        QStringLiteral("bigint"), QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("int"),
+        QStringLiteral("real"),   QStringLiteral("float"),   QStringLiteral("money"),    QStringLiteral("smallmoney"),
+        QStringLiteral("numeric"), QStringLiteral("decimal")};
+    if (!numericTypes.contains(t))
+        return {};
+
+    const auto n = parseNumber(value);
+    if (!n)
+        return kNotNumber;
+    if (t == QLatin1String("bigint"))
+        return {};
+
+    // The type's own range first; the bounds are those of the types.
+    auto outside = [&n](const char *low, const char *high) {
+        return compare(*n, num(low)) < 0 || compare(*n, num(high)) > 0;
+    };
+    if (t == QLatin1String("tinyint") && outside("0", "255"))
+        return QStringLiteral("数据类型超出范围,输入不能超出0--255的范围！");
+    if (t == QLatin1String("smallint") && outside("-32768", "32767"))
+        return rangeText(QStringLiteral("32768"));
+    if (t == QLatin1String("int") && outside("-2147483648", "2147483647"))
+        return rangeText(QStringLiteral("2147483647"));
+    if (t == QLatin1String("real") && compareAbs(*n, num("1.571081980824466E+20")) > 0)
+        return rangeText(QStringLiteral("1.57108198082447E+20"));
+    if (t == QLatin1String("float") && compareAbs(*n, num("7.563686881711232E+77")) > 0)
+        return rangeText(QStringLiteral("7.56368688171123E+77"));
+    if (t == QLatin1String("money") && compareAbs(*n, num("9223372036854775808")) > 0)
+        return rangeText(QStringLiteral("9.22337203685478E+18"));
+    if (t == QLatin1String("smallmoney") && outside("-214748.3648", "214748.3647"))
+        return QStringLiteral("数据类型超出范围,输入不能超出-214748.3648--214748.3647的范围！");
+
+    const auto len = wholeNumber(length);
+    const auto sc = wholeNumber(scale);
+    if (!len || !sc)
+        return kError;
+    const int k = *len - *sc;
+    if (compareAbs(*n, powerOfTen(k)) > 0) {
+        if (t == QLatin1String("decimal"))
+            return QStringLiteral("数据类型超出范围,输入不能超出10的") + QString::number(k) + QStringLiteral("范围！");
+        return rangeText(powerText(k));
+    }
+    return {};
+}
+
+} // namespace vt::core

@@ -1,0 +1,127 @@
+#include "client/core/FormInputRoutines.h"
+
+#include "platform/spread/SpreadGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace vt::core {
+
+namespace {
+
+const char *kInvalidMark = "vtInvalidMark";
+
+// The value of an input control; nullopt for other kinds.
+std::optional<QString> inputValue(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return e->toPlainText();
+    if (auto *e = qobject_cast<const QTextEdit *>(w))
+        return e->toPlainText();
+    if (auto *e = qobject_cast<const QDateTimeEdit *>(w))
+        return e->displayFormat().isEmpty() ? e->dateTime().toString(Qt::ISODate) : e->text();
+    if (auto *e = qobject_cast<const QCheckBox *>(w))
+        return QString::number(int(e->checkState()) == int(Qt::PartiallyChecked) ? 2 : e->isChecked() ? 1 : 0);
+    if (auto *e = qobject_cast<const QComboBox *>(w))
+        return e->currentText();
+    return std::nullopt;
+}
+
+// The window's named controls in their order; the parts that Qt builds
+// inside a control (named "qt_…" or not at all) are not controls of the window.
+QList<QWidget *> controlsOf(QWidget *window, const QString &exclusion)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (!exclusion.isEmpty() && exclusion.contains(name))
+            continue;
+        out << w;
+    }
+    return out;
+}
+
+} // namespace
+
+void MarkInvalidControl(QWidget *control)
+{
+    if (!control)
+        return;
+    control->setFocus();
+    QPalette p = control->palette();
+    p.setColor(QPalette::Base, Qt::red);
+    p.setColor(QPalette::Window, Qt::red);
+    control->setPalette(p);
+    control->setAutoFillBackground(true);
+    control->setProperty(kInvalidMark, true);
+}
+
+void ClearInvalidMarks(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->property(kInvalidMark).toBool())
+            continue;
+        if (!qobject_cast<QLabel *>(w) && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w)
+            && !qobject_cast<QTextEdit *>(w))
+            continue;
+        w->setEnabled(true);
+        w->setPalette(QPalette());
+        w->setAutoFillBackground(false);
+        w->setProperty(kInvalidMark, QVariant());
+    }
+}
+
+void DisableAllControls(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QWidget *w : controlsOf(window, QString()))
+        w->setEnabled(false);
+}
+
+void CollectControlValues(QWidget *window, const QString &exclusion)
+{
+    ControlValueSnapshot.clear();
+    if (!window)
+        return;
+    for (QWidget *w : controlsOf(window, exclusion)) {
+        std::optional<QString> v = inputValue(w);
+        if (!v && !exclusion.isEmpty())
+            if (auto *g = qobject_cast<spread::SpreadGrid *>(w))
+                v = QString::number(g->MaxRows());
+        if (!v || ControlValueSnapshot.values.contains(w->objectName()))
+            continue;
+        ControlValueSnapshot.names << w->objectName();
+        ControlValueSnapshot.values.insert(w->objectName(), *v);
+    }
+}
+
+int CollectFormValues(QWidget *window, const QString &exclusion, const QString &, const QString &)
+{
+    if (!window)
+        return 0;
+    for (QWidget *w : controlsOf(window, exclusion)) {
+        const std::optional<QString> v = inputValue(w);
+        if (!v)
+            continue;
+        // Compared by control name: a value that happens to match another
+        // control's entry is still a change.
+        const auto it = ControlValueSnapshot.values.constFind(w->objectName());
+        if (it == ControlValueSnapshot.values.cend() || *it != *v)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace vt::core

@@ -1,0 +1,405 @@
+#include "client/core/Record.h"
+
+#include "client/core/CheckData.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/LoginState.h"
+#include "platform/db/SqlIdentifier.h"
+#include "platform/ui/Messages.h"
+
+#include <QDateTime>
+
+namespace vt::core {
+
+namespace {
+
+const QString kTitle = QStringLiteral("提示");
+
+void reportError(const QString &text) { ui::showMessage(text, ui::Icon::Information, kTitle); }
+
+bool isCharacterType(const QString &t)
+{
+    return t == QLatin1String("char") || t == QLatin1String("nchar") || t == QLatin1String("ntext")
+        || t == QLatin1String("nvarchar") || t == QLatin1String("text") || t == QLatin1String("varchar");
+}
+
+bool isNumberType(const QString &t)
+{
+    static const QStringList types = {
+        QStringLiteral("bigint"), QStringLiteral("bit"),   QStringLiteral("tinyint"), QStringLiteral("smallint"),
+        QStringLiteral("int"),    QStringLiteral("real"),  QStringLiteral("float"),   QStringLiteral("money"),
+        QStringLiteral("smallmoney"), QStringLiteral("numeric"), QStringLiteral("decimal")};
+    return types.contains(t);
+}
+
+// A stored value as the text the object holds.
+QString textOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+// An object about to be filled from a row skips the server's date: one
+// round trip per loaded row would cost too much.
+int g_loading = 0;
+
+} // namespace
+
+TableDef::TableDef(const char *table, std::initializer_list<ColumnDef> cols, SoftDelete softDelete)
+    : name(QString::fromUtf8(table))
+{
+    valid = db::isPlainIdentifier(name);
+    for (const ColumnDef &c : cols) {
+        Column col;
+        col.name = QString::fromUtf8(c.name);
+        col.type = QString::fromUtf8(c.type);
+        col.caption = QString::fromUtf8(c.caption);
+        col.defaultValue = QString::fromUtf8(c.defaultValue);
+        col.length = c.length;
+        col.scale = c.scale;
+        col.nullable = c.nullable;
+        col.flags = c.flags;
+        valid = valid && db::isPlainIdentifier(col.name);
+        m_index.insert(col.name.toLower(), int(columns.size()));
+        if (col.has(Key))
+            keys.push_back(int(columns.size()));
+        columns.push_back(col);
+    }
+    if (softDelete.column) {
+        softDeleteColumn = QString::fromUtf8(softDelete.column);
+        softDeleteValue = QString::fromUtf8(softDelete.value);
+        valid = valid && indexOf(softDeleteColumn) >= 0;
+    }
+    Q_ASSERT_X(valid, "TableDef", "table and column names must be plain identifiers");
+}
+
+int TableDef::indexOf(const QString &column) const { return m_index.value(column.toLower(), -1); }
+
+Record::Record(const TableDef &def)
+    : m_def(&def), m_values(def.columns.size())
+{
+    dr = 0;
+    QDate today;
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(DefaultToday)) {
+            if (g_loading)
+                continue;
+            if (!today.isValid())
+                today = GetToday();
+            setValue(i, today.toString(QStringLiteral("yyyy-MM-dd")));
+        } else if (!c.defaultValue.isEmpty()) {
+            setValue(i, c.defaultValue);
+        }
+    }
+    dr = 2;
+}
+
+void Record::storeValue(int, QString &) {}
+
+QString Record::value(int column) const
+{
+    if (column < 0 || column >= int(m_values.size()))
+        return {};
+    QString copy = m_values[size_t(column)];
+    if (dr == 4)
+        Obj2FGetData(m_def->name, m_def->columns[size_t(column)].name, copy);
+    return copy;
+}
+
+QString Record::value(const QString &column) const { return value(m_def->indexOf(column)); }
+
+bool Record::setValue(const QString &column, QString newValue)
+{
+    return setValue(m_def->indexOf(column), std::move(newValue));
+}
+
+bool Record::setValue(int column, QString newValue)
+{
+    if (column < 0 || column >= int(m_values.size()))
+        return false;
+    const auto &c = m_def->columns[size_t(column)];
+    const bool bit = c.type == QLatin1String("bit");
+    if (dr != 2) {
+        if (bit && newValue.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            newValue = QStringLiteral("0");
+        else if (bit && newValue.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            newValue = QStringLiteral("1");
+        if (!(m_hasSnapshot && newValue == m_saved[size_t(column)]))
+            storeValue(column, newValue);
+        m_values[size_t(column)] = newValue;
+        return true;
+    }
+
+    F2ObjDataChanging(m_def->name, c.name, newValue);
+    // A value as loaded goes back unchanged even where the column list would
+    // refuse it: the user did not type it.
+    const bool asLoaded = m_hasSnapshot && newValue == m_saved[size_t(column)];
+    if (!asLoaded) {
+        QString field = c.name;
+        QString scale = QString::number(c.scale);
+        QString length = QString::number(c.length);
+        const QString message = CheckData(field, newValue, c.type, scale, length, c.nullable,
+                                          c.has(GbkBytes) ? LengthUnit::GbkBytes : LengthUnit::Characters);
+        if (!message.isEmpty()) {
+            DataError(c.name, c.caption + message);
+            bDirty = true;
+            F2ObjDataChanged(m_def->name, c.name, newValue);
+            return false;
+        }
+        if (!(m_hasSnapshot && newValue == m_saved[size_t(column)]))
+            storeValue(column, newValue);
+    }
+    m_values[size_t(column)] = newValue;
+    F2ObjDataChanged(m_def->name, c.name, newValue);
+    return true;
+}
+
+QString Record::keyText() const
+{
+    QString key;
+    for (int k : m_def->keys)
+        key += m_values[size_t(k)];
+    return key;
+}
+
+bool Record::isChanged(int column) const
+{
+    if (column < 0 || column >= int(m_values.size()))
+        return false;
+    return !m_hasSnapshot || m_values[size_t(column)] != m_saved[size_t(column)];
+}
+
+void Record::takeSnapshot()
+{
+    m_saved = m_values;
+    m_hasSnapshot = true;
+}
+
+bool Record::Db2Obj(const db::Recordset &rs)
+{
+    if (rs.bof() || rs.eof())
+        return false;
+    for (int i = 0; i < int(m_values.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (!c.has(NotLoaded))
+            m_values[size_t(i)] = textOf(rs.value(c.name));
+    }
+    takeSnapshot();
+    return true;
+}
+
+bool Record::Construct(Record &obj) const
+{
+    if (obj.m_def != m_def) {
+        ui::showMessage(QStringLiteral("对象类型不符"), ui::Icon::Warning, QStringLiteral(" 提示"));
+        return false;
+    }
+    for (int i = 0; i < int(m_values.size()); ++i)
+        obj.setValue(i, m_values[size_t(i)]);
+    return true;
+}
+
+SqlStatement Record::selectWhere(std::initializer_list<std::pair<int, QString>> filters) const
+{
+    QStringList cols;
+    for (const auto &c : m_def->columns)
+        if (!c.has(NotLoaded))
+            cols << c.name;
+    SqlStatement st;
+    st.text = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), m_def->name);
+    QStringList conditions;
+    for (const auto &[column, filter] : filters) {
+        if (filter.trimmed().isEmpty() || column < 0 || column >= int(m_def->columns.size()))
+            continue;
+        conditions << m_def->columns[size_t(column)].name + QStringLiteral(" = ?");
+        st.params << filter;
+    }
+    if (!conditions.isEmpty())
+        st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return st;
+}
+
+bool Record::ready() const
+{
+    if (!m_def->valid) {
+        reportError(QStringLiteral("表名或列名无效: ") + m_def->name);
+        return false;
+    }
+    if (!IsConnected()) {
+        reportError(QStringLiteral("数据库连接未打开"));
+        return false;
+    }
+    return true;
+}
+
+bool Record::loadRows(const SqlStatement &st, const std::function<bool(const db::Recordset &, QString &)> &addRow)
+{
+    if (!ready())
+        return false;
+    clsRecordSet holder;
+    if (!holder.getRecordSet(st.text, st.params)) {
+        // A failed load must not look like an empty table.
+        reportError(Db().lastError().message);
+        return false;
+    }
+    db::Recordset &rs = *holder.Rs;
+    if (rs.recordCount() == 0) {
+        NoData(m_def->name);
+        return true;
+    }
+    ++g_loading;
+    QString error;
+    bool ok = true;
+    for (rs.moveFirst(); ok && !rs.eof(); rs.moveNext())
+        ok = addRow(rs, error);
+    --g_loading;
+    if (!ok)
+        reportError(error);
+    return ok;
+}
+
+QVariant Record::bindValue(int column) const
+{
+    const auto &c = m_def->columns[size_t(column)];
+    const QString &v = m_values[size_t(column)];
+    if (!v.isEmpty())
+        return v;
+    if (c.nullable)
+        return QVariant(QMetaType::fromType<QString>());
+    if (isCharacterType(c.type))
+        return QString(QLatin1String(""));
+    // An empty number where NULL is not allowed is stored as 0.
+    if (isNumberType(c.type))
+        return QStringLiteral("0");
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+bool Record::run(const SqlStatement &st)
+{
+    if (!ready())
+        return false;
+    if (!Db().execute(st.text, st.params)) {
+        reportError(Db().lastError().message);
+        return false;
+    }
+    return true;
+}
+
+bool Record::ObjToDb(Record &obj, const Record *objOld)
+{
+    if (obj.m_def != m_def || (objOld && objOld->m_def != m_def)) {
+        reportError(QStringLiteral("对象类型不符"));
+        return false;
+    }
+    if (m_def->keys.empty())
+        return insertRow(obj);
+    if (!ready())
+        return false;
+    QStringList conditions;
+    QVariantList params;
+    for (int k : m_def->keys) {
+        conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
+        params << m_values[size_t(k)];
+    }
+    clsRecordSet holder;
+    if (!holder.getRecordSet(QStringLiteral("SELECT count(*) AS n FROM %1 WHERE %2")
+                                 .arg(m_def->name, conditions.join(QStringLiteral(" AND "))),
+                             params)) {
+        // Reported: a save that silently did nothing would look done.
+        reportError(Db().lastError().message);
+        return false;
+    }
+    if (holder.Rs->text(QStringLiteral("n")).toLongLong() == 0)
+        return insertRow(obj);
+    return updateRow(obj, objOld);
+}
+
+bool Record::insertRow(Record &obj)
+{
+    QStringList cols, marks;
+    SqlStatement st;
+    for (int i = 0; i < int(m_def->columns.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (c.has(Identity))
+            continue;
+        cols << c.name;
+        marks << QStringLiteral("?");
+        st.params << obj.bindValue(i);
+    }
+    st.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(m_def->name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!run(st))
+        return false;
+    obj.takeSnapshot();
+    return true;
+}
+
+bool Record::updateRow(Record &obj, const Record *objOld)
+{
+    const std::vector<QString> *before = objOld ? &objOld->m_values : (obj.m_hasSnapshot ? &obj.m_saved : nullptr);
+    QStringList sets;
+    SqlStatement st;
+    for (int i = 0; i < int(m_def->columns.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (c.has(Identity))
+            continue;
+        if (before && (*before)[size_t(i)] == obj.m_values[size_t(i)])
+            continue;
+        sets << c.name + QStringLiteral(" = ?");
+        st.params << obj.bindValue(i);
+    }
+    if (sets.isEmpty())
+        return true;
+    QStringList conditions;
+    for (int k : m_def->keys) {
+        conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
+        st.params << m_values[size_t(k)];
+    }
+    st.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(m_def->name, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
+    if (!run(st))
+        return false;
+    obj.takeSnapshot();
+    return true;
+}
+
+bool Record::DeleteByID(const QStringList &keyValues)
+{
+    QStringList conditions;
+    QVariantList params;
+    for (int i = 0; i < int(m_def->keys.size()) && i < int(keyValues.size()); ++i) {
+        if (keyValues[i].isEmpty())
+            continue;
+        conditions << m_def->columns[size_t(m_def->keys[size_t(i)])].name + QStringLiteral(" = ?");
+        params << keyValues[i];
+    }
+    if (conditions.isEmpty())
+        return false;
+    SqlStatement st;
+    if (m_def->softDeleteColumn.isEmpty()) {
+        st.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, conditions.join(QStringLiteral(" AND ")));
+    } else {
+        st.text = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                      .arg(m_def->name, m_def->softDeleteColumn, conditions.join(QStringLiteral(" AND ")));
+        params.prepend(m_def->softDeleteValue);
+    }
+    st.params = params;
+    return run(st);
+}
+
+} // namespace vt::core

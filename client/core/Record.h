@@ -1,0 +1,238 @@
+#pragma once
+// The business-record pattern: one class per table, declared as its column
+// list (name, type, length, scale, nullability, caption, default) plus what
+// is special about it. Every value is text and is validated by CheckData on
+// the way in; statements are built from the column list with bound values.
+#include "platform/db/Recordset.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace vt::core {
+
+// What a column is beyond its type.
+enum ColumnFlag : unsigned {
+    Key = 1,          // part of the key, in declaration order
+    Identity = 2,     // assigned by the server: never written
+    NotLoaded = 4,    // not read from the row; keeps its default
+    DefaultToday = 8, // a new object starts with the server's date
+    GbkBytes = 16,    // the length is a count of GBK bytes
+};
+
+// One column as a record class declares it. Names and captions are UTF-8
+// literals of the class.
+struct ColumnDef {
+    const char *name;
+    const char *type; // lower-case type name: varchar, int, bit, money, datetime, ...
+    int length;
+    int scale;
+    bool nullable;
+    const char *caption = "";
+    const char *defaultValue = "";
+    unsigned flags = 0;
+};
+
+// A table that deletes by setting a flag instead of removing the row.
+struct SoftDelete {
+    const char *column = nullptr;
+    const char *value = nullptr;
+};
+
+// A statement and its bound values.
+struct SqlStatement {
+    QString text;
+    QVariantList params;
+};
+
+class TableDef {
+public:
+    struct Column {
+        QString name, type, caption, defaultValue;
+        int length = 0;
+        int scale = 0;
+        bool nullable = true;
+        unsigned flags = 0;
+        bool has(ColumnFlag f) const { return flags & f; }
+    };
+
+    TableDef(const char *table, std::initializer_list<ColumnDef> columns, SoftDelete softDelete = {});
+
+    QString name; // as the class spells it; also the name the events carry
+    std::vector<Column> columns;
+    std::vector<int> keys;
+    QString softDeleteColumn, softDeleteValue;
+    bool valid = true; // every name a plain identifier
+
+    // -1 when the table has no such column; letter case is ignored.
+    int indexOf(const QString &column) const;
+
+private:
+    QHash<QString, int> m_index;
+};
+
+// An event of a record object. Copying an object does not copy its
+// listeners: they belong to whoever set them.
+template <class Sig>
+class Listener {
+public:
+    Listener() = default;
+    Listener(const Listener &) {}
+    Listener &operator=(const Listener &) { return *this; }
+    template <class F>
+    Listener &operator=(F &&f)
+    {
+        m_f = std::forward<F>(f);
+        return *this;
+    }
+    explicit operator bool() const { return bool(m_f); }
+    template <class... A>
+    void operator()(A &&...args) const
+    {
+        if (m_f)
+            m_f(std::forward<A>(args)...);
+    }
+
+private:
+    std::function<Sig> m_f;
+};
+
+// The objects a load member returns, in row order, by key text (letter case
+// ignored, as keys compare in the database).
+template <class T>
+class RecordCollection {
+public:
+    void clear()
+    {
+        m_items.clear();
+        m_index.clear();
+    }
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    // False when the key is already present.
+    bool add(const QString &key, T item)
+    {
+        const QString k = key.toCaseFolded();
+        if (m_index.contains(k))
+            return false;
+        m_index.insert(k, int(m_items.size()));
+        m_items.push_back(std::move(item));
+        return true;
+    }
+    T *item(const QString &key)
+    {
+        const auto it = m_index.constFind(key.toCaseFolded());
+        return it == m_index.cend() ? nullptr : &m_items[size_t(*it)];
+    }
+    bool contains(const QString &key) const { return m_index.contains(key.toCaseFolded()); }
+    T &operator[](int i) { return m_items[size_t(i)]; }
+    const T &operator[](int i) const { return m_items[size_t(i)]; }
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+private:
+    std::vector<T> m_items;
+    QHash<QString, int> m_index;
+};
+
+class Record {
+public:
+    virtual ~Record() = default;
+    Record(const Record &) = default;
+    Record &operator=(const Record &) = default;
+
+    // Mode: 0 while setting own defaults, 2 normal work (writes are
+    // validated and raise the change events), 4 reads raise Obj2FGetData.
+    qint16 dr = 2;
+    // Set by a refused write; the owner resets it before a fill.
+    bool bDirty = false;
+
+    Listener<void(const QString &strFieldsName, const QString &strErr)> DataError;
+    Listener<void(const QString &strTableName)> NoData;
+    Listener<void(const QString &strTableName, const QString &strFieldName, QString &Value)> F2ObjDataChanging;
+    Listener<void(const QString &strTableName, const QString &strFieldName, const QString &Value)> F2ObjDataChanged;
+    Listener<void(const QString &strTableName, const QString &strFieldName, QString &Value)> Obj2FGetData;
+
+    const TableDef &table() const { return *m_def; }
+
+    // Column read.
+    QString value(int column) const;
+    QString value(const QString &column) const;
+    // Column write: false when the value was refused (the old one stays).
+    bool setValue(int column, QString newValue);
+    bool setValue(const QString &column, QString newValue);
+
+    // The key column values joined without separator, as a collection key.
+    QString keyText() const;
+    // Whether a column differs from the values as loaded or last saved.
+    bool isChanged(int column) const;
+    bool hasSnapshot() const { return m_hasSnapshot; }
+
+    // Existence test by this object's key, then an insert of obj or an
+    // update of obj's changed columns (against objOld when given, else
+    // against obj's values as loaded or saved; all columns when obj has
+    // neither). Runs nothing when nothing changed. On failure the server's
+    // text (information icon, "提示") and false.
+    bool ObjToDb(Record &obj, const Record *objOld = nullptr);
+    bool ObjToDb() { return ObjToDb(*this); }
+    // Deletes (or flags deleted) the rows whose key columns equal the
+    // non-empty arguments, in key order; false with every argument empty.
+    bool DeleteByID(const QStringList &keys);
+    virtual bool ChkWhetherCanEdit(const Record &) const { return true; }
+    virtual bool ChkWhetherCanDel(const Record &) const { return true; }
+    // Copies every column into obj through obj's column writes.
+    bool Construct(Record &obj) const;
+
+    // Reads the current row into this object as stored: no validation, no
+    // events, so a value the column list would refuse is kept, not replaced.
+    bool Db2Obj(const db::Recordset &rs);
+
+protected:
+    explicit Record(const TableDef &def);
+    // Hook for a column whose stored form differs from the written text.
+    virtual void storeValue(int column, QString &value);
+    // "SELECT <loaded columns> FROM table" and a condition per non-blank
+    // filter (the value bound as given), in the order passed.
+    SqlStatement selectWhere(std::initializer_list<std::pair<int, QString>> filters) const;
+    // The load member: replaces coll with the rows of the statement.
+    template <class T>
+    bool loadInto(RecordCollection<T> &coll, const SqlStatement &st)
+    {
+        coll.clear();
+        return loadRows(st, [&coll](const db::Recordset &rs, QString &error) {
+            T obj;
+            obj.Db2Obj(rs);
+            if (coll.add(obj.keyText(), obj))
+                return true;
+            error = QStringLiteral("关键字重复: ") + obj.keyText();
+            return false;
+        });
+    }
+
+private:
+    bool loadRows(const SqlStatement &st, const std::function<bool(const db::Recordset &, QString &)> &addRow);
+    bool insertRow(Record &obj);
+    bool updateRow(Record &obj, const Record *objOld);
+    bool ready() const;
+    bool run(const SqlStatement &st);
+    QVariant bindValue(int column) const;
+    void takeSnapshot();
+
+    const TableDef *m_def;
+    std::vector<QString> m_values;
+    std::vector<QString> m_saved;
+    bool m_hasSnapshot = false;
+};
+
+// A column property of a record class: NAME() reads, setNAME(v) writes.
+#define VT_COLUMN(index, NAME)                                                                                    \
+    QString NAME() const { return value(index); }                                                                  \
+    bool set##NAME(const QString &newValue) { return setValue(index, newValue); }
+
+} // namespace vt::core

@@ -1,0 +1,74 @@
+#pragma once
+// Two copies of a row that a window edits with statements of its own: the
+// values as loaded and as now shown. From them comes the SET part of an
+// UPDATE that changes only the columns that differ, with bound values.
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+namespace vt::db {
+class Connection;
+class Recordset;
+}
+
+namespace vt::core {
+
+enum class ValueKind { Num, Char };
+
+struct SnapshotItem {
+    QString name;
+    QString value;     // Char: trimmed, NULL as ""; Num: the number's text
+    bool null = false; // Num only: NULL is held apart from "0"
+    ValueKind kind = ValueKind::Char;
+    bool nullable = true;
+};
+
+struct RecordSnapshot {
+    std::vector<SnapshotItem> items;
+    QHash<QString, int> index; // lower-case column name -> item
+
+    int indexOf(const QString &name) const { return index.value(name.toLower(), -1); }
+    QString value(const QString &name) const;
+    // A window puts a control's value in by column name; an empty number
+    // becomes NULL. False when the snapshot has no such column.
+    bool setValue(const QString &name, const QString &value);
+};
+
+// The kinds of a table's columns, read from the server's catalogue.
+struct TableColumns {
+    struct Column {
+        ValueKind kind = ValueKind::Char;
+        bool nullable = true;
+    };
+    QHash<QString, Column> byName; // lower-case
+    static std::optional<TableColumns> load(db::Connection &c, const QString &table);
+};
+
+// Fills the snapshot from the recordset's current row; false (snapshot
+// unchanged) when there is no row there. Without column kinds a value's own
+// type decides: integers and floating point are Num, the rest Char.
+bool SnapshotRecord(RecordSnapshot &snapshot, const db::Recordset &rs, const TableColumns *columns = nullptr);
+
+struct SetClause {
+    QString sql; // "SET a = ?, b = NULL" or empty when nothing differs
+    QVariantList values;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+// nullopt on error (a column of old that new lacks, a name that is not a
+// plain identifier). Both snapshots keep their trimmed values.
+std::optional<SetClause> BuildUpdateSetClause(RecordSnapshot &oldSnap, RecordSnapshot &newSnap);
+void CopyChangedValues(RecordSnapshot &oldSnap, const RecordSnapshot &newSnap);
+
+// "UPDATE table SET … WHERE key = ?" with its values; an empty text when
+// nothing differs, nullopt on error.
+struct BoundStatement {
+    QString sql;
+    QVariantList values;
+};
+std::optional<BoundStatement> BuildUpdateStatement(const QString &table, RecordSnapshot &oldSnap,
+                                                   RecordSnapshot &newSnap, const QString &keyColumn,
+                                                   const QVariant &keyValue);
+
+} // namespace vt::core

@@ -1,0 +1,91 @@
+#include "client/core/inf_User.h"
+
+#include "client/core/LoginState.h"
+#include "platform/auth/PasswordHash.h"
+#include "platform/ui/Messages.h"
+
+namespace vt::core {
+
+const TableDef &inf_User::Table()
+{
+    // CodeID is assigned by the server and never read: a loaded object
+    // keeps "0". PassWord is limited as typed, before it is hashed.
+    static const TableDef def("Inf_User", {
+        //  name             type       len scale null   caption               default flags
+        {"CodeID",         "bigint",   19, 0, false, "0：ALL；1：Operter", "0", Identity | NotLoaded},
+        {"UserID",         "varchar",  20, 0, false, "",                  "",  Key},
+        {"CName",          "varchar",  50, 0, false},
+        {"PassWord",       "char",     10, 0, true},
+        {"RunRoleCodeID",  "int",      10, 0, true,  "",                  "0"},
+        {"RoleCode",       "ntext",    16, 0, true},
+        {"DepID",          "char",     10, 0, true},
+        {"IsSales",        "bit",       1, 0, true,  "",                  "0"},
+        {"Nullity",        "bit",       1, 0, false, "",                  "0"},
+    }, SoftDelete{"Nullity", "0"});
+    return def;
+}
+
+inf_User::inf_User() : Record(Table()) {}
+
+void inf_User::storeValue(int column, QString &value)
+{
+    // Only a hash is ever kept; an empty password stays empty (no login).
+    if (column == PassWordCol && !value.isEmpty())
+        value = auth::hashPassword(value);
+}
+
+SqlStatement inf_User::GetSql(const QString &strUserID, const QString &strCName, const QString &strCodeID,
+                              const QString &strDepID, const QString &strIsSales, const QString &strRoleCode) const
+{
+    return selectWhere({{UserIDCol, strUserID},
+                        {CNameCol, strCName},
+                        {CodeIDCol, strCodeID},
+                        {DepIDCol, strDepID},
+                        {IsSalesCol, strIsSales},
+                        {RoleCodeCol, strRoleCode}});
+}
+
+bool inf_User::GetInf_User(RecordCollection<inf_User> &Coll, const QString &strUserID, const QString &strCName,
+                           const QString &strCodeID, const QString &strDepID, const QString &strIsSales,
+                           const QString &strRoleCode)
+{
+    return loadInto(Coll, GetSql(strUserID, strCName, strCodeID, strDepID, strIsSales, strRoleCode));
+}
+
+namespace {
+// One value of the rows where column equals key: "" for no row, the
+// duplicate warning for several, the server's text on failure.
+QString lookupOne(const char *sql, const QString &key, const QString &resultColumn, const QString &duplicateText)
+{
+    if (!IsConnected()) {
+        ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::None, QString());
+        return {};
+    }
+    const auto rs = Db().query(QString::fromLatin1(sql), {key});
+    if (!rs) {
+        ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
+        return {};
+    }
+    if (rs->recordCount() == 0)
+        return {};
+    if (rs->recordCount() > 1) {
+        ui::showMessage(duplicateText + key, ui::Icon::Warning, QStringLiteral("提示"));
+        return {};
+    }
+    return rs->text(resultColumn);
+}
+} // namespace
+
+QString inf_User::cmnGetID(const QString &strName)
+{
+    return lookupOne("SELECT UserID FROM Inf_User WHERE CName = ?", strName, QStringLiteral("UserID"),
+                     QStringLiteral("资料有错误，存在重复中文名:"));
+}
+
+QString inf_User::cmnGetName(const QString &strUserID)
+{
+    return lookupOne("SELECT CName FROM Inf_User WHERE UserID = ?", strUserID, QStringLiteral("CName"),
+                     QStringLiteral("资料有错误，存在重复记录:"));
+}
+
+} // namespace vt::core

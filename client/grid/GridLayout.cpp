@@ -1,0 +1,413 @@
+#include "client/grid/GridLayout.h"
+
+#include "client/core/LoginState.h"
+#include "platform/db/Recordset.h"
+#include "platform/localstore/LocalFile.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPalette>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolTip>
+#include <cmath>
+
+namespace vt::grid {
+
+namespace {
+
+const char *kLocalTable =
+    "CREATE TABLE IF NOT EXISTS Sys_GridMode ("
+    " UserID TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+    " ObjectName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+    " FieldName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+    " CName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+    " Horizontal INTEGER NOT NULL DEFAULT 0,"
+    " Width REAL NOT NULL DEFAULT 10,"
+    " ShowOrder INTEGER NOT NULL DEFAULT 0,"
+    " Visible INTEGER NOT NULL DEFAULT 1,"
+    " DataType TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+    " DataFormat TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+    " Locked INTEGER NOT NULL DEFAULT 0,"
+    " SysFlag INTEGER NOT NULL DEFAULT 0,"
+    " GroupName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+    " MHJS INTEGER NOT NULL DEFAULT 0)";
+
+const char *kColumns = "UserID, ObjectName, FieldName, CName, Horizontal, Width, ShowOrder, Visible, DataType, "
+                       "DataFormat, Locked, SysFlag, GroupName, MHJS";
+
+// A null number reads as its column's default.
+int intOr(const QVariant &v, int dflt) { return v.isNull() || !v.isValid() ? dflt : v.toInt(); }
+
+GridModeRow rowFrom(const std::function<QVariant(const char *)> &get)
+{
+    GridModeRow r;
+    r.userId = get("userid").toString();
+    r.objectName = get("objectname").toString();
+    r.fieldName = get("fieldname").toString();
+    r.cName = get("cname").toString();
+    r.horizontal = intOr(get("horizontal"), 0);
+    const QVariant w = get("width");
+    r.width = w.isNull() || !w.isValid() ? 10 : w.toString().toDouble();
+    r.showOrder = intOr(get("showorder"), 0);
+    r.visible = intOr(get("visible"), 1);
+    r.dataType = get("datatype").toString();
+    r.dataFormat = get("dataformat").toString();
+    r.locked = intOr(get("locked"), 0);
+    r.sysFlag = intOr(get("sysflag"), 0);
+    r.groupName = get("groupname").toString();
+    r.mhjs = intOr(get("mhjs"), 0);
+    return r;
+}
+
+void reportError(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
+}
+
+} // namespace
+
+LocalGridLayout::LocalGridLayout(const QString &userId) : m_user(userId.trimmed())
+{
+}
+
+LocalGridLayout::~LocalGridLayout() = default;
+
+QString LocalGridLayout::folder()
+{
+    return localstore::dataFolder() + QStringLiteral("/SPINI/");
+}
+
+QString LocalGridLayout::fileNameFor(const QString &userId)
+{
+    // Login IDs compare without regard to case, so one file serves every spelling.
+    const QByteArray utf8 = userId.trimmed().toUpper().toUtf8();
+    QString name;
+    for (char ch : utf8) {
+        const auto u = static_cast<unsigned char>(ch);
+        if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-')
+            name += QLatin1Char(ch);
+        else
+            name += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("%");
+    return name + QStringLiteral(".ini");
+}
+
+QString LocalGridLayout::path() const { return folder() + fileNameFor(m_user); }
+
+bool LocalGridLayout::exists() const { return QFileInfo::exists(path()); }
+
+bool LocalGridLayout::create(QString *error)
+{
+    m_file.reset();
+    if (QFileInfo::exists(path()) && !QFile::remove(path())) {
+        if (error)
+            *error = QStringLiteral("无法替换文件：%1").arg(path());
+        return false;
+    }
+    return open(error);
+}
+
+bool LocalGridLayout::open(QString *error)
+{
+    if (m_file && m_file->database().isOpen())
+        return true;
+    m_file = std::make_unique<localstore::LocalFile>(path());
+    if (!m_file->open(true, error))
+        return false;
+    QSqlQuery q(m_file->database());
+    if (!q.exec(QString::fromLatin1(kLocalTable))
+        || !q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Sys_GridMode_Owner ON Sys_GridMode (UserID, ObjectName, ShowOrder)"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QSqlDatabase LocalGridLayout::database() const
+{
+    return m_file ? m_file->database() : QSqlDatabase();
+}
+
+std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &objectName, QString *error)
+{
+    if (!open(error))
+        return std::nullopt;
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT %1 FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ? ORDER BY ShowOrder")
+                  .arg(QLatin1String(kColumns)));
+    q.addBindValue(objectName);
+    q.addBindValue(m_user);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    std::vector<GridModeRow> out;
+    const QSqlRecord rec = q.record();
+    while (q.next())
+        out.push_back(rowFrom([&](const char *name) { return q.value(rec.indexOf(QLatin1String(name))); }));
+    return out;
+}
+
+bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<GridModeRow> &rows, QString *error)
+{
+    if (!open(error))
+        return false;
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    bool ok;
+    if (objectName.isEmpty()) {
+        ok = q.exec(QStringLiteral("DELETE FROM Sys_GridMode"));
+    } else {
+        q.prepare(QStringLiteral("DELETE FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ?"));
+        q.addBindValue(objectName);
+        q.addBindValue(m_user);
+        ok = q.exec();
+    }
+    if (ok)
+        ok = q.prepare(QStringLiteral("INSERT INTO Sys_GridMode (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                           .arg(QLatin1String(kColumns)));
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+        const GridModeRow &r = rows[i];
+        for (const QVariant &v : QVariantList{m_user, r.objectName, r.fieldName, r.cName, r.horizontal, r.width,
+                                              r.showOrder, r.visible, r.dataType, r.dataFormat, r.locked, r.sysFlag,
+                                              r.groupName, r.mhjs})
+            q.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = q.lastError().text();
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+int LocalGridLayout::updateWidth(const QString &objectName, const QString &key, double width)
+{
+    if (!open(nullptr))
+        return -1;
+    for (const char *column : {"FieldName", "CName"}) {
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("UPDATE Sys_GridMode SET Width = ? WHERE UserID = ? AND ObjectName = ? AND %1 = ?")
+                      .arg(QLatin1String(column)));
+        q.addBindValue(width);
+        q.addBindValue(m_user);
+        q.addBindValue(objectName);
+        q.addBindValue(key);
+        if (!q.exec())
+            return -1;
+        if (q.numRowsAffected() > 0)
+            return q.numRowsAffected();
+    }
+    return 0;
+}
+
+std::optional<std::vector<GridModeRow>> ServerGridRows(const QString &objectName, const QString &userId)
+{
+    if (!core::IsConnected())
+        return std::nullopt;
+    QString sql = QStringLiteral("SELECT * FROM sys_gridmode WHERE userid = ?");
+    QVariantList params{userId};
+    if (!objectName.isEmpty()) {
+        sql += QStringLiteral(" AND objectname = ?");
+        params << objectName;
+    }
+    auto rs = core::Db().query(sql + QStringLiteral(" ORDER BY objectname, showorder, id"), params);
+    if (!rs)
+        return std::nullopt;
+    std::vector<GridModeRow> out;
+    out.reserve(size_t(rs->recordCount()));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.push_back(rowFrom([&](const char *name) { return rs->value(QLatin1String(name)); }));
+    return out;
+}
+
+bool LoadSystemGridLayout(const QString &objectName)
+{
+    auto factory = ServerGridRows(objectName, QStringLiteral("system"));
+    if (!factory) {
+        reportError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
+        return false;
+    }
+    if (factory->empty())
+        return false;
+    LocalGridLayout local(core::CurrentUserID);
+    QString error;
+    if (!local.replaceRows(objectName, *factory, &error)) {
+        reportError(error);
+        return false;
+    }
+    return true;
+}
+
+bool CreateLocalGridFile(const QString &)
+{
+    LocalGridLayout local(core::CurrentUserID);
+    QString error;
+    if (!local.create(&error)) {
+        reportError(error);
+        return false;
+    }
+    return LoadSystemGridLayout(QString());
+}
+
+std::vector<GridModeRow> ReadGridLayout(const QString &objectName)
+{
+    const QString user = core::CurrentUserID;
+    LocalGridLayout local(user);
+    const bool useLocal = local.exists() || CreateLocalGridFile(objectName);
+    auto read = [&]() -> std::vector<GridModeRow> {
+        auto r = useLocal ? local.rows(objectName) : ServerGridRows(objectName, user);
+        return r ? *r : std::vector<GridModeRow>{};
+    };
+    std::vector<GridModeRow> rows = read();
+    if (!rows.empty())
+        return rows;
+    if (LoadSystemGridLayout(objectName))
+        return read();
+    ui::showMessage(QStringLiteral("用户本地配置文件不全，将使用服务器配置。"), ui::Icon::Warning, ui::kDefaultTitle);
+    auto fallback = ServerGridRows(objectName, QStringLiteral(""));
+    return fallback ? *fallback : std::vector<GridModeRow>{};
+}
+
+static spread::CellType cellTypeOf(const QString &dataType)
+{
+    const QString t = dataType.trimmed().toLower();
+    if (t == u"check")
+        return spread::CellType::CheckBox;
+    if (t == u"date")
+        return spread::CellType::Date;
+    if (t == u"button")
+        return spread::CellType::Button;
+    if (t == u"money" || t == u"float")
+        return spread::CellType::Float;
+    if (t == u"int")
+        return spread::CellType::Integer;
+    if (t == u"time")
+        return spread::CellType::Time;
+    if (t == u"combobox")
+        return spread::CellType::ComboBox;
+    return spread::CellType::Edit;
+}
+
+void SetupSpreadColumns(const QString &objectName, spread::SpreadGrid *grid, int startCol, bool applyLayout,
+                        bool applyTips)
+{
+    if (applyTips)
+        ApplySpreadTextTip(grid);
+    if (!applyLayout)
+        return;
+    grid->setMaxCols(startCol);
+    grid->setMaxRows(1);
+    const std::vector<GridModeRow> rows = ReadGridLayout(objectName);
+    if (rows.empty())
+        return; // startCol columns and one empty row
+    int c = startCol;
+    for (const GridModeRow &r : rows) {
+        ++c;
+        grid->setMaxCols(c);
+        grid->setColLocked(c, r.locked != 0);
+        const spread::CellType type = cellTypeOf(r.dataType);
+        grid->setColCellType(c, type);
+        if (type == spread::CellType::Button)
+            grid->setColButtonText(c, QStringLiteral("※"));
+        grid->setColAlignment(c, r.horizontal >= 0 && r.horizontal <= 2 ? spread::HAlign(r.horizontal)
+                                                                         : spread::HAlign::Default);
+        grid->SetText(c, 0, r.cName);
+        grid->setDataField(c, r.fieldName);
+        grid->setColWidth(c, r.width);
+        grid->setColHidden(c, r.sysFlag != 0 || r.visible == 0);
+    }
+    grid->setMaxRows(0);
+}
+
+void SaveColumnWidth(spread::SpreadGrid *grid, int col, const QString &objectName)
+{
+    LocalGridLayout local(core::CurrentUserID);
+    if (!local.exists() || col < 1 || col > grid->MaxCols())
+        return;
+    const QString key = grid->DataField(col);
+    const double width = std::nearbyint(grid->ColWidth(col)); // halves go to the even neighbour
+    if (local.updateWidth(objectName, key, width) < 0 || !core::IsConnected())
+        return;
+    // Only the user's uploaded rows live on the server; with none nothing changes.
+    for (const char *column : {"fieldname", "cname"}) {
+        int affected = 0;
+        if (!core::Db().execute(QStringLiteral("UPDATE sys_gridmode SET width = ? WHERE userid = ? AND objectname = ? AND %1 = ?")
+                                    .arg(QLatin1String(column)),
+                                {width, core::CurrentUserID, objectName, key}, &affected)
+            || affected > 0)
+            return;
+    }
+}
+
+void FillSpreadFromRecordset(const db::Recordset *rs, spread::SpreadGrid *grid, int startRows)
+{
+    if (!rs)
+        return;
+    grid->setMaxRows(startRows);
+    if (rs->recordCount() == 0)
+        return;
+    std::vector<int> map(static_cast<size_t>(rs->fieldCount()));
+    for (int f = 0; f < rs->fieldCount(); ++f)
+        map[size_t(f)] = grid->columnOfField(rs->fieldName(f));
+    grid->appendRecordset(*rs, map);
+}
+
+void LoadTextTipSettings()
+{
+    if (!core::IsConnected())
+        return;
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::CurrentUserID});
+    if (rs && rs->recordCount() == 0)
+        rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ''"));
+    if (!rs) {
+        reportError(core::Db().lastError().message);
+        return;
+    }
+    if (rs->recordCount() == 0)
+        return;
+    rs->moveFirst();
+    GridTextTip.fontName = rs->text(QStringLiteral("ztmc"));
+    GridTextTip.fontSize = rs->value(QStringLiteral("ztdx")).toInt();
+    GridTextTip.bold = rs->value(QStringLiteral("ct")).toInt() != 0;
+    GridTextTip.italic = rs->value(QStringLiteral("xt")).toInt() != 0;
+    GridTextTip.backColor = spread::colorFromNumber(rs->value(QStringLiteral("bjs")).toLongLong());
+    GridTextTip.textColor = spread::colorFromNumber(rs->value(QStringLiteral("qjs")).toLongLong());
+}
+
+void ApplySpreadTextTip(spread::SpreadGrid *grid)
+{
+    if (GridTextTip.fontName.isEmpty())
+        LoadTextTipSettings();
+    grid->setTextTips(true, 250);
+    if (GridTextTip.fontName.isEmpty())
+        return;
+    QFont f(GridTextTip.fontName, GridTextTip.fontSize > 0 ? GridTextTip.fontSize : -1,
+            GridTextTip.bold ? QFont::Bold : QFont::Normal, GridTextTip.italic);
+    QToolTip::setFont(f);
+    QPalette p = QToolTip::palette();
+    p.setColor(QPalette::ToolTipBase, GridTextTip.backColor);
+    p.setColor(QPalette::ToolTipText, GridTextTip.textColor);
+    QToolTip::setPalette(p);
+}
+
+} // namespace vt::grid

@@ -1,0 +1,166 @@
+#pragma once
+// The grid control of the suite: a QTableView over a compact model of our own,
+// addressed cell by cell through Row, Col and Text. Row 0 is the column-header
+// row and column 0 the row-header column; data rows and columns count from 1.
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QTableView>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+
+namespace vt::db {
+class Recordset;
+}
+
+namespace vt::spread {
+
+// Cell kinds, numbered as the layouts and callers know them.
+enum class CellType : int {
+    Date = 0,
+    Edit = 1,
+    Float = 2,
+    Integer = 3,
+    Time = 6,
+    Button = 7,
+    ComboBox = 8,
+    CheckBox = 10,
+};
+
+// Horizontal alignment codes of the layouts: 0 left, 1 right, 2 centre;
+// Default leaves numbers right and the rest left.
+enum class HAlign : int { Default = -1, Left = 0, Right = 1, Center = 2 };
+
+class SpreadModel;
+
+// A colour kept as a number with red in the low byte (255 is red).
+QColor colorFromNumber(qint64 value);
+
+class SpreadGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit SpreadGrid(QWidget *parent = nullptr);
+    ~SpreadGrid() override;
+
+    // Size and position.
+    int MaxRows() const;
+    void setMaxRows(int rows);
+    int MaxCols() const;
+    void setMaxCols(int cols);
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    // Text of the cell at (Col, Row); row 0 gives the header, column 0 the
+    // row header. Out of range reads as empty and writes are ignored.
+    QString Text() const;
+    void setText(const QString &text);
+    QString GetText(int col, int row) const;
+    void SetText(int col, int row, const QString &text);
+
+    // The cell the user is on; 0 when none.
+    int ActiveRow() const;
+    int ActiveCol() const;
+    void setActiveCell(int col, int row);
+
+    // Columns.
+    QString DataField(int col) const;
+    void setDataField(int col, const QString &field);
+    // First column whose data field equals the name, case ignored; 0 when none.
+    int columnOfField(const QString &field) const;
+    CellType colCellType(int col) const;
+    void setColCellType(int col, CellType type);
+    bool colLocked(int col) const;
+    void setColLocked(int col, bool locked);
+    bool ColHidden(int col) const;
+    void setColHidden(int col, bool hidden);
+    // Width in characters of the grid's font.
+    double ColWidth(int col) const;
+    void setColWidth(int col, double chars);
+    HAlign colAlignment(int col) const;
+    void setColAlignment(int col, HAlign align);
+    void setColButtonText(int col, const QString &caption);
+    void setColComboItems(int col, const QStringList &items);
+
+    // Header rows: level 0 is row 0; higher levels stand above it.
+    int columnHeaderRows() const;
+    void setColumnHeaderRows(int count);
+    QString headerText(int col, int level) const;
+    void setHeaderText(int col, int level, const QString &text);
+
+    // Cells.
+    CellType cellType(int col, int row) const;
+    void setCellType(int col, int row, CellType type);
+    bool isLocked(int col, int row) const;
+    void setCellLocked(int col, int row, bool locked);
+    HAlign cellAlignment(int col, int row) const;
+    void setCellAlignment(int col, int row, HAlign align);
+    QStringList comboItems(int col, int row) const;
+    void setCellComboItems(int col, int row, const QStringList &items);
+    QColor cellBackColor(int col, int row) const;
+    QColor cellForeColor(int col, int row) const;
+    // Paints a block; a block that spans the whole grid, a whole row or a
+    // whole column is stored once, not per cell.
+    void setBlockBackColor(int col1, int row1, int col2, int row2, const QColor &color);
+    void setBlockForeColor(int col1, int row1, int col2, int row2, const QColor &color);
+    void setBlockLocked(int col1, int row1, int col2, int row2, bool locked);
+
+    // Rows.
+    bool RowHidden(int row) const;
+    void setRowHidden(int row, bool hidden);
+    void insertRows(int row, int count = 1);
+    void deleteRows(int row, int count = 1);
+    // Sorts rows from..to by one column; numbers by value, text by text.
+    void sortRows(int col, bool ascending, int fromRow = 1, int toRow = -1);
+
+    // Sheets, for windows that keep several pages in one grid (1-based).
+    int sheetCount() const;
+    void setSheetCount(int count);
+    int activeSheet() const;
+    void setActiveSheet(int sheet);
+
+    // Text tips: the cell's whole text as a tip after a delay.
+    void setTextTips(bool on, int delayMs = 250);
+    bool textTips() const;
+
+    // Bulk fills in one pass. fillRows puts the recordset's fields into
+    // columns 1.. and its rows into rows 1..; appendRecordset adds one row
+    // per record, field i going to column columnOfField[i] (0 = skipped).
+    void fillFromRecordset(const db::Recordset &rs, bool headersFromFields = true);
+    void appendRecordset(const db::Recordset &rs, const std::vector<int> &columnOfField);
+    // The same as fillFromRecordset straight from an executed query, for
+    // long lists: no copy of the result is held beside the grid.
+    void fillFromQuery(QSqlQuery &query, bool headersFromFields = true);
+    // Text for a cell from a database value: NULL as "", booleans "1"/"0",
+    // dates as yyyy-MM-dd, times hh:mm:ss.
+    static QString valueText(const QVariant &v);
+
+    // Memory held by the cell texts and their bookkeeping, and the text alone.
+    qint64 cellMemoryBytes() const;
+    qint64 cellTextBytes() const;
+
+signals:
+    // The user changed a column's width by dragging its border.
+    void ColWidthChange(int col);
+    // A header cell (row 0) or a cell was clicked.
+    void HeaderClick(int col);
+    void ButtonClicked(int col, int row);
+    // The user edited a cell.
+    void Change(int col, int row);
+
+private:
+    friend class SpreadModel;
+
+// A colour kept as a number with red in the low byte (255 is red).
+QColor colorFromNumber(qint64 value);
+    void syncViewState();
+    void onSectionResized(int section, int oldSize, int newSize);
+    int charWidth() const;
+
+    SpreadModel *m_model; // child of the grid
+    bool m_settingWidth = false;
+};
+
+} // namespace vt::spread

@@ -1,0 +1,267 @@
+#include "client/core/LoginState.h"
+#include "client/grid/GridLayout.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QtTest>
+
+using namespace vt;
+using spread::CellType;
+using spread::SpreadGrid;
+
+namespace {
+
+const QString kObject = QStringLiteral("frmTest_Grid1");
+const QString kWarning = QStringLiteral("用户本地配置文件不全，将使用服务器配置。");
+
+struct Row {
+    const char *user;
+    const char *object;
+    const char *field;
+    const char *caption;
+    int order;
+    int visible;
+    const char *type;
+    int sysFlag;
+    double width;
+};
+
+// The factory rows are inserted out of order: ShowOrder decides.
+const Row kFactory[] = {
+    {"system", "frmTest_Grid1", "KHMC", "客户", 2, 0, "", 0, 20},
+    {"system", "frmTest_Grid1", "JOBNO", "业务编号", 1, 1, "", 0, 11},
+    {"system", "frmTest_Grid1", "ID", "ID", 4, 1, "", 1, 5},
+    {"system", "frmTest_Grid1", "SH", "审核", 3, 1, "Check", 0, 6},
+    {"system", "frmOther_Grid1", "CODE", "代码", 1, 1, "", 0, 8},
+};
+const Row kDefault[] = {
+    {"", "frmTest_Grid1", "A", "默认A", 1, 1, "", 0, 10},
+    {"", "frmTest_Grid1", "B", "默认B", 2, 1, "CHECK", 0, 10},
+};
+
+void insertServer(const Row &r)
+{
+    QVERIFY(core::Db().execute(
+        "INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, showorder, visible, datatype, sysflag, width) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {QString::fromUtf8(r.user), QString::fromUtf8(r.object), QString::fromUtf8(r.field), QString::fromUtf8(r.caption),
+         r.order, r.visible, QString::fromUtf8(r.type), r.sysFlag, r.width}));
+}
+
+// A list window of its own: its grid saves dragged widths as the list windows do.
+struct ListWindow : QWidget {
+    SpreadGrid *grid;
+    explicit ListWindow(const QString &object)
+    {
+        setObjectName(QStringLiteral("frmTest"));
+        grid = new SpreadGrid(this);
+        grid->setObjectName(QStringLiteral("Grid1"));
+        grid->resize(800, 300);
+        grid::SetupSpreadColumns(object, grid, 0, true, true);
+        QObject::connect(grid, &SpreadGrid::ColWidthChange, grid,
+                         [this, object](int col) { grid::SaveColumnWidth(grid, col, object); });
+        show();
+    }
+};
+
+} // namespace
+
+class TstGridLayout : public QObject {
+    Q_OBJECT
+
+    QString localPath() const { return grid::LocalGridLayout(core::CurrentUserID).path(); }
+
+    void reset(bool factory, bool defaults)
+    {
+        QVERIFY(core::Db().execute("DELETE FROM sys_gridmode"));
+        if (factory)
+            for (const Row &r : kFactory)
+                insertServer(r);
+        if (defaults)
+            for (const Row &r : kDefault)
+                insertServer(r);
+        QFile::remove(localPath());
+    }
+
+    static QString captionsOf(SpreadGrid *g)
+    {
+        QStringList out;
+        for (int c = 1; c <= g->MaxCols(); ++c)
+            out << g->GetText(c, 0);
+        return out.join(u'|');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const auto p = test::freshDatabase();
+        QVERIFY(!p.server.isEmpty());
+        core::DbConnection = std::make_unique<db::Connection>();
+        QVERIFY(core::Db().open(p));
+        core::CurrentUserID = QStringLiteral("tester");
+    }
+
+    void layoutSources_data()
+    {
+        QTest::addColumn<bool>("localRows");
+        QTest::addColumn<bool>("factory");
+        QTest::addColumn<bool>("defaults");
+        QTest::addColumn<QString>("captions");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("hidden");
+        QTest::addColumn<int>("checkCol");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("local file present") << true << true << true << "本地1|本地2" << "L1|L2" << "2" << 0 << false;
+        QTest::newRow("only factory rows") << false << true << false << "业务编号|客户|审核|ID" << "JOBNO|KHMC|SH|ID"
+                                           << "2,4" << 3 << false;
+        QTest::newRow("only default rows") << false << false << true << "默认A|默认B" << "A|B" << "" << 2 << true;
+        QTest::newRow("neither") << false << false << false << "" << "" << "" << 0 << true;
+    }
+    void layoutSources()
+    {
+        QFETCH(bool, localRows);
+        QFETCH(bool, factory);
+        QFETCH(bool, defaults);
+        QFETCH(QString, captions);
+        QFETCH(QString, fields);
+        QFETCH(QString, hidden);
+        QFETCH(int, checkCol);
+        QFETCH(bool, warning);
+        reset(factory, defaults);
+        if (localRows) {
+            grid::LocalGridLayout local(core::CurrentUserID);
+            QString error;
+            QVERIFY2(local.create(&error), qPrintable(error));
+            grid::GridModeRow a, b;
+            a.objectName = b.objectName = kObject;
+            a.fieldName = "L1", a.cName = "本地1", a.showOrder = 1;
+            b.fieldName = "L2", b.cName = "本地2", b.showOrder = 2, b.visible = 0;
+            QVERIFY2(local.replaceRows(kObject, {b, a}, &error), qPrintable(error));
+        }
+        test::MessageRecorder rec;
+        ListWindow w(kObject);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        SpreadGrid *g = w.grid;
+        QCOMPARE(captionsOf(g), captions);
+        QStringList gotFields, gotHidden;
+        for (int c = 1; c <= g->MaxCols(); ++c) {
+            gotFields << g->DataField(c);
+            if (g->ColHidden(c))
+                gotHidden << QString::number(c);
+            QCOMPARE(g->colCellType(c) == CellType::CheckBox, c == checkCol);
+        }
+        QCOMPARE(gotFields.join(u'|'), fields);
+        QCOMPARE(gotHidden.join(u','), hidden);
+        QCOMPARE(rec.texts().contains(kWarning), warning);
+        QCOMPARE(g->MaxRows(), captions.isEmpty() ? 1 : 0);
+        if (factory && !localRows) // the file was made and holds the factory rows under the user's ID
+            QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->size(), size_t(4));
+    }
+
+    // Reloading one grid's missing layout keeps the user's other grids.
+    void reloadTouchesOneGrid()
+    {
+        reset(true, false);
+        {
+            ListWindow w(QStringLiteral("frmOther_Grid1")); // makes the file from the factory rows
+        }
+        grid::LocalGridLayout local(core::CurrentUserID);
+        QVERIFY(local.updateWidth(QStringLiteral("frmOther_Grid1"), QStringLiteral("CODE"), 33) == 1);
+        QString error;
+        QVERIFY(local.replaceRows(kObject, {}, &error)); // this grid's rows are missing
+        {
+            ListWindow w(kObject);
+            QCOMPARE(w.grid->MaxCols(), 4);
+        }
+        const auto other = local.rows(QStringLiteral("frmOther_Grid1"));
+        QVERIFY(other && other->size() == 1);
+        QCOMPARE(other->front().width, 33.0);
+    }
+
+    void widthsSurviveRestart_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<double>("chars");
+        QTest::addColumn<bool>("drag");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("dragged, field differs from caption") << 1 << 17.0 << true << 17.0;
+        QTest::newRow("dragged check column") << 3 << 9.0 << true << 9.0;
+        QTest::newRow("half goes down to even") << 1 << 12.5 << false << 12.0;
+        QTest::newRow("half goes up to even") << 1 << 13.5 << false << 14.0;
+    }
+    void widthsSurviveRestart()
+    {
+        QFETCH(int, col);
+        QFETCH(double, chars);
+        QFETCH(bool, drag);
+        QFETCH(double, stored);
+        reset(true, false);
+        // The user's uploaded rows on the server follow the dragged widths too.
+        for (Row r : kFactory) {
+            r.user = "TESTER";
+            insertServer(r);
+        }
+        {
+            ListWindow w(kObject);
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const int cw = w.grid->fontMetrics().averageCharWidth();
+            if (drag) {
+                w.grid->horizontalHeader()->resizeSection(col - 1, int(chars) * cw);
+            } else {
+                w.grid->setColWidth(col, chars);
+                grid::SaveColumnWidth(w.grid, col, kObject);
+            }
+        }
+        ListWindow again(kObject);
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.grid->ColWidth(col), stored);
+        QCOMPARE(again.grid->columnWidth(col - 1), qRound(stored * again.grid->fontMetrics().averageCharWidth()));
+        const QVariant server = core::Db().scalar(
+            "SELECT width FROM sys_gridmode WHERE userid = 'tester' AND objectname = ? AND fieldname = ?",
+            {kObject, again.grid->DataField(col)});
+        QCOMPARE(server.toString().toDouble(), stored);
+        const QVariant factory = core::Db().scalar(
+            "SELECT width FROM sys_gridmode WHERE userid = 'system' AND objectname = ? AND fieldname = ?",
+            {kObject, again.grid->DataField(col)});
+        QVERIFY(factory.toString().toDouble() != stored);
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "admin" << "ADMIN.ini";
+        QTest::newRow("climbs out") << "../../etc/x" << "%2E%2E%2F%2E%2E%2FETC%2FX.ini";
+        QTest::newRow("chinese") << "张" << "%E5%BC%A0.ini";
+        QTest::newRow("empty") << "" << "%.ini";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, file);
+        QCOMPARE(grid::LocalGridLayout::fileNameFor(user), file);
+        const QString path = grid::LocalGridLayout(user).path();
+        QCOMPARE(QFileInfo(path).absolutePath() + u'/', grid::LocalGridLayout::folder());
+    }
+
+    void fillByField()
+    {
+        reset(true, false);
+        ListWindow w(kObject);
+        auto rs = core::Db().query("SELECT 'J1' AS jobno, 1 AS id, true AS sh, 'extra' AS unused "
+                                   "UNION ALL SELECT 'J2', 2, false, 'x'");
+        QVERIFY(rs);
+        grid::FillSpreadFromRecordset(&*rs, w.grid, 0);
+        QCOMPARE(w.grid->MaxRows(), 2);
+        QCOMPARE(w.grid->GetText(1, 2), QStringLiteral("J2"));
+        QCOMPARE(w.grid->GetText(2, 1), QString()); // KHMC not in the recordset
+        QCOMPARE(w.grid->GetText(3, 1), QStringLiteral("1"));
+        QCOMPARE(w.grid->GetText(4, 2), QStringLiteral("2")); // hidden system column still filled
+    }
+};
+
+QTEST_MAIN(TstGridLayout)
+#include "tst_gridlayout.moc"
