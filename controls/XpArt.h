@@ -1,8 +1,18 @@
 #pragma once
 // The pictures of the XP-style controls, drawn once in code and cached.
+#include <QColor>
 #include <QPixmap>
 
 namespace vt::controls::art {
+
+// Caption colour of a disabled control.
+inline const QColor kDisabledCaption(161, 161, 146);
+
+// The Shift argument of the key and mouse events: 1 Shift, 2 Ctrl, 4 Alt.
+inline int shiftBits(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
 
 // Drop button of the edit box, 13 x 14: at rest or, lighter, hot.
 const QPixmap &dropButton(bool hot);

@@ -1,5 +1,7 @@
 #include "controls/ZvAddress.h"
 
+#include "controls/XpArt.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +12,6 @@ namespace vt::controls {
 
 namespace {
 
-const QColor kDisabledCaption(161, 161, 146);
 const QColor kVisited(0xC0, 0x00, 0xC0);
 const QColor kLinkBlue(0, 0, 255);
 
@@ -76,7 +77,7 @@ void zvAddress::setForeColor(const QColor &c)
 
 void zvAddress::applyColour()
 {
-    m_captionColor = isEnabled() ? m_foreColor : kDisabledCaption;
+    m_captionColor = isEnabled() ? m_foreColor : art::kDisabledCaption;
     update();
 }
 

@@ -9,16 +9,10 @@ namespace vt::controls {
 
 namespace {
 
-const QColor kDisabledCaption(161, 161, 146);
 // A 16-pixel square for the picture, the caption 18 pixels from the left.
 constexpr int kPicturePart = 16;
 constexpr int kCaptionLeft = 18;
 
-int shiftBits(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
-        | (m & Qt::AltModifier ? 4 : 0);
-}
 
 } // namespace
 
@@ -92,7 +86,7 @@ void XpStateButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.drawPixmap(m_pictureRect.topLeft(), pictureAt(m_picture));
-    p.setPen(isEnabled() ? m_foreColor : kDisabledCaption);
+    p.setPen(isEnabled() ? m_foreColor : art::kDisabledCaption);
     p.drawText(m_captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
 }
 
@@ -118,7 +112,7 @@ void XpStateButton::mousePressEvent(QMouseEvent *event)
 {
     m_inside = true;
     showLook(LookPressed);
-    emit MouseDown(int(event->button()), shiftBits(event->modifiers()), event->position().x(),
+    emit MouseDown(int(event->button()), art::shiftBits(event->modifiers()), event->position().x(),
                    event->position().y());
 }
 
@@ -139,14 +133,14 @@ void XpStateButton::mouseMoveEvent(QMouseEvent *event)
         at = m_pictureRect.topLeft(); // the option button reports its picture's corner
     else if (m_pictureRect.contains(pos.toPoint()))
         at = pos - QPointF(m_pictureRect.topLeft());
-    emit MouseMove(int(event->buttons()), shiftBits(event->modifiers()), at.x(), at.y());
+    emit MouseMove(int(event->buttons()), art::shiftBits(event->modifiers()), at.x(), at.y());
     showLook(event->buttons() == Qt::LeftButton ? LookPressed : LookHot);
 }
 
 void XpStateButton::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
-    emit MouseUp(int(event->button()), shiftBits(event->modifiers()), pos.x(), pos.y());
+    emit MouseUp(int(event->button()), art::shiftBits(event->modifiers()), pos.x(), pos.y());
     if (event->button() == Qt::LeftButton && rect().contains(pos.toPoint())) {
         emit Click();
         clicked();
@@ -176,7 +170,7 @@ void XpStateButton::leaveEvent(QEvent *)
 
 void XpStateButton::keyPressEvent(QKeyEvent *event)
 {
-    emit KeyDown(event->key(), shiftBits(event->modifiers()));
+    emit KeyDown(event->key(), art::shiftBits(event->modifiers()));
     if (!event->text().isEmpty())
         emit KeyPress(int(event->text().toUcs4().value(0)));
     QWidget::keyPressEvent(event);
@@ -184,7 +178,7 @@ void XpStateButton::keyPressEvent(QKeyEvent *event)
 
 void XpStateButton::keyReleaseEvent(QKeyEvent *event)
 {
-    emit KeyUp(event->key(), shiftBits(event->modifiers()));
+    emit KeyUp(event->key(), art::shiftBits(event->modifiers()));
     QWidget::keyReleaseEvent(event);
 }
 

@@ -10,13 +10,7 @@ namespace vt::controls {
 
 namespace {
 
-const QColor kDisabledCaption(161, 161, 146);
 
-int shiftBits(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
-        | (m & Qt::AltModifier ? 4 : 0);
-}
 
 } // namespace
 
@@ -171,7 +165,7 @@ void zvCommand::paintEvent(QPaintEvent *)
     if (m_pictureShown)
         p.drawPixmap(m_pictureRect.topLeft(), m_picture);
     if (m_captionShown) {
-        p.setPen(isEnabled() ? QColor(Qt::black) : kDisabledCaption);
+        p.setPen(isEnabled() ? QColor(Qt::black) : art::kDisabledCaption);
         p.setFont(font());
         p.drawText(m_captionRect, Qt::AlignCenter | Qt::TextShowMnemonic, m_caption);
     }
@@ -199,7 +193,7 @@ void zvCommand::changeEvent(QEvent *event)
 void zvCommand::mousePressEvent(QMouseEvent *event)
 {
     m_inside = true;
-    emit MouseDown(int(event->button()), shiftBits(event->modifiers()), event->position().x(),
+    emit MouseDown(int(event->button()), art::shiftBits(event->modifiers()), event->position().x(),
                    event->position().y());
     paintCell(CellPressed);
 }
@@ -223,14 +217,14 @@ void zvCommand::mouseMoveEvent(QMouseEvent *event)
         at = m_captionRect.topLeft();
     else if (m_pictureShown && m_pictureRect.contains(pos.toPoint()))
         at = m_captionRect.topLeft();
-    emit MouseMove(int(event->buttons()), shiftBits(event->modifiers()), at.x(), at.y());
+    emit MouseMove(int(event->buttons()), art::shiftBits(event->modifiers()), at.x(), at.y());
     paintCell(event->buttons() == Qt::LeftButton ? CellPressed : CellHot);
 }
 
 void zvCommand::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
-    emit MouseUp(int(event->button()), shiftBits(event->modifiers()), pos.x(), pos.y());
+    emit MouseUp(int(event->button()), art::shiftBits(event->modifiers()), pos.x(), pos.y());
     showResting();
     if (event->button() == Qt::LeftButton && rect().contains(pos.toPoint()))
         emit Click();
@@ -247,7 +241,7 @@ void zvCommand::leaveEvent(QEvent *)
 
 void zvCommand::keyPressEvent(QKeyEvent *event)
 {
-    emit KeyDown(event->key(), shiftBits(event->modifiers()));
+    emit KeyDown(event->key(), art::shiftBits(event->modifiers()));
     if (!event->text().isEmpty())
         emit KeyPress(int(event->text().toUcs4().value(0)));
     QWidget::keyPressEvent(event); // unhandled: the window still sees Escape
@@ -255,7 +249,7 @@ void zvCommand::keyPressEvent(QKeyEvent *event)
 
 void zvCommand::keyReleaseEvent(QKeyEvent *event)
 {
-    emit KeyUp(event->key(), shiftBits(event->modifiers()));
+    emit KeyUp(event->key(), art::shiftBits(event->modifiers()));
     QWidget::keyReleaseEvent(event);
 }
 

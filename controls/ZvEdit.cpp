@@ -35,11 +35,6 @@ const QString kReplaced = QStringLiteral("输入错误!将替换成有效的数�
 const QString kTooLong = QStringLiteral("数据长度过长!将替换成有效的数据!");
 const QString kInputErrorTitle = QStringLiteral("操作错误");
 
-int shiftBits(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
-        | (m & Qt::AltModifier ? 4 : 0);
-}
 
 QString firstLine(const QString &text)
 {
@@ -612,7 +607,7 @@ void zvEdit::changeEvent(QEvent *event)
 
 void zvEdit::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove(int(event->buttons()), shiftBits(event->modifiers()), event->position().x(),
+    emit MouseMove(int(event->buttons()), art::shiftBits(event->modifiers()), event->position().x(),
                    event->position().y());
 }
 
@@ -832,7 +827,7 @@ bool zvEdit::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        emit MouseMove(int(me->buttons()), shiftBits(me->modifiers()), me->position().x(),
+        emit MouseMove(int(me->buttons()), art::shiftBits(me->modifiers()), me->position().x(),
                        me->position().y());
         break;
     }
