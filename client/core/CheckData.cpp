@@ -112,7 +112,7 @@ QString powerText(int k)
 
 const QString kNotNumber = QStringLiteral("应该是数据类型！");
 const QString kNotDate = QStringLiteral("应该是日期类型！");
-const QString kError = QStringLiteral("Error in checkdata");
+const QString kCheckDataError = QStringLiteral("Error in checkdata");
 
 QString rangeText(const QString &bound)
 {
@@ -195,7 +195,7 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
     if (isCharacterType(t)) {
         const auto len = wholeNumber(length);
         if (!len)
-            return kError;
+            return kCheckDataError;
         qint64 limit = *len;
         if (t == QLatin1String("text"))
             limit = 2147483647;
@@ -224,7 +224,7 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
             value = QStringLiteral("1");
         const auto n = parseNumber(value);
         if (!n)
-            return kError;
+            return kCheckDataError;
         if (n->isZero() || compare(*n, num("1")) == 0)
             return {};
         return QStringLiteral("只能是0或1！");
@@ -265,7 +265,7 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
     const auto len = wholeNumber(length);
     const auto sc = wholeNumber(scale);
     if (!len || !sc)
-        return kError;
+        return kCheckDataError;
     const int k = *len - *sc;
     if (compareAbs(*n, powerOfTen(k)) > 0) {
         if (t == QLatin1String("decimal"))

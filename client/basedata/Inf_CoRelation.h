@@ -1,0 +1,62 @@
+#pragma once
+// The record classes of a customer's partners (Inf_CoRelation) and of a
+// shipping line's destination ports (Inf_BoatCoDistPort).
+#include "client/core/Record.h"
+
+namespace vt::basedata {
+
+// A relation is the whole of its five values: saving one that exists
+// changes nothing, so no relation is held twice.
+class Inf_CoRelation : public core::Record {
+public:
+    enum Column { ActorIDCol, CoperatorIDCol, CoperatorTypeCol, TYRemarkCol, DelFlagCol };
+    using Collection = core::RecordCollection<Inf_CoRelation>;
+
+    Inf_CoRelation();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(ActorIDCol, ActorID)
+    VT_COLUMN(CoperatorIDCol, CoperatorID)
+    VT_COLUMN(CoperatorTypeCol, CoperatorType)
+    VT_COLUMN(TYRemarkCol, TYRemark)
+    VT_COLUMN(DelFlagCol, DelFlag)
+
+    // Removes the relations matching the non-empty arguments; with all
+    // empty nothing runs and the result is true.
+    bool DeleteByID(const QString &actorID, const QString &coperatorID = {}, const QString &coperatorType = {},
+                    const QString &tyRemark = {}, const QString &delFlag = {});
+    core::SqlStatement GetSql(const QString &actorID = {}, const QString &coperatorID = {},
+                              const QString &coperatorType = {}, const QString &tyRemark = {},
+                              const QString &delFlag = {}) const;
+    // Keyed by the five values joined in column order.
+    bool GetInf_CoRelation(Collection &coll, const QString &actorID = {}, const QString &coperatorID = {},
+                           const QString &coperatorType = {}, const QString &tyRemark = {},
+                           const QString &delFlag = {});
+};
+
+// Adds one live relation; a refused value shows "数据错误 " and writes
+// nothing. False when nothing was stored.
+bool AddCustomerRelation(const QString &customerCode, const QString &partnerCode, const QString &relationType,
+                         const QString &remark);
+
+class Inf_BoatCoDistPort : public core::Record {
+public:
+    enum Column { ActorIDCol, DistPortCol, DelFlagCol };
+    using Collection = core::RecordCollection<Inf_BoatCoDistPort>;
+
+    Inf_BoatCoDistPort();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(ActorIDCol, ActorID)
+    VT_COLUMN(DistPortCol, DistPort)
+    VT_COLUMN(DelFlagCol, DelFlag)
+
+    // Removes the rows matching the non-empty arguments; with both empty
+    // nothing runs and the result is true.
+    bool DeleteByID(const QString &actorID, const QString &distPort = {});
+    core::SqlStatement GetSql(const QString &actorID = {}, const QString &distPort = {}) const;
+    // Keyed by ActorID followed by DistPort.
+    bool GetInf_BoatCoDistPort(Collection &coll, const QString &actorID = {}, const QString &distPort = {});
+};
+
+} // namespace vt::basedata

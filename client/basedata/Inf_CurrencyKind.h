@@ -1,0 +1,43 @@
+#pragma once
+// The record class of the currencies (Inf_CurrencyKind). Messages carry no
+// caption. One currency carries StandardCur 1, the base currency; the
+// database refuses a state with none or two.
+#include "client/core/Record.h"
+
+class QComboBox;
+
+namespace vt::basedata {
+
+class Inf_CurrencyKind : public core::Record {
+public:
+    enum Column { CurIDCol, CNameCol, ENameCol, StandardCurCol };
+    using Collection = core::RecordCollection<Inf_CurrencyKind>;
+
+    Inf_CurrencyKind();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(CurIDCol, CurID)
+    VT_COLUMN(CNameCol, CName)
+    VT_COLUMN(ENameCol, EName)
+    VT_COLUMN(StandardCurCol, StandardCur)
+
+    // Adds obj as a new currency.
+    bool Insert(const Inf_CurrencyKind &obj);
+    // Rewrites the names and the flag of obj's currency.
+    bool Update(const Inf_CurrencyKind &obj);
+    // Removes the currency.
+    bool DeleteByID(const QString &curID) { return Record::DeleteByID({curID}); }
+    // Fills obj from the currency's row; false when there is none.
+    bool GetInf_CurrencyKindByID(const QString &curID, Inf_CurrencyKind &obj);
+    // Every currency, keyed by CurID.
+    bool getInf_CurrencyKind(Collection &coll);
+    // Loads coll when empty; adds an empty item and each EName.
+    bool SetCurrencyKindCbo(QComboBox *cbo, Collection &coll);
+
+    // The CurID of a Chinese name; "" when none, or with a warning.
+    static QString cmnGetID(const QString &cname);
+    // The Chinese name of a CurID; "" when none, or with a warning.
+    static QString cmnGetCName(const QString &curID);
+};
+
+} // namespace vt::basedata

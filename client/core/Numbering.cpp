@@ -1,0 +1,75 @@
+#include "client/core/Numbering.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "platform/db/SqlIdentifier.h"
+#include "platform/ui/Messages.h"
+
+namespace vt::core {
+namespace {
+
+QString drawNumber(const QString &sql, const QVariantList &params)
+{
+    if (!IsConnected()) {
+        ui::showMessage(QStringLiteral("数据库未连接"), ui::Icon::Critical);
+        return {};
+    }
+    const QVariant v = Db().scalar(sql, params);
+    if (Db().lastError().isError()) {
+        ui::showMessage(Db().lastError().message, ui::Icon::Critical);
+        return {};
+    }
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QString CurrentUserCode()
+{
+    return LookupValue(QStringLiteral("Inf_User"), QStringLiteral("UserID"), QStringLiteral("RYDM"), CurrentUserID);
+}
+
+QString GetAutoID(const QString &IDType, const QString &TypeCode, const QString &vIDRule,
+                  const QString &vInsertTableName, const QString &vInsertFieldName)
+{
+    // The server accepts only its known targets; a name that is no identifier
+    // at all is refused here already.
+    if ((!vInsertTableName.isEmpty() && !db::isPlainIdentifier(vInsertTableName))
+        || (!vInsertFieldName.isEmpty() && !db::isPlainIdentifier(vInsertFieldName))) {
+        ui::showMessage(QStringLiteral("编号不能写入 %1.%2").arg(vInsertTableName, vInsertFieldName),
+                        ui::Icon::Critical);
+        return {};
+    }
+    return drawNumber(QStringLiteral("SELECT b_zdbm(?, coalesce((SELECT trim(rydm) FROM inf_user WHERE userid = ? "
+                                     "LIMIT 1), ''), ?, ?, ?, ?)"),
+                      {IDType, CurrentUserID, TypeCode, vIDRule, vInsertTableName, vInsertFieldName});
+}
+
+QString GetVoucherNo(const QString &IDType, const QString &BusinessName, const QString &KJQ)
+{
+    return drawNumber(QStringLiteral("SELECT b_pzbm(?, coalesce((SELECT trim(rydm) FROM inf_user WHERE userid = ? "
+                                     "LIMIT 1), ''), coalesce((SELECT trim(code) FROM inf_ywjm WHERE cname = ? "
+                                     "ORDER BY code LIMIT 1), ''), ?)"),
+                      {IDType, CurrentUserID, BusinessName, KJQ});
+}
+
+QString ExpandIDRule(const QString &rule, qint64 counter, int width, int padBase, const QDate &date,
+                     const QString &typeCode)
+{
+    const QString c = QString::number(counter);
+    if (padBase < c.size() || width < 0 || !date.isValid())
+        return {};
+    QString s = rule;
+    s.replace(QStringLiteral("<YYYY>"), date.toString(QStringLiteral("yyyy")));
+    s.replace(QStringLiteral("<YY>"), date.toString(QStringLiteral("yy")));
+    s.replace(QStringLiteral("<MM>"), date.toString(QStringLiteral("MM")));
+    s.replace(QStringLiteral("<DD>"), date.toString(QStringLiteral("dd")));
+    if (s.contains(QStringLiteral("<UserCode>")))
+        s.replace(QStringLiteral("<UserCode>"), CurrentUserCode());
+    const QString padded = QString(padBase - c.size(), QLatin1Char('0')) + c;
+    s.replace(QStringLiteral("<X>"), padded.right(width));
+    s.replace(QStringLiteral("<TypeCode>"), typeCode);
+    return s;
+}
+
+} // namespace vt::core

@@ -1,0 +1,269 @@
+#include "client/core/Rights.h"
+
+#include "client/core/LoginState.h"
+#include "platform/ui/Messages.h"
+
+#include <QHash>
+
+namespace vt::core {
+namespace {
+
+const QString kFinished = QStringLiteral("已结束");
+const QString kCancelled = QStringLiteral("已取消");
+
+// The current user's live rights strings by upper-cased module code, one
+// entry per role that has a string.
+struct RightsCache {
+    bool loaded = false;
+    QString userId;
+    QList<int> roles;
+    QHash<QString, QStringList> strings;
+};
+
+RightsCache &rightsCache()
+{
+    static RightsCache cache;
+    return cache;
+}
+
+void showRightsError(const QString &text, const QString &title = ui::kDefaultTitle)
+{
+    ui::showMessage(text, ui::Icon::Warning, title);
+}
+
+QString roleArray(const QList<int> &roles)
+{
+    QStringList parts;
+    for (int r : roles)
+        parts << QString::number(r);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// Loads the cache for the current user; false (and a message) when it
+// cannot be read, so that the caller refuses.
+bool loadRights()
+{
+    RightsCache &c = rightsCache();
+    if (c.loaded && c.userId == CurrentUserID)
+        return true;
+    c = RightsCache();
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"));
+        return false;
+    }
+    auto user = Db().query(QStringLiteral("SELECT rolecode FROM inf_user WHERE nullity = 1 AND userid = ?"),
+                           {CurrentUserID});
+    if (!user) {
+        showRightsError(Db().lastError().message);
+        return false;
+    }
+    RightsCache fresh;
+    fresh.userId = CurrentUserID;
+    if (!user->eof())
+        fresh.roles = SplitRoleCode(user->text(QStringLiteral("rolecode")));
+    if (!fresh.roles.isEmpty()) {
+        auto rows = Db().query(QStringLiteral("SELECT rolecodeid, modecode, cmdcode FROM inf_role_mode "
+                                              "WHERE yx = 1 AND rolecodeid = ANY (CAST(? AS integer[])) "
+                                              "ORDER BY modecode, rolecodeid"),
+                               {roleArray(fresh.roles)});
+        if (!rows) {
+            showRightsError(Db().lastError().message);
+            return false;
+        }
+        for (; !rows->eof(); rows->moveNext()) {
+            const QString cmd = rows->text(QStringLiteral("cmdcode"));
+            if (!cmd.isEmpty())
+                fresh.strings[rows->text(QStringLiteral("modecode")).toUpper()] << cmd;
+        }
+    }
+    fresh.loaded = true;
+    c = std::move(fresh);
+    return true;
+}
+
+} // namespace
+
+void ShowNoRight()
+{
+    ui::showMessage(kNoRightText, ui::Icon::Warning, QString());
+}
+
+void ResetRightsCache()
+{
+    rightsCache() = RightsCache();
+}
+
+QList<int> SplitRoleCode(const QString &roleCode)
+{
+    QList<int> roles;
+    const QStringList parts = roleCode.trimmed().split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok && !roles.contains(id))
+            roles << id;
+    }
+    return roles;
+}
+
+bool IsJobOpen(const QString &jobNumber)
+{
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"), QString());
+        return false;
+    }
+    auto rs = Db().query(QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?"), {jobNumber});
+    if (!rs) {
+        showRightsError(Db().lastError().message, QString());
+        return false;
+    }
+    if (rs->eof())
+        return true;
+    const QString state = rs->text(QStringLiteral("gzhztmc")).trimmed();
+    return state != kFinished && state != kCancelled;
+}
+
+bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber)
+{
+    if (!jobNumber.isEmpty() && !IsJobOpen(jobNumber))
+        return false;
+    if (letters.isEmpty() || moduleCode.isEmpty())
+        return false;
+    if (!loadRights())
+        return false;
+    const QStringList strings = rightsCache().strings.value(moduleCode.trimmed().toUpper());
+    for (const QString &s : strings) {
+        if (s.contains(letters, Qt::CaseSensitive))
+            return true;
+    }
+    return false;
+}
+
+bool HasModuleRight(const QString &moduleCode)
+{
+    if (moduleCode.isEmpty() || !loadRights())
+        return false;
+    return !rightsCache().strings.value(moduleCode.trimmed().toUpper()).isEmpty();
+}
+
+RightScope CmdRightScope(const QString &moduleCode, const QChar letter, const QString &jobNumber)
+{
+    if (!jobNumber.isEmpty() && !IsJobOpen(jobNumber))
+        return RightScope::None;
+    for (int scope = 3; scope >= 1; --scope) {
+        if (HasCmdRight(moduleCode, letter + QString::number(scope)))
+            return RightScope(scope);
+    }
+    return RightScope::None;
+}
+
+bool DepartmentContains(const QString &current, const QString &other)
+{
+    const QString cur = current.trimmed();
+    const QString oth = other.trimmed();
+    if (cur.isEmpty())
+        return oth.isEmpty();
+    return oth.startsWith(cur, Qt::CaseInsensitive);
+}
+
+bool IsInUserDepartment(const QString &userId)
+{
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"), QString());
+        return false;
+    }
+    auto rs = Db().query(QStringLiteral("SELECT (SELECT depid FROM inf_user WHERE userid = ? LIMIT 1) AS other, "
+                                        "(SELECT depid FROM inf_user WHERE userid = ? LIMIT 1) AS cur"),
+                         {userId, CurrentUserID});
+    if (!rs) {
+        showRightsError(Db().lastError().message, QString());
+        return false;
+    }
+    return DepartmentContains(rs->text(QStringLiteral("cur")), rs->text(QStringLiteral("other")));
+}
+
+QStringList DepartmentUserIds(bool *ok)
+{
+    if (ok)
+        *ok = false;
+    if (!IsConnected())
+        return {};
+    auto rs = Db().query(QStringLiteral(
+                             "SELECT u.userid FROM inf_user u, "
+                             "(SELECT coalesce(trim(depid), '') AS dep FROM inf_user WHERE userid = ?) c "
+                             "WHERE u.nullity = 1 AND (CASE WHEN c.dep = '' THEN coalesce(trim(u.depid), '') = '' "
+                             "ELSE left(trim(u.depid), length(c.dep)) = c.dep END) ORDER BY u.userid"),
+                         {CurrentUserID});
+    if (!rs)
+        return {};
+    QStringList ids;
+    for (; !rs->eof(); rs->moveNext())
+        ids << rs->text(QStringLiteral("userid"));
+    if (ok)
+        *ok = true;
+    return ids;
+}
+
+bool CheckButtonRight(const QString &buttonKey, const QString &ownerUserId, const QString &moduleCode)
+{
+    Q_UNUSED(ownerUserId)
+    static const QHash<QString, QString> letters = {
+        {QStringLiteral("CmdOk"), QStringLiteral("N")},  {QStringLiteral("tFind"), QStringLiteral("F")},
+        {QStringLiteral("Print"), QStringLiteral("P")},  {QStringLiteral("CmdGG"), QStringLiteral("M")},
+        {QStringLiteral("tExp"), QStringLiteral("E")},
+    };
+    const auto it = letters.constFind(buttonKey);
+    if (it == letters.constEnd())
+        return true;
+    if (HasCmdRight(moduleCode, it.value()))
+        return true;
+    ShowNoRight();
+    return false;
+}
+
+bool GetRunRole(const QString &userId, int &runRoleId)
+{
+    runRoleId = 0;
+    if (!IsConnected())
+        return false;
+    auto rs = Db().query(QStringLiteral("SELECT runrolecodeid FROM inf_user WHERE nullity = 1 AND userid = ?"),
+                         {userId});
+    if (!rs) {
+        showRightsError(QStringLiteral("未设置运行角色") + Db().lastError().message);
+        return false;
+    }
+    if (rs->eof())
+        return false;
+    runRoleId = rs->value(QStringLiteral("runrolecodeid")).toInt();
+    return true;
+}
+
+QString GetRoleAreas()
+{
+    if (!loadRights())
+        return {};
+    const QList<int> roles = rightsCache().roles;
+    if (roles.isEmpty())
+        return {};
+    auto rs = Db().query(QStringLiteral("SELECT rolecodeid, qy FROM inf_role_qy "
+                                        "WHERE rolecodeid = ANY (CAST(? AS integer[]))"),
+                         {roleArray(roles)});
+    if (!rs) {
+        showRightsError(Db().lastError().message);
+        return {};
+    }
+    QHash<int, QString> byRole;
+    for (; !rs->eof(); rs->moveNext())
+        byRole.insert(rs->value(QStringLiteral("rolecodeid")).toInt(), rs->text(QStringLiteral("qy")));
+    QStringList areas;
+    for (int role : roles) {
+        const QStringList parts = byRole.value(role).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString &a : parts) {
+            if (!a.trimmed().isEmpty())
+                areas << QLatin1Char('\'') + a.trimmed() + QLatin1Char('\'');
+        }
+    }
+    return areas.join(QLatin1Char(','));
+}
+
+} // namespace vt::core

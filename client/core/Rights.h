@@ -1,0 +1,56 @@
+#pragma once
+// Rights check over the roles' rights strings (";F1;N0;F3") and the job-state
+// guard. Every check refuses when it cannot read what it needs.
+#include <QString>
+#include <QStringList>
+
+namespace vt::core {
+
+// The refusal the callers show: "当前用户未设置操作权限", warning icon, no title.
+inline const QString kNoRightText = QStringLiteral("当前用户未设置操作权限");
+void ShowNoRight();
+
+// True when the current user may run the command: `letters` is a letter
+// alone (any scope) or a letter with its scope digit. Given a job number, a
+// finished or cancelled job refuses every right.
+bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
+
+// False when the job is finished ("已结束") or cancelled ("已取消"), and when
+// its state cannot be read; an unknown job counts as open.
+bool IsJobOpen(const QString &jobNumber);
+
+// True when the current user's role strings hold anything for the module.
+bool HasModuleRight(const QString &moduleCode);
+
+// The widest scope of a scoped command the user holds: asks 3, then 2, then 1.
+enum class RightScope { None = 0, Own = 1, Department = 2, All = 3 };
+RightScope CmdRightScope(const QString &moduleCode, const QChar letter, const QString &jobNumber = QString());
+
+// A department code lies under another when it begins with it; an empty code
+// lies only under an empty one.
+bool DepartmentContains(const QString &current, const QString &other);
+// True when the user belongs to the current user's department or one below it.
+bool IsInUserDepartment(const QString &userId);
+// The live users of the current user's department and those below it, for
+// the filter of scope 2. Empty on error (no rows).
+QStringList DepartmentUserIds(bool *ok = nullptr);
+
+// Tool-bar buttons by key: "CmdOk" N, "tFind" F, "Print" P, "CmdGG" M,
+// "tExp" E; shows the refusal itself. Any other key passes.
+bool CheckButtonRight(const QString &buttonKey, const QString &ownerUserId, const QString &moduleCode);
+
+// The user's run role (Null as 0); false when the user has no live row or on error.
+bool GetRunRole(const QString &userId, int &runRoleId);
+// Every information area of the current user's roles, each in apostrophes,
+// separated by ",".
+QString GetRoleAreas();
+
+// The user's role ids from Inf_User.RoleCode ("1;3;"), in order; empty and
+// non-numeric parts name no role.
+QList<int> SplitRoleCode(const QString &roleCode);
+
+// The rights strings are read once per user and kept; the role editor and
+// the login call this after a change.
+void ResetRightsCache();
+
+} // namespace vt::core

@@ -1,0 +1,224 @@
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+
+using namespace vt;
+
+class TstRights : public QObject {
+    Q_OBJECT
+
+    static bool exec(const QString &sql)
+    {
+        const bool ok = core::Db().execute(sql);
+        if (!ok)
+            qWarning() << core::Db().lastError().message;
+        return ok;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const auto p = test::freshDatabase();
+        QVERIFY(!p.server.isEmpty());
+        core::DbConnection = std::make_unique<db::Connection>();
+        QVERIFY(core::Db().open(p));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+            "(11, '99990001', ';D0;E0;F1;N1;F3', 1), (12, '99990001', ';K0', 1), (13, '99990001', ';X0', 0), "
+            "(14, '99990001', NULL, 1), (15, '99990001', ';F2', 1), (11, '99990002', ';A0', 1)")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+            "('T_ONE', '一', '11;', '01', 1), ('T_TWO', '二', '14;13;12', '0101', 1), "
+            "('T_DEAD', '三', '11;', '01', 0), ('T_NONE', '四', '', '0201', 1), ('T_DEP', '五', '15;', '', 1), "
+            "('T_BAD', '六', 'x;;11', '02', 1)")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO a_gzzb (ywlsh, gzh, gzhztmc) VALUES ('J_OPEN', 'J_OPEN', '操作中'), "
+            "('J_DONE', 'J_DONE', '已结束'), ('J_CANC', 'J_CANC', '已取消'), ('J_NULL', 'J_NULL', NULL)")));
+    }
+
+    void hasCmdRight_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("broken"); // table renamed for the call
+        QTest::addColumn<bool>("result");
+        const QString m = QStringLiteral("99990001");
+        QTest::newRow("letter, any scope") << "T_ONE" << m << "F" << "" << "" << true;
+        QTest::newRow("letter with scope") << "T_ONE" << m << "F3" << "" << "" << true;
+        QTest::newRow("other scope") << "T_ONE" << m << "F2" << "" << "" << false;
+        QTest::newRow("scope 0") << "T_ONE" << m << "D0" << "" << "" << true;
+        QTest::newRow("lower-case letter") << "T_ONE" << m << "f" << "" << "" << false;
+        QTest::newRow("user id in any case") << "t_one" << m << "N1" << "" << "" << true;
+        QTest::newRow("empty letters") << "T_ONE" << m << "" << "" << "" << false;
+        QTest::newRow("empty module") << "T_ONE" << "" << "F" << "" << "" << false;
+        QTest::newRow("other module") << "T_ONE" << "99990002" << "F" << "" << "" << false;
+        QTest::newRow("unknown module") << "T_ONE" << "99999999" << "A" << "" << "" << false;
+        QTest::newRow("second role grants") << "T_TWO" << m << "K0" << "" << "" << true;
+        QTest::newRow("withdrawn role row") << "T_TWO" << m << "X" << "" << "" << false;
+        QTest::newRow("role without string") << "T_TWO" << m << "F" << "" << "" << false;
+        QTest::newRow("user not live") << "T_DEAD" << m << "F" << "" << "" << false;
+        QTest::newRow("user without roles") << "T_NONE" << m << "F" << "" << "" << false;
+        QTest::newRow("unknown user") << "NOBODY" << m << "F" << "" << "" << false;
+        QTest::newRow("odd role list") << "T_BAD" << m << "F3" << "" << "" << true;
+        QTest::newRow("open job") << "T_ONE" << m << "F" << "J_OPEN" << "" << true;
+        QTest::newRow("job without state") << "T_ONE" << m << "F" << "J_NULL" << "" << true;
+        QTest::newRow("finished job") << "T_ONE" << m << "F" << "J_DONE" << "" << false;
+        QTest::newRow("cancelled job") << "T_ONE" << m << "F3" << "J_CANC" << "" << false;
+        QTest::newRow("job state any case") << "T_ONE" << m << "F" << "j_done" << "" << false;
+        QTest::newRow("unknown job") << "T_ONE" << m << "F" << "J_NONE" << "" << true;
+        QTest::newRow("rights unreadable") << "T_ONE" << m << "F" << "" << "inf_role_mode" << false;
+        QTest::newRow("user unreadable") << "T_ONE" << m << "F" << "" << "inf_user" << false;
+        QTest::newRow("job unreadable") << "T_ONE" << m << "F" << "J_OPEN" << "a_gzzb" << false;
+    }
+    void hasCmdRight()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, module);
+        QFETCH(QString, letters);
+        QFETCH(QString, job);
+        QFETCH(QString, broken);
+        QFETCH(bool, result);
+        test::MessageRecorder rec;
+        core::CurrentUserID = user;
+        core::ResetRightsCache();
+        if (!broken.isEmpty())
+            QVERIFY(exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_off").arg(broken)));
+        const bool got = core::HasCmdRight(module, letters, job);
+        if (!broken.isEmpty())
+            QVERIFY(exec(QStringLiteral("ALTER TABLE %1_off RENAME TO %1").arg(broken)));
+        QCOMPARE(got, result);
+        QCOMPARE(rec.count(), broken.isEmpty() ? 0 : 1);
+        if (!broken.isEmpty())
+            QCOMPARE(rec.last().icon, ui::Icon::Warning);
+    }
+
+    void grantsReadOncePerUser()
+    {
+        core::CurrentUserID = QStringLiteral("T_ONE");
+        core::ResetRightsCache();
+        QVERIFY(core::HasCmdRight(QStringLiteral("99990002"), QStringLiteral("A0")));
+        QVERIFY(exec(QStringLiteral("UPDATE inf_role_mode SET cmdcode = NULL WHERE rolecodeid = 11 AND modecode = '99990002'")));
+        QVERIFY(core::HasCmdRight(QStringLiteral("99990002"), QStringLiteral("A0")));
+        core::ResetRightsCache();
+        QVERIFY(!core::HasCmdRight(QStringLiteral("99990002"), QStringLiteral("A0")));
+        QVERIFY(exec(QStringLiteral("UPDATE inf_role_mode SET cmdcode = ';A0' WHERE rolecodeid = 11 AND modecode = '99990002'")));
+        core::CurrentUserID = QStringLiteral("T_TWO"); // another user reads afresh
+        QVERIFY(!core::HasCmdRight(QStringLiteral("99990002"), QStringLiteral("A0")));
+    }
+
+    void administratorHoldsEverything()
+    {
+        core::CurrentUserID = QStringLiteral("admin");
+        core::ResetRightsCache();
+        const auto rs = core::Db().query(QStringLiteral(
+            "SELECT modecode, cmdkey || type AS letters FROM inf_modecmd WHERE yx = 1 ORDER BY codeid"));
+        QVERIFY(rs && rs->recordCount() > 0);
+        for (int i = 0; i < rs->recordCount(); ++i)
+            QVERIFY2(core::HasCmdRight(rs->at(i, 0).toString(), rs->at(i, 1).toString()),
+                     qPrintable(rs->at(i, 0).toString() + rs->at(i, 1).toString()));
+    }
+
+    void scope_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<int>("scope");
+        QTest::newRow("all rows") << "T_ONE" << "" << int(core::RightScope::All);
+        QTest::newRow("department") << "T_DEP" << "" << int(core::RightScope::Department);
+        QTest::newRow("none") << "T_TWO" << "" << int(core::RightScope::None);
+        QTest::newRow("finished job") << "T_ONE" << "J_DONE" << int(core::RightScope::None);
+    }
+    void scope()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, job);
+        QFETCH(int, scope);
+        core::CurrentUserID = user;
+        core::ResetRightsCache();
+        QCOMPARE(int(core::CmdRightScope(QStringLiteral("99990001"), QLatin1Char('F'), job)), scope);
+    }
+
+    void department_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("01 over 0101") << "01" << "0101" << true;
+        QTest::newRow("01 over 0201") << "01" << "0201" << false;
+        QTest::newRow("01 over 010203") << "01" << "010203" << true;
+        QTest::newRow("same") << "0101" << "0101" << true;
+        QTest::newRow("same length, other") << "01" << "02" << false;
+        QTest::newRow("child over parent") << "0101" << "01" << false;
+        QTest::newRow("padded") << "01  " << "0102" << true;
+        QTest::newRow("none over 01") << "" << "01" << false;
+        QTest::newRow("none and none") << "" << "" << true;
+    }
+    void department()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, other);
+        QFETCH(bool, result);
+        QCOMPARE(core::DepartmentContains(current, other), result);
+    }
+
+    void userDepartment_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("01 over 0101") << "T_ONE" << "T_TWO" << true;
+        QTest::newRow("01 over 0201") << "T_ONE" << "T_NONE" << false;
+        QTest::newRow("0101 over 01") << "T_TWO" << "T_ONE" << false;
+        QTest::newRow("none over 01") << "T_DEP" << "T_ONE" << false;
+        QTest::newRow("unknown user") << "T_ONE" << "NOBODY" << false;
+    }
+    void userDepartment()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, other);
+        QFETCH(bool, result);
+        core::CurrentUserID = current;
+        QCOMPARE(core::IsInUserDepartment(other), result);
+    }
+
+    void departmentUsers()
+    {
+        core::CurrentUserID = QStringLiteral("T_ONE");
+        bool ok = false;
+        QCOMPARE(core::DepartmentUserIds(&ok), QStringList({"T_ONE", "T_TWO"}));
+        QVERIFY(ok);
+    }
+
+    void refusalMessage()
+    {
+        test::MessageRecorder rec;
+        core::CurrentUserID = QStringLiteral("T_TWO");
+        core::ResetRightsCache();
+        QVERIFY(!core::CheckButtonRight(QStringLiteral("CmdOk"), QString(), QStringLiteral("99990001")));
+        QVERIFY(core::CheckButtonRight(QStringLiteral("tModify"), QString(), QStringLiteral("99990001")));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, QStringLiteral("当前用户未设置操作权限"));
+        QCOMPARE(rec.last().icon, ui::Icon::Warning);
+        QCOMPARE(rec.last().title, ui::programTitle());
+    }
+
+    void runRoleAndAreas()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (14, ';01;03;'), (12, ';05;')")));
+        core::CurrentUserID = QStringLiteral("T_TWO");
+        core::ResetRightsCache();
+        QCOMPARE(core::GetRoleAreas(), QStringLiteral("'01','03','05'"));
+        int run = -1;
+        QVERIFY(core::GetRunRole(QStringLiteral("t_two"), run));
+        QCOMPARE(run, 0);
+        QVERIFY(!core::GetRunRole(QStringLiteral("T_DEAD"), run));
+    }
+};
+
+QTEST_MAIN(TstRights)
+#include "tst_rights.moc"
