@@ -50,10 +50,7 @@ class TstBaseData : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto p = test::freshDatabase();
-        QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::Db().open(p));
+        QVERIFY(test::connectFreshDatabase());
         QVERIFY2(core::Db().execute(QStringLiteral(
                      "INSERT INTO inf_standardcodedetail (codetype, codevalue, yx, delflag) VALUES "
                      "('T1', 'Alpha', 1, 0), ('T2', 'Alpha', 1, 0), ('T1', 'Dup', 1, 0), ('T1', 'Dup', 0, 0), "

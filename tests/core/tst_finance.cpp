@@ -15,10 +15,7 @@ class TstFinance : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto p = test::freshDatabase();
-        QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::Db().open(p));
+        QVERIFY(test::connectFreshDatabase());
         QVERIFY(core::LoadFinanceParameters());
     }
 

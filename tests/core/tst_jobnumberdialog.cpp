@@ -52,10 +52,7 @@ class TstJobNumberDialog : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto p = test::freshDatabase();
-        QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::Db().open(p));
+        QVERIFY(test::connectFreshDatabase());
         core::CurrentUserID = QStringLiteral("ADMIN");
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO inf_autoiddetail (idtype, idrule, idcounter, maxvalue, idmode, idmodekey, nullity) VALUES "

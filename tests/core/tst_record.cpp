@@ -83,10 +83,7 @@ class TstRecord : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto p = test::freshDatabase();
-        QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::Db().open(p));
+        QVERIFY(test::connectFreshDatabase());
         QVERIFY2(core::Db().execute(QStringLiteral(
                      "CREATE TABLE t_updates (n serial);"
                      "CREATE FUNCTION t_count_update() RETURNS trigger LANGUAGE plpgsql AS "

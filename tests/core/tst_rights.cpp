@@ -21,10 +21,7 @@ class TstRights : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto p = test::freshDatabase();
-        QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::Db().open(p));
+        QVERIFY(test::connectFreshDatabase());
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
             "(11, '99990001', ';D0;E0;F1;N1;F3', 1), (12, '99990001', ';K0', 1), (13, '99990001', ';X0', 0), "

@@ -29,10 +29,7 @@ class TstSnapshot : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto p = test::freshDatabase();
-        QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::Db().open(p));
+        QVERIFY(test::connectFreshDatabase());
         QVERIFY(core::Db().execute("CREATE TABLE snap_t (code citext PRIMARY KEY, name citext, "
                                    "qty integer NOT NULL DEFAULT 0, amount numeric(19, 4), ondate date)"));
         QVERIFY(core::Db().execute("INSERT INTO snap_t VALUES ('K1', ' 甲 ', 0, NULL, '2024-01-02')"));

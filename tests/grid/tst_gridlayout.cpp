@@ -97,10 +97,7 @@ class TstGridLayout : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto p = test::freshDatabase();
-        QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::Db().open(p));
+        QVERIFY(test::connectFreshDatabase());
         core::CurrentUserID = QStringLiteral("tester");
     }
 

@@ -1,5 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
+#include "client/core/LoginState.h"
+
 #include <QDebug>
 #include <QThread>
 
@@ -39,6 +41,19 @@ db::ConnectionParams freshDatabase(const QString &suffix)
     }
     qWarning() << "cannot create" << name << ":" << c.lastError().message;
     return {};
+}
+
+bool connectFreshDatabase(const QString &suffix)
+{
+    const db::ConnectionParams p = freshDatabase(suffix);
+    if (p.server.isEmpty())
+        return false;
+    core::DbConnection = std::make_unique<db::Connection>();
+    if (!core::DbConnection->open(p)) {
+        qWarning() << "cannot open" << p.database << ":" << core::DbConnection->lastError().message;
+        return false;
+    }
+    return true;
 }
 
 } // namespace vt::test

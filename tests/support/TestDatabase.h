@@ -14,3 +14,8 @@ db::ConnectionParams serverParams(const QString &database = QStringLiteral("post
 db::ConnectionParams freshDatabase(const QString &suffix = QString());
 
 } // namespace vt::test
+
+namespace vt::test {
+// A fresh database opened as the process-wide connection of the run.
+bool connectFreshDatabase(const QString &suffix = QString());
+} // namespace vt::test
