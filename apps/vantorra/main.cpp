@@ -1,4 +1,6 @@
+#include "client/core/FrmLogin.h"
 #include "client/core/StartUp.h"
+#include "client/mainwindow/MDIFrmMain.h"
 
 #include <QApplication>
 
@@ -7,6 +9,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
+    vt::core::setMainWindowFactory([]() -> QWidget * {
+        auto *frame = new vt::mainwindow::MDIFrmMain();
+        frame->showMaximized();
+        return frame;
+    });
     if (!vt::core::StartUpMain())
         return 0;
     return app.exec();

@@ -1,6 +1,10 @@
 #include "client/core/BaseSettings.h"
 
+#include "client/core/LoginState.h"
+#include "platform/ui/Messages.h"
+
 #include <QSettings>
+#include <iterator>
 
 namespace vt::core {
 
@@ -31,6 +35,105 @@ void ClsBaseinf::ClassBaseinf()
     SHX = QStringLiteral("1");
     SGJ = QStringLiteral("1");
     SJSDW = QStringLiteral("0");
+}
+
+namespace {
+// Sys_SelectMode columns in the order of the fields they fill; the first
+// two are the day counts.
+constexpr const char *kBaseSettingsColumns[] = {"bgts", "xsqj", "wtdw", "cgs", "ccgs", "ghdw", "tzr",
+                                                "shr",  "fhr",  "hydl", "tch", "bjbgh", "mjgdl", "dcdl",
+                                                "bxgs", "jsdw", "qt",   "gk",  "hx",    "gj"};
+
+QString baseSettingsColumnList(const char *prefix)
+{
+    QStringList cols;
+    for (const char *c : kBaseSettingsColumns)
+        cols << QLatin1String(prefix) + QLatin1String(c);
+    return cols.join(u',');
+}
+} // namespace
+
+bool ClsseaBaseinf::ClassBaseinf()
+{
+    QString *const fields[] = {&SBGTS, &SXSQJ, &SWTDW, &SCGS, &SCCGS, &SGHDW, &STZR, &SSHR, &SFHR, &SHYDL,
+                               &STCH, &SBJBGH, &SMJGDL, &SDCDL, &SBXGS, &SJSDW, &SQT, &SGK, &SHX, &SGJ};
+    static_assert(std::size(fields) == std::size(kBaseSettingsColumns));
+    for (size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = i < 2 ? QStringLiteral("30") : QStringLiteral("0");
+    sCname.clear();
+    SZYGDM.clear();
+    SZYGMC.clear();
+    m_error.clear();
+
+    if (!IsConnected()) {
+        m_error = QStringLiteral("数据库连接未打开");
+        return false;
+    }
+    auto &db = Db();
+    const auto info = db.query(QStringLiteral("SELECT cname, zygdm, zygmc FROM inf_baseinf ORDER BY id LIMIT 1"));
+    if (!info) {
+        m_error = db.lastError().message;
+        return false;
+    }
+    if (info->recordCount() > 0) {
+        sCname = info->text(QStringLiteral("cname"));
+        SZYGDM = info->text(QStringLiteral("zygdm"));
+        SZYGMC = info->text(QStringLiteral("zygmc"));
+    }
+
+    const QString select = QStringLiteral("SELECT %1 FROM sys_selectmode WHERE userid = ?").arg(baseSettingsColumnList(""));
+    auto own = db.query(select, {CurrentUserID});
+    if (!own) {
+        m_error = db.lastError().message;
+        return false;
+    }
+    if (own->recordCount() == 0) {
+        // One statement copies the template: a second window creating its
+        // object at the same time cannot make a second row.
+        const QString copy = QStringLiteral(
+            "INSERT INTO sys_selectmode (userid,%1) SELECT ?,COALESCE(t.bgts,30),COALESCE(t.xsqj,30),%2 "
+            "FROM sys_selectmode t WHERE t.userid = '' ON CONFLICT (userid) DO NOTHING");
+        QStringList rest;
+        for (size_t i = 2; i < std::size(kBaseSettingsColumns); ++i)
+            rest << QStringLiteral("COALESCE(t.%1,0)").arg(QLatin1String(kBaseSettingsColumns[i]));
+        if (!db.execute(copy.arg(baseSettingsColumnList(""), rest.join(u',')), {CurrentUserID})) {
+            m_error = db.lastError().message;
+            return false;
+        }
+        own = db.query(select, {CurrentUserID});
+        if (!own) {
+            m_error = db.lastError().message;
+            return false;
+        }
+        if (own->recordCount() == 0) {
+            m_error = QStringLiteral("缺少用户参数模板（Sys_SelectMode 中 USERID 为空的行）。");
+            return false;
+        }
+    }
+    own->moveFirst();
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        const QString col = QLatin1String(kBaseSettingsColumns[i]);
+        if (!own->isNull(col))
+            *fields[i] = own->text(col);
+    }
+    return true;
+}
+
+QString GetDefaultState(const QString &businessCode, bool byName)
+{
+    if (!IsConnected()) {
+        ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::Critical);
+        return QStringLiteral("0");
+    }
+    const auto rs = Db().query(QStringLiteral("SELECT ztdm, ztmc FROM b_ztcssz WHERE yhm = ? AND ywdm = ?"),
+                               {CurrentUserID, businessCode});
+    if (!rs) {
+        ui::showMessage(Db().lastError().message, ui::Icon::Critical);
+        return QStringLiteral("0");
+    }
+    if (rs->recordCount() == 0)
+        return QStringLiteral("0");
+    return rs->text(byName ? QStringLiteral("ztmc") : QStringLiteral("ztdm"));
 }
 
 } // namespace vt::core

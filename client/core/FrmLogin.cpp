@@ -1,7 +1,6 @@
 #include "client/core/FrmLogin.h"
 
 #include "client/core/LoginState.h"
-#include "client/core/MDIFrmMain.h"
 #include "client/core/Session.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/ui/Messages.h"
@@ -12,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
@@ -23,7 +23,27 @@ QSettings loginSettings()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QdxLogin"), QStringLiteral("QdxLogin"));
 }
+MainWindowFactory &loginMainWindowFactory()
+{
+    static MainWindowFactory factory;
+    return factory;
+}
+
+QWidget *loginMakeMainWindow()
+{
+    if (loginMainWindowFactory())
+        return loginMainWindowFactory()();
+    auto *frame = new QMainWindow();
+    frame->setObjectName(QStringLiteral("MDIFrmMain"));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    return frame;
+}
 } // namespace
+
+MainWindowFactory setMainWindowFactory(MainWindowFactory factory)
+{
+    return std::exchange(loginMainWindowFactory(), std::move(factory));
+}
 
 QString FrmLogin::lastUserId()
 {
@@ -125,7 +145,7 @@ void FrmLogin::CmdOK_Click()
         return;
     }
     storeLastUserId(txtUser->text());
-    auto *main = new MDIFrmMain();
+    QWidget *main = loginMakeMainWindow();
     main->show();
     emit loggedIn(main);
     close();

@@ -2,6 +2,7 @@
 // The first window of a run: user ID and password, the default account set,
 // the user check, then the main window.
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -9,6 +10,12 @@ class QLineEdit;
 class QPushButton;
 
 namespace vt::core {
+
+// Makes the main window the login opens; the program sets it at start-up
+// (the main window lives in a library above this one). Without a factory
+// the login opens a bare frame.
+using MainWindowFactory = std::function<QWidget *()>;
+MainWindowFactory setMainWindowFactory(MainWindowFactory factory);
 
 class FrmLogin : public QWidget {
     Q_OBJECT

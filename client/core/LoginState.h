@@ -34,6 +34,12 @@ inline QString SharedSqlText;
 // The values lookup dialogs hand back to the window that opened them.
 inline QString PickedCode;
 inline QString PickedText;
+// The five boxes of the small lookup dialog at the moment of a pick.
+struct PickedRecordValues {
+    bool IsPicked = false;
+    QString Code, CName, EName, CJName, EJName;
+};
+inline PickedRecordValues PickedRecord;
 
 // The connection of the run; only valid after a successful login.
 inline db::Connection &Db() { return *DbConnection; }

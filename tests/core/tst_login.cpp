@@ -1,8 +1,8 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/LoginState.h"
-#include "client/core/MDIFrmMain.h"
 #include "client/core/Session.h"
 #include "client/core/StartUp.h"
+#include "client/mainwindow/MDIFrmMain.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "tests/support/MessageRecorder.h"
@@ -55,6 +55,7 @@ class TstLogin : public QObject {
 private slots:
     void initTestCase()
     {
+        core::setMainWindowFactory([] { return new mainwindow::MDIFrmMain(); });
         dbParams = test::freshDatabase();
         QVERIFY(!dbParams.server.isEmpty());
         QVERIFY(admin.open(dbParams));
@@ -161,7 +162,7 @@ private slots:
         test::MessageRecorder rec;
         QWidget *main = nullptr;
         attempt(QStringLiteral("wang"), QStringLiteral("Secret1"), &main);
-        auto *frame = qobject_cast<core::MDIFrmMain *>(main);
+        auto *frame = qobject_cast<mainwindow::MDIFrmMain *>(main);
         QVERIFY(frame);
         QVERIFY(frame->isVisible());
         QVERIFY(!frame->windowTitle().isEmpty());

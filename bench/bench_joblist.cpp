@@ -1,0 +1,166 @@
+// Opens the sea-export job list of the main window and filters it by state
+// and by a search text, each against the bare query of the same rows (run,
+// fetched and read to text) in the same run. Load the jobs first with
+// bench/generate_jobs.sql.
+// Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
+// VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "client/core/LoginState.h"
+#include "client/grid/GridSelectList.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString benchEnv(const char *name, const char *dflt)
+{
+    const QByteArray v = qgetenv(name);
+    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
+}
+
+// The list's statement as the main window builds it for the factory layout.
+QString benchStatement(const QString &extra)
+{
+    return vt::grid::BuildSelectList(QStringLiteral("00210020"))
+           + QStringLiteral(" FROM A_WTJH2 INNER JOIN A_GZZB ON A_GZZB.YWLSH = A_WTJH2.YWLSH"
+                            " WHERE A_GZZB.SC = 0")
+           + extra + QStringLiteral(" AND A_GZZB.YWLX = ? ORDER BY A_GZZB.GZH");
+}
+
+volatile qsizetype benchSink = 0;
+
+// Runs the statement and reads every value as text, as a grid fill would.
+double benchBare(const QString &sql, const QVariantList &values, int *rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(vt::core::Db().database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        std::fprintf(stderr, "query failed\n");
+        return -1;
+    }
+    const int n = q.record().count();
+    int count = 0;
+    qsizetype chars = 0;
+    while (q.next()) {
+        for (int f = 0; f < n; ++f)
+            chars += q.value(f).toString().size();
+        ++count;
+    }
+    *rows = count;
+    benchSink = chars;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+template <typename F>
+double benchBest(F &&f)
+{
+    double best = 1e18;
+    for (int i = 0; i < 3; ++i)
+        best = std::min(best, f());
+    return best;
+}
+
+void benchReport(const char *what, double list, double bare, int rows)
+{
+    std::printf("%-22s %8d rows  list %8.1f ms  bare query %8.1f ms  ratio %.2f\n", what, rows, list, bare,
+                bare > 0 ? list / bare : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    vt::db::ConnectionParams p;
+    p.server = benchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + benchEnv("VT_TEST_PGPORT", "5432");
+    p.login = benchEnv("VT_TEST_PGUSER", "vantorra");
+    p.database = benchEnv("VT_BENCH_DB", "demo");
+    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
+    if (!vt::core::Db().open(p)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
+        return 1;
+    }
+    vt::core::CurrentUserID = QStringLiteral("ADMIN");
+    vt::core::CurrentUserName = QStringLiteral("系统管理员");
+    vt::core::AccountSetName = QStringLiteral("演示帐套");
+    const QString type = QStringLiteral("海运出口");
+    const QString state = QStringLiteral("已订舱");
+    const QString text = QStringLiteral("远航");
+    int rows = 0;
+
+    // Warm the server's cache and the local layout file once.
+    { vt::mainwindow::MDIFrmMain warm; }
+
+    const double bareAll = benchBest([&] { return benchBare(benchStatement(QString()), {type}, &rows); });
+    const double open = benchBest([&] {
+        QElapsedTimer t;
+        t.start();
+        vt::mainwindow::MDIFrmMain w;
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    benchReport("open sea-export list", open, bareAll, rows);
+
+    vt::mainwindow::MDIFrmMain w;
+    w.show();
+    const double bareState =
+        benchBest([&] { return benchBare(benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ?")), {state, type}, &rows); });
+    const double filter = benchBest([&] {
+        w.ComboState()->setCurrentIndex(0);
+        QElapsedTimer t;
+        t.start();
+        w.ComboState()->setCurrentText(state);
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    benchReport("filter by state", filter, bareState, w.Grid()->MaxRows());
+
+    QStringList parts;
+    QVariantList values{state};
+    for (const char *f : {"A_GZZB.GZH", "A_WTJH2.WTDWMC", "A_WTJH2.XHGMC", "A_WTJH2.MAWB", "A_WTJH2.HAWB"}) {
+        parts << QStringLiteral("CAST(%1 AS text) ILIKE ? ESCAPE '\\'").arg(QLatin1String(f));
+        values << QStringLiteral("%") + text + QStringLiteral("%");
+    }
+    values << type;
+    const QString searchSql =
+        benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ? AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    const double bareSearch = benchBest([&] { return benchBare(searchSql, values, &rows); });
+    w.txtSearchCondiction()->setText(text);
+    const double search = benchBest([&] {
+        QElapsedTimer t;
+        t.start();
+        w.searchEnter();
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    benchReport("search text + state", search, bareSearch, w.Grid()->MaxRows());
+
+    // VT_BENCH_SHOT=<file.png>: a picture of the window with every job shown.
+    const QString shot = benchEnv("VT_BENCH_SHOT", "");
+    if (!shot.isEmpty()) {
+        w.txtSearchCondiction()->clear();
+        w.ComboState()->setCurrentIndex(0);
+        w.resize(1400, 860);
+        w.show();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        if (!w.grab().save(shot))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(shot));
+    }
+    return 0;
+}

@@ -1,0 +1,459 @@
+#include "client/basedata/ActorBinders.h"
+
+#include "client/basedata/CustomerLookups.h"
+#include "client/core/BaseSettings.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/grid/frmSearchSmall.h"
+#include "controls/ZvCommand.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace vt::basedata {
+
+namespace {
+
+// The columns of Sys_SelectMode, with the installation's fixed form of each
+// for a database that does not carry the table yet.
+QString binderFixedSelectMode(const QString &column, bool *known)
+{
+    const core::ClsBaseinf b;
+    const QHash<QString, QString> fixed{
+        {QStringLiteral("BGTS"), b.SBGTS}, {QStringLiteral("XSQJ"), b.SXSQJ}, {QStringLiteral("WTDW"), b.SWTDW},
+        {QStringLiteral("CGS"), b.SCGS},   {QStringLiteral("CCGS"), b.SCCGS}, {QStringLiteral("GHDW"), b.SGHDW},
+        {QStringLiteral("TZR"), b.STZR},   {QStringLiteral("SHR"), b.SSHR},   {QStringLiteral("FHR"), b.SFHR},
+        {QStringLiteral("HYDL"), b.SHYDL}, {QStringLiteral("TCH"), b.STCH},   {QStringLiteral("BJBGH"), b.SBJBGH},
+        {QStringLiteral("MJGDL"), b.SMJGDL}, {QStringLiteral("DCDL"), b.SDCDL}, {QStringLiteral("BXGS"), b.SBXGS},
+        {QStringLiteral("JSDW"), b.SJSDW}, {QStringLiteral("QT"), b.SQT},     {QStringLiteral("GK"), b.SGK},
+        {QStringLiteral("HX"), b.SHX},     {QStringLiteral("GJ"), b.SGJ}};
+    const auto it = fixed.constFind(column.toUpper());
+    *known = it != fixed.constEnd();
+    return *known ? it.value() : QString();
+}
+
+void binderPlainError(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::None, ui::programTitle());
+}
+
+void binderSetTag(QObject *box, const QString &code)
+{
+    if (box)
+        box->setProperty(kBinderTagProperty, code);
+}
+
+bool binderIsEnter(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Opens the small lookup dialog for the kind with a starting text.
+void binderOpenDialog(QWidget *near, int kind, const QString &selectType, const QString &text)
+{
+    grid::frmSearchSmall dialog(kind, near ? near->window() : nullptr);
+    dialog.strSelectType = selectType;
+    if (!text.isEmpty())
+        dialog.setSearchText(text);
+    ui::runModal(dialog);
+}
+
+QString binderLookup(const QString &table, const QString &key, const QString &column, const QString &code)
+{
+    return core::LookupValue(table, key, column, code);
+}
+
+} // namespace
+
+QString BinderTag(const QObject *box)
+{
+    return box ? box->property(kBinderTagProperty).toString() : QString();
+}
+
+int ReadSelectMode(const QString &column)
+{
+    if (column.isEmpty())
+        return 0;
+    bool known = false;
+    const QString fixed = binderFixedSelectMode(column, &known);
+    if (!known) {
+        binderPlainError(QStringLiteral("显示方式字段无效：%1").arg(column));
+        return 0;
+    }
+    if (!core::IsConnected())
+        return fixed.toInt();
+    const QVariant exists = core::Db().scalar(QStringLiteral("SELECT to_regclass('sys_selectmode') IS NOT NULL"));
+    if (!exists.toBool())
+        return fixed.toInt();
+    // The column name is one of the known ones checked above.
+    const auto rs = core::Db().query(
+        QStringLiteral("SELECT %1 FROM sys_selectmode WHERE userid = ?").arg(column.toLower()), {core::CurrentUserID});
+    if (!rs) {
+        binderPlainError(core::Db().lastError().message);
+        return 0;
+    }
+    if (rs->recordCount() == 0 || rs->value(0).isNull())
+        return 0;
+    return rs->value(0).toInt();
+}
+
+// clsActorOperatorNew ---------------------------------------------------------
+
+clsActorOperatorNew::clsActorOperatorNew(QObject *parent) : QObject(parent) {}
+
+void clsActorOperatorNew::bind(QLineEdit *codeBox, QLineEdit *nameBox, QAbstractButton *browseButton,
+                               controls::zvCommand *browse2)
+{
+    Txt1 = codeBox;
+    Txt2 = nameBox;
+    if (codeBox) {
+        codeBox->installEventFilter(this);
+        connect(codeBox, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (!text.isEmpty())
+                return;
+            binderSetTag(Txt1, QString());
+            if (Txt2) {
+                Txt2->clear();
+                binderSetTag(Txt2, QString());
+            }
+        });
+    }
+    if (browseButton)
+        connect(browseButton, &QAbstractButton::clicked, this, [this] { browse(); });
+    if (browse2)
+        connect(browse2, &controls::zvCommand::Click, this, [this] { browse(); });
+}
+
+bool clsActorOperatorNew::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Txt1 && binderIsEnter(event)) {
+        resolve();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString clsActorOperatorNew::cmnGetActorName(const QString &code, bool *refused)
+{
+    if (refused)
+        *refused = false;
+    if (code.isEmpty() || !core::IsConnected())
+        return QString();
+    const auto rs = core::Db().query(
+        QStringLiteral("SELECT zwqc, ywqc, coalesce(sc, 0) AS sc, coalesce(sh, 0) AS sh, coalesce(chkwtkh, 0) AS chkwtkh, "
+                       "coalesce(chkcywtkh, 0) AS chkcywtkh FROM d_khzb WHERE khbm = ?"),
+        {code});
+    if (!rs) {
+        binderPlainError(core::Db().lastError().message);
+        return QString();
+    }
+    if (rs->recordCount() == 0)
+        return QString();
+    const auto refuse = [refused](const QString &text) {
+        ui::showMessage(text, ui::Icon::Warning, QString());
+        if (refused)
+            *refused = true;
+        return QString();
+    };
+    if (rs->value(QStringLiteral("chkwtkh")).toInt() == 1)
+        return refuse(QStringLiteral("该客户为问题客户，不能发生业务往来"));
+    if (rs->value(QStringLiteral("chkcywtkh")).toInt() == 1)
+        ui::showMessage(QStringLiteral("该客户为次要问题客户，提请注意"), ui::Icon::Warning, QString());
+    if (rs->value(QStringLiteral("sc")).toInt() == 1)
+        return refuse(QStringLiteral("该客户信息已经删除，请增加该客户资料。"));
+    if (rs->value(QStringLiteral("sh")).toInt() == 0)
+        return refuse(QStringLiteral("该客户信息未经审核，不能成为有效客户。请审核该客户资料。"));
+    const int mode = ReadSelectMode(SZ);
+    QString name;
+    if (mode == 1)
+        name = rs->text(QStringLiteral("ywqc"));
+    else if (mode == 0 || mode == 2 || mode == 3)
+        name = rs->text(QStringLiteral("zwqc"));
+    if (rs->recordCount() > 1)
+        ui::showMessage(QStringLiteral("存在客户名称重复的项目,其名字为%1!请正确维护客户资料!").arg(code),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+    return name;
+}
+
+QString clsActorOperatorNew::cmnGetTDAddress(const QString &code)
+{
+    if (code.isEmpty() || !core::IsConnected())
+        return QString();
+    const auto rs = core::Db().query(
+        QStringLiteral("SELECT xh, tddzxx FROM d_khtdxx WHERE khbm = ? ORDER BY xh, id LIMIT 1"), {code});
+    if (!rs) {
+        binderPlainError(core::Db().lastError().message);
+        return QString();
+    }
+    return rs->recordCount() > 0 ? rs->text(QStringLiteral("tddzxx")) : QString();
+}
+
+QString clsActorOperatorNew::cmnGetCKAddress(const QString &code)
+{
+    if (code.isEmpty() || !core::IsConnected())
+        return QString();
+    const auto rs = core::Db().query(QStringLiteral("SELECT dzmc FROM d_khzb WHERE khbm = ?"), {code});
+    if (!rs) {
+        binderPlainError(core::Db().lastError().message);
+        return QString();
+    }
+    return rs->recordCount() > 0 ? rs->text(QStringLiteral("dzmc")) : QString();
+}
+
+void clsActorOperatorNew::take(const QString &code, const QString &name)
+{
+    if (Txt2) {
+        Txt2->setText(name);
+        binderSetTag(Txt2, code);
+    }
+    binderSetTag(Txt1, code);
+}
+
+void clsActorOperatorNew::resolve()
+{
+    if (!Txt1)
+        return;
+    const QString code = Txt1->text();
+    QString name;
+    QStringList further;
+    bool refused = false;
+    switch (strType) {
+    case 0:
+        name = binderLookup(QStringLiteral("inf_port"), QStringLiteral("portid"),
+                            ReadSelectMode(SZ) != 0 ? QStringLiteral("ename") : QStringLiteral("cname"), code);
+        break;
+    case 1:
+        name = cmnGetActorName(code, &refused);
+        if (!refused)
+            further << cmnGetTDAddress(code);
+        break;
+    case 2:
+        name = binderLookup(QStringLiteral("inf_lane"), QStringLiteral("lineid"),
+                            ReadSelectMode(SZ) != 0 ? QStringLiteral("ename") : QStringLiteral("cname"), code);
+        break;
+    case 4:
+        name = binderLookup(QStringLiteral("f_km"), QStringLiteral("kmdm"), QStringLiteral("kmmc"), code);
+        break;
+    case 5:
+        name = binderLookup(QStringLiteral("info_expensetype"), QStringLiteral("expensetypecode"), QStringLiteral("cname"), code);
+        break;
+    case 6:
+    case 7:
+    case 8:
+        name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
+        further << binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("ywqc"), code);
+        break;
+    case 9:
+    case 16:
+        name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
+        break;
+    case 11:
+        name = cmnGetActorName(code, &refused);
+        if (!refused)
+            further << cmnGetTDAddress(code)
+                    << binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("ywqc"), code);
+        break;
+    default:
+        break;
+    }
+    bool found = !name.isEmpty();
+    for (const QString &v : std::as_const(further))
+        found = found || !v.isEmpty();
+    if (!found) {
+        browse();
+        return;
+    }
+    take(code, name);
+    emit getDataComplete(code, name);
+    if (strType == 1 || (strType >= 6 && strType <= 9)) {
+        const QString address = cmnGetTDAddress(code);
+        if (!address.isEmpty())
+            emit getTDAdress(code, address);
+    } else if (strType == 16) {
+        const QString address = cmnGetCKAddress(code);
+        if (!address.isEmpty())
+            emit getCCAdress(code, address);
+    }
+}
+
+void clsActorOperatorNew::browse()
+{
+    if (strType == -1 || !Txt1)
+        return;
+    binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
+    const QString code = core::PickedCode;
+    const QString name = core::PickedText;
+    if (code.isEmpty() && name.isEmpty())
+        return;
+    Txt1->setText(code);
+    take(code, name);
+    emit getDataComplete(code, name);
+    emit btnClick(code, name);
+    if (strType == 1) {
+        const QString address = cmnGetTDAddress(code);
+        if (!address.isEmpty())
+            emit getTDAdress(code, address);
+    } else if (strType == 16) {
+        const QString address = cmnGetCKAddress(code);
+        if (!address.isEmpty())
+            emit getCCAdress(code, address);
+    }
+}
+
+// clsActorOperatorCbo ---------------------------------------------------------
+
+clsActorOperatorCbo::clsActorOperatorCbo(QObject *parent) : QObject(parent) {}
+
+void clsActorOperatorCbo::bind(QComboBox *combo, QAbstractButton *browseButton)
+{
+    cbo1 = combo;
+    btn1 = browseButton;
+    if (combo) {
+        combo->installEventFilter(this);
+        if (combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+        connect(combo, &QComboBox::textActivated, this, [this](const QString &text) {
+            if (btn1)
+                btn1->setEnabled(text != QStringLiteral("全部"));
+        });
+        connect(combo, &QComboBox::editTextChanged, this, [this](const QString &text) {
+            if (text.isEmpty())
+                binderSetTag(cbo1, QString());
+        });
+    }
+    if (browseButton)
+        connect(browseButton, &QAbstractButton::clicked, this, [this] { browse(); });
+}
+
+bool clsActorOperatorCbo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (cbo1 && (watched == cbo1 || watched == cbo1->lineEdit()) && binderIsEnter(event)) {
+        resolve();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString clsActorOperatorCbo::cmnGetActorName(const QString &code)
+{
+    if (code.isEmpty() || !core::IsConnected())
+        return QString();
+    const auto rs = core::Db().query(QStringLiteral("SELECT zwqc FROM d_khzb WHERE khbm = ?"), {code});
+    if (!rs) {
+        binderPlainError(core::Db().lastError().message);
+        return QString();
+    }
+    if (rs->recordCount() == 0) {
+        ui::showMessage(QStringLiteral("已经不存在该客户,其名字为%1!请正确维护客户资料!").arg(code), ui::Icon::Warning,
+                        QStringLiteral("提示"));
+        return QString();
+    }
+    if (rs->recordCount() > 1)
+        ui::showMessage(QStringLiteral("存在客户名称重复的项目,其名字为%1!请正确维护客户资料!").arg(code),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+    return rs->text(QStringLiteral("zwqc"));
+}
+
+void clsActorOperatorCbo::resolve()
+{
+    if (!cbo1)
+        return;
+    const QString code = cbo1->currentText();
+    QString name;
+    switch (strType) {
+    case 0: name = binderLookup(QStringLiteral("inf_port"), QStringLiteral("portid"), QStringLiteral("cname"), code); break;
+    case 2: name = binderLookup(QStringLiteral("inf_lane"), QStringLiteral("lineid"), QStringLiteral("cname"), code); break;
+    case 4: name = binderLookup(QStringLiteral("f_km"), QStringLiteral("kmdm"), QStringLiteral("kmmc"), code); break;
+    default: name = cmnGetActorName(code); break;
+    }
+    if (name.isEmpty()) {
+        browse();
+        return;
+    }
+    binderSetTag(cbo1, code);
+    cbo1->setEditText(name);
+    emit getDataComplete(code, name);
+}
+
+void clsActorOperatorCbo::browse()
+{
+    if (strType == -1 || !cbo1)
+        return;
+    const QString text = cbo1->currentText();
+    const bool all = text == QStringLiteral("全部") || text == QStringLiteral("单一");
+    binderOpenDialog(cbo1, strType, strSelectType, all ? QString() : text);
+    if (core::PickedCode.isEmpty() || core::PickedText.isEmpty())
+        return;
+    const QString code = core::PickedCode;
+    const QString name = core::PickedText;
+    binderSetTag(cbo1, code);
+    cbo1->setEditText(name);
+    emit btnClick(code, name);
+}
+
+// clsActorOperator ------------------------------------------------------------
+
+clsActorOperator::clsActorOperator(QObject *parent) : QObject(parent) {}
+
+void clsActorOperator::bind(QLineEdit *box, QAbstractButton *browseButton)
+{
+    Txt1 = box;
+    if (box) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (text.isEmpty())
+                binderSetTag(Txt1, QString());
+        });
+    }
+    if (browseButton)
+        connect(browseButton, &QAbstractButton::clicked, this, [this] { browse(); });
+}
+
+bool clsActorOperator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Txt1 && binderIsEnter(event)) {
+        resolve();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void clsActorOperator::resolve()
+{
+    if (!Txt1)
+        return;
+    const QString code = Txt1->text();
+    QString name;
+    switch (strType) {
+    case 0: name = binderLookup(QStringLiteral("inf_port"), QStringLiteral("portid"), QStringLiteral("cname"), code); break;
+    case 2: name = binderLookup(QStringLiteral("inf_lane"), QStringLiteral("lineid"), QStringLiteral("cname"), code); break;
+    default: name = GetActorCNameByID(code); break;
+    }
+    if (name.isEmpty()) {
+        browse();
+        return;
+    }
+    emit getDataComplete(code, name);
+}
+
+void clsActorOperator::browse()
+{
+    if (strType == -1 || !Txt1)
+        return;
+    binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
+    if (core::PickedCode.isEmpty() || core::PickedText.isEmpty())
+        return;
+    const QString code = core::PickedCode;
+    const QString name = core::PickedText;
+    binderSetTag(Txt1, code);
+    Txt1->setText(name);
+    emit btnClick(code, name);
+}
+
+} // namespace vt::basedata

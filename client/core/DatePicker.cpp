@@ -1,0 +1,108 @@
+#include "client/core/DatePicker.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QKeyEvent>
+
+namespace vt::core {
+
+namespace {
+const QString kDatePickerFormat = QStringLiteral("yyyy-MM-dd");
+}
+
+clsDTCtl::clsDTCtl(QObject *parent) : QObject(parent) {}
+
+void clsDTCtl::setDt1(QDateEdit *picker, bool startEmpty)
+{
+    if (m_dt)
+        m_dt->removeEventFilter(this);
+    if (m_cal)
+        m_cal->removeEventFilter(this);
+    m_cal = nullptr;
+    m_dt = picker;
+    if (!m_dt)
+        return;
+    const QDate current = m_dt->date();
+    m_dt->setDisplayFormat(kDatePickerFormat);
+    m_dt->setCalendarPopup(true);
+    // The marker date shows as a blank, which is how the picker looks empty.
+    m_dt->setMinimumDate(emptyMarker());
+    m_dt->setSpecialValueText(QStringLiteral(" "));
+    // The calendar exists before the filter watches the picker.
+    m_cal = m_dt->calendarWidget();
+    m_dt->installEventFilter(this);
+    if (m_cal)
+        m_cal->installEventFilter(this);
+    if (startEmpty || !current.isValid() || current <= emptyMarker())
+        clear();
+    else
+        m_dt->setDate(current);
+}
+
+bool clsDTCtl::isEmpty() const { return !m_dt || m_dt->date() <= emptyMarker(); }
+
+void clsDTCtl::clear()
+{
+    if (m_dt)
+        m_dt->setDate(emptyMarker());
+}
+
+std::optional<QDate> clsDTCtl::value() const
+{
+    if (isEmpty())
+        return std::nullopt;
+    return m_dt->date();
+}
+
+void clsDTCtl::setValue(const std::optional<QDate> &date)
+{
+    if (!m_dt)
+        return;
+    if (date && date->isValid() && *date > emptyMarker())
+        m_dt->setDate(*date);
+    else
+        clear();
+}
+
+QString clsDTCtl::text() const
+{
+    const auto v = value();
+    return v ? v->toString(kDatePickerFormat) : QString();
+}
+
+QVariant clsDTCtl::sqlValue() const
+{
+    const auto v = value();
+    return v ? QVariant(*v) : QVariant(QMetaType::fromType<QDate>());
+}
+
+void clsDTCtl::setSqlValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        clear();
+        return;
+    }
+    QDate d = value.toDate();
+    if (!d.isValid())
+        d = QDate::fromString(value.toString().left(10), kDatePickerFormat);
+    setValue(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
+}
+
+bool clsDTCtl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_dt && watched == m_dt && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            clear();
+            return true;
+        }
+    }
+    // An empty picker opens its calendar on today's month, not the marker's.
+    if (m_cal && watched == m_cal && event->type() == QEvent::Show && isEmpty()) {
+        const QDate today = QDate::currentDate();
+        m_cal->setCurrentPage(today.year(), today.month());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vt::core

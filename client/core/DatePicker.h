@@ -1,0 +1,49 @@
+#pragma once
+// Makes a date picker blankable: it always shows "yyyy-MM-dd", Delete or
+// Backspace empties it (it then shows nothing), and choosing a date from
+// the calendar shows the date again. An empty picker reads back empty and
+// writes NULL.
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <optional>
+
+class QCalendarWidget;
+class QDateEdit;
+
+namespace vt::core {
+
+class clsDTCtl : public QObject {
+    Q_OBJECT
+public:
+    explicit clsDTCtl(QObject *parent = nullptr);
+
+    QDateEdit *dt1() const { return m_dt; }
+    // Watches the picker; it keeps its date (a fresh picker starts empty
+    // when startEmpty).
+    void setDt1(QDateEdit *picker, bool startEmpty = false);
+
+    bool isEmpty() const;
+    void clear();
+    std::optional<QDate> value() const;
+    void setValue(const std::optional<QDate> &date);
+    // "yyyy-MM-dd", or "" when empty.
+    QString text() const;
+    // The value to bind: the date, or a NULL date when empty.
+    QVariant sqlValue() const;
+    // From a database value: NULL or an invalid date empties the picker.
+    void setSqlValue(const QVariant &value);
+
+    // The date that stands for "empty"; no real date reaches it.
+    static QDate emptyMarker() { return QDate(1753, 1, 1); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QDateEdit> m_dt;
+    QPointer<QCalendarWidget> m_cal;
+};
+
+} // namespace vt::core

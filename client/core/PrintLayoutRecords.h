@@ -1,0 +1,173 @@
+#pragma once
+// The record classes of the print layout model: Xtd_ModelList (one row per
+// layout) and Xtd_ModelListDetail (one row per item placed on a layout),
+// and their load-only twins clsActiveTD and clsActiveTDDetail. No member
+// shows a message; a failure leaves its reason in lastError().
+#include "client/core/Record.h"
+
+namespace vt::core {
+
+class Xtd_ModelList : public Record {
+public:
+    enum Column {
+        XIDCol, TypeIDCol, CNameCol, PageSizeCol, PWidthCol, PHeightCol, PrintWidthCol, TopMarginCol,
+        BottomMarginCol, LeftMarginCol, RightMarginCol, BackImageCol, DataFromCol, SQLStringCol
+    };
+
+    Xtd_ModelList();
+    static const TableDef &Table();
+
+    VT_COLUMN(XIDCol, XID)
+    VT_COLUMN(TypeIDCol, TypeID)
+    VT_COLUMN(CNameCol, CName)
+    VT_COLUMN(PageSizeCol, PageSize)
+    VT_COLUMN(PWidthCol, PWidth)
+    VT_COLUMN(PHeightCol, PHeight)
+    VT_COLUMN(PrintWidthCol, PrintWidth)
+    VT_COLUMN(TopMarginCol, TopMargin)
+    VT_COLUMN(BottomMarginCol, BottomMargin)
+    VT_COLUMN(LeftMarginCol, LeftMargin)
+    VT_COLUMN(RightMarginCol, RightMargin)
+    VT_COLUMN(BackImageCol, BackImage)
+    VT_COLUMN(DataFromCol, DataFrom)
+    // Stored text only: nothing runs it.
+    VT_COLUMN(SQLStringCol, SQLString)
+
+    // Inserts this object as a new layout.
+    bool NewModel();
+    // Writes every column of the layout with this object's XID.
+    bool ModifyModel();
+    // Copies the layout's row into the fields; false (fields unchanged) when
+    // there is none or the read fails.
+    bool FindModel(const QString &sXID);
+
+    const QString &lastError() const { return m_error; }
+
+protected:
+    QString m_error;
+};
+
+// Load-only twin of Xtd_ModelList.
+class clsActiveTD : private Xtd_ModelList {
+public:
+    using Xtd_ModelList::BackImage;
+    using Xtd_ModelList::BottomMargin;
+    using Xtd_ModelList::CName;
+    using Xtd_ModelList::DataFrom;
+    using Xtd_ModelList::FindModel;
+    using Xtd_ModelList::lastError;
+    using Xtd_ModelList::LeftMargin;
+    using Xtd_ModelList::PageSize;
+    using Xtd_ModelList::PHeight;
+    using Xtd_ModelList::PrintWidth;
+    using Xtd_ModelList::PWidth;
+    using Xtd_ModelList::RightMargin;
+    using Xtd_ModelList::SQLString;
+    using Xtd_ModelList::TopMargin;
+    using Xtd_ModelList::TypeID;
+    using Xtd_ModelList::XID;
+};
+
+class Xtd_ModelListDetail : public Record {
+public:
+    enum Column {
+        XXIDCol, XIDCol, XXTypeCol, CNameCol, IsVisableCol, DataTypeCol, DataSourceCol, DataValueCol, DataIndexCol,
+        LeftMarginCol, TopMarginCol, XWidthCol, XHeightCol, VAlignmentCol, HAlignmentCol, LineWeightCol,
+        LineStyleCol, LeftLineCol, RightLineCol, TopLineCol, BottomLineCol, FTypeCol, FBoldCol, FItalicCol,
+        FSizeCol, FStrikethroughCol, FUnderLineCol, BackColorCol, BackStyleCol, ForeColorCol, MultiLineCol,
+        PrefixCol, PostfixCol, OutputFormatCol
+    };
+
+    Xtd_ModelListDetail();
+    static const TableDef &Table();
+
+    VT_COLUMN(XXIDCol, XXID)
+    VT_COLUMN(XIDCol, XID)
+    VT_COLUMN(XXTypeCol, XXType)
+    VT_COLUMN(CNameCol, CName)
+    VT_COLUMN(IsVisableCol, IsVisable)
+    VT_COLUMN(DataTypeCol, DataType)
+    VT_COLUMN(DataSourceCol, DataSource)
+    VT_COLUMN(DataValueCol, DataValue)
+    VT_COLUMN(DataIndexCol, DataIndex)
+    VT_COLUMN(LeftMarginCol, LeftMargin)
+    VT_COLUMN(TopMarginCol, TopMargin)
+    VT_COLUMN(XWidthCol, XWidth)
+    VT_COLUMN(XHeightCol, XHeight)
+    VT_COLUMN(VAlignmentCol, VAlignment)
+    VT_COLUMN(HAlignmentCol, HAlignment)
+    VT_COLUMN(LineWeightCol, LineWeight)
+    VT_COLUMN(LineStyleCol, LineStyle)
+    VT_COLUMN(LeftLineCol, LeftLine)
+    VT_COLUMN(RightLineCol, RightLine)
+    VT_COLUMN(TopLineCol, TopLine)
+    VT_COLUMN(BottomLineCol, BottomLine)
+    VT_COLUMN(FTypeCol, FType)
+    VT_COLUMN(FBoldCol, FBold)
+    VT_COLUMN(FItalicCol, FItalic)
+    VT_COLUMN(FSizeCol, FSize)
+    VT_COLUMN(FStrikethroughCol, FStrikethrough)
+    VT_COLUMN(FUnderLineCol, FUnderLine)
+    VT_COLUMN(BackColorCol, BackColor)
+    VT_COLUMN(BackStyleCol, BackStyle)
+    VT_COLUMN(ForeColorCol, ForeColor)
+    VT_COLUMN(MultiLineCol, MultiLine)
+    VT_COLUMN(PrefixCol, Prefix)
+    VT_COLUMN(PostfixCol, Postfix)
+    VT_COLUMN(OutputFormatCol, OutputFormat)
+
+    // A flag column as a Boolean (stored 1 or 0).
+    bool flag(Column c) const { return value(c) == QLatin1String("1"); }
+    bool setFlag(Column c, bool on) { return setValue(c, on ? QStringLiteral("1") : QStringLiteral("0")); }
+
+    bool NewSave();
+    bool ModifySave();
+    bool FindControlInfo(const QString &sXXID);
+
+    const QString &lastError() const { return m_error; }
+
+protected:
+    QString m_error;
+};
+
+// Load-only twin of Xtd_ModelListDetail (without IsVisable).
+class clsActiveTDDetail : private Xtd_ModelListDetail {
+public:
+    using Xtd_ModelListDetail::BackColor;
+    using Xtd_ModelListDetail::BackStyle;
+    using Xtd_ModelListDetail::BottomLine;
+    using Xtd_ModelListDetail::CName;
+    using Xtd_ModelListDetail::DataIndex;
+    using Xtd_ModelListDetail::DataSource;
+    using Xtd_ModelListDetail::DataType;
+    using Xtd_ModelListDetail::DataValue;
+    using Xtd_ModelListDetail::FBold;
+    using Xtd_ModelListDetail::FindControlInfo;
+    using Xtd_ModelListDetail::FItalic;
+    using Xtd_ModelListDetail::ForeColor;
+    using Xtd_ModelListDetail::FSize;
+    using Xtd_ModelListDetail::FStrikethrough;
+    using Xtd_ModelListDetail::FType;
+    using Xtd_ModelListDetail::FUnderLine;
+    using Xtd_ModelListDetail::HAlignment;
+    using Xtd_ModelListDetail::lastError;
+    using Xtd_ModelListDetail::LeftLine;
+    using Xtd_ModelListDetail::LeftMargin;
+    using Xtd_ModelListDetail::LineStyle;
+    using Xtd_ModelListDetail::LineWeight;
+    using Xtd_ModelListDetail::MultiLine;
+    using Xtd_ModelListDetail::OutputFormat;
+    using Xtd_ModelListDetail::Postfix;
+    using Xtd_ModelListDetail::Prefix;
+    using Xtd_ModelListDetail::RightLine;
+    using Xtd_ModelListDetail::TopLine;
+    using Xtd_ModelListDetail::TopMargin;
+    using Xtd_ModelListDetail::VAlignment;
+    using Xtd_ModelListDetail::XHeight;
+    using Xtd_ModelListDetail::XID;
+    using Xtd_ModelListDetail::XWidth;
+    using Xtd_ModelListDetail::XXID;
+    using Xtd_ModelListDetail::XXType;
+};
+
+} // namespace vt::core

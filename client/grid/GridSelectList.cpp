@@ -1,0 +1,92 @@
+#include "client/grid/GridSelectList.h"
+
+#include "client/core/LoginState.h"
+#include "client/grid/GridLayout.h"
+#include "platform/db/SqlIdentifier.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+namespace vt::grid {
+
+namespace {
+
+enum class SelectListFallback { Factory, Defaults };
+
+std::vector<GridModeRow> selectListVisibleRows(bool useLocal, const QString &objectName)
+{
+    std::optional<std::vector<GridModeRow>> rows;
+    if (useLocal)
+        rows = LocalGridLayout(core::CurrentUserID).rows(objectName);
+    else
+        rows = ServerGridRows(objectName, core::CurrentUserID);
+    std::vector<GridModeRow> out;
+    if (rows)
+        for (const GridModeRow &r : *rows)
+            if (r.visible == 1)
+                out.push_back(r);
+    return out;
+}
+
+QString selectListBuild(spread::SpreadGrid *grid, const QString &objectName, SelectListFallback fallback)
+{
+    if (grid) {
+        ApplySpreadTextTip(grid);
+        grid->setMaxCols(0);
+    }
+    const bool useLocal = LocalGridLayout(core::CurrentUserID).exists() || CreateLocalGridFile(objectName);
+    std::vector<GridModeRow> rows = selectListVisibleRows(useLocal, objectName);
+    if (rows.empty()) {
+        if (LoadSystemGridLayout(objectName)) {
+            rows = selectListVisibleRows(useLocal, objectName);
+        } else {
+            ui::showMessage(QStringLiteral("用户本地配置文件不全，将使用服务器配置。"), ui::Icon::Warning,
+                            ui::kDefaultTitle);
+            const bool factory = fallback == SelectListFallback::Factory;
+            auto server = ServerGridRows(objectName, factory ? QStringLiteral("system") : QStringLiteral(""));
+            if (server)
+                for (const GridModeRow &r : *server)
+                    if (factory || r.visible == 1)
+                        rows.push_back(r);
+        }
+    }
+    QStringList items;
+    for (const GridModeRow &r : rows) {
+        const QString item = GridSelectItem(r.fieldName, r.cName);
+        if (!item.isEmpty())
+            items << item;
+    }
+    return items.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString GridSelectItem(const QString &fieldName, const QString &caption)
+{
+    const QString field = fieldName.trimmed();
+    if (!db::isPlainIdentifier(field))
+        return {};
+    QString alias = caption.trimmed();
+    if (alias.isEmpty())
+        alias = field.section(QLatin1Char('.'), -1);
+    alias.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return field + QStringLiteral(" AS \"") + alias + QLatin1Char('"');
+}
+
+QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName)
+{
+    const QString list = selectListBuild(grid, objectName, SelectListFallback::Factory);
+    return list.isEmpty() ? QString() : QStringLiteral("SELECT ") + list;
+}
+
+QString BuildGridSelectListWithDefaults(spread::SpreadGrid *grid, const QString &objectName)
+{
+    return selectListBuild(grid, objectName, SelectListFallback::Defaults);
+}
+
+QString BuildSelectList(const QString &objectName)
+{
+    const QString list = selectListBuild(nullptr, objectName, SelectListFallback::Factory);
+    return list.isEmpty() ? QString() : QStringLiteral("SELECT ") + list;
+}
+
+} // namespace vt::grid

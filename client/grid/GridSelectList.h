@@ -1,0 +1,25 @@
+#pragma once
+// Select lists built from a user's grid layout: "FieldName AS Caption" for
+// every visible column, in ShowOrder order.
+#include <QString>
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::grid {
+
+// One select item; empty when the field is not a plain (optionally
+// table-qualified) column name, so that layout rows never carry SQL.
+QString GridSelectItem(const QString &fieldName, const QString &caption);
+
+// "SELECT " + the user's visible columns; the grid gets its text tips and
+// loses its columns. Falls back to the factory rows ('system'). "" when no
+// row was found at all.
+QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName);
+// The list alone (no "SELECT "); falls back to the visible default rows ('').
+QString BuildGridSelectListWithDefaults(spread::SpreadGrid *grid, const QString &objectName);
+// BuildGridSelectList without a grid.
+QString BuildSelectList(const QString &objectName);
+
+} // namespace vt::grid

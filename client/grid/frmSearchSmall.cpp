@@ -1,0 +1,488 @@
+#include "client/grid/frmSearchSmall.h"
+
+#include "client/core/BaseSettings.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Rights.h"
+#include "platform/ui/Messages.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vt::grid {
+
+namespace {
+
+// Typed text is matched as text: the LIKE wildcards in it are escaped.
+QString searchSmallContains(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+void searchSmallError(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
+}
+
+const char *const kSearchSmallCustomerColumns =
+    "SELECT khbm AS \"编号\", zwqc AS \"中文全称\", ywqc AS \"英文全称\", zwjc AS \"中文简称\", ywjc AS \"英文简称\" "
+    "FROM d_khzb WHERE (khbm IN (SELECT khbm FROM d_sqkh WHERE yhdm = ?) OR coalesce(chkshr, 0) = 0 "
+    "OR coalesce(chkhkgs, 0) = 0 OR coalesce(chkhwdl, 0) = 0 OR coalesce(chkqt, 0) = 0) AND sc = 0 AND sh = 1";
+
+// The customer rights of the customer window: N adds, Z audits.
+const char *const kSearchSmallCustomerModule = "00020005";
+const char *const kSearchSmallCountryModule = "00040025";
+
+} // namespace
+
+frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent), mDataType(dataType)
+{
+    setObjectName(QStringLiteral("frmSearchSmall"));
+    setModal(true);
+
+    txtSearchCond = new QLineEdit(this);
+    txtSearchCond->setObjectName(QStringLiteral("txtSearchCond"));
+    cmdSearch = new QPushButton(QStringLiteral("查询(&F)"), this);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setAutoDefault(false);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(new QLabel(QStringLiteral("查询条件:"), this));
+    searchRow->addWidget(txtSearchCond, 1);
+    searchRow->addWidget(cmdSearch);
+
+    m_model = new QStandardItemModel(this);
+    DataGrid1 = new QTableView(this);
+    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
+    DataGrid1->setModel(m_model);
+    DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGrid1->horizontalHeader()->setSectionsClickable(true);
+
+    const auto box = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    TxtBM = box("TxtBM");
+    txtCName = box("txtCName");
+    txtEName = box("txtEName");
+    txtCJName = box("txtCJName");
+    txtEJName = box("txtEJName");
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("编码:"), TxtBM);
+    fields->addRow(QStringLiteral("中文全称:"), txtCName);
+    fields->addRow(QStringLiteral("英文全称:"), txtEName);
+    fields->addRow(QStringLiteral("中文简称:"), txtCJName);
+    fields->addRow(QStringLiteral("英文简称:"), txtEJName);
+
+    auto *forms = new QGroupBox(QStringLiteral("返回类型"), this);
+    const auto option = [forms](const char *name, const QString &caption) {
+        auto *o = new QRadioButton(caption, forms);
+        o->setObjectName(QString::fromLatin1(name));
+        return o;
+    };
+    optCName = option("optCName", QStringLiteral("中文全称"));
+    optEName = option("optEName", QStringLiteral("英文全称"));
+    optCJName = option("optCJName", QStringLiteral("中文简称"));
+    optEJName = option("optEJName", QStringLiteral("英文简称"));
+    auto *formsLayout = new QHBoxLayout(forms);
+    for (auto *o : {optCName, optEName, optCJName, optEJName})
+        formsLayout->addWidget(o);
+
+    CmdNew = new QPushButton(QStringLiteral("增加(&A)"), this);
+    CmdNew->setObjectName(QStringLiteral("CmdNew"));
+    CmdNew->setAutoDefault(false);
+    cmdReturn = new QPushButton(QStringLiteral("确定(&S)"), this);
+    cmdReturn->setObjectName(QStringLiteral("cmdReturn"));
+    cmdReturn->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CmdNew);
+    buttons->addWidget(cmdReturn);
+    buttons->addWidget(cmdCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addWidget(DataGrid1, 1);
+    layout->addLayout(fields);
+    layout->addWidget(forms);
+    layout->addLayout(buttons);
+
+    connect(txtSearchCond, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.isEmpty())
+            search();
+    });
+    txtSearchCond->installEventFilter(this);
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { search(); });
+    connect(DataGrid1, &QTableView::doubleClicked, this, [this] { confirm(); });
+    connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { copyCurrentRow(); });
+    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { sortByColumn(column); });
+    connect(CmdNew, &QPushButton::clicked, this, [this] { startAdd(); });
+    connect(cmdReturn, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+
+    // Load: the pick of an earlier use is forgotten.
+    core::PickedRecord = {};
+    const core::ClsBaseinf base;
+    QString caption;
+    QString form;
+    switch (mDataType) {
+    case Port: caption = QStringLiteral("港口查询"); form = base.SGK; break;
+    case Customer: caption = QStringLiteral("客户资料查询"); form = QStringLiteral("2"); break;
+    case Lane: caption = QStringLiteral("航线查询"); form = base.SHX; break;
+    case Country: caption = QStringLiteral("国家查询"); form = base.SGJ; break;
+    case Subject: caption = QStringLiteral("科目代码查询"); form = QStringLiteral("0"); break;
+    case FeeType: caption = QStringLiteral("费用类别查询"); form = QStringLiteral("0"); break;
+    case Consignee: caption = QStringLiteral("收货人"); form = base.SSHR; break;
+    case AirCarrier: caption = QStringLiteral("航空公司"); form = base.SCGS; break;
+    case OverseasAgent: caption = QStringLiteral("海外代理"); form = base.SDCDL; break;
+    case Client: caption = QStringLiteral("委托单位"); form = base.SWTDW; break;
+    case Other: caption = QStringLiteral("其它"); form = base.SQT; break;
+    case SettlementUnit: caption = QStringLiteral("结算单位"); form = QStringLiteral("100"); break;
+    default: caption = QStringLiteral("Search"); break;
+    }
+    setWindowTitle(caption);
+    if (form.isNull())
+        optCJName->setChecked(true);
+    else if (form == QLatin1String("1"))
+        optEName->setChecked(true);
+    else if (form == QLatin1String("3"))
+        optEJName->setChecked(true);
+    else
+        optCName->setChecked(true);
+
+    if (mDataType == Port || mDataType == Lane || mDataType == Country) {
+        optCJName->setEnabled(false);
+        optEJName->setEnabled(false);
+    } else if (mDataType == Subject || mDataType == FeeType) {
+        optEName->setEnabled(false);
+        optCJName->setEnabled(false);
+        optEJName->setEnabled(false);
+        optCName->setChecked(true);
+    }
+
+    // The kind's columns without rows; fee types list every live row at once.
+    switch (mDataType) {
+    case Port:
+        showResult(QStringLiteral("SELECT inf_port.portid AS \"编号\", inf_port.cname AS \"中文全称\", inf_port.ename AS "
+                                  "\"英文全称\", inf_country.cname AS \"国家\" FROM inf_port INNER JOIN inf_country ON "
+                                  "inf_port.couid = inf_country.couid LIMIT 0"),
+                   {});
+        break;
+    case Lane:
+        showResult(QStringLiteral("SELECT lineid AS \"编号\", cname AS \"中文全称\", ename AS \"英文全称\" FROM inf_lane LIMIT 0"), {});
+        break;
+    case Country:
+        showResult(QStringLiteral("SELECT couid AS \"编号\", cname AS \"中文全称\", ename AS \"英文全称\" FROM inf_country LIMIT 0"), {});
+        break;
+    case Subject:
+        showResult(QStringLiteral("SELECT kmdm AS \"编号\", kmmc AS \"中文全称\", zjm AS \"英文全称\" FROM f_km LIMIT 0"), {});
+        break;
+    case FeeType:
+        showResult(QStringLiteral("SELECT expensetypeid AS \"编号\", cname AS \"中文全称\", ename AS \"英文全称\", "
+                                  "expensetypecode AS \"英文简称\" FROM info_expensetype WHERE bdelflag = 0 ORDER BY expensetypeid"),
+                   {});
+        break;
+    default:
+        showResult(QString::fromUtf8(kSearchSmallCustomerColumns) + QStringLiteral(" LIMIT 0"), {core::CurrentUserID});
+        break;
+    }
+    core::PickedCode.clear();
+    core::PickedText.clear();
+    resize(640, 480);
+}
+
+bool frmSearchSmall::isCustomerKind() const
+{
+    return !(mDataType >= Port && mDataType <= FeeType) || mDataType == Customer;
+}
+
+bool frmSearchSmall::hasQuickAdd() const
+{
+    return (mDataType >= Port && mDataType <= Country) || (mDataType >= Consignee && mDataType <= Client);
+}
+
+void frmSearchSmall::setSearchText(const QString &text)
+{
+    txtSearchCond->setText(text);
+}
+
+int frmSearchSmall::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+void frmSearchSmall::setCurrentRow(int row)
+{
+    DataGrid1->setCurrentIndex(m_model->index(row, 0));
+}
+
+bool frmSearchSmall::search()
+{
+    const QString c = searchSmallContains(txtSearchCond->text());
+    switch (mDataType) {
+    case Port:
+        showResult(QStringLiteral("SELECT inf_port.portid AS \"编号\", inf_port.cname AS \"中文全称\", inf_port.ename AS "
+                                  "\"英文全称\", inf_country.cname AS \"国家\" FROM inf_port INNER JOIN inf_country ON "
+                                  "inf_port.couid = inf_country.couid WHERE inf_port.portid LIKE ? OR inf_port.cname LIKE ? "
+                                  "OR inf_port.ename LIKE ? ORDER BY 1"),
+                   {c, c, c});
+        break;
+    case Lane:
+        showResult(QStringLiteral("SELECT lineid AS \"编号\", cname AS \"中文全称\", ename AS \"英文全称\" FROM inf_lane "
+                                  "WHERE lineid LIKE ? OR cname LIKE ? OR ename LIKE ? ORDER BY 1"),
+                   {c, c, c});
+        break;
+    case Country:
+        showResult(QStringLiteral("SELECT couid AS \"编号\", cname AS \"中文全称\", ename AS \"英文全称\" FROM inf_country "
+                                  "WHERE delflag = 0 AND (couid LIKE ? OR cname LIKE ? OR ename LIKE ?) ORDER BY 1"),
+                   {c, c, c});
+        break;
+    case Subject:
+        showResult(QStringLiteral("SELECT kmdm AS \"编号\", kmmc AS \"中文全称\", zjm AS \"英文全称\" FROM f_km "
+                                  "WHERE kmdm LIKE ? OR kmmc LIKE ? OR zjm LIKE ? ORDER BY 1"),
+                   {c, c, c});
+        break;
+    case FeeType:
+        showResult(QStringLiteral("SELECT expensetypeid AS \"编号\", cname AS \"中文全称\", ename AS \"英文全称\", "
+                                  "expensetypecode AS \"英文简称\" FROM info_expensetype WHERE expensetypeid::text LIKE ? "
+                                  "OR cname LIKE ? OR ename LIKE ? OR expensetypecode LIKE ? ORDER BY expensetypeid"),
+                   {c, c, c, c});
+        break;
+    default:
+        showResult(QString::fromUtf8(kSearchSmallCustomerColumns) +
+                       QStringLiteral(" AND (khbm LIKE ? OR zwqc LIKE ? OR ywqc LIKE ?) ORDER BY 1"),
+                   {core::CurrentUserID, c, c, c});
+        break;
+    }
+    return true;
+}
+
+void frmSearchSmall::showResult(const QString &sql, const QVariantList &params)
+{
+    if (!core::IsConnected()) {
+        searchSmallError(QStringLiteral("没有数据库连接"));
+        return;
+    }
+    const auto rs = core::Db().query(sql, params);
+    if (!rs) {
+        searchSmallError(core::Db().lastError().message);
+        return;
+    }
+    m_sortColumn = -1;
+    m_sortDescending = false;
+    m_model->clear();
+    m_model->setHorizontalHeaderLabels(rs->fieldNames());
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        QList<QStandardItem *> items;
+        for (int f = 0; f < rs->fieldCount(); ++f) {
+            const QVariant v = rs->at(r, f);
+            items << new QStandardItem(v.isNull() ? QString() : v.toString());
+        }
+        m_model->appendRow(items);
+    }
+    if (m_model->rowCount() > 0)
+        setCurrentRow(0);
+}
+
+void frmSearchSmall::copyCurrentRow()
+{
+    const QModelIndex current = DataGrid1->currentIndex();
+    if (!current.isValid() || m_addMode)
+        return;
+    const int row = current.row();
+    const auto cell = [this, row](const QString &name) {
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (m_model->headerData(c, Qt::Horizontal).toString() == name)
+                return m_model->item(row, c)->text();
+        }
+        return QString();
+    };
+    TxtBM->setText(cell(QStringLiteral("编号")));
+    txtCName->setText(cell(QStringLiteral("中文全称")));
+    txtEName->setText(cell(QStringLiteral("英文全称")));
+    if (isCustomerKind()) {
+        txtCJName->setText(cell(QStringLiteral("中文简称")));
+        txtEJName->setText(cell(QStringLiteral("英文简称")));
+    } else {
+        txtCJName->clear();
+        txtEJName->clear();
+    }
+    core::PickedCode = TxtBM->text();
+    core::PickedText = chosenName();
+}
+
+QString frmSearchSmall::chosenName() const
+{
+    if (optEName->isChecked())
+        return txtEName->text();
+    if (optCJName->isChecked())
+        return txtCJName->text();
+    if (optEJName->isChecked())
+        return txtEJName->text();
+    return txtCName->text();
+}
+
+void frmSearchSmall::sortByColumn(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    const bool descending = m_sortColumn == column && !m_sortDescending;
+    m_model->sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_sortColumn = column;
+    m_sortDescending = descending;
+}
+
+void frmSearchSmall::setNameBoxesReadOnly(bool readOnly)
+{
+    TxtBM->setReadOnly(readOnly);
+    txtCName->setReadOnly(readOnly);
+    txtEName->setReadOnly(readOnly);
+    const bool shortNames = !(mDataType == Port || mDataType == Lane || mDataType == Country);
+    txtCJName->setReadOnly(readOnly || !shortNames);
+    txtEJName->setReadOnly(readOnly || !shortNames);
+}
+
+void frmSearchSmall::startAdd()
+{
+    // Adding a customer or a country takes the rights of their own windows.
+    if (mDataType == Customer || (mDataType >= Consignee && mDataType <= Client)) {
+        if (!core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("N"))) {
+            core::ShowNoRight();
+            return;
+        }
+    } else if (mDataType == Country) {
+        if (!core::HasCmdRight(QString::fromLatin1(kSearchSmallCountryModule), QStringLiteral("N0"))) {
+            core::ShowNoRight();
+            return;
+        }
+    }
+    m_addMode = true;
+    setNameBoxesReadOnly(false);
+    for (auto *e : {TxtBM, txtCName, txtEName, txtCJName, txtEJName})
+        e->clear();
+    TxtBM->setFocus();
+}
+
+bool frmSearchSmall::insertQuickAdd()
+{
+    const QString code = TxtBM->text().trimmed().toUpper();
+    const QString cname = txtCName->text().toUpper();
+    const QString ename = txtEName->text().toUpper();
+    bool ok = true;
+    switch (mDataType) {
+    case Port:
+        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_port (portid, cname, ename, couid) VALUES (?, ?, ?, '1')"),
+                                {code, cname, ename});
+        break;
+    case Lane:
+        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_lane (lineid, cname, ename) VALUES (?, ?, ?)"),
+                                {code, cname, ename});
+        break;
+    case Country:
+        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_country (couid, cname, ename, delflag) VALUES (?, ?, ?, 0)"),
+                                {code, cname, ename});
+        break;
+    default: {
+        // Audited only for a user who may audit customers.
+        const int audited =
+            core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("Z")) ? 1 : 0;
+        ok = core::Db().execute(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, ywjc, sh, sc, chkwtdw) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, 0, 1)"),
+                                {code, cname, ename, txtCJName->text().toUpper(), txtEJName->text().toUpper(), audited});
+        break;
+    }
+    }
+    if (!ok)
+        searchSmallError(core::Db().lastError().message);
+    return ok;
+}
+
+void frmSearchSmall::confirm()
+{
+    if (m_addMode) {
+        if (hasQuickAdd() && !TxtBM->text().trimmed().isEmpty()) {
+            if (!core::IsConnected()) {
+                searchSmallError(QStringLiteral("没有数据库连接"));
+                return;
+            }
+            if (!insertQuickAdd())
+                return; // stays open and in add mode
+        }
+        core::PickedCode = TxtBM->text();
+        core::PickedText = chosenName();
+        core::PickedRecord = {true, TxtBM->text(), txtCName->text(), txtEName->text(), txtCJName->text(),
+                              txtEJName->text()};
+        m_addMode = false;
+        accept();
+        return;
+    }
+
+    if (!DataGrid1->currentIndex().isValid())
+        return;
+    copyCurrentRow();
+    if (mDataType == Customer) {
+        const auto flag = [](const QString &column) {
+            const QString v = core::LookupValue(QStringLiteral("d_khzb"), QStringLiteral("khbm"), column, core::PickedCode);
+            return v.isEmpty() ? 0 : v.toInt();
+        };
+        if (flag(QStringLiteral("chkwtkh")) == 1) {
+            ui::showMessage(QStringLiteral("该客户为问题客户，不能发生业务往来！"), ui::Icon::Warning, QString());
+            core::PickedCode.clear();
+            core::PickedText.clear();
+            QDialog::reject();
+            return;
+        }
+        if (flag(QStringLiteral("chkcywtkh")) == 1)
+            ui::showMessage(QStringLiteral("该客户为次要问题客户，提请注意"), ui::Icon::Warning, QString());
+    }
+    core::PickedRecord = {true, core::PickedCode, txtCName->text(), txtEName->text(), txtCJName->text(),
+                          txtEJName->text()};
+    accept();
+}
+
+void frmSearchSmall::reject()
+{
+    core::PickedCode.clear();
+    core::PickedText.clear();
+    core::PickedRecord = {};
+    m_addMode = false;
+    QDialog::reject();
+}
+
+bool frmSearchSmall::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtSearchCond) {
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(txtSearchCond, &QLineEdit::selectAll, Qt::QueuedConnection);
+        else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+                 rowCount() > 0) {
+            DataGrid1->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vt::grid

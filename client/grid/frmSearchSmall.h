@@ -1,0 +1,82 @@
+#pragma once
+// The small lookup dialog: finds a port, customer, lane, country, ledger
+// subject or fee type by part of its code or name, lets the user add the
+// first four on the spot, and hands the pick back in PickedCode, PickedText
+// and PickedRecord.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace vt::grid {
+
+class frmSearchSmall : public QDialog {
+    Q_OBJECT
+public:
+    // Kinds of data (mDataType); any other value looks up customers.
+    enum Kind { Port = 0, Customer = 1, Lane = 2, Country = 3, Subject = 4, FeeType = 5,
+                Consignee = 6, AirCarrier = 7, OverseasAgent = 8, Client = 9, Other = 10, SettlementUnit = 11 };
+
+    // Loads the window for the kind: caption, name form, empty result.
+    explicit frmSearchSmall(int dataType, QWidget *parent = nullptr);
+
+    int mDataType = 0;
+    QString strSelectType; // kept for the callers; not read here
+
+    // Writes the search box, which runs the search for a non-empty text.
+    void setSearchText(const QString &text);
+
+    // Runs the search with the search box's text (empty: every row).
+    bool search();
+    // 确定: completes the pick or the addition.
+    void confirm();
+    // 增加: starts a quick add.
+    void startAdd();
+    bool inAddMode() const { return m_addMode; }
+    int rowCount() const;
+    // Selects a row of the result as the current one.
+    void setCurrentRow(int row);
+
+    QLineEdit *txtSearchCond = nullptr;
+    QPushButton *cmdSearch = nullptr;
+    QTableView *DataGrid1 = nullptr;
+    QLineEdit *TxtBM = nullptr;
+    QLineEdit *txtCName = nullptr;
+    QLineEdit *txtEName = nullptr;
+    QLineEdit *txtCJName = nullptr;
+    QLineEdit *txtEJName = nullptr;
+    QRadioButton *optCName = nullptr;
+    QRadioButton *optEName = nullptr;
+    QRadioButton *optCJName = nullptr;
+    QRadioButton *optEJName = nullptr;
+    QPushButton *CmdNew = nullptr;
+    QPushButton *cmdReturn = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+public slots:
+    // 取消, Esc and the close box: nothing is picked.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isCustomerKind() const;
+    bool hasQuickAdd() const;
+    void showResult(const QString &sql, const QVariantList &params);
+    void copyCurrentRow();
+    QString chosenName() const;
+    void sortByColumn(int column);
+    bool insertQuickAdd();
+    void setNameBoxesReadOnly(bool readOnly);
+
+    QStandardItemModel *m_model = nullptr;
+    bool m_addMode = false;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+};
+
+} // namespace vt::grid

@@ -1,0 +1,923 @@
+#include "client/mainwindow/MDIFrmMain.h"
+
+#include "client/core/BaseSettings.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/GridSelectList.h"
+#include "platform/db/SqlIdentifier.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vt::mainwindow {
+
+namespace {
+
+const QString kMainAllStates = QStringLiteral("(全部)");
+const QString kMainJobNumberCaption = QStringLiteral("工作号");
+
+// Tool-bar buttons in the bar's order; 109 begins a group.
+struct MainToolButton {
+    int id;
+    const char *caption;
+    QStyle::StandardPixmap icon;
+};
+const MainToolButton kMainToolButtons[] = {
+    {100, "新增", QStyle::SP_FileIcon},          {121, "查询", QStyle::SP_FileDialogContentsView},
+    {108, "删除", QStyle::SP_TrashIcon},         {206, "导出", QStyle::SP_DialogSaveButton},
+    {101, "设置", QStyle::SP_FileDialogDetailedView}, {118, "帮助", QStyle::SP_DialogHelpButton},
+    {148, "主页", QStyle::SP_DirHomeIcon},       {109, "密码", QStyle::SP_DialogApplyButton},
+};
+
+// The business type of each job list; the fee list shows every type.
+QString mainBusinessTypeOf(const QString &code)
+{
+    static const QHash<QString, QString> types = {
+        {QStringLiteral("00010020"), QStringLiteral("空运出口")}, {QStringLiteral("00080005"), QStringLiteral("空运进口")},
+        {QStringLiteral("00210020"), QStringLiteral("海运出口")}, {QStringLiteral("00280005"), QStringLiteral("海运进口")},
+        {QStringLiteral("00070005"), QStringLiteral("全部")},
+    };
+    return types.value(code);
+}
+
+// The job tables a list may read, joined only when the list names them.
+struct MainJoin {
+    const char *table;
+    const char *clause;
+};
+const MainJoin kMainJoins[] = {
+    {"a_fyxx2", " LEFT JOIN A_FYXX2 ON A_FYXX2.YWLSH = A_WTJH2.YWLSH AND A_FYXX2.TYPE = 1"},
+    {"a_qtxx", " LEFT JOIN A_QTXX ON A_QTXX.YWLSH = A_WTJH2.YWLSH"},
+    {"a_fwxx", " LEFT JOIN A_FWXX ON A_FWXX.YWLSH = A_WTJH2.YWLSH"},
+};
+
+QString mainFromClause(const QString &text)
+{
+    QString from = QStringLiteral(" FROM A_WTJH2 INNER JOIN A_GZZB ON A_GZZB.YWLSH = A_WTJH2.YWLSH");
+    const QString lower = text.toLower();
+    for (const MainJoin &j : kMainJoins)
+        if (lower.contains(QLatin1String(j.table) + QLatin1Char('.')))
+            from += QLatin1String(j.clause);
+    return from;
+}
+
+// LIKE wildcards in a typed text match only themselves.
+QString mainLikePattern(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+ListCondition mainFuzzyCondition(const QStringList &fields, const QString &text)
+{
+    ListCondition c;
+    QStringList parts;
+    for (const QString &f : fields) {
+        parts << QStringLiteral("CAST(%1 AS text) ILIKE ? ESCAPE '\\'").arg(f);
+        c.values << mainLikePattern(text);
+    }
+    if (!parts.isEmpty())
+        c.sql = QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return c;
+}
+
+QHash<int, MDIFrmMain::Handler> &mainMenuHandlers()
+{
+    static QHash<int, MDIFrmMain::Handler> h;
+    return h;
+}
+QHash<QString, MDIFrmMain::Handler> &mainTreeHandlers()
+{
+    static QHash<QString, MDIFrmMain::Handler> h;
+    return h;
+}
+MDIFrmMain::Handler &mainJobWindowHandler()
+{
+    static MDIFrmMain::Handler h;
+    return h;
+}
+
+void mainNotYet()
+{
+    ui::showMessage(kNotInThisVersion, ui::Icon::Information, ui::kDefaultTitle);
+}
+
+// Shows the busy cursor for as long as a list loads.
+struct MainBusyCursor {
+    MainBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~MainBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+const int kMainDeleteId = 108;
+
+} // namespace
+
+void MDIFrmMain::setMenuHandler(int id, Handler handler) { mainMenuHandlers().insert(id, std::move(handler)); }
+void MDIFrmMain::setTreeHandler(const QString &key, Handler handler)
+{
+    mainTreeHandlers().insert(key, std::move(handler));
+}
+void MDIFrmMain::setJobWindowHandler(Handler handler) { mainJobWindowHandler() = std::move(handler); }
+
+MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIFrmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildFrame();
+    ShowCaptionAndStatus();
+    BuildMenuBar();
+    BuildToolBar();
+    // The filter is filled before the tree opens the first list, so that
+    // the list loads once.
+    LoadStateFilter();
+    SetColorSystemTheme(1);
+    BuildNavigationTree();
+    resize(1280, 800);
+}
+
+MDIFrmMain::~MDIFrmMain()
+{
+    if (m_tray)
+        m_tray->hide();
+}
+
+void MDIFrmMain::buildFrame()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        bar->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+
+    auto *splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("SSSplitter1"));
+    m_tree = new QTreeWidget(splitter);
+    m_tree->setObjectName(QStringLiteral("tvwMenu"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setMinimumWidth(180);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { OpenTreeNode(); });
+
+    m_frame = new QWidget(splitter);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    auto *v = new QVBoxLayout(m_frame);
+    v->setContentsMargins(4, 4, 4, 4);
+    auto *h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("业务状态"), m_frame));
+    m_comboState = new QComboBox(m_frame);
+    m_comboState->setObjectName(QStringLiteral("ComboState"));
+    m_comboState->setMinimumWidth(140);
+    h->addWidget(m_comboState);
+    h->addSpacing(16);
+    h->addWidget(new QLabel(QStringLiteral("查询条件:"), m_frame));
+    m_search = new QLineEdit(m_frame);
+    m_search->setObjectName(QStringLiteral("txtSearchCondiction"));
+    m_search->setMinimumWidth(220);
+    h->addWidget(m_search);
+    m_searchAttr = new QPushButton(QStringLiteral("模糊查询项目"), m_frame);
+    m_searchAttr->setObjectName(QStringLiteral("sxbSearchAttr"));
+    h->addWidget(m_searchAttr);
+    h->addStretch(1);
+    v->addLayout(h);
+    m_grid = new spread::SpreadGrid(m_frame);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    v->addWidget(m_grid, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 1060});
+    setCentralWidget(splitter);
+
+    connect(m_comboState, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_loadingFilter)
+            ComboState_Change();
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, &MDIFrmMain::searchEnter);
+    // Choosing the fuzzy-search fields is a dialog of the layout settings.
+    connect(m_searchAttr, &QPushButton::clicked, this, [] { mainNotYet(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { gridDoubleClick(i.column() + 1, i.row() + 1); });
+    connect(m_grid, &spread::SpreadGrid::ColWidthChange, this,
+            [this](int col) { grid::SaveColumnWidth(m_grid, col, m_listObject); });
+}
+
+void MDIFrmMain::ShowCaptionAndStatus()
+{
+    setWindowTitle(core::ClsBaseinf().sCname);
+    m_panels[0]->setText(QStringLiteral("当前帐套：") + core::AccountSetName + QStringLiteral(" 当前操作：")
+                         + core::LookupValue(QStringLiteral("inf_ModeHead"), QStringLiteral("code"),
+                                             QStringLiteral("Cname"), QStringLiteral("HYCZ")));
+    m_panels[1]->setText(QStringLiteral("当前用户：") + core::CurrentUserName);
+}
+
+QLabel *MDIFrmMain::statusPanel(int index) const
+{
+    return (index >= 1 && index <= 3) ? m_panels[index - 1] : nullptr;
+}
+
+void MDIFrmMain::SetColorSystemTheme(int theme) { m_theme = theme; }
+
+QString MDIFrmMain::GetRole() const
+{
+    if (!core::IsConnected())
+        return {};
+    const QVariant v =
+        core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ?"), {core::CurrentUserID});
+    QStringList parts;
+    for (int id : core::SplitRoleCode(v.toString()))
+        parts << QLatin1Char('\'') + QString::number(id) + QLatin1Char('\'');
+    return parts.join(QLatin1Char(','));
+}
+
+// The granted items of the menu bar (tree false) or the tree (tree true),
+// with the groups and roots above them, in code order. Only live roles,
+// commands and modules grant.
+static std::optional<db::Recordset> mainGrantedItems(bool tree)
+{
+    if (!core::IsConnected())
+        return std::nullopt;
+    const QVariant rc =
+        core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ?"), {core::CurrentUserID});
+    QStringList ids;
+    for (int id : core::SplitRoleCode(rc.toString()))
+        ids << QString::number(id);
+    if (ids.isEmpty())
+        return db::Recordset();
+    const QString sql = QStringLiteral(
+        "WITH granted AS ("
+        " SELECT DISTINCT d.code, %1 AS cname, d.memuid"
+        "   FROM inf_qxtemp b"
+        "   JOIN inf_role r ON r.codeid = b.roleid AND r.yx = 1"
+        "   JOIN inf_modecmd a ON a.codeid = b.cmdcodeid AND a.yx = 1"
+        "   JOIN inf_mode c ON c.code = a.modecode AND c.yx = 1"
+        "   JOIN bus_modue d ON d.moducode = c.code AND d.xm = 1"
+        "  WHERE b.roleid = ANY (string_to_array(?, ',')::integer[])"
+        "    AND (upper(left(d.code::text, 1)) IN ('C', 'H', 'J')) = ?)"
+        " SELECT code, cname, memuid FROM granted"
+        " UNION SELECT m.code, m.cname, m.memuid FROM bus_modue m"
+        "  WHERE m.code IN (SELECT left(code::text, 3) FROM granted) AND length(m.code) = 3"
+        " UNION SELECT m.code, m.cname, m.memuid FROM bus_modue m"
+        "  WHERE m.code IN (SELECT left(code::text, 1) FROM granted) AND length(m.code) = 1"
+        " ORDER BY 1")
+                            .arg(tree ? QStringLiteral("c.cname") : QStringLiteral("d.cname"));
+    return core::Db().query(sql, {ids.join(QLatin1Char(',')), tree});
+}
+
+void MDIFrmMain::BuildMenuBar()
+{
+    menuBar()->clear();
+    m_menuActions.clear();
+    auto rs = mainGrantedItems(false);
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
+    } else {
+        QMenu *current = nullptr;
+        bool group = false;
+        for (int r = 0; r < rs->recordCount(); ++r) {
+            const QString code = rs->at(r, 0).toString().trimmed();
+            const QString caption = rs->at(r, 1).toString().trimmed();
+            if (code.size() == 1) {
+                current = menuBar()->addMenu(caption);
+                current->setObjectName(QStringLiteral("menu_") + code);
+                group = false;
+            } else if (code.size() == 3) {
+                group = true;
+            } else if (current) {
+                if (group && !current->isEmpty())
+                    current->addSeparator();
+                group = false;
+                QAction *a = current->addAction(caption);
+                const int id = rs->at(r, 2).toString().trimmed().toInt();
+                a->setData(id);
+                a->setObjectName(QStringLiteral("cmd_") + QString::number(id));
+                connect(a, &QAction::triggered, this, [this, id] { executeCommand(id); });
+                m_menuActions << a;
+            }
+        }
+    }
+    // Carried by the window without commands of their own.
+    QMenu *userMenu = menuBar()->addMenu(QStringLiteral("用户信息"));
+    for (const char *text : {"更改用户", "修改密码", "登录系统", "退出系统"})
+        userMenu->addAction(QString::fromUtf8(text));
+}
+
+void MDIFrmMain::BuildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Standard"));
+    m_toolBar->setObjectName(QStringLiteral("Standard"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setMovable(false);
+    for (const MainToolButton &b : kMainToolButtons) {
+        if (b.id == 109)
+            m_toolBar->addSeparator();
+        QAction *a = m_toolBar->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.caption));
+        a->setData(b.id);
+        a->setObjectName(QStringLiteral("tool_") + QString::number(b.id));
+        const int id = b.id;
+        connect(a, &QAction::triggered, this, [this, id] { executeCommand(id); });
+        m_toolActions << a;
+    }
+}
+
+void MDIFrmMain::BuildNavigationTree()
+{
+    m_tree->clear();
+    auto rs = mainGrantedItems(true);
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
+        return;
+    }
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    QHash<QString, QTreeWidgetItem *> byKey;
+    QTreeWidgetItem *last = nullptr;
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        const QString code = rs->at(r, 0).toString().trimmed();
+        const QString text = rs->at(r, 1).toString().trimmed();
+        QTreeWidgetItem *parent = nullptr;
+        const QString lastKey = last ? last->data(0, Qt::UserRole).toString() : QString();
+        const QChar first = code.isEmpty() ? QChar() : code.at(0).toUpper();
+        if (code.size() == 1 || (code.size() == 3 && first != u'C' && first != u'B'))
+            parent = nullptr;
+        else if (last && code.size() > lastKey.size())
+            parent = last;
+        else if (last && code.size() == lastKey.size() - 1)
+            parent = last->parent();
+        else
+            parent = byKey.value(code.left(code.size() - 2));
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+        item->setText(0, text);
+        item->setData(0, Qt::UserRole, code);
+        item->setIcon(0, closed);
+        byKey.insert(code, item);
+        last = item;
+    }
+    m_tree->expandAll();
+    m_tag = m_listObject = QStringLiteral("00210020");
+    // The sea-export list comes first; without it the first job list there is.
+    for (const char *key : {"C1101", "C0101", "C1201", "C0201", "H0103"})
+        if (selectTreeNode(QString::fromLatin1(key)))
+            return;
+    m_frame->hide();
+}
+
+bool MDIFrmMain::selectTreeNode(const QString &key)
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString().compare(key, Qt::CaseInsensitive) == 0) {
+            m_tree->setCurrentItem(*it);
+            OpenTreeNode();
+            return true;
+        }
+    return false;
+}
+
+QStringList MDIFrmMain::treeKeys() const
+{
+    QStringList keys;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        keys << (*it)->data(0, Qt::UserRole).toString();
+    return keys;
+}
+
+QStringList MDIFrmMain::menuItemTexts() const
+{
+    QStringList out;
+    for (QAction *top : menuBar()->actions()) {
+        if (!top->menu() || top->text() == QStringLiteral("用户信息"))
+            continue;
+        for (QAction *a : top->menu()->actions())
+            if (!a->isSeparator())
+                out << top->text() + QLatin1Char('/') + a->text();
+    }
+    return out;
+}
+
+QAction *MDIFrmMain::menuAction(int id) const
+{
+    for (QAction *a : m_menuActions)
+        if (a->data().toInt() == id)
+            return a;
+    return nullptr;
+}
+
+QAction *MDIFrmMain::toolAction(int id) const
+{
+    for (QAction *a : m_toolActions)
+        if (a->data().toInt() == id)
+            return a;
+    return nullptr;
+}
+
+bool MDIFrmMain::LoadStateFilter()
+{
+    m_loadingFilter = true;
+    m_comboState->clear();
+    m_comboState->addItem(kMainAllStates);
+    bool ok = core::IsConnected();
+    if (ok) {
+        auto rs = core::Db().query(QStringLiteral("SELECT \"状态名称\" FROM view_inf_businessflow"
+                                                  " WHERE \"数据有效否\" = '有效' AND \"界面编号\" = ?"
+                                                  " ORDER BY \"触发顺序\" ASC"),
+                                   {QStringLiteral("00010020")});
+        if (rs) {
+            for (int r = 0; r < rs->recordCount(); ++r)
+                m_comboState->addItem(rs->at(r, 0).toString());
+        } else {
+            ok = false;
+            ui::showProgramError(QStringLiteral("业务状态下拉列表加载失败!"), core::Db().lastError().code,
+                                 core::Db().lastError().message);
+        }
+    }
+    m_comboState->setCurrentIndex(0);
+    m_loadingFilter = false;
+    return ok;
+}
+
+void MDIFrmMain::setListControls(bool state, bool search)
+{
+    m_comboState->setEnabled(state);
+    m_search->setEnabled(search);
+    m_searchAttr->setEnabled(search);
+}
+
+void MDIFrmMain::OpenTreeNode()
+{
+    m_listObject.clear();
+    m_frame->hide();
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
+        return;
+    const QString key = item->data(0, Qt::UserRole).toString().toUpper();
+    static const QHash<QString, QString> lists = {
+        {QStringLiteral("C0101"), QStringLiteral("00010020")}, {QStringLiteral("C0201"), QStringLiteral("00080005")},
+        {QStringLiteral("C1101"), QStringLiteral("00210020")}, {QStringLiteral("C1201"), QStringLiteral("00280005")},
+        {QStringLiteral("H0103"), QStringLiteral("00070005")},
+    };
+    if (lists.contains(key)) {
+        m_tag = m_listObject = lists.value(key);
+        setListControls(true, true);
+        ComboState_Change();
+        m_frame->show();
+    } else if (key == u"H0105") {
+        m_tag = m_listObject = QStringLiteral("00070010");
+        setListControls(false, false);
+        grid::SetupSpreadColumns(QStringLiteral("frmAccSelect_Grid1"), m_grid, 0, true, true);
+        m_frame->show();
+    } else if (key == u"H0106") {
+        m_tag = m_listObject = QStringLiteral("frmInvoiceSearch_Grid1");
+        m_search->setEnabled(false);
+        m_searchAttr->setEnabled(false);
+        grid::SetupSpreadColumns(m_listObject, m_grid, 0, true, true);
+        mfnGridReload();
+        m_frame->show();
+    } else if (key == u"H0111" || key == u"H0113") {
+        m_listObject = key == u"H0111" ? QStringLiteral("frmExpenseSearch_Grid1")
+                                       : QStringLiteral("frmAmortizeHistory3_Grid1");
+        if (key == u"H0111")
+            m_comboState->setEnabled(false);
+        grid::SetupSpreadColumns(m_listObject, m_grid, 0, true, true);
+        m_frame->show();
+    } else if (mainTreeHandlers().contains(key)) {
+        mainTreeHandlers().value(key)(*this);
+    } else if (key.size() == 5 || key == u"C13") {
+        mainNotYet();
+    }
+    updateCommandState();
+}
+
+bool MDIFrmMain::isJobListCode(const QString &code) const
+{
+    return code == u"00210020" || code == u"00280005" || code == u"00010020" || code == u"00080005";
+}
+
+void MDIFrmMain::updateCommandState()
+{
+    // Only the job lists delete; on the other lists the row's job number is
+    // not the record the list shows.
+    if (QAction *del = toolAction(kMainDeleteId))
+        del->setEnabled(isJobListCode(m_listObject));
+}
+
+void MDIFrmMain::ComboState_Change()
+{
+    static const QStringList jobCodes = {QStringLiteral("00070005"), QStringLiteral("00070010"),
+                                         QStringLiteral("00070015"), QStringLiteral("00210020"),
+                                         QStringLiteral("00280005"), QStringLiteral("00010020"),
+                                         QStringLiteral("00080005")};
+    if (m_tag == u"00210055" || m_tag == u"00010055")
+        CommmfnGridReload();
+    else if (jobCodes.contains(m_tag))
+        LoadJobList({}, 0);
+    else
+        mfnGridReload();
+}
+
+bool MDIFrmMain::mfnGridReload()
+{
+    const QString type = mainBusinessTypeOf(m_tag);
+    if (!type.isEmpty())
+        m_businessType = type;
+    else if (m_tag == u"frmInvoiceSearch_Grid1")
+        m_businessType = QStringLiteral("发票");
+    return true;
+}
+
+void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
+{
+    m_grid->setMaxRows(0);
+    const QString select = grid::BuildGridSelectList(m_grid, m_tag);
+    if (select.isEmpty()) {
+        ui::showMessage(QStringLiteral("请设置配置文件！"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    const QString type = mainBusinessTypeOf(m_tag);
+    if (!type.isEmpty())
+        m_businessType = type;
+    if (m_businessType == u"发票")
+        return; // the invoice list gets its rows from the invoice query window
+
+    QString where = QStringLiteral(" WHERE A_GZZB.SC = 0");
+    QVariantList values;
+    if (mode != 1 && m_comboState->currentText() != kMainAllStates) {
+        where += QStringLiteral(" AND A_GZZB.GZHZTMC = ?");
+        values << m_comboState->currentText().trimmed();
+    }
+    where += condition.sql;
+    values += condition.values;
+    if (m_businessType != u"全部") {
+        where += QStringLiteral(" AND A_GZZB.YWLX = ?");
+        values << m_businessType;
+    }
+    const QString body = select + mainFromClause(select + condition.sql) + where;
+    if (m_businessType == u"全部")
+        m_feeListSql = {body, values};
+
+    MainBusyCursor busy;
+    QSqlQuery q(core::Db().database());
+    q.setForwardOnly(true);
+    if (!q.prepare(body + QStringLiteral(" ORDER BY A_GZZB.GZH"))) {
+        ui::showMessage(q.lastError().text(), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ui::showMessage(q.lastError().text(), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    m_grid->fillFromQuery(q, true);
+    for (int c = 1; c <= m_grid->MaxCols(); ++c)
+        m_grid->setDataField(c, m_grid->GetText(c, 0));
+    applyStoredWidths();
+    if (m_grid->MaxRows() > 0)
+        m_grid->setActiveCell(1, 1);
+}
+
+// The user's stored widths, one read per list rather than one per column.
+void MDIFrmMain::applyStoredWidths()
+{
+    grid::LocalGridLayout local(core::CurrentUserID);
+    if (!local.exists())
+        return;
+    const auto rows = local.rows(m_listObject);
+    if (!rows)
+        return;
+    QHash<QString, double> widths;
+    for (const grid::GridModeRow &r : *rows)
+        if (r.visible == 1 && !widths.contains(r.cName))
+            widths.insert(r.cName, r.width);
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const auto it = widths.constFind(m_grid->GetText(c, 0));
+        if (it != widths.constEnd())
+            m_grid->setColWidth(c, *it);
+    }
+}
+
+void MDIFrmMain::searchEnter()
+{
+    const QString text = m_search->text();
+    if (text.isEmpty())
+        return;
+    grid::LocalGridLayout local(core::CurrentUserID);
+    QString error;
+    const auto rows = local.rows(m_listObject, &error);
+    if (!rows) {
+        ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    QStringList fields;
+    for (const grid::GridModeRow &r : *rows)
+        if (r.mhjs != 0 && db::isPlainIdentifier(r.fieldName.trimmed()))
+            fields << r.fieldName.trimmed();
+    if (fields.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择模糊匹配项目"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    LoadJobList(mainFuzzyCondition(fields, text), 0);
+}
+
+bool MDIFrmMain::CommmfnGridReload()
+{
+    const QString object = QStringLiteral("frmCZSQL_Grid1");
+    std::vector<grid::GridModeRow> rows;
+    for (const QString &owner : {core::CurrentUserID, QStringLiteral(""), QStringLiteral("system")}) {
+        auto r = grid::ServerGridRows(object, owner);
+        if (!r) {
+            ui::showProgramError(QStringLiteral("表格加载失败!"), core::Db().lastError().code,
+                                 core::Db().lastError().message);
+            return false;
+        }
+        for (const grid::GridModeRow &row : *r)
+            if (row.visible == 1 || row.sysFlag == 1)
+                rows.push_back(row);
+        if (!rows.empty())
+            break;
+    }
+    QStringList items;
+    QStringList fuzzy;
+    for (const grid::GridModeRow &r : rows) {
+        const QString item = grid::GridSelectItem(r.fieldName, r.cName);
+        if (!item.isEmpty()) {
+            items << item;
+            if (r.mhjs != 0)
+                fuzzy << r.fieldName.trimmed();
+        }
+    }
+    if (items.isEmpty()) {
+        ui::showProgramError(QStringLiteral("表格加载失败!"), QString(), QStringLiteral("请设置配置文件！"));
+        return false;
+    }
+    const QString select = QStringLiteral("SELECT ") + items.join(QLatin1Char(','));
+    QString where = QStringLiteral(" WHERE A_GZZB.SC = 0");
+    QVariantList values;
+    if (m_comboState->currentText() != kMainAllStates) {
+        where += QStringLiteral(" AND A_GZZB.TDZTMC = ?");
+        values << m_comboState->currentText();
+    }
+    where += QStringLiteral(" AND A_GZZB.YWLX = ?");
+    values << (m_tag == u"00010055" ? QStringLiteral("空运出口") : QStringLiteral("海运出口"));
+    ListCondition search;
+    if (!m_search->text().isEmpty())
+        search = mainFuzzyCondition(fuzzy, m_search->text());
+    where += search.sql;
+    values += search.values;
+    MainBusyCursor busy;
+    QSqlQuery q(core::Db().database());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(select + mainFromClause(select + search.sql) + where + QStringLiteral(" ORDER BY A_GZZB.GZH"));
+    if (ok) {
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        ui::showProgramError(QStringLiteral("表格加载失败!"), q.lastError().nativeErrorCode(),
+                             q.lastError().databaseText());
+        return false;
+    }
+    m_grid->setMaxCols(0);
+    m_grid->setMaxRows(0);
+    m_grid->fillFromQuery(q, true);
+    for (int c = 1; c <= m_grid->MaxCols(); ++c)
+        m_grid->setDataField(c, m_grid->GetText(c, 0));
+    return true;
+}
+
+QString MDIFrmMain::activeJobNumber() const
+{
+    const int row = m_grid->ActiveRow();
+    if (row < 1 || row > m_grid->MaxRows())
+        return {};
+    const int col = m_grid->columnOfField(kMainJobNumberCaption);
+    return col == 0 ? QString() : m_grid->GetText(col, row).trimmed();
+}
+
+void MDIFrmMain::executeCommand(int id)
+{
+    RunMenuCommand(id);
+    RunToolBarCommand(id);
+}
+
+void MDIFrmMain::RunMenuCommand(int id)
+{
+    // Ids of the menu bar; the tool bar's ids are handled below.
+    static const QList<int> menuIds = {40010, 40025, 40030, 40035, 40045, 20005, 100005, 100015, 200005,
+                                       200015, 60005, 90005, 90010, 90015, 50010, 50015, 50025, 50035,
+                                       50040, 50020, 110005, 110010, 110015, 110020, 110025};
+    if (mainMenuHandlers().contains(id)) {
+        mainMenuHandlers().value(id)(*this);
+        return;
+    }
+    // 109 is both the password menu item and the password button.
+    if (menuIds.contains(id) || id == 109)
+        mainNotYet();
+}
+
+void MDIFrmMain::RunToolBarCommand(int id)
+{
+    if (!m_tree->currentItem() || id == 109)
+        return;
+    if (id == 148 || id == 118) {
+        mainNotYet();
+        return;
+    }
+    static const QStringList lists = {QStringLiteral("00210020"), QStringLiteral("00280005"),
+                                      QStringLiteral("00010020"), QStringLiteral("00080005"),
+                                      QStringLiteral("00070005"), QStringLiteral("00070010"),
+                                      QStringLiteral("frmInvoiceSearch_Grid1"), QStringLiteral("frmAmortizeHistory3_Grid1"),
+                                      QStringLiteral("frmExpenseSearch_Grid1")};
+    if (!lists.contains(m_listObject))
+        return;
+    m_frame->show();
+    const bool jobOrFee = isJobListCode(m_listObject) || m_listObject == u"00070005";
+    switch (id) {
+    case 100:
+        if (jobOrFee) {
+            XJobCode.clear();
+            openJobWindow(QString());
+        } else if (m_listObject == u"00070010" || m_listObject == u"frmInvoiceSearch_Grid1") {
+            mainNotYet();
+        }
+        break;
+    case 121:
+        if (jobOrFee)
+            m_queryUsed = true;
+        mainNotYet();
+        break;
+    case kMainDeleteId:
+        if (isJobListCode(m_listObject))
+            deleteJob();
+        break;
+    case 206:
+    case 101:
+        mainNotYet();
+        break;
+    default:
+        break;
+    }
+}
+
+void MDIFrmMain::openJobWindow(const QString &jobNumber)
+{
+    XJobCode = jobNumber;
+    if (mainJobWindowHandler())
+        mainJobWindowHandler()(*this);
+    else
+        mainNotYet();
+}
+
+void MDIFrmMain::deleteJob()
+{
+    const QString job = activeJobNumber();
+    if (job.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    if (!core::HasCmdRight(m_tag, QStringLiteral("D"), job)) {
+        core::ShowNoRight();
+        return;
+    }
+    if (!ui::askYesNo(QStringLiteral("是否确认删除此业务?"), QStringLiteral("友情提示"), ui::Icon::Information))
+        return;
+    db::Connection &c = core::Db();
+    db::Transaction t(c);
+    bool ok = t.started();
+    // The job row is locked first, so that no fee can be added between the
+    // check and the delete.
+    ok = ok && c.query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR UPDATE"), {job}).has_value();
+    if (ok) {
+        auto fees = c.query(QStringLiteral("SELECT 1 FROM bus_expense WHERE consigncode = ? AND bdelflag = 0 LIMIT 1"),
+                            {job});
+        if (!fees) {
+            ok = false;
+        } else if (fees->recordCount() > 0) {
+            ui::showMessage(QStringLiteral("已经录入费用,不能删除!"), ui::Icon::Information, QStringLiteral("提示"));
+            return;
+        }
+    }
+    for (const char *table : {"a_gzzb", "a_wtjh2", "a_fwxx", "a_fyxx2", "a_cmz", "a_qtxx"}) {
+        if (!ok)
+            break;
+        ok = c.execute(QStringLiteral("DELETE FROM %1 WHERE ywlsh = ?").arg(QLatin1String(table)), {job});
+    }
+    if (!ok || !t.commit()) {
+        ui::showMessage(c.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
+        return;
+    }
+    // The deleted job leaves the list at once.
+    const int row = m_grid->ActiveRow();
+    if (row >= 1 && row <= m_grid->MaxRows())
+        m_grid->deleteRows(row, 1);
+    ui::showMessage(QStringLiteral("删除成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+}
+
+void MDIFrmMain::gridDoubleClick(int col, int row)
+{
+    Q_UNUSED(col);
+    if (row < 1 || m_grid->MaxRows() == 0 || row > m_grid->MaxRows())
+        return;
+    m_grid->setActiveCell(std::max(col, 1), row);
+    if (isJobListCode(m_tag)) {
+        const QString job = activeJobNumber();
+        if (!job.isEmpty())
+            openJobWindow(job);
+    } else if (m_tag == u"00010055" || m_tag == u"00210055" || m_tag == u"00070010") {
+        const int c = m_grid->columnOfField(m_tag == u"00070010" ? QStringLiteral("帐单号") : kMainJobNumberCaption);
+        if (c != 0 && !m_grid->GetText(c, row).trimmed().isEmpty())
+            mainNotYet();
+    } else if (m_tag == u"00070005") {
+        OpenJobFees();
+    } else if (m_tag == u"frmInvoiceSearch_Grid1") {
+        const int c = m_grid->columnOfField(QStringLiteral("AID"));
+        if (c == 0 || m_grid->GetText(c, row).trimmed().isEmpty()) {
+            ui::showMessage(QStringLiteral("请选择需要修改的发票"), ui::Icon::Warning, QStringLiteral("提示"));
+            return;
+        }
+        mainNotYet();
+    }
+}
+
+void MDIFrmMain::OpenJobFees()
+{
+    if (activeJobNumber().isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    mainNotYet();
+}
+
+void MDIFrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+        return;
+    // Without a notification area the window stays on the task bar, so
+    // that it can always be brought back.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    if (!m_tray) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->setObjectName(QStringLiteral("TrayIcon"));
+        QIcon icon = windowIcon();
+        if (icon.isNull())
+            icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+        m_tray->setIcon(icon);
+        m_tray->setToolTip(QStringLiteral("Vantorra"));
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("mnuTray"));
+        menu->addAction(QStringLiteral("主控界面"), this, &MDIFrmMain::restoreFromTray);
+        menu->addAction(QStringLiteral("退出系统"), this, &MDIFrmMain::exitFromTray);
+        m_tray->setContextMenu(menu);
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+            if (r == QSystemTrayIcon::Trigger && !isVisible())
+                restoreFromTray();
+        });
+    }
+    m_tray->show();
+    QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void MDIFrmMain::restoreFromTray()
+{
+    if (m_tray)
+        m_tray->hide();
+    showMaximized();
+    activateWindow();
+}
+
+void MDIFrmMain::exitFromTray()
+{
+    if (m_tray)
+        m_tray->hide();
+    showNormal();
+    close();
+}
+
+} // namespace vt::mainwindow

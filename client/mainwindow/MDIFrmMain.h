@@ -1,0 +1,140 @@
+#pragma once
+// The main window of a run: the caption and status bar, the menu bar, tool
+// bar and navigation tree built from the commands the user's roles grant,
+// and the list panel (job, fee, bill, invoice and write-off lists).
+#include <QMainWindow>
+#include <QVariantList>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSystemTrayIcon;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::mainwindow {
+
+// A condition that narrows a job list: SQL text with "?" placeholders that
+// begins with " AND ", and the values of its placeholders.
+struct ListCondition {
+    QString sql;
+    QVariantList values;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// What a menu command, tool-bar button or tree node shows while its window
+// is not built yet.
+inline const QString kNotInThisVersion = QStringLiteral("该功能尚未在本版本中提供。");
+
+class MDIFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIFrmMain(QWidget *parent = nullptr);
+    ~MDIFrmMain() override;
+
+    // Windows of later subsystems register what their menu id or tree key
+    // opens; ids and keys without a handler show kNotInThisVersion.
+    using Handler = std::function<void(MDIFrmMain &)>;
+    static void setMenuHandler(int id, Handler handler);
+    static void setTreeHandler(const QString &key, Handler handler);
+    static void setJobWindowHandler(Handler handler); // new job / open job (XJobCode)
+
+    void SetColorSystemTheme(int theme);
+    int colorSystemTheme() const { return m_theme; }
+    // The user's live role IDs as "'1','3'".
+    QString GetRole() const;
+    // The state filter's change: reloads the current list.
+    void ComboState_Change();
+    bool CommmfnGridReload();
+    bool mfnGridReload();
+    // Written by the job query window: the condition of its search, or
+    // cancelled.
+    ListCondition stgSearchCondiction;
+    bool searchCancelled = true;
+
+    void ShowCaptionAndStatus();
+    QLabel *statusPanel(int index) const; // 1 to 3
+
+    // The list panel and its state.
+    spread::SpreadGrid *Grid() const { return m_grid; }
+    QString Tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+    QString ListObjectName() const { return m_listObject; }
+    QString ListBusinessType() const { return m_businessType; }
+    bool QueryUsed() const { return m_queryUsed; }
+    // The fee list's statement without its order clause, and its values.
+    const ListCondition &FeeListSql() const { return m_feeListSql; }
+    QString XJobCode; // the job the job window is to open
+    QComboBox *ComboState() const { return m_comboState; }
+    QLineEdit *txtSearchCondiction() const { return m_search; }
+    QWidget *listPanel() const { return m_frame; }
+    QTreeWidget *tvwMenu() const { return m_tree; }
+    QToolBar *commandBar() const { return m_toolBar; }
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+
+    // The commands, as the menu bar, the tool bar and the tree run them.
+    void executeCommand(int id);
+    bool selectTreeNode(const QString &key);
+    void OpenTreeNode();
+    void LoadJobList(const ListCondition &condition, int mode);
+    void searchEnter();
+    void gridDoubleClick(int col, int row);
+    void updateCommandState();
+    // The menu item of a command id, nullptr when the user has none.
+    QAction *menuAction(int id) const;
+    QAction *toolAction(int id) const;
+    QStringList menuItemTexts() const; // "top/item" for every menu item
+    QStringList treeKeys() const;      // every node's key, in tree order
+
+    // The notification area while minimised.
+    void restoreFromTray();
+    void exitFromTray();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildFrame();
+    void BuildMenuBar();
+    void BuildToolBar();
+    void BuildNavigationTree();
+    bool LoadStateFilter();
+    void RunMenuCommand(int id);
+    void RunToolBarCommand(int id);
+    void deleteJob();
+    void OpenJobFees();
+    void openJobWindow(const QString &jobNumber);
+    void applyStoredWidths();
+    QString activeJobNumber() const;
+    bool isJobListCode(const QString &code) const;
+    void setListControls(bool state, bool search);
+
+    spread::SpreadGrid *m_grid = nullptr;
+    QComboBox *m_comboState = nullptr;
+    QLineEdit *m_search = nullptr;
+    QPushButton *m_searchAttr = nullptr;
+    QWidget *m_frame = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    QLabel *m_panels[3] = {};
+    QList<QAction *> m_menuActions;
+    QList<QAction *> m_toolActions;
+    QString m_tag;
+    QString m_listObject;
+    QString m_businessType;
+    ListCondition m_feeListSql;
+    bool m_queryUsed = false;
+    bool m_loadingFilter = false;
+    int m_theme = 0;
+};
+
+} // namespace vt::mainwindow

@@ -1,0 +1,68 @@
+#include "client/core/DatePicker.h"
+#include "client/core/LoginState.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QtTest>
+
+using namespace vt;
+
+class TstDatePicker : public QObject {
+    Q_OBJECT
+private slots:
+    void keysEmptyThePicker_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("delete") << int(Qt::Key_Delete);
+        QTest::newRow("backspace") << int(Qt::Key_Backspace);
+    }
+    void keysEmptyThePicker()
+    {
+        QFETCH(int, key);
+        QDateEdit edit;
+        edit.setDate(QDate(2024, 5, 6));
+        core::clsDTCtl ctl;
+        ctl.setDt1(&edit);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QCOMPARE(ctl.text(), QStringLiteral("2024-05-06"));
+        QCOMPARE(edit.text(), QStringLiteral("2024-05-06"));
+        QTest::keyClick(&edit, Qt::Key(key));
+        QVERIFY(ctl.isEmpty());
+        QVERIFY(edit.text().trimmed().isEmpty());
+        QVERIFY(ctl.text().isEmpty());
+        QVERIFY(!ctl.value().has_value());
+        // A date chosen in the calendar shows again.
+        edit.calendarWidget()->setSelectedDate(QDate(2024, 7, 8));
+        emit edit.calendarWidget()->clicked(QDate(2024, 7, 8));
+        edit.setDate(edit.calendarWidget()->selectedDate());
+        QCOMPARE(edit.text(), QStringLiteral("2024-07-08"));
+        QCOMPARE(ctl.text(), QStringLiteral("2024-07-08"));
+    }
+
+    void emptyWritesNull()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        auto &db = core::Db();
+        QVERIFY(db.execute(QStringLiteral("CREATE TEMP TABLE picked (id int, d date)")));
+        QDateEdit edit;
+        core::clsDTCtl ctl;
+        ctl.setDt1(&edit, true);
+        QVERIFY(ctl.isEmpty());
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO picked VALUES (1, ?)"), {ctl.sqlValue()}));
+        ctl.setValue(QDate(2025, 1, 2));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO picked VALUES (2, ?)"), {ctl.sqlValue()}));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM picked WHERE id = 1 AND d IS NULL")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT d FROM picked WHERE id = 2")).toDate(), QDate(2025, 1, 2));
+        // Read back: NULL empties the picker, a date fills it.
+        ctl.setSqlValue(db.scalar(QStringLiteral("SELECT d FROM picked WHERE id = 1")));
+        QVERIFY(ctl.isEmpty());
+        QVERIFY(ctl.text().isEmpty());
+        ctl.setSqlValue(db.scalar(QStringLiteral("SELECT d FROM picked WHERE id = 2")));
+        QCOMPARE(ctl.text(), QStringLiteral("2025-01-02"));
+    }
+};
+
+QTEST_MAIN(TstDatePicker)
+#include "tst_datepicker.moc"

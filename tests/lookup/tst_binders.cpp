@@ -1,0 +1,423 @@
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/CustomerLookups.h"
+#include "client/core/LoginState.h"
+#include "client/grid/frmSearchSmall.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::basedata;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+// A window with a code box, a name box and a browse button.
+struct BinderWindow {
+    QWidget window;
+    QLineEdit *code = new QLineEdit(&window);
+    QLineEdit *name = new QLineEdit(&window);
+    QPushButton *button = new QPushButton(QStringLiteral("..."), &window);
+    clsActorOperatorNew binder;
+
+    BinderWindow(int kind, const QString &sz)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(code);
+        layout->addWidget(name);
+        layout->addWidget(button);
+        binder.bind(code, name, button);
+        binder.strType = kind;
+        binder.SZ = sz;
+        window.show();
+    }
+    void enter(const QString &text)
+    {
+        code->setFocus();
+        code->clear();
+        QTest::keyClicks(code, text);
+        QTest::keyClick(code, Qt::Key_Return);
+    }
+};
+
+// What the lookup dialog was opened with, and how the test answers it.
+struct DialogProbe {
+    int opened = 0;
+    int kind = -99;
+    QString searchText;
+    int rows = -1;
+    bool pick = false;
+    ui::ModalHook previous;
+
+    DialogProbe()
+    {
+        previous = ui::setModalHook([this](QDialog &d) {
+            auto *lookup = qobject_cast<grid::frmSearchSmall *>(&d);
+            if (!lookup)
+                return int(QDialog::Rejected);
+            ++opened;
+            kind = lookup->mDataType;
+            searchText = lookup->txtSearchCond->text();
+            rows = lookup->rowCount();
+            if (pick && rows > 0)
+                lookup->confirm();
+            else
+                lookup->reject();
+            return lookup->result();
+        });
+    }
+    ~DialogProbe() { ui::setModalHook(previous); }
+};
+
+} // namespace
+
+class TstBinders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::CurrentUserID = QStringLiteral("B_USER");
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, ywjc, dzmc, sh, sc, chkwtkh, chkcywtkh) VALUES "
+            "('K1', '甲公司', 'ALPHA CO', '甲', 'ALPHA', '一号仓库', 1, 0, 0, 0), "
+            "('K2', '乙公司', 'BETA CO', '乙', 'BETA', NULL, 1, 0, 0, 1), "
+            "('K3', '丙公司', 'GAMMA CO', '丙', 'GAMMA', NULL, 1, 0, 1, 0), "
+            "('K4', '丁公司', 'DELTA CO', '丁', 'DELTA', NULL, 0, 0, 0, 0), "
+            "('K5', '戊公司', 'EPSILON CO', '戊', 'EPSILON', NULL, 1, 1, 0, 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khtdxx (khbm, xh, tddzxx) VALUES ('K1', 1, '甲公司提单地址'), ('K3', 1, '丙地址')")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO inf_port (portid, cname, ename, couid) VALUES ('TSHA', '上海', 'SHANGHAI', '1')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_lane (lineid, cname, ename) VALUES ('TMED', '地中海', 'MEDITERRANEAN')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc) VALUES ('1001', '现金')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO info_expensetype (expensetypecode, cname) VALUES ('OF', '海运费')")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO sys_selectmode (userid, wtdw, gk, hx) VALUES (?, 0, 0, 0)"),
+                     {core::CurrentUserID}));
+    }
+
+    // Customer lookups ------------------------------------------------------
+
+    void customerLookups_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("cname");
+        QTest::addColumn<QString>("cnameMessage");
+        QTest::addColumn<QString>("ename");
+        QTest::addColumn<QString>("enameMessage");
+        QTest::newRow("known") << "K1" << true << "甲公司" << "" << "ALPHA CO" << "";
+        QTest::newRow("any case") << "k1" << true << "甲公司" << "" << "ALPHA CO" << "";
+        QTest::newRow("unknown") << "NOPE" << false << "" << "不存在该客户！" << "" << "不存在该中文名的客户！";
+        QTest::newRow("empty") << "" << false << "" << "不存在该客户！" << "" << "不存在该中文名的客户！";
+        QTest::newRow("apostrophe") << "K'1" << false << "" << "不存在该客户！" << "" << "不存在该中文名的客户！";
+    }
+    void customerLookups()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, exists);
+        QFETCH(QString, cname);
+        QFETCH(QString, cnameMessage);
+        QFETCH(QString, ename);
+        QFETCH(QString, enameMessage);
+        test::MessageRecorder rec;
+        QCOMPARE(ActorIDExists(code), exists);
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(GetActorCNameByID(code), cname);
+        QCOMPARE(rec.lastText(), cnameMessage);
+        if (!cnameMessage.isEmpty())
+            QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        rec.clear();
+        QCOMPARE(GetActorENameByID(code), ename);
+        QCOMPARE(rec.lastText(), enameMessage);
+    }
+
+    void actorIdByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Chinese") << "乙公司" << "K2";
+        QTest::newRow("English") << "beta co" << "K2";
+        QTest::newRow("none") << "无此公司" << "";
+    }
+    void actorIdByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        test::MessageRecorder rec;
+        QCOMPARE(GetActorIDByName(name), code);
+        QVERIFY(rec.isEmpty());
+    }
+
+    // Name form -----------------------------------------------------------
+
+    void selectMode_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("stored"); // -1: Null
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stored") << "WTDW" << 1 << 1 << "";
+        QTest::newRow("lower case column") << "wtdw" << 3 << 3 << "";
+        QTest::newRow("null counts as 0") << "WTDW" << -1 << 0 << "";
+        QTest::newRow("no column") << "" << 1 << 0 << "";
+        QTest::newRow("unknown column refused") << "USERID" << 1 << 0 << "显示方式字段无效：USERID";
+        QTest::newRow("statement text refused") << "wtdw from x; --" << 1 << 0 << "显示方式字段无效：wtdw from x; --";
+    }
+    void selectMode()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, stored);
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+        QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = ? WHERE userid = ?"),
+                     {stored < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(stored), core::CurrentUserID}));
+        test::MessageRecorder rec;
+        QCOMPARE(ReadSelectMode(column), mode);
+        QCOMPARE(rec.lastText(), message);
+    }
+
+    void selectModeWithoutRowOrTable()
+    {
+        const QString saved = core::CurrentUserID;
+        core::CurrentUserID = QStringLiteral("NO_ROW_USER");
+        QCOMPARE(ReadSelectMode(QStringLiteral("GK")), 0);
+        core::CurrentUserID = saved;
+        // Without the table the installation's fixed forms apply.
+        QVERIFY(exec(QStringLiteral("ALTER TABLE sys_selectmode RENAME TO sys_selectmode_away")));
+        const int gk = ReadSelectMode(QStringLiteral("GK"));
+        const int wtdw = ReadSelectMode(QStringLiteral("WTDW"));
+        QVERIFY(exec(QStringLiteral("ALTER TABLE sys_selectmode_away RENAME TO sys_selectmode")));
+        QCOMPARE(gk, 1);
+        QCOMPARE(wtdw, 2);
+    }
+
+    // clsActorOperatorNew ---------------------------------------------------
+
+    void enterOnKnownCode_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sz");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("customer, Chinese form") << 1 << "WTDW" << 0 << "K1" << "甲公司";
+        QTest::newRow("customer, English form") << 1 << "WTDW" << 1 << "K1" << "ALPHA CO";
+        QTest::newRow("customer, short form gives Chinese full") << 1 << "WTDW" << 2 << "K1" << "甲公司";
+        QTest::newRow("port, Chinese") << 0 << "GK" << 0 << "TSHA" << "上海";
+        QTest::newRow("port, English") << 0 << "GK" << 1 << "TSHA" << "SHANGHAI";
+        QTest::newRow("lane, English") << 2 << "HX" << 1 << "TMED" << "MEDITERRANEAN";
+        QTest::newRow("subject") << 4 << "" << 0 << "1001" << "现金";
+        QTest::newRow("fee type") << 5 << "" << 0 << "OF" << "海运费";
+        QTest::newRow("consignee: name column fixed") << 6 << "WTDW" << 1 << "K1" << "甲公司";
+    }
+    void enterOnKnownCode()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, sz);
+        QFETCH(int, mode);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = ?, gk = ?, hx = ? WHERE userid = ?"),
+                     {mode, qMin(mode, 1), qMin(mode, 1), core::CurrentUserID}));
+        test::MessageRecorder rec;
+        DialogProbe probe;
+        BinderWindow w(kind, sz);
+        QSignalSpy complete(&w.binder, &clsActorOperatorNew::getDataComplete);
+        w.enter(code);
+        QCOMPARE(probe.opened, 0);
+        QCOMPARE(w.name->text(), name);
+        QCOMPARE(BinderTag(w.code), code);
+        QCOMPARE(BinderTag(w.name), code);
+        QCOMPARE(complete.count(), 1);
+        QCOMPARE(complete.at(0).at(1).toString(), name);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void addressEvents()
+    {
+        BinderWindow w(1, QString());
+        QSignalSpy td(&w.binder, &clsActorOperatorNew::getTDAdress);
+        w.enter(QStringLiteral("K1"));
+        QCOMPARE(td.count(), 1);
+        QCOMPARE(td.at(0).at(1).toString(), QStringLiteral("甲公司提单地址"));
+
+        BinderWindow wh(16, QString());
+        QSignalSpy ck(&wh.binder, &clsActorOperatorNew::getCCAdress);
+        wh.enter(QStringLiteral("K1"));
+        QCOMPARE(ck.count(), 1);
+        QCOMPARE(ck.at(0).at(1).toString(), QStringLiteral("一号仓库"));
+    }
+
+    void unknownCodeOpensLookupWithText()
+    {
+        DialogProbe probe;
+        BinderWindow w(1, QString());
+        w.name->setText(QStringLiteral("以前的"));
+        w.enter(QStringLiteral("ALPHA"));
+        QCOMPARE(probe.opened, 1);
+        QCOMPARE(probe.kind, 1);
+        QCOMPARE(probe.searchText, QStringLiteral("ALPHA"));
+        QCOMPARE(probe.rows, 1);
+        // cancelled: the boxes keep what they had
+        QCOMPARE(w.code->text(), QStringLiteral("ALPHA"));
+        QCOMPARE(w.name->text(), QStringLiteral("以前的"));
+        QVERIFY(BinderTag(w.code).isEmpty());
+    }
+
+    void pickFromLookupFillsBoxes()
+    {
+        DialogProbe probe;
+        probe.pick = true;
+        BinderWindow w(1, QString());
+        QSignalSpy clicked(&w.binder, &clsActorOperatorNew::btnClick);
+        QSignalSpy td(&w.binder, &clsActorOperatorNew::getTDAdress);
+        w.code->setText(QStringLiteral("alpha"));
+        QTest::mouseClick(w.button, Qt::LeftButton);
+        QCOMPARE(probe.opened, 1);
+        QCOMPARE(w.code->text(), QStringLiteral("K1"));
+        QCOMPARE(w.name->text(), QStringLiteral("甲公司"));
+        QCOMPARE(BinderTag(w.code), QStringLiteral("K1"));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(td.count(), 1);
+    }
+
+    void inactiveBinderOpensNothing()
+    {
+        DialogProbe probe;
+        BinderWindow w(-1, QString());
+        QTest::mouseClick(w.button, Qt::LeftButton);
+        w.enter(QStringLiteral("K1"));
+        QCOMPARE(probe.opened, 0);
+    }
+
+    void emptyingCodeEmptiesName()
+    {
+        BinderWindow w(1, QString());
+        w.enter(QStringLiteral("K1"));
+        QCOMPARE(w.name->text(), QStringLiteral("甲公司"));
+        w.code->selectAll();
+        QTest::keyClick(w.code, Qt::Key_Delete);
+        QVERIFY(w.code->text().isEmpty());
+        QVERIFY(w.name->text().isEmpty());
+        QVERIFY(BinderTag(w.code).isEmpty());
+        QVERIFY(BinderTag(w.name).isEmpty());
+    }
+
+    void refusedCustomers_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("problem customer") << "K3" << QStringList{"该客户为问题客户，不能发生业务往来"};
+        QTest::newRow("not audited") << "K4" << QStringList{"该客户信息未经审核，不能成为有效客户。请审核该客户资料。"};
+        QTest::newRow("deleted") << "K5" << QStringList{"该客户信息已经删除，请增加该客户资料。"};
+    }
+    void refusedCustomers()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, messages);
+        QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = 0 WHERE userid = ?"), {core::CurrentUserID}));
+        test::MessageRecorder rec;
+        DialogProbe probe;
+        BinderWindow w(1, QStringLiteral("WTDW"));
+        QSignalSpy complete(&w.binder, &clsActorOperatorNew::getDataComplete);
+        QSignalSpy td(&w.binder, &clsActorOperatorNew::getTDAdress);
+        w.enter(code);
+        QCOMPARE(rec.texts(), messages);
+        QCOMPARE(rec.last().icon, ui::Icon::Warning);
+        // A refused customer is not taken, even with an address line.
+        QCOMPARE(probe.opened, 1);
+        QVERIFY(BinderTag(w.code).isEmpty());
+        QVERIFY(w.name->text().isEmpty());
+        QCOMPARE(complete.count(), 0);
+        QCOMPARE(td.count(), 0);
+    }
+
+    void minorProblemCustomerIsTakenWithWarning()
+    {
+        test::MessageRecorder rec;
+        BinderWindow w(1, QString());
+        w.enter(QStringLiteral("K2"));
+        QCOMPARE(rec.lastText(), QStringLiteral("该客户为次要问题客户，提请注意"));
+        QCOMPARE(w.name->text(), QStringLiteral("乙公司"));
+    }
+
+    // The combo binder -------------------------------------------------------
+
+    void comboBinder()
+    {
+        QWidget window;
+        auto *combo = new QComboBox(&window);
+        combo->setEditable(true);
+        combo->addItems({QStringLiteral("全部"), QStringLiteral("单一")});
+        auto *button = new QPushButton(&window);
+        clsActorOperatorCbo binder;
+        binder.bind(combo, button);
+        binder.strType = 1;
+        window.show();
+        QSignalSpy complete(&binder, &clsActorOperatorCbo::getDataComplete);
+        combo->setEditText(QStringLiteral("K1"));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(complete.count(), 1);
+        QCOMPARE(combo->currentText(), QStringLiteral("甲公司"));
+        QCOMPARE(BinderTag(combo), QStringLiteral("K1"));
+
+        test::MessageRecorder rec;
+        DialogProbe probe;
+        combo->setEditText(QStringLiteral("NOPE"));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(rec.lastText(), QStringLiteral("已经不存在该客户,其名字为NOPE!请正确维护客户资料!"));
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QCOMPARE(probe.opened, 1);
+        QCOMPARE(probe.searchText, QStringLiteral("NOPE"));
+
+        combo->setEditText(QStringLiteral("全部"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(probe.opened, 2);
+        QVERIFY(probe.searchText.isEmpty()); // "全部" searches for nothing
+        combo->setEditText(QString());
+        QVERIFY(BinderTag(combo).isEmpty());
+    }
+
+    // The one-box binder ----------------------------------------------------
+
+    void singleBoxBinder()
+    {
+        QWidget window;
+        auto *box = new QLineEdit(&window);
+        auto *button = new QPushButton(&window);
+        clsActorOperator binder;
+        binder.bind(box, button);
+        binder.strType = 1;
+        window.show();
+        QSignalSpy complete(&binder, &clsActorOperator::getDataComplete);
+        QTest::keyClicks(box, QStringLiteral("K1"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(complete.count(), 1);
+        QCOMPARE(complete.at(0).at(1).toString(), QStringLiteral("甲公司"));
+        QCOMPARE(box->text(), QStringLiteral("K1"));
+
+        DialogProbe probe;
+        probe.pick = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(box->text(), QStringLiteral("甲公司"));
+        QCOMPARE(BinderTag(box), QStringLiteral("K1"));
+    }
+};
+
+QTEST_MAIN(TstBinders)
+#include "tst_binders.moc"

@@ -1,0 +1,457 @@
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/grid/frmSearchSmall.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace vt;
+using vt::grid::frmSearchSmall;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+int count(const QString &sql, const QVariantList &params = {})
+{
+    return core::Db().scalar(sql, params).toInt();
+}
+
+// Types into a box; text outside ASCII arrives as an input method would
+// commit it.
+void type(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(box, ch.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(ch));
+            QCoreApplication::sendEvent(box, &commit);
+        }
+    }
+}
+
+void loginAs(const QString &user)
+{
+    core::CurrentUserID = user;
+    core::ResetRightsCache();
+}
+
+} // namespace
+
+class TstLookupDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+            "(31, '00020005', ';N0;Z0', 1), (31, '00040025', ';N0', 1), (32, '00020005', ';N0', 1)")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+            "('L_ALL', '全权', '31;', '01', 1), ('L_NEW', '新增', '32;', '01', 1), ('L_NONE', '无权', '', '01', 1)")));
+        // Only the test's own ports, lanes and countries.
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_port")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_lane")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_country")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO inf_country (couid, cname, ename, delflag) VALUES ('1', '中国', 'CHINA', 0), "
+            "('US', '美国', 'UNITED STATES', 0), ('XX', '旧国', 'OLDLAND', 1)")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO inf_port (portid, cname, ename, couid) VALUES ('SHA', '上海', 'SHANGHAI', '1'), "
+            "('NGB', '宁波', 'NINGBO', '1'), ('LAX', '洛杉矶', 'LOS ANGELES', 'US')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_lane (lineid, cname, ename) VALUES ('MED', '地中海', 'MEDITERRANEAN')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, zjm) VALUES ('1001', '现金', 'XJ'), ('1002', '银行存款', 'YHCK')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO info_expensetype (expensetypecode, cname, ename, bdelflag) VALUES "
+                                    "('OF', '海运费', 'OCEAN FREIGHT', 0), ('XX', '旧费用', 'OLD', 1)")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, ywjc, sh, sc, chkwtkh, chkcywtkh) VALUES "
+            "('C100', '甲公司', 'ALPHA CO', '甲', 'ALPHA', 1, 0, 0, 0), "
+            "('C200', '乙公司', 'BETA CO', '乙', 'BETA', 1, 0, 0, 1), "
+            "('C300', '丙公司', 'GAMMA CO', '丙', 'GAMMA', 1, 0, 1, 0), "
+            "('C400', '丁公司', 'DELTA CO', '丁', 'DELTA', 0, 0, 0, 0), "
+            "('C500', '戊公司', 'EPSILON CO', '戊', 'EPSILON', 1, 1, 0, 0), "
+            "('C600', '百分%公司', 'PERCENT CO', '百', 'PCT', 1, 0, 0, 0)")));
+        // Every flag set: seen only by a user it is granted to.
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkshr, chkhkgs, chkhwdl, chkqt) VALUES "
+            "('C700', '己公司', 'ZETA CO', 1, 0, 1, 1, 1, 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('C700', 'L_ALL')")));
+    }
+
+    void init()
+    {
+        loginAs(QStringLiteral("L_ALL"));
+        core::PickedCode = QStringLiteral("old");
+        core::PickedText = QStringLiteral("old");
+        core::PickedRecord = {true, QStringLiteral("old"), {}, {}, {}, {}};
+    }
+
+    void loadClearsAndSetsCaption_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("port") << 0 << "港口查询" << "optEName";
+        QTest::newRow("customer") << 1 << "客户资料查询" << "optCName";
+        QTest::newRow("lane") << 2 << "航线查询" << "optEName";
+        QTest::newRow("subject") << 4 << "科目代码查询" << "optCName";
+        QTest::newRow("consignee") << 6 << "收货人" << "optEName";
+        QTest::newRow("settlement unit") << 11 << "结算单位" << "optCName";
+        QTest::newRow("other value") << 42 << "Search" << "optCJName";
+    }
+    void loadClearsAndSetsCaption()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, form);
+        frmSearchSmall d(kind);
+        QCOMPARE(d.windowTitle(), caption);
+        QVERIFY(d.findChild<QRadioButton *>(form)->isChecked());
+        QVERIFY(core::PickedCode.isEmpty());
+        QVERIFY(core::PickedText.isEmpty());
+        QVERIFY(!core::PickedRecord.IsPicked);
+        QCOMPARE(d.rowCount(), 0);
+    }
+
+    void searchByTyping_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("port by English name") << 0 << "ning" << QStringList{"NGB"};
+        QTest::newRow("port of unknown country is not listed") << 0 << "a" << QStringList{"LAX", "SHA"};
+        QTest::newRow("lane") << 2 << "地中" << QStringList{"MED"};
+        QTest::newRow("country leaves deleted out") << 3 << "land" << QStringList{};
+        QTest::newRow("country") << 3 << "state" << QStringList{"US"};
+        QTest::newRow("subject") << 4 << "100" << QStringList{"1001", "1002"};
+        QTest::newRow("customer by code") << 1 << "c1" << QStringList{"C100"};
+        QTest::newRow("customer leaves unaudited and deleted out") << 1 << "CO" << QStringList{"C100", "C200", "C300", "C600", "C700"};
+        QTest::newRow("customer: percent sign is text") << 1 << "%" << QStringList{"C600"};
+        QTest::newRow("customer: apostrophe") << 1 << "O'B" << QStringList{};
+    }
+    void searchByTyping()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        test::MessageRecorder rec;
+        frmSearchSmall d(kind);
+        d.show();
+        type(d.txtSearchCond, text);
+        QStringList got;
+        const auto *model = d.DataGrid1->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            got << model->index(r, 0).data().toString();
+        QCOMPARE(got, codes);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
+        if (!codes.isEmpty()) {
+            QCOMPARE(d.TxtBM->text(), codes.first());
+            QCOMPARE(core::PickedCode, codes.first());
+        }
+    }
+
+    void customerGrantedToUserOnly()
+    {
+        loginAs(QStringLiteral("L_NEW"));
+        frmSearchSmall d(1);
+        d.setSearchText(QStringLiteral("ZETA"));
+        QCOMPARE(d.rowCount(), 0);
+    }
+
+    void feeTypesListedAtLoad()
+    {
+        frmSearchSmall d(5);
+        QCOMPARE(d.rowCount(), 1);
+        QVERIFY(core::PickedCode.isEmpty());
+        d.setSearchText(QStringLiteral("old"));
+        QCOMPARE(d.rowCount(), 1); // the search has no live-flag condition
+        QCOMPARE(d.txtCName->text(), QStringLiteral("旧费用"));
+    }
+
+    void emptySearchTextListsAll()
+    {
+        frmSearchSmall d(0);
+        d.show();
+        QTest::mouseClick(d.cmdSearch, Qt::LeftButton);
+        QCOMPARE(d.rowCount(), 3 - 0); // SHA, NGB and LAX have countries
+        type(d.txtSearchCond, QStringLiteral("sha"));
+        QCOMPARE(d.rowCount(), 1);
+        d.txtSearchCond->clear(); // emptying runs no search
+        QCOMPARE(d.rowCount(), 1);
+    }
+
+    void pickWithEnter_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("shortName");
+        QTest::newRow("port returns the English name") << 0 << "上海" << "SHA" << "SHANGHAI" << "";
+        QTest::newRow("customer returns the Chinese name") << 1 << "alpha" << "C100" << "甲公司" << "甲";
+        QTest::newRow("client") << 9 << "alpha" << "C100" << "甲公司" << "甲";
+    }
+    void pickWithEnter()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, code);
+        QFETCH(QString, picked);
+        QFETCH(QString, shortName);
+        test::MessageRecorder rec;
+        frmSearchSmall d(kind);
+        d.show();
+        type(d.txtSearchCond, text);
+        QTest::keyClick(d.txtSearchCond, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(core::PickedCode, code);
+        QCOMPARE(core::PickedText, picked);
+        QVERIFY(core::PickedRecord.IsPicked);
+        QCOMPARE(core::PickedRecord.Code, code);
+        QCOMPARE(core::PickedRecord.CJName, shortName);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void nameFormFollowsOption()
+    {
+        frmSearchSmall d(1);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.setSearchText(QStringLiteral("C100"));
+        QTest::mouseClick(d.optEJName, Qt::LeftButton, {}, QPoint(6, d.optEJName->height() / 2));
+        d.setCurrentRow(0);
+        QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
+        QCOMPARE(core::PickedText, QStringLiteral("ALPHA"));
+    }
+
+    void doubleClickPicks()
+    {
+        frmSearchSmall d(2);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.setSearchText(QStringLiteral("MED"));
+        const QRect cell = d.DataGrid1->visualRect(d.DataGrid1->model()->index(0, 1));
+        // A real double click: a click, then the second press as a double click.
+        QTest::mouseClick(d.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(d.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(core::PickedCode, QStringLiteral("MED"));
+    }
+
+    void cancelAndCloseBoxPickNothing_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("取消") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelAndCloseBoxPickNothing()
+    {
+        QFETCH(bool, closeBox);
+        frmSearchSmall d(1);
+        d.show();
+        type(d.txtSearchCond, QStringLiteral("C100"));
+        QCOMPARE(core::PickedCode, QStringLiteral("C100")); // the current row counts until the window closes
+        if (closeBox)
+            d.close();
+        else
+            QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QVERIFY(core::PickedCode.isEmpty());
+        QVERIFY(core::PickedText.isEmpty());
+        QVERIFY(!core::PickedRecord.IsPicked);
+    }
+
+    void okOnEmptyResultStays()
+    {
+        frmSearchSmall d(1);
+        d.show();
+        type(d.txtSearchCond, QStringLiteral("nothing like it"));
+        QCOMPARE(d.rowCount(), 0);
+        QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QVERIFY(!core::PickedRecord.IsPicked);
+    }
+
+    void problemCustomers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("problem customer refused") << 1 << "C300" << false << "该客户为问题客户，不能发生业务往来！";
+        QTest::newRow("minor problem warned") << 1 << "C200" << true << "该客户为次要问题客户，提请注意";
+        QTest::newRow("client kind makes no check") << 9 << "C300" << true << "";
+    }
+    void problemCustomers()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(bool, picked);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        frmSearchSmall d(kind);
+        d.show();
+        type(d.txtSearchCond, code);
+        QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(rec.lastText(), message);
+        if (!message.isEmpty()) {
+            QCOMPARE(rec.last().icon, ui::Icon::Warning);
+        }
+        QCOMPARE(core::PickedCode, picked ? code : QString());
+        QCOMPARE(core::PickedRecord.IsPicked, picked);
+    }
+
+    void headerClickSorts()
+    {
+        frmSearchSmall d(1);
+        d.show();
+        d.setSearchText(QStringLiteral("CO"));
+        const auto first = [&d] { return d.DataGrid1->model()->index(0, 0).data().toString(); };
+        auto *header = d.DataGrid1->horizontalHeader();
+        const auto click = [header] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        };
+        click();
+        QCOMPARE(first(), QStringLiteral("C100"));
+        click();
+        QCOMPARE(first(), QStringLiteral("C700"));
+        click();
+        QCOMPARE(first(), QStringLiteral("C100"));
+    }
+
+    void quickAddCustomer_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("audited"); // -1: refused
+        QTest::newRow("may add and audit") << "L_ALL" << 1;
+        QTest::newRow("may add only") << "L_NEW" << 0;
+        QTest::newRow("no right") << "L_NONE" << -1;
+    }
+    void quickAddCustomer()
+    {
+        QFETCH(QString, user);
+        QFETCH(int, audited);
+        loginAs(user);
+        const QString code = QStringLiteral("n_") + user.toLower();
+        test::MessageRecorder rec;
+        frmSearchSmall d(1);
+        d.show();
+        QTest::mouseClick(d.CmdNew, Qt::LeftButton);
+        if (audited < 0) {
+            QCOMPARE(rec.lastText(), core::kNoRightText);
+            QVERIFY(!d.inAddMode());
+            QVERIFY(d.TxtBM->isReadOnly());
+            return;
+        }
+        QVERIFY(d.inAddMode());
+        type(d.TxtBM, code);
+        type(d.txtCName, QStringLiteral("新客户"));
+        type(d.txtEName, QStringLiteral("O'Neil Trading"));
+        type(d.txtCJName, QStringLiteral("新"));
+        type(d.txtEJName, QStringLiteral("oneil"));
+        QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(core::PickedCode, code);
+        QCOMPARE(core::PickedText, QStringLiteral("新客户"));
+        QVERIFY(core::PickedRecord.IsPicked);
+        QCOMPARE(core::PickedRecord.EName, QStringLiteral("O'Neil Trading"));
+        const auto rs = core::Db().query(QStringLiteral("SELECT khbm::text, ywqc::text, ywjc::text, sh, sc, chkwtdw FROM d_khzb WHERE khbm = ?"), {code});
+        QVERIFY(rs && rs->recordCount() == 1);
+        QCOMPARE(rs->value(0).toString(), code.toUpper());
+        QCOMPARE(rs->value(1).toString(), QStringLiteral("O'NEIL TRADING"));
+        QCOMPARE(rs->value(2).toString(), QStringLiteral("ONEIL"));
+        QCOMPARE(rs->value(3).toInt(), audited);
+        QCOMPARE(rs->value(4).toInt(), 0);
+        QCOMPARE(rs->value(5).toInt(), 1);
+    }
+
+    void quickAddPort()
+    {
+        frmSearchSmall d(0);
+        d.show();
+        QTest::mouseClick(d.CmdNew, Qt::LeftButton);
+        QVERIFY(d.txtCJName->isReadOnly());
+        type(d.TxtBM, QStringLiteral("hkg"));
+        type(d.txtCName, QStringLiteral("香港"));
+        type(d.txtEName, QStringLiteral("Hong Kong"));
+        QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
+        QCOMPARE(core::PickedCode, QStringLiteral("hkg"));
+        QCOMPARE(core::PickedText, QStringLiteral("Hong Kong"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_port WHERE portid::text = 'HKG' AND ename::text = 'HONG KONG' AND couid = '1'")), 1);
+    }
+
+    void quickAddCountryNeedsRight()
+    {
+        loginAs(QStringLiteral("L_NEW"));
+        test::MessageRecorder rec;
+        frmSearchSmall d(3);
+        d.startAdd();
+        QVERIFY(!d.inAddMode());
+        QCOMPARE(rec.lastText(), core::kNoRightText);
+    }
+
+    void duplicateCodeStaysInAddMode()
+    {
+        test::MessageRecorder rec;
+        frmSearchSmall d(2);
+        d.show();
+        d.startAdd();
+        type(d.TxtBM, QStringLiteral("med"));
+        type(d.txtCName, QStringLiteral("重复"));
+        QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().icon, ui::Icon::Critical);
+        QCOMPARE(rec.last().title, ui::kDefaultTitle);
+        QVERIFY(d.isVisible());
+        QVERIFY(d.inAddMode());
+        QVERIFY(!core::PickedRecord.IsPicked);
+    }
+
+    void addWithoutStatementInsertsNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("subject") << 4 << "9999";
+        QTest::newRow("其它") << 10 << "Q1";
+        QTest::newRow("blank code") << 1 << "  ";
+    }
+    void addWithoutStatementInsertsNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        const int before = count(QStringLiteral("SELECT (SELECT count(*) FROM f_km) + (SELECT count(*) FROM d_khzb)"));
+        frmSearchSmall d(kind);
+        d.show();
+        d.startAdd();
+        type(d.TxtBM, code);
+        type(d.txtCName, QStringLiteral("名称"));
+        QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(core::PickedCode, code);
+        QCOMPARE(core::PickedText, QStringLiteral("名称"));
+        QCOMPARE(count(QStringLiteral("SELECT (SELECT count(*) FROM f_km) + (SELECT count(*) FROM d_khzb)")), before);
+    }
+};
+
+QTEST_MAIN(TstLookupDialog)
+#include "tst_lookupdialog.moc"

@@ -1,0 +1,200 @@
+#include "client/core/LoginState.h"
+#include "client/grid/PrintHandoff.h"
+#include "platform/localstore/TemplatePathFile.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vt;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+struct Recording {
+    QStringList args;
+    QString input;
+};
+
+// Runs one hand-off with the recording program in place of the designer,
+// in a program folder named folderName, and reads what it received.
+bool recordHandoff(const QString &folderName, const QString &category, const QString &keys, Recording *got)
+{
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(folderName);
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString recorder = QDir(qEnvironmentVariable("VT_BIN_DIR")).filePath(QStringLiteral("vt_print_recorder"));
+    const QString program = QDir(folder).filePath(grid::kPrintDesignerProgram);
+    if (!QFile::copy(recorder, program))
+        return false;
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString output = tmp.filePath(QStringLiteral("received.txt"));
+    qputenv("VT_RECORD_FILE", output.toLocal8Bit());
+    const auto previous = grid::setProgramFolderHook([folder] { return folder; });
+    const bool started = grid::RunPrintDesigner(category, keys);
+    grid::setProgramFolderHook(previous);
+    if (!started)
+        return false;
+    // The designer runs on its own; its record appears whole when it is done.
+    if (!QTest::qWaitFor([&] { return QFile::exists(output); }, 20000))
+        return false;
+    QFile f(output);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(f.readAll());
+    const int inputAt = text.indexOf(QStringLiteral("stdin="));
+    for (const QString &line : text.left(inputAt).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("arg=")))
+            got->args << line.mid(4);
+    }
+    got->input = text.mid(inputAt + 6);
+    return true;
+}
+
+} // namespace
+
+class TstPrintHandoff : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::CurrentPassword = QStringLiteral("s3cret pass");
+        core::AccountSetName = QStringLiteral("总账套");
+        core::LocalServerFlag = true;
+    }
+
+    void requestLine_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("category and two keys") << "1030" << "HB001,J001" << "ADMIN\ts3cret pass\t1030\tHB001,J001\t总账套\tTrue";
+        QTest::newRow("empty category and keys") << "" << "" << "ADMIN\ts3cret pass\t\t\t总账套\tTrue";
+    }
+    void requestLine()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, keys);
+        QFETCH(QString, line);
+        QCOMPARE(grid::DesignerRequestLine(category, keys), line);
+        QCOMPARE(line.count(QLatin1Char('\t')), 5);
+    }
+
+    void designerReceivesTheSixFields_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("plain folder") << "bin" << "2002" << "HB001,J001";
+        QTest::newRow("folder with a space") << "Program Files/Vantorra bin" << "1030" << "J002";
+        QTest::newRow("designer chooses the category") << "bin" << "" << "";
+    }
+    void designerReceivesTheSixFields()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, category);
+        QFETCH(QString, keys);
+        test::MessageRecorder rec;
+        Recording got;
+        QVERIFY(recordHandoff(folder, category, keys, &got));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
+        QCOMPARE(got.args, QStringList{QStringLiteral("-")});
+        const QStringList fields = got.input.chopped(1).split(QLatin1Char('\t'));
+        QCOMPARE(fields, (QStringList{QStringLiteral("ADMIN"), QStringLiteral("s3cret pass"), category, keys,
+                                      QStringLiteral("总账套"), QStringLiteral("True")}));
+        QVERIFY(got.input.endsWith(QLatin1Char('\n')));
+        for (const QString &a : std::as_const(got.args))
+            QVERIFY(!a.contains(core::CurrentPassword));
+    }
+
+    void missingDesignerReportsFailure()
+    {
+        QTemporaryDir tmp;
+        test::MessageRecorder rec;
+        const auto previous = grid::setProgramFolderHook([&tmp] { return tmp.path(); });
+        QVERIFY(!grid::RunPrintDesigner(QStringLiteral("1030"), QStringLiteral("J1")));
+        grid::setProgramFolderHook(previous);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().icon, ui::Icon::Critical);
+        QCOMPARE(rec.last().title, QStringLiteral("系统提示"));
+        QVERIFY(!rec.lastText().isEmpty());
+    }
+
+    void templateRoot_data()
+    {
+        QTest::addColumn<bool>("fileRow");
+        QTest::addColumn<int>("kind"); // -1: Null
+        QTest::addColumn<QString>("path"); // "<null>": Null
+        QTest::addColumn<QString>("shared"); // "<none>": no row
+        QTest::addColumn<QString>("root"); // "<default>": program folder/Print
+        QTest::newRow("no file") << false << 0 << "" << "<none>" << "<default>";
+        QTest::newRow("other kind") << true << 2 << "/x" << "<none>" << "<default>";
+        QTest::newRow("null kind") << true << -1 << "/x" << "<none>" << "<default>";
+        QTest::newRow("chosen folder") << true << 1 << "/srv/模板 目录" << "<none>" << "/srv/模板 目录";
+        QTest::newRow("chosen folder null") << true << 1 << "<null>" << "<none>" << "";
+        QTest::newRow("shared folder") << true << 0 << "" << "/mnt/share/print" << "/mnt/share/print";
+        QTest::newRow("shared folder without a row") << true << 0 << "" << "<none>" << "";
+    }
+    void templateRoot()
+    {
+        QFETCH(bool, fileRow);
+        QFETCH(int, kind);
+        QFETCH(QString, path);
+        QFETCH(QString, shared);
+        QFETCH(QString, root);
+        QTemporaryDir tmp;
+        core::TemplatePathConnectionString = tmp.filePath(QStringLiteral("DYMBLJ.db"));
+        if (fileRow) {
+            localstore::TemplatePathRow row;
+            if (kind >= 0)
+                row.kind = kind;
+            if (path != QLatin1String("<null>"))
+                row.path = path;
+            QString error;
+            QVERIFY2(localstore::TemplatePathFile(core::TemplatePathConnectionString).write(row, &error), qPrintable(error));
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM b_dywjcflj")));
+        if (shared != QLatin1String("<none>"))
+            QVERIFY(exec(QStringLiteral("INSERT INTO b_dywjcflj (cflj) VALUES (?)"), {shared}));
+        const auto previous = grid::setProgramFolderHook([] { return QStringLiteral("/opt/vantorra/bin"); });
+        grid::PrintTemplateRoot = QStringLiteral("stale");
+        QString error;
+        const bool ok = grid::GetPrintFolder(&error);
+        grid::setProgramFolderHook(previous);
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(grid::PrintTemplateRoot,
+                 root == QLatin1String("<default>") ? QStringLiteral("/opt/vantorra/bin/Print") : root);
+    }
+
+    void unreadableFileKeepsRoot()
+    {
+        QTemporaryDir tmp;
+        core::TemplatePathConnectionString = tmp.filePath(QStringLiteral("DYMBLJ.db"));
+        QFile f(core::TemplatePathConnectionString);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database file, just text that fills the header ..........................");
+        f.close();
+        grid::PrintTemplateRoot = QStringLiteral("kept");
+        QString error;
+        QVERIFY(!grid::GetPrintFolder(&error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(grid::PrintTemplateRoot, QStringLiteral("kept"));
+    }
+};
+
+QTEST_MAIN(TstPrintHandoff)
+#include "tst_printhandoff.moc"

@@ -1,0 +1,424 @@
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/StateCombo.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/GridSelectList.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace vt;
+using mainwindow::MDIFrmMain;
+
+namespace {
+
+const QString kSeaExport = QStringLiteral("00210020");
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+void addJob(const QString &no, const QString &type, const QString &state, const QString &client)
+{
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, ?, ?, 0)"),
+                 {no, no, type, state}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwmc, mawb) VALUES (?, ?, ?)"), {no, client, QStringLiteral("MB") + no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh) VALUES (?)"), {no}));
+}
+
+int count(const QString &sql, const QVariantList &params = {})
+{
+    return core::Db().scalar(sql, params).toInt();
+}
+
+QStringList column(spread::SpreadGrid *g, const QString &caption)
+{
+    QStringList out;
+    const int c = g->columnOfField(caption);
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        out << g->GetText(c, r);
+    return out;
+}
+
+void login(const QString &user, const QString &name)
+{
+    core::CurrentUserID = user;
+    core::CurrentUserName = name;
+    core::ResetRightsCache();
+}
+
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MDIFrmMain> open()
+    {
+        auto w = std::make_unique<MDIFrmMain>();
+        w->show();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const auto p = test::freshDatabase();
+        QVERIFY(!p.server.isEmpty());
+        core::DbConnection = std::make_unique<db::Connection>();
+        QVERIFY(core::Db().open(p));
+        core::AccountSetName = QStringLiteral("测试帐套");
+        // Users: the administrator role, a sales role with two modules.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
+                                    "('BOSS', '老板', '1;', 1), ('SALES', '销售小张', '5;', 1), ('NOBODY', '无角色', '', 1), ('FRESH', '新用户', '1;', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (5, '销售', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT codeid, 5 FROM inf_modecmd "
+                                    "WHERE modecode IN ('00210020', '00020005') AND cmdkey = 'F'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                    "(5, '00210020', ';F1;F2;F3', 1), (5, '00020005', ';F3', 1)")));
+        addJob(QStringLiteral("ME0001"), QStringLiteral("海运出口"), QStringLiteral("新建"), QStringLiteral("上海远航"));
+        addJob(QStringLiteral("ME0002"), QStringLiteral("海运出口"), QStringLiteral("已订舱"), QStringLiteral("O'Neil Trading"));
+        addJob(QStringLiteral("ME0003"), QStringLiteral("海运出口"), QStringLiteral("已订舱"), QStringLiteral("宁波海联 100%"));
+        addJob(QStringLiteral("ME0004"), QStringLiteral("海运出口"), QStringLiteral("已结束"), QStringLiteral("苏州精工"));
+        addJob(QStringLiteral("MI0001"), QStringLiteral("海运进口"), QStringLiteral("已订舱"), QStringLiteral("杭州丝路"));
+        QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'ME0004'")));
+        addJob(QStringLiteral("ME0005"), QStringLiteral("海运出口"), QStringLiteral("新建"), QStringLiteral("有费用公司"));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES "
+                                    "('F1', 'ME0005', 1), ('F2', 'ME0005', 0), ('F3', 'ME0001', 1)")));
+    }
+
+    void init() { login(QStringLiteral("BOSS"), QStringLiteral("老板")); }
+
+    void captionAndStatus()
+    {
+        test::MessageRecorder rec;
+        auto w = open();
+        QVERIFY(!w->windowTitle().isEmpty());
+        QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("当前帐套：测试帐套 当前操作：货代业务操作"));
+        QCOMPARE(w->statusPanel(2)->text(), QStringLiteral("当前用户：老板"));
+        QCOMPARE(w->Tag(), kSeaExport);
+        QCOMPARE(w->tvwMenu()->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("C1101"));
+        QCOMPARE(w->colorSystemTheme(), 1);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void menusFollowRoles_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("menu");
+        QTest::addColumn<QStringList>("tree");
+        QTest::newRow("sales role") << "SALES" << "" << QStringList{"客户管理/客户资料"}
+                                    << QStringList{"C", "C11", "C1101"};
+        QTest::newRow("withdrawn role") << "SALES" << "UPDATE inf_role SET yx = 0 WHERE codeid = 5" << QStringList{}
+                                        << QStringList{};
+        QTest::newRow("withdrawn command")
+            << "SALES" << "UPDATE inf_modecmd SET yx = 0 WHERE modecode = '00020005'" << QStringList{}
+            << QStringList{"C", "C11", "C1101"};
+        QTest::newRow("no role") << "NOBODY" << "" << QStringList{} << QStringList{};
+    }
+    void menusFollowRoles()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, change);
+        QFETCH(QStringList, menu);
+        QFETCH(QStringList, tree);
+        login(user, user);
+        QVERIFY(core::Db().begin());
+        if (!change.isEmpty())
+            QVERIFY(exec(change));
+        test::MessageRecorder rec;
+        auto w = open();
+        QVERIFY(core::Db().rollback());
+        QCOMPARE(w->menuItemTexts(), menu);
+        QCOMPARE(w->treeKeys(), tree);
+        QVERIFY(!rec.texts().join(QString()).contains(QStringLiteral("错误")));
+    }
+
+    void administratorSeesEverything()
+    {
+        auto w = open();
+        const int items = count(QStringLiteral("SELECT count(*) FROM bus_modue WHERE length(code) = 5 AND left(code, 1) NOT IN ('C', 'H', 'J')"));
+        QCOMPARE(w->menuItemTexts().size(), items);
+        QStringList all;
+        QSqlQuery q(core::Db().database());
+        QVERIFY(q.exec(QStringLiteral("SELECT code FROM bus_modue WHERE left(code, 1) IN ('C', 'H', 'J') ORDER BY code")));
+        while (q.next())
+            all << q.value(0).toString();
+        QStringList keys = w->treeKeys();
+        keys.sort();
+        QCOMPARE(keys, all);
+        QVERIFY(w->menuAction(40010));
+        QCOMPARE(w->commandBar()->actions().size(), 9); // 8 buttons and the separator before 密码
+        // A window of a later version answers with a plain message.
+        test::MessageRecorder rec;
+        w->menuAction(40010)->trigger();
+        QCOMPARE(rec.texts(), QStringList{mainwindow::kNotInThisVersion});
+    }
+
+    void stateFilter_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("jobs");
+        QTest::newRow("all") << "(全部)" << QStringList{"ME0001", "ME0002", "ME0003", "ME0005"};
+        QTest::newRow("booked") << "已订舱" << QStringList{"ME0002", "ME0003"};
+        QTest::newRow("new") << "新建" << QStringList{"ME0001", "ME0005"};
+        QTest::newRow("finished, deleted flag") << "已结束" << QStringList{};
+    }
+    void stateFilter()
+    {
+        QFETCH(QString, state);
+        QFETCH(QStringList, jobs);
+        test::MessageRecorder rec;
+        auto w = open();
+        QCOMPARE(w->ComboState()->itemText(0), QStringLiteral("(全部)"));
+        w->ComboState()->setCurrentText(state);
+        QCOMPARE(w->ComboState()->currentText(), state);
+        QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void searchText_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("jobs");
+        QTest::newRow("apostrophe") << "(全部)" << "O'Neil" << QStringList{"ME0002"};
+        QTest::newRow("percent is a text") << "(全部)" << "100%" << QStringList{"ME0003"};
+        QTest::newRow("underscore is a text") << "(全部)" << "_" << QStringList{};
+        QTest::newRow("job number, case ignored") << "(全部)" << "me000" << QStringList{"ME0001", "ME0002", "ME0003", "ME0005"};
+        QTest::newRow("with the state") << "新建" << "ME000" << QStringList{"ME0001", "ME0005"};
+    }
+    void searchText()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        QFETCH(QStringList, jobs);
+        test::MessageRecorder rec;
+        auto w = open();
+        w->ComboState()->setCurrentText(state);
+        w->txtSearchCondiction()->setText(text);
+        QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+        QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        // A job window's save reloads with the state filter alone.
+        w->ComboState_Change();
+        QCOMPARE(w->Grid()->MaxRows(), state == u"新建" ? 2 : 4);
+    }
+
+    void searchWithoutFuzzyFields()
+    {
+        auto w = open();
+        grid::LocalGridLayout local(core::CurrentUserID);
+        auto rows = *local.rows(kSeaExport);
+        for (auto &r : rows)
+            r.mhjs = 0;
+        QString error;
+        QVERIFY(local.replaceRows(kSeaExport, rows, &error));
+        test::MessageRecorder rec;
+        w->txtSearchCondiction()->setText(QStringLiteral("ME"));
+        QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择模糊匹配项目")});
+        QVERIFY(grid::LoadSystemGridLayout(kSeaExport));
+    }
+
+    void deleteJob_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("live fee") << "BOSS" << "ME0005" << true
+                                  << QStringList{"是否确认删除此业务?", "已经录入费用,不能删除!"} << false;
+        QTest::newRow("answered no") << "BOSS" << "ME0001" << false << QStringList{"是否确认删除此业务?"} << false;
+        QTest::newRow("no right") << "SALES" << "ME0001" << true << QStringList{core::kNoRightText} << false;
+        QTest::newRow("deleted") << "BOSS" << "ME0001" << true << QStringList{"是否确认删除此业务?", "删除成功!"}
+                                 << true;
+    }
+    void deleteJob()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, job);
+        QFETCH(bool, answerYes);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, deleted);
+        login(user, user);
+        auto w = open();
+        const int row = column(w->Grid(), QStringLiteral("工作号")).indexOf(job) + 1;
+        QVERIFY(row > 0);
+        w->Grid()->setActiveCell(1, row);
+        test::MessageRecorder rec;
+        rec.queueAnswer(answerYes ? ui::Answer::Yes : ui::Answer::No);
+        QVERIFY(w->toolAction(108)->isEnabled());
+        w->toolAction(108)->trigger();
+        QCOMPARE(rec.texts(), messages);
+        const QVariantList key{job};
+        for (const char *t : {"a_gzzb", "a_wtjh2", "a_fwxx", "a_qtxx"})
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(QLatin1String(t)), key),
+                     deleted ? 0 : 1);
+        QCOMPARE(column(w->Grid(), QStringLiteral("工作号")).contains(job), !deleted);
+        if (deleted)
+            QCOMPARE(rec.last().title, QStringLiteral("提示信息"));
+    }
+
+    void deleteOffOnOtherLists_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("enabled");
+        for (const char *n : {"H0103", "H0105", "H0106", "H0111", "H0113"})
+            QTest::newRow(n) << n << false;
+        QTest::newRow("C1201") << "C1201" << true;
+    }
+    void deleteOffOnOtherLists()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, enabled);
+        auto w = open();
+        test::MessageRecorder rec;
+        QVERIFY(w->selectTreeNode(node));
+        QVERIFY(w->listPanel()->isVisible());
+        QCOMPARE(w->toolAction(108)->isEnabled(), enabled);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void feeListAndDoubleClick()
+    {
+        auto w = open();
+        QVERIFY(w->selectTreeNode(QStringLiteral("H0103")));
+        QCOMPARE(w->ListBusinessType(), QStringLiteral("全部"));
+        QCOMPARE(w->Grid()->MaxRows(), 4); // both business types, live jobs only
+        QVERIFY(!w->FeeListSql().sql.contains(QStringLiteral("ORDER BY")));
+        test::MessageRecorder rec;
+        w->gridDoubleClick(1, 0); // the header row
+        QVERIFY(rec.isEmpty());
+        w->gridDoubleClick(1, 1);
+        QCOMPARE(rec.texts(), QStringList{mainwindow::kNotInThisVersion});
+    }
+
+    void hiddenLayoutFallsBackToFactory()
+    {
+        login(QStringLiteral("HIDDEN"), QStringLiteral("隐藏"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sys_gridmode WHERE objectname = 'frmFallback_Grid1'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, showorder, visible) VALUES "
+                                    "('system', 'frmFallback_Grid1', 'a', '甲', 1, 1), "
+                                    "('system', 'frmFallback_Grid1', 'b', '乙', 2, 1), "
+                                    "('system', 'frmFallback_Grid1', 'x; DROP TABLE a_gzzb', '坏', 3, 1)")));
+        grid::LocalGridLayout local(core::CurrentUserID);
+        QString error;
+        QVERIFY(local.create(&error));
+        grid::GridModeRow hidden;
+        hidden.objectName = QStringLiteral("frmFallback_Grid1");
+        hidden.fieldName = QStringLiteral("c");
+        hidden.cName = QStringLiteral("丙");
+        hidden.visible = 0;
+        QVERIFY(local.replaceRows(hidden.objectName, {hidden}, &error));
+        spread::SpreadGrid g;
+        test::MessageRecorder rec;
+        QCOMPARE(grid::BuildGridSelectList(&g, hidden.objectName), QStringLiteral("SELECT a AS \"甲\",b AS \"乙\""));
+        QCOMPARE(g.MaxCols(), 0);
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(grid::BuildSelectList(hidden.objectName), QStringLiteral("SELECT a AS \"甲\",b AS \"乙\""));
+    }
+
+    void failingFactoryLoad()
+    {
+        login(QStringLiteral("BROKEN"), QStringLiteral("坏文件"));
+        grid::LocalGridLayout local(core::CurrentUserID);
+        QString error;
+        QVERIFY(local.create(&error));
+        QSqlQuery q(local.database());
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER no_rows BEFORE INSERT ON Sys_GridMode BEGIN SELECT RAISE(ABORT, 'read only'); END")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, showorder, visible) VALUES "
+                                    "('', 'frmFallback_Grid1', 'd', '默认', 1, 1), ('', 'frmFallback_Grid1', 'e', '隐', 2, 0)")));
+        test::MessageRecorder rec;
+        QCOMPARE(grid::BuildGridSelectList(nullptr, QStringLiteral("frmFallback_Grid1")),
+                 QStringLiteral("SELECT a AS \"甲\",b AS \"乙\""));
+        QVERIFY(rec.texts().contains(QStringLiteral("用户本地配置文件不全，将使用服务器配置。")));
+        rec.clear();
+        QCOMPARE(grid::BuildGridSelectListWithDefaults(nullptr, QStringLiteral("frmFallback_Grid1")),
+                 QStringLiteral("d AS \"默认\""));
+        QVERIFY(rec.texts().contains(QStringLiteral("用户本地配置文件不全，将使用服务器配置。")));
+        // A list without any layout row says so.
+        rec.clear();
+        QVERIFY(exec(QStringLiteral("UPDATE sys_gridmode SET objectname = 'x' || objectname WHERE objectname = '00280005'")));
+        login(QStringLiteral("FRESH"), QStringLiteral("新用户"));
+        auto w = open();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1201")));
+        QVERIFY(exec(QStringLiteral("UPDATE sys_gridmode SET objectname = substr(objectname, 2) WHERE objectname = 'x00280005'")));
+        QVERIFY(rec.texts().contains(QStringLiteral("请设置配置文件！")));
+    }
+
+    void stateCombo_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("message");
+        const QStringList states{"新建", "已订舱", "已报关", "已出运", "已结束", "已取消"};
+        QTest::newRow("mode 0 leaves out the first") << kSeaExport << 0 << states.mid(1) << true << "";
+        QTest::newRow("mode 1") << kSeaExport << 1 << states << true << "";
+        QTest::newRow("mode 2") << kSeaExport << 2 << (QStringList{"(全部)"} + states) << true << "";
+        QTest::newRow("no live state") << "99999999" << 2 << QStringList{"(全部)"} << false << "未设置有效状态!";
+    }
+    void stateCombo()
+    {
+        QFETCH(QString, flow);
+        QFETCH(int, mode);
+        QFETCH(QStringList, items);
+        QFETCH(bool, result);
+        QFETCH(QString, message);
+        QComboBox box;
+        box.addItem(QStringLiteral("旧"));
+        test::MessageRecorder rec;
+        QCOMPARE(core::FillStateCombo(&box, flow, mode), result);
+        QStringList got;
+        for (int i = 0; i < box.count(); ++i)
+            got << box.itemText(i);
+        QCOMPARE(got, items);
+        QCOMPARE(rec.lastText(), message);
+        if (result)
+            QCOMPARE(box.itemData(mode == 2 ? 1 : 0).toInt(),
+                     count(QStringLiteral("SELECT bfsid FROM inf_busiflowstate WHERE busid = ? AND cname = ?"),
+                           {flow, items.value(mode == 2 ? 1 : 0)}));
+    }
+
+    void formLook_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("known window") << "FrmPort" << "港口";
+        QTest::newRow("unknown window") << "frmNobody" << "";
+    }
+    void formLook()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QWidget w;
+        w.setObjectName(name);
+        w.setWindowTitle(QStringLiteral("旧标题"));
+        auto *label = new QLabel(QStringLiteral("标签"), &w);
+        label->setAutoFillBackground(true);
+        core::InitFormLook(&w);
+        QCOMPARE(w.windowTitle(), caption);
+        QVERIFY(!label->autoFillBackground());
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
