@@ -1,9 +1,12 @@
 #include "client/mainwindow/MDIFrmMain.h"
 
+#include "client/basedata/FrmSearch.h"
+
 #include "client/core/BaseSettings.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "platform/db/SqlIdentifier.h"
@@ -767,21 +770,38 @@ void MDIFrmMain::RunToolBarCommand(int id)
         }
         break;
     case 121:
-        if (jobOrFee)
+        if (jobOrFee) {
             m_queryUsed = true;
-        mainNotYet();
+            runJobQuery();
+        } else {
+            mainNotYet();
+        }
         break;
     case kMainDeleteId:
         if (isJobListCode(m_listObject))
             deleteJob();
         break;
     case 206:
+        grid::ExportSpreadToExcel(m_grid, QString(), QString());
+        break;
     case 101:
         mainNotYet();
         break;
     default:
         break;
     }
+}
+
+void MDIFrmMain::runJobQuery()
+{
+    // The query window's result is shown without the state filter; "*" is a cancel.
+    basedata::JobSearchCondition result = basedata::JobSearchCondition::cancelled();
+    basedata::FrmSearch dialog(&result, this);
+    ui::runModal(dialog);
+    if (result.isCancelled())
+        return;
+    stgSearchCondiction = {result.text, result.values};
+    LoadJobList(stgSearchCondiction, 1);
 }
 
 void MDIFrmMain::openJobWindow(const QString &jobNumber)

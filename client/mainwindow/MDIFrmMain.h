@@ -112,6 +112,7 @@ private:
     void deleteJob();
     void OpenJobFees();
     void openJobWindow(const QString &jobNumber);
+    void runJobQuery();
     void applyStoredWidths();
     QString activeJobNumber() const;
     bool isJobListCode(const QString &code) const;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTreeWidget>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace vt;
@@ -190,6 +191,40 @@ private slots:
         QCOMPARE(w->ComboState()->currentText(), state);
         QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
         QVERIFY(rec.isEmpty());
+    }
+
+    void jobQuery_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("mawb"); // typed into the query's master-bill box
+        QTest::addColumn<QStringList>("jobs");
+        // The query's result is shown without the state filter; 取消 changes nothing.
+        QTest::newRow("untouched OK") << "CmdOK" << "" << QStringList{"ME0001", "ME0002", "ME0003", "ME0005"};
+        QTest::newRow("cancel") << "CmdCancel" << "" << QStringList{"ME0002", "ME0003"};
+        QTest::newRow("close box") << "" << "" << QStringList{"ME0002", "ME0003"};
+        QTest::newRow("criterion on a joined table") << "CmdOK" << "MAWB'9" << QStringList{};
+    }
+    void jobQuery()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, mawb);
+        QFETCH(QStringList, jobs);
+        auto w = open();
+        w->ComboState()->setCurrentText(QStringLiteral("已订舱"));
+        test::MessageRecorder rec;
+        const auto previous = ui::setModalHook([&button, &mawb](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("txtMAWB"))->setText(mawb);
+            if (button.isEmpty()) {
+                d.reject();
+                return int(QDialog::Rejected);
+            }
+            d.findChild<QPushButton *>(button)->click();
+            return d.result();
+        });
+        w->toolAction(121)->trigger();
+        ui::setModalHook(previous);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
+        QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
     }
 
     void searchText_data()
