@@ -70,6 +70,7 @@ FrmSearch::FrmSearch(JobSearchCondition *target, QWidget *parent) : QDialog(pare
         auto *d = new QDateEdit(this);
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd")); // the suite's date form, whatever the locale
         return d;
     };
 
