@@ -1,5 +1,5 @@
-// Pictures of every control in its states, for a person to look at. Runs
-// only when VT_SHOTS_DIR names the folder to write them to.
+// Pictures of every control in its states, for a person to look at. Writes
+// them to the folder VT_SHOTS_DIR names; not run by CTest.
 #include "controls/MonthPopup.h"
 #include "controls/ZvAddress.h"
 #include "controls/ZvCheckBox.h"
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QtTest>
 
