@@ -4,6 +4,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
 #include "platform/ui/Messages.h"
+#include "platform/db/LikePattern.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,16 +20,6 @@
 namespace vt::basedata {
 
 namespace {
-
-// Typed text is matched as text: the LIKE wildcards in it are escaped.
-QString jobSearchContains(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 bool jobSearchFilled(const QString &text)
 {
@@ -312,7 +303,7 @@ JobSearchCondition FrmSearch::buildCondition() const
     const auto like = [&c](const QString &column, const QLineEdit *box) {
         if (jobSearchFilled(box->text())) {
             c.text += QStringLiteral(" and %1 LIKE ?").arg(column);
-            c.values << jobSearchContains(box->text());
+            c.values << db::likeContains(box->text());
         }
     };
     const auto range = [&c](const QString &column, const QLineEdit *from, const QLineEdit *to) {

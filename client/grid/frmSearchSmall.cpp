@@ -5,6 +5,7 @@
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "platform/ui/Messages.h"
+#include "platform/db/LikePattern.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,16 +23,6 @@
 namespace vt::grid {
 
 namespace {
-
-// Typed text is matched as text: the LIKE wildcards in it are escaped.
-QString searchSmallContains(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 void searchSmallError(const QString &text)
 {
@@ -240,7 +231,7 @@ void frmSearchSmall::setCurrentRow(int row)
 
 bool frmSearchSmall::search()
 {
-    const QString c = searchSmallContains(txtSearchCond->text());
+    const QString c = db::likeContains(txtSearchCond->text());
     switch (mDataType) {
     case Port:
         showResult(QStringLiteral("SELECT inf_port.portid AS \"编号\", inf_port.cname AS \"中文全称\", inf_port.ename AS "

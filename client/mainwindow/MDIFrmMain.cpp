@@ -12,6 +12,7 @@
 #include "platform/db/SqlIdentifier.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/db/LikePattern.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,23 +90,13 @@ QString mainFromClause(const QString &text)
     return from;
 }
 
-// LIKE wildcards in a typed text match only themselves.
-QString mainLikePattern(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
-
 ListCondition mainFuzzyCondition(const QStringList &fields, const QString &text)
 {
     ListCondition c;
     QStringList parts;
     for (const QString &f : fields) {
         parts << QStringLiteral("CAST(%1 AS text) ILIKE ? ESCAPE '\\'").arg(f);
-        c.values << mainLikePattern(text);
+        c.values << db::likeContains(text);
     }
     if (!parts.isEmpty())
         c.sql = QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
