@@ -166,6 +166,22 @@ void gridExportHandOver(const QString &folder, const QString &path)
         ui::showMessage(QStringLiteral("文件已保存：") + QDir::toNativeSeparators(path), ui::Icon::Information);
 }
 
+// Closes a written workbook and hands it over, or drops it and says why.
+bool gridExportComplete(office::XlsxWriter &w, bool ok, bool cancelled, const QString &folder, const QString &path)
+{
+    QString error;
+    if (!ok)
+        error = w.lastError();
+    if (ok && gridExportFinish(w, cancelled, &error)) {
+        gridExportHandOver(folder, path);
+        return true;
+    }
+    w.discard();
+    if (!error.isEmpty())
+        ui::showMessage(error, ui::Icon::Critical);
+    return false;
+}
+
 QString gridExportName(spread::SpreadGrid *grid, const QString &name)
 {
     if (!name.isEmpty())
@@ -226,7 +242,6 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
 
     office::XlsxWriter w(path);
     const int sheet = w.addSheet();
-    QString error = w.lastError();
     bool ok = sheet >= 0;
     const std::vector<int> cols = gridExportVisibleCols(grid);
     const int rows = grid->MaxRows();
@@ -239,16 +254,7 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
         for (size_t i = 0; ok && i < cols.size(); ++i)
             ok = gridExportWriteCell(w, sheet, r, int(i), grid, cols[i], r, -1);
     }
-    if (!ok)
-        error = w.lastError();
-    if (ok && gridExportFinish(w, progress.cancelled(), &error)) {
-        gridExportHandOver(folder, path);
-        return true;
-    }
-    w.discard();
-    if (!error.isEmpty())
-        ui::showMessage(error, ui::Icon::Critical);
-    return false;
+    return gridExportComplete(w, ok, progress.cancelled(), folder, path);
 }
 
 bool ExportSpreadToExcelWithTitle(spread::SpreadGrid *grid, int firstSheet, const QString &folder,
@@ -320,17 +326,7 @@ bool ExportSpreadToExcelWithTitle(spread::SpreadGrid *grid, int firstSheet, cons
         }
     }
     grid->setActiveSheet(activeSheet);
-    QString error;
-    if (!ok)
-        error = w.lastError();
-    if (ok && gridExportFinish(w, progress.cancelled(), &error)) {
-        gridExportHandOver(folder, path);
-        return true;
-    }
-    w.discard();
-    if (!error.isEmpty())
-        ui::showMessage(error, ui::Icon::Critical);
-    return false;
+    return gridExportComplete(w, ok, progress.cancelled(), folder, path);
 }
 
 namespace {
