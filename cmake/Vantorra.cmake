@@ -33,3 +33,40 @@ function(vt_program name)
   target_compile_options(${name} PRIVATE ${VT_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM vt_pch)
 endfunction()
+
+# The lower layers (platform/db, platform/decimal, the record layer) link Qt
+# Core and Sql only. vt_core_library builds such a library and, beside it, a
+# shared copy linked with --no-undefined against nothing but Qt Core, Qt Sql
+# and other lower-layer libraries, so a call into a window or message routine
+# fails the build instead of creeping in.
+add_library(vt_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_link_libraries(vt_pch_core PUBLIC Qt6::Core Qt6::Sql)
+set_target_properties(vt_pch_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_options(vt_pch_core PRIVATE ${VT_WARNINGS})
+target_precompile_headers(vt_pch_core PRIVATE
+  <QtCore/QtCore>
+  <QtSql/QtSql>
+  <functional> <memory> <optional> <vector>)
+set_property(GLOBAL PROPERTY VT_CORE_LAYER vt_pch_core)
+
+# vt_core_library(name SOURCES ... DEPENDS ...): DEPENDS only lower-layer libraries.
+function(vt_core_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  get_property(layer GLOBAL PROPERTY VT_CORE_LAYER)
+  foreach(dep IN LISTS A_DEPENDS)
+    if(NOT dep IN_LIST layer)
+      message(FATAL_ERROR "${name} may link Qt Core, Qt Sql and the lower layers only, not ${dep}")
+    endif()
+  endforeach()
+  add_library(${name} STATIC ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql ${A_DEPENDS})
+  target_compile_options(${name} PRIVATE ${VT_WARNINGS})
+  target_precompile_headers(${name} REUSE_FROM vt_pch_core)
+  add_library(${name}_layercheck SHARED ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+  target_link_libraries(${name}_layercheck PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>" Qt6::Core Qt6::Sql
+                        ${A_DEPENDS})
+  target_link_options(${name}_layercheck PRIVATE -Wl,--no-undefined)
+  set_property(GLOBAL APPEND PROPERTY VT_CORE_LAYER ${name})
+endfunction()

@@ -17,6 +17,9 @@ namespace vt::basedata {
 
 namespace {
 
+// The kinds of data of the lookup dialog.
+using Kind = grid::frmSearchSmall::Kind;
+
 // The columns of Sys_SelectMode, with the installation's fixed form of each
 // for a database that does not carry the table yet.
 QString binderFixedSelectMode(const QString &column, bool *known)
@@ -55,13 +58,14 @@ bool binderIsEnter(QEvent *event)
 }
 
 // Opens the small lookup dialog for the kind with a starting text.
-void binderOpenDialog(QWidget *near, int kind, const QString &selectType, const QString &text)
+grid::frmSearchSmall::Pick binderOpenDialog(QWidget *near, int kind, const QString &selectType, const QString &text)
 {
     grid::frmSearchSmall dialog(kind, near ? near->window() : nullptr);
     dialog.strSelectType = selectType;
     if (!text.isEmpty())
         dialog.setSearchText(text);
     ui::runModal(dialog);
+    return dialog.picked();
 }
 
 QString binderLookup(const QString &table, const QString &key, const QString &column, const QString &code)
@@ -224,36 +228,36 @@ void clsActorOperatorNew::resolve()
     QStringList further;
     bool refused = false;
     switch (strType) {
-    case 0:
+    case Kind::Port:
         name = binderLookup(QStringLiteral("inf_port"), QStringLiteral("portid"),
                             ReadSelectMode(SZ) != 0 ? QStringLiteral("ename") : QStringLiteral("cname"), code);
         break;
-    case 1:
+    case Kind::Customer:
         name = cmnGetActorName(code, &refused);
         if (!refused)
             further << cmnGetTDAddress(code);
         break;
-    case 2:
+    case Kind::Lane:
         name = binderLookup(QStringLiteral("inf_lane"), QStringLiteral("lineid"),
                             ReadSelectMode(SZ) != 0 ? QStringLiteral("ename") : QStringLiteral("cname"), code);
         break;
-    case 4:
+    case Kind::Subject:
         name = binderLookup(QStringLiteral("f_km"), QStringLiteral("kmdm"), QStringLiteral("kmmc"), code);
         break;
-    case 5:
+    case Kind::FeeType:
         name = binderLookup(QStringLiteral("info_expensetype"), QStringLiteral("expensetypecode"), QStringLiteral("cname"), code);
         break;
-    case 6:
-    case 7:
-    case 8:
+    case Kind::Consignee:
+    case Kind::AirCarrier:
+    case Kind::OverseasAgent:
         name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
         further << binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("ywqc"), code);
         break;
-    case 9:
-    case 16:
+    case Kind::Client:
+    case Kind::CustomerWithWarehouse:
         name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
         break;
-    case 11:
+    case Kind::SettlementUnit:
         name = cmnGetActorName(code, &refused);
         if (!refused)
             further << cmnGetTDAddress(code)
@@ -271,11 +275,11 @@ void clsActorOperatorNew::resolve()
     }
     take(code, name);
     emit getDataComplete(code, name);
-    if (strType == 1 || (strType >= 6 && strType <= 9)) {
+    if (strType == Kind::Customer || (strType >= Kind::Consignee && strType <= Kind::Client)) {
         const QString address = cmnGetTDAddress(code);
         if (!address.isEmpty())
             emit getTDAdress(code, address);
-    } else if (strType == 16) {
+    } else if (strType == Kind::CustomerWithWarehouse) {
         const QString address = cmnGetCKAddress(code);
         if (!address.isEmpty())
             emit getCCAdress(code, address);
@@ -286,20 +290,20 @@ void clsActorOperatorNew::browse()
 {
     if (strType == -1 || !Txt1)
         return;
-    binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
-    const QString code = core::PickedCode;
-    const QString name = core::PickedText;
+    const auto pick = binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
+    const QString code = pick.code;
+    const QString name = pick.text;
     if (code.isEmpty() && name.isEmpty())
         return;
     Txt1->setText(code);
     take(code, name);
     emit getDataComplete(code, name);
     emit btnClick(code, name);
-    if (strType == 1) {
+    if (strType == Kind::Customer) {
         const QString address = cmnGetTDAddress(code);
         if (!address.isEmpty())
             emit getTDAdress(code, address);
-    } else if (strType == 16) {
+    } else if (strType == Kind::CustomerWithWarehouse) {
         const QString address = cmnGetCKAddress(code);
         if (!address.isEmpty())
             emit getCCAdress(code, address);
@@ -387,11 +391,11 @@ void clsActorOperatorCbo::browse()
         return;
     const QString text = cbo1->currentText();
     const bool all = text == QStringLiteral("全部") || text == QStringLiteral("单一");
-    binderOpenDialog(cbo1, strType, strSelectType, all ? QString() : text);
-    if (core::PickedCode.isEmpty() || core::PickedText.isEmpty())
+    const auto pick = binderOpenDialog(cbo1, strType, strSelectType, all ? QString() : text);
+    if (pick.code.isEmpty() || pick.text.isEmpty())
         return;
-    const QString code = core::PickedCode;
-    const QString name = core::PickedText;
+    const QString code = pick.code;
+    const QString name = pick.text;
     binderSetTag(cbo1, code);
     cbo1->setEditText(name);
     emit btnClick(code, name);
@@ -446,11 +450,11 @@ void clsActorOperator::browse()
 {
     if (strType == -1 || !Txt1)
         return;
-    binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
-    if (core::PickedCode.isEmpty() || core::PickedText.isEmpty())
+    const auto pick = binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
+    if (pick.code.isEmpty() || pick.text.isEmpty())
         return;
-    const QString code = core::PickedCode;
-    const QString name = core::PickedText;
+    const QString code = pick.code;
+    const QString name = pick.text;
     binderSetTag(Txt1, code);
     Txt1->setText(name);
     emit btnClick(code, name);

@@ -9,45 +9,7 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_Actor::Table()
 {
-    using namespace core;
-    // Identity keeps the audit columns out of the insert and the update.
-    static const TableDef def("Inf_Actor", {
-        {"ActorID",          "varchar",        15, 0, false, "参与者id", "", Key},
-        {"AddressID",        "bigint",         19, 0, false, "地址"},
-        {"CName",            "varchar",       100, 0, false},
-        {"EName",            "varchar",       100, 0, false, "英文名"},
-        {"CJC",              "varchar",       100, 0, false, "中文简称"},
-        {"EJC",              "varchar",       100, 0, false, "英文简称"},
-        {"YZBM",             "varchar",        10, 0, false, "邮政编码"},
-        {"DH",               "varchar",        50, 0, false, "电话"},
-        {"DZ",               "varchar",       500, 0, false, "地址"},
-        {"DZYJ",             "varchar",       100, 0, false, "电子邮件"},
-        {"CZ",               "varchar",        50, 0, false, "传真"},
-        {"WZ",               "varchar",       100, 0, false, "网址"},
-        {"FJSM",             "varchar",       500, 0, false, "附加说明"},
-        {"KHLX",             "varchar",       500, 0, false},
-        {"AudFlag",          "tinyint",        10, 0, false, "", "", Identity},
-        {"AudUser",          "varchar",        20, 0, false, "", "", Identity},
-        {"AudDate",          "smalldatetime",  10, 0, false, "", "", Identity},
-        {"REMARK4",          "varchar",        10, 0, false},
-        {"REMARK5",          "varchar",        10, 0, false},
-        {"bconsigner",       "smallint",        5, 0, false, "是否委托单位"},
-        {"bShipper",         "smallint",        5, 0, false, "是否发货人"},
-        {"bReceiver",        "smallint",        5, 0, false, "是否收货人"},
-        {"bStorehouse",      "smallint",        5, 0, false, "是否仓库"},
-        {"bOrderCabinProxy", "smallint",        5, 0, false, "是否订舱代理"},
-        {"bDistPortProxy",   "smallint",        5, 0, false, "目的港代理"},
-        {"bBootCo",          "smallint",        5, 0, false, "船公司"},
-        {"bTrailerCo",       "smallint",        5, 0, false, "拖车行"},
-        {"bBgbjCo",          "smallint",        5, 0, false, "报关报检行"},
-        {"bSupplier",        "smallint",        5, 0, false, "供货单位"},
-        {"bInformer",        "smallint",        5, 0, false, "通知人"},
-        {"bCargoCo",         "smallint",        5, 0, false, "货运代理"},
-        {"bOthers",          "smallint",        5, 0, false, "其他"},
-        {"bCommission",      "smallint",        5, 0, false, "代办行"},
-        {"bInsurer",         "smallint",        5, 0, false, "保险公司"},
-        {"DelFlag",          "smallint",        5, 0, false, "删除标志"},
-    }, SoftDelete{"DelFlag", "1"});
+    static const core::TableDef def("Inf_Actor", Columns, core::SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -126,5 +88,7 @@ QString Inf_Actor::cmnGetAddress(const QString &actorID)
     return LookupSingleValue(QStringLiteral("SELECT 地址 FROM vw_Actor WHERE ActorID = ?"), {actorID},
                              QStringLiteral("地址"), QStringLiteral("参与者资料有错误，存在重复参与者号：") + actorID);
 }
+
+VT_REGISTER_RECORD_TABLE(Inf_Actor)
 
 } // namespace vt::basedata

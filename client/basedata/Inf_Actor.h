@@ -13,8 +13,46 @@ public:
         ActorIDCol, AddressIDCol, CNameCol, ENameCol, CJCCol, EJCCol, YZBMCol, DHCol, DZCol, DZYJCol, CZCol, WZCol,
         FJSMCol, KHLXCol, AudFlagCol, AudUserCol, AudDateCol, Remark4Col, Remark5Col, bconsignerCol, bShipperCol,
         bReceiverCol, bStorehouseCol, bOrderCabinProxyCol, bDistPortProxyCol, bBootCoCol, bTrailerCoCol, bBgbjCoCol,
-        bSupplierCol, bInformerCol, bCargoCoCol, bOthersCol, bCommissionCol, bInsurerCol, DelFlagCol
+        bSupplierCol, bInformerCol, bCargoCoCol, bOthersCol, bCommissionCol, bInsurerCol, DelFlagCol, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ActorID",          core::ColumnType::VarChar,        15, 0, false, "参与者id", "", core::Key},
+        {"AddressID",        core::ColumnType::BigInt,         19, 0, false, "地址"},
+        {"CName",            core::ColumnType::VarChar,       100, 0, false},
+        {"EName",            core::ColumnType::VarChar,       100, 0, false, "英文名"},
+        {"CJC",              core::ColumnType::VarChar,       100, 0, false, "中文简称"},
+        {"EJC",              core::ColumnType::VarChar,       100, 0, false, "英文简称"},
+        {"YZBM",             core::ColumnType::VarChar,        10, 0, false, "邮政编码"},
+        {"DH",               core::ColumnType::VarChar,        50, 0, false, "电话"},
+        {"DZ",               core::ColumnType::VarChar,       500, 0, false, "地址"},
+        {"DZYJ",             core::ColumnType::VarChar,       100, 0, false, "电子邮件"},
+        {"CZ",               core::ColumnType::VarChar,        50, 0, false, "传真"},
+        {"WZ",               core::ColumnType::VarChar,       100, 0, false, "网址"},
+        {"FJSM",             core::ColumnType::VarChar,       500, 0, false, "附加说明"},
+        {"KHLX",             core::ColumnType::VarChar,       500, 0, false},
+        {"AudFlag",          core::ColumnType::TinyInt,        10, 0, true,  "", "", core::NotWritten},
+        {"AudUser",          core::ColumnType::VarChar,        20, 0, true,  "", "", core::NotWritten},
+        {"AudDate",          core::ColumnType::SmallDateTime,  10, 0, true,  "", "", core::NotWritten},
+        {"REMARK4",          core::ColumnType::VarChar,        10, 0, false},
+        {"REMARK5",          core::ColumnType::VarChar,        10, 0, false},
+        {"bconsigner",       "smallint",        5, 0, false, "是否委托单位"},
+        {"bShipper",         core::ColumnType::SmallInt,        5, 0, false, "是否发货人"},
+        {"bReceiver",        core::ColumnType::SmallInt,        5, 0, false, "是否收货人"},
+        {"bStorehouse",      core::ColumnType::SmallInt,        5, 0, false, "是否仓库"},
+        {"bOrderCabinProxy", core::ColumnType::SmallInt,        5, 0, false, "是否订舱代理"},
+        {"bDistPortProxy",   core::ColumnType::SmallInt,        5, 0, false, "目的港代理"},
+        {"bBootCo",          core::ColumnType::SmallInt,        5, 0, false, "船公司"},
+        {"bTrailerCo",       core::ColumnType::SmallInt,        5, 0, false, "拖车行"},
+        {"bBgbjCo",          core::ColumnType::SmallInt,        5, 0, false, "报关报检行"},
+        {"bSupplier",        core::ColumnType::SmallInt,        5, 0, false, "供货单位"},
+        {"bInformer",        core::ColumnType::SmallInt,        5, 0, false, "通知人"},
+        {"bCargoCo",         core::ColumnType::SmallInt,        5, 0, false, "货运代理"},
+        {"bOthers",          core::ColumnType::SmallInt,        5, 0, false, "其他"},
+        {"bCommission",      core::ColumnType::SmallInt,        5, 0, false, "代办行"},
+        {"bInsurer",         core::ColumnType::SmallInt,        5, 0, false, "保险公司"},
+        {"DelFlag",          core::ColumnType::SmallInt,        5, 0, false, "删除标志"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_Actor>;
 
     // The filters of GetSql and GetInf_Actor; a blank one is left out.

@@ -7,24 +7,8 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_Address::Table()
 {
-    using namespace core;
     // TdRemark counts as required but an empty one is stored as NULL.
-    static const TableDef def("Inf_Address", {
-        {"AddressID",    "bigint",     19, 0, false, "地址ID", "", Key},
-        {"TdRemark",     "varchar",  1000, 0, true,  "提单备注"},
-        {"CountryCode",  "varchar",    15, 0, true,  "国家"},
-        {"ProvinceCode", "varchar",    15, 0, true,  "省"},
-        {"CityCode",     "varchar",    15, 0, true,  "城市"},
-        {"Street",       "varchar",   100, 0, true,  "街道"},
-        {"Doorplate",    "varchar",   100, 0, true,  "门牌"},
-        {"Postalcode",   "varchar",   100, 0, true,  "邮政编码"},
-        {"NetAddr",      "varchar",    50, 0, true,  "网址"},
-        {"EMail",        "varchar",    30, 0, true,  "EMail"},
-        {"Tel",          "varchar",   100, 0, true},
-        {"Fax",          "varchar",   100, 0, true,  "传真"},
-        {"Remark",       "varchar",   100, 0, true,  "备注"},
-        {"DelFlag",      "smallint",    5, 0, false, "删除标志"},
-    });
+    static const core::TableDef def("Inf_Address", Columns);
     return def;
 }
 
@@ -56,16 +40,7 @@ bool Inf_Address::cmnUpdateTdRemark(const QString &actorID, const QString &remar
 
 const core::TableDef &Inf_BankAccount::Table()
 {
-    using namespace core;
-    static const TableDef def("Inf_BankAccount", {
-        {"ActorID",       "varchar",   20, 0, false, "单位ID",   "", Key},
-        {"AccountID",     "varchar",   15, 0, false, "帐号信息", "", Key},
-        {"AccountName",   "varchar",   30, 0, true,  "帐号名称"},
-        {"BankID",        "varchar",  500, 0, true,  "银行"},
-        {"CurrID",        "varchar",   15, 0, true,  "币种"},
-        {"AccountRemark", "varchar",  500, 0, true,  "备注"},
-        {"DelFlag",       "smallint",   5, 0, false},
-    });
+    static const core::TableDef def("Inf_BankAccount", Columns);
     return def;
 }
 
@@ -86,5 +61,8 @@ bool Inf_BankAccount::GetInf_BankAccount(Collection &coll, const QString &actorI
 {
     return loadInto(coll, GetSql(actorID, accountName, bankID, currID, delFlag));
 }
+
+VT_REGISTER_RECORD_TABLE(Inf_Address)
+VT_REGISTER_RECORD_TABLE(Inf_BankAccount)
 
 } // namespace vt::basedata

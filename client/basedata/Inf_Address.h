@@ -9,8 +9,25 @@ class Inf_Address : public core::Record {
 public:
     enum Column {
         AddressIDCol, TdRemarkCol, CountryCodeCol, ProvinceCodeCol, CityCodeCol, StreetCol, DoorplateCol,
-        PostalcodeCol, NetAddrCol, EMailCol, TelCol, FaxCol, RemarkCol, DelFlagCol
+        PostalcodeCol, NetAddrCol, EMailCol, TelCol, FaxCol, RemarkCol, DelFlagCol, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AddressID",    core::ColumnType::BigInt,     19, 0, false, "地址ID", "", core::Key},
+        {"TdRemark",     core::ColumnType::VarChar,  1000, 0, true,  "提单备注"},
+        {"CountryCode",  core::ColumnType::VarChar,    15, 0, true,  "国家"},
+        {"ProvinceCode", core::ColumnType::VarChar,    15, 0, true,  "省"},
+        {"CityCode",     core::ColumnType::VarChar,    15, 0, true,  "城市"},
+        {"Street",       core::ColumnType::VarChar,   100, 0, true,  "街道"},
+        {"Doorplate",    core::ColumnType::VarChar,   100, 0, true,  "门牌"},
+        {"Postalcode",   core::ColumnType::VarChar,   100, 0, true,  "邮政编码"},
+        {"NetAddr",      core::ColumnType::VarChar,    50, 0, true,  "网址"},
+        {"EMail",        core::ColumnType::VarChar,    30, 0, true,  "EMail"},
+        {"Tel",          core::ColumnType::VarChar,   100, 0, true},
+        {"Fax",          core::ColumnType::VarChar,   100, 0, true,  "传真"},
+        {"Remark",       core::ColumnType::VarChar,   100, 0, true,  "备注"},
+        {"DelFlag",      core::ColumnType::SmallInt,    5, 0, false, "删除标志"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_Address>;
 
     Inf_Address();
@@ -43,7 +60,17 @@ public:
 
 class Inf_BankAccount : public core::Record {
 public:
-    enum Column { ActorIDCol, AccountIDCol, AccountNameCol, BankIDCol, CurrIDCol, AccountRemarkCol, DelFlagCol };
+    enum Column { ActorIDCol, AccountIDCol, AccountNameCol, BankIDCol, CurrIDCol, AccountRemarkCol, DelFlagCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ActorID",       core::ColumnType::VarChar,   20, 0, false, "单位ID",   "", core::Key},
+        {"AccountID",     core::ColumnType::VarChar,   15, 0, false, "帐号信息", "", core::Key},
+        {"AccountName",   core::ColumnType::VarChar,   30, 0, true,  "帐号名称"},
+        {"BankID",        core::ColumnType::VarChar,  500, 0, true,  "银行"},
+        {"CurrID",        core::ColumnType::VarChar,   15, 0, true,  "币种"},
+        {"AccountRemark", core::ColumnType::VarChar,  500, 0, true,  "备注"},
+        {"DelFlag",       core::ColumnType::SmallInt,   5, 0, false},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_BankAccount>;
 
     Inf_BankAccount();

@@ -1,5 +1,7 @@
 #include "client/basedata/Inf_CoRelation.h"
 
+#include "client/core/ErrorReport.h"
+
 #include "platform/ui/Messages.h"
 
 #include <algorithm>
@@ -8,15 +10,8 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_CoRelation::Table()
 {
-    using namespace core;
     // Every column is part of the key: the relation is its values.
-    static const TableDef def("Inf_CoRelation", {
-        {"ActorID",       "varchar",  20, 0, false, "参与者id",   "",  Key},
-        {"CoperatorID",   "varchar",  20, 0, false, "合作伙伴ID", "",  Key},
-        {"CoperatorType", "varchar",  15, 0, false, "合作类型",   "",  Key},
-        {"TYRemark",      "varchar", 500, 0, false, "提运单备注", "",  Key},
-        {"DelFlag",       "smallint",  5, 0, false, "删除标志",   "0", Key},
-    });
+    static const core::TableDef def("Inf_CoRelation", Columns);
     return def;
 }
 
@@ -62,18 +57,16 @@ bool AddCustomerRelation(const QString &customerCode, const QString &partnerCode
         ui::showMessage(QStringLiteral("数据错误 "), ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
-    // A failed insert has shown its own message and must not read as done.
-    return rel.ObjToDb();
+    // A failed insert must not read as done.
+    if (rel.ObjToDb())
+        return true;
+    core::ShowRecordError(rel);
+    return false;
 }
 
 const core::TableDef &Inf_BoatCoDistPort::Table()
 {
-    using namespace core;
-    static const TableDef def("Inf_BoatCoDistPort", {
-        {"ActorID",  "varchar",  15, 0, false, "公司ID",   "", Key},
-        {"DistPort", "varchar",  15, 0, false, "目的港",   "", Key},
-        {"DelFlag",  "smallint",  5, 0, false, "删除标志"},
-    });
+    static const core::TableDef def("Inf_BoatCoDistPort", Columns);
     return def;
 }
 
@@ -95,5 +88,8 @@ bool Inf_BoatCoDistPort::GetInf_BoatCoDistPort(Collection &coll, const QString &
 {
     return loadInto(coll, GetSql(actorID, distPort));
 }
+
+VT_REGISTER_RECORD_TABLE(Inf_CoRelation)
+VT_REGISTER_RECORD_TABLE(Inf_BoatCoDistPort)
 
 } // namespace vt::basedata

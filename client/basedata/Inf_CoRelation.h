@@ -9,7 +9,15 @@ namespace vt::basedata {
 // changes nothing, so no relation is held twice.
 class Inf_CoRelation : public core::Record {
 public:
-    enum Column { ActorIDCol, CoperatorIDCol, CoperatorTypeCol, TYRemarkCol, DelFlagCol };
+    enum Column { ActorIDCol, CoperatorIDCol, CoperatorTypeCol, TYRemarkCol, DelFlagCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ActorID",       core::ColumnType::VarChar,  20, 0, false, "参与者id",   "",  core::Key},
+        {"CoperatorID",   core::ColumnType::VarChar,  20, 0, false, "合作伙伴ID", "",  core::Key},
+        {"CoperatorType", core::ColumnType::VarChar,  15, 0, false, "合作类型",   "",  core::Key},
+        {"TYRemark",      core::ColumnType::VarChar, 500, 0, false, "提运单备注", "",  core::Key},
+        {"DelFlag",       core::ColumnType::SmallInt,  5, 0, false, "删除标志",   "0", core::Key},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_CoRelation>;
 
     Inf_CoRelation();
@@ -41,7 +49,13 @@ bool AddCustomerRelation(const QString &customerCode, const QString &partnerCode
 
 class Inf_BoatCoDistPort : public core::Record {
 public:
-    enum Column { ActorIDCol, DistPortCol, DelFlagCol };
+    enum Column { ActorIDCol, DistPortCol, DelFlagCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ActorID",  core::ColumnType::VarChar,  15, 0, false, "公司ID",   "", core::Key},
+        {"DistPort", core::ColumnType::VarChar,  15, 0, false, "目的港",   "", core::Key},
+        {"DelFlag",  core::ColumnType::SmallInt,  5, 0, false, "删除标志"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_BoatCoDistPort>;
 
     Inf_BoatCoDistPort();

@@ -1,4 +1,5 @@
 #include "client/basedata/Inf_CurrencyKind.h"
+#include "client/core/ErrorReport.h"
 
 #include "client/basedata/BaseDataRoutines.h"
 #include "client/core/DbRoutines.h"
@@ -7,36 +8,15 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_CurrencyKind::Table()
 {
-    using namespace core;
-    static const TableDef def("Inf_CurrencyKind", {
-        {"CurID",       "varchar",  10, 0, false, "", "", Key},
-        {"CName",       "varchar", 100, 0, false},
-        {"EName",       "varchar", 100, 0, false},
-        {"StandardCur", "bit",       1, 0, false},
-    });
+    static const core::TableDef def("Inf_CurrencyKind", Columns);
     return def;
 }
 
 Inf_CurrencyKind::Inf_CurrencyKind() : Record(Table()) {}
 
-namespace {
-// A flag never set counts as 0, as '' did for a bit column.
-QString currencyFlag(const QString &v) { return v.isEmpty() ? QStringLiteral("0") : v; }
-} // namespace
+bool Inf_CurrencyKind::Insert(Inf_CurrencyKind &obj) { return insertObject(obj); }
 
-bool Inf_CurrencyKind::Insert(const Inf_CurrencyKind &obj)
-{
-    return RunBaseDataStatement(
-        QStringLiteral("INSERT INTO Inf_CurrencyKind (CurID, CName, EName, StandardCur) VALUES (?, ?, ?, ?)"),
-        {NonNullText(obj.CurID()), NonNullText(obj.CName()), NonNullText(obj.EName()), currencyFlag(obj.StandardCur())});
-}
-
-bool Inf_CurrencyKind::Update(const Inf_CurrencyKind &obj)
-{
-    return RunBaseDataStatement(
-        QStringLiteral("UPDATE Inf_CurrencyKind SET CName = ?, EName = ?, StandardCur = ? WHERE CurID = ?"),
-        {NonNullText(obj.CName()), NonNullText(obj.EName()), currencyFlag(obj.StandardCur()), NonNullText(obj.CurID())});
-}
+bool Inf_CurrencyKind::Update(Inf_CurrencyKind &obj) { return updateObject(obj); }
 
 bool Inf_CurrencyKind::GetInf_CurrencyKindByID(const QString &curID, Inf_CurrencyKind &obj)
 {
@@ -56,8 +36,10 @@ bool Inf_CurrencyKind::getInf_CurrencyKind(Collection &coll)
 
 bool Inf_CurrencyKind::SetCurrencyKindCbo(QComboBox *cbo, Collection &coll)
 {
-    if (coll.isEmpty() && !getInf_CurrencyKind(coll))
+    if (coll.isEmpty() && !getInf_CurrencyKind(coll)) {
+        core::ShowRecordError(*this);
         return false;
+    }
     QStringList texts;
     for (const auto &c : coll)
         texts << c.EName();
@@ -76,5 +58,7 @@ QString Inf_CurrencyKind::cmnGetCName(const QString &curID)
     return LookupSingleValue(QStringLiteral("SELECT CName FROM Inf_CurrencyKind WHERE CurID = ?"), {curID},
                              QStringLiteral("CName"), QStringLiteral("币种有错误，存在重复参与者号：") + curID);
 }
+
+VT_REGISTER_RECORD_TABLE(Inf_CurrencyKind)
 
 } // namespace vt::basedata

@@ -10,7 +10,14 @@ namespace vt::basedata {
 
 class Inf_CurrencyKind : public core::Record {
 public:
-    enum Column { CurIDCol, CNameCol, ENameCol, StandardCurCol };
+    enum Column { CurIDCol, CNameCol, ENameCol, StandardCurCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"CurID",       core::ColumnType::VarChar,  10, 0, false, "", "", core::Key},
+        {"CName",       core::ColumnType::VarChar, 100, 0, false},
+        {"EName",       core::ColumnType::VarChar, 100, 0, false},
+        {"StandardCur", core::ColumnType::Bit,       1, 0, false},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_CurrencyKind>;
 
     Inf_CurrencyKind();
@@ -21,10 +28,10 @@ public:
     VT_COLUMN(ENameCol, EName)
     VT_COLUMN(StandardCurCol, StandardCur)
 
-    // Adds obj as a new currency.
-    bool Insert(const Inf_CurrencyKind &obj);
-    // Rewrites the names and the flag of obj's currency.
-    bool Update(const Inf_CurrencyKind &obj);
+    // Adds obj as a new currency (a flag never set counts as 0).
+    bool Insert(Inf_CurrencyKind &obj);
+    // Rewrites every column of obj's currency.
+    bool Update(Inf_CurrencyKind &obj);
     // Removes the currency.
     bool DeleteByID(const QString &curID) { return Record::DeleteByID({curID}); }
     // Fills obj from the currency's row; false when there is none.

@@ -1,4 +1,5 @@
 #include "client/basedata/Inf_StandardCodedetail.h"
+#include "client/core/ErrorReport.h"
 
 #include "client/basedata/BaseDataRoutines.h"
 
@@ -6,18 +7,8 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_StandardCodedetail::Table()
 {
-    using namespace core;
     // The server assigns CodeID; the class never writes it.
-    static const TableDef def("Inf_StandardCodedetail", {
-        //  name          type        len scale null   caption default flags
-        {"CodeID",      "bigint",    19, 0, true,  "", "",  Identity},
-        {"CodeType",    "varchar",  200, 0, false, "", "",  Key},
-        {"CodeValue",   "varchar",  200, 0, false, "", "",  Key},
-        {"CodeDesc",    "varchar",  200, 0, true},
-        {"AppendValue", "varchar",   20, 0, true},
-        {"SysFlag",     "bit",        1, 0, false},
-        {"DelFlag",     "smallint",   5, 0, false, "", "0", NotLoaded},
-    }, SoftDelete{"DelFlag", "1"});
+    static const core::TableDef def("Inf_StandardCodedetail", Columns, core::SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -36,8 +27,10 @@ bool Inf_StandardCodedetail::GetInf_StandardCodedetail(Collection &coll, const Q
 
 bool Inf_StandardCodedetail::SetCbo(QComboBox *cbo, Collection &coll)
 {
-    if (coll.isEmpty() && !GetInf_StandardCodedetail(coll))
+    if (coll.isEmpty() && !GetInf_StandardCodedetail(coll)) {
+        core::ShowRecordError(*this);
         return false;
+    }
     QStringList texts;
     for (const auto &code : coll)
         texts << code.CodeValue();
@@ -47,8 +40,10 @@ bool Inf_StandardCodedetail::SetCbo(QComboBox *cbo, Collection &coll)
 
 bool Inf_StandardCodedetail::SetStandardCodeCbo(QComboBox *cbo, Collection &coll, const QString &codeType)
 {
-    if (!GetInf_StandardCodedetail(coll, codeType))
+    if (!GetInf_StandardCodedetail(coll, codeType)) {
+        core::ShowRecordError(*this);
         return false;
+    }
     QStringList texts;
     for (const auto &code : coll)
         texts << code.CodeValue();
@@ -71,5 +66,7 @@ QString Inf_StandardCodedetail::cmnGetCodeValue(const QString &codeID)
     return LookupSingleValue(QStringLiteral("SELECT CodeValue FROM Inf_StandardCodedetail WHERE CodeID = ?"), {codeID},
                              QStringLiteral("CodeValue"), QStringLiteral("标准代码有错误，存在重复：") + codeID);
 }
+
+VT_REGISTER_RECORD_TABLE(Inf_StandardCodedetail)
 
 } // namespace vt::basedata

@@ -10,7 +10,18 @@ namespace vt::basedata {
 
 class Inf_StandardCodedetail : public core::Record {
 public:
-    enum Column { CodeIDCol, CodeTypeCol, CodeValueCol, CodeDescCol, AppendValueCol, SysFlagCol, DelFlagCol };
+    enum Column { CodeIDCol, CodeTypeCol, CodeValueCol, CodeDescCol, AppendValueCol, SysFlagCol, DelFlagCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        //  name          type        len scale null   caption default flags
+        {"CodeID",      core::ColumnType::BigInt,    19, 0, true,  "", "",  core::Identity},
+        {"CodeType",    core::ColumnType::VarChar,  200, 0, false, "", "",  core::Key},
+        {"CodeValue",   core::ColumnType::VarChar,  200, 0, false, "", "",  core::Key},
+        {"CodeDesc",    core::ColumnType::VarChar,  200, 0, true},
+        {"AppendValue", core::ColumnType::VarChar,   20, 0, true},
+        {"SysFlag",     core::ColumnType::Bit,        1, 0, false},
+        {"DelFlag",     core::ColumnType::SmallInt,   5, 0, false, "", "0", core::NotLoaded},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_StandardCodedetail>;
 
     Inf_StandardCodedetail();

@@ -1,4 +1,5 @@
 #include "client/basedata/PortsAndLanes.h"
+#include "client/core/ErrorReport.h"
 
 #include "client/basedata/BaseDataRoutines.h"
 
@@ -6,17 +7,7 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_Port::Table()
 {
-    using namespace core;
-    static const TableDef def("Inf_Port", {
-        {"PortID",   "char",       5, 0, false, "港口编号", "", Key},
-        {"CName",    "varchar",  100, 0, true,  "中文名称"},
-        {"EName",    "varchar",  100, 0, true,  "英文名称"},
-        {"CouID",    "char",      10, 0, true,  "所属国家"},
-        {"CityID",   "char",      10, 0, true,  "所在城市"},
-        {"PortType", "bit",        1, 0, true},
-        {"Remark",   "varchar",  200, 0, true},
-        {"DelFlag",  "smallint",   5, 0, false, "", "0", NotLoaded},
-    }, SoftDelete{"DelFlag", "1"});
+    static const core::TableDef def("Inf_Port", Columns, core::SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -28,8 +19,10 @@ bool Inf_Port::GetInf_Port(Collection &coll, const QString &portID) { return loa
 
 bool Inf_Port::SetCbo(QComboBox *cbo, Collection &coll)
 {
-    if (coll.isEmpty() && !GetInf_Port(coll))
+    if (coll.isEmpty() && !GetInf_Port(coll)) {
+        core::ShowRecordError(*this);
         return false;
+    }
     QStringList texts;
     for (const auto &p : coll)
         texts << p.CName();
@@ -51,17 +44,7 @@ QString Inf_Port::cmnGetPortName(const QString &portID)
 
 const core::TableDef &Inf_Lane::Table()
 {
-    using namespace core;
-    static const TableDef def("inf_lane", {
-        {"LineID",      "varchar",   50, 0, false, "编号", "", Key},
-        {"CName",       "varchar",  100, 0, true,  "中文名称"},
-        {"EName",       "varchar",  100, 0, true,  "英文名称"},
-        {"Remark",      "varchar",  200, 0, true,  "备注"},
-        {"Flag",        "bit",        1, 0, false, "无效标志"},
-        {"PageOrder",   "tinyint",    3, 0, false, "页排序"},
-        {"PageVisable", "bit",        1, 0, false, "页可见"},
-        {"DelFlag",     "smallint",   5, 0, false, "", "0", NotLoaded},
-    }, SoftDelete{"DelFlag", "1"});
+    static const core::TableDef def("inf_lane", Columns, core::SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -82,5 +65,8 @@ QString Inf_Lane::cmnGetName(const QString &lineID)
     return LookupSingleValue(QStringLiteral("SELECT CName FROM inf_lane WHERE LineID = ?"), {lineID},
                              QStringLiteral("CName"), QStringLiteral("资料有错误，存在重复记录:") + lineID);
 }
+
+VT_REGISTER_RECORD_TABLE(Inf_Port)
+VT_REGISTER_RECORD_TABLE(Inf_Lane)
 
 } // namespace vt::basedata

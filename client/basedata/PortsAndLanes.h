@@ -9,7 +9,18 @@ namespace vt::basedata {
 
 class Inf_Port : public core::Record {
 public:
-    enum Column { PortIDCol, CNameCol, ENameCol, CouIDCol, CityIDCol, PortTypeCol, RemarkCol, DelFlagCol };
+    enum Column { PortIDCol, CNameCol, ENameCol, CouIDCol, CityIDCol, PortTypeCol, RemarkCol, DelFlagCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"PortID",   core::ColumnType::Char,       5, 0, false, "港口编号", "", core::Key},
+        {"CName",    core::ColumnType::VarChar,  100, 0, true,  "中文名称"},
+        {"EName",    core::ColumnType::VarChar,  100, 0, true,  "英文名称"},
+        {"CouID",    core::ColumnType::Char,      10, 0, true,  "所属国家"},
+        {"CityID",   core::ColumnType::Char,      10, 0, true,  "所在城市"},
+        {"PortType", core::ColumnType::Bit,        1, 0, true},
+        {"Remark",   core::ColumnType::VarChar,  200, 0, true},
+        {"DelFlag",  core::ColumnType::SmallInt,   5, 0, false, "", "0", core::NotLoaded},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_Port>;
 
     Inf_Port();
@@ -37,7 +48,18 @@ public:
 
 class Inf_Lane : public core::Record {
 public:
-    enum Column { LineIDCol, CNameCol, ENameCol, RemarkCol, FlagCol, PageOrderCol, PageVisableCol, DelFlagCol };
+    enum Column { LineIDCol, CNameCol, ENameCol, RemarkCol, FlagCol, PageOrderCol, PageVisableCol, DelFlagCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"LineID",      core::ColumnType::VarChar,   50, 0, false, "编号", "", core::Key},
+        {"CName",       core::ColumnType::VarChar,  100, 0, true,  "中文名称"},
+        {"EName",       core::ColumnType::VarChar,  100, 0, true,  "英文名称"},
+        {"Remark",      core::ColumnType::VarChar,  200, 0, true,  "备注"},
+        {"Flag",        core::ColumnType::Bit,        1, 0, false, "无效标志"},
+        {"PageOrder",   core::ColumnType::TinyInt,    3, 0, false, "页排序"},
+        {"PageVisable", core::ColumnType::Bit,        1, 0, false, "页可见"},
+        {"DelFlag",     core::ColumnType::SmallInt,   5, 0, false, "", "0", core::NotLoaded},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_Lane>;
 
     Inf_Lane();

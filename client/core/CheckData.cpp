@@ -1,6 +1,8 @@
 #include "client/core/CheckData.h"
 
-#include "client/core/TextUtils.h"
+#include "client/core/CodePage.h"
+
+#include <QHash>
 
 #include <QRegularExpression>
 
@@ -112,6 +114,8 @@ QString powerText(int k)
 
 const QString kNotNumber = QStringLiteral("应该是数据类型！");
 const QString kNotDate = QStringLiteral("应该是日期类型！");
+const QString kNotWholeNumber = QStringLiteral("应该是整数！");
+const QString kHasNul = QStringLiteral("不能包含空字符！");
 const QString kCheckDataError = QStringLiteral("Error in checkdata");
 
 QString rangeText(const QString &bound)
@@ -123,12 +127,6 @@ QString dateRangeText(const char *from, const char *to)
 {
     return QStringLiteral("输入的日期应该在") + QLatin1String(from) + QStringLiteral("--") + QLatin1String(to)
         + QStringLiteral("之间！");
-}
-
-bool isCharacterType(const QString &t)
-{
-    return t == QLatin1String("char") || t == QLatin1String("nchar") || t == QLatin1String("ntext")
-        || t == QLatin1String("nvarchar") || t == QLatin1String("text") || t == QLatin1String("varchar");
 }
 
 } // namespace
@@ -174,8 +172,41 @@ bool IsBooleanText(const QString &text)
         || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || IsNumericText(t);
 }
 
+bool columnTypeFromName(const QString &name, ColumnType &type)
+{
+    static const QHash<QString, ColumnType> types = [] {
+        QHash<QString, ColumnType> h;
+        for (int i = 0; i <= int(ColumnType::Image); ++i)
+            h.insert(QString::fromLatin1(typeName(ColumnType(i))), ColumnType(i));
+        return h;
+    }();
+    const auto it = types.constFind(name);
+    if (it == types.cend())
+        return false;
+    type = *it;
+    return true;
+}
+
 QString CheckData(QString &fieldName, QString &value, const QString &typeName, QString &scale, QString &length,
                   bool nullable, LengthUnit unit)
+{
+    ColumnType t;
+    if (columnTypeFromName(typeName, t))
+        return CheckData(fieldName, value, t, scale, length, nullable, unit);
+    // Another type name gets the empty-value rule only.
+    if (fieldName.isEmpty())
+        return {};
+    value = value.trimmed();
+    length = length.trimmed();
+    scale = scale.trimmed();
+    fieldName = fieldName.trimmed().toLower();
+    if (value.isEmpty() && !nullable)
+        return QStringLiteral("不能为空");
+    return {};
+}
+
+QString CheckData(QString &fieldName, QString &value, ColumnType t, QString &scale, QString &length, bool nullable,
+                  LengthUnit unit)
 {
     if (fieldName.isEmpty())
         return {};
@@ -183,7 +214,6 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
     length = length.trimmed();
     scale = scale.trimmed();
     fieldName = fieldName.trimmed().toLower();
-    const QString &t = typeName;
 
     if (value.isEmpty()) {
         if (!isCharacterType(t) && !nullable)
@@ -192,24 +222,28 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
             return {};
     }
 
+    // The server refuses a NUL in any text; say so here, not with its raw error.
+    if (value.contains(QChar(0)))
+        return kHasNul;
+
     if (isCharacterType(t)) {
         const auto len = wholeNumber(length);
         if (!len)
             return kCheckDataError;
         qint64 limit = *len;
-        if (t == QLatin1String("text"))
+        if (t == ColumnType::Text)
             limit = 2147483647;
-        else if (t == QLatin1String("ntext"))
+        else if (t == ColumnType::NText)
             limit = 1073741823;
         const qint64 used = unit == LengthUnit::GbkBytes ? TextByteLength(value) : value.size();
         return used <= limit ? QString() : QStringLiteral("最大长度不能超过") + length;
     }
 
-    if (t == QLatin1String("datetime") || t == QLatin1String("smalldatetime")) {
+    if (t == ColumnType::DateTime || t == ColumnType::SmallDateTime) {
         const auto d = ParseDateText(value);
         if (!d)
             return kNotDate;
-        const bool small = t == QLatin1String("smalldatetime");
+        const bool small = t == ColumnType::SmallDateTime;
         const QDateTime from(small ? QDate(1900, 1, 1) : QDate(1753, 1, 1), QTime(0, 0));
         const QDateTime to(small ? QDate(2079, 6, 6) : QDate(9999, 12, 31), QTime(0, 0));
         if (*d < from || *d > to)
@@ -217,7 +251,7 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
         return {};
     }
 
-    if (t == QLatin1String("bit")) {
+    if (t == ColumnType::Bit) {
         if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
             value = QStringLiteral("0");
         else if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -230,36 +264,39 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
         return QStringLiteral("只能是0或1！");
     }
 
-    static const QStringList numericTypes = {
-        QStringLiteral("bigint"), QStringLiteral("tinyint"), QStringLiteral("smallint"), QStringLiteral("int"),
-        QStringLiteral("real"),   QStringLiteral("float"),   QStringLiteral("money"),    QStringLiteral("smallmoney"),
-        QStringLiteral("numeric"), QStringLiteral("decimal")};
-    if (!numericTypes.contains(t))
+    if (!isNumberType(t))
         return {};
 
     const auto n = parseNumber(value);
     if (!n)
         return kNotNumber;
-    if (t == QLatin1String("bigint"))
-        return {};
+    if (isWholeNumberType(t)) {
+        // The server takes digits only for these: no point, no exponent.
+        static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+$"));
+        if (!digits.match(value).hasMatch())
+            return kNotWholeNumber;
+    }
+    if (t == ColumnType::BigInt && (compare(*n, num("-9223372036854775808")) < 0
+                                    || compare(*n, num("9223372036854775807")) > 0))
+        return rangeText(QStringLiteral("9223372036854775807"));
 
     // The type's own range first; the bounds are those of the types.
     auto outside = [&n](const char *low, const char *high) {
         return compare(*n, num(low)) < 0 || compare(*n, num(high)) > 0;
     };
-    if (t == QLatin1String("tinyint") && outside("0", "255"))
+    if (t == ColumnType::TinyInt && outside("0", "255"))
         return QStringLiteral("数据类型超出范围,输入不能超出0--255的范围！");
-    if (t == QLatin1String("smallint") && outside("-32768", "32767"))
+    if (t == ColumnType::SmallInt && outside("-32768", "32767"))
         return rangeText(QStringLiteral("32768"));
-    if (t == QLatin1String("int") && outside("-2147483648", "2147483647"))
+    if (t == ColumnType::Int && outside("-2147483648", "2147483647"))
         return rangeText(QStringLiteral("2147483647"));
-    if (t == QLatin1String("real") && compareAbs(*n, num("1.571081980824466E+20")) > 0)
+    if (t == ColumnType::Real && compareAbs(*n, num("1.571081980824466E+20")) > 0)
         return rangeText(QStringLiteral("1.57108198082447E+20"));
-    if (t == QLatin1String("float") && compareAbs(*n, num("7.563686881711232E+77")) > 0)
+    if (t == ColumnType::Float && compareAbs(*n, num("7.563686881711232E+77")) > 0)
         return rangeText(QStringLiteral("7.56368688171123E+77"));
-    if (t == QLatin1String("money") && compareAbs(*n, num("9223372036854775808")) > 0)
+    if (t == ColumnType::Money && compareAbs(*n, num("9223372036854775808")) > 0)
         return rangeText(QStringLiteral("9.22337203685478E+18"));
-    if (t == QLatin1String("smallmoney") && outside("-214748.3648", "214748.3647"))
+    if (t == ColumnType::SmallMoney && outside("-214748.3648", "214748.3647"))
         return QStringLiteral("数据类型超出范围,输入不能超出-214748.3648--214748.3647的范围！");
 
     const auto len = wholeNumber(length);
@@ -268,7 +305,7 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
         return kCheckDataError;
     const int k = *len - *sc;
     if (compareAbs(*n, powerOfTen(k)) > 0) {
-        if (t == QLatin1String("decimal"))
+        if (t == ColumnType::Decimal)
             return QStringLiteral("数据类型超出范围,输入不能超出10的") + QString::number(k) + QStringLiteral("范围！");
         return rangeText(powerText(k));
     }

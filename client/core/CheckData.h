@@ -1,7 +1,8 @@
 #pragma once
-// Whether one text value fits one column, by the column's type name (the
-// lower-case type names the record classes declare), length, scale and
-// nullability. Every column write of a record object goes through it.
+// Whether one text value fits one column, by the column's type, length,
+// scale and nullability. Every column write of a record object goes through it.
+#include "client/core/ColumnType.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -17,6 +18,10 @@ enum class LengthUnit { Characters, GbkBytes };
 // value, the scale and the length in place, trims and lower-cases the field
 // name, and turns a bit value "true"/"false" (any case) into "1"/"0"; the
 // caller stores the value as changed. Never shows anything.
+QString CheckData(QString &fieldName, QString &value, ColumnType type, QString &scale, QString &length,
+                  bool nullable, LengthUnit unit = LengthUnit::Characters);
+// The same by lower-case type name; a name that is no column type (sysname)
+// gets the empty-value rule only.
 QString CheckData(QString &fieldName, QString &value, const QString &typeName, QString &scale, QString &length,
                   bool nullable, LengthUnit unit = LengthUnit::Characters);
 

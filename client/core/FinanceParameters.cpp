@@ -44,7 +44,13 @@ bool CheckFeeState(const QString &, int)
 
 void DisableCommandButtons(QWidget *window, const QString &keepList, const QString &jobNumber, int flag)
 {
-    if (!window || CheckFeeState(jobNumber, flag))
+    if (window && !CheckFeeState(jobNumber, flag))
+        DisableCommandButtonsExcept(window, keepList);
+}
+
+void DisableCommandButtonsExcept(QWidget *window, const QString &keepList)
+{
+    if (!window)
         return;
     const auto buttons = window->findChildren<QPushButton *>();
     for (QPushButton *b : buttons) {

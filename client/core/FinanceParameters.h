@@ -25,6 +25,10 @@ bool CheckFeeState(const QString &jobNumber, int flag);
 // Disables the window's command buttons, except those named in keepList,
 // when the job's fee state forbids changes.
 void DisableCommandButtons(QWidget *window, const QString &keepList, const QString &jobNumber, int flag);
+// The disabling step of DisableCommandButtons: every command button of
+// the window whose name does not occur in the keep list (all of them for an
+// empty list).
+void DisableCommandButtonsExcept(QWidget *window, const QString &keepList);
 
 // Store a query window's last chosen date criterion in sys_account.
 bool SaveInvoiceSearchDate(const QString &caption);

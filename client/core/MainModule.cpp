@@ -179,29 +179,32 @@ QString NumberToEnglishWords(const QString &text)
            + words;
 }
 
-Decimal ConvertAmount(const QString &fromCurrency, const Decimal &amount, const QString &toCurrency)
+std::optional<Decimal> ConvertAmount(const QString &fromCurrency, const Decimal &amount, const QString &toCurrency)
 {
     if (fromCurrency.trimmed().toUpper() == toCurrency.trimmed().toUpper())
         return amount;
     if (!IsConnected()) {
         ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::Warning, QStringLiteral("系统提示："));
-        return Decimal();
+        return std::nullopt;
     }
     const auto rs = Db().query(QStringLiteral("SELECT norm, rateofexchange FROM inf_exchangerate "
                                               "WHERE ycur = ? AND scur = ? ORDER BY inuredate DESC NULLS LAST, erid"),
                                {fromCurrency.trimmed(), toCurrency.trimmed()});
     if (!rs) {
         ui::showMessage(Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示："));
-        return Decimal();
+        return std::nullopt;
     }
     if (rs->recordCount() == 0)
-        return Decimal();
-    const Decimal norm = Decimal::fromVariant(rs->value(QStringLiteral("norm"))).value_or(Decimal());
-    const Decimal rate = Decimal::fromVariant(rs->value(QStringLiteral("rateofexchange"))).value_or(Decimal());
-    const auto result = (amount * rate).divide(norm, 4);
+        return std::nullopt;
+    // A rate left empty is no rate, not a rate of 0.
+    const auto norm = Decimal::fromVariant(rs->value(QStringLiteral("norm")));
+    const auto rate = Decimal::fromVariant(rs->value(QStringLiteral("rateofexchange")));
+    if (!norm || !rate)
+        return std::nullopt;
+    const auto result = (amount * *rate).divide(*norm, 4);
     if (!result) {
         ui::showMessage(QStringLiteral("汇率的基数为0，无法换算。"), ui::Icon::Warning, QStringLiteral("系统提示："));
-        return Decimal();
+        return std::nullopt;
     }
     return *result;
 }

@@ -52,7 +52,8 @@ QString NumberToEnglishWords(const QString &text);
 
 // amount in fromCurrency converted to toCurrency by Inf_ExchangeRate
 // (amount x rate / norm, four decimals); the amount itself for equal
-// currencies, 0 when no rate exists or after the error text.
-Decimal ConvertAmount(const QString &fromCurrency, const Decimal &amount, const QString &toCurrency);
+// currencies. nullopt when no rate exists (no row, or a row whose rate is
+// empty) and after the error text: "no rate" is never an amount of 0.
+std::optional<Decimal> ConvertAmount(const QString &fromCurrency, const Decimal &amount, const QString &toCurrency);
 
 } // namespace vt::core

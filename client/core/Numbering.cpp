@@ -24,10 +24,35 @@ QString drawNumber(const QString &sql, const QVariantList &params)
 
 } // namespace
 
+namespace {
+// The staff code of the signed-in user, read once per user and connection
+// instead of on every draw.
+struct StaffCodeCache {
+    QString connection, userID, code;
+    bool known = false;
+};
+StaffCodeCache &staffCodeCache()
+{
+    static StaffCodeCache cache;
+    return cache;
+}
+} // namespace
+
 QString CurrentUserCode()
 {
-    return LookupValue(QStringLiteral("Inf_User"), QStringLiteral("UserID"), QStringLiteral("RYDM"), CurrentUserID);
+    StaffCodeCache &c = staffCodeCache();
+    const QString connection = IsConnected() ? Db().name() : QString();
+    if (c.known && c.connection == connection && c.userID == CurrentUserID)
+        return c.code;
+    const QString code =
+        LookupValue(QStringLiteral("Inf_User"), QStringLiteral("UserID"), QStringLiteral("RYDM"), CurrentUserID);
+    // Only a successful read is kept; without a connection nothing is.
+    if (IsConnected() && !Db().lastError().isError())
+        c = {connection, CurrentUserID, code, true};
+    return code;
 }
+
+void ForgetCurrentUserCode() { staffCodeCache() = {}; }
 
 QString GetAutoID(const QString &IDType, const QString &TypeCode, const QString &vIDRule,
                   const QString &vInsertTableName, const QString &vInsertFieldName)
@@ -40,17 +65,19 @@ QString GetAutoID(const QString &IDType, const QString &TypeCode, const QString 
                         ui::Icon::Critical);
         return {};
     }
-    return drawNumber(QStringLiteral("SELECT b_zdbm(?, coalesce((SELECT trim(rydm) FROM inf_user WHERE userid = ? "
-                                     "LIMIT 1), ''), ?, ?, ?, ?)"),
-                      {IDType, CurrentUserID, TypeCode, vIDRule, vInsertTableName, vInsertFieldName});
+    if (!IsConnected())
+        return drawNumber({}, {});
+    return drawNumber(QString::fromLatin1(AutoIDStatement),
+                      {IDType, CurrentUserCode(), TypeCode, vIDRule, vInsertTableName, vInsertFieldName});
 }
 
 QString GetVoucherNo(const QString &IDType, const QString &BusinessName, const QString &KJQ)
 {
-    return drawNumber(QStringLiteral("SELECT b_pzbm(?, coalesce((SELECT trim(rydm) FROM inf_user WHERE userid = ? "
-                                     "LIMIT 1), ''), coalesce((SELECT trim(code) FROM inf_ywjm WHERE cname = ? "
+    if (!IsConnected())
+        return drawNumber({}, {});
+    return drawNumber(QStringLiteral("SELECT b_pzbm(?, ?, coalesce((SELECT trim(code) FROM inf_ywjm WHERE cname = ? "
                                      "ORDER BY code LIMIT 1), ''), ?)"),
-                      {IDType, CurrentUserID, BusinessName, KJQ});
+                      {IDType, CurrentUserCode(), BusinessName, KJQ});
 }
 
 QString ExpandIDRule(const QString &rule, qint64 counter, int width, int padBase, const QDate &date,

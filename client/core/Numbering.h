@@ -7,11 +7,18 @@
 namespace vt::core {
 
 // The current user's staff code (Inf_User.RYDM), trimmed; "" when none.
+// Read once per user and connection; ForgetCurrentUserCode after the
+// user's row changed.
 QString CurrentUserCode();
+void ForgetCurrentUserCode();
 
 // Draws a number: by a rule in use of IDType, or, with IDType empty, by the
 // job-number rule whose text is vIDRule. With a table and field given the
 // number is one not yet stored there. "" after an error message.
+// The statement a draw runs: b_zdbm(IDType, staff code, TypeCode, rule,
+// table, field).
+inline constexpr const char *AutoIDStatement = "SELECT b_zdbm(?, ?, ?, ?, ?, ?)";
+
 QString GetAutoID(const QString &IDType, const QString &TypeCode = QString(), const QString &vIDRule = QString(),
                   const QString &vInsertTableName = QString(), const QString &vInsertFieldName = QString());
 

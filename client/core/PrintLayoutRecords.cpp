@@ -90,22 +90,7 @@ bool printLayoutFind(Record &obj, int keyColumn, const QString &key, QString &er
 
 const TableDef &Xtd_ModelList::Table()
 {
-    static const TableDef def("Xtd_ModelList", {
-        {"XID",          "varchar",  50, 0, false, "", "",  Key},
-        {"TypeID",       "varchar",  50, 0, false},
-        {"CName",        "varchar", 100, 0, false},
-        {"PageSize",     "smallint",  5, 0, false, "", "0"},
-        {"PWidth",       "int",      10, 0, false, "", "0"},
-        {"PHeight",      "int",      10, 0, false, "", "0"},
-        {"PrintWidth",   "int",      10, 0, false, "", "0"},
-        {"TopMargin",    "int",      10, 0, false, "", "0"},
-        {"BottomMargin", "int",      10, 0, false, "", "0"},
-        {"LeftMargin",   "int",      10, 0, false, "", "0"},
-        {"RightMargin",  "int",      10, 0, false, "", "0"},
-        {"BackImage",    "text",     16, 0, false},
-        {"DataFrom",     "text",     16, 0, false},
-        {"SQLString",    "text",     16, 0, false},
-    });
+    static const TableDef def("Xtd_ModelList", Columns);
     return def;
 }
 
@@ -131,42 +116,7 @@ bool Xtd_ModelList::FindModel(const QString &sXID)
 
 const TableDef &Xtd_ModelListDetail::Table()
 {
-    static const TableDef def("Xtd_ModelListDetail", {
-        {"XXID",           "varchar",  50, 0, false, "", "",  Key},
-        {"XID",            "varchar",  50, 0, false},
-        {"XXType",         "varchar",  50, 0, false},
-        {"CName",          "varchar", 100, 0, false},
-        {"IsVisable",      "bit",       1, 0, false, "", "1"},
-        {"DataType",       "varchar",  50, 0, false},
-        {"DataSource",     "text",     16, 0, false},
-        {"DataValue",      "text",     16, 0, false},
-        {"DataIndex",      "int",      10, 0, false, "", "0"},
-        {"LeftMargin",     "int",      10, 0, false, "", "0"},
-        {"TopMargin",      "int",      10, 0, false, "", "0"},
-        {"XWidth",         "int",      10, 0, false, "", "0"},
-        {"XHeight",        "int",      10, 0, false, "", "0"},
-        {"VAlignment",     "varchar",  20, 0, false},
-        {"HAlignment",     "varchar",  20, 0, false},
-        {"LineWeight",     "smallint",  5, 0, false, "", "0"},
-        {"LineStyle",      "smallint",  5, 0, false, "", "0"},
-        {"LeftLine",       "bit",       1, 0, false, "", "0"},
-        {"RightLine",      "bit",       1, 0, false, "", "0"},
-        {"TopLine",        "bit",       1, 0, false, "", "0"},
-        {"BottomLine",     "bit",       1, 0, false, "", "0"},
-        {"FType",          "varchar",  50, 0, false},
-        {"FBold",          "bit",       1, 0, false, "", "0"},
-        {"FItalic",        "bit",       1, 0, false, "", "0"},
-        {"FSize",          "smallint",  5, 0, false, "", "9"},
-        {"FStrikethrough", "bit",       1, 0, false, "", "0"},
-        {"FUnderLine",     "bit",       1, 0, false, "", "0"},
-        {"BackColor",      "int",      10, 0, false, "", "16777215"},
-        {"BackStyle",      "bit",       1, 0, false, "", "0"},
-        {"ForeColor",      "int",      10, 0, false, "", "0"},
-        {"MultiLine",      "bit",       1, 0, false, "", "0"},
-        {"Prefix",         "text",     16, 0, false},
-        {"Postfix",        "text",     16, 0, false},
-        {"OutputFormat",   "text",     16, 0, false},
-    });
+    static const TableDef def("Xtd_ModelListDetail", Columns);
     return def;
 }
 
@@ -189,5 +139,8 @@ bool Xtd_ModelListDetail::FindControlInfo(const QString &sXXID)
     m_error.clear();
     return printLayoutFind(*this, XXIDCol, sXXID, m_error);
 }
+
+VT_REGISTER_RECORD_TABLE(Xtd_ModelList)
+VT_REGISTER_RECORD_TABLE(Xtd_ModelListDetail)
 
 } // namespace vt::core

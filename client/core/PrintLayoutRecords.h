@@ -11,8 +11,25 @@ class Xtd_ModelList : public Record {
 public:
     enum Column {
         XIDCol, TypeIDCol, CNameCol, PageSizeCol, PWidthCol, PHeightCol, PrintWidthCol, TopMarginCol,
-        BottomMarginCol, LeftMarginCol, RightMarginCol, BackImageCol, DataFromCol, SQLStringCol
+        BottomMarginCol, LeftMarginCol, RightMarginCol, BackImageCol, DataFromCol, SQLStringCol, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"XID",          core::ColumnType::VarChar,  50, 0, false, "", "",  core::Key},
+        {"TypeID",       core::ColumnType::VarChar,  50, 0, false},
+        {"CName",        core::ColumnType::VarChar, 100, 0, false},
+        {"PageSize",     core::ColumnType::SmallInt,  5, 0, false, "", "0"},
+        {"PWidth",       core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"PHeight",      core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"PrintWidth",   core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"TopMargin",    core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"BottomMargin", core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"LeftMargin",   core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"RightMargin",  core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"BackImage",    core::ColumnType::Text,     16, 0, false},
+        {"DataFrom",     core::ColumnType::Text,     16, 0, false},
+        {"SQLString",    core::ColumnType::Text,     16, 0, false},
+    };
+    VT_COLUMN_LIST_CHECK();
 
     Xtd_ModelList();
     static const TableDef &Table();
@@ -75,8 +92,45 @@ public:
         LeftMarginCol, TopMarginCol, XWidthCol, XHeightCol, VAlignmentCol, HAlignmentCol, LineWeightCol,
         LineStyleCol, LeftLineCol, RightLineCol, TopLineCol, BottomLineCol, FTypeCol, FBoldCol, FItalicCol,
         FSizeCol, FStrikethroughCol, FUnderLineCol, BackColorCol, BackStyleCol, ForeColorCol, MultiLineCol,
-        PrefixCol, PostfixCol, OutputFormatCol
+        PrefixCol, PostfixCol, OutputFormatCol, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"XXID",           core::ColumnType::VarChar,  50, 0, false, "", "",  core::Key},
+        {"XID",            core::ColumnType::VarChar,  50, 0, false},
+        {"XXType",         core::ColumnType::VarChar,  50, 0, false},
+        {"CName",          core::ColumnType::VarChar, 100, 0, false},
+        {"IsVisable",      core::ColumnType::Bit,       1, 0, false, "", "1"},
+        {"DataType",       core::ColumnType::VarChar,  50, 0, false},
+        {"DataSource",     core::ColumnType::Text,     16, 0, false},
+        {"DataValue",      core::ColumnType::Text,     16, 0, false},
+        {"DataIndex",      core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"LeftMargin",     core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"TopMargin",      core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"XWidth",         core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"XHeight",        core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"VAlignment",     core::ColumnType::VarChar,  20, 0, false},
+        {"HAlignment",     core::ColumnType::VarChar,  20, 0, false},
+        {"LineWeight",     core::ColumnType::SmallInt,  5, 0, false, "", "0"},
+        {"LineStyle",      core::ColumnType::SmallInt,  5, 0, false, "", "0"},
+        {"LeftLine",       core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"RightLine",      core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"TopLine",        core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"BottomLine",     core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"FType",          core::ColumnType::VarChar,  50, 0, false},
+        {"FBold",          core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"FItalic",        core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"FSize",          core::ColumnType::SmallInt,  5, 0, false, "", "9"},
+        {"FStrikethrough", core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"FUnderLine",     core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"BackColor",      core::ColumnType::Int,      10, 0, false, "", "16777215"},
+        {"BackStyle",      core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"ForeColor",      core::ColumnType::Int,      10, 0, false, "", "0"},
+        {"MultiLine",      core::ColumnType::Bit,       1, 0, false, "", "0"},
+        {"Prefix",         core::ColumnType::Text,     16, 0, false},
+        {"Postfix",        core::ColumnType::Text,     16, 0, false},
+        {"OutputFormat",   core::ColumnType::Text,     16, 0, false},
+    };
+    VT_COLUMN_LIST_CHECK();
 
     Xtd_ModelListDetail();
     static const TableDef &Table();

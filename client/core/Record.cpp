@@ -1,10 +1,8 @@
 #include "client/core/Record.h"
 
 #include "client/core/CheckData.h"
-#include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
 #include "platform/db/SqlIdentifier.h"
-#include "platform/ui/Messages.h"
 
 #include <QDateTime>
 
@@ -12,23 +10,22 @@ namespace vt::core {
 
 namespace {
 
-const QString kTitle = QStringLiteral("提示");
-
-void reportError(const QString &text) { ui::showMessage(text, ui::Icon::Information, kTitle); }
-
-bool isCharacterType(const QString &t)
+// Today's date by the server's clock, so every workstation agrees; the
+// client's date when there is no connection.
+QDate serverToday()
 {
-    return t == QLatin1String("char") || t == QLatin1String("nchar") || t == QLatin1String("ntext")
-        || t == QLatin1String("nvarchar") || t == QLatin1String("text") || t == QLatin1String("varchar");
+    if (IsConnected()) {
+        const QVariant v = Db().scalar(QStringLiteral("SELECT CURRENT_DATE"));
+        if (v.isValid() && !v.isNull())
+            return v.toDate();
+    }
+    return QDate::currentDate();
 }
 
-bool isNumberType(const QString &t)
+std::vector<TableGetter> &tableRegistry()
 {
-    static const QStringList types = {
-        QStringLiteral("bigint"), QStringLiteral("bit"),   QStringLiteral("tinyint"), QStringLiteral("smallint"),
-        QStringLiteral("int"),    QStringLiteral("real"),  QStringLiteral("float"),   QStringLiteral("money"),
-        QStringLiteral("smallmoney"), QStringLiteral("numeric"), QStringLiteral("decimal")};
-    return types.contains(t);
+    static std::vector<TableGetter> list;
+    return list;
 }
 
 // A stored value as the text the object holds.
@@ -59,14 +56,14 @@ int g_loading = 0;
 
 } // namespace
 
-TableDef::TableDef(const char *table, std::initializer_list<ColumnDef> cols, SoftDelete softDelete)
+TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelete softDelete)
     : name(QString::fromUtf8(table))
 {
     valid = db::isPlainIdentifier(name);
     for (const ColumnDef &c : cols) {
         Column col;
         col.name = QString::fromUtf8(c.name);
-        col.type = QString::fromUtf8(c.type);
+        col.type = c.type;
         col.caption = QString::fromUtf8(c.caption);
         col.defaultValue = QString::fromUtf8(c.defaultValue);
         col.length = c.length;
@@ -89,10 +86,14 @@ TableDef::TableDef(const char *table, std::initializer_list<ColumnDef> cols, Sof
 
 int TableDef::indexOf(const QString &column) const { return m_index.value(column.toLower(), -1); }
 
+const std::vector<TableGetter> &registeredTables() { return tableRegistry(); }
+
+TableRegistration::TableRegistration(TableGetter getter) { tableRegistry().push_back(getter); }
+
 Record::Record(const TableDef &def)
     : m_def(&def), m_values(def.columns.size())
 {
-    dr = 0;
+    dr = ModeDefaults;
     QDate today;
     for (int i = 0; i < int(def.columns.size()); ++i) {
         const auto &c = def.columns[size_t(i)];
@@ -100,13 +101,13 @@ Record::Record(const TableDef &def)
             if (g_loading)
                 continue;
             if (!today.isValid())
-                today = GetToday();
+                today = serverToday();
             setValue(i, today.toString(QStringLiteral("yyyy-MM-dd")));
         } else if (!c.defaultValue.isEmpty()) {
             setValue(i, c.defaultValue);
         }
     }
-    dr = 2;
+    dr = ModeNormal;
 }
 
 void Record::storeValue(int, QString &) {}
@@ -116,7 +117,7 @@ QString Record::value(int column) const
     if (column < 0 || column >= int(m_values.size()))
         return {};
     QString copy = m_values[size_t(column)];
-    if (dr == 4)
+    if (dr == ModeGetDataEvents)
         Obj2FGetData(m_def->name, m_def->columns[size_t(column)].name, copy);
     return copy;
 }
@@ -133,8 +134,8 @@ bool Record::setValue(int column, QString newValue)
     if (column < 0 || column >= int(m_values.size()))
         return false;
     const auto &c = m_def->columns[size_t(column)];
-    const bool bit = c.type == QLatin1String("bit");
-    if (dr != 2) {
+    const bool bit = c.type == ColumnType::Bit;
+    if (dr != ModeNormal) {
         if (bit && newValue.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
             newValue = QStringLiteral("0");
         else if (bit && newValue.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -167,6 +168,19 @@ bool Record::setValue(int column, QString newValue)
     m_values[size_t(column)] = newValue;
     F2ObjDataChanged(m_def->name, c.name, newValue);
     return true;
+}
+
+std::optional<Decimal> Record::decimalValue(int column) const
+{
+    const QString v = value(column);
+    if (v.trimmed().isEmpty())
+        return std::nullopt;
+    return Decimal::parse(v);
+}
+
+bool Record::setDecimalValue(int column, const std::optional<Decimal> &newValue)
+{
+    return setValue(column, newValue ? newValue->toString() : QString());
 }
 
 QString Record::keyText() const
@@ -206,9 +220,10 @@ bool Record::Db2Obj(const db::Recordset &rs)
 bool Record::Construct(Record &obj) const
 {
     if (obj.m_def != m_def) {
-        ui::showMessage(QStringLiteral("对象类型不符"), ui::Icon::Warning, QStringLiteral(" 提示"));
+        setError(QString(), QStringLiteral("对象类型不符"));
         return false;
     }
+    clearError();
     for (int i = 0; i < int(m_values.size()); ++i)
         obj.setValue(i, m_values[size_t(i)]);
     return true;
@@ -237,13 +252,14 @@ SqlStatement Record::selectWhere(std::initializer_list<std::pair<int, QString>> 
 bool Record::ready() const
 {
     if (!m_def->valid) {
-        reportError(QStringLiteral("表名或列名无效: ") + m_def->name);
+        setError(QStringLiteral("42602"), QStringLiteral("表名或列名无效: ") + m_def->name);
         return false;
     }
     if (!IsConnected()) {
-        reportError(QStringLiteral("数据库连接未打开"));
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return false;
     }
+    clearError();
     return true;
 }
 
@@ -251,13 +267,13 @@ bool Record::loadRows(const SqlStatement &st, const std::function<bool(const db:
 {
     if (!ready())
         return false;
-    clsRecordSet holder;
-    if (!holder.getRecordSet(st.text, st.params)) {
+    auto result = Db().query(st.text, st.params);
+    if (!result) {
         // A failed load must not look like an empty table.
-        reportError(Db().lastError().message);
+        m_lastError = Db().lastError();
         return false;
     }
-    db::Recordset &rs = *holder.Rs;
+    db::Recordset &rs = *result;
     if (rs.recordCount() == 0) {
         NoData(m_def->name);
         return true;
@@ -269,7 +285,7 @@ bool Record::loadRows(const SqlStatement &st, const std::function<bool(const db:
         ok = addRow(rs, error);
     --g_loading;
     if (!ok)
-        reportError(error);
+        setError(QStringLiteral("23505"), error);
     return ok;
 }
 
@@ -294,7 +310,7 @@ bool Record::run(const SqlStatement &st)
     if (!ready())
         return false;
     if (!Db().execute(st.text, st.params)) {
-        reportError(Db().lastError().message);
+        m_lastError = Db().lastError();
         return false;
     }
     return true;
@@ -303,7 +319,7 @@ bool Record::run(const SqlStatement &st)
 bool Record::ObjToDb(Record &obj, const Record *objOld)
 {
     if (obj.m_def != m_def || (objOld && objOld->m_def != m_def)) {
-        reportError(QStringLiteral("对象类型不符"));
+        setError(QString(), QStringLiteral("对象类型不符"));
         return false;
     }
     if (m_def->keys.empty())
@@ -316,15 +332,15 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
         conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
         params << m_values[size_t(k)];
     }
-    clsRecordSet holder;
-    if (!holder.getRecordSet(QStringLiteral("SELECT count(*) AS n FROM %1 WHERE %2")
-                                 .arg(m_def->name, conditions.join(QStringLiteral(" AND "))),
-                             params)) {
-        // Reported: a save that silently did nothing would look done.
-        reportError(Db().lastError().message);
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                       .arg(m_def->name, conditions.join(QStringLiteral(" AND "))),
+                                   params);
+    if (!n.isValid()) {
+        // A save that silently did nothing would look done.
+        m_lastError = Db().lastError();
         return false;
     }
-    if (holder.Rs->text(QStringLiteral("n")).toLongLong() == 0)
+    if (n.toLongLong() == 0)
         return insertRow(obj);
     return updateRow(obj, objOld);
 }
@@ -335,7 +351,7 @@ bool Record::insertRow(Record &obj)
     SqlStatement st;
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
-        if (c.has(Identity))
+        if (c.has(Identity) || c.has(NotWritten))
             continue;
         cols << c.name;
         marks << QStringLiteral("?");
@@ -356,7 +372,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
     SqlStatement st;
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
-        if (c.has(Identity))
+        if (c.has(Identity) || c.has(NotWritten))
             continue;
         if (before && (*before)[size_t(i)] == obj.m_values[size_t(i)])
             continue;
@@ -388,6 +404,7 @@ bool Record::DeleteByID(const QStringList &keyValues)
         conditions << m_def->columns[size_t(m_def->keys[size_t(i)])].name + QStringLiteral(" = ?");
         params << keyValues[i];
     }
+    clearError();
     if (conditions.isEmpty())
         return false;
     SqlStatement st;
@@ -400,6 +417,34 @@ bool Record::DeleteByID(const QStringList &keyValues)
     }
     st.params = params;
     return run(st);
+}
+
+bool Record::insertObject(Record &obj)
+{
+    if (obj.m_def != m_def) {
+        setError(QString(), QStringLiteral("对象类型不符"));
+        return false;
+    }
+    return ready() && insertRow(obj);
+}
+
+bool Record::updateObject(Record &obj, const Record *objOld)
+{
+    if (obj.m_def != m_def || (objOld && objOld->m_def != m_def) || m_def->keys.empty()) {
+        setError(QString(), QStringLiteral("对象类型不符"));
+        return false;
+    }
+    if (!ready())
+        return false;
+    if (objOld)
+        return updateRow(obj, objOld);
+    // Every written column, whatever was loaded.
+    const bool had = obj.m_hasSnapshot;
+    obj.m_hasSnapshot = false;
+    const bool ok = updateRow(obj, nullptr);
+    if (!ok)
+        obj.m_hasSnapshot = had;
+    return ok;
 }
 
 } // namespace vt::core

@@ -3,13 +3,22 @@
 // list (name, type, length, scale, nullability, caption, default) plus what
 // is special about it. Every value is text and is validated by CheckData on
 // the way in; statements are built from the column list with bound values.
+//
+// The record layer shows nothing: a member that fails returns false and
+// keeps the error (lastError()); the window shows it.
+#include "client/core/ColumnType.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/decimal/Decimal.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,17 +27,18 @@ namespace vt::core {
 // What a column is beyond its type.
 enum ColumnFlag : unsigned {
     Key = 1,          // part of the key, in declaration order
-    Identity = 2,     // assigned by the server: never written
-    NotLoaded = 4,    // not read from the row; keeps its default
-    DefaultToday = 8, // a new object starts with the server's date
-    GbkBytes = 16,    // the length is a count of GBK bytes
+    Identity = 2,     // numbered by the server (an identity column): read, never written
+    NotWritten = 4,   // read, never written by ObjToDb: set by other routines (audit columns)
+    NotLoaded = 8,    // not read from the row; keeps its default
+    DefaultToday = 16, // a new object starts with the server's date
+    GbkBytes = 32,    // the length is a count of GBK bytes
 };
 
 // One column as a record class declares it. Names and captions are UTF-8
 // literals of the class.
 struct ColumnDef {
     const char *name;
-    const char *type; // lower-case type name: varchar, int, bit, money, datetime, ...
+    ColumnType type;
     int length;
     int scale;
     bool nullable;
@@ -36,6 +46,22 @@ struct ColumnDef {
     const char *defaultValue = "";
     unsigned flags = 0;
 };
+
+// Column names compare without regard to case, as PostgreSQL folds them.
+constexpr bool sameColumnName(const char *a, const char *b)
+{
+    for (;; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
 
 // A table that deletes by setting a flag instead of removing the row.
 struct SoftDelete {
@@ -52,7 +78,8 @@ struct SqlStatement {
 class TableDef {
 public:
     struct Column {
-        QString name, type, caption, defaultValue;
+        QString name, caption, defaultValue;
+        ColumnType type = ColumnType::VarChar;
         int length = 0;
         int scale = 0;
         bool nullable = true;
@@ -60,7 +87,11 @@ public:
         bool has(ColumnFlag f) const { return flags & f; }
     };
 
-    TableDef(const char *table, std::initializer_list<ColumnDef> columns, SoftDelete softDelete = {});
+    TableDef(const char *table, std::span<const ColumnDef> columns, SoftDelete softDelete = {});
+    TableDef(const char *table, std::initializer_list<ColumnDef> columns, SoftDelete softDelete = {})
+        : TableDef(table, std::span<const ColumnDef>(columns.begin(), columns.size()), softDelete)
+    {
+    }
 
     QString name; // as the class spells it; also the name the events carry
     std::vector<Column> columns;
@@ -74,6 +105,18 @@ public:
 private:
     QHash<QString, int> m_index;
 };
+
+// Every record class's table, for checks that must cover them all. A class
+// registers with VT_REGISTER_RECORD_TABLE in its .cpp.
+using TableGetter = const TableDef &(*)();
+const std::vector<TableGetter> &registeredTables();
+struct TableRegistration {
+    explicit TableRegistration(TableGetter getter);
+};
+#define VT_REGISTER_RECORD_TABLE(Class)                                                                            \
+    namespace {                                                                                                    \
+    const ::vt::core::TableRegistration vtTableRegistration_##Class(&Class::Table);                                \
+    }
 
 // An event of a record object. Copying an object does not copy its
 // listeners: they belong to whoever set them.
@@ -147,9 +190,13 @@ public:
     Record(const Record &) = default;
     Record &operator=(const Record &) = default;
 
-    // Mode: 0 while setting own defaults, 2 normal work (writes are
-    // validated and raise the change events), 4 reads raise Obj2FGetData.
-    qint16 dr = 2;
+    // The values of dr.
+    enum Mode : qint16 {
+        ModeDefaults = 0,  // setting own defaults: writes are stored as given
+        ModeNormal = 2,    // writes are validated and raise the change events
+        ModeGetDataEvents = 4, // every read raises Obj2FGetData first
+    };
+    qint16 dr = ModeNormal;
     // Set by a refused write; the owner resets it before a fill.
     bool bDirty = false;
 
@@ -167,6 +214,15 @@ public:
     // Column write: false when the value was refused (the old one stays).
     bool setValue(int column, QString newValue);
     bool setValue(const QString &column, QString newValue);
+    // An exact number column (money, rate, quantity) as its decimal; nullopt
+    // for NULL (empty) and for a value that is no plain decimal.
+    std::optional<Decimal> decimalValue(int column) const;
+    // Writes a decimal (nullopt: empty) through the column write.
+    bool setDecimalValue(int column, const std::optional<Decimal> &newValue);
+
+    // The error of the last member that returned false; empty after one
+    // that succeeded. Windows show it with ShowRecordError.
+    const db::DbError &lastError() const { return m_lastError; }
 
     // The key column values joined without separator, as a collection key.
     QString keyText() const;
@@ -177,16 +233,18 @@ public:
     // Existence test by this object's key, then an insert of obj or an
     // update of obj's changed columns (against objOld when given, else
     // against obj's values as loaded or saved; all columns when obj has
-    // neither). Runs nothing when nothing changed. On failure the server's
-    // text (information icon, "提示") and false.
+    // neither). Runs nothing when nothing changed. False on failure, the
+    // server's reason in lastError().
     bool ObjToDb(Record &obj, const Record *objOld = nullptr);
     bool ObjToDb() { return ObjToDb(*this); }
     // Deletes (or flags deleted) the rows whose key columns equal the
-    // non-empty arguments, in key order; false with every argument empty.
+    // non-empty arguments, in key order; false with every argument empty
+    // (lastError() then empty too: nothing was tried).
     bool DeleteByID(const QStringList &keys);
     virtual bool ChkWhetherCanEdit(const Record &) const { return true; }
     virtual bool ChkWhetherCanDel(const Record &) const { return true; }
-    // Copies every column into obj through obj's column writes.
+    // Copies every column into obj through obj's column writes; false for an
+    // object of another class.
     bool Construct(Record &obj) const;
 
     // Reads the current row into this object as stored: no validation, no
@@ -200,6 +258,12 @@ protected:
     // "SELECT <loaded columns> FROM table" and a condition per non-blank
     // filter (the value bound as given), in the order passed.
     SqlStatement selectWhere(std::initializer_list<std::pair<int, QString>> filters) const;
+    // The writers of ObjToDb for classes whose Part names them.
+    bool insertObject(Record &obj);
+    // Every written column when objOld is null, else those that differ.
+    bool updateObject(Record &obj, const Record *objOld = nullptr);
+    void setError(const QString &code, const QString &message) const { m_lastError = {code, message}; }
+    void clearError() const { m_lastError = {}; }
     // The load member: replaces coll with the rows of the statement.
     template <class T>
     bool loadInto(RecordCollection<T> &coll, const SqlStatement &st)
@@ -225,14 +289,30 @@ private:
     void takeSnapshot();
 
     const TableDef *m_def;
+    mutable db::DbError m_lastError;
     std::vector<QString> m_values;
     std::vector<QString> m_saved;
     bool m_hasSnapshot = false;
 };
 
 // A column property of a record class: NAME() reads, setNAME(v) writes.
+// The class declares its column list as `static constexpr ColumnDef
+// Columns[]`; the index must name the column of the property's name.
 #define VT_COLUMN(index, NAME)                                                                                    \
+    static_assert(::vt::core::sameColumnName(Columns[index].name, #NAME), "column index does not match " #NAME);   \
     QString NAME() const { return value(index); }                                                                  \
     bool set##NAME(const QString &newValue) { return setValue(index, newValue); }
+
+// An exact number column: also NAMEValue() as a decimal (nullopt for NULL)
+// and setNAME(decimal).
+#define VT_DECIMAL_COLUMN(index, NAME)                                                                            \
+    VT_COLUMN(index, NAME)                                                                                         \
+    static_assert(::vt::core::isDecimalType(Columns[index].type), #NAME " is no exact number column");             \
+    std::optional<::vt::Decimal> NAME##Value() const { return decimalValue(index); }                              \
+    bool set##NAME(const std::optional<::vt::Decimal> &newValue) { return setDecimalValue(index, newValue); }
+
+// The column-index enum ends with ColumnCount; the list must have as many.
+#define VT_COLUMN_LIST_CHECK()                                                                                    \
+    static_assert(std::size(Columns) == size_t(ColumnCount), "column list and column enum differ in length")
 
 } // namespace vt::core

@@ -2,6 +2,8 @@
 // Small shared text routines: SQL quoting, byte lengths in the ANSI code
 // page (the unit of the database's column lengths), the key filter of the
 // text boxes and the check of a text box's value.
+#include "client/core/CodePage.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,16 +17,6 @@ QString QuoteSql(QString &text);
 
 // "’" when the text is exactly "'", otherwise the text.
 QString FullWidthApostrophe(const QString &text);
-
-// Bytes of the text in the GBK code page: 2 for a double-byte code 8000 to
-// F4FD, 1 for anything else (a character GBK lacks becomes a one-byte "?").
-int TextByteLength(const QString &text);
-
-enum class CodePage { Gbk, Gb2312 };
-
-// The character's code in the code page: a single byte, or two bytes with
-// the lead byte high; -1 when the code page has no such character.
-int CodePageCode(char32_t ch, CodePage page);
 
 // Filters one typed character (Unicode code in `key`) for a text box.
 // 8 and 9 pass; 13 passes and, with enterAsTab 1, moves the focus on.

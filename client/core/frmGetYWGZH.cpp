@@ -5,7 +5,7 @@
 #include "controls/ZvCheckBox.h"
 #include "controls/ZvCommand.h"
 #include "controls/ZvEdit.h"
-#include "platform/db/ErrorReport.h"
+#include "client/core/ErrorReport.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -135,7 +135,7 @@ void frmGetYWGZH::FillRuleList()
         rs = Db().query(QStringLiteral("SELECT idrule FROM inf_autoiddetail WHERE idtype = 'GZHCode' AND nullity = 0 "
                                        "ORDER BY idid ASC"));
     if (!rs) {
-        db::reportProgramError(QStringLiteral("工作号类型下拉框加载失败!"), connectionError());
+        reportProgramError(QStringLiteral("工作号类型下拉框加载失败!"), connectionError());
         return;
     }
     for (; !rs->eof(); rs->moveNext())
@@ -153,12 +153,12 @@ void frmGetYWGZH::ShowPreview()
     }
     const QString operation = QStringLiteral("生成工作号预览失败!");
     if (!IsConnected()) {
-        db::reportProgramError(operation, connectionError());
+        reportProgramError(operation, connectionError());
         return;
     }
     const QVariant now = Db().scalar(QStringLiteral("SELECT localtimestamp"));
     if (!now.isValid()) {
-        db::reportProgramError(operation, Db().lastError());
+        reportProgramError(operation, Db().lastError());
         return;
     }
     // The rule that b_zdbm would draw by: in use first, then the lowest key.
@@ -169,11 +169,11 @@ void frmGetYWGZH::ShowPreview()
                                         "ORDER BY d.nullity, d.idid LIMIT 1"),
                          {rule});
     if (!rs) {
-        db::reportProgramError(operation, Db().lastError());
+        reportProgramError(operation, Db().lastError());
         return;
     }
     if (rs->eof()) {
-        db::reportProgramError(operation, {QStringLiteral("P0002"), QStringLiteral("没有找到编码规则：") + rule});
+        reportProgramError(operation, {QStringLiteral("P0002"), QStringLiteral("没有找到编码规则：") + rule});
         return;
     }
     m_edt[1]->setText(ExpandIDRule(rule, rs->value(QStringLiteral("nextcounter")).toLongLong(),

@@ -10,18 +10,7 @@ const TableDef &inf_User::Table()
 {
     // CodeID is assigned by the server and never read: a loaded object
     // keeps "0". PassWord is limited as typed, before it is hashed.
-    static const TableDef def("Inf_User", {
-        //  name             type       len scale null   caption               default flags
-        {"CodeID",         "bigint",   19, 0, false, "0：ALL；1：Operter", "0", Identity | NotLoaded},
-        {"UserID",         "varchar",  20, 0, false, "",                  "",  Key},
-        {"CName",          "varchar",  50, 0, false},
-        {"PassWord",       "char",     10, 0, true},
-        {"RunRoleCodeID",  "int",      10, 0, true,  "",                  "0"},
-        {"RoleCode",       "ntext",    16, 0, true},
-        {"DepID",          "char",     10, 0, true},
-        {"IsSales",        "bit",       1, 0, true,  "",                  "0"},
-        {"Nullity",        "bit",       1, 0, false, "",                  "0"},
-    }, SoftDelete{"Nullity", "0"});
+    static const TableDef def("Inf_User", Columns, SoftDelete{"Nullity", "0"});
     return def;
 }
 
@@ -87,5 +76,7 @@ QString inf_User::cmnGetName(const QString &strUserID)
     return lookupOne("SELECT CName FROM Inf_User WHERE UserID = ?", strUserID, QStringLiteral("CName"),
                      QStringLiteral("资料有错误，存在重复记录:"));
 }
+
+VT_REGISTER_RECORD_TABLE(inf_User)
 
 } // namespace vt::core

@@ -7,7 +7,20 @@ namespace vt::core {
 
 class inf_User : public Record {
 public:
-    enum Column { CodeIDCol, UserIDCol, CNameCol, PassWordCol, RunRoleCodeIDCol, RoleCodeCol, DepIDCol, IsSalesCol, NullityCol };
+    enum Column { CodeIDCol, UserIDCol, CNameCol, PassWordCol, RunRoleCodeIDCol, RoleCodeCol, DepIDCol, IsSalesCol, NullityCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        //  name             type       len scale null   caption               default flags
+        {"CodeID",         core::ColumnType::BigInt,   19, 0, false, "0：ALL；1：Operter", "0", core::Identity | core::NotLoaded},
+        {"UserID",         core::ColumnType::VarChar,  20, 0, false, "",                  "",  core::Key},
+        {"CName",          core::ColumnType::VarChar,  50, 0, false},
+        {"PassWord",       core::ColumnType::Char,     10, 0, true},
+        {"RunRoleCodeID",  core::ColumnType::Int,      10, 0, true,  "",                  "0"},
+        {"RoleCode",       core::ColumnType::NText,    16, 0, true},
+        {"DepID",          core::ColumnType::Char,     10, 0, true},
+        {"IsSales",        core::ColumnType::Bit,       1, 0, true,  "",                  "0"},
+        {"Nullity",        core::ColumnType::Bit,       1, 0, false, "",                  "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
 
     inf_User();
     static const TableDef &Table();

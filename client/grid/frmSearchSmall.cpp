@@ -453,6 +453,12 @@ void frmSearchSmall::confirm()
     accept();
 }
 
+void frmSearchSmall::done(int result)
+{
+    m_pick = result == QDialog::Accepted ? Pick{core::PickedCode, core::PickedText, core::PickedRecord} : Pick{};
+    QDialog::done(result);
+}
+
 void frmSearchSmall::reject()
 {
     core::PickedCode.clear();

@@ -1,8 +1,10 @@
 #pragma once
 // The small lookup dialog: finds a port, customer, lane, country, ledger
 // subject or fee type by part of its code or name, lets the user add the
-// first four on the spot, and hands the pick back in PickedCode, PickedText
-// and PickedRecord.
+// first four on the spot, and returns the pick (picked()); PickedCode,
+// PickedText and PickedRecord get it too, for the routines that read them.
+#include "client/core/LoginState.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -18,7 +20,8 @@ class frmSearchSmall : public QDialog {
 public:
     // Kinds of data (mDataType); any other value looks up customers.
     enum Kind { Port = 0, Customer = 1, Lane = 2, Country = 3, Subject = 4, FeeType = 5,
-                Consignee = 6, AirCarrier = 7, OverseasAgent = 8, Client = 9, Other = 10, SettlementUnit = 11 };
+                Consignee = 6, AirCarrier = 7, OverseasAgent = 8, Client = 9, Other = 10, SettlementUnit = 11,
+                CustomerWithWarehouse = 16 };
 
     // Loads the window for the kind: caption, name form, empty result.
     explicit frmSearchSmall(int dataType, QWidget *parent = nullptr);
@@ -37,6 +40,16 @@ public:
     void startAdd();
     bool inAddMode() const { return m_addMode; }
     int rowCount() const;
+
+    // What the dialog closed with: empty unless it was accepted.
+    struct Pick {
+        QString code, text;
+        core::PickedRecordValues record;
+        bool isEmpty() const { return code.isEmpty() && text.isEmpty(); }
+    };
+    const Pick &picked() const { return m_pick; }
+    void done(int result) override;
+
     // Selects a row of the result as the current one.
     void setCurrentRow(int row);
 
@@ -76,6 +89,7 @@ private:
     QStandardItemModel *m_model = nullptr;
     bool m_addMode = false;
     int m_sortColumn = -1;
+    Pick m_pick;
     bool m_sortDescending = false;
 };
 

@@ -45,6 +45,11 @@ QString uniqueConnectionName()
 }
 } // namespace
 
+struct Connection::Prepared {
+    std::unique_ptr<QSqlQuery> query;
+    quint64 lastUse = 0;
+};
+
 Connection::Connection(const QString &name)
     : m_name(name.isEmpty() ? uniqueConnectionName() : name)
 {
@@ -54,8 +59,12 @@ Connection::~Connection()
 {
     // A connection that outlives the application (a process-wide one at
     // exit) has nothing left to close: Qt's connection list is gone.
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        // Nor may its kept queries reach for it: they are left to the exit.
+        for (auto &p : m_prepared)
+            (void)p->query.release();
         return;
+    }
     close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -96,8 +105,16 @@ bool Connection::open(const ConnectionParams &params)
     return true;
 }
 
+void Connection::dropPrepared()
+{
+    // The queries go before the connection they belong to.
+    m_prepared.clear();
+}
+
 void Connection::close()
 {
+    dropPrepared();
+    m_abortReason = {};
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -126,54 +143,111 @@ void Connection::setError(const QSqlError &e)
     m_lastError = {e.nativeErrorCode(), text};
 }
 
-bool Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &params)
+QSqlQuery *Connection::prepared(const QString &sql)
+{
+    auto it = m_prepared.find(sql);
+    if (it != m_prepared.end()) {
+        (*it)->lastUse = ++m_useClock;
+        return (*it)->query.get();
+    }
+    auto q = std::make_unique<QSqlQuery>(database());
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q->prepare(sql)) {
+        setError(q->lastError());
+        return nullptr;
+    }
+    if (m_prepared.size() >= PreparedStatementLimit) {
+        auto oldest = m_prepared.begin();
+        for (auto i = m_prepared.begin(); i != m_prepared.end(); ++i)
+            if ((*i)->lastUse < (*oldest)->lastUse)
+                oldest = i;
+        m_prepared.erase(oldest);
+    }
+    auto entry = std::make_shared<Prepared>();
+    entry->query = std::move(q);
+    entry->lastUse = ++m_useClock;
+    QSqlQuery *result = entry->query.get();
+    m_prepared.insert(sql, entry);
+    return result;
+}
+
+void Connection::noteFailure()
+{
+    if (m_transactionDepth > 0 && !m_abortReason.isError())
+        m_abortReason = m_lastError;
+}
+
+QSqlQuery *Connection::run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &adhoc)
 {
     m_lastError = {};
     if (!isOpen()) {
         m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
-        return false;
+        return nullptr;
     }
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
     if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &v : params)
-                q.addBindValue(v);
-            ok = q.exec();
-        }
+        adhoc = std::make_unique<QSqlQuery>(database());
+        adhoc->setForwardOnly(true);
+        adhoc->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (adhoc->exec(sql))
+            return adhoc.get();
+        setError(adhoc->lastError());
+        noteFailure();
+        return nullptr;
     }
-    if (!ok)
-        setError(q.lastError());
-    return ok;
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery *q = prepared(sql);
+        if (!q) {
+            noteFailure();
+            return nullptr;
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, params[i]);
+        if (q->exec())
+            return q;
+        setError(q->lastError());
+        // Prepared again next time: a changed table can make a kept plan fail.
+        m_prepared.remove(sql);
+        // Such a plan ("cached plan must not change result type") is
+        // prepared afresh at once, where no transaction was aborted by it.
+        if (attempt == 0 && m_transactionDepth == 0 && m_lastError.code == QLatin1String("0A000"))
+            continue;
+        noteFailure();
+        return nullptr;
+    }
 }
 
 std::optional<Recordset> Connection::query(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q(database());
-    if (!run(q, sql, params))
+    std::unique_ptr<QSqlQuery> adhoc;
+    QSqlQuery *q = run(sql, params, adhoc);
+    if (!q)
         return std::nullopt;
-    return Recordset::fromQuery(q);
+    Recordset rs = Recordset::fromQuery(*q);
+    q->finish();
+    return rs;
 }
 
 bool Connection::execute(const QString &sql, const QVariantList &params, int *rowsAffected)
 {
-    QSqlQuery q(database());
-    const bool ok = run(q, sql, params);
+    std::unique_ptr<QSqlQuery> adhoc;
+    QSqlQuery *q = run(sql, params, adhoc);
     if (rowsAffected)
-        *rowsAffected = ok ? q.numRowsAffected() : 0;
-    return ok;
+        *rowsAffected = q ? q->numRowsAffected() : 0;
+    if (q)
+        q->finish();
+    return q != nullptr;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q(database());
-    if (!run(q, sql, params) || !q.next())
+    std::unique_ptr<QSqlQuery> adhoc;
+    QSqlQuery *q = run(sql, params, adhoc);
+    if (!q)
         return {};
-    return q.value(0);
+    QVariant v = q->next() ? q->value(0) : QVariant();
+    q->finish();
+    return v;
 }
 
 bool Connection::begin()
@@ -188,6 +262,7 @@ bool Connection::begin()
     if (!execute(QStringLiteral("BEGIN")))
         return false;
     m_transactionDepth = 1;
+    m_abortReason = {};
     return true;
 }
 
@@ -195,6 +270,14 @@ bool Connection::commit()
 {
     if (m_transactionDepth <= 0) {
         m_lastError = {QStringLiteral("25P01"), QStringLiteral("没有进行中的事务")};
+        return false;
+    }
+    if (m_abortReason.isError()) {
+        // PostgreSQL would answer COMMIT with a silent rollback: roll back
+        // here and report why.
+        const DbError reason = m_abortReason;
+        rollback();
+        m_lastError = reason;
         return false;
     }
     if (m_transactionDepth > 1) {
@@ -217,6 +300,7 @@ bool Connection::rollback()
         return rollbackToSavepoint(sp) && releaseSavepoint(sp);
     }
     m_transactionDepth = 0;
+    m_abortReason = {};
     return execute(QStringLiteral("ROLLBACK"));
 }
 
@@ -252,7 +336,11 @@ bool Connection::rollbackToSavepoint(const QString &name)
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
     }
-    return execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    if (!execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name))
+        return false;
+    // Back before the failure: the transaction goes on.
+    m_abortReason = {};
+    return true;
 }
 
 } // namespace vt::db

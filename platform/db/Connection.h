@@ -4,10 +4,14 @@
 // columns arrive as exact text (high precision).
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <optional>
+
+class QSqlQuery;
 
 namespace vt::db {
 
@@ -57,6 +61,9 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 
     bool begin();
+    // False when the transaction could not be committed; a transaction that
+    // a failed statement aborted is rolled back and the failed statement's
+    // reason is the error.
     bool commit();
     bool rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
@@ -67,14 +74,29 @@ public:
 
     const DbError &lastError() const { return m_lastError; }
 
+    // Statements with parameters are prepared once per connection and kept
+    // for reuse; this many at most (the least recently used goes first).
+    static constexpr int PreparedStatementLimit = 64;
+    int preparedStatementCount() const { return int(m_prepared.size()); }
+
 private:
-    bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    struct Prepared;
+    // The query that ran, or null on failure (see lastError).
+    QSqlQuery *run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &adhoc);
+    QSqlQuery *prepared(const QString &sql);
+    void dropPrepared();
+    void noteFailure();
     void setError(const QSqlError &e);
 
     QString m_name;
     ConnectionParams m_params;
     DbError m_lastError;
     int m_transactionDepth = 0;
+    // The first failure inside the open transaction: PostgreSQL has aborted
+    // it, whatever follows, until a rollback (to a savepoint before it).
+    DbError m_abortReason;
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+    quint64 m_useClock = 0;
 };
 
 // Runs a transaction that commits when the scope ends normally after

@@ -6,6 +6,7 @@
 #include "client/basedata/PortsAndLanes.h"
 #include "client/core/LoginState.h"
 #include "platform/decimal/Decimal.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -38,10 +39,7 @@ std::unique_ptr<core::Record> newRecord(const QString &kind)
     return std::make_unique<Inf_BoatCoDistPort>();
 }
 
-int countRows(const QString &sql, const QVariantList &params = {})
-{
-    return core::Db().scalar(sql, params).toInt();
-}
+int countRows(const QString &sql, const QVariantList &params = {}) { return test::count(sql, params); }
 } // namespace
 
 class TstBaseData : public QObject {

@@ -22,6 +22,9 @@ private slots:
         const QString notNumber = QStringLiteral("应该是数据类型！");
         const QString notDate = QStringLiteral("应该是日期类型！");
         const QString error = QStringLiteral("Error in checkdata");
+        const QString notWhole = QStringLiteral("应该是整数！");
+        const QString hasNul = QStringLiteral("不能包含空字符！");
+        const QString withNul = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
         const QString han20 = QString(20, QChar(0x6C49));
         const QString han21 = QString(21, QChar(0x6C49));
         auto range = [](const char *bound) {
@@ -73,8 +76,20 @@ private slots:
         QTest::newRow("bit yes") << "bit" << 1 << 0 << false << "yes" << error << "yes";
 
         // integers
-        QTest::newRow("bigint huge") << "bigint" << 19 << 0 << false << "123456789012345678901234567890" << ""
-                                     << "123456789012345678901234567890";
+        // Whole-number columns take what the server takes: digits in range.
+        QTest::newRow("bigint huge") << "bigint" << 19 << 0 << false << "123456789012345678901234567890"
+                                     << range("9223372036854775807") << "123456789012345678901234567890";
+        QTest::newRow("bigint max") << "bigint" << 19 << 0 << false << "9223372036854775807" << ""
+                                    << "9223372036854775807";
+        QTest::newRow("bigint min") << "bigint" << 19 << 0 << false << "-9223372036854775808" << ""
+                                    << "-9223372036854775808";
+        QTest::newRow("bigint fraction") << "bigint" << 19 << 0 << false << "7.5" << notWhole << "7.5";
+        QTest::newRow("smallint fraction") << "smallint" << 5 << 0 << false << "1.5" << notWhole << "1.5";
+        QTest::newRow("smallint exponent") << "smallint" << 5 << 0 << false << "1e2" << notWhole << "1e2";
+        QTest::newRow("tinyint point zero") << "tinyint" << 3 << 0 << false << "3.0" << notWhole << "3.0";
+        QTest::newRow("int signed") << "int" << 10 << 0 << false << "+42" << "" << "+42";
+        QTest::newRow("varchar with NUL") << "varchar" << 20 << 0 << false << withNul << hasNul << withNul;
+        QTest::newRow("text with NUL") << "text" << 16 << 0 << true << withNul << hasNul << withNul;
         QTest::newRow("bigint text") << "bigint" << 19 << 0 << false << "12a" << notNumber << "12a";
         QTest::newRow("tinyint 255") << "tinyint" << 3 << 0 << false << "255" << "" << "255";
         QTest::newRow("tinyint 256") << "tinyint" << 3 << 0 << false << "256"
@@ -90,7 +105,7 @@ private slots:
         QTest::newRow("int min") << "int" << 10 << 0 << false << "-2147483648" << "" << "-2147483648";
         QTest::newRow("int over") << "int" << 10 << 0 << false << "2147483648" << range("2147483647")
                                   << "2147483648";
-        QTest::newRow("int exponent") << "int" << 10 << 0 << false << "1E3" << "" << "1E3";
+        QTest::newRow("int exponent") << "int" << 10 << 0 << false << "1E3" << notWhole << "1E3";
         QTest::newRow("int text") << "int" << 10 << 0 << true << "1,000" << notNumber << "1,000";
 
         // money and exact numbers

@@ -1,4 +1,5 @@
 #include "client/core/DbRoutines.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/LoginState.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/MessageRecorder.h"
@@ -42,6 +43,17 @@ private slots:
         QVERIFY(rec.last().text.contains(QStringLiteral("nosuchcolumn")));
         QCOMPARE(rec.last().title, ui::programTitle());
         QCOMPARE(rec.last().icon, ui::Icon::None);
+    }
+
+    void programErrorShowsCodeAndReason()
+    {
+        QVERIFY(!core::Db().query(QStringLiteral("SELECT nosuchcolumn FROM inf_user")));
+        test::MessageRecorder rec;
+        core::reportProgramError(QStringLiteral("读取数据"), core::Db().lastError());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("程序错误"));
+        QCOMPARE(rec.last().icon, ui::Icon::Critical);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("读取数据\n错误码:42703\n错误原因:")));
     }
 
     void openRecordsetWithoutRows()

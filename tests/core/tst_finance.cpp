@@ -65,16 +65,32 @@ private slots:
         }
     }
 
+    void commandButtonsStayEnabled_data()
+    {
+        QTest::addColumn<QString>("keep");
+        QTest::addColumn<bool>("addEnabled");
+        QTest::addColumn<bool>("otherEnabled");
+        QTest::newRow("kept by name") << "CmdSetAcc CmdAdd" << true << false;
+        QTest::newRow("kept as part of a name") << "CmdAddress" << true << false;
+        QTest::newRow("empty list") << "" << false << false;
+    }
     void commandButtonsStayEnabled()
     {
+        QFETCH(QString, keep);
+        QFETCH(bool, addEnabled);
+        QFETCH(bool, otherEnabled);
         QWidget w;
         auto *a = new QPushButton(&w);
         a->setObjectName(QStringLiteral("CmdAdd"));
         auto *b = new QPushButton(&w);
         b->setObjectName(QStringLiteral("CmdOther"));
-        core::DisableCommandButtons(&w, QStringLiteral("CmdSetAcc CmdAdd"), QStringLiteral("JOB1"), 0);
+        // The fee state allows changes, so the window keeps every button.
+        core::DisableCommandButtons(&w, keep, QStringLiteral("JOB1"), 0);
         QVERIFY(a->isEnabled() && b->isEnabled());
-        QVERIFY(core::CheckFeeState(QStringLiteral("JOB1"), 1));
+        // The step it would take otherwise.
+        core::DisableCommandButtonsExcept(&w, keep);
+        QCOMPARE(a->isEnabled(), addEnabled);
+        QCOMPARE(b->isEnabled(), otherEnabled);
     }
 
     void dateCriteriaAreStored()

@@ -182,7 +182,7 @@ private slots:
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no such database") << QString() << "no_such_db" << true << "no_such_db";
-        QTest::newRow("server unreachable") << "/nonexistent/socket:5432" << QString() << true << "";
+        QTest::newRow("server unreachable") << "/nonexistent/socket:5432" << QString() << true << "/nonexistent/socket";
         QTest::newRow("no account-set file") << QString() << QString() << false << "未找到帐套文件";
     }
     void connectionFailures()

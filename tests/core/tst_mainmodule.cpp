@@ -162,8 +162,12 @@ private slots:
         const Decimal amount = *Decimal::parse(u"10.00");
         QCOMPARE(core::ConvertAmount(QStringLiteral("usd"), amount, QStringLiteral(" USD ")), amount);
         QCOMPARE(core::ConvertAmount(QStringLiteral("USD"), amount, QStringLiteral("CNY")), *Decimal::parse(u"71.25"));
-        QCOMPARE(core::ConvertAmount(QStringLiteral("USD"), amount, QStringLiteral("CNY")).scale(), 4);
-        QVERIFY(core::ConvertAmount(QStringLiteral("EUR"), amount, QStringLiteral("CNY")).isZero());
+        QCOMPARE(core::ConvertAmount(QStringLiteral("USD"), amount, QStringLiteral("CNY"))->scale(), 4);
+        // No rate at all, and a rate row whose rate is empty: no amount.
+        QVERIFY(!core::ConvertAmount(QStringLiteral("EUR"), amount, QStringLiteral("CNY")));
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange) "
+                                                  "VALUES ('JPY', 'CNY', 100, NULL)")));
+        QVERIFY(!core::ConvertAmount(QStringLiteral("JPY"), amount, QStringLiteral("CNY")));
         QVERIFY(rec.isEmpty());
     }
 };

@@ -1,5 +1,6 @@
 #include "client/core/DataErrorView.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/LoginState.h"
 #include "client/core/inf_User.h"
 #include "platform/auth/PasswordHash.h"
@@ -21,26 +22,26 @@ public:
     {
         using namespace core;
         static const TableDef def("t_Sample", {
-            {"SampleID",  "varchar",       20, 0, false, "样本号", "", Key},
-            {"AID",       "int",           10, 0, false, "", "", Identity},
-            {"CName",     "nvarchar",      50, 0, false, "名称"},
-            {"Remark",    "text",          16, 0, true},
-            {"Memo",      "ntext",         16, 0, true},
-            {"Code",      "char",          10, 0, true},
-            {"NCode",     "nchar",         10, 0, true},
-            {"Qty",       "numeric",       16, 4, true},
-            {"Price",     "money",         19, 4, false, "单价", "0"},
-            {"Rate",      "decimal",       18, 8, true},
-            {"Weight",    "float",         53, 0, true},
-            {"Ratio",     "real",          24, 0, true},
-            {"Cnt",       "int",           10, 0, true},
-            {"Small",     "smallint",       5, 0, true},
-            {"Tiny",      "tinyint",        3, 0, true},
-            {"Big",       "bigint",        19, 0, true},
-            {"Flag",      "bit",            1, 0, false, "", "0"},
-            {"OccurDate", "datetime",       8, 3, true},
-            {"ShortDate", "smalldatetime",  4, 0, true},
-            {"Created",   "datetime",       8, 3, true, "", "", DefaultToday},
+            {"SampleID",  ColumnType::VarChar,       20, 0, false, "样本号", "", Key},
+            {"AID",       ColumnType::Int,           10, 0, false, "", "", Identity},
+            {"CName",     ColumnType::NVarChar,      50, 0, false, "名称"},
+            {"Remark",    ColumnType::Text,          16, 0, true},
+            {"Memo",      ColumnType::NText,         16, 0, true},
+            {"Code",      ColumnType::Char,          10, 0, true},
+            {"NCode",     ColumnType::NChar,         10, 0, true},
+            {"Qty",       ColumnType::Numeric,       16, 4, true},
+            {"Price",     ColumnType::Money,         19, 4, false, "单价", "0"},
+            {"Rate",      ColumnType::Decimal,       18, 8, true},
+            {"Weight",    ColumnType::Float,         53, 0, true},
+            {"Ratio",     ColumnType::Real,          24, 0, true},
+            {"Cnt",       ColumnType::Int,           10, 0, true},
+            {"Small",     ColumnType::SmallInt,       5, 0, true},
+            {"Tiny",      ColumnType::TinyInt,        3, 0, true},
+            {"Big",       ColumnType::BigInt,        19, 0, true},
+            {"Flag",      ColumnType::Bit,            1, 0, false, "", "0"},
+            {"OccurDate", ColumnType::DateTime,       8, 3, true},
+            {"ShortDate", ColumnType::SmallDateTime,  4, 0, true},
+            {"Created",   ColumnType::DateTime,       8, 3, true, "", "", DefaultToday},
         });
         return def;
     }
@@ -142,7 +143,7 @@ private slots:
     void newObjectHasDefaults()
     {
         inf_User u;
-        QCOMPARE(u.dr, qint16(2));
+        QCOMPARE(u.dr, qint16(core::Record::ModeNormal));
         QVERIFY(!u.bDirty);
         QCOMPARE(u.CodeID(), QStringLiteral("0"));
         QCOMPARE(u.RunRoleCodeID(), QStringLiteral("0"));
@@ -191,12 +192,12 @@ private slots:
         inf_User u;
         u.setCName(QStringLiteral("  李四  "));
         QCOMPARE(u.CName(), QStringLiteral("李四"));
-        u.dr = 0;
+        u.dr = core::Record::ModeDefaults;
         u.setCName(QStringLiteral("  李四  "));
         QCOMPARE(u.CName(), QStringLiteral("  李四  "));
         u.setIsSales(QStringLiteral("True"));
         QCOMPARE(u.IsSales(), QStringLiteral("1"));
-        u.dr = 4;
+        u.dr = core::Record::ModeGetDataEvents;
         u.Obj2FGetData = [](const QString &, const QString &f, QString &v) { if (f == QLatin1String("CName")) v = QStringLiteral("显示"); };
         QCOMPARE(u.CName(), QStringLiteral("显示"));
     }
@@ -404,20 +405,70 @@ private slots:
         QVERIFY(rec.isEmpty());
     }
 
-    void failedWriteIsReported()
+    void wholeNumbersAndNulAreRefusedBeforeTheServer_data()
     {
-        // accepted by the column list, refused by the server's integer
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("fraction for an int") << "RunRoleCodeID" << "1.5";
+        QTest::newRow("exponent for an int") << "RunRoleCodeID" << "1e2";
+        QTest::newRow("NUL in a name") << "CName" << QStringLiteral("坏") + QChar(0);
+    }
+    void wholeNumbersAndNulAreRefusedBeforeTheServer()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        inf_User u;
+        QString error;
+        u.DataError = [&](const QString &, const QString &e) { error = e; };
+        QVERIFY(!u.setValue(column, value));
+        QVERIFY(u.bDirty);
+        QVERIFY(!error.isEmpty());
+    }
+
+    void failedWriteKeepsTheServersReason()
+    {
+        QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE inf_user ADD CONSTRAINT t_refused CHECK (cname <> '坏')")));
         inf_User u;
         u.setUserID(QStringLiteral("bad1"));
         u.setCName(QStringLiteral("坏"));
-        QVERIFY(u.setRunRoleCodeID(QStringLiteral("1.5")));
         test::MessageRecorder rec;
         QVERIFY(!u.ObjToDb());
+        QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE inf_user DROP CONSTRAINT t_refused")));
+        // The record layer shows nothing; the window shows what it kept.
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(u.lastError().code, QStringLiteral("23514"));
+        QVERIFY2(u.lastError().message.contains(QStringLiteral("t_refused")), qPrintable(u.lastError().message));
+        QCOMPARE(stored(QStringLiteral("bad1"), QStringLiteral("cname")), QStringLiteral("<no row>"));
+        core::ShowRecordError(u);
         QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().text, u.lastError().message);
         QCOMPARE(rec.last().title, QStringLiteral("提示"));
         QCOMPARE(rec.last().icon, ui::Icon::Information);
-        QVERIFY(!rec.last().text.isEmpty());
-        QCOMPARE(stored(QStringLiteral("bad1"), QStringLiteral("cname")), QStringLiteral("<no row>"));
+        // A later success clears it.
+        QVERIFY(u.ObjToDb());
+        QVERIFY(!u.lastError().isError());
+        // A delete with no key tries nothing: false, and nothing to show.
+        QVERIFY(!u.DeleteByID(QString()));
+        rec.clear();
+        core::ShowRecordError(u);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void decimalColumnsAreTyped()
+    {
+        t_Sample s;
+        QVERIFY(s.decimalValue(s.table().indexOf(QStringLiteral("Price"))) == Decimal());
+        const int qty = s.table().indexOf(QStringLiteral("Qty"));
+        // Empty is NULL, not 0.
+        QVERIFY(!s.decimalValue(qty));
+        QVERIFY(s.setDecimalValue(qty, Decimal::parse(u"12.3400")));
+        QCOMPARE(s.value(qty), QStringLiteral("12.3400"));
+        QCOMPARE(s.decimalValue(qty)->scale(), 4);
+        QVERIFY(s.setDecimalValue(qty, std::nullopt));
+        QVERIFY(s.value(qty).isEmpty());
+        QVERIFY(!s.decimalValue(qty));
+        // Still checked against the column: numeric(16,4) holds 12 digits.
+        QVERIFY(!s.setDecimalValue(qty, Decimal::parse(u"10000000000000")));
     }
 
     void windowShowsFirstDataError()

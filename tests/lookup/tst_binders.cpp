@@ -2,6 +2,7 @@
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/LoginState.h"
 #include "client/grid/frmSearchSmall.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -17,13 +18,7 @@ using namespace vt::basedata;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using test::exec;
 
 // A window with a code box, a name box and a browse button.
 struct BinderWindow {

@@ -2,6 +2,7 @@
 #include "client/basedata/FrmSearch.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -18,13 +19,7 @@ using namespace vt::basedata;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using test::exec;
 
 const QString kValid = QStringLiteral(" and A_GZZB.SC='0' ");
 

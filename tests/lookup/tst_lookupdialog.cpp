@@ -1,6 +1,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,18 +17,9 @@ using vt::grid::frmSearchSmall;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using test::exec;
 
-int count(const QString &sql, const QVariantList &params = {})
-{
-    return core::Db().scalar(sql, params).toInt();
-}
+using test::count;
 
 // Types into a box; text outside ASCII arrives as an input method would
 // commit it.

@@ -1,6 +1,7 @@
 #include "client/core/LoginState.h"
 #include "client/grid/PrintHandoff.h"
 #include "platform/localstore/TemplatePathFile.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -13,13 +14,7 @@ using namespace vt;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using test::exec;
 
 struct Recording {
     QStringList args;

@@ -6,6 +6,7 @@
 #include "client/grid/GridSelectList.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -25,13 +26,7 @@ namespace {
 
 const QString kSeaExport = QStringLiteral("00210020");
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using test::exec;
 
 void addJob(const QString &no, const QString &type, const QString &state, const QString &client)
 {
@@ -42,10 +37,7 @@ void addJob(const QString &no, const QString &type, const QString &state, const 
     QVERIFY(exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh) VALUES (?)"), {no}));
 }
 
-int count(const QString &sql, const QVariantList &params = {})
-{
-    return core::Db().scalar(sql, params).toInt();
-}
+using test::count;
 
 QStringList column(spread::SpreadGrid *g, const QString &caption)
 {

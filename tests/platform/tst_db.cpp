@@ -1,6 +1,5 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ErrorReport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -101,18 +100,99 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    void commitOfAbortedTransactionFails_data()
+    {
+        QTest::addColumn<bool>("nested");
+        QTest::newRow("outer") << false;
+        QTest::newRow("nested") << true;
+    }
+    void commitOfAbortedTransactionFails()
+    {
+        QFETCH(bool, nested);
+        QVERIFY(c.begin());
+        if (nested)
+            QVERIFY(c.begin());
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("lost")}));
+        QVERIFY(!c.execute(QStringLiteral("UPDATE t SET nosuchcolumn = 1")));
+        // Later statements fail for the abort, not for themselves.
+        QVERIFY(!c.execute(QStringLiteral("SELECT 1")));
+        QVERIFY(!c.commit());
+        QCOMPARE(c.lastError().code, QStringLiteral("42703"));
+        QVERIFY2(c.lastError().message.contains(QStringLiteral("nosuchcolumn")), qPrintable(c.lastError().message));
+        if (nested) {
+            // The outer transaction goes on past the rolled-back inner one.
+            QVERIFY(c.inTransaction());
+            QVERIFY2(c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('outer')")), qPrintable(c.lastError().message));
+            QVERIFY(c.commit());
+            QCOMPARE(c.scalar(QStringLiteral("SELECT string_agg(code::text, ',') FROM t")).toString(),
+                     QStringLiteral("outer"));
+        } else {
+            QVERIFY(!c.inTransaction());
+            QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+        }
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    void preparedStatementsAreKept()
+    {
+        const QString sql = QStringLiteral("SELECT count(*) FROM t WHERE code = ?");
+        const auto prepared = [this] {
+            return c.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt();
+        };
+        QCOMPARE(c.scalar(sql, {QStringLiteral("a")}).toInt(), 0);
+        const int before = prepared();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code, n) VALUES (?, ?)"), {QStringLiteral("k%1").arg(i), i}));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(c.scalar(sql, {QStringLiteral("k%1").arg(i)}).toInt(), 1);
+        // One more statement on the server for the insert, none per call.
+        QCOMPARE(prepared(), before + 1);
+        // A statement whose table changed under it is prepared afresh.
+        QVERIFY(c.execute(QStringLiteral("ALTER TABLE t ADD COLUMN extra integer")));
+        const auto rs = c.query(QStringLiteral("SELECT * FROM t WHERE n = ?"), {1});
+        QVERIFY(rs);
+        QVERIFY(c.execute(QStringLiteral("ALTER TABLE t DROP COLUMN extra")));
+        const auto again = c.query(QStringLiteral("SELECT * FROM t WHERE n = ?"), {1});
+        QVERIFY2(again, qPrintable(c.lastError().message));
+        QCOMPARE(again->fieldCount(), rs->fieldCount() - 1);
+        QVERIFY(c.preparedStatementCount() <= db::Connection::PreparedStatementLimit);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    void exchangeRatesHoldBusinessValues_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("positive") << "7.1" << "2026-01-01" << "2026-12-31" << true;
+        QTest::newRow("one day") << "7.1" << "2026-01-01" << "2026-01-01" << true;
+        QTest::newRow("no rate yet") << QString() << "2026-01-01" << "2026-12-31" << true;
+        QTest::newRow("zero") << "0" << "2026-01-01" << "2026-12-31" << false;
+        QTest::newRow("negative") << "-7.1" << "2026-01-01" << "2026-12-31" << false;
+        QTest::newRow("ends before it starts") << "7.1" << "2026-12-31" << "2026-01-01" << false;
+    }
+    void exchangeRatesHoldBusinessValues()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, stored);
+        const QVariant r = rate.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rate);
+        const bool ok = c.execute(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, "
+                                                 "inuredate, lapsedate) VALUES ('USD', 'EUR', 100, ?, ?::date, ?::date)"),
+                                  {r, from, to});
+        QCOMPARE(ok, stored);
+        if (!stored)
+            QCOMPARE(c.lastError().code, QStringLiteral("23514"));
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'EUR'")));
+    }
+
     void failureKeepsServerText()
     {
         QVERIFY(!c.query(QStringLiteral("SELECT nosuchcolumn FROM t")));
         QCOMPARE(c.lastError().code, QStringLiteral("42703"));
         QVERIFY(c.lastError().message.contains(QStringLiteral("nosuchcolumn")));
-
-        test::MessageRecorder rec;
-        db::reportProgramError(QStringLiteral("读取数据"), c.lastError());
-        QCOMPARE(rec.count(), 1);
-        QCOMPARE(rec.last().title, QStringLiteral("程序错误"));
-        QCOMPARE(rec.last().icon, ui::Icon::Critical);
-        QVERIFY(rec.last().text.startsWith(QStringLiteral("读取数据\n错误码:42703\n错误原因:")));
     }
 
     void schemaUpdateIsIncremental()

@@ -1,0 +1,22 @@
+#pragma once
+// How a window shows an error the data layer returned: the database
+// routines and the record layer show nothing themselves.
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+
+namespace vt::core {
+
+class Record;
+
+// Shows a failed database step as a program error: the operation, then
+// "错误码:" and "错误原因:" with the server's code and text.
+void reportProgramError(const QString &operation, const db::DbError &error);
+
+// Shows the error a record member returned false with: the error text,
+// information icon, title "提示", as the record classes' writers and load
+// members report it. Nothing is shown when the member tried nothing (a
+// delete with every key empty).
+void ShowRecordError(const Record &record, ui::Icon icon = ui::Icon::Information,
+                     const QString &title = QStringLiteral("提示"));
+
+} // namespace vt::core

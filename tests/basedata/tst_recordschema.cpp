@@ -1,0 +1,151 @@
+// Every record class's column list against the columns the schema made: a
+// class that drifts from its table is caught here, not by a user's save.
+#include "client/core/LoginState.h"
+#include "client/core/Record.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+
+using namespace vt;
+using core::ColumnType;
+
+namespace {
+
+struct ServerColumn {
+    QString type;
+    int length = -1; // characters, or the precision of numeric
+    int scale = -1;
+    bool nullable = true;
+    bool generated = false; // identity or sequence default
+};
+
+// The server types a column type may have here.
+QStringList serverTypes(ColumnType t)
+{
+    switch (t) {
+    case ColumnType::VarChar: case ColumnType::NVarChar: case ColumnType::Char: case ColumnType::NChar:
+    case ColumnType::Text: case ColumnType::NText:
+        return {QStringLiteral("citext"), QStringLiteral("text"), QStringLiteral("character varying")};
+    case ColumnType::BigInt: return {QStringLiteral("bigint")};
+    case ColumnType::Int: return {QStringLiteral("integer")};
+    case ColumnType::SmallInt: case ColumnType::TinyInt: case ColumnType::Bit: return {QStringLiteral("smallint")};
+    case ColumnType::Money: case ColumnType::SmallMoney: case ColumnType::Decimal: case ColumnType::Numeric:
+        return {QStringLiteral("numeric")};
+    case ColumnType::Float: return {QStringLiteral("double precision")};
+    case ColumnType::Real: return {QStringLiteral("real")};
+    case ColumnType::DateTime: case ColumnType::SmallDateTime:
+        return {QStringLiteral("timestamp without time zone")};
+    case ColumnType::Date: return {QStringLiteral("date")};
+    case ColumnType::Time: return {QStringLiteral("time without time zone")};
+    case ColumnType::Image: return {QStringLiteral("bytea")};
+    }
+    return {};
+}
+
+} // namespace
+
+class TstRecordSchema : public QObject {
+    Q_OBJECT
+
+    QHash<QString, ServerColumn> serverColumns(const QString &table, QString &error)
+    {
+        QHash<QString, ServerColumn> cols;
+        const auto rs = core::Db().query(QStringLiteral(
+            "SELECT c.column_name, CASE WHEN c.data_type = 'USER-DEFINED' THEN c.udt_name ELSE c.data_type END AS t, "
+            "coalesce(c.character_maximum_length, c.numeric_precision, -1) AS len, "
+            "coalesce(c.numeric_scale, -1) AS sc, c.is_nullable = 'YES' AS nullable, "
+            "(c.is_identity = 'YES' OR coalesce(c.column_default, '') LIKE 'nextval(%') AS generated "
+            "FROM information_schema.columns c WHERE c.table_schema = current_schema() AND c.table_name = ?"),
+            {table.toLower()});
+        if (!rs) {
+            error = core::Db().lastError().message;
+            return cols;
+        }
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            ServerColumn s;
+            s.type = rs->text(QStringLiteral("t"));
+            s.length = rs->text(QStringLiteral("len")).toInt();
+            s.scale = rs->text(QStringLiteral("sc")).toInt();
+            s.nullable = rs->value(QStringLiteral("nullable")).toBool();
+            s.generated = rs->value(QStringLiteral("generated")).toBool();
+            cols.insert(rs->text(QStringLiteral("column_name")), s);
+        }
+        return cols;
+    }
+
+    // The column sets of the table's unique indexes (its keys).
+    QList<QStringList> uniqueKeys(const QString &table, QString &error)
+    {
+        QList<QStringList> keys;
+        const auto rs = core::Db().query(QStringLiteral(
+            "SELECT string_agg(a.attname, ',' ORDER BY a.attname) AS cols FROM pg_index i "
+            "JOIN pg_class t ON t.oid = i.indrelid AND t.relnamespace = current_schema()::regnamespace "
+            "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
+            "WHERE t.relname = ? AND i.indisunique GROUP BY i.indexrelid"),
+            {table.toLower()});
+        if (!rs) {
+            error = core::Db().lastError().message;
+            return keys;
+        }
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            keys << rs->text(QStringLiteral("cols")).split(QLatin1Char(','));
+        return keys;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+
+    void columnListsMatchTheSchema_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto &tables = core::registeredTables();
+        // The record classes of the libraries this test links whole.
+        QVERIFY(tables.size() >= 12);
+        for (int i = 0; i < int(tables.size()); ++i)
+            QTest::newRow(qPrintable(tables[size_t(i)]().name)) << i;
+    }
+    void columnListsMatchTheSchema()
+    {
+        QFETCH(int, index);
+        const core::TableDef &def = core::registeredTables()[size_t(index)]();
+        QString error;
+        const auto server = serverColumns(def.name, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(!server.isEmpty(), qPrintable(QStringLiteral("no table ") + def.name));
+        const QList<QStringList> keys = uniqueKeys(def.name, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList drift;
+        QStringList classKey;
+        for (const auto &c : def.columns) {
+            const auto it = server.constFind(c.name.toLower());
+            if (it == server.cend()) {
+                drift << c.name + QStringLiteral(": no such column");
+                continue;
+            }
+            const ServerColumn &s = *it;
+            if (!serverTypes(c.type).contains(s.type))
+                drift << c.name + QStringLiteral(": %1 declared, %2 stored").arg(QLatin1String(core::typeName(c.type)), s.type);
+            if (core::isDecimalType(c.type) && (s.length != c.length || s.scale != c.scale))
+                drift << c.name + QStringLiteral(": (%1,%2) declared, (%3,%4) stored")
+                                      .arg(c.length).arg(c.scale).arg(s.length).arg(s.scale);
+            if (core::isCharacterType(c.type) && s.length > 0 && c.length > s.length)
+                drift << c.name + QStringLiteral(": %1 characters declared, %2 stored").arg(c.length).arg(s.length);
+            // An identity column is empty until the insert numbers it.
+            if (c.nullable != s.nullable && !c.has(core::Identity))
+                drift << c.name + (c.nullable ? QStringLiteral(": nullable declared, NOT NULL stored")
+                                               : QStringLiteral(": NOT NULL declared, nullable stored"));
+            if (c.has(core::Identity) != s.generated)
+                drift << c.name + QStringLiteral(": identity %1 declared, %2 stored").arg(c.has(core::Identity)).arg(s.generated);
+            if (c.has(core::Key))
+                classKey << c.name.toLower();
+        }
+        // A table with keys: the class's key is one of them.
+        classKey.sort();
+        if (!keys.isEmpty() && !keys.contains(classKey))
+            drift << QStringLiteral("key (%1) is no unique key of the table").arg(classKey.join(QLatin1Char(',')));
+        QVERIFY2(drift.isEmpty(), qPrintable(def.name + QStringLiteral(": ") + drift.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_MAIN(TstRecordSchema)
+#include "tst_recordschema.moc"

@@ -1,0 +1,38 @@
+#include "tests/support/DbCheck.h"
+
+#include "client/core/LoginState.h"
+
+#include <QDebug>
+
+namespace vt::test {
+
+QString dbErrorText()
+{
+    if (!core::DbConnection)
+        return QStringLiteral("no connection of the run");
+    const db::DbError &e = core::Db().lastError();
+    if (!e.isError())
+        return QStringLiteral("the database reported no error");
+    return e.code + QLatin1Char(' ') + e.message;
+}
+
+bool exec(const QString &sql, const QVariantList &params)
+{
+    if (!core::DbConnection) {
+        qWarning() << "no connection of the run";
+        return false;
+    }
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning().noquote() << dbErrorText() << "in" << sql;
+    return ok;
+}
+
+int count(const QString &sql, const QVariantList &params)
+{
+    if (!core::DbConnection)
+        return -1;
+    return core::Db().scalar(sql, params).toInt();
+}
+
+} // namespace vt::test
