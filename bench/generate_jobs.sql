@@ -26,9 +26,12 @@ SELECT 'BJ' || lpad(g::text, 7, '0'), 'WT' || g, date '2025-01-01' + g / 300,
        (g % 200 + 1)::text, (g % 9000 + 100)::text, (g % 60 + 1)::text, '业务员小李', '操作员小王'
   FROM generate_series(1, :jobs) AS g
 ON CONFLICT (ywlsh) DO NOTHING;
-INSERT INTO a_fwxx (ywlsh) SELECT 'BJ' || lpad(g::text, 7, '0') FROM generate_series(1, :jobs) AS g;
-INSERT INTO a_qtxx (ywlsh) SELECT 'BJ' || lpad(g::text, 7, '0') FROM generate_series(1, :jobs) AS g;
-INSERT INTO a_fyxx2 (ywlsh, type) SELECT 'BJ' || lpad(g::text, 7, '0'), 1 FROM generate_series(1, :jobs) AS g;
+INSERT INTO a_fwxx (ywlsh) SELECT 'BJ' || lpad(g::text, 7, '0') FROM generate_series(1, :jobs) AS g
+ON CONFLICT (ywlsh) DO NOTHING;
+INSERT INTO a_qtxx (ywlsh) SELECT 'BJ' || lpad(g::text, 7, '0') FROM generate_series(1, :jobs) AS g
+ON CONFLICT (ywlsh) DO NOTHING;
+INSERT INTO a_fyxx2 (ywlsh, type) SELECT 'BJ' || lpad(g::text, 7, '0'), 1 FROM generate_series(1, :jobs) AS g
+ON CONFLICT (ywlsh) DO NOTHING;
 INSERT INTO bus_expense (expenseid, consigncode, bdelflag)
 SELECT 'BJFY' || g, 'BJ' || lpad(g::text, 7, '0'), 0 FROM generate_series(10, :jobs, 10) AS g
 ON CONFLICT (expenseid) DO NOTHING;

@@ -9,6 +9,7 @@
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
+#include "client/jobs/mdlConsign.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -811,42 +812,12 @@ void MDIFrmMain::deleteJob()
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
-    if (!core::HasCmdRight(m_tag, QStringLiteral("D"), job)) {
-        core::ShowNoRight();
+    if (!jobs::DeleteJob(job, m_tag))
         return;
-    }
-    if (!ui::askYesNo(QStringLiteral("是否确认删除此业务?"), QStringLiteral("友情提示"), ui::Icon::Information))
-        return;
-    db::Connection &c = core::Db();
-    db::Transaction t(c);
-    bool ok = t.started();
-    // The job row is locked first, so that no fee can be added between the
-    // check and the delete.
-    ok = ok && c.query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR UPDATE"), {job}).has_value();
-    if (ok) {
-        auto fees = c.query(QStringLiteral("SELECT 1 FROM bus_expense WHERE consigncode = ? AND bdelflag = 0 LIMIT 1"),
-                            {job});
-        if (!fees) {
-            ok = false;
-        } else if (fees->recordCount() > 0) {
-            ui::showMessage(QStringLiteral("已经录入费用,不能删除!"), ui::Icon::Information, QStringLiteral("提示"));
-            return;
-        }
-    }
-    for (const char *table : {"a_gzzb", "a_wtjh2", "a_fwxx", "a_fyxx2", "a_cmz", "a_qtxx"}) {
-        if (!ok)
-            break;
-        ok = c.execute(QStringLiteral("DELETE FROM %1 WHERE ywlsh = ?").arg(QLatin1String(table)), {job});
-    }
-    if (!ok || !t.commit()) {
-        ui::showMessage(c.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
-        return;
-    }
     // The deleted job leaves the list at once.
     const int row = m_grid->ActiveRow();
     if (row >= 1 && row <= m_grid->MaxRows())
         m_grid->deleteRows(row, 1);
-    ui::showMessage(QStringLiteral("删除成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
 }
 
 void MDIFrmMain::gridDoubleClick(int col, int row)

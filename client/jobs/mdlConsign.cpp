@@ -1,0 +1,97 @@
+#include "client/jobs/mdlConsign.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/jobs/JobRecords.h"
+#include "platform/ui/Messages.h"
+
+#include <memory>
+
+namespace vt::jobs {
+
+namespace {
+
+// The record objects of the job delete, made on first use and kept for the
+// run.
+struct ConsignObjects {
+    A_GZZB gzzb;
+    A_WTJH2 wtjh2;
+    A_FWXX fwxx;
+    A_FYXX2 fyxx2;
+    A_QTXX qtxx;
+    A_CMZ cmz;
+};
+
+ConsignObjects &consignObjects()
+{
+    static ConsignObjects objects;
+    return objects;
+}
+
+void showConsignError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, QStringLiteral("提示")); }
+
+} // namespace
+
+bool DeleteJob(const QString &jobNo, const QString &rightsModule)
+{
+    if (jobNo.trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    if (!rightsModule.isEmpty() && !core::HasCmdRight(rightsModule, QStringLiteral("D"), jobNo)) {
+        core::ShowNoRight();
+        return false;
+    }
+    if (!ui::askYesNo(QStringLiteral("是否确认删除此业务?"), QStringLiteral("友情提示"), ui::Icon::Information))
+        return false;
+    if (!core::IsConnected()) {
+        showConsignError(QStringLiteral("数据库连接未打开"));
+        return false;
+    }
+
+    ConsignObjects &o = consignObjects();
+    // Stored as given: a refused value would leave the previous job's
+    // number for the fee check.
+    o.gzzb.dr = 0;
+    o.gzzb.setGZH(jobNo);
+    o.gzzb.dr = 2;
+
+    db::Connection &c = core::Db();
+    db::Transaction t(c);
+    if (!t.started()) {
+        showConsignError(c.lastError().message);
+        return false;
+    }
+    // The master row stays locked until the commit, so that a fee save
+    // that locks it too cannot slip in between the check and the delete.
+    if (!c.query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR UPDATE"), {jobNo})) {
+        showConsignError(c.lastError().message);
+        return false;
+    }
+    QString refusal;
+    if (!o.gzzb.ChkWhetherCanDel(o.gzzb, refusal)) {
+        // An error in the check has shown its own text.
+        if (!refusal.isEmpty())
+            showConsignError(refusal);
+        return false;
+    }
+
+    // Each step shows its own failure; the first one ends the delete and
+    // the transaction rolls everything back.
+    const bool deleted = o.gzzb.DeleteByID(jobNo) && o.wtjh2.DeleteByID(jobNo) && o.fwxx.DeleteByID(jobNo)
+        && o.fyxx2.DeleteByID(jobNo) && o.cmz.DeleteByID(jobNo)
+        // The other information, bills and links go too: a new job saved
+        // later under the same number must not inherit them.
+        && RemoveJobRows(QStringLiteral("A_QTXX"), jobNo) && RemoveJobRows(QStringLiteral("A_TDFYXX"), jobNo)
+        && RemoveJobRows(QStringLiteral("A_MAWB2HAWB"), jobNo);
+    if (!deleted)
+        return false;
+    if (!t.commit()) {
+        showConsignError(c.lastError().message);
+        return false;
+    }
+    ui::showMessage(QStringLiteral("删除成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+    return true;
+}
+
+} // namespace vt::jobs

@@ -1,0 +1,492 @@
+#include "client/core/DbRoutines.h"
+#include "client/core/LoginState.h"
+#include "client/jobs/JobRecords.h"
+#include "client/jobs/mdlConsign.h"
+#include "platform/decimal/Decimal.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace vt;
+using namespace vt::jobs;
+
+namespace {
+
+std::unique_ptr<core::Record> newJobRecord(const QString &kind)
+{
+    if (kind == QLatin1String("A_GZZB"))
+        return std::make_unique<A_GZZB>();
+    if (kind == QLatin1String("A_WTJH2"))
+        return std::make_unique<A_WTJH2>();
+    if (kind == QLatin1String("A_FWXX"))
+        return std::make_unique<A_FWXX>();
+    if (kind == QLatin1String("A_QTXX"))
+        return std::make_unique<A_QTXX>();
+    if (kind == QLatin1String("A_FYXX2"))
+        return std::make_unique<A_FYXX2>();
+    return std::make_unique<A_CMZ>();
+}
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+int countRows(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
+
+QString stored(const QString &sql, const QVariantList &params = {})
+{
+    const QVariant v = core::Db().scalar(sql, params);
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+QString today() { return core::GetToday().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// Every table a job's rows lie in, for the delete tests.
+const char *const kJobTables[] = {"a_gzzb", "a_wtjh2", "a_fwxx", "a_fyxx2", "a_cmz", "a_qtxx", "a_tdfyxx",
+                                  "a_mawb2hawb"};
+
+void addFullJob(const QString &no)
+{
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES (?, ?, '海运出口', 0)"), {no, no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, type) VALUES (?, 0)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_cmz (ywlsh, long1) VALUES (?, 1), (?, 2)"), {no, no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1) VALUES (?, 'M1', 0), (?, 'H1', 1)"),
+                 {no, no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES (?, 'M1', 'H1')"), {no}));
+}
+
+int jobRowCount(const QString &no)
+{
+    int n = 0;
+    for (const char *t : kJobTables)
+        n += countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(QLatin1String(t)), {no});
+    return n;
+}
+
+} // namespace
+
+class TstJobRecords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+
+    void refusedValueKeepsOldOne_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("date") << "A_WTJH2" << "WTRQ" << "abc" << "WTRQ" << "委托日期应该是日期类型！";
+        QTest::newRow("column name as caption") << "A_WTJH2" << "MAWB" << QString(501, u'M') << "MAWB"
+                                                << "MAWB最大长度不能超过500";
+        QTest::newRow("handling date names itself") << "A_WTJH2" << "SISJ" << "x" << "SISJ" << "进仓时间应该是日期类型！";
+        QTest::newRow("agent code names itself") << "A_WTJH2" << "DLRDM" << QString(51, u'D') << "DLRDM"
+                                                 << "代理人代码最大长度不能超过50";
+        QTest::newRow("settlement days") << "A_WTJH2" << "YJTS" << "2147483648" << "YJTS"
+                                         << "月结天数数据类型超出范围,输入不能超出2147483647范围！";
+        QTest::newRow("state without caption") << "A_GZZB" << "TDZTMC" << QString(51, u'T') << "TDZTMC"
+                                               << "最大长度不能超过50";
+        QTest::newRow("job number") << "A_GZZB" << "GZH" << QString(51, u'G') << "GZH" << "工作号最大长度不能超过50";
+        QTest::newRow("customs code is bgbm") << "A_FWXX" << "BGBM" << QString(201, u'B') << "bgbm"
+                                              << "报关编码最大长度不能超过200";
+        QTest::newRow("contact shares its caption") << "A_FWXX" << "CKLXR" << QString(501, u'C') << "CKLXR"
+                                                    << "报关编码最大长度不能超过500";
+        QTest::newRow("customs time") << "A_FWXX" << "BGSJ" << "x" << "BGSJ" << "报关时间应该是日期类型！";
+        QTest::newRow("empty identity") << "A_FWXX" << "AID" << "" << "AID" << "AID不能为空";
+        QTest::newRow("master bill 50") << "A_QTXX" << "MAWB" << QString(51, u'M') << "MAWB"
+                                        << "MAWB最大长度不能超过50";
+        QTest::newRow("monthly flag") << "A_QTXX" << "SFYJ" << "a" << "SFYJ" << "是否月结应该是数据类型！";
+        QTest::newRow("remark in capitals") << "A_QTXX" << "Remark3" << QString(501, u'R') << "REMARK3"
+                                            << "REMARK3最大长度不能超过500";
+        QTest::newRow("consignee name 50") << "A_FYXX2" << "SHRMC" << QString(51, u'S') << "SHRMC"
+                                           << "收货人名称最大长度不能超过50";
+        QTest::newRow("type is TYPE") << "A_FYXX2" << "type1" << "a" << "TYPE" << "类型应该是数据类型！";
+        QTest::newRow("length") << "A_CMZ" << "LONG1" << "abc" << "LONG1" << "长应该是数据类型！";
+    }
+    void refusedValueKeepsOldOne()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, column);
+        QFETCH(QString, bad);
+        QFETCH(QString, field);
+        QFETCH(QString, error);
+        auto r = newJobRecord(kind);
+        // Properties whose name is not the column's.
+        if (column == QLatin1String("type1"))
+            column = QStringLiteral("TYPE");
+        else if (column == QLatin1String("Remark3"))
+            column = QStringLiteral("REMARK3");
+        const QString before = r->value(column);
+        QStringList events;
+        r->DataError = [&](const QString &f, const QString &e) { events << QStringLiteral("error:") + f + u'|' + e; };
+        r->F2ObjDataChanging = [&](const QString &t, const QString &f, QString &) {
+            events << QStringLiteral("changing:") + t + u'.' + f;
+        };
+        r->F2ObjDataChanged = [&](const QString &, const QString &f, const QString &) {
+            events << QStringLiteral("changed:") + f;
+        };
+        QVERIFY(!r->setValue(column, bad));
+        QCOMPARE(r->value(column), before);
+        QVERIFY(r->bDirty);
+        QCOMPARE(events, QStringList({QStringLiteral("changing:") + kind + u'.' + field,
+                                      QStringLiteral("error:") + field + u'|' + error,
+                                      QStringLiteral("changed:") + field}));
+        // At mode 0 the same value is stored unchecked.
+        r->dr = 0;
+        events.clear();
+        QVERIFY(r->setValue(column, bad));
+        QCOMPARE(r->value(column), bad);
+        QVERIFY(events.isEmpty());
+    }
+
+    void acceptedValues()
+    {
+        A_CMZ line;
+        QVERIFY(line.setLONG1(QStringLiteral("12.5")));
+        QVERIFY(line.setTJ(QStringLiteral(" 0.06 ")));
+        QCOMPARE(line.TJ(), QStringLiteral("0.06"));
+        A_FYXX2 parties;
+        QVERIFY(parties.setFHRMC(QString(150, u'F')));
+        QVERIFY(parties.settype1(QStringLiteral("0")));
+        A_GZZB master;
+        QVERIFY(master.setGZH(QString()));
+        QVERIFY(master.setJSZTMC(QStringLiteral("未结算    ")));
+        QCOMPARE(master.JSZTMC(), QStringLiteral("未结算"));
+        A_QTXX other;
+        QVERIFY(other.setRemark6(QString(500, u'R')));
+        QVERIFY(!other.bDirty && !parties.bDirty && !master.bDirty && !line.bDirty);
+    }
+
+    void newObjectsHoldTheirDefaults()
+    {
+        A_WTJH2 h;
+        QCOMPARE(h.dr, qint16(2));
+        int dates = 0, zeros = 0, empty = 0;
+        for (int i = 0; i < int(h.table().columns.size()); ++i) {
+            const QString v = h.value(i);
+            if (v == today())
+                ++dates;
+            else if (v == QLatin1String("0"))
+                ++zeros;
+            else if (v.isEmpty())
+                ++empty;
+        }
+        QCOMPARE(dates, 7);
+        QCOMPARE(zeros, 11);
+        QCOMPARE(dates + zeros + empty, 88);
+        A_FWXX f;
+        QCOMPARE(f.AID(), QStringLiteral("0"));
+        QVERIFY(f.BGSJ().isEmpty());
+        A_QTXX q;
+        QCOMPARE(q.SFYJ(), QStringLiteral("0"));
+        A_GZZB g;
+        QCOMPARE(g.LRSJ(), today());
+        QCOMPARE(g.SC(), QStringLiteral("0"));
+        QVERIFY(g.GZH().isEmpty());
+        A_CMZ c;
+        QCOMPARE(QStringList({c.AID(), c.LONG1(), c.WIDTH(), c.HEIGHT(), c.TJ(), c.JS(), c.JL()}),
+                 QStringList(7, QStringLiteral("0")));
+        A_FYXX2 p;
+        QVERIFY(p.type1().isEmpty());
+    }
+
+    void loaderOfMissingJob_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"A_GZZB", "A_WTJH2", "A_FWXX", "A_QTXX", "A_FYXX2", "A_CMZ"})
+            QTest::newRow(k) << k;
+    }
+    void loaderOfMissingJob()
+    {
+        QFETCH(QString, kind);
+        auto r = newJobRecord(kind);
+        QStringList noData;
+        r->NoData = [&](const QString &t) { noData << t; };
+        test::MessageRecorder rec;
+        bool ok = false;
+        int count = -1;
+        const QString job = QStringLiteral("NO-SUCH-JOB");
+        if (kind == QLatin1String("A_GZZB")) {
+            A_GZZB::Collection coll;
+            ok = static_cast<A_GZZB *>(r.get())->GetA_GZZB(coll, job);
+            count = coll.count();
+        } else if (kind == QLatin1String("A_WTJH2")) {
+            A_WTJH2::Collection coll;
+            ok = static_cast<A_WTJH2 *>(r.get())->GetA_WTJH2(coll, job);
+            count = coll.count();
+        } else if (kind == QLatin1String("A_FWXX")) {
+            A_FWXX::Collection coll;
+            ok = static_cast<A_FWXX *>(r.get())->GetA_FWXX(coll, job);
+            count = coll.count();
+        } else if (kind == QLatin1String("A_QTXX")) {
+            A_QTXX::Collection coll;
+            ok = static_cast<A_QTXX *>(r.get())->GetA_QTXX(coll, job);
+            count = coll.count();
+        } else if (kind == QLatin1String("A_FYXX2")) {
+            A_FYXX2::Collection coll;
+            ok = static_cast<A_FYXX2 *>(r.get())->GetA_FYXX2(coll, job);
+            count = coll.count();
+        } else {
+            A_CMZ::Collection coll;
+            ok = static_cast<A_CMZ *>(r.get())->GetA_CMZ(coll, job);
+            count = coll.count();
+        }
+        QVERIFY(ok);
+        QCOMPARE(count, 0);
+        QCOMPARE(noData, QStringList{kind});
+        QVERIFY(rec.isEmpty());
+    }
+
+    void blankJobNumberSelectsEveryRow()
+    {
+        const core::SqlStatement all = A_WTJH2().GetSql(QStringLiteral("   "));
+        QVERIFY(!all.text.contains(QStringLiteral("WHERE")));
+        QVERIFY(all.params.isEmpty());
+        const core::SqlStatement one = A_WTJH2().GetSql(QStringLiteral(" J1 "));
+        QCOMPARE(one.params, QVariantList{QStringLiteral(" J1 ")});
+    }
+
+    // A job header written new, then rewritten by a fresh object, as the
+    // job windows do; the trade columns outside the class stay.
+    void headerInsertThenUpdate()
+    {
+        const QString job = QStringLiteral("HDR'1");
+        A_WTJH2 h;
+        QVERIFY(h.setYWLSH(job));
+        QVERIFY(h.setJSSM(QStringLiteral("it's settled")));
+        QVERIFY(h.setWTDWCZ(QStringLiteral("x' OR '1'='1")));
+        QVERIFY(h.setJFZL(QStringLiteral("12.5")));
+        test::MessageRecorder rec;
+        QVERIFY(h.ObjToDb());
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 1);
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE wtrq::date = current_date AND "
+                                          "yjddrq::date = current_date AND sisj IS NOT NULL AND zhsj IS NOT NULL "
+                                          "AND air = 0 AND bclk = 0 AND yjts = 0 AND ywlsh = ?"),
+                           {job}),
+                 1);
+        // The job number, 7 dates, 11 numbers, the 3 values set and the
+        // table's own flag wt_move_is: null everywhere else.
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 w, json_each_text(to_json(w)) j "
+                                          "WHERE w.ywlsh = ? AND j.value IS NOT NULL"),
+                           {job}),
+                 23);
+        QCOMPARE(stored(QStringLiteral("SELECT jfzl FROM a_wtjh2 WHERE ywlsh = ?"), {job}).toDouble(), 12.5);
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wt_move_is = 1, wt_purpose_name = '实际委托' WHERE ywlsh = ?"),
+                     {job}));
+
+        A_WTJH2 again;
+        QVERIFY(again.setYWLSH(job));
+        QVERIFY(again.setWTBH(QStringLiteral("WT-9")));
+        QVERIFY(again.setJSSM(QString()));
+        QVERIFY(again.ObjToDb());
+        QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("WT-9"));
+        QCOMPARE(stored(QStringLiteral("SELECT jssm FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
+        QCOMPARE(stored(QStringLiteral("SELECT wtdwcz FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
+        QCOMPARE(stored(QStringLiteral("SELECT wt_move_is || wt_purpose_name FROM a_wtjh2 WHERE ywlsh = ?"), {job}),
+                 QStringLiteral("1实际委托"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 1);
+
+        A_WTJH2::Collection coll;
+        QVERIFY(A_WTJH2().GetA_WTJH2(coll, job));
+        QCOMPARE(coll.count(), 1);
+        QVERIFY(coll.item(job));
+        QCOMPARE(coll[0].WTBH(), QStringLiteral("WT-9"));
+        QVERIFY(coll[0].JSSM().isEmpty());
+        QVERIFY(coll[0].WTRQ().startsWith(today()));
+        QVERIFY(rec.isEmpty());
+        QVERIFY(A_WTJH2().DeleteByID(job));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 0);
+        QVERIFY(!A_WTJH2().DeleteByID(QString()));
+    }
+
+    void masterWithEmptyNumberKeepsText()
+    {
+        A_GZZB g;
+        QVERIFY(g.setYWLSH(QStringLiteral("GZ-EMPTY")));
+        QVERIFY(g.ObjToDb());
+        QCOMPARE(stored(QStringLiteral("SELECT gzh FROM a_gzzb WHERE ywlsh = 'GZ-EMPTY'")), QString());
+        QCOMPARE(stored(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = 'GZ-EMPTY'")), QStringLiteral("<null>"));
+        A_GZZB::Collection coll;
+        QVERIFY(g.GetA_GZZB(coll, QStringLiteral("GZ-EMPTY")));
+        QCOMPARE(coll.count(), 1);
+        QCOMPARE(coll[0].SC(), QStringLiteral("0"));
+    }
+
+    void satellitesOneRowPerJob()
+    {
+        const QString job = QStringLiteral("SAT1");
+        A_FWXX f;
+        QVERIFY(f.setYWLSH(job));
+        QVERIFY(f.setTHDZ(QStringLiteral("O'Brien Road")));
+        QVERIFY(f.setMDDZ(QStringLiteral("Door's ' OR 1=1 --")));
+        QVERIFY(f.setBGGSMC(QStringLiteral("报关行")));
+        QVERIFY(f.ObjToDb());
+        QVERIFY(f.setBGGSMC(QString()));
+        QVERIFY(f.ObjToDb());
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_fwxx WHERE ywlsh = ?"), {job}), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT thdz || '|' || mddz FROM a_fwxx WHERE ywlsh = ?"), {job}),
+                 QStringLiteral("O'Brien Road|Door's ' OR 1=1 --"));
+        QCOMPARE(stored(QStringLiteral("SELECT bggsmc FROM a_fwxx WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
+        A_FWXX::Collection fc;
+        QVERIFY(f.GetA_FWXX(fc, job));
+        QCOMPARE(fc.count(), 1);
+        QVERIFY(fc[0].AID().toLongLong() > 0);
+
+        A_QTXX q;
+        QVERIFY(q.setYWLSH(job));
+        QVERIFY(q.setCZXX(QStringLiteral("it's")));
+        QVERIFY(q.setJSSM(QStringLiteral("note's")));
+        QVERIFY(q.ObjToDb());
+        QCOMPARE(stored(QStringLiteral("SELECT sfyj || '|' || delflag FROM a_qtxx WHERE ywlsh = ?"), {job}),
+                 QStringLiteral("0|0"));
+        QVERIFY(q.DeleteByID(job));
+        QCOMPARE(stored(QStringLiteral("SELECT delflag FROM a_qtxx WHERE ywlsh = ?"), {job}), QStringLiteral("1"));
+        q.dr = 0;
+        q.setAID(QString());
+        QVERIFY(!q.DeleteByID(job));
+
+        A_FYXX2 p;
+        QVERIFY(p.setYWLSH(job));
+        QVERIFY(p.setFHRMC(QStringLiteral("O'Neil")));
+        QVERIFY(p.settype1(QStringLiteral("0")));
+        QVERIFY(p.ObjToDb());
+        QCOMPARE(stored(QStringLiteral("SELECT fhrmc || type FROM a_fyxx2 WHERE ywlsh = ?"), {job}),
+                 QStringLiteral("O'Neil0"));
+        QVERIFY(p.DeleteByID(job));
+        QVERIFY(p.DeleteByID(job)); // no row left: still runs
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_fyxx2 WHERE ywlsh = ?"), {job}), 0);
+    }
+
+    void dimensionLines()
+    {
+        const QString job = QStringLiteral("CMZ1");
+        A_CMZ line;
+        QVERIFY(line.setYWLSH(job));
+        QVERIFY(line.setTJ(QStringLiteral("0.06")));
+        QVERIFY(line.setJL(QStringLiteral("12.5")));
+        QVERIFY(line.ObjToDb());
+        QVERIFY(line.ObjToDb()); // AID stays "0": a second line
+        A_CMZ::Collection coll;
+        QVERIFY(line.GetA_CMZ(coll, job));
+        QCOMPARE(coll.count(), 2);
+        QVERIFY(coll.item(coll[0].AID()) && coll.item(coll[1].AID()));
+        QVERIFY(coll[0].AID() != coll[1].AID());
+        QCOMPARE(Decimal::parse(coll[0].TJ()), Decimal::parse(QStringLiteral("0.06")));
+        QCOMPARE(Decimal::parse(coll[0].JL()), Decimal::parse(QStringLiteral("12.5")));
+        // A loaded line is updated by its AID.
+        A_CMZ first = coll[0];
+        QVERIFY(first.setHEIGHT(QStringLiteral("40")));
+        QVERIFY(first.ObjToDb());
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_cmz WHERE ywlsh = ?"), {job}), 2);
+        QCOMPARE(stored(QStringLiteral("SELECT height::int FROM a_cmz WHERE aid = ?"), {first.AID()}),
+                 QStringLiteral("40"));
+        QVERIFY(line.DeleteByID(job));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_cmz WHERE ywlsh = ?"), {job}), 0);
+        QVERIFY(line.DeleteByID(job));
+        QVERIFY(!line.DeleteByID(QString()));
+    }
+
+    void deleteCheckLooksAtLiveFees_data()
+    {
+        QTest::addColumn<QStringList>("feeFlags");
+        QTest::addColumn<bool>("canDelete");
+        QTest::newRow("no fee") << QStringList{} << true;
+        QTest::newRow("all deleted") << QStringList{"1", "1"} << true;
+        QTest::newRow("one live among deleted") << QStringList{"1", "0"} << false;
+    }
+    void deleteCheckLooksAtLiveFees()
+    {
+        QFETCH(QStringList, feeFlags);
+        QFETCH(bool, canDelete);
+        const QString job = QStringLiteral("FEE-") + QTest::currentDataTag();
+        for (int i = 0; i < feeFlags.size(); ++i)
+            QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES (?, ?, ?)"),
+                         {job + QString::number(i), job, feeFlags[i]}));
+        A_GZZB caller, subject;
+        QVERIFY(subject.setGZH(job));
+        QString msg = QStringLiteral("unchanged");
+        // The argument's number counts, not the caller's.
+        QCOMPARE(caller.ChkWhetherCanDel(subject, msg), canDelete);
+        QCOMPARE(msg, canDelete ? QStringLiteral("unchanged") : QStringLiteral("已经录入费用,不能删除!"));
+    }
+
+    void deleteJob_data()
+    {
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QString>("liveFee");
+        QTest::addColumn<QString>("failingTable");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("deleted");
+        const QString ask = QStringLiteral("是否确认删除此业务?");
+        QTest::newRow("deleted") << true << "" << "" << QStringList{ask, "删除成功!"} << true;
+        QTest::newRow("answered no") << false << "" << "" << QStringList{ask} << false;
+        QTest::newRow("live fee") << true << "0" << "" << QStringList{ask, "已经录入费用,不能删除!"} << false;
+        QTest::newRow("deleted fee stays") << true << "1" << "" << QStringList{ask, "删除成功!"} << true;
+        QTest::newRow("third delete fails") << true << "" << "a_fwxx" << QStringList{ask, "不能删除服务信息"} << false;
+        QTest::newRow("link delete fails") << true << "" << "a_mawb2hawb" << QStringList{ask, "不能删除服务信息"}
+                                           << false;
+    }
+    void deleteJob()
+    {
+        QFETCH(bool, answerYes);
+        QFETCH(QString, liveFee);
+        QFETCH(QString, failingTable);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, deleted);
+        const QString job = QStringLiteral("DEL-") + QString(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString other = job + QStringLiteral("-OTHER");
+        addFullJob(job);
+        addFullJob(other);
+        const int before = jobRowCount(job);
+        QCOMPARE(before, 10);
+        if (!liveFee.isEmpty())
+            QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES (?, ?, ?)"),
+                         {job, job, liveFee}));
+        if (!failingTable.isEmpty()) {
+            QVERIFY(exec(QStringLiteral("CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                        "$$BEGIN RAISE EXCEPTION '不能删除服务信息'; END$$")));
+            QVERIFY(exec(QStringLiteral("CREATE TRIGGER t_refuse BEFORE DELETE ON %1 FOR EACH ROW "
+                                        "EXECUTE FUNCTION t_refuse()")
+                             .arg(failingTable)));
+        }
+        test::MessageRecorder rec;
+        rec.queueAnswer(answerYes ? ui::Answer::Yes : ui::Answer::No);
+        QCOMPARE(DeleteJob(job), deleted);
+        if (!failingTable.isEmpty()) {
+            QVERIFY(exec(QStringLiteral("DROP TRIGGER t_refuse ON %1").arg(failingTable)));
+            QVERIFY(exec(QStringLiteral("DROP FUNCTION t_refuse()")));
+        }
+        QCOMPARE(rec.count(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(rec.messages()[i].text.contains(messages[i]), qPrintable(rec.messages()[i].text));
+        QVERIFY(!core::Db().inTransaction());
+        QCOMPARE(jobRowCount(job), deleted ? 0 : before);
+        QCOMPARE(jobRowCount(other), before);
+        if (!liveFee.isEmpty())
+            QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ?"), {job}), 1);
+        if (deleted)
+            QCOMPARE(rec.last().title, QStringLiteral("提示信息"));
+    }
+
+    void deleteJobWithoutNumberAsksNothing()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(!DeleteJob(QStringLiteral("  ")));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择工作号码!")});
+    }
+};
+
+QTEST_MAIN(TstJobRecords)
+#include "tst_jobrecords.moc"
