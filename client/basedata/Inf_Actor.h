@@ -35,7 +35,7 @@ public:
         {"AudDate",          core::ColumnType::SmallDateTime,  10, 0, true,  "", "", core::NotWritten},
         {"REMARK4",          core::ColumnType::VarChar,        10, 0, false},
         {"REMARK5",          core::ColumnType::VarChar,        10, 0, false},
-        {"bconsigner",       "smallint",        5, 0, false, "是否委托单位"},
+        {"bconsigner",       core::ColumnType::SmallInt,        5, 0, false, "是否委托单位"},
         {"bShipper",         core::ColumnType::SmallInt,        5, 0, false, "是否发货人"},
         {"bReceiver",        core::ColumnType::SmallInt,        5, 0, false, "是否收货人"},
         {"bStorehouse",      core::ColumnType::SmallInt,        5, 0, false, "是否仓库"},
