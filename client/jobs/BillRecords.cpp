@@ -14,76 +14,17 @@ void showBillError(const QString &text) { ui::showMessage(text, ui::Icon::Inform
 
 } // namespace
 
-// The 53 columns of both bill tables. The key columns hold empty text rather
-// than null, so that a bill is always found again under its key.
-#define VT_BILL_COLUMNS(AWBNO_NULLABLE, AWBNO_FLAGS, HKGSMC_LENGTH, TDHWMS_LENGTH)                                     \
-    {"AID",         "bigint",    19, 0, false, "AID", "0", Identity},                                                   \
-    {"AWBNO",       "varchar",   50, 0, AWBNO_NULLABLE, "AWBNO", "", AWBNO_FLAGS},                                      \
-    {"YWLSH",       "varchar",   50, 0, false, "业务流水号", "", Key},                                                  \
-    {"FHRDM",       "varchar",   50, 0, true,  "发货人代码"},                                                           \
-    {"FHRMC",       "varchar",  150, 0, true,  "发货人名称"},                                                           \
-    {"FHRTD",       "varchar",  500, 0, true,  "发货人提单"},                                                           \
-    {"SHRDM",       "varchar",   50, 0, true,  "收货人代码"},                                                           \
-    {"SHRMC",       "varchar",   50, 0, true,  "收货人名称"},                                                           \
-    {"SHRTD",       "varchar",  500, 0, true,  "收货人提单"},                                                           \
-    {"TZRDM",       "varchar",   50, 0, true,  "通知人代码"},                                                           \
-    {"TZRMC",       "varchar",  150, 0, true,  "通知人名称"},                                                           \
-    {"TZRTD",       "varchar",  500, 0, true,  "通知人提单"},                                                           \
-    {"DLRDM",       "varchar",   50, 0, true,  "代理人代码"},                                                           \
-    {"DLRMC",       "varchar",  150, 0, true,  "代理人名称"},                                                           \
-    {"DLRTD",       "varchar",  500, 0, true,  "代理人提单"},                                                           \
-    {"TYPE1",       "smallint",   5, 0, true,  "类型"},                                                                 \
-    {"TD_HB",       "varchar",   50, 0, true,  "航班"},                                                                 \
-    {"TD_HC",       "varchar",   50, 0, true,  "航次"},                                                                 \
-    {"TD_KHRQ",     "datetime",   8, 3, true,  "开航日期", "", DefaultToday},                                           \
-    {"TD_HKGSDM",   "varchar",   50, 0, true,  "航空公司代码"},                                                         \
-    {"TD_HKGSMC",   "varchar", HKGSMC_LENGTH, 0, true, "航空公司名称"},                                                 \
-    {"TD_ZYGDM",    "varchar",   50, 0, true,  "装运港代码"},                                                           \
-    {"TD_ZYGMC",    "varchar",   50, 0, true,  "装运港名称"},                                                           \
-    {"TD_ZZGDM",    "varchar",   50, 0, true,  "中转港代码"},                                                           \
-    {"TD_ZZGMC",    "varchar",   50, 0, true,  "中转港名称"},                                                           \
-    {"TD_XHGDM",    "varchar",   50, 0, true,  "卸货港代码"},                                                           \
-    {"TD_XHGMC",    "varchar",   50, 0, true,  "卸货港名称"},                                                           \
-    {"TD_YFTK",     "varchar",   50, 0, true,  "运费条款"},                                                             \
-    {"TD_QFRQ",     "varchar",   50, 0, true,  "签发日期"},                                                             \
-    {"TD_QFDD",     "varchar",  500, 0, true,  "签发地点"},                                                             \
-    {"TD_TDHWMS",   "varchar", TDHWMS_LENGTH, 0, true, "提单货物描述"},                                                 \
-    {"TD_JS",       "decimal",   18, 0, true,  "件数", "0"},                                                            \
-    {"TD_MZ",       "decimal",   18, 0, true,  "毛重", "0"},                                                            \
-    {"TD_JFZL",     "decimal",   18, 0, true,  "计费重量", "0"},                                                        \
-    {"TD_TJ",       "decimal",   18, 0, true,  "体积", "0"},                                                            \
-    {"TD_BJMM",     "varchar",  500, 0, true,  "标计唛码"},                                                             \
-    {"TD_TOTAL",    "varchar",  500, 0, true,  "TOTAL"},                                                                \
-    {"DelFlag",     "smallint",  50, 0, true,  ""},                                                                     \
-    {"TD_REMARK2",  "varchar",  500, 0, true,  ""},                                                                     \
-    {"TD_REMARK3",  "varchar",   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK4",  "varchar",   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK5",  "varchar",   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK6",  "varchar",   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK7",  "varchar",   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK8",  "varchar",   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK9",  "varchar",   50, 0, true,  ""},                                                                     \
-    {"TD_REMARK10", "varchar",   50, 0, true,  ""},                                                                     \
-    {"JSDW",        "varchar",   50, 0, true,  "件数单位"},                                                             \
-    {"YF",          "varchar",   50, 0, true,  "运费"},                                                                 \
-    {"FYTOTAL",     "varchar",   50, 0, true,  "费用合计"},                                                             \
-    {"OTHERCHARGE", "varchar",   50, 0, true,  "其他费用"},                                                             \
-    {"Curr",        "varchar",   10, 0, true,  "币种"},                                                                 \
-    {"TD_XHGAlIAS", "varchar",   50, 0, true,  "卸货港别名"}
-
 const TableDef &A_TDFYXX::Table()
 {
-    static const TableDef def("A_TDFYXX", {VT_BILL_COLUMNS(false, Key, 250, 2500)}, SoftDelete{"DelFlag", "1"});
+    static const TableDef def("A_TDFYXX", Columns, SoftDelete{"DelFlag", "1"});
     return def;
 }
 
 const TableDef &A_TDMBLFYXX::Table()
 {
-    static const TableDef def("A_TDMBLFYXX", {VT_BILL_COLUMNS(true, 0, 50, 500)}, SoftDelete{"DelFlag", "1"});
+    static const TableDef def("A_TDMBLFYXX", Columns, SoftDelete{"DelFlag", "1"});
     return def;
 }
-
-#undef VT_BILL_COLUMNS
 
 // ---------------------------------------------------------------- shared
 
@@ -216,5 +157,8 @@ bool A_TDMBLFYXX::ObjToDb(A_TDMBLFYXX &record, const A_TDMBLFYXX *old) { return 
 SqlStatement A_TDMBLFYXX::GetSql(const QString &code) const { return selectWhere({{YWLSHCol, code}}); }
 
 bool A_TDMBLFYXX::GetA_TDMBLFYXX(Collection &coll, const QString &code) { return loadInto(coll, GetSql(code)); }
+
+VT_REGISTER_RECORD_TABLE(A_TDFYXX)
+VT_REGISTER_RECORD_TABLE(A_TDMBLFYXX)
 
 } // namespace vt::jobs

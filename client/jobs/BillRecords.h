@@ -14,6 +14,63 @@
 
 namespace vt::jobs {
 
+// The 53 columns of both bill tables. The key columns hold empty text rather
+// than null, so that a bill is always found again under its key.
+#define VT_BILL_COLUMNS(AWBNO_NULLABLE, AWBNO_FLAGS, HKGSMC_LENGTH, TDHWMS_LENGTH)                                     \
+    {"AID",         ::vt::core::ColumnType::BigInt,    19, 0, false, "AID", "0", ::vt::core::Identity},                                                   \
+    {"AWBNO",       ::vt::core::ColumnType::VarChar,   50, 0, AWBNO_NULLABLE, "AWBNO", "", AWBNO_FLAGS},                                      \
+    {"YWLSH",       ::vt::core::ColumnType::VarChar,   50, 0, false, "业务流水号", "", ::vt::core::Key},                                                  \
+    {"FHRDM",       ::vt::core::ColumnType::VarChar,   50, 0, true,  "发货人代码"},                                                           \
+    {"FHRMC",       ::vt::core::ColumnType::VarChar,  150, 0, true,  "发货人名称"},                                                           \
+    {"FHRTD",       ::vt::core::ColumnType::VarChar,  500, 0, true,  "发货人提单"},                                                           \
+    {"SHRDM",       ::vt::core::ColumnType::VarChar,   50, 0, true,  "收货人代码"},                                                           \
+    {"SHRMC",       ::vt::core::ColumnType::VarChar,   50, 0, true,  "收货人名称"},                                                           \
+    {"SHRTD",       ::vt::core::ColumnType::VarChar,  500, 0, true,  "收货人提单"},                                                           \
+    {"TZRDM",       ::vt::core::ColumnType::VarChar,   50, 0, true,  "通知人代码"},                                                           \
+    {"TZRMC",       ::vt::core::ColumnType::VarChar,  150, 0, true,  "通知人名称"},                                                           \
+    {"TZRTD",       ::vt::core::ColumnType::VarChar,  500, 0, true,  "通知人提单"},                                                           \
+    {"DLRDM",       ::vt::core::ColumnType::VarChar,   50, 0, true,  "代理人代码"},                                                           \
+    {"DLRMC",       ::vt::core::ColumnType::VarChar,  150, 0, true,  "代理人名称"},                                                           \
+    {"DLRTD",       ::vt::core::ColumnType::VarChar,  500, 0, true,  "代理人提单"},                                                           \
+    {"TYPE1",       ::vt::core::ColumnType::SmallInt,   5, 0, true,  "类型"},                                                                 \
+    {"TD_HB",       ::vt::core::ColumnType::VarChar,   50, 0, true,  "航班"},                                                                 \
+    {"TD_HC",       ::vt::core::ColumnType::VarChar,   50, 0, true,  "航次"},                                                                 \
+    {"TD_KHRQ",     ::vt::core::ColumnType::DateTime,   8, 3, true,  "开航日期", "", ::vt::core::DefaultToday},                                           \
+    {"TD_HKGSDM",   ::vt::core::ColumnType::VarChar,   50, 0, true,  "航空公司代码"},                                                         \
+    {"TD_HKGSMC",   ::vt::core::ColumnType::VarChar, HKGSMC_LENGTH, 0, true, "航空公司名称"},                                                 \
+    {"TD_ZYGDM",    ::vt::core::ColumnType::VarChar,   50, 0, true,  "装运港代码"},                                                           \
+    {"TD_ZYGMC",    ::vt::core::ColumnType::VarChar,   50, 0, true,  "装运港名称"},                                                           \
+    {"TD_ZZGDM",    ::vt::core::ColumnType::VarChar,   50, 0, true,  "中转港代码"},                                                           \
+    {"TD_ZZGMC",    ::vt::core::ColumnType::VarChar,   50, 0, true,  "中转港名称"},                                                           \
+    {"TD_XHGDM",    ::vt::core::ColumnType::VarChar,   50, 0, true,  "卸货港代码"},                                                           \
+    {"TD_XHGMC",    ::vt::core::ColumnType::VarChar,   50, 0, true,  "卸货港名称"},                                                           \
+    {"TD_YFTK",     ::vt::core::ColumnType::VarChar,   50, 0, true,  "运费条款"},                                                             \
+    {"TD_QFRQ",     ::vt::core::ColumnType::VarChar,   50, 0, true,  "签发日期"},                                                             \
+    {"TD_QFDD",     ::vt::core::ColumnType::VarChar,  500, 0, true,  "签发地点"},                                                             \
+    {"TD_TDHWMS",   ::vt::core::ColumnType::VarChar, TDHWMS_LENGTH, 0, true, "提单货物描述"},                                                 \
+    {"TD_JS",       ::vt::core::ColumnType::Decimal,   18, 0, true,  "件数", "0"},                                                            \
+    {"TD_MZ",       ::vt::core::ColumnType::Decimal,   18, 0, true,  "毛重", "0"},                                                            \
+    {"TD_JFZL",     ::vt::core::ColumnType::Decimal,   18, 0, true,  "计费重量", "0"},                                                        \
+    {"TD_TJ",       ::vt::core::ColumnType::Decimal,   18, 0, true,  "体积", "0"},                                                            \
+    {"TD_BJMM",     ::vt::core::ColumnType::VarChar,  500, 0, true,  "标计唛码"},                                                             \
+    {"TD_TOTAL",    ::vt::core::ColumnType::VarChar,  500, 0, true,  "TOTAL"},                                                                \
+    {"DelFlag",     ::vt::core::ColumnType::SmallInt,  50, 0, true,  ""},                                                                     \
+    {"TD_REMARK2",  ::vt::core::ColumnType::VarChar,  500, 0, true,  ""},                                                                     \
+    {"TD_REMARK3",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"TD_REMARK4",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"TD_REMARK5",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"TD_REMARK6",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"TD_REMARK7",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"TD_REMARK8",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"TD_REMARK9",  ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"TD_REMARK10", ::vt::core::ColumnType::VarChar,   50, 0, true,  ""},                                                                     \
+    {"JSDW",        ::vt::core::ColumnType::VarChar,   50, 0, true,  "件数单位"},                                                             \
+    {"YF",          ::vt::core::ColumnType::VarChar,   50, 0, true,  "运费"},                                                                 \
+    {"FYTOTAL",     ::vt::core::ColumnType::VarChar,   50, 0, true,  "费用合计"},                                                             \
+    {"OTHERCHARGE", ::vt::core::ColumnType::VarChar,   50, 0, true,  "其他费用"},                                                             \
+    {"Curr",        ::vt::core::ColumnType::VarChar,   10, 0, true,  "币种"},                                                                 \
+    {"TD_XHGAlIAS", ::vt::core::ColumnType::VarChar,   50, 0, true,  "卸货港别名"}
+
 class BillRecord : public core::Record {
 public:
     enum Column {
@@ -22,8 +79,11 @@ public:
         TD_ZYGDMCol, TD_ZYGMCCol, TD_ZZGDMCol, TD_ZZGMCCol, TD_XHGDMCol, TD_XHGMCCol, TD_YFTKCol, TD_QFRQCol,
         TD_QFDDCol, TD_TDHWMSCol, TD_JSCol, TD_MZCol, TD_JFZLCol, TD_TJCol, TD_BJMMCol, TD_TOTALCol, DelFlagCol,
         TD_REMARK2Col, TD_REMARK3Col, TD_REMARK4Col, TD_REMARK5Col, TD_REMARK6Col, TD_REMARK7Col, TD_REMARK8Col,
-        TD_REMARK9Col, TD_REMARK10Col, JSDWCol, YFCol, FYTOTALCol, OTHERCHARGECol, CurrCol, TD_XHGAlIASCol
+        TD_REMARK9Col, TD_REMARK10Col, JSDWCol, YFCol, FYTOTALCol, OTHERCHARGECol, CurrCol, TD_XHGAlIASCol, ColumnCount
     };
+    // The house-bill list; the names are those of both tables.
+    static constexpr core::ColumnDef Columns[] = {VT_BILL_COLUMNS(false, ::vt::core::Key, 250, 2500)};
+    VT_COLUMN_LIST_CHECK();
 
     VT_COLUMN(AIDCol, AID)
     VT_COLUMN(AWBNOCol, AWBNO)
@@ -129,6 +189,7 @@ private:
 // The master bill of a consolidation.
 class A_TDMBLFYXX : public BillRecord {
 public:
+    static constexpr core::ColumnDef Columns[] = {VT_BILL_COLUMNS(true, 0, 50, 500)};
     using Collection = core::RecordCollection<A_TDMBLFYXX>;
 
     A_TDMBLFYXX();

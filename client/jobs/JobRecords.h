@@ -13,7 +13,21 @@ namespace vt::jobs {
 // deleted flag. GZH and YWLSH both hold the job number.
 class A_GZZB : public core::Record {
 public:
-    enum Column { GZHCol, YWLXCol, YWLSHCol, GZHZTMCCol, TDZTMCCol, FYZTMCCol, JSZTMCCol, LRRYCol, LRSJCol, SCCol };
+    enum Column { GZHCol, YWLXCol, YWLSHCol, GZHZTMCCol, TDZTMCCol, FYZTMCCol, JSZTMCCol, LRRYCol, LRSJCol, SCCol, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"GZH",     core::ColumnType::VarChar,  50, 0, false, "工作号"},
+        {"YWLX",    core::ColumnType::VarChar,  20, 0, true,  "业务类型"},
+        {"YWLSH",   core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"GZHZTMC", core::ColumnType::VarChar,  50, 0, true,  "工作号状态名称"},
+        {"TDZTMC",  core::ColumnType::VarChar,  50, 0, true,  ""},
+        {"FYZTMC",  core::ColumnType::VarChar,  50, 0, true,  "费用状态名称"},
+        {"JSZTMC",  core::ColumnType::Char,     10, 0, true,  "结算状态名称"},
+        {"LRRY",    core::ColumnType::VarChar,  20, 0, true,  "录入人员"},
+        {"LRSJ",    core::ColumnType::DateTime,  8, 3, true,  "录入时间", "", core::DefaultToday},
+        {"SC",      core::ColumnType::TinyInt,   3, 0, true,  "删除", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_GZZB>;
 
     A_GZZB();
@@ -53,8 +67,100 @@ public:
         MAWBBHCol, HAWBBHCol, XSYCol, TYDGSCol, SHRDMCol, BJBHCol, DCHCol, MDDCol, DCCKHCol, BHZKCol, LCLCol,
         FCLCol, BCLKCol, ECGSDMCol, ECGSMCCol, SISJCol, JZSJCol, FCSJCol, BHSJCol, ZHSJCol, JFZLCol, CYDLDMCol,
         CYDLMCCol, WTFHRADRESSCol, WTSHRADRESSCol, WTTZRADDRESSCol, TD_TOTALCol, XHGMCPMCol, ZYGMCBMCol, DLRDMCol,
-        DLRMCCol, DLRADDRESSCol
+        DLRMCCol, DLRADDRESSCol, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"JFZLDW",       core::ColumnType::VarChar,    50, 0, true, "计费重量单位"},
+        {"JSDW",         core::ColumnType::VarChar,    50, 0, true, "件数单位"},
+        {"YWLSH",        core::ColumnType::VarChar,    50, 0, true, "业务流水号", "", core::Key},
+        {"WTBH",         core::ColumnType::VarChar,    50, 0, true, "委托编号"},
+        {"WTRQ",         core::ColumnType::DateTime,    8, 3, true, "委托日期", "", core::DefaultToday},
+        {"CKH",          core::ColumnType::VarChar,    50, 0, true, "参考号"},
+        {"FPH",          core::ColumnType::VarChar,  1000, 0, true, "发票号"},
+        {"CZY",          core::ColumnType::VarChar,    20, 0, true, "操作员"},
+        {"CZZG",         core::ColumnType::VarChar,    20, 0, true, "操作主管"},
+        {"FH",           core::ColumnType::VarChar,    20, 0, true, "复核"},
+        {"KJ",           core::ColumnType::VarChar,    20, 0, true, "会计"},
+        {"AIR",          core::ColumnType::TinyInt,     3, 0, true, "AIR", "0"},
+        {"Sea",          core::ColumnType::TinyInt,     3, 0, true, "Sea", "0"},
+        {"Truck",        core::ColumnType::TinyInt,     3, 0, true, "Truck", "0"},
+        {"Freeh",        core::ColumnType::TinyInt,     3, 0, true, "Free.h", "0"},
+        {"RO",           core::ColumnType::Char,       10, 0, true, "R/O"},
+        {"VIAHKG",       core::ColumnType::TinyInt,     3, 0, true, "VIAHKG", "0"},
+        {"MAWB",         core::ColumnType::VarChar,   500, 0, true, "MAWB"},
+        {"HAWB",         core::ColumnType::VarChar,   500, 0, true, "HAWB"},
+        {"WTDWMC",       core::ColumnType::VarChar,   150, 0, true, "委托单位名称"},
+        {"WTDWDM",       core::ColumnType::VarChar,   150, 0, true, "委托单位代码"},
+        {"WTDWDH",       core::ColumnType::VarChar,    50, 0, true, "委托单位电话"},
+        {"WTDWCZ",       core::ColumnType::VarChar,   500, 0, true, "备注"},
+        {"WTDWLXR",      core::ColumnType::VarChar,    50, 0, true, "委托单位联系人"},
+        {"ZYGDM",        core::ColumnType::VarChar,    50, 0, true, "装运港代码"},
+        {"ZYGMC",        core::ColumnType::VarChar,    50, 0, true, "装运港名称"},
+        {"ZZGDM",        core::ColumnType::VarChar,    50, 0, true, "中转港代码"},
+        {"ZZGMC",        core::ColumnType::VarChar,    50, 0, true, "中转港名称"},
+        {"XHGDM",        core::ColumnType::VarChar,    50, 0, true, "卸货港代码"},
+        {"XHGMC",        core::ColumnType::VarChar,    50, 0, true, "卸货港名称"},
+        {"KHRQ",         core::ColumnType::VarChar,    50, 0, true, "开航日期"},
+        {"YJDDRQ",       core::ColumnType::DateTime,    8, 3, true, "预计到达日期", "", core::DefaultToday},
+        {"TYDHWMS",      core::ColumnType::NText,      16, 0, true, "托运单货物描述"},
+        {"TDHWMS",       core::ColumnType::NText,      16, 0, true, "提单货物描述"},
+        {"BJMM",         core::ColumnType::NText,      16, 0, true, "标记麦码"},
+        {"JS",           core::ColumnType::VarChar,    50, 0, true, "件数"},
+        {"MZ",           core::ColumnType::VarChar,    50, 0, true, "毛重"},
+        {"ZLDW",         core::ColumnType::VarChar,    50, 0, true, "重量单位"},
+        {"TJ",           core::ColumnType::VarChar,    50, 0, true, "体积"},
+        {"TJDW",         core::ColumnType::VarChar,    50, 0, true, "体积单位"},
+        {"YFTK",         core::ColumnType::VarChar,    50, 0, true, "运费条款"},
+        {"Cjfs",         core::ColumnType::VarChar,    50, 0, true, "运输条款"},
+        {"HKGSDM",       core::ColumnType::VarChar,    50, 0, true, "航空公司代码"},
+        {"HKGSMC",       core::ColumnType::VarChar,   250, 0, true, "航空公司名称"},
+        {"HB",           core::ColumnType::VarChar,    50, 0, true, "航班"},
+        {"HC",           core::ColumnType::VarChar,    50, 0, true, "航次"},
+        {"TCGSDM",       core::ColumnType::VarChar,    50, 0, true, "头程公司代码"},
+        {"TCGSMC",       core::ColumnType::VarChar,   250, 0, true, "头程公司名称"},
+        {"FHFS",         core::ColumnType::VarChar,    50, 0, true, "放货方式"},
+        {"FHSM",         core::ColumnType::NText,      16, 0, true, "放货说明"},
+        {"JSSM",         core::ColumnType::NText,      16, 0, true, "结算说明"},
+        {"CZXX",         core::ColumnType::NText,      16, 0, true, "操作信息"},
+        {"BZ",           core::ColumnType::NText,      16, 0, true, "备注"},
+        {"SFYJ",         core::ColumnType::TinyInt,     3, 0, true, "是否月结", "0"},
+        {"YJTS",         core::ColumnType::Int,        10, 0, true, "月结天数", "0"},
+        {"TOTAL",        core::ColumnType::VarChar,   200, 0, true, "TOTAL"},
+        {"MAWBBH",       core::ColumnType::VarChar,    50, 0, true, "MAWBBH"},
+        {"HAWBBH",       core::ColumnType::VarChar,   500, 0, true, "HAWBBH"},
+        {"XSY",          core::ColumnType::Char,       50, 0, true, "XSY"},
+        {"TYDGS",        core::ColumnType::Char,      150, 0, true, "TYDGS"},
+        {"SHRDM",        core::ColumnType::Char,       50, 0, true, "SHRDM"},
+        {"BJBH",         core::ColumnType::Char,       50, 0, true, "BJBH"},
+        {"DCH",          core::ColumnType::Char,      500, 0, true, "DCH"},
+        {"MDD",          core::ColumnType::Char,       50, 0, true, "MDD"},
+        {"DCCKH",        core::ColumnType::Char,       50, 0, true, "DCCKH"},
+        {"BHZK",         core::ColumnType::TinyInt,     3, 0, true, "BHZK", "0"},
+        {"LCL",          core::ColumnType::TinyInt,     3, 0, true, "LCL", "0"},
+        {"FCL",          core::ColumnType::TinyInt,     3, 0, true, "FCL", "0"},
+        {"BCLK",         core::ColumnType::TinyInt,     3, 0, true, "BCLK", "0"},
+        {"ECGSDM",       core::ColumnType::Char,       50, 0, true, "ECGSDM"},
+        {"ECGSMC",       core::ColumnType::Char,      250, 0, true, "ECGSMC"},
+        // Each cargo-handling date names itself as its window label does.
+        {"SISJ",         core::ColumnType::DateTime,    8, 3, true, "进仓时间", "", core::DefaultToday},
+        {"JZSJ",         core::ColumnType::DateTime,    8, 3, true, "装箱时间", "", core::DefaultToday},
+        {"FCSJ",         core::ColumnType::DateTime,    8, 3, true, "放仓时间", "", core::DefaultToday},
+        {"BHSJ",         core::ColumnType::DateTime,    8, 3, true, "备货时间", "", core::DefaultToday},
+        {"ZHSJ",         core::ColumnType::DateTime,    8, 3, true, "装货时间", "", core::DefaultToday},
+        {"JFZL",         core::ColumnType::Decimal,    10, 0, true, "JFZL"},
+        {"CYDLDM",       core::ColumnType::Char,       50, 0, true, "CYDLDM"},
+        {"CYDLMC",       core::ColumnType::Char,      250, 0, true, "CYDLMC"},
+        {"WTFHRADRESS",  core::ColumnType::Char,      250, 0, true, "WTFHRADRESS"},
+        {"WTSHRADRESS",  core::ColumnType::Char,      250, 0, true, "WTSHRADRESS"},
+        {"WTTZRADDRESS", core::ColumnType::Char,      250, 0, true, "WTTZRADDRESS"},
+        {"TD_TOTAL",     core::ColumnType::Char,      250, 0, true, "TD_TOTAL"},
+        {"XHGMCPM",      core::ColumnType::Char,      250, 0, true, "XHGMCPM"},
+        {"ZYGMCBM",      core::ColumnType::Char,      250, 0, true, "ZYGMCBM"},
+        {"DLRDM",        core::ColumnType::VarChar,    50, 0, true, "代理人代码"},
+        {"DLRMC",        core::ColumnType::VarChar,   250, 0, true, "代理人名称"},
+        {"DLRADDRESS",   core::ColumnType::VarChar,   500, 0, true, "代理人地址"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_WTJH2>;
 
     A_WTJH2();
@@ -162,8 +268,44 @@ public:
         AIDCol, YWLSHCol, DLGSDMCol, DLGSMCCol, DLREMARK1Col, DLREMARK2Col, DLREMARK3Col, DLREMARK4Col, CDGSDMCol,
         CDGSMCCol, MDDZCol, THDZCol, CDREMARK2Col, CDREMARK3Col, CDREMARK4Col, CKGSDMCol, CKGSMCCol, CKDZCol,
         CKREMARK1Col, CKREMARK2Col, CKREMARK3Col, CKREMARK4Col, BGGSDMCol, BGGSMCCol, BGSJCol, BGBMCol, BGDDCol,
-        CKLXRCol, CKLXDHCol, BGREMARK3Col, BGREMARK4Col
+        CKLXRCol, CKLXDHCol, BGREMARK3Col, BGREMARK4Col, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AID",       core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Identity},
+        {"YWLSH",     core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"DLGSDM",    core::ColumnType::VarChar,  50, 0, true,  "代理公司代码"},
+        {"DLGSMC",    core::ColumnType::VarChar, 150, 0, true,  "代理公司名称"},
+        {"DLREMARK1", core::ColumnType::VarChar, 500, 0, true,  "代理REMARK1"},
+        {"DLREMARK2", core::ColumnType::VarChar, 500, 0, true,  "代理REMARK2"},
+        {"DLREMARK3", core::ColumnType::VarChar, 500, 0, true,  "代理REMARK3"},
+        {"DLREMARK4", core::ColumnType::VarChar, 500, 0, true,  "代理REMARK4"},
+        {"CDGSDM",    core::ColumnType::VarChar,  50, 0, true,  "车队公司代码"},
+        {"CDGSMC",    core::ColumnType::VarChar, 150, 0, true,  "车队公司名称"},
+        {"MDDZ",      core::ColumnType::VarChar, 500, 0, true,  "门点地址"},
+        {"THDZ",      core::ColumnType::VarChar, 500, 0, true,  "提货地址"},
+        {"CDREMARK2", core::ColumnType::VarChar, 500, 0, true,  "车队REMARK2"},
+        {"CDREMARK3", core::ColumnType::VarChar, 500, 0, true,  "车队REMARK3"},
+        {"CDREMARK4", core::ColumnType::VarChar, 500, 0, true,  "车队REMARK4"},
+        {"CKGSDM",    core::ColumnType::VarChar,  50, 0, true,  "仓库公司代码"},
+        {"CKGSMC",    core::ColumnType::VarChar, 150, 0, true,  "仓库公司名称"},
+        {"CKDZ",      core::ColumnType::VarChar, 500, 0, true,  "仓库地址"},
+        {"CKREMARK1", core::ColumnType::VarChar, 500, 0, true,  "仓库REMARK1"},
+        {"CKREMARK2", core::ColumnType::VarChar, 500, 0, true,  "仓库REMARK2"},
+        {"CKREMARK3", core::ColumnType::VarChar, 500, 0, true,  "仓库REMARK3"},
+        {"CKREMARK4", core::ColumnType::VarChar, 500, 0, true,  "仓库REMARK4"},
+        {"BGGSDM",    core::ColumnType::VarChar,  50, 0, true,  "报关公司代码"},
+        {"BGGSMC",    core::ColumnType::VarChar, 150, 0, true,  "抱关公司名称"},
+        {"BGSJ",      core::ColumnType::DateTime, 50, 0, true,  "报关时间"},
+        // Named in lower case wherever the class names it: the job windows
+        // match the data-error field name "bgbm".
+        {"bgbm",      core::ColumnType::VarChar, 200, 0, true,  "报关编码"},
+        {"BGDD",      core::ColumnType::VarChar, 500, 0, true,  "报关编码"},
+        {"CKLXR",     core::ColumnType::VarChar, 500, 0, true,  "报关编码"},
+        {"CKLXDH",    core::ColumnType::VarChar, 500, 0, true,  "报关编码"},
+        {"BGREMARK3", core::ColumnType::VarChar, 500, 0, true,  "报关REMARK3"},
+        {"BGREMARK4", core::ColumnType::VarChar, 500, 0, true,  "报关REMARK4"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_FWXX>;
 
     A_FWXX();
@@ -214,8 +356,33 @@ public:
     enum Column {
         AIDCol, YWLSHCol, MAWBCol, HAWBCol, SFYJCol, JSTSCol, JSSMCol, FHFSBMCol, FHFSMCCol, FHFSSMCol, CZXXCol,
         Remark1Col, REMARK2Col, Remark3Col, Remark4Col, Remark5Col, Remark6Col, Remark7Col, REMARK8Col, REMARK9Col,
-        DelFlagCol // no property: only DeleteByID sets it
+        DelFlagCol // no property: only DeleteByID sets it, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AID",     core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Identity},
+        {"YWLSH",   core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"MAWB",    core::ColumnType::VarChar,  50, 0, true,  "MAWB"},
+        {"HAWB",    core::ColumnType::VarChar, 1000, 0, true, "HAWB"},
+        {"SFYJ",    core::ColumnType::BigInt,   19, 0, true,  "是否月结", "0"},
+        {"JSTS",    core::ColumnType::VarChar,  50, 0, true,  "结算天数"},
+        {"JSSM",    core::ColumnType::VarChar, 500, 0, true,  "结算说明"},
+        {"FHFSBM",  core::ColumnType::VarChar,  50, 0, true,  "放货方式编码"},
+        {"FHFSMC",  core::ColumnType::VarChar,  50, 0, true,  "放货方式名称"},
+        {"FHFSSM",  core::ColumnType::VarChar, 500, 0, true,  "放货方式说明"},
+        {"CZXX",    core::ColumnType::VarChar, 500, 0, true,  "操作信息"},
+        {"REMARK1", core::ColumnType::VarChar, 500, 0, true,  "REMARK1"},
+        {"REMARK2", core::ColumnType::VarChar, 500, 0, true,  "REMARK2"},
+        {"REMARK3", core::ColumnType::VarChar, 500, 0, true,  "REMARK3"},
+        {"REMARK4", core::ColumnType::VarChar, 500, 0, true,  "REMARK4"},
+        {"REMARK5", core::ColumnType::VarChar, 500, 0, true,  "REMARK5"},
+        {"REMARK6", core::ColumnType::VarChar, 500, 0, true,  "REMARK6"},
+        {"REMARK7", core::ColumnType::VarChar, 500, 0, true,  "REMARK7"},
+        {"REMARK8", core::ColumnType::VarChar, 500, 0, true,  "REMARK8"},
+        {"REMARK9", core::ColumnType::VarChar, 500, 0, true,  "REMARK9"},
+        // Written only by DeleteByID; a saved row is live.
+        {"DelFlag", core::ColumnType::SmallInt,  5, 0, true,  "", "0", core::NotLoaded},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_QTXX>;
 
     A_QTXX();
@@ -254,8 +421,26 @@ class A_FYXX2 : public core::Record {
 public:
     enum Column {
         AIDCol, YWLSHCol, FHRDMCol, FHRMCCol, FHRTDCol, SHRDMCol, SHRMCCol, SHRTDCol, TZRDMCol, TZRMCCol, TZRTDCol,
-        DLRDMCol, DLRMCCol, DLRTDCol, TYPECol
+        DLRDMCol, DLRMCCol, DLRTDCol, TYPECol, ColumnCount
     };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AID",   core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Identity},
+        {"YWLSH", core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"FHRDM", core::ColumnType::VarChar,  50, 0, true,  "发货人代码"},
+        {"FHRMC", core::ColumnType::VarChar, 150, 0, true,  "发货人名称"},
+        {"FHRTD", core::ColumnType::VarChar, 500, 0, true,  "发货人提单"},
+        {"SHRDM", core::ColumnType::VarChar,  50, 0, true,  "收货人代码"},
+        {"SHRMC", core::ColumnType::VarChar,  50, 0, true,  "收货人名称"},
+        {"SHRTD", core::ColumnType::VarChar, 500, 0, true,  "收货人提单"},
+        {"TZRDM", core::ColumnType::VarChar,  50, 0, true,  "通知人代码"},
+        {"TZRMC", core::ColumnType::VarChar, 150, 0, true,  "通知人名称"},
+        {"TZRTD", core::ColumnType::VarChar, 500, 0, true,  "通知人提单"},
+        {"DLRDM", core::ColumnType::VarChar,  50, 0, true,  "代理人代码"},
+        {"DLRMC", core::ColumnType::VarChar, 150, 0, true,  "代理人名称"},
+        {"DLRTD", core::ColumnType::VarChar, 500, 0, true,  "代理人提单"},
+        {"TYPE",  core::ColumnType::SmallInt,  5, 0, true,  "类型"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_FYXX2>;
 
     A_FYXX2();
@@ -289,7 +474,19 @@ public:
 // line ("0") is inserted by every save, a loaded one updated.
 class A_CMZ : public core::Record {
 public:
-    enum Column { AIDCol, YWLSHCol, LONG1Col, WIDTHCol, HEIGHTCol, TJCol, JSCol, JLCol };
+    enum Column { AIDCol, YWLSHCol, LONG1Col, WIDTHCol, HEIGHTCol, TJCol, JSCol, JLCol, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AID",    core::ColumnType::BigInt,  19, 0, false, "自动编码", "0", core::Key | core::Identity},
+        {"YWLSH",  core::ColumnType::VarChar, 50, 0, true,  "业务流水号"},
+        {"LONG1",  core::ColumnType::Decimal, 18, 0, true,  "长", "0"},
+        {"WIDTH",  core::ColumnType::Decimal, 18, 0, true,  "宽", "0"},
+        {"HEIGHT", core::ColumnType::Decimal, 18, 0, true,  "高", "0"},
+        {"TJ",     core::ColumnType::Decimal, 18, 0, true,  "体积", "0"},
+        {"JS",     core::ColumnType::Decimal, 18, 0, true,  "件数", "0"},
+        {"JL",     core::ColumnType::Decimal, 18, 0, true,  "重量", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_CMZ>;
 
     A_CMZ();

@@ -76,16 +76,19 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
         return false;
     }
 
-    // Each step shows its own failure; the first one ends the delete and
-    // the transaction rolls everything back.
+    // The first failing step ends the delete and the transaction rolls
+    // everything back; its statement's error is the connection's last.
     const bool deleted = o.gzzb.DeleteByID(jobNo) && o.wtjh2.DeleteByID(jobNo) && o.fwxx.DeleteByID(jobNo)
         && o.fyxx2.DeleteByID(jobNo) && o.cmz.DeleteByID(jobNo)
         // The other information, bills and links go too: a new job saved
         // later under the same number must not inherit them.
         && RemoveJobRows(QStringLiteral("A_QTXX"), jobNo) && RemoveJobRows(QStringLiteral("A_TDFYXX"), jobNo)
         && RemoveJobRows(QStringLiteral("A_MAWB2HAWB"), jobNo);
-    if (!deleted)
+    if (!deleted) {
+        const QString why = c.lastError().message;
+        showConsignError(why.isEmpty() ? QStringLiteral("删除失败!") : why);
         return false;
+    }
     if (!t.commit()) {
         showConsignError(c.lastError().message);
         return false;
