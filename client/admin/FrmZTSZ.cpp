@@ -106,9 +106,12 @@ FrmZTSZ::FrmZTSZ(QWidget *parent, const QString &filePath)
     connect(Cmd3, &QPushButton::clicked, this, &FrmZTSZ::Cmd3_Click);
     connect(m_grid, &spread::SpreadGrid::Change, this, &FrmZTSZ::defaultChanged);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (i.column() + 1 != ColPassword && i.column() + 1 != ColDefault && i.column() + 1 != ColVoucher)
+        if (i.column() + 1 != ColDefault && i.column() + 1 != ColVoucher)
             openBackup(i.row() + 1);
     });
+    // A double click opens the backup window, so it does not start an edit.
+    m_grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
     m_grid->viewport()->installEventFilter(this);
 
     const bool mayEdit = core::HasCmdRight(kAccountSetModule, QStringLiteral("A"));
