@@ -1,6 +1,7 @@
 // Backup and restore of a large account-set database through the backup
 // window's tools, each against the bare pg_dump / pg_restore of the same
-// database in the same run. Load the jobs first with bench/generate_jobs.sql.
+// database in the same run (the bare restore replaces an existing database:
+// drop, create, pg_restore). Load the jobs first with bench/generate_jobs.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); rounds VT_BENCH_ROUNDS (3).
 #include "client/admin/DatabaseTools.h"
@@ -107,9 +108,12 @@ int main(int argc, char **argv)
                                                                               QStringLiteral("--dbname=") + p.database});
         });
         const double od = backupBenchTime([&] { return runner.backupDatabase(p, ours).isEmpty(); });
+        // The bare replacement of an existing database: drop it, create it, pg_restore.
         backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bareTarget));
+        backupBenchSql(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(bareTarget, p.database));
         const double r = backupBenchTime([&] {
-            return backupBenchSql(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(bareTarget))
+            return backupBenchSql(server, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(bareTarget))
+                   && backupBenchSql(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(bareTarget))
                    && backupBenchRun(QStringLiteral("pg_restore"),
                                      conn + QStringList{QStringLiteral("--no-owner"), QStringLiteral("--dbname=") + bareTarget, bare});
         });
@@ -130,7 +134,7 @@ int main(int argc, char **argv)
     std::printf("backup file %.1f MB (bare %.1f MB), best of %d rounds\n", QFileInfo(ours).size() / 1048576.0,
                 QFileInfo(bare).size() / 1048576.0, rounds);
     backupBenchReport("backup (pg_dump)", bestOursDump, bestDump);
-    backupBenchReport("restore (pg_restore)", bestOursRestore, bestRestore);
+    backupBenchReport("restore over the database", bestOursRestore, bestRestore);
     backupBenchReport("restore with safety backup", bestSafeRestore, bestDump + bestRestore);
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bareTarget));
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy.database));

@@ -36,7 +36,7 @@ struct BackBusyCursor {
 FrmBack::FrmBack(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FrmBack>())
 {
     ui->setupUi(this);
-    ui->lblWarn->setText(QStringLiteral("警告：\r     必须是管理员才能更改此处设置！"));
+    ui->lblWarn->setText(QStringLiteral("警告：\n     必须是管理员才能更改此处设置！"));
     ui->Option1->setChecked(true);
     ui->Text1->clear();
     connect(ui->Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) optionChanged(); });

@@ -86,7 +86,8 @@ FrmExp::FrmExp(QWidget *parent) : QDialog(parent)
     fileRow->addWidget(Text1, 1);
     fileRow->addWidget(Cmd);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(LabTab, 1);
+    buttons->addWidget(LabTab);
+    buttons->addStretch(1);
     buttons->addWidget(Cmd1);
     buttons->addWidget(Cmd2);
     auto *v = new QVBoxLayout(this);

@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("帐套设置"));
         QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("Option1"))->isChecked());
         QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("Text1"))->text().isEmpty());
-        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblWarn"))->text(), QStringLiteral("警告：\r     必须是管理员才能更改此处设置！"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblWarn"))->text(), QStringLiteral("警告：\n     必须是管理员才能更改此处设置！"));
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtPwd"))->echoMode(), QLineEdit::Password);
         w.findChild<QRadioButton *>(QStringLiteral("Option3"))->setChecked(true);
         QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("Text1"))->text().endsWith(admin::templateBackupFileName()));

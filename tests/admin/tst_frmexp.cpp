@@ -205,20 +205,24 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("all.db"));
         runTransfer(w, false, file, {1, 2, 3, 4, 5});
         QVERIFY2(rec.lastText().startsWith(QStringLiteral("导出操作成功！")), qPrintable(rec.lastText()));
-        QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("all"));
-        f.setDatabaseName(file);
-        QVERIFY(f.open());
+        QStringList inFile;
+        {
+            QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("all"));
+            f.setDatabaseName(file);
+            QVERIFY(f.open());
+            inFile = f.tables();
+            f.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("all"));
         QStringList lacking;
         for (const auto &g : admin::transferGroups()) {
             for (const QString &t : g.tables) {
-                const bool inFile = f.tables().contains(t, Qt::CaseInsensitive);
-                QCOMPARE(inFile, contents(source, t) != QLatin1String("<absent>"));
-                if (!inFile)
+                const bool copied = inFile.contains(t, Qt::CaseInsensitive);
+                QCOMPARE(copied, contents(source, t) != QLatin1String("<absent>"));
+                if (!copied)
                     lacking << t;
             }
         }
-        f.close();
-        QSqlDatabase::removeDatabase(QStringLiteral("all"));
         for (const QString &t : lacking)
             QVERIFY2(rec.lastText().contains(t), qPrintable(t));
     }
