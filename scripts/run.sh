@@ -22,4 +22,9 @@ vt_pg_running "$pgdir" || vt_pg_start "$pgdir" 5432
 "$VT_BUILD/bin/vantorra-setup" --server "$pgdir:5432" --database vantorra_demo --login vantorra \
   --demo --account-set "演示帐套"
 
+# The backup that "创建数据库与帐套名称" makes a new account set from.
+[ -f "$VT_BUILD/bin/vantorra-template.backup" ] ||
+  "$VT_BUILD/bin/vantorra-setup" --server "$pgdir:5432" --login vantorra \
+    --template-backup "$VT_BUILD/bin/vantorra-template.backup"
+
 exec "$VT_BUILD/bin/vantorra" "$@"

@@ -1,5 +1,6 @@
 // Creates or brings up to date an account-set database and records it in the
 // workstation's account-set file. Used by the set-up and test scripts.
+#include "client/admin/DatabaseTools.h"
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlIdentifier.h"
@@ -68,6 +69,26 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo)
     return true;
 }
 
+// Writes the backup that "new account set" restores: a database with the
+// schema and its seed rows, dumped and dropped again.
+bool writeTemplateBackup(db::ConnectionParams target, const QString &file)
+{
+    target.database = QStringLiteral("vt_template_backup");
+    if (!ensureDatabase(target, true) || !updateDatabase(target, false))
+        return false;
+    admin::PgToolRunner runner;
+    const QString error = runner.backupDatabase(target, file);
+    db::ConnectionParams maintenance = target;
+    maintenance.database = QStringLiteral("postgres");
+    db::Connection c;
+    if (c.open(maintenance))
+        c.execute(QStringLiteral("DROP DATABASE IF EXISTS vt_template_backup WITH (FORCE)"));
+    if (!error.isEmpty())
+        return fail(error);
+    err() << "template backup written to " << file << Qt::endl;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,7 +114,10 @@ int main(int argc, char **argv)
     const QCommandLineOption recreate(QStringLiteral("recreate"), QStringLiteral("Drop the database first."));
     const QCommandLineOption testTemplate(QStringLiteral("template-for-tests"),
                                           QStringLiteral("Build the test template database on the server named by VT_TEST_PGHOST, VT_TEST_PGPORT and VT_TEST_PGUSER."));
-    p.addOptions({server, database, login, passwordEnv, demo, accountSet, copyFrom, recreate, testTemplate});
+    const QCommandLineOption templateBackup(QStringLiteral("template-backup"),
+                                            QStringLiteral("Write the backup a new account set is created from."),
+                                            QStringLiteral("file"));
+    p.addOptions({server, database, login, passwordEnv, demo, accountSet, copyFrom, recreate, testTemplate, templateBackup});
     p.process(app);
 
     db::ConnectionParams target;
@@ -111,6 +135,11 @@ int main(int argc, char **argv)
     target.login = p.value(login);
     if (p.isSet(passwordEnv))
         target.password = qEnvironmentVariable(p.value(passwordEnv).toUtf8().constData());
+    if (p.isSet(templateBackup)) {
+        if (target.server.isEmpty())
+            return fail(QStringLiteral("--server is required")) ? 0 : 2;
+        return writeTemplateBackup(target, p.value(templateBackup)) ? 0 : 1;
+    }
     if (target.server.isEmpty() || target.database.isEmpty())
         return fail(QStringLiteral("--server and --database are required")) ? 0 : 2;
 

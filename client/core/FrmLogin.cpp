@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QUrl>
 #include <QWindow>
+#include <optional>
 
 namespace vt::core {
 namespace {
@@ -111,6 +112,17 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
     const QString last = lastUserId();
     if (!last.isEmpty())
         txtUser->setText(last);
+    // The account sets of the file, the default one chosen.
+    QString unreadable;
+    if (const auto sets = localstore::AccountSetFile(AccountSetFilePath).readAll(&unreadable)) {
+        int chosen = -1;
+        for (const localstore::AccountSet &s : *sets) {
+            if (s.isDefault && chosen < 0)
+                chosen = int(CboZT->count());
+            CboZT->addItem(s.name);
+        }
+        CboZT->setCurrentIndex(chosen >= 0 ? chosen : 0);
+    }
     resize(360, 240);
 }
 
@@ -124,7 +136,23 @@ void FrmLogin::CmdOK_Click()
     CurrentUserName = CurrentUserID;
 
     QString why;
-    const auto set = localstore::AccountSetFile(AccountSetFilePath).defaultAccountSet(&why);
+    std::optional<localstore::AccountSet> set;
+    const localstore::AccountSetFile file(AccountSetFilePath);
+    if (CboZT->currentIndex() >= 0) {
+        // The account set chosen in the list, read afresh from the file.
+        if (const auto sets = file.readAll(&why)) {
+            for (const localstore::AccountSet &s : *sets) {
+                if (s.name == CboZT->currentText()) {
+                    set = s;
+                    break;
+                }
+            }
+            if (!set)
+                why = QStringLiteral("帐套文件中没有帐套：") + CboZT->currentText();
+        }
+    } else {
+        set = file.defaultAccountSet(&why);
+    }
     if (!set) {
         ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);
         return;

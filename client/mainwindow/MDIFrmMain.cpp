@@ -1,4 +1,5 @@
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/mainwindow/AdminDataOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -146,6 +147,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
+    registerAdminDataOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

@@ -1,0 +1,431 @@
+#include "client/admin/DatabaseTools.h"
+
+#include "platform/db/SqlIdentifier.h"
+#include "platform/localstore/LocalFile.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThread>
+
+namespace vt::admin {
+
+namespace {
+
+QString quotedDbName(const QString &name)
+{
+    // Only names that passed isValidDatabaseName (or came from the server's
+    // catalogue and passed it) get here: no quote can be inside.
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A field of a password-file line: backslash and colon are escaped.
+QString passFileField(QString v)
+{
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    return v;
+}
+
+QString uniqueDbName(const char *prefix)
+{
+    return QStringLiteral("%1_%2_%3")
+        .arg(QLatin1String(prefix))
+        .arg(QDateTime::currentMSecsSinceEpoch() % 100000000)
+        .arg(QRandomGenerator::global()->bounded(100000));
+}
+
+} // namespace
+
+bool isValidDatabaseName(const QString &name)
+{
+    if (!db::isPlainIdentifier(name) || name.contains(QLatin1Char('.')))
+        return false;
+    const QString n = name.toLower();
+    return n != QLatin1String("postgres") && n != QLatin1String("template0") && n != QLatin1String("template1");
+}
+
+QString pgProgramPath(const QString &name)
+{
+    const QString fromEnv = qEnvironmentVariable("VT_PG_BINDIR");
+    QStringList dirs;
+    if (!fromEnv.isEmpty())
+        dirs << fromEnv;
+    // The newest client of the installed server versions reads every older server.
+    QDir root(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    for (const QString &v : versions)
+        dirs << root.filePath(v + QStringLiteral("/bin"));
+    const QString found = QStandardPaths::findExecutable(name, dirs);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
+}
+
+QString safetyBackupPath(const QString &database)
+{
+    return localstore::dataFolder() + QLatin1Char('/') + database + QStringLiteral("Temp.backup");
+}
+
+QString templateBackupFileName()
+{
+    return QStringLiteral("vantorra-template.backup");
+}
+
+QString templateBackupPath()
+{
+    // Installed beside the shared data of the program, or by a build beside the program.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {dir + QStringLiteral("/../share/vantorra/") + templateBackupFileName(),
+                                    dir + QLatin1Char('/') + templateBackupFileName()};
+    for (const QString &c : candidates) {
+        if (QFileInfo::exists(c))
+            return QFileInfo(c).absoluteFilePath();
+    }
+    return QDir::cleanPath(candidates.last());
+}
+
+PgToolRunner::PgToolRunner(QObject *parent) : QObject(parent) {}
+
+PgToolRunner::~PgToolRunner() = default;
+
+void PgToolRunner::cancel()
+{
+    m_cancelled = true;
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        m_process->kill();
+}
+
+QStringList PgToolRunner::connectionArgs(const db::ConnectionParams &params) const
+{
+    // "--name=value" keeps a value that begins with "-" from being read as an option.
+    QStringList args{QStringLiteral("--host=") + params.host(), QStringLiteral("--port=") + QString::number(params.port())};
+    if (!params.login.isEmpty())
+        args << QStringLiteral("--username=") + params.login;
+    args << QStringLiteral("--no-password");
+    return args;
+}
+
+bool PgToolRunner::run(const QString &program, const QStringList &args, const db::ConnectionParams &params, int total,
+                       QString *error)
+{
+    if (program.isEmpty()) {
+        *error = QStringLiteral("未找到 PostgreSQL 客户端程序（pg_dump、pg_restore），请安装 postgresql-client。");
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    // Messages in one language, so that progress lines can be recognised.
+    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
+    QTemporaryFile passFile(QDir::tempPath() + QStringLiteral("/vt-pgpass-XXXXXX"));
+    if (!params.password.isEmpty()) {
+        // A temporary file is created readable by its owner only.
+        if (!passFile.open()) {
+            *error = QStringLiteral("无法创建临时密码文件：") + passFile.errorString();
+            return false;
+        }
+        passFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        passFile.write((QStringLiteral("*:*:*:*:") + passFileField(params.password) + QLatin1Char('\n')).toUtf8());
+        passFile.flush();
+        env.insert(QStringLiteral("PGPASSFILE"), passFile.fileName());
+    }
+
+    QProcess process;
+    m_process = &process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+
+    static const QRegularExpression stepLine(
+        QStringLiteral("dumping contents of table|processing data for table|creating [A-Z]"));
+    static const QRegularExpression errorLine(QStringLiteral("error|fatal|FATAL|ERROR"));
+    QStringList errors, lastLines;
+    QByteArray pending;
+    int done = 0;
+    bool finished = false;
+    QEventLoop loop;
+    auto readLines = [&] {
+        pending += process.readAllStandardError();
+        int nl;
+        while ((nl = int(pending.indexOf('\n'))) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(nl)).trimmed();
+            pending.remove(0, nl + 1);
+            if (line.isEmpty())
+                continue;
+            if (errorLine.match(line).hasMatch())
+                errors << line;
+            lastLines << line;
+            if (lastLines.size() > 3)
+                lastLines.removeFirst();
+            if (stepLine.match(line).hasMatch()) {
+                ++done;
+                emit progress(total > 0 ? qMin(done, total) : done, total, line);
+            }
+        }
+    };
+    connect(&process, &QProcess::readyReadStandardError, &loop, readLines);
+    connect(&process, &QProcess::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            finished = true;
+            loop.quit();
+        }
+    });
+    emit progress(0, total, QString());
+    process.start();
+    if (!finished && !m_cancelled)
+        loop.exec();
+    if (m_cancelled && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    readLines();
+    m_process = nullptr;
+
+    if (m_cancelled) {
+        *error = kOperationCancelled;
+        return false;
+    }
+    if (process.error() == QProcess::FailedToStart) {
+        *error = QStringLiteral("无法启动 %1：%2").arg(QFileInfo(program).fileName(), process.errorString());
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QStringList shown = errors.isEmpty() ? lastLines : errors.mid(0, 8);
+        *error = QStringLiteral("%1 退出码 %2\n%3")
+                     .arg(QFileInfo(program).fileName())
+                     .arg(process.exitCode())
+                     .arg(shown.join(QLatin1Char('\n')));
+        return false;
+    }
+    emit progress(total, total, QString());
+    return true;
+}
+
+int PgToolRunner::countTables(const db::ConnectionParams &params)
+{
+    db::Connection c;
+    if (!c.open(params))
+        return 0;
+    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                   " WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
+                                   " AND n.nspname NOT LIKE 'pg_toast%'"))
+        .toInt();
+}
+
+int PgToolRunner::countArchiveEntries(const db::ConnectionParams &, const QString &file)
+{
+    // The archive's table of contents: one line per object it restores.
+    QProcess p;
+    p.setProgram(pgProgramPath(QStringLiteral("pg_restore")));
+    p.setArguments({QStringLiteral("--list"), file});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return 0;
+    int n = 0;
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    for (const QByteArray &l : lines) {
+        if (!l.trimmed().isEmpty() && !l.startsWith(';'))
+            ++n;
+    }
+    return n;
+}
+
+bool PgToolRunner::openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error)
+{
+    db::ConnectionParams m = params;
+    for (const char *name : {"postgres", "template1"}) {
+        m.database = QString::fromLatin1(name);
+        if (c.open(m))
+            return true;
+    }
+    *error = QStringLiteral("无法连接服务器：") + c.lastError().message;
+    return false;
+}
+
+bool PgToolRunner::databaseExists(db::Connection &maintenance, const QString &name, QString *exact, QString *error)
+{
+    const auto rs = maintenance.query(
+        QStringLiteral("SELECT datname FROM pg_database WHERE lower(datname) = lower(?) ORDER BY datname = ? DESC"),
+        {name, name});
+    if (!rs) {
+        if (error)
+            *error = maintenance.lastError().message;
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return false;
+    if (exact)
+        *exact = rs->text(QStringLiteral("datname"));
+    return true;
+}
+
+bool PgToolRunner::endOtherSessions(db::Connection &maintenance, const QString &database, QString *error)
+{
+    // Waits up to five seconds for each session to go.
+    if (!maintenance.execute(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity"
+                                            " WHERE datname = ? AND pid <> pg_backend_pid()"),
+                             {database})) {
+        *error = QStringLiteral("无法结束数据库的其他连接：") + maintenance.lastError().message;
+        return false;
+    }
+    return true;
+}
+
+QString PgToolRunner::backupDatabase(const db::ConnectionParams &params, const QString &file)
+{
+    m_cancelled = false;
+    if (!isValidDatabaseName(params.database))
+        return QStringLiteral("数据库名称无效：") + params.database;
+    const QFileInfo target(file);
+    if (!QDir().mkpath(target.absolutePath()))
+        return QStringLiteral("无法创建文件夹：") + QDir::toNativeSeparators(target.absolutePath());
+    const QString part = target.absoluteFilePath() + QStringLiteral(".part");
+    QFile::remove(part);
+    QStringList args = connectionArgs(params);
+    args << QStringLiteral("--format=custom") << QStringLiteral("--verbose") << QStringLiteral("--file=") + part
+         << QStringLiteral("--dbname=") + params.database;
+    QString error;
+    if (!run(pgProgramPath(QStringLiteral("pg_dump")), args, params, countTables(params), &error)) {
+        QFile::remove(part);
+        return error;
+    }
+    if (target.exists() && !QFile::remove(target.absoluteFilePath())) {
+        QFile::remove(part);
+        return QStringLiteral("无法替换文件：") + QDir::toNativeSeparators(target.absoluteFilePath());
+    }
+    if (!QFile::rename(part, target.absoluteFilePath())) {
+        QFile::remove(part);
+        return QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target.absoluteFilePath());
+    }
+    QFile::setPermissions(target.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+    return {};
+}
+
+QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const QString &file)
+{
+    m_cancelled = false;
+    if (!isValidDatabaseName(params.database))
+        return QStringLiteral("数据库名称无效：") + params.database;
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("备份文件不存在：") + QDir::toNativeSeparators(file);
+    QString error;
+    db::Connection m;
+    if (!openMaintenance(m, params, &error))
+        return error;
+    QString exact;
+    if (!databaseExists(m, params.database, &exact, &error))
+        return error.isEmpty() ? QStringLiteral("数据库不存在：") + params.database : error;
+    if (!isValidDatabaseName(exact))
+        return QStringLiteral("数据库名称无效：") + exact;
+
+    // The new copy gets the encoding and sort order of the database it replaces.
+    const QString staging = uniqueDbName("vt_restore");
+    const QVariant create = m.scalar(
+        QStringLiteral("SELECT format('CREATE DATABASE %I TEMPLATE template0 ENCODING %L LC_COLLATE %L LC_CTYPE %L',"
+                       " ?::text, pg_encoding_to_char(encoding), datcollate, datctype)"
+                       " FROM pg_database WHERE datname = ?"),
+        {staging, exact});
+    if (!create.isValid() || !m.execute(create.toString()))
+        return QStringLiteral("无法创建恢复用的数据库：") + m.lastError().message;
+    auto dropStaging = [&] { m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(staging))); };
+
+    db::ConnectionParams stagingParams = params;
+    stagingParams.database = staging;
+    QStringList args = connectionArgs(params);
+    args << QStringLiteral("--verbose") << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
+         << QStringLiteral("--dbname=") + staging << QFileInfo(file).absoluteFilePath();
+    if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, stagingParams, countArchiveEntries(params, file), &error)) {
+        dropStaging();
+        return error;
+    }
+
+    // The swap: no new sessions, the others ended, then the two renames.
+    const QString quoted = quotedDbName(exact);
+    if (!m.execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(quoted))) {
+        error = m.lastError().message;
+        dropStaging();
+        return QStringLiteral("无法锁定数据库：") + error;
+    }
+    auto reopen = [&] { m.execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(quoted)); };
+    const QString replaced = uniqueDbName("vt_replaced");
+    bool renamed = false;
+    for (int attempt = 0; attempt < 5 && !renamed; ++attempt) {
+        if (!endOtherSessions(m, exact, &error))
+            break;
+        renamed = m.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted, quotedDbName(replaced)));
+        if (!renamed) {
+            error = m.lastError().message;
+            QThread::msleep(200);
+        }
+    }
+    if (!renamed) {
+        reopen();
+        dropStaging();
+        return QStringLiteral("无法替换数据库：") + error;
+    }
+    if (!m.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedDbName(staging), quoted))) {
+        error = m.lastError().message;
+        m.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedDbName(replaced), quoted));
+        reopen();
+        dropStaging();
+        return QStringLiteral("无法替换数据库：") + error;
+    }
+    // The replaced copy is in the safety backup; a failed drop only leaves it behind.
+    if (!m.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quotedDbName(replaced))))
+        qWarning("the replaced database %s was left behind: %s", qPrintable(replaced),
+                 qPrintable(m.lastError().message));
+    return {};
+}
+
+QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const QString &file)
+{
+    m_cancelled = false;
+    if (!isValidDatabaseName(params.database))
+        return QStringLiteral("数据库名称无效：") + params.database;
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("备份文件不存在：") + QDir::toNativeSeparators(file);
+    QString error;
+    db::Connection m;
+    if (!openMaintenance(m, params, &error))
+        return error;
+    if (databaseExists(m, params.database, nullptr, &error))
+        return kDatabaseExists;
+    if (!error.isEmpty())
+        return error;
+    // Names are kept in lower case, as the server folds names written without quotes.
+    const QString name = params.database.toLower();
+    if (!m.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedDbName(name)))) {
+        if (m.lastError().code == QLatin1String("42P04"))
+            return kDatabaseExists;
+        return QStringLiteral("无法创建数据库：") + m.lastError().message;
+    }
+    db::ConnectionParams target = params;
+    target.database = name;
+    QStringList args = connectionArgs(params);
+    args << QStringLiteral("--verbose") << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
+         << QStringLiteral("--dbname=") + name << QFileInfo(file).absoluteFilePath();
+    if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, target, countArchiveEntries(params, file), &error)) {
+        m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
+        return error;
+    }
+    return {};
+}
+
+} // namespace vt::admin

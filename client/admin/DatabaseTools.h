@@ -1,0 +1,89 @@
+#pragma once
+// Backup, restore and creation of account-set databases with PostgreSQL's
+// own client programs (pg_dump in custom format, pg_restore). The programs
+// run with argument lists, never through a shell; the password reaches them
+// through a password file readable by its owner only, never an argument.
+#include "platform/db/Connection.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+namespace vt::admin {
+
+// A database name the tools accept: a plain identifier without a dot, and
+// none of the server's own databases.
+bool isValidDatabaseName(const QString &name);
+
+// The full path of a client program (pg_dump, pg_restore): the newest
+// installed server version's copy, else the one on the PATH; empty when
+// neither is found.
+QString pgProgramPath(const QString &name);
+
+// Where a restore keeps the safety backup of the database it replaces.
+QString safetyBackupPath(const QString &database);
+// The backup a new account-set database is made from, shipped by the setup.
+QString templateBackupFileName();
+QString templateBackupPath();
+
+// Runs one client program and follows its progress. Long runs keep the
+// event loop turning, so windows repaint and a cancel can arrive.
+class PgToolRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit PgToolRunner(QObject *parent = nullptr);
+    ~PgToolRunner() override;
+
+    // Backs up the database of params to file (custom format). The file
+    // is written beside the target under another name and takes the
+    // target's place only when the dump is complete, so an older backup of
+    // that name survives a failed run. Empty on success, else the reason.
+    QString backupDatabase(const db::ConnectionParams &params, const QString &file);
+
+    // Replaces the database of params by the backup in file. The backup is
+    // first restored into a new database; only when that succeeded are the
+    // other sessions of the database ended and the new database put in its
+    // place, so a failed restore leaves the database as it was. The caller
+    // takes the safety backup first. Empty on success, else the reason.
+    QString restoreDatabase(const db::ConnectionParams &params, const QString &file);
+
+    // Creates the database of params from the backup in file; refuses a
+    // name that exists (kDatabaseExists). A failed restore drops the half
+    // made database. Empty on success, else the reason.
+    QString createDatabase(const db::ConnectionParams &params, const QString &file);
+
+    // Ends every other session of the database; false with the reason.
+    static bool endOtherSessions(db::Connection &maintenance, const QString &database, QString *error);
+    // True when the server has a database of that name, case ignored; the
+    // exact name in *exact.
+    static bool databaseExists(db::Connection &maintenance, const QString &name, QString *exact, QString *error);
+
+    bool wasCancelled() const { return m_cancelled; }
+
+public slots:
+    // Stops the running program; the operation then fails and cleans up.
+    void cancel();
+
+signals:
+    // done out of total steps; step is the program's own line.
+    void progress(int done, int total, const QString &step);
+
+private:
+    // Runs program with args; false with the program's error lines.
+    bool run(const QString &program, const QStringList &args, const db::ConnectionParams &params, int total,
+             QString *error);
+    QStringList connectionArgs(const db::ConnectionParams &params) const;
+    int countTables(const db::ConnectionParams &params);
+    int countArchiveEntries(const db::ConnectionParams &params, const QString &file);
+    bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
+
+    QProcess *m_process = nullptr;
+    bool m_cancelled = false;
+};
+
+inline const QString kDatabaseExists = QStringLiteral("数据库已经存在!");
+inline const QString kOperationCancelled = QStringLiteral("操作已取消。");
+
+} // namespace vt::admin

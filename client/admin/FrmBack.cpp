@@ -1,0 +1,280 @@
+#include "client/admin/FrmBack.h"
+
+#include "client/admin/DatabaseTools.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/Session.h"
+#include "platform/ui/Messages.h"
+#include "ui_FrmBack.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QTimer>
+
+namespace vt::admin {
+
+namespace {
+
+const QString kBackupModule = QStringLiteral("00050030");
+
+void backWarn(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::Warning, ui::programTitle());
+}
+
+struct BackBusyCursor {
+    BackBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BackBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+FrmBack::FrmBack(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FrmBack>())
+{
+    ui->setupUi(this);
+    ui->lblWarn->setText(QStringLiteral("警告：\n     必须是管理员才能更改此处设置！"));
+    ui->Option1->setChecked(true);
+    ui->Text1->clear();
+    connect(ui->Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) optionChanged(); });
+    connect(ui->Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) optionChanged(); });
+    connect(ui->Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) optionChanged(); });
+    connect(ui->Command1, &QPushButton::clicked, this, &FrmBack::Command1_Click);
+    connect(ui->cmdTest, &QPushButton::clicked, this, &FrmBack::cmdTest_Click);
+    connect(ui->cmdOK, &QPushButton::clicked, this, &FrmBack::cmdOK_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &FrmBack::cmdCancel_Click);
+    // Enter moves on as Tab does, everywhere in the window.
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(this);
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+FrmBack::~FrmBack() = default;
+
+void FrmBack::setConnectionValues(const QString &server, const QString &database, const QString &login,
+                                  const QString &password)
+{
+    ui->txtServerName->setText(server);
+    ui->txtDatabaseName->setText(database);
+    ui->txtUserID->setText(login);
+    ui->txtPwd->setText(password);
+}
+
+db::ConnectionParams FrmBack::boxValues() const
+{
+    return {ui->txtServerName->text().trimmed(), ui->txtDatabaseName->text().trimmed(), ui->txtUserID->text().trimmed(),
+            ui->txtPwd->text()};
+}
+
+bool FrmBack::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && box != ui->Text1)
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmBack::optionChanged()
+{
+    if (ui->Option3->isChecked())
+        ui->Text1->setText(QDir::toNativeSeparators(templateBackupPath()));
+    else
+        ui->Text1->clear();
+}
+
+void FrmBack::Command1_Click()
+{
+    const QString filter = QStringLiteral("Document (*.backup)");
+    const QString name = ui->Option1->isChecked()
+                             ? QFileDialog::getSaveFileName(this, windowTitle(), ui->Text1->text(), filter)
+                             : QFileDialog::getOpenFileName(this, windowTitle(), ui->Text1->text(), filter);
+    if (name.isEmpty()) {
+        backWarn(QStringLiteral("请选择有效的文件名称。"));
+        return;
+    }
+    ui->Text1->setText(QDir::toNativeSeparators(name));
+}
+
+void FrmBack::cmdTest_Click()
+{
+    const db::ConnectionParams p = boxValues();
+    if (p.server.isEmpty() || p.database.isEmpty()) {
+        ui::showMessage(QStringLiteral("请输入服务器名称和数据库名称！"), ui::Icon::Information);
+        return;
+    }
+    ui->lblTestDesc->setText(QStringLiteral("正在连接服务器..."));
+    ui->lblTestDesc->repaint();
+    bool ok;
+    {
+        BackBusyCursor busy;
+        ok = m_connection.open(p);
+    }
+    if (ok) {
+        ui->lblTestDesc->setText(QStringLiteral("连接成功！"));
+        return;
+    }
+    ui->lblTestDesc->setText(QStringLiteral("连接失败！"));
+    ui::showMessage(m_connection.lastError().message, ui::Icon::Critical);
+}
+
+QString FrmBack::withProgress(const QString &caption, const std::function<QString(PgToolRunner &)> &operation)
+{
+    PgToolRunner runner;
+    QProgressDialog dialog(caption, QStringLiteral("取消"), 0, 0, this);
+    dialog.setWindowTitle(windowTitle());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    connect(&dialog, &QProgressDialog::canceled, &runner, &PgToolRunner::cancel);
+    connect(&runner, &PgToolRunner::progress, &dialog, [&dialog](int done, int total, const QString &) {
+        dialog.setMaximum(total);
+        dialog.setValue(total > 0 ? done : 0);
+    });
+    dialog.show();
+    m_busy = true;
+    const QString result = operation(runner);
+    m_busy = false;
+    dialog.hide();
+    return result;
+}
+
+QString FrmBack::fBackupDatabase_a(const QString &sBackUpFileName, const QString &sDataBaseName)
+{
+    db::ConnectionParams p = boxValues();
+    p.database = sDataBaseName;
+    return withProgress(QStringLiteral("正在备份数据库 %1 ...").arg(sDataBaseName),
+                        [&](PgToolRunner &r) { return r.backupDatabase(p, sBackUpFileName); });
+}
+
+bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &sDataBaseName, bool sReplaceExist)
+{
+    db::ConnectionParams p = boxValues();
+    p.database = sDataBaseName;
+    const QString error = withProgress(
+        sReplaceExist ? QStringLiteral("正在恢复数据库 %1 ...").arg(sDataBaseName)
+                      : QStringLiteral("正在创建数据库 %1 ...").arg(sDataBaseName),
+        [&](PgToolRunner &r) {
+            return sReplaceExist ? r.restoreDatabase(p, sBackUpFileName) : r.createDatabase(p, sBackUpFileName);
+        });
+    if (!error.isEmpty()) {
+        backWarn(error);
+        return false;
+    }
+    return true;
+}
+
+void FrmBack::cmdOK_Click()
+{
+    if (m_busy)
+        return;
+    const QString path = ui->Text1->text().trimmed();
+    if (path.isEmpty()) {
+        ui::showMessage(QStringLiteral("文件路径不能为空！"), ui::Icon::Warning);
+        return;
+    }
+    const QString letter = ui->Option1->isChecked() ? QStringLiteral("A")
+                           : ui->Option2->isChecked() ? QStringLiteral("B")
+                                                      : QStringLiteral("C");
+    if (!core::HasCmdRight(kBackupModule, letter)) {
+        backWarn(QStringLiteral("当前用户没有权限，请联系高级操作员分配权限。"));
+        return;
+    }
+    const QString file = QDir::fromNativeSeparators(path);
+    if (ui->Option1->isChecked())
+        runBackup(file);
+    else if (ui->Option2->isChecked())
+        runRestore(file);
+    else
+        runCreate(file);
+}
+
+void FrmBack::runBackup(const QString &path)
+{
+    const db::ConnectionParams p = boxValues();
+    bool ok;
+    {
+        BackBusyCursor busy;
+        ok = m_connection.open(p);
+    }
+    if (!ok) {
+        ui::showMessage(m_connection.lastError().message, ui::Icon::Critical);
+        return;
+    }
+    m_connection.close();
+    const QString error = fBackupDatabase_a(path, p.database);
+    backWarn(error.isEmpty() ? QStringLiteral("数据库备份成功！") : error);
+}
+
+void FrmBack::runRestore(const QString &path)
+{
+    const db::ConnectionParams p = boxValues();
+    if (!isValidDatabaseName(p.database)) {
+        backWarn(QStringLiteral("数据库名称无效：") + p.database);
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        backWarn(QStringLiteral("备份文件不存在：") + QDir::toNativeSeparators(path));
+        return;
+    }
+    if (!ui::askYesNo(QStringLiteral("恢复将用备份文件替换数据库 %1 的全部数据，并断开其他用户与该数据库的连接。"
+                                     "确实要恢复吗？").arg(p.database),
+                      ui::kDefaultTitle, ui::Icon::Warning))
+        return;
+    // Nothing is replaced without a safety copy of what is there now.
+    const QString safety = safetyBackupPath(p.database);
+    const QString safetyError = fBackupDatabase_a(safety, p.database);
+    if (!safetyError.isEmpty()) {
+        backWarn(QStringLiteral("恢复前的安全备份失败，数据库未恢复。\n") + safetyError);
+        return;
+    }
+    // The program's own connection to that database ends with the others.
+    const bool ownDatabase =
+        core::IsConnected() && core::Db().params().database.compare(p.database, Qt::CaseInsensitive) == 0;
+    if (ownDatabase)
+        core::Db().close();
+    const bool restored = fRestoreDatabase_a(path, p.database, true);
+    if (restored)
+        backWarn(QStringLiteral("数据库恢复成功！"));
+    if (ownDatabase) {
+        QString why;
+        if (!core::ConnectDatabase(&why))
+            ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);
+    }
+}
+
+void FrmBack::runCreate(const QString &path)
+{
+    if (fRestoreDatabase_a(path, boxValues().database, false))
+        backWarn(QStringLiteral("数据库创建成功！"));
+}
+
+void FrmBack::reject()
+{
+    // Closing while a tool runs would leave it behind: stop it instead.
+    if (m_busy)
+        return;
+    QDialog::reject();
+}
+
+void FrmBack::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace vt::admin

@@ -1,0 +1,63 @@
+#pragma once
+// Backup and restore of an account-set database, and a new database made
+// from a backup file (the template the setup ships by default).
+#include "platform/db/Connection.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class FrmBack;
+}
+
+namespace vt::admin {
+
+class PgToolRunner;
+
+class FrmBack : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmBack(QWidget *parent = nullptr);
+    ~FrmBack() override;
+
+    // The account-set window hands over the row the user double-clicked.
+    void setConnectionValues(const QString &server, const QString &database, const QString &login,
+                             const QString &password);
+    // The four boxes as connection values.
+    db::ConnectionParams boxValues() const;
+
+    // Backs up the database of the boxes' server to the file. Empty on
+    // success, otherwise the reason; shows nothing itself.
+    QString fBackupDatabase_a(const QString &sBackUpFileName, const QString &sDataBaseName);
+    // Restores the file into the database (replacing it when sReplaceExist,
+    // else creating it and refusing an existing name). Shows its own error
+    // (warning, no title) and returns false on failure.
+    bool fRestoreDatabase_a(const QString &sBackUpFileName, const QString &sDataBaseName, bool sReplaceExist);
+
+    bool isBusy() const { return m_busy; }
+
+public slots:
+    void cmdTest_Click();
+    void cmdOK_Click();
+    void Command1_Click();
+    void cmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
+
+private:
+    void optionChanged();
+    void runBackup(const QString &path);
+    void runRestore(const QString &path);
+    void runCreate(const QString &path);
+    // Runs one tool operation under a progress dialog that can cancel it.
+    QString withProgress(const QString &caption, const std::function<QString(PgToolRunner &)> &operation);
+
+    std::unique_ptr<Ui::FrmBack> ui;
+    db::Connection m_connection; // the window's own, for the test
+    bool m_busy = false;
+};
+
+} // namespace vt::admin

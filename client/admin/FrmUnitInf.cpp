@@ -1,0 +1,101 @@
+#include "client/admin/FrmUnitInf.h"
+
+#include "client/admin/Inf_Baseinf.h"
+#include "client/core/FormLook.h"
+#include "client/core/TextUtils.h"
+#include "platform/ui/Messages.h"
+#include "ui_FrmUnitInf.h"
+
+namespace vt::admin {
+
+FrmUnitInf::FrmUnitInf(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FrmUnitInf>())
+{
+    ui->setupUi(this);
+    m_boxes = {{ui->Text1, Inf_Baseinf::CnameCol},     {ui->Text2, Inf_Baseinf::EnameCol},
+               {ui->Text3, Inf_Baseinf::QYDMCol},      {ui->Text4, Inf_Baseinf::AddressCol},
+               {ui->Text15, Inf_Baseinf::EnAddressCol}, {ui->Text5, Inf_Baseinf::PostCodeCol},
+               {ui->Text6, Inf_Baseinf::TELCol},       {ui->TxtCWTEL, Inf_Baseinf::CWTELCol},
+               {ui->Text7, Inf_Baseinf::FAXCol},       {ui->Text8, Inf_Baseinf::TAXCODECol},
+               {ui->Text9, Inf_Baseinf::BANKCol},      {ui->Text10, Inf_Baseinf::ACCOUNTCol},
+               {ui->Text11, Inf_Baseinf::BJCODECol},   {ui->Text12, Inf_Baseinf::TENCODECol},
+               {ui->Text13, Inf_Baseinf::VersionCol},  {ui->Text14, Inf_Baseinf::QYRQCol}};
+    // Every box but the English address filters what is typed: Enter moves
+    // on, a typed apostrophe becomes the full-width one.
+    for (const auto &b : m_boxes) {
+        if (b.first != ui->Text15)
+            core::KeyFilter::install(b.first, 0, 0, -1, 1);
+    }
+    for (QPushButton *b : {ui->cmdOk, ui->cmdCancel})
+        b->setAutoDefault(false);
+    connect(ui->cmdOk, &QPushButton::clicked, this, &FrmUnitInf::cmdOk_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &FrmUnitInf::cmdCancel_Click);
+    LoadData();
+}
+
+FrmUnitInf::~FrmUnitInf() = default;
+
+QLineEdit *FrmUnitInf::boxOf(const QString &column) const
+{
+    const int col = Inf_Baseinf::Table().indexOf(column);
+    for (const auto &b : m_boxes) {
+        if (b.second == col)
+            return b.first;
+    }
+    return nullptr;
+}
+
+void FrmUnitInf::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+bool FrmUnitInf::LoadData()
+{
+    for (const auto &b : m_boxes)
+        b.first->clear();
+    Inf_Baseinf info;
+    QString error;
+    if (!info.GetInf_Baseinf(info, &error)) {
+        ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    for (const auto &b : m_boxes)
+        b.first->setText(info.value(b.second));
+    return true;
+}
+
+void FrmUnitInf::cmdOk_Click()
+{
+    Inf_Baseinf info;
+    QString error;
+    if (!info.GetInf_Baseinf(info, &error)) {
+        ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    info.bDirty = false;
+    QString refused;
+    info.DataError = [&refused](const QString &field, const QString &why) {
+        if (refused.isEmpty())
+            refused = field + why;
+    };
+    for (const auto &b : m_boxes)
+        info.setValue(b.second, b.first->text());
+    if (info.bDirty) {
+        ui::showMessage(QStringLiteral("错误数据,") + refused, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    // Writes the row, or adds it when the table has none.
+    if (!info.ObjToDb()) {
+        ReportAdminSaveFailure(info);
+        return;
+    }
+    ui::showMessage(QStringLiteral("更新成功！"), ui::Icon::Warning, QStringLiteral("系统提示："));
+}
+
+void FrmUnitInf::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace vt::admin

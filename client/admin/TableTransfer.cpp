@@ -1,0 +1,381 @@
+#include "client/admin/TableTransfer.h"
+
+#include "platform/db/SqlIdentifier.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vt::admin {
+
+namespace {
+
+// One SQLite file opened under a connection name of its own.
+class TransferFile {
+public:
+    TransferFile(const QString &path, bool readOnly)
+    {
+        static QAtomicInt counter;
+        m_name = QStringLiteral("vt_transfer_%1").arg(counter.fetchAndAddRelaxed(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_open = db.open();
+        if (!m_open)
+            m_error = db.lastError().text();
+    }
+    ~TransferFile()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isOpen() const { return m_open; }
+    const QString &error() const { return m_error; }
+    const QString &name() const { return m_name; }
+
+private:
+    QString m_name;
+    QString m_error;
+    bool m_open = false;
+};
+
+QString sqliteName(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The declared type of a copied column: numbers of exact kinds travel as
+// text, so that no decimal is rounded on the way.
+QString sqliteType(const QString &pgType, bool binary)
+{
+    if (binary)
+        return QStringLiteral("BLOB");
+    if (pgType == QLatin1String("smallint") || pgType == QLatin1String("integer") || pgType == QLatin1String("bigint"))
+        return QStringLiteral("INTEGER");
+    if (pgType == QLatin1String("real") || pgType == QLatin1String("double precision"))
+        return QStringLiteral("REAL");
+    if (pgType.startsWith(QLatin1String("character")) || pgType == QLatin1String("text")
+        || pgType == QLatin1String("citext"))
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+const QList<TableGroup> &transferGroups()
+{
+    static const QList<TableGroup> groups = {
+        {QStringLiteral("客户资料信息表"),
+         {QStringLiteral("D_KHZB"), QStringLiteral("D_DWLXR"), QStringLiteral("D_JSDWXX"), QStringLiteral("D_KHTDXX"),
+          QStringLiteral("D_SQKH"), QStringLiteral("A_HQGK"), QStringLiteral("A_HQMC"), QStringLiteral("INF_CORELATION")}},
+        {QStringLiteral("报价信息表"),
+         {QStringLiteral("E_BJD"), QStringLiteral("E_BJHB"), QStringLiteral("E_BJLR"), QStringLiteral("E_BJMX"),
+          QStringLiteral("E_BJXM"), QStringLiteral("E_DJ"), QStringLiteral("E_QTFY"), QStringLiteral("E_QTFYBJ"),
+          QStringLiteral("E_SQJLR"), QStringLiteral("E_YJML")}},
+        {QStringLiteral("业务操作信息表"),
+         {QStringLiteral("A_CMZ"), QStringLiteral("A_FWXX"), QStringLiteral("A_FYXX2"), QStringLiteral("A_GZZB"),
+          QStringLiteral("A_WTJH2"), QStringLiteral("A_KYGZHZTGXJL"), QStringLiteral("A_KYYWCZLC"),
+          QStringLiteral("A_MAWB2HAWB"), QStringLiteral("A_QTXX"), QStringLiteral("A_REL_INVOICE"),
+          QStringLiteral("A_TDFYXX"), QStringLiteral("BUS_GZHSM")}},
+        {QStringLiteral("基础资料信息表"),
+         {QStringLiteral("INF_HEADCAPTION"), QStringLiteral("INF_LANE"), QStringLiteral("INF_LANEPORT"),
+          QStringLiteral("INF_PORT"), QStringLiteral("INF_STANDARDCODE"), QStringLiteral("INF_STANDARDCODEDETAIL"),
+          QStringLiteral("INF_COUNTRY"), QStringLiteral("INF_CURRENCYKIND"), QStringLiteral("INF_EXCHANGERATE")}},
+        {QStringLiteral("基础配置表"),
+         {QStringLiteral("INF_MODE"), QStringLiteral("INF_MODECMD"), QStringLiteral("INF_MODEHEAD"),
+          QStringLiteral("SYS_GRIDMODE"), QStringLiteral("B_DYFL")}},
+    };
+    return groups;
+}
+
+bool TableTransfer::pgColumns(const QString &table, QList<PgColumn> &columns, QString *error)
+{
+    columns.clear();
+    const auto rs = m_db.query(
+        QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS typ, a.attidentity::text AS ident,"
+                       " COALESCE(pg_get_serial_sequence(c.oid::regclass::text, a.attname), '') AS seq,"
+                       " t.typcategory::text AS cat, t.typname"
+                       " FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid"
+                       " WHERE c.oid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = ''"
+                       " ORDER BY a.attnum"),
+        {table.toLower()});
+    if (!rs) {
+        *error = m_db.lastError().message;
+        return false;
+    }
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        PgColumn c;
+        c.name = rs->at(r, QStringLiteral("attname")).toString();
+        if (!db::isPlainIdentifier(c.name) || c.name.contains(QLatin1Char('.'))) {
+            *error = QStringLiteral("列名无效：") + c.name;
+            return false;
+        }
+        c.type = rs->at(r, QStringLiteral("typ")).toString();
+        c.sequence = rs->at(r, QStringLiteral("seq")).toString();
+        c.alwaysIdentity = rs->at(r, QStringLiteral("ident")).toString() == QLatin1String("a");
+        c.isBoolean = rs->at(r, QStringLiteral("cat")).toString() == QLatin1String("B");
+        c.isBinary = rs->at(r, QStringLiteral("typname")).toString() == QLatin1String("bytea");
+        columns << c;
+    }
+    return true;
+}
+
+TransferResult TableTransfer::exportTables(const QString &file, const QStringList &tables)
+{
+    TransferResult result;
+    const QFileInfo target(file);
+    QDir().mkpath(target.absolutePath());
+    const QString part = target.absoluteFilePath() + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        TransferFile out(part, false);
+        if (!out.isOpen()) {
+            result.failed << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), out.error());
+            return result;
+        }
+        for (int i = 0; i < tables.size(); ++i) {
+            if (m_progress && !m_progress(tables[i], i, int(tables.size()))) {
+                result.cancelled = true;
+                break;
+            }
+            bool absent = false;
+            QString error;
+            if (!exportTable(out.name(), tables[i], &absent, &error))
+                result.failed << tables[i] + QStringLiteral(": ") + error;
+            else if (absent)
+                result.absent << tables[i];
+            else
+                result.copied << tables[i];
+        }
+    }
+    if (result.cancelled) {
+        QFile::remove(part);
+        return result;
+    }
+    QFile::remove(target.absoluteFilePath());
+    if (!QFile::rename(part, target.absoluteFilePath())) {
+        QFile::remove(part);
+        result.failed << QStringLiteral("%1: 无法写入文件").arg(QDir::toNativeSeparators(file));
+    }
+    return result;
+}
+
+bool TableTransfer::exportTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error)
+{
+    QList<PgColumn> cols;
+    if (!pgColumns(table, cols, error))
+        return false;
+    if (cols.isEmpty()) {
+        *absent = true;
+        return true;
+    }
+    QSqlDatabase out = QSqlDatabase::database(sqliteConnection, false);
+    QStringList defs, names, marks, selects;
+    for (const PgColumn &c : cols) {
+        defs << sqliteName(c.name) + QLatin1Char(' ') + sqliteType(c.type, c.isBinary);
+        names << sqliteName(c.name);
+        marks << QStringLiteral("?");
+        // Text forms keep every digit and every microsecond.
+        selects << (c.isBinary ? c.name : c.name + QStringLiteral("::text"));
+    }
+    QSqlQuery w(out);
+    if (!w.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sqliteName(table)))
+        || !w.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(sqliteName(table), defs.join(QStringLiteral(", "))))) {
+        *error = w.lastError().text();
+        return false;
+    }
+    QSqlQuery r(m_db.database());
+    r.setForwardOnly(true);
+    if (!r.exec(QStringLiteral("SELECT %1 FROM %2").arg(selects.join(QStringLiteral(", ")), table))) {
+        *error = r.lastError().databaseText().isEmpty() ? r.lastError().text() : r.lastError().databaseText();
+        return false;
+    }
+    if (!out.transaction()) {
+        *error = out.lastError().text();
+        return false;
+    }
+    if (!w.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(sqliteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+        *error = w.lastError().text();
+        out.rollback();
+        return false;
+    }
+    const int n = int(cols.size());
+    int rows = 0;
+    while (r.next()) {
+        for (int i = 0; i < n; ++i)
+            w.bindValue(i, r.value(i));
+        if (!w.exec()) {
+            *error = w.lastError().text();
+            out.rollback();
+            return false;
+        }
+        if (++rows % 2000 == 0 && m_progress && !m_progress(table, -1, 0)) {
+            out.rollback();
+            *error = QStringLiteral("操作已取消");
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        *error = out.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+TransferResult TableTransfer::importTables(const QString &file, const QStringList &tables)
+{
+    TransferResult result;
+    if (!QFileInfo(file).isFile()) {
+        result.failed << QStringLiteral("文件不存在：") + QDir::toNativeSeparators(file);
+        return result;
+    }
+    TransferFile in(file, true);
+    if (!in.isOpen()) {
+        result.failed << QDir::toNativeSeparators(file) + QStringLiteral(": ") + in.error();
+        return result;
+    }
+    for (int i = 0; i < tables.size(); ++i) {
+        if (m_progress && !m_progress(tables[i], i, int(tables.size()))) {
+            result.cancelled = true;
+            break;
+        }
+        bool absent = false;
+        QString error;
+        if (!importTable(in.name(), tables[i], &absent, &error)) {
+            result.failed << tables[i] + QStringLiteral(": ") + error;
+            break;
+        }
+        if (absent)
+            result.absent << tables[i];
+        else
+            result.copied << tables[i];
+    }
+    return result;
+}
+
+bool TableTransfer::importTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error)
+{
+    QList<PgColumn> cols;
+    if (!pgColumns(table, cols, error))
+        return false;
+    QSqlDatabase in = QSqlDatabase::database(sqliteConnection, false);
+    QSqlQuery info(in);
+    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(sqliteName(table)))) {
+        *error = info.lastError().text();
+        return false;
+    }
+    QStringList fileCols;
+    while (info.next())
+        fileCols << info.value(1).toString();
+    if (cols.isEmpty()) {
+        if (fileCols.isEmpty()) {
+            *absent = true;
+            return true;
+        }
+        *error = QStringLiteral("数据库中没有该信息表");
+        return false;
+    }
+    if (fileCols.isEmpty()) {
+        *error = QStringLiteral("文件中没有该信息表");
+        return false;
+    }
+    // Column names come from the file: each must be a column of the table.
+    QList<const PgColumn *> targets;
+    QStringList names, reads;
+    bool overriding = false;
+    for (const QString &f : fileCols) {
+        const PgColumn *match = nullptr;
+        for (const PgColumn &c : cols) {
+            if (c.name.compare(f, Qt::CaseInsensitive) == 0)
+                match = &c;
+        }
+        if (!match) {
+            *error = QStringLiteral("文件中的列 %1 不是该表的列").arg(f);
+            return false;
+        }
+        targets << match;
+        names << match->name;
+        reads << sqliteName(f);
+        overriding = overriding || match->alwaysIdentity;
+    }
+    QSqlQuery r(in);
+    r.setForwardOnly(true);
+    if (!r.exec(QStringLiteral("SELECT %1 FROM %2").arg(reads.join(QStringLiteral(", ")), sqliteName(table)))) {
+        *error = r.lastError().text();
+        return false;
+    }
+
+    db::Transaction tx(m_db);
+    if (!tx.started() || !m_db.execute(QStringLiteral("DELETE FROM %1").arg(table))) {
+        *error = m_db.lastError().message;
+        return false;
+    }
+    const int n = int(targets.size());
+    const int perBatch = qMax(1, 4000 / n);
+    const QString head = QStringLiteral("INSERT INTO %1 (%2)%3 VALUES ")
+                             .arg(table, names.join(QStringLiteral(", ")),
+                                  overriding ? QStringLiteral(" OVERRIDING SYSTEM VALUE") : QString());
+    const QString rowMarks = QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    QVariantList values;
+    int inBatch = 0;
+    auto flush = [&]() -> bool {
+        if (inBatch == 0)
+            return true;
+        QStringList rows(inBatch, rowMarks);
+        const bool ok = m_db.execute(head + rows.join(QStringLiteral(", ")), values);
+        values.clear();
+        inBatch = 0;
+        if (!ok)
+            *error = m_db.lastError().message;
+        return ok;
+    };
+    while (r.next()) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = r.value(i);
+            if (v.isNull())
+                values << QVariant(targets[i]->isBinary ? QMetaType::fromType<QByteArray>() : QMetaType::fromType<QString>());
+            else if (targets[i]->isBinary)
+                values << v.toByteArray();
+            else
+                values << v.toString();
+        }
+        if (++inBatch == perBatch) {
+            if (!flush())
+                return false;
+            if (m_progress && !m_progress(table, -1, 0)) {
+                *error = QStringLiteral("操作已取消");
+                return false;
+            }
+        }
+    }
+    if (!flush())
+        return false;
+    // Counters go on after the highest key the file brought.
+    for (const PgColumn &c : cols) {
+        if (c.sequence.isEmpty())
+            continue;
+        if (!m_db.execute(QStringLiteral("SELECT setval(?::regclass, COALESCE((SELECT max(%1) FROM %2), 0) + 1, false)")
+                              .arg(c.name, table),
+                          {c.sequence})) {
+            *error = m_db.lastError().message;
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        *error = m_db.lastError().message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace vt::admin

@@ -1,0 +1,65 @@
+#pragma once
+// Copies groups of tables between the account-set database and a SQLite
+// file on the workstation. The program does the copying itself with bound
+// values: the server never reads or writes a workstation's file.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vt::admin {
+
+struct TableGroup {
+    QString caption;
+    QStringList tables; // in the order they are copied
+};
+
+// The five groups of the export and import window, in row order.
+const QList<TableGroup> &transferGroups();
+
+// How a run ended: the tables done, those the database and file both lack
+// (nothing to copy), and the first failure.
+struct TransferResult {
+    QStringList copied;
+    QStringList absent;
+    QStringList failed; // "TABLE: reason"
+    bool cancelled = false;
+    bool ok() const { return failed.isEmpty() && !cancelled; }
+};
+
+class TableTransfer {
+public:
+    explicit TableTransfer(db::Connection &connection) : m_db(connection) {}
+
+    // Called before each table ("正在导出信息表{X}"); false stops the run.
+    using Progress = std::function<bool(const QString &table, int index, int count)>;
+    void setProgress(Progress p) { m_progress = std::move(p); }
+
+    // Writes the tables into a new file (an existing file of that name is
+    // replaced only when the new one is complete). A table that fails is
+    // reported and the others are still copied.
+    TransferResult exportTables(const QString &file, const QStringList &tables);
+    // Replaces each table's rows by the file's, each table in its own
+    // transaction; stops at the first table that fails, which keeps its
+    // rows. Identity and serial counters continue after the highest id.
+    TransferResult importTables(const QString &file, const QStringList &tables);
+
+private:
+    struct PgColumn {
+        QString name;
+        QString type;     // format_type
+        QString sequence; // the column's counter, if any
+        bool alwaysIdentity = false;
+        bool isBoolean = false;
+        bool isBinary = false;
+    };
+    bool pgColumns(const QString &table, QList<PgColumn> &columns, QString *error);
+    bool exportTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error);
+    bool importTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error);
+
+    db::Connection &m_db;
+    Progress m_progress;
+};
+
+} // namespace vt::admin

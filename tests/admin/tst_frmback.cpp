@@ -1,0 +1,274 @@
+#include "client/admin/DatabaseTools.h"
+#include "client/admin/FrmBack.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vt;
+using admin::FrmBack;
+
+class TstFrmBack : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    db::ConnectionParams mainDb;
+    QString templateBackup;
+
+    void asUser(const QString &user)
+    {
+        core::CurrentUserID = user;
+        core::ResetRightsCache();
+    }
+
+    static QString companyName(const db::ConnectionParams &p)
+    {
+        db::Connection c;
+        if (!c.open(p))
+            return QStringLiteral("<no connection: %1>").arg(c.lastError().message);
+        return c.scalar(QStringLiteral("SELECT cname FROM inf_baseinf")).toString();
+    }
+
+    static bool run(const db::ConnectionParams &p, const QString &sql)
+    {
+        db::Connection c;
+        return c.open(p) && c.execute(sql);
+    }
+
+    static void dropDatabase(const QString &name)
+    {
+        db::Connection c;
+        QVERIFY(c.open(test::serverParams()));
+        QVERIFY(c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+    }
+
+    // Chooses the operation, fills the path and presses OK.
+    static void runOption(FrmBack &w, int option, const QString &path)
+    {
+        w.findChild<QRadioButton *>(QStringLiteral("Option%1").arg(option))->setChecked(true);
+        w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(path);
+        w.cmdOK_Click();
+    }
+
+    static std::unique_ptr<FrmBack> windowFor(const db::ConnectionParams &p)
+    {
+        auto w = std::make_unique<FrmBack>();
+        w->setConnectionValues(p.server, p.database, p.login, p.password);
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        mainDb = core::Db().params();
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
+        QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_baseinf SET cname = '原来的公司'")));
+        // The program reconnects to the account set of the run after a restore.
+        core::AccountSetServer = mainDb.server;
+        core::AccountSetDatabase = mainDb.database;
+        core::AccountSetLogin = mainDb.login;
+        core::AccountSetPassword = mainDb.password;
+        asUser(QStringLiteral("ADMIN"));
+        // The template backup, as the setup writes it.
+        templateBackup = dir.filePath(QStringLiteral("template.backup"));
+        QProcess setup;
+        setup.start(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup"),
+                    {QStringLiteral("--server"), mainDb.server, QStringLiteral("--login"), mainDb.login,
+                     QStringLiteral("--template-backup"), templateBackup});
+        QVERIFY(setup.waitForFinished(120000));
+        QVERIFY2(setup.exitCode() == 0, setup.readAllStandardError().constData());
+        QVERIFY(QFileInfo(templateBackup).size() > 0);
+    }
+
+    void opensAsBackupWithAWarning()
+    {
+        FrmBack w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("帐套设置"));
+        QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("Option1"))->isChecked());
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("Text1"))->text().isEmpty());
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblWarn"))->text(), QStringLiteral("警告：\n     必须是管理员才能更改此处设置！"));
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtPwd"))->echoMode(), QLineEdit::Password);
+        w.findChild<QRadioButton *>(QStringLiteral("Option3"))->setChecked(true);
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("Text1"))->text().endsWith(admin::templateBackupFileName()));
+        w.findChild<QRadioButton *>(QStringLiteral("Option2"))->setChecked(true);
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("Text1"))->text().isEmpty());
+    }
+
+    void connectionTest_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("reachable") << QString() << "连接成功！" << 0;
+        QTest::newRow("missing database") << "vt_no_such_database" << "连接失败！" << 1;
+    }
+    void connectionTest()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, label);
+        QFETCH(int, messages);
+        db::ConnectionParams p = mainDb;
+        if (!database.isEmpty())
+            p.database = database;
+        auto w = windowFor(p);
+        test::MessageRecorder rec;
+        w->cmdTest_Click();
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("lblTestDesc"))->text(), label);
+        QCOMPARE(rec.count(), messages);
+        w->findChild<QLineEdit *>(QStringLiteral("txtDatabaseName"))->clear();
+        w->cmdTest_Click();
+        QCOMPARE(rec.lastText(), QStringLiteral("请输入服务器名称和数据库名称！"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no path") << "ADMIN" << 1 << "  " << "文件路径不能为空！";
+        for (int option = 1; option <= 3; ++option)
+            QTest::addRow("no right %d", option) << "NORIGHT" << option << "x.backup"
+                                                 << "当前用户没有权限，请联系高级操作员分配权限。";
+    }
+    void refusals()
+    {
+        QFETCH(QString, user);
+        QFETCH(int, option);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        asUser(user);
+        auto w = windowFor(mainDb);
+        test::MessageRecorder rec;
+        runOption(*w, option, path.trimmed().isEmpty() ? path : dir.filePath(path));
+        QCOMPARE(rec.texts(), QStringList{message});
+        asUser(QStringLiteral("ADMIN"));
+    }
+
+    void backupChangeRestoreBringsTheRowBack()
+    {
+        const QString file = dir.filePath(QStringLiteral("备份/main.backup"));
+        auto w = windowFor(mainDb);
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        QVERIFY(QFileInfo(file).size() > 0);
+
+        QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_baseinf SET cname = '改过的公司'")));
+        rec.clear();
+        runOption(*w, 2, file);
+        QCOMPARE(rec.texts().size(), 2); // the question, then the result
+        QCOMPARE(rec.texts().last(), QStringLiteral("数据库恢复成功！"));
+        QVERIFY(QFileInfo(admin::safetyBackupPath(mainDb.database)).size() > 0);
+        // The program is connected again, to the restored database.
+        QVERIFY(core::IsConnected());
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT cname FROM inf_baseinf")).toString(), QStringLiteral("原来的公司"));
+    }
+
+    void restoreRefusedWhenTheSafetyBackupFails()
+    {
+        const QString file = dir.filePath(QStringLiteral("refused.backup"));
+        auto w = windowFor(mainDb);
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_baseinf SET cname = '不能丢的公司'")));
+        // A folder where the safety backup must go: it cannot be written.
+        const QString safety = admin::safetyBackupPath(mainDb.database);
+        QFile::remove(safety);
+        QVERIFY(QDir().mkpath(safety));
+        rec.clear();
+        runOption(*w, 2, file);
+        QDir(safety).removeRecursively();
+        QCOMPARE(rec.count(), 2);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("恢复前的安全备份失败，数据库未恢复。")), qPrintable(rec.lastText()));
+        QVERIFY(!rec.texts().contains(QStringLiteral("数据库恢复成功！")));
+        QCOMPARE(companyName(mainDb), QStringLiteral("不能丢的公司"));
+    }
+
+    void backupTakesTheDatabaseOfTheBoxes()
+    {
+        // The program stays on its own database; the boxes name another.
+        const db::ConnectionParams other = test::freshDatabase(QStringLiteral("_other"));
+        QVERIFY(run(other, QStringLiteral("UPDATE inf_baseinf SET cname = '另一个帐套'")));
+        const QString file = dir.filePath(QStringLiteral("other.backup"));
+        auto w = windowFor(other);
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        // Made into a new database, the backup holds the other account set.
+        db::ConnectionParams made = other;
+        made.database = other.database + QStringLiteral("_copy");
+        dropDatabase(made.database);
+        w->findChild<QLineEdit *>(QStringLiteral("txtDatabaseName"))->setText(made.database);
+        rec.clear();
+        runOption(*w, 3, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+        QCOMPARE(companyName(made), QStringLiteral("另一个帐套"));
+        dropDatabase(made.database);
+        dropDatabase(other.database);
+    }
+
+    void createFromTheTemplate_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("existing") << mainDb.database << "数据库已经存在!";
+        QTest::newRow("existing, other case") << mainDb.database.toUpper() << "数据库已经存在!";
+        QTest::newRow("new") << "t_tst_frmback_new" << "数据库创建成功！";
+        QTest::newRow("not a name") << "x; drop" << "数据库名称无效：x; drop";
+    }
+    void createFromTheTemplate()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, message);
+        dropDatabase(QStringLiteral("t_tst_frmback_new"));
+        db::ConnectionParams p = mainDb;
+        p.database = database;
+        auto w = windowFor(p);
+        w->findChild<QRadioButton *>(QStringLiteral("Option3"))->setChecked(true);
+        test::MessageRecorder rec;
+        runOption(*w, 3, templateBackup);
+        QCOMPARE(rec.texts(), QStringList{message});
+        if (message == QLatin1String("数据库创建成功！")) {
+            db::Connection c;
+            QVERIFY(c.open(p));
+            QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM inf_user WHERE userid = 'ADMIN'")).toInt(), 1);
+            c.close();
+            dropDatabase(database);
+        }
+        // The existing database was left alone.
+        QCOMPARE(companyName(mainDb), QStringLiteral("不能丢的公司"));
+    }
+
+    void aFailedCreateLeavesNoDatabase()
+    {
+        const QString garbage = dir.filePath(QStringLiteral("garbage.backup"));
+        QFile f(garbage);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a backup at all");
+        f.close();
+        db::ConnectionParams p = mainDb;
+        p.database = QStringLiteral("t_tst_frmback_garbage");
+        dropDatabase(p.database);
+        auto w = windowFor(p);
+        test::MessageRecorder rec;
+        runOption(*w, 3, garbage);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText() != QStringLiteral("数据库创建成功！"));
+        db::Connection c;
+        QVERIFY(c.open(test::serverParams()));
+        QVERIFY(!c.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {p.database}).isValid());
+    }
+};
+
+QTEST_MAIN(TstFrmBack)
+#include "tst_frmback.moc"

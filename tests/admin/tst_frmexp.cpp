@@ -1,0 +1,232 @@
+#include "client/admin/FrmExp.h"
+#include "client/admin/TableTransfer.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vt;
+using admin::FrmExp;
+
+class TstFrmExp : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    db::ConnectionParams source;
+
+    static void useDatabase(const db::ConnectionParams &p)
+    {
+        core::DbConnection = std::make_unique<db::Connection>();
+        QVERIFY(core::DbConnection->open(p));
+    }
+
+    void asUser(const QString &user)
+    {
+        core::CurrentUserID = user;
+        core::ResetRightsCache();
+    }
+
+    // Every row of a table as text, in one order: equal contents compare equal.
+    static QString contents(const db::ConnectionParams &p, const QString &table)
+    {
+        db::Connection c;
+        if (!c.open(p))
+            return QStringLiteral("<no connection>");
+        if (c.scalar(QStringLiteral("SELECT to_regclass(?) IS NULL"), {table.toLower()}).toBool())
+            return QStringLiteral("<absent>");
+        return c.scalar(QStringLiteral("SELECT coalesce(string_agg(t::text, E'\\n' ORDER BY t::text), '') FROM %1 t").arg(table))
+            .toString();
+    }
+
+    static QStringList groupTables(int row) { return admin::transferGroups().at(row - 1).tables; }
+
+    // Ticks only the given group rows, chooses the direction and runs.
+    static void runTransfer(FrmExp &w, bool import, const QString &file, const QList<int> &rows)
+    {
+        for (int r = 1; r <= w.Sp1()->MaxRows(); ++r)
+            w.Sp1()->SetText(1, r, rows.contains(r) ? QStringLiteral("1") : QStringLiteral("0"));
+        w.findChild<QRadioButton *>(import ? QStringLiteral("Option1") : QStringLiteral("Option2"))->setChecked(true);
+        w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(file);
+        w.Cmd1_Click();
+    }
+
+    QString exportBaseData(const QString &name)
+    {
+        useDatabase(source);
+        const QString file = dir.filePath(name);
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, false, file, {4});
+        if (rec.count() != 2 || !rec.lastText().startsWith(QStringLiteral("导出操作成功！")))
+            return QString();
+        return file;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        source = test::freshDatabase(QStringLiteral("_source"));
+        QVERIFY(!source.server.isEmpty());
+        db::Connection c;
+        QVERIFY(c.open(source));
+        // A long remark, a rate with every decimal, a second rate to count from.
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue) VALUES ('REMARK', ?)"),
+                          {QString(2000, QChar(0x5907))}));
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_exchangerate (erid, ycur, scur, norm, rateofexchange, inuredate)"
+                                         " VALUES (500, 'USD', 'CNY', 100, 712.34567891, '2026-01-01')")));
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_port (portid, cname, ename, remark) VALUES ('ZZTST', '测试港', 'TEST PORT', ?)"),
+                          {QStringLiteral("line one\nline 'two'")}));
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
+        asUser(QStringLiteral("ADMIN"));
+    }
+
+    void opensForExportWithEveryGroupTicked()
+    {
+        useDatabase(source);
+        FrmExp w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("导入与导出"));
+        QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("Option2"))->isChecked());
+        QCOMPARE(w.Sp1()->MaxRows(), 5);
+        QCOMPARE(w.Sp1()->GetText(2, 4), QStringLiteral("基础资料信息表"));
+        for (int r = 1; r <= 5; ++r)
+            QCOMPARE(w.Sp1()->GetText(1, r), QStringLiteral("1"));
+        QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("Text1"))->text().endsWith(
+            QStringLiteral("DRDC") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".db")));
+        QVERIFY(QFileInfo::exists(FrmExp::exportFolder()));
+    }
+
+    void baseDataTravelsToAFreshDatabase()
+    {
+        const QString file = exportBaseData(QStringLiteral("group4.db"));
+        QVERIFY(!file.isEmpty());
+        const db::ConnectionParams target = test::freshDatabase(QStringLiteral("_target"));
+        {
+            db::Connection c;
+            QVERIFY(c.open(target));
+            QVERIFY(c.execute(QStringLiteral("DELETE FROM inf_port")));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_country (couid, cname) VALUES ('ZZ', '多余的国家')")));
+        }
+        useDatabase(target);
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, true, file, {4});
+        QCOMPARE(rec.texts().first(), QStringLiteral("确实要执行导入操作吗？"));
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作成功！")), qPrintable(rec.lastText()));
+        for (const QString &table : groupTables(4))
+            QCOMPARE(contents(target, table), contents(source, table));
+        db::Connection c;
+        QVERIFY(c.open(target));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT length(codevalue) FROM inf_standardcodedetail WHERE codetype = 'REMARK'")).toInt(), 2000);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT rateofexchange::text FROM inf_exchangerate WHERE erid = 500")).toString(),
+                 QStringLiteral("712.34567891"));
+        // New rows are numbered after the highest imported ones.
+        QCOMPARE(c.scalar(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur) VALUES ('USD', 'CNY') RETURNING erid")).toInt(), 501);
+        const int maxCode = c.scalar(QStringLiteral("SELECT max(codeid) FROM inf_standardcodedetail")).toInt();
+        QCOMPARE(c.scalar(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue) VALUES ('X', 'x') RETURNING codeid")).toInt(),
+                 maxCode + 1);
+    }
+
+    void aFailingTableKeepsItsRowsAndStopsTheImport()
+    {
+        const QString file = exportBaseData(QStringLiteral("broken.db"));
+        QVERIFY(!file.isEmpty());
+        {
+            // The file's countries hold one country twice.
+            QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("broken"));
+            f.setDatabaseName(file);
+            QVERIFY(f.open());
+            QSqlQuery q(f);
+            QVERIFY2(q.exec(QStringLiteral("INSERT INTO INF_COUNTRY SELECT * FROM INF_COUNTRY LIMIT 1")), qPrintable(q.lastError().text()));
+            f.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("broken"));
+        const db::ConnectionParams target = test::freshDatabase(QStringLiteral("_broken"));
+        {
+            db::Connection c;
+            QVERIFY(c.open(target));
+            QVERIFY(c.execute(QStringLiteral("DELETE FROM inf_port")));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_country (couid, cname) VALUES ('ZZ', '保留的国家')")));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename) VALUES ('ZZZ', '测试币', 'ZZZ')")));
+        }
+        const QString countriesBefore = contents(target, QStringLiteral("INF_COUNTRY"));
+        const QString currenciesBefore = contents(target, QStringLiteral("INF_CURRENCYKIND"));
+        useDatabase(target);
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, true, file, {4});
+        QVERIFY(!rec.texts().join(QString()).contains(QStringLiteral("导入操作成功")));
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作失败！\nINF_COUNTRY: ")), qPrintable(rec.lastText()));
+        // Before the failing table: imported; the failing one: as it was; after it: untouched.
+        QCOMPARE(contents(target, QStringLiteral("INF_PORT")), contents(source, QStringLiteral("INF_PORT")));
+        QCOMPARE(contents(target, QStringLiteral("INF_COUNTRY")), countriesBefore);
+        QCOMPARE(contents(target, QStringLiteral("INF_CURRENCYKIND")), currenciesBefore);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("import without right") << "NORIGHT" << true << QList<int>{4} << "当前用户没有导入权限，请联系高级操作员分配权限。";
+        QTest::newRow("export without right") << "NORIGHT" << false << QList<int>{4} << "当前用户没有导出权限，请联系高级操作员分配权限。";
+        QTest::newRow("nothing ticked") << "ADMIN" << false << QList<int>{} << "请选择要导出的信息表！";
+    }
+    void refusals()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, import);
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, message);
+        useDatabase(source);
+        asUser(user);
+        const QString file = dir.filePath(QStringLiteral("refused.db"));
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, import, file, rows);
+        QCOMPARE(rec.texts(), QStringList{message});
+        QVERIFY(!QFileInfo::exists(file));
+        asUser(QStringLiteral("ADMIN"));
+    }
+
+    void tablesTheDatabaseLacksAreNamed()
+    {
+        useDatabase(source);
+        FrmExp w;
+        test::MessageRecorder rec;
+        const QString file = dir.filePath(QStringLiteral("all.db"));
+        runTransfer(w, false, file, {1, 2, 3, 4, 5});
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导出操作成功！")), qPrintable(rec.lastText()));
+        QStringList inFile;
+        {
+            QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("all"));
+            f.setDatabaseName(file);
+            QVERIFY(f.open());
+            inFile = f.tables();
+            f.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("all"));
+        QStringList lacking;
+        for (const auto &g : admin::transferGroups()) {
+            for (const QString &t : g.tables) {
+                const bool copied = inFile.contains(t, Qt::CaseInsensitive);
+                QCOMPARE(copied, contents(source, t) != QLatin1String("<absent>"));
+                if (!copied)
+                    lacking << t;
+            }
+        }
+        for (const QString &t : lacking)
+            QVERIFY2(rec.lastText().contains(t), qPrintable(t));
+    }
+};
+
+QTEST_MAIN(TstFrmExp)
+#include "tst_frmexp.moc"

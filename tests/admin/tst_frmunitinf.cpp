@@ -1,0 +1,108 @@
+#include "client/admin/FrmUnitInf.h"
+#include "client/core/LoginState.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace vt;
+using admin::FrmUnitInf;
+
+namespace {
+// Box, column, label.
+const QList<std::tuple<const char *, const char *, const char *>> kUnitBoxes = {
+    {"Text1", "Cname", "中文名称"},    {"Text2", "Ename", "英文名称"},     {"Text3", "QYDM", "工商登记号"},
+    {"Text4", "Address", "企业地址"},  {"Text15", "EnAddress", "英文地址"}, {"Text5", "PostCode", "邮政编码"},
+    {"Text6", "TEL", "公司电话"},      {"TxtCWTEL", "CWTEL", "财务电话"},  {"Text7", "FAX", "公司传真"},
+    {"Text8", "TAXCODE", "税务登记号"}, {"Text9", "BANK", "装运港代码"},  {"Text10", "ACCOUNT", "装运港名称"},
+    {"Text11", "BJCODE", "报检代码"},  {"Text12", "TENCODE", "十位编码"}, {"Text13", "Version", "版本型号"},
+    {"Text14", "QYRQ", "启用日期"}};
+} // namespace
+
+class TstFrmUnitInf : public QObject {
+    Q_OBJECT
+
+    static QString stored(const char *column)
+    {
+        return core::Db().scalar(QStringLiteral("SELECT %1 FROM inf_baseinf").arg(QLatin1String(column))).toString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+
+    void everyBoxRoundTrips()
+    {
+        QMap<QString, QString> typed;
+        {
+            FrmUnitInf w;
+            QCOMPARE(w.windowTitle(), QStringLiteral("使用单位信息"));
+            int n = 0;
+            for (const auto &[box, column, label] : kUnitBoxes) {
+                auto *e = w.findChild<QLineEdit *>(QLatin1String(box));
+                QVERIFY2(e, box);
+                QCOMPARE(w.boxOf(QLatin1String(column)), e);
+                const QString value = QStringLiteral("%1 值%2").arg(QString::fromUtf8(label)).arg(++n);
+                e->setText(value);
+                typed.insert(QLatin1String(column), value);
+            }
+            // The English address takes an apostrophe as it is typed.
+            const QString address = QStringLiteral("NO. 8 O'CONNOR ST; \"A\" BLDG");
+            w.findChild<QLineEdit *>(QStringLiteral("Text15"))->setText(address);
+            typed[QStringLiteral("EnAddress")] = address;
+            test::MessageRecorder rec;
+            w.cmdOk_Click();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("更新成功！")});
+            QCOMPARE(rec.last().title, QStringLiteral("系统提示："));
+        }
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            QCOMPARE(stored(it.key().toLatin1().constData()), it.value());
+        FrmUnitInf again;
+        for (const auto &[box, column, label] : kUnitBoxes)
+            QCOMPARE(again.findChild<QLineEdit *>(QLatin1String(box))->text(), typed.value(QLatin1String(column)));
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM inf_baseinf")).toInt(), 1);
+    }
+
+    void typedApostropheBecomesFullWidthExceptInEnglishAddress()
+    {
+        FrmUnitInf w;
+        w.show();
+        auto *name = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
+        auto *address = w.findChild<QLineEdit *>(QStringLiteral("Text15"));
+        name->clear();
+        address->clear();
+        QTest::keyClicks(name, QStringLiteral("A'B"));
+        QTest::keyClicks(address, QStringLiteral("A'B"));
+        QCOMPARE(name->text(), QStringLiteral("A’B"));
+        QCOMPARE(address->text(), QStringLiteral("A'B"));
+    }
+
+    void aMissingRowIsAdded()
+    {
+        QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM inf_baseinf")));
+        FrmUnitInf w;
+        for (const auto &[box, column, label] : kUnitBoxes)
+            QVERIFY(w.findChild<QLineEdit *>(QLatin1String(box))->text().isEmpty());
+        w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("新公司"));
+        test::MessageRecorder rec;
+        w.cmdOk_Click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("更新成功！")});
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM inf_baseinf")).toInt(), 1);
+        QCOMPARE(stored("Cname"), QStringLiteral("新公司"));
+    }
+
+    void threePages()
+    {
+        FrmUnitInf w;
+        auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("注册信息"));
+        QVERIFY(tabs->widget(1)->isAncestorOf(w.findChild<QLineEdit *>(QStringLiteral("Text14"))));
+        QVERIFY(tabs->widget(0)->isAncestorOf(w.findChild<QLineEdit *>(QStringLiteral("TxtCWTEL"))));
+    }
+};
+
+QTEST_MAIN(TstFrmUnitInf)
+#include "tst_frmunitinf.moc"
