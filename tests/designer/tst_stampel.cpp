@@ -22,9 +22,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -519,6 +522,13 @@ void TestStampel::seaBillOfLadingToPdf()
     designer::arPreview *preview = list->lastPreview();
     QVERIFY(preview);
     QCOMPARE(preview->pages()->pageCount(), 1);
+    // For a look at the window: VT_SCREENSHOT_DIR=<folder>.
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR")) {
+        preview->viewer()->resize(1180, 700);
+        preview->viewer()->setZoom(1.0);
+        QTest::qWait(200);
+        preview->viewer()->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-preview.png")));
+    }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("bl.pdf"));
     // Printing to a PDF file through the print dialog.

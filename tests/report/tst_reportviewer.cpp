@@ -2,6 +2,8 @@
 #include "platform/report/ReportViewer.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QtTest>
 
