@@ -16,5 +16,9 @@ int main(int argc, char **argv)
     vt::designer::CommandLine = vt::designer::ReadCommandLine(QApplication::arguments());
     if (vt::designer::Main() == vt::designer::StartResult::Ended)
         return 0;
-    return app.exec();
+    // The start may already have ended the program (no window left open).
+    bool windowOpen = false;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        windowOpen = windowOpen || w->isVisible();
+    return windowOpen ? app.exec() : 0;
 }

@@ -32,6 +32,8 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
 {
     const auto scaled = [s](const QRectF &r) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); };
     int currentFont = -1;
+    QRgb currentPen = 0;
+    bool penSet = false;
     for (const PageItem &it : doc.pages[size_t(page)].items) {
         switch (it.kind) {
         case PageItem::Fill:
@@ -42,6 +44,7 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
             QPen pen(QColor::fromRgba(it.color));
             pen.setWidthF(qMax(1.0, it.lineWidth * s));
             p.setPen(pen);
+            penSet = false;
             p.setBrush(Qt::NoBrush);
             if (it.kind == PageItem::Line)
                 p.drawLine(QPointF(it.rect.left() * s, it.rect.top() * s), QPointF(it.rect.right() * s, it.rect.bottom() * s));
@@ -77,7 +80,12 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
             const QRectF r = scaled(it.rect);
             if (!highlight.isEmpty() && text.contains(highlight, Qt::CaseInsensitive))
                 p.fillRect(r, QColor(255, 230, 0, 160));
-            p.setPen(QColor::fromRgba(it.color));
+            // Pen changes cost output in a PDF: only when the colour does.
+            if (!penSet || currentPen != it.color) {
+                p.setPen(QColor::fromRgba(it.color));
+                currentPen = it.color;
+                penSet = true;
+            }
             int flags = it.align;
             if (it.flags & PageItem::WordWrap)
                 flags |= Qt::TextWordWrap;
