@@ -100,10 +100,12 @@ QString bindRequestParameters(const QString &sql, const QueryParameters &params,
 
 QueryRowSource::~QueryRowSource()
 {
+    // The transaction ends first: a failed statement has aborted it, and
+    // the prepared statement can only be freed outside it.
     m_query.finish();
-    m_query = QSqlQuery();
     if (m_connection.inTransaction())
         m_connection.rollback();
+    m_query = QSqlQuery();
 }
 
 std::unique_ptr<QueryRowSource> QueryRowSource::open(db::Connection &connection, const QString &sql,
