@@ -5,6 +5,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/localstore/AccountSetFile.h"
+#include "platform/localstore/LocalFile.h"
+#include "platform/localstore/ServerLinkFile.h"
+#include "platform/localstore/TemplatePathFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -159,6 +162,20 @@ int main(int argc, char **argv)
         if (!file.save(set, &why))
             return fail(why) ? 0 : 1;
         err() << "account set '" << set.name << "' written to " << file.path() << Qt::endl;
+        // The print program signs in with the same login and, started by
+        // hand, opens this database.
+        localstore::ServerLinkFile link;
+        if (!link.write({target.login, target.password, target.server, target.database}, &why))
+            return fail(why) ? 0 : 1;
+        const QString pathFile = localstore::TemplatePathFile::defaultPath();
+        if (!localstore::writeDatabaseLinkPath(pathFile, QStringLiteral("Server-Link"), &why))
+            return fail(why) ? 0 : 1;
+        std::optional<localstore::TemplatePathRow> root;
+        if (!localstore::TemplatePathFile(pathFile).readFirst(&root, &why))
+            return fail(why) ? 0 : 1;
+        if (!root && !localstore::TemplatePathFile(pathFile).write({2, std::nullopt}, &why))
+            return fail(why) ? 0 : 1;
+        err() << "print program's server link written to " << link.path() << Qt::endl;
     }
     return 0;
 }

@@ -1,0 +1,24 @@
+// The print program: takes a print request (from the client on standard
+// input, or typed on the command line), checks the user and shows the
+// templates of the request's category.
+#include "designer/arPreview.h"
+#include "designer/modBegin.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // The same data folder and account-set file as the client.
+    QApplication::setApplicationName(QStringLiteral("vantorra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Stampel"));
+    vt::designer::RegisterReportConverters();
+    vt::designer::CommandLine = vt::designer::ReadCommandLine(QApplication::arguments());
+    if (vt::designer::Main() == vt::designer::StartResult::Ended)
+        return 0;
+    // The start may already have ended the program (no window left open).
+    bool windowOpen = false;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        windowOpen = windowOpen || w->isVisible();
+    return windowOpen ? app.exec() : 0;
+}

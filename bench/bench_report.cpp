@@ -1,0 +1,175 @@
+// A 1,000-page report: 100,000 detail rows in groups with sums, laid out by
+// the engine and written to PDF, against painting the same text items
+// straight with QPdfWriter. Also prints the memory the run holds: the page
+// display lists, and what the PDF writing adds on top.
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportRunner.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace vt;
+
+namespace {
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+report::Control benchField(const QString &name, double x, double w, const QString &field, const QString &format = {})
+{
+    report::Control c;
+    c.kind = report::ControlKind::Field;
+    c.name = name;
+    c.rect = QRectF(x, 0, w, 2.4);
+    c.dataField = field;
+    c.format = format;
+    c.font.size = 5.5;
+    if (!format.isEmpty())
+        c.align = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
+report::Layout benchLayout()
+{
+    report::Layout l;
+    l.page.top = l.page.bottom = 8;
+    l.pageHeader.height = 8;
+    report::Control title;
+    title.name = QStringLiteral("Title");
+    title.text = QStringLiteral("费用明细表 Fee list");
+    title.rect = QRectF(0, 0, 190, 6);
+    title.font.size = 11;
+    title.font.bold = true;
+    l.pageHeader.controls.push_back(title);
+    report::Group g;
+    g.header = {report::SectionKind::GroupHeader, QStringLiteral("GH1"), 3};
+    g.header.groupBy = QStringLiteral("帐单号");
+    g.header.controls.push_back(benchField(QStringLiteral("Bill"), 0, 60, QStringLiteral("帐单号")));
+    g.footer = {report::SectionKind::GroupFooter, QStringLiteral("GF1"), 3};
+    report::Control sum = benchField(QStringLiteral("Sum"), 150, 40, QStringLiteral("金额"), QStringLiteral("#,##0.00"));
+    sum.summary = report::SummaryKind::Sum;
+    sum.scope = report::SummaryScope::Group;
+    sum.prefix = QStringLiteral("小计 ");
+    g.footer.controls.push_back(sum);
+    l.groups.push_back(g);
+    l.detail.height = 2.4;
+    l.detail.controls = {benchField(QStringLiteral("F1"), 0, 30, QStringLiteral("费用号")),
+                         benchField(QStringLiteral("F2"), 30, 25, QStringLiteral("日期"), QString()),
+                         benchField(QStringLiteral("F3"), 55, 35, QStringLiteral("费用名称")),
+                         benchField(QStringLiteral("F4"), 90, 50, QStringLiteral("结算单位")),
+                         benchField(QStringLiteral("F5"), 140, 12, QStringLiteral("币种")),
+                         benchField(QStringLiteral("F6"), 152, 38, QStringLiteral("金额"), QStringLiteral("#,##0.00"))};
+    l.pageFooter.height = 6;
+    report::Control page = benchField(QStringLiteral("PN"), 150, 40, QStringLiteral("=PageNumber"));
+    page.prefix = QStringLiteral("第 ");
+    page.postfix = QStringLiteral(" 页");
+    l.pageFooter.controls.push_back(page);
+    l.reportFooter.height = 4;
+    report::Control total = sum;
+    total.scope = report::SummaryScope::Report;
+    total.prefix = QStringLiteral("总计 ");
+    l.reportFooter.controls.push_back(total);
+    return l;
+}
+
+std::vector<QVariantList> benchRows(int n)
+{
+    static const char *const fees[] = {"海运费", "文件费", "报关费", "码头操作费", "THC"};
+    static const char *const units[] = {"上海远航国际贸易有限公司", "宁波海联进出口有限公司", "O'Neil Trading Co., Ltd."};
+    std::vector<QVariantList> rows;
+    rows.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        rows.push_back({QStringLiteral("B%1").arg(i / 40, 6, 10, QLatin1Char('0')), QStringLiteral("FY%1").arg(i, 8, 10, QLatin1Char('0')),
+                        QStringLiteral("2026-11-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), QString::fromUtf8(fees[i % 5]),
+                        QString::fromUtf8(units[i % 3]), QStringLiteral("CNY"),
+                        QStringLiteral("%1.%2").arg(i % 9000 + 10).arg(i % 100, 2, 10, QLatin1Char('0'))});
+    return rows;
+}
+
+// The reference: the same strings at the same places, painted straight.
+double paintStraight(const report::Document &doc, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter w(path);
+    w.setResolution(600);
+    w.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter p(&w);
+    const double s = w.logicalDpiX() / 25.4;
+    std::vector<QFont> fonts;
+    for (const auto &cf : doc.fonts) {
+        QFont f(cf.family);
+        f.setPointSizeF(cf.size);
+        f.setBold(cf.bold);
+        fonts.push_back(f);
+    }
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0)
+            w.newPage();
+        for (const auto &it : doc.pages[size_t(i)].items) {
+            p.setFont(fonts[it.font]);
+            p.drawText(QRectF(it.rect.x() * s, it.rect.y() * s, it.rect.width() * s, it.rect.height() * s), it.align,
+                       doc.itemText(it));
+        }
+    }
+    p.end();
+    return t.elapsed() / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rowCount = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    const report::Layout layout = benchLayout();
+    const long base = residentKb();
+    report::MemoryRowSource rows({QStringLiteral("帐单号"), QStringLiteral("费用号"), QStringLiteral("日期"), QStringLiteral("费用名称"),
+                                  QStringLiteral("结算单位"), QStringLiteral("币种"), QStringLiteral("金额")},
+                                 benchRows(rowCount));
+    const long withRows = residentKb();
+
+    QElapsedTimer t;
+    t.start();
+    report::RunResult r = report::runReport(layout, rows);
+    const double layoutSeconds = t.elapsed() / 1000.0;
+    const long withPages = residentKb();
+    size_t items = 0;
+    for (const auto &p : r.document->pages)
+        items += p.items.size();
+
+    t.restart();
+    QString why;
+    if (!report::writePdf(*r.document, dir.filePath(QStringLiteral("engine.pdf")), QStringLiteral("bench"), &why)) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
+    const double pdfSeconds = t.elapsed() / 1000.0;
+    const long afterPdf = residentKb();
+    const double straight = paintStraight(*r.document, dir.filePath(QStringLiteral("straight.pdf")));
+
+    const double ours = layoutSeconds + pdfSeconds;
+    std::printf("rows %d, pages %d, text and line items %zu\n", rowCount, r.document->pageCount(), items);
+    std::printf("engine: layout %.2f s + PDF %.2f s = %.2f s\n", layoutSeconds, pdfSeconds, ours);
+    std::printf("straight QPdfWriter, same items: %.2f s\n", straight);
+    std::printf("ratio %.2f (goal within 2)\n", ours / straight);
+    std::printf("memory: rows %ld KB, page display lists %ld KB (%.1f KB a page), PDF writing adds %ld KB\n", withRows - base,
+                withPages - withRows, double(withPages - withRows) / qMax(1, r.document->pageCount()), afterPdf - withPages);
+    return 0;
+}

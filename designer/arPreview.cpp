@@ -1,0 +1,171 @@
+#include "designer/arPreview.h"
+
+#include "client/core/AmountWords.h"
+#include "designer/StampelState.h"
+#include "platform/report/LayoutXml.h"
+#include "platform/report/ReportRunner.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/ValueFormat.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace vt::designer {
+
+namespace {
+
+struct PreviewToolText {
+    int position;
+    const char *caption;
+    const char *tooltip;
+};
+
+const PreviewToolText kPreviewToolTexts[] = {
+    {0, "", "目录"},      {2, "打印", "打印"},     {4, "", "复制数据"}, {6, "", "查找数据"},
+    {8, "", "单页显示"},  {9, "", "多页显示"},     {11, "", "缩小"},    {12, "", "放大"},
+    {15, "", "上一页"},   {16, "", "下一页"},      {19, "", "向前"},    {20, "", "向后"},
+};
+
+const QString kBackgroundTool = QStringLiteral("背景图");
+const QString kExportTool = QStringLiteral("导出与发送");
+
+} // namespace
+
+void RegisterReportConverters()
+{
+    report::registerConverter(QStringLiteral("cnCapital"),
+                              [](const QString &t) { return core::AmountToChineseCapital(t); });
+    report::registerConverter(QStringLiteral("enWords"), [](const QString &t) { return core::AmountToEnglishWords(t); });
+}
+
+arPreview::arPreview() = default;
+arPreview::~arPreview() = default;
+
+bool arPreview::load(const QString &path, QString *error)
+{
+    report::Layout l;
+    QString why;
+    if (!report::loadLayoutFile(path, &l, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!l.hasDetailDataControl()) {
+        if (error)
+            *error = QStringLiteral("模板“%1”的明细节中没有数据控件 DataControl1").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    m_layout = std::move(l);
+    m_path = path;
+    return true;
+}
+
+report::ReportViewer *arPreview::show()
+{
+    m_viewer = new report::ReportViewer;
+    m_viewer->setObjectName(QStringLiteral("arPreview"));
+    m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+    m_viewer->setWindowTitle(QFileInfo(m_path).completeBaseName());
+    setParent(m_viewer); // lives as long as its window
+    connect(m_viewer, &report::ReportViewer::toolClicked, this, &arPreview::ActiveReport_ToolbarClick);
+    m_viewer->show();
+    run();
+    return m_viewer;
+}
+
+void arPreview::run()
+{
+    ActiveReport_ReportStart();
+    m_error.clear();
+    QString why;
+    auto *connection = ServerConnection();
+    std::unique_ptr<report::QueryRowSource> rows;
+    if (connection)
+        rows = report::QueryRowSource::open(*connection, m_layout.source,
+                                            report::requestParameters(RequestKeys, CurrentUserName), &why);
+    else
+        why = QStringLiteral("没有数据库连接");
+    if (!rows) {
+        m_error = why;
+        m_pages = std::make_shared<report::Document>();
+        if (m_viewer)
+            m_viewer->setDocument(m_pages);
+        ui::showMessage(why, ui::Icon::Critical, ui::programTitle());
+        return;
+    }
+    // Long runs show their progress and can be stopped.
+    QProgressDialog progress(QStringLiteral("正在生成报表……"), QStringLiteral("取消"), 0, 0, m_viewer);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(800);
+    report::RunOptions options;
+    options.pageDone = [&progress](int pages) {
+        if (pages % 10 == 0) {
+            progress.setLabelText(QStringLiteral("正在生成报表……第 %1 页").arg(pages));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return !progress.wasCanceled();
+    };
+    report::RunResult r = report::runReport(m_layout, *rows, options);
+    rows.reset();
+    m_pages = r.document;
+    if (!r.error.isEmpty()) {
+        m_error = r.error;
+        ui::showMessage(r.error, ui::Icon::Critical, ui::programTitle());
+    }
+    if (m_viewer)
+        m_viewer->setDocument(m_pages);
+}
+
+void arPreview::ActiveReport_ReportStart()
+{
+    LocalizePreviewToolbar();
+}
+
+void arPreview::LocalizePreviewToolbar()
+{
+    if (!m_viewer)
+        return;
+    for (const auto &t : kPreviewToolTexts)
+        if (QAction *a = m_viewer->tool(t.position)) {
+            a->setText(QString::fromUtf8(t.caption));
+            a->setToolTip(QString::fromUtf8(t.tooltip));
+        }
+    for (const QString &caption : {kBackgroundTool, kExportTool}) {
+        bool found = false;
+        for (int i = 0; i < m_viewer->toolCount(); ++i)
+            if (m_viewer->tool(i)->text() == caption) {
+                found = true;
+                break;
+            }
+        if (!found)
+            m_viewer->addTool(caption);
+    }
+}
+
+void arPreview::ActiveReport_ToolbarClick(QAction *tool)
+{
+    if (!tool)
+        return;
+    if (tool->text() == kExportTool) {
+        if (!m_pages || m_pages->pageCount() == 0)
+            return;
+        // The export window comes with a later version.
+        ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
+        return;
+    }
+    if (tool->text() == kBackgroundTool)
+        ToggleBackgroundImage();
+}
+
+void arPreview::ToggleBackgroundImage()
+{
+    if (report::Section *header = m_layout.section(QStringLiteral("PageHeader")))
+        if (report::Control *image = header->control(QStringLiteral("Image1")))
+            image->visible = !image->visible;
+    run();
+}
+
+} // namespace vt::designer

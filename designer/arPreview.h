@@ -1,0 +1,58 @@
+#pragma once
+// The preview of one template filled with the request's data: the layout is
+// loaded, its query run read-only on the program's connection with the
+// request's keys bound, and the pages shown in the viewer, whose toolbar
+// gets the program's texts and the tools "背景图" and "导出与发送".
+#include "platform/report/Layout.h"
+#include "platform/report/PageDocument.h"
+
+#include <QObject>
+#include <memory>
+
+class QAction;
+
+namespace vt::report {
+class ReportViewer;
+}
+
+namespace vt::designer {
+
+// Chinese capital amounts and English words for the fields that convert.
+void RegisterReportConverters();
+
+class arPreview : public QObject {
+    Q_OBJECT
+public:
+    arPreview();
+    ~arPreview() override;
+
+    // Loads the layout; false with the engine's message when the file is
+    // missing, no layout, or has no DataControl1 in Detail.
+    bool load(const QString &path, QString *error);
+    // Shows the preview window and runs the report.
+    report::ReportViewer *show();
+    // Runs the report again into the open viewer.
+    void run();
+
+    report::Layout &layout() { return m_layout; }
+    report::ReportViewer *viewer() const { return m_viewer; }
+    std::shared_ptr<const report::Document> pages() const { return m_pages; }
+    QString lastError() const { return m_error; }
+
+    void LocalizePreviewToolbar();
+    void ToggleBackgroundImage();
+
+public slots:
+    void ActiveReport_ToolbarClick(QAction *tool);
+
+private:
+    void ActiveReport_ReportStart();
+
+    report::Layout m_layout;
+    QString m_path;
+    report::ReportViewer *m_viewer = nullptr;
+    std::shared_ptr<const report::Document> m_pages;
+    QString m_error;
+};
+
+} // namespace vt::designer

@@ -1,0 +1,357 @@
+#include "designer/modBegin.h"
+
+#include "client/core/FrmLogin.h"
+#include "client/core/Rights.h"
+#include "client/grid/PrintHandoff.h"
+#include "designer/FrmStampelLogin.h"
+#include "designer/StampelState.h"
+#include "designer/frmDYMBXZ_2.h"
+#include "platform/auth/PasswordHash.h"
+#include "platform/localstore/AccountSetFile.h"
+#include "platform/localstore/LocalFile.h"
+#include "platform/localstore/ServerLinkFile.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <memory>
+
+namespace vt::designer {
+
+namespace {
+
+std::unique_ptr<QLockFile> &stampelLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+// Blanks only, as the request's own trimming does; TABs separate fields.
+QString trimBlanks(const QString &s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && s[b - 1] == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+bool readBoolean(const QString &text, bool *ok)
+{
+    const QString t = trimBlanks(text);
+    *ok = true;
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool isNumber = false;
+    const double v = t.toDouble(&isNumber);
+    *ok = isNumber;
+    return isNumber && v != 0;
+}
+
+QString parameterErrorText(const QString &why)
+{
+    return why + QLatin1Char('\n') + QStringLiteral("参数错误！");
+}
+
+} // namespace
+
+QString TemplatePath()
+{
+    return QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName);
+}
+
+QString ReadCommandLine(const QStringList &arguments)
+{
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return {};
+        QString line = QString::fromUtf8(in.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        return line;
+    }
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QString StampelLockPath()
+{
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        display = QStringLiteral("default");
+    display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/stampel-") + display + QStringLiteral(".lock");
+}
+
+void ReleaseInstanceLock()
+{
+    stampelLock().reset();
+}
+
+StartResult Main()
+{
+    FirstWindow = nullptr;
+    CanDesignTemplates = false;
+    if (!stampelLock()) {
+        auto lock = std::make_unique<QLockFile>(StampelLockPath());
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            ui::showMessage(QStringLiteral("程序正在运行，请检查窗口是否被最小化。"), ui::Icon::Warning);
+            return StartResult::Ended;
+        }
+        stampelLock() = std::move(lock);
+    }
+    const auto startFailed = [](const QString &why) {
+        ui::showMessage(why + QLatin1Char('\n') + QStringLiteral("系统启动失败！"), ui::Icon::Critical);
+        return StartResult::Ended;
+    };
+    const QString folder = localstore::dataFolder();
+    PathFileConnectionString = QDir(folder).filePath(QStringLiteral("DYMBLJ.db"));
+    core::TemplatePathConnectionString = PathFileConnectionString;
+    if (core::AccountSetFilePath.isEmpty())
+        core::AccountSetFilePath = localstore::AccountSetFile::defaultPath();
+    if (ServerLinkPath.isEmpty())
+        ServerLinkPath = localstore::ServerLinkFile::defaultPath();
+
+    QString link, why;
+    if (!localstore::readDatabaseLinkPath(PathFileConnectionString, &link, &why))
+        return startFailed(why);
+    if (link.isEmpty()) {
+        ui::showMessage(QStringLiteral("请设置服务器连接配置文件,确认其连接的正确。"), ui::Icon::Warning, ui::programTitle());
+        return StartResult::Ended;
+    }
+    if (trimBlanks(CommandLine).isEmpty()) {
+        auto *login = new FrmStampelLogin;
+        login->show();
+        FirstWindow = login;
+        return StartResult::Login;
+    }
+    const int parsed = ParseCommandLine();
+    if (parsed == 0) {
+        auto *login = new FrmStampelLogin;
+        login->show();
+        FirstWindow = login;
+        return StartResult::Login;
+    }
+    if (!ResolveTemplateRoot(&why))
+        return startFailed(why);
+    if (parsed == 1) {
+        ShowTemplateChooser();
+        return StartResult::Chooser;
+    }
+    FirstWindow = ShowTemplateList();
+    return StartResult::TemplateList;
+}
+
+int ParseCommandLine()
+{
+    const QString line = CommandLine;
+    if (trimBlanks(line).isEmpty())
+        return 0;
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    const auto missing = [](int field) {
+        ui::showMessage(parameterErrorText(QStringLiteral("打印请求缺少第 %1 项").arg(field)), ui::Icon::Critical);
+        return 0;
+    };
+    CurrentUserID = fields.value(0);
+    if (fields.size() < 2)
+        return missing(2);
+    CurrentPassword = fields[1];
+    if (fields.size() < 3)
+        return missing(3);
+    CategoryCode = fields[2];
+    if (fields.size() < 4)
+        return missing(4);
+    RequestKeys = fields[3];
+    if (fields.size() < 6)
+        return missing(6);
+    RequestAccountSet = fields[4];
+    bool ok = false;
+    readBoolean(fields[5], &ok);
+    if (!ok) {
+        ui::showMessage(parameterErrorText(QStringLiteral("打印请求第 6 项不是布尔值：%1").arg(fields[5])), ui::Icon::Critical);
+        return 0;
+    }
+    OpenServerConnection();
+    TemplateFileName.clear();
+    if (!CheckLogin())
+        return 0;
+    if (!LoadPrintCategory())
+        return 1;
+    QString why;
+    if (!WriteCategoryParameters(&why)) {
+        ui::showMessage(parameterErrorText(why), ui::Icon::Critical);
+        return 0;
+    }
+    return 2;
+}
+
+bool OpenServerConnection()
+{
+    const auto fail = [](const QString &why) {
+        ui::showMessage(why, ui::Icon::None, ui::programTitle());
+        return false;
+    };
+    QString why;
+    const auto link = localstore::ServerLinkFile(ServerLinkPath).read(&why);
+    core::DbConnection.reset();
+    ServerConnectionString.clear();
+    if (!link)
+        return fail(why);
+    db::ConnectionParams params;
+    params.login = link->login;
+    params.password = link->password;
+    params.server = link->server;
+    params.database = link->database;
+    // A request names the account set it was made in: the print reads that
+    // database, whatever the link file names.
+    if (!RequestAccountSet.isEmpty()) {
+        const auto sets = localstore::AccountSetFile(core::AccountSetFilePath).readAll(&why);
+        if (!sets)
+            return fail(why);
+        bool found = false;
+        for (const auto &s : *sets)
+            if (s.name.compare(RequestAccountSet, Qt::CaseInsensitive) == 0) {
+                params.server = s.server;
+                params.database = s.database;
+                found = true;
+                break;
+            }
+        if (!found)
+            return fail(QStringLiteral("帐套“%1”没有设置").arg(RequestAccountSet));
+    }
+    auto connection = std::make_unique<db::Connection>(QStringLiteral("stampel"));
+    const bool opened = connection->open(params);
+    const QString error = connection->lastError().message;
+    core::DbConnection = std::move(connection);
+    if (!opened)
+        return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : error);
+    ServerConnectionString = params.describe();
+    return true;
+}
+
+bool CheckLogin()
+{
+    const auto fail = [](const QString &why) {
+        ui::showMessage(QStringLiteral("用户信息验证未通过！") + QLatin1Char('\n') + why, ui::Icon::Critical);
+        return false;
+    };
+    if (!core::IsConnected())
+        return fail(QStringLiteral("没有数据库连接"));
+    bool result = false;
+    auto rs = core::Db().query(QStringLiteral("SELECT password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
+                               {CurrentUserID});
+    if (!rs)
+        return fail(core::Db().lastError().message);
+    if (rs->recordCount() > 0) {
+        const QString typed = CurrentPassword;
+        // The stored password is compared trimmed, the typed one as typed:
+        // blanks around a typed password never match.
+        const bool blanksAround = typed != trimBlanks(typed);
+        if (!blanksAround
+            && auth::verifyPassword(typed, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")))) {
+            result = true;
+            CurrentUserName = rs->text(QStringLiteral("cname"));
+        }
+    }
+    core::ResetRightsCache();
+    CanDesignTemplates = core::HasCmdRight(QStringLiteral("00050020"), QStringLiteral("N"));
+    return result;
+}
+
+bool LoadPrintCategory()
+{
+    auto rs = core::IsConnected()
+                  ? core::Db().query(QStringLiteral("SELECT lxmc, sqlyj FROM b_dyfl WHERE lxdm = ? AND sc = 0 ORDER BY id LIMIT 1"),
+                                     {CategoryCode})
+                  : std::nullopt;
+    if (!rs) {
+        const QString why = core::DbConnection ? core::Db().lastError().message : QStringLiteral("没有数据库连接");
+        ui::showMessage(QStringLiteral("未找到代码为“%1”的打印资料！").arg(CategoryCode) + QLatin1Char('\n') + why,
+                        ui::Icon::Critical);
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return false;
+    CategoryName = rs->text(QStringLiteral("lxmc")).trimmed();
+    CategoryQuery = rs->text(QStringLiteral("sqlyj")).trimmed();
+    return true;
+}
+
+bool WriteCategoryParameters(QString *error)
+{
+    if (!core::IsConnected()) {
+        if (error)
+            *error = QStringLiteral("没有数据库连接");
+        return false;
+    }
+    const QStringList parts = RequestKeys.isEmpty() ? QStringList() : RequestKeys.split(QLatin1Char(','));
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < 20; ++i) {
+        sets << QStringLiteral("cs_%1 = ?").arg(i);
+        values << parts.value(i);
+    }
+    values << CurrentUserName << CategoryCode;
+    // Every row of the code, live or deleted, as the request always did.
+    const QString sql = QStringLiteral("UPDATE b_dyfl SET %1, zbr = ? WHERE lxdm = ?").arg(sets.join(QStringLiteral(", ")));
+    if (!core::Db().execute(sql, values)) {
+        if (error)
+            *error = core::Db().lastError().message;
+        return false;
+    }
+    return true;
+}
+
+bool ResolveTemplateRoot(QString *error)
+{
+    if (!grid::GetPrintFolder(error))
+        return false;
+    TemplateRoot = grid::PrintTemplateRoot;
+    return true;
+}
+
+void ShowTemplateChooser()
+{
+    // The category tree comes with the template windows of a later version.
+    ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
+    ExitApplication();
+}
+
+QWidget *ShowTemplateList()
+{
+    auto *w = new frmDYMBXZ_2;
+    w->show();
+    return w;
+}
+
+void ExitApplication()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        w->close();
+        w->deleteLater();
+    }
+    if (core::DbConnection)
+        core::DbConnection->close();
+    core::DbConnection.reset();
+    ServerConnectionString.clear();
+    CurrentUserID.clear();
+    CurrentUserName.clear();
+    CurrentPassword.clear();
+    QCoreApplication::quit();
+}
+
+} // namespace vt::designer

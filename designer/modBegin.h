@@ -1,0 +1,45 @@
+#pragma once
+// Start-up of the print program: one instance per desktop, the request
+// (six TAB-separated fields), the connection, the user check, the print
+// category and its parameters, and the end of the program.
+#include <QString>
+
+class QWidget;
+
+namespace vt::designer {
+
+// The request as the program received it: read from standard input when
+// the only argument is "-", else the arguments joined by blanks.
+inline QString CommandLine;
+QString ReadCommandLine(const QStringList &arguments);
+
+// The lock file that marks a running instance on this desktop.
+QString StampelLockPath();
+
+enum class StartResult { Ended, Login, Chooser, TemplateList };
+// Shows the first window (or ends); the window is in FirstWindow.
+StartResult Main();
+inline QWidget *FirstWindow = nullptr;
+
+// 0 login needed, 1 category not found, 2 request ready.
+int ParseCommandLine();
+bool OpenServerConnection();
+bool CheckLogin();
+// Resolves TemplateRoot from the template-path file (and the shared folder
+// of the database).
+bool ResolveTemplateRoot(QString *error);
+void ExitApplication();
+
+bool LoadPrintCategory();
+// One UPDATE of the category's row: the keys into CS_0..CS_19, the user's
+// name into ZBR. False with the server's text.
+bool WriteCategoryParameters(QString *error);
+
+// The windows that list templates: the chooser and one category's list.
+void ShowTemplateChooser();
+QWidget *ShowTemplateList();
+
+// Releases the instance lock (tests start the program more than once).
+void ReleaseInstanceLock();
+
+} // namespace vt::designer

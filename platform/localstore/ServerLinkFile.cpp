@@ -1,0 +1,138 @@
+#include "platform/localstore/ServerLinkFile.h"
+
+#include "platform/localstore/LocalFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace vt::localstore {
+
+namespace {
+
+bool serverLinkFail(const QSqlQuery &q, QString *error)
+{
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+QString ServerLinkFile::defaultPath()
+{
+    return QDir(dataFolder()).filePath(QStringLiteral("Server-Link"));
+}
+
+ServerLinkFile::ServerLinkFile(QString path) : m_path(std::move(path)) {}
+
+std::optional<ServerLink> ServerLinkFile::read(QString *error) const
+{
+    if (!QFileInfo::exists(m_path)) {
+        if (error)
+            *error = QStringLiteral("服务器连接文件不存在：%1").arg(QDir::toNativeSeparators(m_path));
+        return std::nullopt;
+    }
+    LocalFile file(m_path);
+    if (!file.open(false, error))
+        return std::nullopt;
+    QSqlQuery q(file.database());
+    if (!q.exec(QStringLiteral("SELECT * FROM Sys_DataBaseLink LIMIT 1"))) {
+        serverLinkFail(q, error);
+        return std::nullopt;
+    }
+    ServerLink link;
+    if (q.next()) {
+        const auto text = [&q](const char *name) {
+            const int i = q.record().indexOf(QString::fromLatin1(name));
+            return i < 0 ? QString() : q.value(i).toString().trimmed();
+        };
+        link.login = text("UserID");
+        link.password = text("Pwd");
+        link.server = text("ServerName");
+        link.database = text("DataBaseName");
+    }
+    return link;
+}
+
+bool ServerLinkFile::write(const ServerLink &link, QString *error)
+{
+    LocalFile file(m_path);
+    if (!file.open(true, error))
+        return false;
+    QSqlDatabase db = file.database();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Sys_DataBaseLink (UserID TEXT COLLATE NOCASE, Pwd TEXT, "
+                               "ServerName TEXT COLLATE NOCASE, DataBaseName TEXT COLLATE NOCASE)")))
+        return serverLinkFail(q, error);
+    db.transaction();
+    if (!q.exec(QStringLiteral("DELETE FROM Sys_DataBaseLink"))) {
+        db.rollback();
+        return serverLinkFail(q, error);
+    }
+    q.prepare(QStringLiteral("INSERT INTO Sys_DataBaseLink (UserID, Pwd, ServerName, DataBaseName) VALUES (?, ?, ?, ?)"));
+    q.addBindValue(link.login);
+    q.addBindValue(link.password);
+    q.addBindValue(link.server);
+    q.addBindValue(link.database);
+    if (!q.exec()) {
+        db.rollback();
+        return serverLinkFail(q, error);
+    }
+    return db.commit();
+}
+
+bool readDatabaseLinkPath(const QString &templatePathFile, QString *path, QString *error)
+{
+    path->clear();
+    if (!QFileInfo::exists(templatePathFile)) {
+        if (error)
+            *error = QStringLiteral("文件不存在：%1").arg(QDir::toNativeSeparators(templatePathFile));
+        return false;
+    }
+    LocalFile file(templatePathFile);
+    if (!file.open(false, error))
+        return false;
+    QSqlQuery q(file.database());
+    q.prepare(QStringLiteral("SELECT LJ FROM Database_Link_Path WHERE LX = ? LIMIT 1"));
+    q.addBindValue(QStringLiteral("1"));
+    if (!q.exec())
+        return serverLinkFail(q, error);
+    if (q.next())
+        *path = q.value(0).toString().trimmed();
+    return true;
+}
+
+bool writeDatabaseLinkPath(const QString &templatePathFile, const QString &path, QString *error)
+{
+    LocalFile file(templatePathFile);
+    if (!file.open(true, error))
+        return false;
+    QSqlDatabase db = file.database();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Database_Link_Path (LX TEXT COLLATE NOCASE, LJ TEXT)")))
+        return serverLinkFail(q, error);
+    // The root settings live in the same file.
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS WJLJ (LJLX INTEGER, LJ TEXT COLLATE NOCASE)")))
+        return serverLinkFail(q, error);
+    db.transaction();
+    q.prepare(QStringLiteral("DELETE FROM Database_Link_Path WHERE LX = ?"));
+    q.addBindValue(QStringLiteral("1"));
+    if (!q.exec()) {
+        db.rollback();
+        return serverLinkFail(q, error);
+    }
+    q.prepare(QStringLiteral("INSERT INTO Database_Link_Path (LX, LJ) VALUES (?, ?)"));
+    q.addBindValue(QStringLiteral("1"));
+    q.addBindValue(path);
+    if (!q.exec()) {
+        db.rollback();
+        return serverLinkFail(q, error);
+    }
+    return db.commit();
+}
+
+} // namespace vt::localstore

@@ -1,0 +1,51 @@
+#pragma once
+// The pages of a run as display lists: positioned text runs, lines, boxes
+// and picture references in millimetres. Fonts and pictures are kept once
+// per document, so a page costs only its items.
+#include "platform/report/Layout.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+namespace vt::report {
+
+struct PageItem {
+    enum Kind : quint8 { Text, Line, Box, Fill, Image };
+    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2 };
+    Kind kind = Text;
+    quint8 reserved = 0;
+    quint16 flags = 0;
+    quint16 font = 0;  // index into Document::fonts
+    quint16 align = 0; // Qt::Alignment
+    QRgb color = 0xff000000;
+    float lineWidth = 0.2f; // mm
+    int image = -1;         // index into Document::images
+    QRectF rect;            // page coordinates, mm; a line runs from topLeft to bottomRight
+    QString text;
+};
+
+struct Page {
+    std::vector<PageItem> items;
+};
+
+// Stands for the page count in a text until the run is complete.
+inline constexpr QChar kPageCountMark = QChar(0xFFFC);
+
+struct Document {
+    QSizeF pageSize{210, 297}; // mm
+    std::vector<ControlFont> fonts;
+    std::vector<QImage> images;
+    std::vector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // The text of an item as shown, with the page count filled in.
+    QString itemText(const PageItem &item) const;
+    // Every text of a page in reading order (top to bottom, left to right).
+    QString pageText(int page) const;
+    int fontIndex(const ControlFont &font);
+};
+
+} // namespace vt::report

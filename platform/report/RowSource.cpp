@@ -1,0 +1,165 @@
+#include "platform/report/RowSource.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace vt::report {
+
+MemoryRowSource::MemoryRowSource(QStringList names, std::vector<QVariantList> rows)
+    : m_names(std::move(names)), m_rows(std::move(rows))
+{
+}
+
+bool MemoryRowSource::next()
+{
+    if (m_pos < qsizetype(m_rows.size()))
+        ++m_pos;
+    return m_pos < qsizetype(m_rows.size());
+}
+
+QVariant MemoryRowSource::value(int field) const
+{
+    if (m_pos < 0 || m_pos >= qsizetype(m_rows.size()))
+        return {};
+    return m_rows[size_t(m_pos)].value(field);
+}
+
+QueryParameters requestParameters(const QString &keys, const QString &userName)
+{
+    QueryParameters p;
+    const QStringList parts = keys.isEmpty() ? QStringList() : keys.split(QLatin1Char(','));
+    for (int i = 0; i < 20; ++i)
+        p.insert(QStringLiteral("CS_%1").arg(i), parts.value(i));
+    p.insert(QStringLiteral("ZBR"), userName);
+    return p;
+}
+
+QString bindRequestParameters(const QString &sql, const QueryParameters &params, QVariantList *values)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    auto isIdent = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        // Quoted text and names: copied whole.
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                out += QStringLiteral("::");
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && isIdent(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1).toUpper();
+            if (j > i + 1 && params.contains(name)) {
+                out += QLatin1Char('?');
+                values->append(params.value(name));
+                i = j;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+QueryRowSource::~QueryRowSource()
+{
+    // The transaction ends first: a failed statement has aborted it, and
+    // the prepared statement can only be freed outside it.
+    m_query.finish();
+    if (m_connection.inTransaction())
+        m_connection.rollback();
+    m_query = QSqlQuery();
+}
+
+std::unique_ptr<QueryRowSource> QueryRowSource::open(db::Connection &connection, const QString &sql,
+                                                     const QueryParameters &params, QString *error)
+{
+    if (!connection.isOpen()) {
+        if (error)
+            *error = QStringLiteral("没有数据库连接");
+        return nullptr;
+    }
+    // A layout's query comes from a shared folder: it may read, never write.
+    if (!connection.begin() || !connection.execute(QStringLiteral("SET TRANSACTION READ ONLY"))) {
+        if (error)
+            *error = connection.lastError().message;
+        if (connection.inTransaction())
+            connection.rollback();
+        return nullptr;
+    }
+    std::unique_ptr<QueryRowSource> src(new QueryRowSource(connection));
+    QVariantList values;
+    const QString bound = bindRequestParameters(sql, params, &values);
+    src->m_query = QSqlQuery(connection.database());
+    src->m_query.setForwardOnly(true);
+    src->m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = src->m_query.prepare(bound);
+    if (ok) {
+        for (const QVariant &v : values)
+            src->m_query.addBindValue(v);
+        ok = src->m_query.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = src->m_query.lastError().databaseText().isEmpty() ? src->m_query.lastError().text()
+                                                                       : src->m_query.lastError().databaseText();
+        return nullptr; // the destructor ends the transaction
+    }
+    const QSqlRecord rec = src->m_query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        src->m_names << rec.fieldName(i);
+    return src;
+}
+
+bool QueryRowSource::next()
+{
+    if (m_query.next())
+        return true;
+    if (m_query.lastError().isValid())
+        m_error = m_query.lastError().text();
+    return false;
+}
+
+QVariant QueryRowSource::value(int field) const
+{
+    return m_query.value(field);
+}
+
+} // namespace vt::report

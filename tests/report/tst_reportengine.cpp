@@ -1,0 +1,331 @@
+// The report engine: bands on pages with exact sums, value formats, the
+// layout file, request parameters in queries, read-only runs and PDF text.
+#include "ReportFixtures.h"
+#include "platform/report/LayoutXml.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportRunner.h"
+#include "platform/report/ValueFormat.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vt;
+
+namespace {
+
+QStringList pageTexts(const report::Document &doc, int page)
+{
+    QStringList out;
+    for (const auto &it : doc.pages[size_t(page)].items)
+        if (it.kind == report::PageItem::Text)
+            out << doc.itemText(it);
+    return out;
+}
+
+int countText(const report::Document &doc, const QString &text)
+{
+    int n = 0;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        n += int(pageTexts(doc, p).count(text));
+    return n;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + p.errorString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bandsAndExactSums_data();
+    void bandsAndExactSums();
+    void formats_data();
+    void formats();
+    void layoutRoundTrip();
+    void connectionDataNeverWritten();
+    void badLayoutFile();
+    void requestParameters_data();
+    void requestParameters();
+    void queryRunsReadOnly();
+    void pdfCarriesCjkText();
+    void growingBandMovesToNextPage();
+
+private:
+    db::Connection m_db;
+};
+
+void TestReportEngine::initTestCase()
+{
+    const db::ConnectionParams params = test::freshDatabase();
+    QVERIFY(!params.server.isEmpty());
+    QVERIFY(m_db.open(params));
+}
+
+void TestReportEngine::bandsAndExactSums_data()
+{
+    QTest::addColumn<double>("pageHeight");
+    QTest::addColumn<int>("pages");
+    // 10 + 8 + 8 per group header, detail and footer bands: a tall page
+    // holds everything, a short one only a few bands.
+    QTest::newRow("one page") << 297.0 << 1;
+    QTest::newRow("short pages") << 50.0 << 5;
+}
+
+void TestReportEngine::bandsAndExactSums()
+{
+    QFETCH(double, pageHeight);
+    QFETCH(int, pages);
+    // The amounts come from the server as numeric: 0.10 + 0.20 must be 0.30
+    // exactly, as money is.
+    QString why;
+    auto rows = report::QueryRowSource::open(
+        m_db,
+        QStringLiteral("select * from (values ('B1', 'CNY', 0.10::numeric(19,4)), ('B1', 'CNY', 0.20::numeric(19,4)),"
+                       " ('B2', 'USD', 5.00::numeric(19,4))) as t (帐单号, 币种, 金额)"),
+        {}, &why);
+    QVERIFY2(rows, qPrintable(why));
+    const report::RunResult r = report::runReport(test::billLayout(pageHeight), *rows);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    const report::Document &doc = *r.document;
+    QCOMPARE(doc.pageCount(), pages);
+    QCOMPARE(countText(doc, QStringLiteral("报表标题")), 1);
+    QVERIFY(pageTexts(doc, 0).contains(QStringLiteral("报表标题")));
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QVERIFY(pageTexts(doc, p).contains(QStringLiteral("页眉")));
+        QVERIFY(pageTexts(doc, p).contains(QStringLiteral("第%1页").arg(p + 1)));
+    }
+    QCOMPARE(countText(doc, QStringLiteral("明细 0.10")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("明细 0.20")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("明细 5.00")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("B1")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("币种合计 0.30")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("帐单合计 0.30")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("帐单合计 5.00")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("总计 5.30")), 1);
+    QVERIFY(pageTexts(doc, doc.pageCount() - 1).contains(QStringLiteral("总计 5.30")));
+}
+
+void TestReportEngine::formats_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("grouped") << QVariant(QStringLiteral("1234567.5")) << "#,##0.00" << "1,234,567.50";
+    QTest::newRow("half away") << QVariant(QStringLiteral("2.675")) << "0.00" << "2.68";
+    QTest::newRow("negative") << QVariant(QStringLiteral("-1234.5")) << "#,##0.00" << "-1,234.50";
+    QTest::newRow("no minus zero") << QVariant(QStringLiteral("-0.004")) << "0.00" << "0.00";
+    QTest::newRow("literal text") << QVariant(QStringLiteral("12")) << "USD 0.00 整" << "USD 12.00 整";
+    QTest::newRow("no format") << QVariant(QStringLiteral("0.1000")) << "" << "0.1000";
+    QTest::newRow("integer") << QVariant(qint64(5)) << "0.0" << "5.0";
+    QTest::newRow("date") << QVariant(QDate(2026, 12, 1)) << "yyyy年MM月dd日" << "2026年12月01日";
+    QTest::newRow("date default") << QVariant(QDateTime(QDate(2026, 12, 1), QTime(0, 0))) << "" << "2026-12-01";
+    QTest::newRow("date text") << QVariant(QStringLiteral("2026-11-06")) << "dd/MM/yyyy" << "06/11/2026";
+    QTest::newRow("null") << QVariant() << "0.00" << "";
+}
+
+void TestReportEngine::formats()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, shown);
+    QCOMPARE(report::formatValue(value, format), shown);
+}
+
+void TestReportEngine::layoutRoundTrip()
+{
+    using report::ControlKind;
+    report::Layout l = test::billLayout(297);
+    l.page.landscape = true;
+    l.source = QStringLiteral("select a from t where x < 3 and y = :CS_0 ]]> z");
+    report::Control pic = test::textControl(ControlKind::Picture, QStringLiteral("Image1"), 0, 0, 50, 20, QString());
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    pic.imageData = png;
+    pic.visible = false;
+    pic.sizeMode = QStringLiteral("zoom");
+    l.pageHeader.controls.push_back(pic);
+    report::Control line = test::textControl(ControlKind::Line, QStringLiteral("Line1"), 0, 7, 190, 0, QString());
+    line.lineWidth = 0.5;
+    line.foreColor = QColor(10, 20, 30);
+    l.pageHeader.controls.push_back(line);
+    report::Control box = test::textControl(ControlKind::Box, QStringLiteral("Box1"), 0, 0, 190, 8, QString());
+    box.backColor = QColor(200, 200, 255);
+    l.reportHeader.controls.push_back(box);
+    report::Control words = test::textControl(ControlKind::Field, QStringLiteral("Words"), 0, 0, 100, 6, QStringLiteral("金额"));
+    words.summary = report::SummaryKind::Sum;
+    words.converter = QStringLiteral("cnCapital");
+    words.font.bold = true;
+    words.font.size = 10.5;
+    words.align = Qt::AlignRight | Qt::AlignBottom;
+    words.wordWrap = true;
+    words.canGrow = true;
+    words.border = true;
+    l.reportFooter.controls.push_back(words);
+    l.detail.canGrow = true;
+    l.groups[0].header.newPageBefore = true;
+    l.unknown.elements.push_back({QStringLiteral("future"), {{QStringLiteral("kind"), QStringLiteral("x")}}, QStringLiteral("t & <u>"), {}});
+    l.detail.unknown.attributes.append(qMakePair(QStringLiteral("printAtBottom"), QStringLiteral("true")));
+
+    const QByteArray first = report::writeLayout(l);
+    report::Layout back;
+    QString why;
+    QVERIFY2(report::readLayout(first, &back, &why), qPrintable(why));
+    const QByteArray second = report::writeLayout(back);
+    QCOMPARE(second, first);
+    QCOMPARE(back.source, l.source);
+    QVERIFY(back.page.landscape);
+    QCOMPARE(int(back.groups.size()), 2);
+    QCOMPARE(back.groups[1].footer.name, QStringLiteral("GF2"));
+    const report::Control *image = back.pageHeader.control(QStringLiteral("Image1"));
+    QVERIFY(image && !image->visible && image->imageData == png);
+    const report::Control *w = back.reportFooter.control(QStringLiteral("Words"));
+    QVERIFY(w && w->converter == QLatin1String("cnCapital") && w->font.size == 10.5 && w->wordWrap);
+    QCOMPARE(back.unknown.elements.size(), size_t(1));
+    QCOMPARE(back.unknown.elements[0].text, QStringLiteral("t & <u>"));
+}
+
+void TestReportEngine::connectionDataNeverWritten()
+{
+    const QByteArray file = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report xmlns="urn:vantorra:report-layout" formatVersion="1" name="x" unit="mm">
+ <dataControl name="DataControl1" section="Detail" connectionString="User ID=sa;Pwd=geheim">
+  <connection user="sa" password="geheim"/>
+  <source><![CDATA[select 1 as a]]></source>
+ </dataControl>
+ <section kind="Detail" name="Detail" height="5"/>
+</report>
+)";
+    report::Layout l;
+    QString why;
+    QVERIFY2(report::readLayout(file, &l, &why), qPrintable(why));
+    QVERIFY(l.hasDetailDataControl());
+    const QByteArray out = report::writeLayout(l);
+    QVERIFY(!out.contains("geheim"));
+    QVERIFY(!out.contains("User ID"));
+    QVERIFY(!out.contains("<connection"));
+    QVERIFY(out.contains("select 1 as a"));
+}
+
+void TestReportEngine::badLayoutFile()
+{
+    report::Layout l;
+    QString why;
+    QVERIFY(!report::readLayout("<html><body/></html>", &l, &why));
+    QVERIFY(!why.isEmpty());
+    QVERIFY(!report::loadLayoutFile(QStringLiteral("/nonexistent/x.rpx"), &l, &why));
+    QVERIFY(why.contains(QStringLiteral("x.rpx")));
+    // A file without the data control loads, but does not name one.
+    QVERIFY(report::readLayout("<report><section kind=\"Detail\" name=\"Detail\" height=\"5\"/></report>", &l, &why));
+    QVERIFY(!l.hasDetailDataControl());
+}
+
+void TestReportEngine::requestParameters_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("keys") << "select * from t where a = :CS_0 and b = :cs_1" << "select * from t where a = ? and b = ?"
+                          << QStringList{"B001", "J001"};
+    QTest::newRow("user") << "select :ZBR" << "select ?" << QStringList{"张三"};
+    QTest::newRow("quoted") << "select ':CS_0', \":CS_1\"" << "select ':CS_0', \":CS_1\"" << QStringList{};
+    QTest::newRow("casts") << "select x::text, :CS_2::int" << "select x::text, ?::int" << QStringList{""};
+    QTest::newRow("comments") << "select 1 -- :CS_0\n/* :CS_1 */ , :CS_1" << "select 1 -- :CS_0\n/* :CS_1 */ , ?"
+                              << QStringList{"J001"};
+    QTest::newRow("not a key") << "select :CS_20, :other" << "select :CS_20, :other" << QStringList{};
+}
+
+void TestReportEngine::requestParameters()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, bound);
+    QFETCH(QStringList, values);
+    QVariantList got;
+    QCOMPARE(report::bindRequestParameters(sql, report::requestParameters(QStringLiteral("B001,J001"), QStringLiteral("张三")), &got),
+             bound);
+    QStringList gotText;
+    for (const auto &v : got)
+        gotText << v.toString();
+    QCOMPARE(gotText, values);
+}
+
+void TestReportEngine::queryRunsReadOnly()
+{
+    QString why;
+    {
+        auto rows = report::QueryRowSource::open(m_db, QStringLiteral("delete from inf_user returning userid"), {}, &why);
+        QVERIFY(!rows);
+        QVERIFY2(why.contains(QStringLiteral("read-only")), qPrintable(why));
+    }
+    QVERIFY(!m_db.inTransaction());
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from inf_user where userid = 'ADMIN'")).toInt(), 1);
+    // A key with an apostrophe is a value, not text of the statement.
+    auto rows = report::QueryRowSource::open(m_db, QStringLiteral("select :CS_0::text as k, :ZBR::text as u"),
+                                             report::requestParameters(QStringLiteral("O'Neil"), QStringLiteral("李")), &why);
+    QVERIFY2(rows, qPrintable(why));
+    QVERIFY(rows->next());
+    QCOMPARE(rows->value(0).toString(), QStringLiteral("O'Neil"));
+    QCOMPARE(rows->value(1).toString(), QStringLiteral("李"));
+}
+
+void TestReportEngine::pdfCarriesCjkText()
+{
+    using report::ControlKind;
+    report::Layout l = test::billLayout(297);
+    l.reportHeader.controls[0].text = QStringLiteral("海运提单 BILL OF LADING");
+    report::MemoryRowSource rows({QStringLiteral("帐单号"), QStringLiteral("币种"), QStringLiteral("金额")},
+                                 {{QStringLiteral("上海001"), QStringLiteral("CNY"), QStringLiteral("1234.5")}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bill.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*r.document, path, QStringLiteral("帐单"), &why), qPrintable(why));
+    const QString text = pdfText(path);
+    for (const QString &expected : {QStringLiteral("海运提单"), QStringLiteral("BILL OF LADING"), QStringLiteral("上海001"),
+                                    QStringLiteral("明细"), QStringLiteral("1,234.50")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+    QVERIFY(!report::writePdf(*r.document, dir.filePath(QStringLiteral("missing/x.pdf")), QString(), &why));
+}
+
+void TestReportEngine::growingBandMovesToNextPage()
+{
+    using report::ControlKind;
+    // Unwrapped, both rows fit on one page; the first grows to most of a
+    // page, so the second moves to the next.
+    report::Layout l;
+    l.page.height = 100;
+    l.page.top = l.page.bottom = 5;
+    l.detail.height = 6;
+    l.detail.canGrow = true;
+    report::Control text = test::textControl(ControlKind::Field, QStringLiteral("T"), 0, 0, 8, 6, QStringLiteral("t"));
+    text.wordWrap = true;
+    text.canGrow = true;
+    l.detail.controls.push_back(text);
+    const QString longText = QStringLiteral("货物描述很长很长很长").repeated(4);
+    report::MemoryRowSource rows({QStringLiteral("t")}, {{longText}, {QStringLiteral("尾")}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    const report::Document &doc = *r.document;
+    QCOMPARE(doc.pageCount(), 2);
+    const auto &grown = doc.pages[0].items.at(0);
+    QCOMPARE(doc.itemText(grown), longText);
+    QVERIFY(grown.rect.height() > 60);
+    QCOMPARE(pageTexts(doc, 1), QStringList{QStringLiteral("尾")});
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"
