@@ -1,5 +1,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
 
+#include "client/mainwindow/BaseDataOpeners.h"
+
 #include "client/basedata/FrmSearch.h"
 
 #include "client/core/BaseSettings.h"
@@ -145,6 +147,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
+    registerBaseDataOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
