@@ -1,6 +1,6 @@
 // Pictures of the base-data editors over a database with the demo rows,
 // for a person to look at; not run by CTest. Writes to VT_SHOTS_DIR:
-//   VT_SHOTS_SERVER=<socket folder>:<port> VT_SHOTS_DATABASE=<db> VT_SHOTS_DIR=/tmp/shots \
+//   export VT_SHOTS_SERVER=<socket folder>:<port> VT_SHOTS_DATABASE=<db> VT_SHOTS_DIR=/tmp/shots
 //   xvfb-run -s "-screen 0 1280x720x24" build/bin/basedatashots
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
@@ -9,6 +9,7 @@
 #include "client/basedata/frmStandardCode.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
+#include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
