@@ -1,5 +1,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
+
 #include "client/mainwindow/AdminDataOpeners.h"
+#include "client/mainwindow/BaseDataOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -148,6 +150,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MDIFrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     registerAdminDataOpeners();
+    registerBaseDataOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

@@ -1,0 +1,497 @@
+#include "client/basedata/BaseDataFrame.h"
+
+#include "client/core/ErrorReport.h"
+
+#include "client/core/DataErrorView.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/LoginState.h"
+#include "client/grid/GridLayout.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <algorithm>
+
+namespace vt::basedata {
+
+namespace {
+
+struct FrameButton {
+    const char *key;
+    const char *caption; // nullptr for a separator
+    const char *tip;
+};
+
+const FrameButton kFrameButtons[] = {
+    {"List", "显示(L)", "显示命令"}, {"line1", nullptr, nullptr},
+    {"tFind", "查询(&S)", "查询"},   {"line2", nullptr, nullptr},
+    {"YNew", "添加(A)", "添加"},     {"tDrop", "删除(D)", "删除"},
+    {"tModify", "修改(M)", "修改"},  {"CmdOk", "保存(O)", "保存"},
+    {"line3", nullptr, nullptr},     {"tExp", "导出(&E)", "导出"},
+    {"line4", nullptr, nullptr},     {"tHelp", "帮助(&H)", "帮助"},
+    {"tQuit", "关闭(&X)", "关闭"},   {"line5", nullptr, nullptr},
+    {"tQuit1", "退出(&X)", "退出"},
+};
+
+} // namespace
+
+BaseDataToolbar::BaseDataToolbar(QWidget *parent) : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("Toolbar1"));
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setMovable(false);
+    for (const FrameButton &b : kFrameButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction *a = b.caption ? addAction(QString::fromUtf8(b.caption)) : addSeparator();
+        a->setObjectName(key);
+        if (b.caption) {
+            a->setToolTip(QString::fromUtf8(b.tip));
+            connect(a, &QAction::triggered, this, [this, key] { emit ButtonClick(key); });
+        }
+    }
+}
+
+QAction *BaseDataToolbar::button(const QString &key) const
+{
+    for (QAction *a : actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+void BaseDataToolbar::showOnly(const QStringList &keys)
+{
+    for (QAction *a : actions())
+        a->setVisible(keys.contains(a->objectName()));
+}
+
+QStringList BaseDataToolbar::visibleKeys() const
+{
+    QStringList keys;
+    for (QAction *a : actions())
+        if (a->isVisible())
+            keys << a->objectName();
+    return keys;
+}
+
+void BaseDataToolbar::click(const QString &key)
+{
+    if (button(key))
+        emit ButtonClick(key);
+}
+
+void ShowBaseDataError(const QString &text)
+{
+    if (!text.isEmpty())
+        ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
+}
+
+void ReportRecordFailure(const core::Record &record) { core::ShowRecordError(record, ui::Icon::Critical, ui::kDefaultTitle); }
+
+BoundGrid::BoundGrid(spread::SpreadGrid *grid, RecordKind kind, QString layoutName, QObject *parent)
+    : QObject(parent), m_grid(grid), m_kind(std::move(kind)), m_layoutName(std::move(layoutName))
+{
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                onCurrentChanged(current.isValid() ? current.row() + 1 : 0,
+                                 previous.isValid() ? previous.row() + 1 : 0);
+            });
+    connect(m_grid, &spread::SpreadGrid::Change, this, [this](int col, int row) {
+        if (!m_filling)
+            editCell(row, m_grid->DataField(col), m_grid->GetText(col, row));
+    });
+    connect(m_grid, &spread::SpreadGrid::HeaderClick, this, &BoundGrid::sortByColumn);
+    connect(m_grid, &spread::SpreadGrid::ColWidthChange, this, [this](int col) {
+        if (!m_filling)
+            vt::grid::SaveColumnWidth(m_grid, col, m_layoutName);
+    });
+}
+
+BoundGrid::~BoundGrid() = default;
+
+void BoundGrid::setColumns(const std::vector<Column> &columns)
+{
+    m_columns = columns;
+    layoutColumns();
+}
+
+void BoundGrid::setDisplay(const QString &field, std::function<QString(const QString &)> display)
+{
+    m_display.insert(field.toLower(), std::move(display));
+    layoutColumns();
+}
+
+void BoundGrid::layoutColumns()
+{
+    m_filling = true;
+    m_grid->setMaxRows(0);
+    vt::grid::SetupSpreadColumns(m_layoutName, m_grid, 0, true, true);
+    if (m_grid->MaxCols() == 0) {
+        m_grid->setMaxCols(int(m_columns.size()));
+        for (int c = 1; c <= int(m_columns.size()); ++c) {
+            const Column &col = m_columns[size_t(c - 1)];
+            m_grid->SetText(c, 0, col.caption);
+            m_grid->setDataField(c, col.field);
+            m_grid->setColWidth(c, col.width);
+        }
+    }
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const QString field = m_grid->DataField(c);
+        bool locked = m_display.contains(field.toLower());
+        for (const Column &col : m_columns)
+            if (col.field.compare(field, Qt::CaseInsensitive) == 0)
+                locked = locked || col.locked;
+        m_grid->setColLocked(c, locked);
+    }
+    m_grid->setMaxRows(int(m_rows.size()));
+    m_filling = false;
+    for (int r = 1; r <= rowCount(); ++r)
+        showRow(r);
+}
+
+void BoundGrid::setRecordSource(const QString &sql, const QVariantList &params)
+{
+    m_sql = sql;
+    m_params = params;
+}
+
+void BoundGrid::clearRecordSource()
+{
+    m_sql.clear();
+    m_params.clear();
+}
+
+bool BoundGrid::refresh()
+{
+    m_error.clear();
+    if (!writePending())
+        return false; // the refused row has shown its own message
+    if (m_sql.isEmpty())
+        return true;
+    if (!core::IsConnected()) {
+        m_error = QStringLiteral("数据库连接未打开");
+        return false;
+    }
+    auto rs = core::Db().query(m_sql, m_params);
+    if (!rs) {
+        m_error = core::Db().lastError().message;
+        return false;
+    }
+    std::vector<Row> rows;
+    rows.reserve(size_t(rs->recordCount()));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        Row row;
+        row.rec = m_kind.make();
+        row.rec->Db2Obj(*rs);
+        listen(*row.rec);
+        row.old = m_kind.copy(*row.rec);
+        rows.push_back(std::move(row));
+    }
+    m_rows = std::move(rows);
+    applySort();
+    fillGrid();
+    if (!m_rows.empty())
+        setCurrentRow(1);
+    return true;
+}
+
+void BoundGrid::listen(core::Record &rec)
+{
+    core::ShowDataErrors(rec, [](const QString &) -> QWidget * { return nullptr; });
+}
+
+void BoundGrid::fillGrid()
+{
+    m_filling = true;
+    m_grid->setMaxRows(0);
+    m_grid->setMaxRows(int(m_rows.size()));
+    m_lastRow = 0;
+    m_filling = false;
+    for (int r = 1; r <= rowCount(); ++r)
+        showRow(r);
+}
+
+void BoundGrid::showRow(int row)
+{
+    core::Record *rec = record(row);
+    if (!rec)
+        return;
+    const bool filling = m_filling;
+    m_filling = true;
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const QString field = m_grid->DataField(c);
+        QString v = rec->value(field);
+        const auto d = m_display.constFind(field.toLower());
+        if (d != m_display.cend())
+            v = (*d)(v);
+        m_grid->SetText(c, row, v);
+    }
+    m_filling = filling;
+}
+
+int BoundGrid::currentRow() const
+{
+    const int r = m_grid->ActiveRow();
+    return r >= 1 && r <= rowCount() ? r : 0;
+}
+
+void BoundGrid::setCurrentRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        return;
+    const int col = std::max(1, m_grid->ActiveCol());
+    m_grid->setActiveCell(col, row);
+}
+
+core::Record *BoundGrid::record(int row) const
+{
+    return row >= 1 && row <= rowCount() ? m_rows[size_t(row - 1)].rec.get() : nullptr;
+}
+
+QString BoundGrid::text(int row, const QString &field) const
+{
+    const core::Record *rec = record(row);
+    return rec ? rec->value(field) : QString();
+}
+
+bool BoundGrid::isNewRow(int row) const { return record(row) && !m_rows[size_t(row - 1)].old; }
+bool BoundGrid::isDirty(int row) const { return record(row) && m_rows[size_t(row - 1)].dirty; }
+
+bool BoundGrid::hasPending() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &r) { return r.dirty; });
+}
+
+int BoundGrid::addRow(const QHash<QString, QString> &values)
+{
+    Row row;
+    row.rec = m_kind.make();
+    listen(*row.rec);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row.rec->setValue(it.key(), it.value());
+    row.dirty = true;
+    m_rows.push_back(std::move(row));
+    const int r = rowCount();
+    m_filling = true;
+    m_grid->setMaxRows(r);
+    m_filling = false;
+    showRow(r);
+    setCurrentRow(r);
+    return r;
+}
+
+bool BoundGrid::editCell(int row, const QString &field, const QString &text)
+{
+    core::Record *rec = record(row);
+    if (!rec || rec->table().indexOf(field) < 0)
+        return false;
+    const QString before = rec->value(field);
+    rec->bDirty = false;
+    const bool ok = rec->setValue(field, text);
+    if (ok && rec->value(field) != before)
+        m_rows[size_t(row - 1)].dirty = true;
+    showRow(row); // the stored form, or the old value after a refusal
+    return ok;
+}
+
+bool BoundGrid::checkRow(core::Record &rec)
+{
+    // Values never typed (a new row's empty cells) meet the column checks here.
+    const core::TableDef &def = rec.table();
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(core::Identity) || c.has(core::NotLoaded))
+            continue;
+        bool shown = c.has(core::Key);
+        for (int col = 1; col <= m_grid->MaxCols() && !shown; ++col)
+            shown = m_grid->DataField(col).compare(c.name, Qt::CaseInsensitive) == 0 && !m_grid->ColHidden(col);
+        if (!shown)
+            continue;
+        rec.bDirty = false;
+        if (!rec.setValue(i, rec.value(i)))
+            return false;
+    }
+    return true;
+}
+
+int BoundGrid::keyExists(const core::Record &rec)
+{
+    const core::TableDef &def = rec.table();
+    if (def.keys.empty())
+        return 0;
+    QStringList conditions;
+    QVariantList params;
+    for (int k : def.keys) {
+        conditions << def.columns[size_t(k)].name + QStringLiteral(" = ?");
+        params << rec.value(k);
+    }
+    const QVariant n = core::Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                             .arg(def.name, conditions.join(QStringLiteral(" AND "))),
+                                         params);
+    if (!n.isValid())
+        return -1;
+    return n.toLongLong() > 0 ? 1 : 0;
+}
+
+bool BoundGrid::writeRowUnchecked(int row)
+{
+    Row &r = m_rows[size_t(row - 1)];
+    bool ok;
+    if (!r.old) {
+        const int exists = keyExists(*r.rec);
+        if (exists < 0) {
+            // Writing without knowing could overwrite a row.
+            ShowBaseDataError(core::Db().lastError().message);
+            return false;
+        }
+        if (exists > 0) {
+            QStringList key;
+            for (int k : r.rec->table().keys)
+                key << r.rec->value(k);
+            ui::showMessage(QStringLiteral("“%1”已存在，不能重复添加！").arg(key.join(QLatin1Char(' '))),
+                            ui::Icon::Warning, ui::kDefaultTitle);
+            return false;
+        }
+        ok = r.rec->ObjToDb(*r.rec);
+    } else {
+        ok = r.old->ObjToDb(*r.rec, r.old.get());
+    }
+    if (!ok) {
+        ReportRecordFailure(*r.rec);
+        return false;
+    }
+    r.old = m_kind.copy(*r.rec);
+    r.dirty = false;
+    return true;
+}
+
+bool BoundGrid::writeRow(int row)
+{
+    core::Record *rec = record(row);
+    if (!rec || !m_rows[size_t(row - 1)].dirty)
+        return true;
+    if (!checkRow(*rec) || (beforeWrite && !beforeWrite(*rec, m_rows[size_t(row - 1)].old.get())))
+        return false;
+    if (!writeRowUnchecked(row))
+        return false;
+    showRow(row);
+    emit rowWritten(row);
+    return true;
+}
+
+bool BoundGrid::writePending()
+{
+    std::vector<int> pending;
+    for (int r = 1; r <= rowCount(); ++r)
+        if (m_rows[size_t(r - 1)].dirty)
+            pending.push_back(r);
+    if (pending.empty())
+        return true;
+    if (pending.size() == 1)
+        return writeRow(pending.front());
+    for (int r : pending) {
+        core::Record &rec = *m_rows[size_t(r - 1)].rec;
+        if (!checkRow(rec) || (beforeWrite && !beforeWrite(rec, m_rows[size_t(r - 1)].old.get())))
+            return false;
+    }
+    std::vector<std::unique_ptr<core::Record>> before;
+    for (int r : pending) {
+        const Row &row = m_rows[size_t(r - 1)];
+        before.push_back(row.old ? m_kind.copy(*row.old) : nullptr);
+    }
+    if (!core::Db().begin()) {
+        ShowBaseDataError(core::Db().lastError().message);
+        return false;
+    }
+    bool ok = true;
+    for (int r : pending)
+        if (!(ok = writeRowUnchecked(r)))
+            break;
+    if (ok && core::Db().commit()) {
+        for (int r : pending) {
+            showRow(r);
+            emit rowWritten(r);
+        }
+        return true;
+    }
+    if (ok) // the commit failed
+        ShowBaseDataError(core::Db().lastError().message);
+    core::Db().rollback();
+    // Nothing of the set was kept: every row is pending again as it was.
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Row &row = m_rows[size_t(pending[i] - 1)];
+        row.old = std::move(before[i]);
+        row.dirty = true;
+    }
+    return false;
+}
+
+bool BoundGrid::deleteRow(int row, const std::function<bool(core::Record &)> &remover)
+{
+    if (!record(row))
+        return false;
+    Row &r = m_rows[size_t(row - 1)];
+    if (r.old && !remover(*r.old))
+        return false;
+    m_rows.erase(m_rows.begin() + (row - 1));
+    m_filling = true;
+    m_grid->deleteRows(row, 1);
+    m_lastRow = currentRow();
+    m_filling = false;
+    return true;
+}
+
+void BoundGrid::onCurrentChanged(int current, int previous)
+{
+    if (m_filling)
+        return;
+    const int left = previous ? previous : m_lastRow;
+    m_lastRow = current;
+    if (left && left != current && left <= rowCount())
+        writeRow(left);
+}
+
+void BoundGrid::sortByColumn(int col)
+{
+    const QString field = m_grid->DataField(col);
+    if (field.isEmpty())
+        return;
+    if (!m_sortField.isEmpty() && m_sortField.compare(field, Qt::CaseInsensitive) == 0 && !m_sortDesc) {
+        m_sortDesc = true;
+    } else {
+        m_sortField = field;
+        m_sortDesc = false;
+    }
+    core::Record *current = currentRecord();
+    applySort();
+    fillGrid();
+    for (int r = 1; r <= rowCount(); ++r)
+        if (record(r) == current)
+            setCurrentRow(r);
+}
+
+void BoundGrid::applySort()
+{
+    if (m_sortField.isEmpty())
+        return;
+    const QString field = m_sortField;
+    auto less = [&field](const Row &a, const Row &b) {
+        const QString x = a.rec->value(field);
+        const QString y = b.rec->value(field);
+        const auto dx = Decimal::parse(x);
+        const auto dy = Decimal::parse(y);
+        if (dx && dy)
+            return *dx < *dy;
+        return x.compare(y) < 0;
+    };
+    if (m_sortDesc)
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&less](const Row &a, const Row &b) { return less(b, a); });
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+}
+
+} // namespace vt::basedata

@@ -1,0 +1,161 @@
+#pragma once
+// What the base-data editors share: the fifteen-button toolbar and the grid
+// bound to the rows of one table through its record class. Every edit goes
+// through the record's column checks; a changed or added row is written
+// when the current row moves away from it, or by the commit command.
+#include "client/core/Record.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QToolBar>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::basedata {
+
+// The toolbar Toolbar1 of the editors; each action's objectName is its key.
+class BaseDataToolbar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit BaseDataToolbar(QWidget *parent = nullptr);
+
+    QAction *button(const QString &key) const;
+    // Shows exactly the buttons and separators named, hides the others.
+    void showOnly(const QStringList &keys);
+    // The key of every visible button and separator, in order.
+    QStringList visibleKeys() const;
+    // Runs the button as a click does (hidden buttons included).
+    void click(const QString &key);
+
+signals:
+    void ButtonClick(const QString &key);
+};
+
+// The error of a failed toolbar command: the text, error icon, "系统提示";
+// nothing for an empty text (a refusal that has shown its own message).
+void ShowBaseDataError(const QString &text);
+
+// Where the editors report a record write or delete that returned false.
+void ReportRecordFailure(const core::Record &record);
+
+// How a bound grid makes and copies the objects of its record class.
+struct RecordKind {
+    std::function<std::unique_ptr<core::Record>()> make;
+    std::function<std::unique_ptr<core::Record>(const core::Record &)> copy;
+};
+template <class T>
+RecordKind recordKindOf()
+{
+    return {[] { return std::make_unique<T>(); },
+            [](const core::Record &r) { return std::make_unique<T>(static_cast<const T &>(r)); }};
+}
+
+// One grid bound to a record source. Columns come from the user's layout of
+// layoutName (field = the record's column) or, without one, from the
+// columns given to setColumns.
+class BoundGrid : public QObject {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString caption;
+        double width = 12;
+        bool locked = false;
+    };
+
+    BoundGrid(spread::SpreadGrid *grid, RecordKind kind, QString layoutName, QObject *parent = nullptr);
+    ~BoundGrid() override;
+
+    spread::SpreadGrid *grid() const { return m_grid; }
+    void setColumns(const std::vector<Column> &columns);
+    // A column shown through a mapping of the stored text (read-only).
+    void setDisplay(const QString &field, std::function<QString(const QString &)> display);
+
+    // The statement whose rows the grid shows; its columns are named as the
+    // record's columns.
+    void setRecordSource(const QString &sql, const QVariantList &params = {});
+    QString recordSource() const { return m_sql; }
+    QVariantList recordSourceParams() const { return m_params; }
+    bool hasRecordSource() const { return !m_sql.isEmpty(); }
+    void clearRecordSource();
+    // Writes pending rows, then re-runs the record source. False when either
+    // failed: with lastError when the statement failed, with none when a
+    // pending row was refused (its message has been shown; the rows stay).
+    bool refresh();
+    QString lastError() const { return m_error; }
+
+    int rowCount() const { return int(m_rows.size()); }
+    // 1-based; 0 when the grid stands on no row.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    core::Record *record(int row) const;
+    core::Record *currentRecord() const { return record(currentRow()); }
+    QString text(int row, const QString &field) const;
+    bool isNewRow(int row) const;
+    bool isDirty(int row) const;
+    bool hasPending() const;
+
+    // Appends a new row with these values and stands on it.
+    int addRow(const QHash<QString, QString> &values = {});
+    // Writes the cell's text into the row's record as the user's edit does.
+    bool editCell(int row, const QString &field, const QString &text);
+    // Writes the row when it has changes; false (after a message) when the
+    // record refused it or the database did.
+    bool writeRow(int row);
+    // Writes every pending row in one transaction.
+    bool writePending();
+    // Removes the row: a row not yet written only from the grid; any other
+    // through remover, which deletes it from the table.
+    bool deleteRow(int row, const std::function<bool(core::Record &)> &remover);
+
+    // Header click: ascending, then descending, then ascending again.
+    void sortByColumn(int col);
+    QString sortField() const { return m_sortField; }
+    bool sortDescending() const { return m_sortDesc; }
+
+    // Refuses a write before it runs: (record, values as loaded or nullptr
+    // for a new row); shows its own message.
+    std::function<bool(core::Record &, const core::Record *)> beforeWrite;
+
+signals:
+    void rowWritten(int row);
+
+private:
+    struct Row {
+        std::unique_ptr<core::Record> rec;
+        std::unique_ptr<core::Record> old; // as loaded or last written; null while new
+        bool dirty = false;
+    };
+    void layoutColumns();
+    void showRow(int row);
+    void fillGrid();
+    void applySort();
+    bool checkRow(core::Record &rec);
+    int keyExists(const core::Record &rec); // 1 yes, 0 no, -1 failed
+    bool writeRowUnchecked(int row);
+    void onCurrentChanged(int current, int previous);
+    void listen(core::Record &rec);
+
+    spread::SpreadGrid *m_grid;
+    RecordKind m_kind;
+    QString m_layoutName;
+    std::vector<Column> m_columns;
+    QHash<QString, std::function<QString(const QString &)>> m_display;
+    QString m_sql;
+    QVariantList m_params;
+    std::vector<Row> m_rows;
+    QString m_error;
+    QString m_sortField;
+    bool m_sortDesc = false;
+    bool m_filling = false;
+    int m_lastRow = 0;
+};
+
+} // namespace vt::basedata

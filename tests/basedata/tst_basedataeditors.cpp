@@ -1,0 +1,645 @@
+#include "client/basedata/BaseDataFrame.h"
+#include "client/basedata/FrmPort.h"
+#include "client/basedata/frmCountry.h"
+#include "client/basedata/frmExchangeRate.h"
+#include "client/basedata/frmLane.h"
+#include "client/basedata/frmStandardCode.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_FrmPortFind.h"
+#include "ui_FrmPortManage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::basedata;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+QString one(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toString(); }
+int count(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
+
+void loginAs(const QString &user)
+{
+    core::CurrentUserID = user;
+    core::ResetRightsCache();
+}
+
+// What a user's edit of a cell does: the grid's model takes the text.
+bool typeCell(spread::SpreadGrid *g, int row, const QString &field, const QString &text)
+{
+    const int col = g->columnOfField(field);
+    return col > 0 && g->model()->setData(g->model()->index(row - 1, col - 1), text, Qt::EditRole);
+}
+
+QStringList column(spread::SpreadGrid *g, const QString &field)
+{
+    QStringList out;
+    const int col = g->columnOfField(field);
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        out << g->GetText(col, r);
+    return out;
+}
+
+int rowOf(spread::SpreadGrid *g, const QString &field, const QString &value)
+{
+    const int col = g->columnOfField(field);
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        if (g->GetText(col, r) == value)
+            return r;
+    return 0;
+}
+
+// Runs the modal windows opened meanwhile through the function.
+struct ModalAnswer {
+    explicit ModalAnswer(std::function<int(QDialog &)> f) { m_prev = ui::setModalHook(std::move(f)); }
+    ~ModalAnswer() { ui::setModalHook(m_prev); }
+    ui::ModalHook m_prev;
+};
+
+const QStringList kAllButtons = {"List", "line1", "tFind", "line2", "YNew", "tDrop", "tModify", "CmdOk",
+                                 "line3", "tExp", "line4", "tHelp", "tQuit", "line5", "tQuit1"};
+
+} // namespace
+
+class TstBaseDataEditors : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (41, '基础资料', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                    "(41, '00040045', ';N0', 1), (41, '00040025', ';N0', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
+                                    "('B_ALL', '基础', '41;', 1), ('B_NONE', '无权', '', 1)")));
+    }
+
+    void init() { loginAs(QStringLiteral("B_ALL")); }
+
+    void toolbarButtons_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("frmStandardCode") << "frmStandardCode" << kAllButtons;
+        QTest::newRow("frmExchangeRate") << "frmExchangeRate"
+                                         << QStringList{"List", "line1", "YNew", "tDrop", "CmdOk", "line3", "tExp", "line4", "tHelp", "tQuit"};
+        QTest::newRow("FrmPort") << "FrmPort"
+                                 << QStringList{"List", "line1", "tFind", "line2", "YNew", "tDrop", "tModify", "line3", "tExp", "line4", "tHelp", "tQuit"};
+        QTest::newRow("frmLane") << "frmLane"
+                                 << QStringList{"List", "line1", "YNew", "tDrop", "tModify", "line3", "tExp", "line4", "tHelp", "tQuit"};
+        QTest::newRow("frmCountry") << "frmCountry"
+                                    << QStringList{"List", "line1", "tFind", "line2", "YNew", "tDrop", "tModify", "line3", "tExp", "line4", "tHelp", "tQuit"};
+    }
+    void toolbarButtons()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, shown);
+        test::MessageRecorder rec;
+        std::unique_ptr<QDialog> w;
+        if (window == u"frmStandardCode")
+            w = std::make_unique<frmStandardCode>();
+        else if (window == u"frmExchangeRate")
+            w = std::make_unique<frmExchangeRate>();
+        else if (window == u"FrmPort")
+            w = std::make_unique<FrmPort>();
+        else if (window == u"frmLane")
+            w = std::make_unique<frmLane>();
+        else
+            w = std::make_unique<frmCountry>();
+        w->show();
+        auto *bar = w->findChild<BaseDataToolbar *>(QStringLiteral("Toolbar1"));
+        QVERIFY(bar);
+        QCOMPARE(bar->visibleKeys(), shown);
+        QCOMPARE(bar->button(QStringLiteral("YNew"))->text(), QStringLiteral("添加(A)"));
+        QCOMPARE(bar->button(QStringLiteral("tQuit1"))->toolTip(), QStringLiteral("退出"));
+        QVERIFY(rec.isEmpty());
+    }
+
+    void standardCodeTypesAndLabel()
+    {
+        test::MessageRecorder rec;
+        frmStandardCode w;
+        QCOMPARE(w.tvwOrg->topLevelItemCount(), 1);
+        QCOMPARE(w.tvwOrg->topLevelItem(0)->childCount(), count(QStringLiteral("SELECT count(*) FROM inf_standardcode")));
+        QCOMPARE(w.Adodc1->rowCount(), count(QStringLiteral("SELECT count(*) FROM inf_standardcodedetail")));
+        // The root refuses an addition.
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择具体代码类型后再行增加！")});
+        QCOMPARE(w.Adodc1->hasPending(), false);
+        QVERIFY(w.selectType(QStringLiteral("PackKind")));
+        QCOMPARE(w.lblDesc->text(), QStringLiteral("业务标准代码：件数单位[PKG]"));
+        QCOMPARE(column(w.DataGrid1, QStringLiteral("CodeValue")).size(), 6);
+        QVERIFY(exec(QStringLiteral("UPDATE inf_standardcode SET appendvalue = NULL WHERE codetype = 'Bank'")));
+        frmStandardCode again;
+        QVERIFY(again.selectType(QStringLiteral("Bank")));
+        QCOMPARE(again.lblDesc->text(), QStringLiteral("业务标准代码：银行"));
+        QVERIFY(again.selectType(QString()));
+        QCOMPARE(again.lblDesc->text(), QStringLiteral("业务标准代码"));
+    }
+
+    void standardCodeAddRefusesDuplicateAndDeletes()
+    {
+        test::MessageRecorder rec;
+        frmStandardCode w;
+        QVERIFY(w.selectType(QStringLiteral("FeeUnit")));
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        const int row = w.Adodc1->rowCount();
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("CodeValue"), QStringLiteral("公斤")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("CodeDesc"), QStringLiteral("按重量")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("AppendValue"), QStringLiteral("05")));
+        w.Toolbar1->click(QStringLiteral("tModify"));
+        QVERIFY(rec.isEmpty());
+        // Written under the type, live, so the live lists offer it.
+        QCOMPARE(one(QStringLiteral("SELECT codedesc FROM inf_standardcodedetail WHERE codetype = 'FeeUnit' AND codevalue = '公斤' "
+                                    "AND yx = 1 AND delflag = 0")),
+                 QStringLiteral("按重量"));
+        // The same text again in the type is refused, new or renamed.
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        QVERIFY(typeCell(w.DataGrid1, w.Adodc1->rowCount(), QStringLiteral("CodeValue"), QStringLiteral("箱")));
+        w.Toolbar1->click(QStringLiteral("tModify"));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText().contains(QStringLiteral("箱")));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_standardcodedetail WHERE codetype = 'FeeUnit' AND codevalue = '箱'")), 1);
+        w.Adodc1->deleteRow(w.Adodc1->rowCount(), [](core::Record &) { return true; });
+        rec.clear();
+        const int ton = rowOf(w.DataGrid1, QStringLiteral("CodeValue"), QStringLiteral("吨"));
+        QVERIFY(typeCell(w.DataGrid1, ton, QStringLiteral("CodeValue"), QStringLiteral("票")));
+        QVERIFY(!w.Adodc1->writePending());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_standardcodedetail WHERE codetype = 'FeeUnit' AND codevalue = '吨'")), 1);
+        QVERIFY(typeCell(w.DataGrid1, ton, QStringLiteral("CodeValue"), QStringLiteral("吨")));
+        rec.clear();
+        w.Toolbar1->click(QStringLiteral("tModify"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        // The same text under another type is allowed.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue) VALUES ('A1002', '公斤')")));
+
+        // Delete asks with the value and description; only Yes deletes.
+        const int kg = rowOf(w.DataGrid1, QStringLiteral("CodeValue"), QStringLiteral("公斤"));
+        QVERIFY(kg > 0);
+        w.DataGrid1->setActiveCell(1, kg);
+        rec.queueAnswer(ui::Answer::No);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.lastText(), QStringLiteral("是否删除此信息（公斤按重量）？"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_standardcodedetail WHERE codetype = 'FeeUnit' AND codevalue = '公斤'")), 1);
+        w.DataGrid1->setActiveCell(1, rowOf(w.DataGrid1, QStringLiteral("CodeValue"), QStringLiteral("公斤")));
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_standardcodedetail WHERE codetype = 'FeeUnit' AND codevalue = '公斤'")), 0);
+        QCOMPARE(rowOf(w.DataGrid1, QStringLiteral("CodeValue"), QStringLiteral("公斤")), 0);
+    }
+
+    void exchangeRateNeedsRight_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("添加") << "YNew";
+        QTest::newRow("删除") << "tDrop";
+        QTest::newRow("保存") << "CmdOk";
+        QTest::newRow("确定") << "Save";
+    }
+    void exchangeRateNeedsRight()
+    {
+        QFETCH(QString, button);
+        loginAs(QStringLiteral("B_NONE"));
+        test::MessageRecorder rec;
+        frmExchangeRate w;
+        const int rates = w.Adodc1->rowCount();
+        w.DataGrid1->setActiveCell(1, 1);
+        if (button == u"Save") {
+            w.cboStandardCur->setCurrentIndex(w.cboStandardCur->findText(QStringLiteral("USD"), Qt::MatchEndsWith));
+            w.Toolbar2->actions().first()->trigger();
+        } else {
+            w.Toolbar1->click(button);
+        }
+        QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+        QCOMPARE(w.Adodc1->rowCount(), rates);
+        QCOMPARE(one(QStringLiteral("SELECT curid FROM inf_currencykind WHERE standardcur = 1")), QStringLiteral("CNY"));
+    }
+
+    void exchangeRateNewRate()
+    {
+        test::MessageRecorder rec;
+        frmExchangeRate w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.DataGrid1->setFocus();
+        const int before = count(QStringLiteral("SELECT count(*) FROM inf_exchangerate"));
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        const int row = w.Adodc1->rowCount();
+        QCOMPARE(w.Adodc1->isNewRow(row), true);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(w.DataGrid1->GetText(w.DataGrid1->columnOfField(QStringLiteral("Norm")), row), QStringLiteral("100"));
+        QCOMPARE(w.Adodc1->text(row, QStringLiteral("InureDate")), today.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(w.Adodc1->text(row, QStringLiteral("LapseDate")), today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("YCur"), QStringLiteral("USD")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("SCur"), QStringLiteral("CNY")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("RateofExchange"), QStringLiteral("712.5")));
+        // A refused value keeps the old one.
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("Norm"), QStringLiteral("abc")));
+        QCOMPARE(w.Adodc1->text(row, QStringLiteral("Norm")), QStringLiteral("100"));
+        QCOMPARE(rec.count(), 1);
+        rec.clear();
+        w.Toolbar1->click(QStringLiteral("CmdOk"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_exchangerate")), before + 1);
+        // Valid on the day and the next, no longer.
+        const QString rate = QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = 'USD' AND scur = 'CNY' AND ? BETWEEN inuredate AND lapsedate "
+                                            "AND lapsedate - inuredate = 1");
+        QCOMPARE(one(rate, {today}).toDouble(), 7.125);
+        QCOMPARE(one(rate, {today.addDays(1)}).toDouble(), 7.125);
+        QVERIFY(!core::Db().scalar(rate, {today.addDays(2)}).isValid());
+    }
+
+    void baseCurrencyDeleteAndSwitch()
+    {
+        test::MessageRecorder rec;
+        frmExchangeRate w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QCOMPARE(frmExchangeRate::codeOfItem(w.cboStandardCur->currentText()), QStringLiteral("CNY"));
+        w.DataGrid2->setFocus();
+        w.DataGrid2->setActiveCell(1, rowOf(w.DataGrid2, QStringLiteral("CurID"), QStringLiteral("CNY")));
+        QCOMPARE(w.DataGrid2->GetText(w.DataGrid2->columnOfField(QStringLiteral("StandardCur")), w.Adodc2->currentRow()),
+                 QStringLiteral("是"));
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("要删除本位币需先设置别的币种做为本位币！")});
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_currencykind WHERE curid = 'CNY'")), 1);
+
+        // Pressing 确定 with an empty chooser does nothing.
+        rec.clear();
+        w.cboStandardCur->setCurrentIndex(-1);
+        w.Toolbar2->actions().first()->trigger();
+        QVERIFY(rec.isEmpty());
+
+        // A failing second statement leaves the base currency as it was.
+        QVERIFY(exec(QStringLiteral("CREATE FUNCTION t_refuse_usd() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "IF NEW.curid = 'USD' AND NEW.standardcur = 1 THEN RAISE EXCEPTION 'refused'; END IF; "
+                                    "RETURN NEW; END $$")));
+        QVERIFY(exec(QStringLiteral("CREATE TRIGGER t_refuse_usd BEFORE UPDATE ON inf_currencykind FOR EACH ROW "
+                                    "EXECUTE FUNCTION t_refuse_usd()")));
+        w.fillStandardCur();
+        w.cboStandardCur->setCurrentIndex(w.cboStandardCur->findText(QStringLiteral("USD"), Qt::MatchEndsWith));
+        w.Toolbar2->actions().first()->trigger();
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText().contains(QStringLiteral("refused")));
+        QCOMPARE(one(QStringLiteral("SELECT string_agg(curid::text, ',') FROM inf_currencykind WHERE standardcur = 1")), QStringLiteral("CNY"));
+        QVERIFY(exec(QStringLiteral("DROP TRIGGER t_refuse_usd ON inf_currencykind")));
+
+        // Switched: exactly one base currency, and the old one can go.
+        rec.clear();
+        w.fillStandardCur();
+        w.cboStandardCur->setCurrentIndex(w.cboStandardCur->findText(QStringLiteral("USD"), Qt::MatchEndsWith));
+        w.Toolbar2->actions().first()->trigger();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(one(QStringLiteral("SELECT string_agg(curid::text, ',') FROM inf_currencykind WHERE standardcur = 1")), QStringLiteral("USD"));
+        QCOMPARE(frmExchangeRate::codeOfItem(w.cboStandardCur->currentText()), QStringLiteral("USD"));
+        w.DataGrid2->setFocus();
+        w.DataGrid2->setActiveCell(1, rowOf(w.DataGrid2, QStringLiteral("CurID"), QStringLiteral("CNY")));
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("删除币种（CNY人民币）？")});
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_currencykind WHERE curid = 'CNY'")), 0);
+        QCOMPARE(w.cboStandardCur->count(), w.Adodc2->rowCount());
+
+        // With the focus elsewhere the rate list is the one asked about.
+        rec.clear();
+        w.cboStandardCur->setFocus();
+        w.DataGrid1->setActiveCell(1, 1);
+        rec.queueAnswer(ui::Answer::No);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QVERIFY(rec.lastText().startsWith(QStringLiteral("删除汇率（源：")));
+    }
+
+    void headerSortBothWays()
+    {
+        test::MessageRecorder rec;
+        frmLane w;
+        auto ids = [&] { return column(w.DataGrid1, QStringLiteral("LineID")); };
+        QStringList asc = ids();
+        asc.sort();
+        QStringList desc = asc;
+        std::reverse(desc.begin(), desc.end());
+        const int col = w.DataGrid1->columnOfField(QStringLiteral("LineID"));
+        emit w.DataGrid1->horizontalHeader()->sectionClicked(col - 1);
+        QCOMPARE(ids(), asc);
+        emit w.DataGrid1->horizontalHeader()->sectionClicked(col - 1);
+        QCOMPARE(ids(), desc);
+        emit w.DataGrid1->horizontalHeader()->sectionClicked(col - 1);
+        QCOMPARE(ids(), asc);
+    }
+
+    void laneListAddAndDelete()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE inf_lane SET flag = 1 WHERE lineid = 'AFR'")));
+        test::MessageRecorder rec;
+        frmLane w;
+        QCOMPARE(w.Adodc1->rowCount(), count(QStringLiteral("SELECT count(*) FROM inf_lane WHERE flag = 0")));
+        QCOMPARE(rowOf(w.DataGrid1, QStringLiteral("LineID"), QStringLiteral("AFR")), 0);
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        const int row = w.Adodc1->rowCount();
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("LineID"), QStringLiteral("RSE")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("CName"), QStringLiteral("红海线")));
+        w.Toolbar1->click(QStringLiteral("tModify"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(one(QStringLiteral("SELECT flag || ',' || pagevisable FROM inf_lane WHERE lineid = 'RSE'")), QStringLiteral("0,1"));
+        QVERIFY(rowOf(w.DataGrid1, QStringLiteral("LineID"), QStringLiteral("RSE")) > 0);
+        // An existing code added again is refused, not turned into a change.
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        QVERIFY(typeCell(w.DataGrid1, w.Adodc1->rowCount(), QStringLiteral("LineID"), QStringLiteral("RSE")));
+        QVERIFY(typeCell(w.DataGrid1, w.Adodc1->rowCount(), QStringLiteral("CName"), QStringLiteral("覆盖")));
+        QVERIFY(!w.Adodc1->writePending());
+        QCOMPARE(one(QStringLiteral("SELECT cname FROM inf_lane WHERE lineid = 'RSE'")), QStringLiteral("红海线"));
+        w.Adodc1->deleteRow(w.Adodc1->rowCount(), [](core::Record &) { return true; });
+        rec.clear();
+        w.DataGrid1->setActiveCell(1, rowOf(w.DataGrid1, QStringLiteral("LineID"), QStringLiteral("RSE")));
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确定要删除吗？"), QStringLiteral("删除成功！")}));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_lane WHERE lineid = 'RSE'")), 0);
+    }
+
+    void portsByLaneAndCountry_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("lane JPN") << 1 << "PJPN" << "lineid = 'JPN'";
+        QTest::newRow("lane root") << 1 << "P" << "true";
+        QTest::newRow("country US") << 0 << "PUS" << "couid = 'US'";
+        QTest::newRow("country root") << 0 << "P" << "true";
+    }
+    void portsByLaneAndCountry()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, node);
+        QFETCH(QString, where);
+        test::MessageRecorder rec;
+        FrmPort w;
+        w.CboType->setCurrentIndex(mode);
+        emit w.CboType->activated(mode);
+        QCOMPARE(w.tvwPort->topLevelItem(0)->text(0), mode ? QStringLiteral("全部航线") : QStringLiteral("全部国家"));
+        QVERIFY(w.clickNode(node));
+        QStringList got = column(w.dGridPort, QStringLiteral("PortID"));
+        got.sort();
+        QStringList want;
+        auto rs = core::Db().query(QStringLiteral("SELECT portid FROM inf_port WHERE %1 ORDER BY portid").arg(where));
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            want << rs->text(QStringLiteral("portid"));
+        QVERIFY(!want.isEmpty());
+        QCOMPARE(got, want);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void portEntrySaves_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("cname");
+        QTest::addColumn<QString>("ename");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored"); // the Chinese name afterwards
+        QTest::newRow("names required") << "NEW" << "CNZOS" << "" << "ZHOUSHAN" << "中英文名称必须输入！" << "";
+        QTest::newRow("new port") << "NEW" << "CNZOS" << "舟山" << "ZHOUSHAN" << "新增操作完成!" << "舟山";
+        QTest::newRow("new with existing code") << "NEW" << "CNSHA" << "覆盖" << "OVERWRITE" << "港口编号“CNSHA”已存在，不能重复添加！" << "上海";
+        QTest::newRow("new without code") << "NEW" << "" << "无码" << "NOCODE" << "港口编号不能为空！" << "";
+        QTest::newRow("modify") << "MODIFY" << "CNNGB" << "宁波舟山" << "NINGBO" << "修改操作完成!" << "宁波舟山";
+    }
+    void portEntrySaves()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, code);
+        QFETCH(QString, cname);
+        QFETCH(QString, ename);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        test::MessageRecorder rec;
+        FrmPort w;
+        const int rows = count(QStringLiteral("SELECT count(*) FROM inf_port"));
+        if (operation == u"MODIFY")
+            w.dGridPort->setActiveCell(1, rowOf(w.dGridPort, QStringLiteral("PortID"), code));
+        QString seen, countryName, laneName;
+        ModalAnswer answer([&](QDialog &d) {
+            auto *m = qobject_cast<FrmPortManage *>(&d);
+            if (!m)
+                return 0;
+            seen = m->ui->txtPortID->text();
+            if (operation == u"NEW")
+                m->ui->txtPortID->setText(code);
+            m->ui->txtPortCName->setText(cname);
+            m->ui->txtPortEName->setText(ename);
+            m->ui->TxtCountryID->setText(QStringLiteral("CN"));
+            m->ui->TxtLineID->setText(QStringLiteral("CHN"));
+            countryName = m->ui->TxtCoutryCname->text();
+            laneName = m->ui->TxtLineEname->text();
+            m->ui->cmdSave->click();
+            return 0;
+        });
+        if (operation == u"NEW")
+            w.Toolbar1->click(QStringLiteral("YNew"));
+        else
+            w.Toolbar1->click(QStringLiteral("tModify"));
+        QCOMPARE(seen, operation == u"NEW" ? QString() : code);
+        QCOMPARE(countryName, QStringLiteral("中国"));
+        QCOMPARE(laneName, QStringLiteral("CHINA/HONG KONG"));
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(one(QStringLiteral("SELECT cname FROM inf_port WHERE portid = ?"), {code}), stored);
+        if (message == u"新增操作完成!") {
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_port")), rows + 1);
+            QVERIFY(rowOf(w.dGridPort, QStringLiteral("PortID"), code) > 0); // the list shows it
+            QCOMPARE(one(QStringLiteral("SELECT couid || lineid FROM inf_port WHERE portid = ?"), {code}), QStringLiteral("CNCHN"));
+            QVERIFY(exec(QStringLiteral("DELETE FROM inf_port WHERE portid = ?"), {code}));
+        } else if (message != u"修改操作完成!") {
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_port")), rows);
+        }
+    }
+
+    void portEntrySteps()
+    {
+        test::MessageRecorder rec;
+        FrmPort w;
+        QVERIFY(w.clickNode(QStringLiteral("P")));
+        const int n = w.adoPort->rowCount();
+        w.dGridPort->setActiveCell(1, n - 1);
+        QStringList shown;
+        ModalAnswer answer([&](QDialog &d) {
+            auto *m = qobject_cast<FrmPortManage *>(&d);
+            for (int i = 0; i < 3; ++i) {
+                m->ui->cmdMoveNext->click();
+                shown << m->ui->txtPortID->text();
+            }
+            m->ui->cmdMoveFirst->click();
+            shown << m->ui->txtPortID->text();
+            m->ui->cmdMovePrevious->click();
+            shown << m->ui->txtPortID->text();
+            return 0;
+        });
+        emit w.dGridPort->doubleClicked(w.dGridPort->currentIndex());
+        const QString last = w.adoPort->text(n, QStringLiteral("PortID"));
+        const QString first = w.adoPort->text(1, QStringLiteral("PortID"));
+        QCOMPARE(shown, (QStringList{last, last, last, first, first}));
+        QCOMPARE(w.adoPort->currentRow(), 1); // the list follows
+        QVERIFY(rec.isEmpty());
+    }
+
+    void portSearchAndDelete()
+    {
+        test::MessageRecorder rec;
+        FrmPort w;
+        QVERIFY(exec(QStringLiteral("UPDATE inf_port SET remark = '100%直航' WHERE portid = 'KRPUS'")));
+        ModalAnswer answer([&](QDialog &d) {
+            auto *f = qobject_cast<FrmPortFind *>(&d);
+            f->ui->txtPortRemark->setText(QStringLiteral("0%直"));
+            f->ui->cmdOK->click();
+            return f->result();
+        });
+        w.Toolbar1->click(QStringLiteral("tFind"));
+        QCOMPARE(column(w.dGridPort, QStringLiteral("PortID")), QStringList{QStringLiteral("KRPUS")});
+        // Several fields: every condition applies; a typed % is no wildcard.
+        ModalAnswer two([&](QDialog &d) {
+            auto *f = qobject_cast<FrmPortFind *>(&d);
+            f->ui->TxtCountryID->setText(QStringLiteral("JP"));
+            f->ui->txtPortEName->setText(QStringLiteral("O"));
+            f->ui->cmdOK->click();
+            return 0;
+        });
+        w.Toolbar1->click(QStringLiteral("tFind"));
+        QStringList got = column(w.dGridPort, QStringLiteral("PortID"));
+        got.sort();
+        QCOMPARE(got, (QStringList{QStringLiteral("JPOSA"), QStringLiteral("JPTYO"), QStringLiteral("JPYOK")}));
+
+        w.dGridPort->setActiveCell(1, rowOf(w.dGridPort, QStringLiteral("PortID"), QStringLiteral("JPOSA")));
+        rec.queueAnswer(ui::Answer::No);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_port WHERE portid = 'JPOSA'")), 1);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确定要删除吗？"), QStringLiteral("删除成功！")}));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_port WHERE portid = 'JPOSA'")), 0);
+    }
+
+    void countryListCountAndAdd()
+    {
+        test::MessageRecorder rec;
+        frmCountry w;
+        const int live = count(QStringLiteral("SELECT count(*) FROM inf_country WHERE delflag = 0"));
+        QCOMPARE(w.lblCount->text(), QStringLiteral("记录共计： %1条").arg(live));
+        QVERIFY(w.clickNode(QStringLiteral("A3")));
+        QCOMPARE(w.Adodc1->rowCount(), count(QStringLiteral("SELECT count(*) FROM inf_country WHERE continent = '欧洲'")));
+        QVERIFY(w.clickNode(QStringLiteral("A")));
+        ModalAnswer answer([&](QDialog &d) {
+            auto *a = qobject_cast<frmCountryAdd *>(&d);
+            if (a->mEditType != u"0" || !a->txtCouID->isEnabled())
+                return 0;
+            a->txtCouID->setText(QStringLiteral("FR"));
+            a->txtCouCName->setText(QStringLiteral("法国"));
+            a->txtCouEName->setText(QStringLiteral("FRANCE"));
+            a->cmbCouContinent->setCurrentText(QStringLiteral("欧洲"));
+            a->txtCouTelArea->setText(QStringLiteral("33"));
+            a->cmdSave->click();
+            return a->result();
+        });
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(rowOf(w.sp1, QStringLiteral("CouID"), QStringLiteral("FR")) > 0);
+        QCOMPARE(w.lblCount->text(), QStringLiteral("记录共计： %1条").arg(live + 1));
+        QCOMPARE(one(QStringLiteral("SELECT continent || cname || delflag FROM inf_country WHERE couid = 'FR'")), QStringLiteral("欧洲法国0"));
+        // Adding it again is refused and writes nothing.
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText().endsWith(QStringLiteral("保存失败！")));
+    }
+
+    void countryCommandsNeedRight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("添加") << "YNew";
+        QTest::newRow("修改") << "tModify";
+        QTest::newRow("删除") << "tDrop";
+        QTest::newRow("double click") << "double";
+    }
+    void countryCommandsNeedRight()
+    {
+        QFETCH(QString, command);
+        loginAs(QStringLiteral("B_NONE"));
+        test::MessageRecorder rec;
+        frmCountry w;
+        w.sp1->setActiveCell(1, 1);
+        bool opened = false;
+        ModalAnswer answer([&](QDialog &) {
+            opened = true;
+            return 0;
+        });
+        const int n = w.Adodc1->rowCount();
+        if (command == u"double")
+            emit w.sp1->doubleClicked(w.sp1->currentIndex());
+        else
+            w.Toolbar1->click(command);
+        QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+        QVERIFY(!opened);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_country WHERE delflag = 0")), n);
+    }
+
+    void countrySearchEditDelete()
+    {
+        test::MessageRecorder rec;
+        frmCountry w;
+        const QString countText = w.lblCount->text();
+        ModalAnswer answer([&](QDialog &d) {
+            auto *f = qobject_cast<FrmCountryFind *>(&d);
+            f->cmbCouContinent->setCurrentIndex(0); // the empty item
+            f->cmdOK->click();
+            return 0;
+        });
+        w.Toolbar1->click(QStringLiteral("tFind"));
+        QCOMPARE(w.Adodc1->rowCount(), count(QStringLiteral("SELECT count(*) FROM inf_country WHERE delflag = 0 AND continent IS NOT NULL")));
+        QCOMPARE(w.lblCount->text(), countText);
+
+        w.sp1->setActiveCell(1, rowOf(w.sp1, QStringLiteral("CouID"), QStringLiteral("ZA")));
+        bool codeEnabled = true;
+        QString region;
+        ModalAnswer edit([&](QDialog &d) {
+            auto *a = qobject_cast<frmCountryAdd *>(&d);
+            codeEnabled = a->txtCouID->isEnabled();
+            region = a->cmbCouContinent->currentText();
+            a->txtCouRemark->setText(QStringLiteral("好望角"));
+            a->cmdSave->click();
+            return 0;
+        });
+        emit w.sp1->doubleClicked(w.sp1->currentIndex());
+        QVERIFY(!codeEnabled);
+        QCOMPARE(region, QStringLiteral("非洲"));
+        QCOMPARE(one(QStringLiteral("SELECT remark FROM inf_country WHERE couid = 'ZA'")), QStringLiteral("好望角"));
+
+        w.sp1->setActiveCell(1, rowOf(w.sp1, QStringLiteral("CouID"), QStringLiteral("ZA")));
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确认要删除该国家吗？"), QStringLiteral("删除成功！")}));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_country WHERE couid = 'ZA'")), 0);
+        QCOMPARE(rowOf(w.sp1, QStringLiteral("CouID"), QStringLiteral("ZA")), 0);
+    }
+};
+
+QTEST_MAIN(TstBaseDataEditors)
+#include "tst_basedataeditors.moc"
