@@ -1,4 +1,5 @@
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/mainwindow/CustomerOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -145,6 +146,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
+    registerCustomerOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
