@@ -192,8 +192,23 @@ bool FrmKHLL::ListCustomers(const CustomerCondition &condition)
         for (int col = 4; col <= Grid1->MaxCols(); ++col)
             Grid1->setColCellType(col, spread::CellType::CheckBox);
     }
+    // The driver hands back non-Latin column names garbled: captions and
+    // fields come from here.
+    static const QStringList customerCaptions{
+        QStringLiteral("客户编码"), QStringLiteral("中文全称"), QStringLiteral("英文全称"), QStringLiteral("审核"),
+        QStringLiteral("委托单位"), QStringLiteral("收货人"), QStringLiteral("承运人"), QStringLiteral("承运代理"),
+        QStringLiteral("海外代理"), QStringLiteral("其它")};
+    static const QStringList complaintCaptions{
+        QStringLiteral("流水号"), QStringLiteral("投诉处理结果"), QStringLiteral("客户编码"), QStringLiteral("客户名称"),
+        QStringLiteral("投诉联系人信息"), QStringLiteral("投诉内容"), QStringLiteral("投诉时间"),
+        QStringLiteral("接受投诉联系人信息"), QStringLiteral("接受投诉时间"), QStringLiteral("预计投诉处理时间"),
+        QStringLiteral("投诉处理联系人信息"), QStringLiteral("投诉实际处理时间"), QStringLiteral("投诉处理意见"),
+        QStringLiteral("录入时间"), QStringLiteral("录入人员")};
+    const QStringList &captions = complaintMode() ? complaintCaptions : customerCaptions;
     for (int col = 1; col <= Grid1->MaxCols(); ++col) {
-        Grid1->setDataField(col, Grid1->GetText(col, 0));
+        const QString caption = captions.value(col - 1);
+        Grid1->SetText(col, 0, caption);
+        Grid1->setDataField(col, caption);
         Grid1->setColLocked(col, true);
     }
     Grid1->model()->setHeaderData(0, Qt::Vertical, QStringLiteral("序号"));

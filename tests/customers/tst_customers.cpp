@@ -118,6 +118,8 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
                                     "(11, '00020005', ';B0;D0;F3;N0;Z0', 1), (12, '00020005', ';F3;N0', 1), "
                                     "(13, '00020005', ';D0;F3;N0;Z0', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT codeid, 11 FROM inf_modecmd "
+                                    "WHERE modecode IN ('00020005', '00020010') AND cmdkey = 'F'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
                                     "('FULL', '全权用户', '11;', '01', 1), ('CLERK', '录入员', '12;', '01', 1), "
                                     "('AUDIT', '审核员', '13;', '02', 1), ('GONE', '离职', '11;', '02', 0)")));
@@ -522,6 +524,7 @@ private slots:
             seen << d.findChild<QLineEdit *>(QStringLiteral("txtZWQC"))->text();
             return int(QDialog::Accepted);
         });
+        QCOMPARE(list.Grid1->GetText(2, 0), QStringLiteral("中文全称"));
         list.openRow(0); // the header opens nothing
         QCOMPARE(modal.calls, 0);
         list.openRow(1);
