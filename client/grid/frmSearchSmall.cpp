@@ -31,12 +31,18 @@ void searchSmallError(const QString &text)
 
 const char *const kSearchSmallCustomerColumns =
     "SELECT khbm AS \"编号\", zwqc AS \"中文全称\", ywqc AS \"英文全称\", zwjc AS \"中文简称\", ywjc AS \"英文简称\" "
-    "FROM d_khzb WHERE (khbm IN (SELECT khbm FROM d_sqkh WHERE yhdm = ?) OR coalesce(chkshr, 0) = 0 "
-    "OR coalesce(chkhkgs, 0) = 0 OR coalesce(chkhwdl, 0) = 0 OR coalesce(chkqt, 0) = 0) AND sc = 0 AND sh = 1";
+    "FROM d_khzb WHERE (? OR customer_visible(khbm, chkwtdw, ?)) AND sc = 0 AND sh = 1";
 
 // The customer rights of the customer window: N adds, Z audits.
 const char *const kSearchSmallCustomerModule = "00020005";
 const char *const kSearchSmallCountryModule = "00040025";
+
+// Who sees which customers is the customer list's rule: right B sees all.
+QVariantList searchSmallCustomerScope()
+{
+    return {core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("B")),
+            core::CurrentUserID};
+}
 
 } // namespace
 
@@ -196,7 +202,7 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
                    {});
         break;
     default:
-        showResult(QString::fromUtf8(kSearchSmallCustomerColumns) + QStringLiteral(" LIMIT 0"), {core::CurrentUserID});
+        showResult(QString::fromUtf8(kSearchSmallCustomerColumns) + QStringLiteral(" LIMIT 0"), searchSmallCustomerScope());
         break;
     }
     core::PickedCode.clear();
@@ -264,7 +270,7 @@ bool frmSearchSmall::search()
     default:
         showResult(QString::fromUtf8(kSearchSmallCustomerColumns) +
                        QStringLiteral(" AND (khbm LIKE ? OR zwqc LIKE ? OR ywqc LIKE ?) ORDER BY 1"),
-                   {core::CurrentUserID, c, c, c});
+                   searchSmallCustomerScope() + QVariantList{c, c, c});
         break;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "client/mainwindow/AdminDataOpeners.h"
 #include "client/mainwindow/BaseDataOpeners.h"
+#include "client/mainwindow/CustomerOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -151,6 +152,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     registerAdminDataOpeners();
     registerBaseDataOpeners();
+    registerCustomerOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

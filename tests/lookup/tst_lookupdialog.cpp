@@ -80,10 +80,10 @@ private slots:
             "('C400', '丁公司', 'DELTA CO', '丁', 'DELTA', 0, 0, 0, 0), "
             "('C500', '戊公司', 'EPSILON CO', '戊', 'EPSILON', 1, 1, 0, 0), "
             "('C600', '百分%公司', 'PERCENT CO', '百', 'PCT', 1, 0, 0, 0)")));
-        // Every flag set: seen only by a user it is granted to.
+        // A client: seen only by a user it is granted to.
         QVERIFY(exec(QStringLiteral(
-            "INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkshr, chkhkgs, chkhwdl, chkqt) VALUES "
-            "('C700', '己公司', 'ZETA CO', 1, 0, 1, 1, 1, 1)")));
+            "INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, chkshr, chkhkgs, chkhwdl, chkqt) VALUES "
+            "('C700', '己公司', 'ZETA CO', 1, 0, 1, 1, 1, 1, 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('C700', 'L_ALL')")));
     }
 

@@ -116,7 +116,7 @@ private slots:
         QTest::addColumn<QStringList>("menu");
         QTest::addColumn<QStringList>("tree");
         QTest::newRow("sales role") << "SALES" << "" << QStringList{"客户管理/客户资料"}
-                                    << QStringList{"C", "C11", "C1101"};
+                                    << QStringList{"C", "C11", "C1101", "C21", "C2101"};
         QTest::newRow("withdrawn role") << "SALES" << "UPDATE inf_role SET yx = 0 WHERE codeid = 5" << QStringList{}
                                         << QStringList{};
         QTest::newRow("withdrawn command")

@@ -1,0 +1,96 @@
+#include "client/basedata/CustomerCommon.h"
+
+#include "client/core/LoginState.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace vt::basedata {
+
+void showCustomerError(const QString &text, const QString &title)
+{
+    ui::showMessage(text, ui::Icon::Warning, title);
+}
+
+void showCustomerNote(const QString &text) { ui::showMessage(text, ui::Icon::Warning, QString()); }
+
+bool askCustomer(const QString &text)
+{
+    return ui::showMessage(text, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+
+QString plainNumberText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (!t.contains(QLatin1Char('.')))
+        return t;
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
+void layoutDetailGrid(spread::SpreadGrid *grid, const QStringList &headers, const QList<double> &widths,
+                      const QList<int> &hidden)
+{
+    grid->setMaxRows(0);
+    grid->setMaxCols(int(headers.size()));
+    for (int c = 1; c <= headers.size(); ++c) {
+        grid->SetText(c, 0, headers[c - 1]);
+        if (c - 1 < widths.size())
+            grid->setColWidth(c, widths[c - 1]);
+        grid->setColHidden(c, hidden.contains(c));
+    }
+}
+
+bool fillDetailGrid(spread::SpreadGrid *grid, const QString &sql, const QVariantList &params,
+                    const std::vector<int> &columns)
+{
+    grid->setMaxRows(0);
+    auto rs = core::Db().query(sql, params);
+    if (!rs) {
+        showCustomerError(core::Db().lastError().message);
+        return false;
+    }
+    grid->appendRecordset(*rs, columns);
+    return true;
+}
+
+QString controlText(const QWidget *control)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(control))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(control))
+        return c->currentText();
+    if (auto *b = qobject_cast<const QCheckBox *>(control))
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(control))
+        return p->toPlainText();
+    return {};
+}
+
+void setControlText(QWidget *control, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(control)) {
+        e->setText(text);
+    } else if (auto *c = qobject_cast<QComboBox *>(control)) {
+        // A stored value that is no longer in the list is still shown.
+        int i = c->findText(text);
+        if (i < 0 && !text.isEmpty()) {
+            c->addItem(text);
+            i = c->count() - 1;
+        }
+        c->setCurrentIndex(i);
+    } else if (auto *b = qobject_cast<QCheckBox *>(control)) {
+        b->setChecked(text.trimmed() == u"1");
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(control)) {
+        p->setPlainText(text);
+    }
+}
+
+} // namespace vt::basedata

@@ -1,0 +1,44 @@
+#pragma once
+// What the customer windows share: their module codes, the one place their
+// failures are shown, and small helpers for their grids and boxes.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+class QWidget;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::basedata {
+
+inline const QString kCustomerModule = QStringLiteral("00020005");
+inline const QString kComplaintModule = QStringLiteral("00020010");
+
+// A failure of a customer window: the data layer's text with the warning
+// icon, under the program's title unless a title is given.
+void showCustomerError(const QString &text, const QString &title = QString());
+// A message of a customer window's commands: warning icon, program's title.
+void showCustomerNote(const QString &text);
+// Yes/No question of the commands (warning icon, program's title).
+bool askCustomer(const QString &text);
+
+// A decimal as the user typed it: trailing zeros of the fraction dropped.
+QString plainNumberText(const QString &text);
+
+// Lays out a grid with no rows: headers of columns 1.., widths in
+// characters, the columns listed in hidden not shown.
+void layoutDetailGrid(spread::SpreadGrid *grid, const QStringList &headers, const QList<double> &widths,
+                      const QList<int> &hidden = {});
+// Fills a grid from a statement, field i into column columns[i]; false
+// after showing the server's text.
+bool fillDetailGrid(spread::SpreadGrid *grid, const QString &sql, const QVariantList &params,
+                    const std::vector<int> &columns);
+
+// The text of a box, combo, check box ("0"/"1") or text area by kind.
+QString controlText(const QWidget *control);
+void setControlText(QWidget *control, const QString &text);
+
+} // namespace vt::basedata

@@ -1,0 +1,95 @@
+#pragma once
+// The customer window "客户资料": one customer of D_KHZB with its bank
+// accounts, bill-of-lading addresses, contacts, partners, route areas with
+// their ports, and the users it is granted to. A save writes the customer
+// and all its rows in one transaction.
+#include "client/core/RecordSnapshot.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+namespace Ui {
+class FrmActor;
+}
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::basedata {
+
+class FrmKHLL;
+
+class FrmActor : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmActor(QWidget *parent = nullptr);
+    ~FrmActor() override;
+
+    // Set by the opener before start().
+    QPointer<FrmKHLL> SDFrm;
+    QString SKHBM;
+    bool IsNew = false;
+    std::shared_ptr<db::Recordset> ADORST; // the list's rows, field "客户编码"
+
+    // A new customer, or the customer SKHBM.
+    void start();
+    Ui::FrmActor *form() const { return ui; }
+
+    // Toolbar commands.
+    void NewCustomer();
+    bool SaveCustomer();
+    void VoidCustomer();
+    void AuditCustomer();
+    void MoveToPreviousCustomer();
+    void MoveToNextCustomer();
+
+    // Loads the live partners of code into grid; false for an empty code.
+    bool CmdLoad_Inf_CoRelation(const QString &code, int &count, spread::SpreadGrid *grid);
+    // The row menus, by the chosen entry's position (1 add, 3 delete; the
+    // partner menu: 1 增行, 2 删行).
+    void detailRowMenu(spread::SpreadGrid *grid, int choice);
+    void areaRowMenu(int choice);
+    void portRowMenu(int choice);
+    void partnerRowMenu(int choice);
+    // A click on row `row` of the route-area grid (0: its header).
+    void chooseArea(int row);
+    QString currentArea() const { return m_area; }
+    // A click on a partner cell; a double click on an address.
+    void partnerCellClicked(int col, int row);
+    void editAddress(int row);
+    // Whether a column of the customer differs from the row as loaded.
+    bool hasUnsavedChanges();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void setupControls();
+    void applyRights();
+    void clearWindow();
+    void LoadCustomerRecord(const QString &code);
+    void loadDetails(const QString &code);
+    void LoadRouteAreas();
+    void LoadRoutePorts(const QString &area);
+    void proposeCode(const QString &name);
+    void showAudit(bool shown);
+    void setCode(const QString &code);
+    bool fillSnapshot(core::RecordSnapshot &snap) const;
+    void renameArea(int row);
+    void moveInList(bool forward);
+    void contextMenu(spread::SpreadGrid *grid);
+
+    Ui::FrmActor *ui;
+    core::RecordSnapshot m_old;
+    bool m_hasSnapshot = false;
+    std::optional<core::TableColumns> m_columns;
+    QString m_area;
+    int m_previousTab = 0;
+    bool m_loading = false;
+};
+
+} // namespace vt::basedata

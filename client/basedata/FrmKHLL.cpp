@@ -1,0 +1,322 @@
+#include "client/basedata/FrmKHLL.h"
+
+#include "client/basedata/CustomerCommon.h"
+#include "client/basedata/FrmActor.h"
+#include "client/basedata/FrmKHTSCL.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vt::basedata {
+
+namespace {
+
+// The conditions of the type filter, by position.
+const char *const kTypeConditions[] = {"", " AND d_khzb.chkwtdw = 1", " AND d_khzb.chkshr = 1",
+                                       " AND d_khzb.chkhkgs = 1", " AND d_khzb.chkhwdl = 1",
+                                       " AND d_khzb.chkqt = 1", " AND d_khzb.chkcydl = 1"};
+
+const char *const kCustomerColumns =
+    "SELECT khbm AS \"客户编码\", zwqc AS \"中文全称\", ywqc AS \"英文全称\", coalesce(sh, 0) = 1 AS \"审核\", "
+    "coalesce(chkwtdw, 0) = 1 AS \"委托单位\", coalesce(chkshr, 0) = 1 AS \"收货人\", "
+    "coalesce(chkhkgs, 0) = 1 AS \"承运人\", coalesce(chkcydl, 0) = 1 AS \"承运代理\", "
+    "coalesce(chkhwdl, 0) = 1 AS \"海外代理\", coalesce(chkqt, 0) = 1 AS \"其它\" FROM d_khzb WHERE ";
+
+const char *const kComplaintColumns =
+    "SELECT d_khtscl.tscode AS \"流水号\", d_khtscl.tscljg AS \"投诉处理结果\", d_khzb.khbm AS \"客户编码\", "
+    "d_khtscl.khmc AS \"客户名称\", d_khtscl.tslxrxx AS \"投诉联系人信息\", d_khtscl.tsnr AS \"投诉内容\", "
+    "d_khtscl.tssj AS \"投诉时间\", d_khtscl.jstsrxx AS \"接受投诉联系人信息\", d_khtscl.jstssj AS \"接受投诉时间\", "
+    "d_khtscl.yjclsj AS \"预计投诉处理时间\", d_khtscl.tscllxrxx AS \"投诉处理联系人信息\", "
+    "d_khtscl.tssjclsj AS \"投诉实际处理时间\", d_khtscl.tsclyj AS \"投诉处理意见\", d_khtscl.lrsj AS \"录入时间\", "
+    "d_khtscl.lrry AS \"录入人员\" FROM d_khtscl INNER JOIN d_khzb ON d_khzb.khbm = d_khtscl.khbm WHERE TRUE";
+
+QAction *listAction(QToolBar *bar, const char *name, const QString &text, const QString &tip, const QString &keys)
+{
+    QAction *a = bar->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(tip);
+    if (!keys.isEmpty()) {
+        a->setShortcut(QKeySequence(keys));
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    return a;
+}
+
+} // namespace
+
+FrmKHLL::FrmKHLL(QWidget *parent) : QDialog(parent), XFrmCode(kCustomerModule)
+{
+    setObjectName(QStringLiteral("FrmKHLL"));
+    setWindowTitle(QStringLiteral("客户资料"));
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tFind = listAction(Toolbar1, "tFind", QStringLiteral("查询(S)"), QStringLiteral("查询"), QStringLiteral("Alt+S"));
+    YNew = listAction(Toolbar1, "YNew", QStringLiteral("添加(A)"), QStringLiteral("添加"), QStringLiteral("Alt+A"));
+    tDrop = listAction(Toolbar1, "tDrop", QStringLiteral("删除(D)"), QStringLiteral("删除"), QStringLiteral("Alt+D"));
+    CmdQXZF = listAction(Toolbar1, "CmdQXZF", QStringLiteral("启用(&C)"), QStringLiteral("取消作废"), QString());
+    tModify = listAction(Toolbar1, "tModify", QStringLiteral("修改(M)"), QStringLiteral("修改"), QStringLiteral("Alt+M"));
+    tExp = listAction(Toolbar1, "tExp", QStringLiteral("导出(E)"), QStringLiteral("导出"), QStringLiteral("Alt+E"));
+    thelp = listAction(Toolbar1, "thelp", QStringLiteral("帮助(H)"), QStringLiteral("帮助"), QStringLiteral("Alt+H"));
+    tQuit1 = listAction(Toolbar1, "tQuit1", QStringLiteral("退出(X)"), QStringLiteral("退出系统"), QStringLiteral("Alt+X"));
+
+    CboKHLX = new QComboBox(this);
+    CboKHLX->setObjectName(QStringLiteral("CboKHLX"));
+    Text2 = new QLineEdit(QStringLiteral("1000"), this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setMaximumWidth(90);
+    Text1 = new QLineEdit(QStringLiteral("0"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setMaximumWidth(90);
+    Grid1 = new spread::SpreadGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->installEventFilter(this);
+
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("客户类型："), this));
+    filters->addWidget(CboKHLX);
+    filters->addSpacing(16);
+    filters->addWidget(new QLabel(QStringLiteral("最大记录数："), this));
+    filters->addWidget(Text2);
+    filters->addSpacing(16);
+    filters->addWidget(new QLabel(QStringLiteral("记录总数："), this));
+    filters->addWidget(Text1);
+    filters->addStretch();
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(Toolbar1);
+    box->addLayout(filters);
+    box->addWidget(Grid1, 1);
+    resize(1100, 640);
+
+    connect(tFind, &QAction::triggered, this, &FrmKHLL::search);
+    connect(YNew, &QAction::triggered, this, &FrmKHLL::addNew);
+    connect(tDrop, &QAction::triggered, this, &FrmKHLL::voidRow);
+    connect(CmdQXZF, &QAction::triggered, this, &FrmKHLL::reactivateRow);
+    connect(tModify, &QAction::triggered, this, [this] { openRow(Grid1->ActiveRow()); });
+    connect(tExp, &QAction::triggered, this, [this] { grid::ExportSpreadToExcel(Grid1); });
+    connect(tQuit1, &QAction::triggered, this, &QDialog::close);
+    connect(Grid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { openRow(i.row() + 1); });
+    connect(CboKHLX, &QComboBox::activated, this, [this] { CboKHLX_Click(); });
+}
+
+bool FrmKHLL::complaintMode() const { return XFrmCode == kComplaintModule; }
+QString FrmKHLL::keyField() const { return complaintMode() ? QStringLiteral("流水号") : QStringLiteral("客户编码"); }
+
+void FrmKHLL::start()
+{
+    if (complaintMode())
+        setWindowTitle(QStringLiteral("客户投诉"));
+    YNew->setEnabled(core::HasCmdRight(kCustomerModule, QStringLiteral("N")));
+    tModify->setEnabled(YNew->isEnabled());
+    const bool d = core::HasCmdRight(kCustomerModule, QStringLiteral("D"));
+    tDrop->setEnabled(d);
+    // Reactivating undoes a void and needs the same right.
+    CmdQXZF->setEnabled(d && !complaintMode());
+    CmdQXZF->setVisible(!complaintMode());
+    tFind->setEnabled(core::HasCmdRight(kCustomerModule, QStringLiteral("F")));
+    SQLString = {complaintMode() ? QStringLiteral(" AND d_khtscl.sc = 0") : QStringLiteral(" AND d_khzb.sc = 0"), {}};
+    CboKHLX->clear();
+    CboKHLX->addItems({QStringLiteral("(全部)"), QStringLiteral("委托单位"), QStringLiteral("收货人"),
+                       QStringLiteral("承运人"), QStringLiteral("海外代理"), QStringLiteral("其它"),
+                       QStringLiteral("承运代理")});
+    CboKHLX->setCurrentIndex(0);
+    CboKHLX_Click();
+}
+
+void FrmKHLL::CboKHLX_Click()
+{
+    const int i = CboKHLX->currentIndex();
+    if (i < 0)
+        return;
+    Grid1->setMaxRows(0);
+    Grid1->setMaxCols(0);
+    CustomerCondition c = SQLString;
+    c.sql += QLatin1String(kTypeConditions[i]);
+    ListCustomers(c);
+}
+
+CustomerCondition FrmKHLL::listStatement(const CustomerCondition &condition, int limit) const
+{
+    CustomerCondition st;
+    if (complaintMode()) {
+        st.sql = QLatin1String(kComplaintColumns) + condition.sql + QStringLiteral(" ORDER BY d_khtscl.tscode");
+        st.values = condition.values;
+    } else if (core::HasCmdRight(kCustomerModule, QStringLiteral("B"))) {
+        st.sql = QLatin1String(kCustomerColumns) + QStringLiteral("TRUE") + condition.sql
+                 + QStringLiteral(" ORDER BY khbm");
+        st.values = condition.values;
+    } else {
+        st.sql = QLatin1String(kCustomerColumns) + QStringLiteral("customer_visible(khbm, chkwtdw, ?)") + condition.sql
+                 + QStringLiteral(" ORDER BY khbm");
+        st.values = QVariantList{core::CurrentUserID} + condition.values;
+    }
+    st.sql += QStringLiteral(" LIMIT ?");
+    st.values << limit;
+    return st;
+}
+
+bool FrmKHLL::ListCustomers(const CustomerCondition &condition)
+{
+    bool ok = false;
+    const int limit = Text2->text().trimmed().toInt(&ok);
+    if (!ok || limit < 1 || limit > 100000) {
+        showCustomerNote(QStringLiteral("最大记录数必须是1到100000之间的整数！"));
+        return false;
+    }
+    const CustomerCondition st = listStatement(condition, limit);
+    QSqlQuery q(core::Db().database());
+    q.setForwardOnly(true);
+    q.prepare(st.sql);
+    for (const QVariant &v : st.values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        showCustomerError(q.lastError().text());
+        return false;
+    }
+    Grid1->fillFromQuery(q);
+    if (!complaintMode()) {
+        for (int col = 4; col <= Grid1->MaxCols(); ++col)
+            Grid1->setColCellType(col, spread::CellType::CheckBox);
+    }
+    // The driver hands back non-Latin column names garbled: captions and
+    // fields come from here.
+    static const QStringList customerCaptions{
+        QStringLiteral("客户编码"), QStringLiteral("中文全称"), QStringLiteral("英文全称"), QStringLiteral("审核"),
+        QStringLiteral("委托单位"), QStringLiteral("收货人"), QStringLiteral("承运人"), QStringLiteral("承运代理"),
+        QStringLiteral("海外代理"), QStringLiteral("其它")};
+    static const QStringList complaintCaptions{
+        QStringLiteral("流水号"), QStringLiteral("投诉处理结果"), QStringLiteral("客户编码"), QStringLiteral("客户名称"),
+        QStringLiteral("投诉联系人信息"), QStringLiteral("投诉内容"), QStringLiteral("投诉时间"),
+        QStringLiteral("接受投诉联系人信息"), QStringLiteral("接受投诉时间"), QStringLiteral("预计投诉处理时间"),
+        QStringLiteral("投诉处理联系人信息"), QStringLiteral("投诉实际处理时间"), QStringLiteral("投诉处理意见"),
+        QStringLiteral("录入时间"), QStringLiteral("录入人员")};
+    const QStringList &captions = complaintMode() ? complaintCaptions : customerCaptions;
+    for (int col = 1; col <= Grid1->MaxCols(); ++col) {
+        const QString caption = captions.value(col - 1);
+        Grid1->SetText(col, 0, caption);
+        Grid1->setDataField(col, caption);
+        Grid1->setColLocked(col, true);
+    }
+    Grid1->model()->setHeaderData(0, Qt::Vertical, QStringLiteral("序号"));
+    Text1->setText(QString::number(Grid1->MaxRows()));
+    return true;
+}
+
+std::shared_ptr<db::Recordset> FrmKHLL::resultRows(int row) const
+{
+    const int col = Grid1->columnOfField(keyField());
+    std::vector<QVariant> values;
+    values.reserve(size_t(Grid1->MaxRows()));
+    for (int r = 1; r <= Grid1->MaxRows(); ++r)
+        values.emplace_back(col > 0 ? Grid1->GetText(col, r) : QString());
+    auto rs = std::make_shared<db::Recordset>(QStringList{keyField()}, std::move(values));
+    if (row >= 1)
+        rs->move(row - 1);
+    return rs;
+}
+
+void FrmKHLL::search()
+{
+    frmActorSearch dlg(this);
+    ui::runModal(dlg);
+    if (dlg.Tag != u"1")
+        return;
+    SQLString = dlg.SQLString;
+    Grid1->setMaxRows(0);
+    ListCustomers(SQLString);
+}
+
+void FrmKHLL::addNew() { openWindow(true, QString(), Grid1->ActiveRow()); }
+
+void FrmKHLL::openRow(int row)
+{
+    if (row < 1 || row > Grid1->MaxRows())
+        return;
+    const int col = Grid1->columnOfField(keyField());
+    openWindow(false, col > 0 ? Grid1->GetText(col, row) : QString(), row);
+}
+
+void FrmKHLL::openWindow(bool isNew, const QString &key, int row)
+{
+    if (complaintMode()) {
+        FrmKHTSCL w(this);
+        w.SDFrm = this;
+        w.SCode = key;
+        w.IsNew = isNew;
+        w.ADORST = resultRows(row);
+        w.start();
+        ui::runModal(w);
+        return;
+    }
+    FrmActor w(this);
+    w.SDFrm = this;
+    w.SKHBM = key;
+    w.IsNew = isNew;
+    w.ADORST = resultRows(row);
+    w.start();
+    ui::runModal(w);
+}
+
+void FrmKHLL::voidRow()
+{
+    const int row = Grid1->ActiveRow();
+    if (row < 1 || row > Grid1->MaxRows())
+        return;
+    const QString key = Grid1->GetText(1, row);
+    const bool complaint = complaintMode();
+    if (!askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？")))
+        return;
+    const QString sql = complaint ? QStringLiteral("UPDATE d_khtscl SET sc = 1 WHERE tscode = ?")
+                                  : QStringLiteral("UPDATE d_khzb SET sc = 1 WHERE khbm = ?");
+    if (!core::Db().execute(sql, {key})) {
+        showCustomerError(core::Db().lastError().message, QStringLiteral("系统提示："));
+        return;
+    }
+    CboKHLX_Click();
+}
+
+void FrmKHLL::reactivateRow()
+{
+    const int row = Grid1->ActiveRow();
+    if (complaintMode() || row < 1 || row > Grid1->MaxRows())
+        return;
+    if (!core::HasCmdRight(kCustomerModule, QStringLiteral("D"))) {
+        core::ShowNoRight();
+        return;
+    }
+    if (!askCustomer(QStringLiteral("确实要启用该客户资料吗？")))
+        return;
+    if (!core::Db().execute(QStringLiteral("UPDATE d_khzb SET sc = 0 WHERE khbm = ?"), {Grid1->GetText(1, row)})) {
+        showCustomerError(core::Db().lastError().message, QStringLiteral("系统提示："));
+        return;
+    }
+    CboKHLX_Click();
+}
+
+bool FrmKHLL::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Grid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openRow(Grid1->ActiveRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vt::basedata

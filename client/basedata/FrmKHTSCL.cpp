@@ -1,0 +1,302 @@
+#include "client/basedata/FrmKHTSCL.h"
+#include "ui_FrmKHTSCL.h"
+
+#include "client/basedata/CustomerCommon.h"
+#include "client/basedata/FrmBZ.h"
+#include "client/basedata/FrmKHLL.h"
+#include "client/core/DatePicker.h"
+#include "client/core/LoginState.h"
+#include "client/core/Numbering.h"
+#include "client/core/TextUtils.h"
+#include "client/grid/frmSearchSmall.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+
+namespace vt::basedata {
+
+namespace {
+
+// The complaint's columns kept in text boxes and the result list.
+const std::pair<const char *, const char *> kComplaintBoxes[] = {
+    {"khbm", "TxtKHBM"},       {"khmc", "TxtKHMC"},           {"tslxrxx", "TxtTSLXRXX"}, {"tsnr", "TxtTSNR"},
+    {"jstsrxx", "TxtJSTSRXX"}, {"tscllxrxx", "TxtTSCLLXRXX"}, {"tscljg", "ComboTSCLJG"}, {"tsclyj", "TxtTSCLYJ"}};
+
+QString complaintSelect()
+{
+    return QStringLiteral("SELECT tscode, khbm, khmc, tslxrxx, tsnr, to_char(tssj, 'YYYY-MM-DD') AS tssj, jstsrxx, "
+                          "to_char(jstssj, 'YYYY-MM-DD') AS jstssj, to_char(yjclsj, 'YYYY-MM-DD') AS yjclsj, "
+                          "tscllxrxx, to_char(tssjclsj, 'YYYY-MM-DD') AS tssjclsj, tscljg, tsclyj "
+                          "FROM d_khtscl WHERE tscode = ?");
+}
+
+} // namespace
+
+FrmKHTSCL::FrmKHTSCL(QWidget *parent) : QDialog(parent), m_ui(new Ui::FrmKHTSCL)
+{
+    m_ui->setupUi(this);
+    QPalette yellow = m_ui->TxtKHMC->palette();
+    yellow.setColor(QPalette::Base, QColor(255, 255, 0));
+    m_ui->TxtKHMC->setPalette(yellow);
+    const std::pair<const char *, QDateEdit *> pickers[] = {{"tssj", m_ui->DTPTSSJ},
+                                                            {"jstssj", m_ui->DTPJSTSSJ},
+                                                            {"yjclsj", m_ui->DTPYJCLSJ},
+                                                            {"tssjclsj", m_ui->DTPTSSJCLSJ}};
+    for (const auto &[column, edit] : pickers) {
+        auto *ctl = new core::clsDTCtl(this);
+        ctl->setDt1(edit, true);
+        m_dates.emplace_back(column, ctl);
+    }
+    for (QLineEdit *e : {m_ui->TxtTSLXRXX, m_ui->TxtJSTSRXX, m_ui->TxtTSCLLXRXX})
+        core::KeyFilter::install(e, 0, 200, -1, 1);
+    for (QLineEdit *e : {m_ui->TxtTSNR, m_ui->TxtTSCLYJ})
+        core::KeyFilter::install(e, 0, 0, -1, 0);
+
+    const std::pair<QPushButton *, const char *> keys[] = {
+        {m_ui->YNew, "Alt+A"}, {m_ui->CmdSave, "Alt+O"}, {m_ui->tDrop, "Alt+D"},
+        {m_ui->CmdPre, "Alt+R"}, {m_ui->CmdNext, "Alt+N"}, {m_ui->tQuit, "Alt+X"}};
+    for (const auto &[button, key] : keys) {
+        button->setShortcut(QKeySequence(QLatin1String(key)));
+        button->setAutoDefault(false);
+    }
+    connect(m_ui->YNew, &QPushButton::clicked, this, &FrmKHTSCL::NewComplaint);
+    connect(m_ui->CmdSave, &QPushButton::clicked, this, &FrmKHTSCL::SaveComplaint);
+    connect(m_ui->tDrop, &QPushButton::clicked, this, &FrmKHTSCL::DeleteComplaint);
+    connect(m_ui->CmdPre, &QPushButton::clicked, this, &FrmKHTSCL::MoveToPreviousComplaint);
+    connect(m_ui->CmdNext, &QPushButton::clicked, this, &FrmKHTSCL::MoveToNextComplaint);
+    connect(m_ui->tQuit, &QPushButton::clicked, this, &FrmKHTSCL::close);
+    connect(m_ui->Cmd1, &QPushButton::clicked, this, &FrmKHTSCL::pickCustomer);
+    connect(m_ui->Cmd2, &QPushButton::clicked, this, [this] {
+        QString t = m_ui->TxtTSNR->text();
+        if (FrmBZ::edit(t, this))
+            m_ui->TxtTSNR->setText(t);
+    });
+    connect(m_ui->Cmd3, &QPushButton::clicked, this, [this] {
+        QString t = m_ui->TxtTSCLYJ->text();
+        if (FrmBZ::edit(t, this))
+            m_ui->TxtTSCLYJ->setText(t);
+    });
+    connect(m_ui->TxtTSCode, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_loading && !IsNew && !text.isEmpty())
+            LoadComplaint(text);
+    });
+}
+
+FrmKHTSCL::~FrmKHTSCL() { delete m_ui; }
+
+void FrmKHTSCL::start()
+{
+    m_columns = core::TableColumns::load(core::Db(), QStringLiteral("d_khtscl"));
+    m_ui->ComboTSCLJG->clear();
+    m_ui->ComboTSCLJG->addItem(QString());
+    if (auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE yx = 1 "
+                                                  "AND codetype = 'TSCLJG' ORDER BY appendvalue"))) {
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            m_ui->ComboTSCLJG->addItem(rs->text(QStringLiteral("codevalue")));
+    }
+    ClearComplaint();
+    if (!IsNew)
+        m_ui->TxtTSCode->setText(SCode);
+}
+
+void FrmKHTSCL::ClearComplaint()
+{
+    m_loading = true;
+    m_ui->TxtTSCode->clear();
+    for (const auto &[column, control] : kComplaintBoxes)
+        setControlText(findChild<QWidget *>(QLatin1String(control)), QString());
+    for (const auto &d : m_dates)
+        d.second->clear();
+    m_loading = false;
+}
+
+void FrmKHTSCL::NewComplaint()
+{
+    ClearComplaint();
+    IsNew = true;
+}
+
+void FrmKHTSCL::LoadComplaint(const QString &number)
+{
+    auto rs = core::Db().query(complaintSelect(), {number});
+    if (!rs) {
+        showCustomerError(core::Db().lastError().message);
+        return;
+    }
+    if (rs->recordCount() == 0)
+        return;
+    rs->moveFirst();
+    core::SnapshotRecord(m_old, *rs, m_columns ? &*m_columns : nullptr);
+    m_hasSnapshot = true;
+    for (const auto &[column, control] : kComplaintBoxes)
+        setControlText(findChild<QWidget *>(QLatin1String(control)), rs->text(QLatin1String(column)));
+    for (const auto &[column, ctl] : m_dates)
+        ctl->setSqlValue(rs->isNull(QLatin1String(column)) ? QVariant()
+                                                           : QVariant(QDate::fromString(rs->text(QLatin1String(column)),
+                                                                                        QStringLiteral("yyyy-MM-dd"))));
+}
+
+bool FrmKHTSCL::fillSnapshot(core::RecordSnapshot &snap) const
+{
+    for (const auto &[column, control] : kComplaintBoxes) {
+        if (!snap.setValue(QLatin1String(column), controlText(findChild<QWidget *>(QLatin1String(control)))))
+            return false;
+    }
+    for (const auto &[column, ctl] : m_dates) {
+        if (!snap.setValue(QLatin1String(column), ctl->text()))
+            return false;
+    }
+    return true;
+}
+
+bool FrmKHTSCL::hasUnsavedChanges()
+{
+    if (IsNew)
+        return true;
+    if (!m_hasSnapshot)
+        return false;
+    core::RecordSnapshot oldSnap = m_old;
+    core::RecordSnapshot newSnap = m_old;
+    if (!fillSnapshot(newSnap))
+        return false;
+    const auto clause = core::BuildUpdateSetClause(oldSnap, newSnap);
+    return clause && !clause->isEmpty();
+}
+
+bool FrmKHTSCL::SaveComplaint()
+{
+    if (m_ui->TxtKHBM->text().isEmpty()) {
+        showCustomerNote(QStringLiteral("请选择相应的客户名称!"));
+        return false;
+    }
+    db::Connection &c = core::Db();
+    QString number = m_ui->TxtTSCode->text();
+    const bool wasNew = IsNew;
+    if (wasNew) {
+        number = core::GetAutoID(QStringLiteral("TSCode"));
+        if (number.isEmpty())
+            return false; // the numbering has shown why
+    }
+    core::RecordSnapshot oldSnap = m_old;
+    bool haveSnap = m_hasSnapshot;
+    QString error;
+    {
+        db::Transaction tx(c);
+        if (!tx.started())
+            error = c.lastError().message;
+        if (error.isEmpty() && wasNew) {
+            if (!c.execute(QStringLiteral("INSERT INTO d_khtscl (tscode, sc, lrsj, lrry) VALUES (?, 0, LOCALTIMESTAMP, ?)"),
+                           {number, core::CurrentUserID.toUpper()})) {
+                error = c.lastError().message;
+            } else if (auto rs = c.query(complaintSelect(), {number}); rs && rs->recordCount() > 0) {
+                rs->moveFirst();
+                core::SnapshotRecord(oldSnap, *rs, m_columns ? &*m_columns : nullptr);
+                haveSnap = true;
+            } else {
+                error = c.lastError().message;
+            }
+        }
+        if (error.isEmpty() && haveSnap) {
+            core::RecordSnapshot newSnap = oldSnap;
+            fillSnapshot(newSnap);
+            const auto st = core::BuildUpdateStatement(QStringLiteral("d_khtscl"), oldSnap, newSnap,
+                                                       QStringLiteral("tscode"), number);
+            if (!st)
+                error = QStringLiteral("投诉信息无法保存。");
+            else if (!st->sql.isEmpty() && !c.execute(st->sql, st->values))
+                error = c.lastError().message;
+            else
+                core::CopyChangedValues(oldSnap, newSnap);
+        }
+        if (error.isEmpty() && !tx.commit())
+            error = c.lastError().message;
+    }
+    if (!error.isEmpty()) {
+        showCustomerError(error);
+        return false;
+    }
+    m_old = oldSnap;
+    m_hasSnapshot = haveSnap;
+    IsNew = false;
+    m_loading = true;
+    m_ui->TxtTSCode->setText(number);
+    m_loading = false;
+    if (SDFrm)
+        SDFrm->CboKHLX_Click();
+    showCustomerNote(QStringLiteral("该条客户投诉信息保存成功，请继续……"));
+    return true;
+}
+
+void FrmKHTSCL::DeleteComplaint()
+{
+    if (!askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")))
+        return;
+    if (!core::Db().execute(QStringLiteral("UPDATE d_khtscl SET sc = 1 WHERE tscode = ?"), {m_ui->TxtTSCode->text()})) {
+        showCustomerError(core::Db().lastError().message);
+        return;
+    }
+    showCustomerNote(QStringLiteral("该条客户投诉信息删除成功，请继续……"));
+}
+
+void FrmKHTSCL::moveInList(bool forward)
+{
+    if (IsNew || !ADORST)
+        return;
+    db::Recordset &rs = *ADORST;
+    if (forward ? rs.eof() : rs.bof()) {
+        showCustomerNote(forward ? QStringLiteral("当前记录已经指向尾记录！") : QStringLiteral("当前记录已经指向首记录！"));
+        return;
+    }
+    if (forward) {
+        rs.moveNext();
+        if (rs.eof())
+            rs.moveLast();
+    } else {
+        rs.movePrevious();
+        if (rs.bof())
+            rs.moveFirst();
+    }
+    const QString number = rs.text(QStringLiteral("流水号"));
+    if (m_ui->TxtTSCode->text() == number && !number.isEmpty())
+        LoadComplaint(number);
+    else
+        m_ui->TxtTSCode->setText(number);
+}
+
+void FrmKHTSCL::MoveToPreviousComplaint() { moveInList(false); }
+void FrmKHTSCL::MoveToNextComplaint() { moveInList(true); }
+
+void FrmKHTSCL::pickCustomer()
+{
+    core::PickedCode.clear();
+    core::PickedText.clear();
+    grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
+    ui::runModal(dlg);
+    if (core::PickedCode.isEmpty())
+        return;
+    m_ui->TxtKHBM->setText(core::PickedCode);
+    m_ui->TxtKHMC->setText(core::PickedText);
+}
+
+void FrmKHTSCL::reject() { close(); }
+
+void FrmKHTSCL::closeEvent(QCloseEvent *event)
+{
+    if (hasUnsavedChanges()) {
+        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
+                                             ui::Icon::Warning, QString(), ui::Buttons::YesNoCancel);
+        if (a == ui::Answer::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (a == ui::Answer::Yes)
+            SaveComplaint();
+    }
+    SCode.clear();
+    IsNew = false;
+    ADORST.reset();
+    event->accept();
+    QDialog::done(QDialog::Accepted);
+}
+
+} // namespace vt::basedata

@@ -1,0 +1,64 @@
+#pragma once
+// The complaint window "客户投诉处理": one complaint of D_KHTSCL in three
+// steps (complaint, acceptance, handling), numbered by the rule "TSCode"
+// on its first save.
+#include "client/core/RecordSnapshot.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+namespace Ui {
+class FrmKHTSCL;
+}
+
+namespace vt::core {
+class clsDTCtl;
+}
+
+namespace vt::basedata {
+
+class FrmKHLL;
+
+class FrmKHTSCL : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmKHTSCL(QWidget *parent = nullptr);
+    ~FrmKHTSCL() override;
+
+    QPointer<FrmKHLL> SDFrm;
+    QString SCode;
+    bool IsNew = false;
+    std::shared_ptr<db::Recordset> ADORST; // field "流水号"
+
+    void start();
+    Ui::FrmKHTSCL *form() const { return m_ui; }
+
+    void NewComplaint();
+    bool SaveComplaint();
+    void DeleteComplaint();
+    void MoveToPreviousComplaint();
+    void MoveToNextComplaint();
+    void pickCustomer();
+    bool hasUnsavedChanges();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void ClearComplaint();
+    void LoadComplaint(const QString &number);
+    bool fillSnapshot(core::RecordSnapshot &snap) const;
+    void moveInList(bool forward);
+
+    Ui::FrmKHTSCL *m_ui;
+    std::vector<std::pair<const char *, core::clsDTCtl *>> m_dates;
+    core::RecordSnapshot m_old;
+    bool m_hasSnapshot = false;
+    std::optional<core::TableColumns> m_columns;
+    bool m_loading = false;
+};
+
+} // namespace vt::basedata

@@ -1,0 +1,656 @@
+#include "client/basedata/FrmActor.h"
+#include "client/basedata/FrmBZ.h"
+#include "client/basedata/FrmKHLL.h"
+#include "client/basedata/FrmKHTSCL.h"
+#include "client/basedata/frmActorSearch.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::basedata;
+using spread::SpreadGrid;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+QString value(const QString &sql, const QVariantList &params = {})
+{
+    return core::Db().scalar(sql, params).toString();
+}
+
+int count(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
+
+void login(const QString &user)
+{
+    core::CurrentUserID = user;
+    core::CurrentUserName = value(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {user});
+    core::ResetRightsCache();
+}
+
+template <class T>
+T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qWarning() << "no control" << name;
+    return c;
+}
+
+QLineEdit *box(QWidget *w, const char *name) { return child<QLineEdit>(w, name); }
+SpreadGrid *grid(QWidget *w, const char *name) { return child<SpreadGrid>(w, name); }
+
+QStringList gridColumn(SpreadGrid *g, int col)
+{
+    QStringList out;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        out << g->GetText(col, r);
+    return out;
+}
+
+void addRow(SpreadGrid *g, const QStringList &cells, int firstCol = 2)
+{
+    g->setMaxRows(g->MaxRows() + 1);
+    for (int i = 0; i < cells.size(); ++i)
+        g->SetText(firstCol + i, g->MaxRows(), cells[i]);
+}
+
+// An open customer window, as the list opens it.
+std::unique_ptr<FrmActor> openCustomer(const QString &code)
+{
+    auto w = std::make_unique<FrmActor>();
+    w->SKHBM = code;
+    w->IsNew = code.isEmpty();
+    w->start();
+    return w;
+}
+
+// Answers the next modal window with a function, then restores the hook.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<int(QDialog &)> f)
+    {
+        m_prev = ui::setModalHook([this, f](QDialog &d) {
+            ++calls;
+            return f(d);
+        });
+    }
+    ~ModalAnswer() { ui::setModalHook(m_prev); }
+    int calls = 0;
+
+private:
+    ui::ModalHook m_prev;
+};
+
+} // namespace
+
+class TstCustomers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        // FULL holds every customer right, CLERK may search, add and save
+        // only, AUDIT may also void and audit but sees granted customers.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (11, '客户全权', 1), "
+                                    "(12, '录入', 1), (13, '审核', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                    "(11, '00020005', ';B0;D0;F3;N0;Z0', 1), (12, '00020005', ';F3;N0', 1), "
+                                    "(13, '00020005', ';D0;F3;N0;Z0', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) SELECT codeid, 11 FROM inf_modecmd "
+                                    "WHERE modecode IN ('00020005', '00020010') AND cmdkey = 'F'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+                                    "('FULL', '全权用户', '11;', '01', 1), ('CLERK', '录入员', '12;', '01', 1), "
+                                    "('AUDIT', '审核员', '13;', '02', 1), ('GONE', '离职', '11;', '02', 0)")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) VALUES "
+            "('K001', '甲贸易', 'JIA TRADING', 0, 0, 1, 0, 0, 0, 0), "
+            "('K002', '乙贸易', 'YI TRADING', 1, 0, 1, 0, 0, 0, 0), "
+            "('K003', '丙货运', 'BING CARGO', 0, 0, 0, 1, 0, 0, 0), "
+            "('K004', '丁航运', 'DING SHIPPING', 0, 0, 0, 0, 1, 0, 0), "
+            "('K005', '戊贸易', 'WU TRADING', 0, 1, 1, 0, 0, 0, 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('K002', 'AUDIT')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_jsdwxx (khbm, xh, zh) VALUES ('K001', 1, 'A1'), ('K001', 2, 'A2'), "
+                                    "('K001', 3, 'A3')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES ('K004', '美西')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES ('美西', 'K004', 'USLAX', '洛杉矶'), "
+                                    "('美西', 'K004', 'USLGB', '长滩')")));
+    }
+
+    void init() { login(QStringLiteral("FULL")); }
+
+    void codeFromName_data()
+    {
+        QTest::addColumn<QString>("nameControl");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("chinese name") << "txtZWQC" << "天津物流" << "" << "TJWL";
+        QTest::newRow("mixed name") << "txtZWQC" << "天津ABC物流" << "" << "TJWL";
+        QTest::newRow("latin name") << "txtZWQC" << "Tianjin Log" << "" << "Tianjin Log";
+        QTest::newRow("english name") << "txtYWQC" << "TIANJIN LOGISTICS" << "" << "TIANJIN LOGISTICS";
+        QTest::newRow("code kept") << "txtZWQC" << "天津物流" << "MYCODE" << "MYCODE";
+    }
+    void codeFromName()
+    {
+        QFETCH(QString, nameControl);
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        QFETCH(QString, code);
+        test::MessageRecorder rec;
+        auto w = openCustomer(QString());
+        box(w.get(), "TxtKHBM")->setText(before);
+        QLineEdit *nameBox = w->findChild<QLineEdit *>(nameControl);
+        nameBox->setText(name);
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        QCOMPARE(box(w.get(), "TxtKHBM")->text(), code);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void saveNewCustomerWithRows()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QString());
+        box(w.get(), "TxtKHBM")->setText(QStringLiteral("tjwl"));
+        box(w.get(), "txtZWQC")->setText(QStringLiteral("天津物流"));
+        box(w.get(), "CboSKXYJE")->setText(QStringLiteral("12.345"));
+        child<QCheckBox>(w.get(), "ChkWTDW")->setChecked(true);
+        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("6222 01"), QStringLiteral("O'Brien & Sons"), QStringLiteral("中国银行"),
+                                            QStringLiteral("usd"), QString()});
+        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("6222 02")});
+        addRow(grid(w.get(), "fpSpread2"), {QStringLiteral("no. 1 road")});
+        addRow(grid(w.get(), "fpSpread3"), {QStringLiteral("业务"), QStringLiteral("王伟"), QString(), QStringLiteral("138")});
+        SpreadGrid *grants = grid(w.get(), "Sp7");
+        const int clerk = gridColumn(grants, 2).indexOf(QStringLiteral("CLERK")) + 1;
+        QVERIFY(clerk > 0);
+        QVERIFY(!gridColumn(grants, 2).contains(QStringLiteral("GONE")));
+        grants->SetText(1, clerk, QStringLiteral("1"));
+        w->partnerRowMenu(1);
+        grid(w.get(), "grdCoRela")->SetText(2, 1, QStringLiteral("K003"));
+
+        QVERIFY(w->SaveCustomer());
+        QCOMPARE(rec.lastText(), QStringLiteral("该客户资料保存成功，请继续操作……"));
+        QVERIFY(!w->IsNew);
+        QCOMPARE(w->SKHBM, QStringLiteral("tjwl"));
+        QCOMPARE(value(QStringLiteral("SELECT khbm::text FROM d_khzb WHERE khbm = 'TJWL'")), QStringLiteral("TJWL"));
+        QCOMPARE(value(QStringLiteral("SELECT zwqc::text FROM d_khzb WHERE khbm = 'TJWL'")), QStringLiteral("天津物流"));
+        QCOMPARE(value(QStringLiteral("SELECT skxyje::text FROM d_khzb WHERE khbm = 'TJWL'")), QStringLiteral("12.3450"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || ':' || coalesce(zhtt::text, '') || ':' || coalesce(bb::text, ''), ',' ORDER BY xh) FROM d_jsdwxx "
+                                      "WHERE khbm = 'TJWL'")),
+                 QStringLiteral("1:O'BRIEN & SONS:USD,2::"));
+        QCOMPARE(value(QStringLiteral("SELECT tddzxx::text FROM d_khtdxx WHERE khbm = 'TJWL' AND xh = 1")), QStringLiteral("NO. 1 ROAD"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_dwlxr WHERE khbm = 'TJWL' AND lxrxm = '王伟'")), 1);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(yhdm::text, ',') FROM d_sqkh WHERE khbm = 'TJWL'")), QStringLiteral("CLERK"));
+        QCOMPARE(value(QStringLiteral("SELECT c.codevalue::text FROM inf_corelation r JOIN inf_standardcodedetail c "
+                                      "ON c.codeid::text = r.coperatortype WHERE r.actorid = 'TJWL' AND r.coperatorid = 'K003'")),
+                 QStringLiteral("收货人"));
+        QVERIFY(!w->hasUnsavedChanges());
+        // Saving again changes nothing and keeps one row each.
+        QVERIFY(w->SaveCustomer());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_jsdwxx WHERE khbm = 'TJWL'")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_corelation WHERE actorid = 'TJWL'")), 1);
+    }
+
+    void failedSaveStoresNothing_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("new customer with a code on file") << "K001" << true << "txtZWQC" << "重复";
+        QTest::newRow("term that is no number") << "K001" << false << "CboSKRQ" << "12x";
+    }
+    void failedSaveStoresNothing()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, isNew);
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        const QString before = value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = ?"), {code});
+        test::MessageRecorder rec;
+        auto w = openCustomer(isNew ? QString() : code);
+        if (isNew)
+            box(w.get(), "TxtKHBM")->setText(code);
+        w->findChild<QLineEdit *>(control)->setText(text);
+        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("NEW")});
+        rec.clear();
+        QVERIFY(!w->SaveCustomer());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(!rec.lastText().contains(QStringLiteral("成功")));
+        QVERIFY(!rec.lastText().isEmpty());
+        QCOMPARE(w->IsNew, isNew);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = ?"), {code}), before);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khzb WHERE zwqc = '重复'")), 0);
+    }
+
+    void refusedPartnerStoresNothing()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QStringLiteral("K002"));
+        addRow(grid(w.get(), "fpSpread2"), {QStringLiteral("ADDRESS")});
+        w->partnerRowMenu(1);
+        SpreadGrid *p = grid(w.get(), "grdCoRela");
+        p->SetText(2, 1, QStringLiteral("K003"));
+        p->SetText(5, 1, QString(501, QLatin1Char('x')));
+        QVERIFY(!w->SaveCustomer());
+        QCOMPARE(rec.lastText(), QStringLiteral("联系信息保存失败！"));
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QCOMPARE(p->cellBackColor(3, 1), QColor(255, 192, 192));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khtdxx WHERE khbm = 'K002'")), 0);
+    }
+
+    void duplicatePartnersStillLoad()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QStringLiteral("K002"));
+        SpreadGrid *p = grid(w.get(), "grdCoRela");
+        for (int i = 0; i < 2; ++i) {
+            w->partnerRowMenu(1);
+            p->SetText(2, p->MaxRows(), QStringLiteral("K004"));
+        }
+        QCOMPARE(p->MaxRows(), 2);
+        QVERIFY(w->SaveCustomer());
+        int n = 0;
+        QVERIFY(w->CmdLoad_Inf_CoRelation(QStringLiteral("K002"), n, p));
+        QCOMPARE(n, 1);
+        QCOMPARE(p->GetText(3, 1), QStringLiteral("丁航运"));
+        QCOMPARE(p->GetText(6, 1), QStringLiteral("收货人"));
+        // 增行 adds no second row without a partner.
+        w->partnerRowMenu(1);
+        w->partnerRowMenu(1);
+        QCOMPARE(p->MaxRows(), 2);
+        p->setActiveCell(3, 1);
+        w->partnerRowMenu(2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_corelation WHERE actorid = 'K002'")), 0);
+    }
+
+    void deletedAccountRenumbered()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QStringLiteral("K001"));
+        SpreadGrid *g = grid(w.get(), "fpSpread1");
+        QCOMPARE(gridColumn(g, 2), (QStringList{"A1", "A2", "A3"}));
+        g->setActiveCell(2, 2);
+        w->detailRowMenu(g, 3);
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = 'K001'")),
+                 QStringLiteral("1A1,3A3"));
+        QVERIFY(w->SaveCustomer());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = 'K001'")),
+                 QStringLiteral("1A1,2A3"));
+        QCOMPARE(gridColumn(g, 1), (QStringList{"1", "2"}));
+        // A row added and never saved deletes nothing.
+        w->detailRowMenu(g, 1);
+        w->detailRowMenu(g, 3);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_jsdwxx WHERE khbm = 'K001'")), 2);
+    }
+
+    void renamedAreaKeepsPorts()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QStringLiteral("K004"));
+        SpreadGrid *areas = grid(w.get(), "Sp5");
+        QCOMPARE(gridColumn(areas, 2), QStringList{QStringLiteral("美西")});
+        QCOMPARE(grid(w.get(), "Sp6")->MaxRows(), 2);
+        w->chooseArea(1);
+        QCOMPARE(child<QLabel>(w.get(), "LHQ")->text(), QStringLiteral("当前航区：美西"));
+        areas->model()->setData(areas->model()->index(0, 1), QStringLiteral("west usa"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(hqmc::text, ',') FROM a_hqmc WHERE khbm = 'K004'")), QStringLiteral("WEST USA"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqgk WHERE khbm = 'K004' AND hq = 'WEST USA'")), 2);
+        QCOMPARE(w->currentArea(), QStringLiteral("WEST USA"));
+        QCOMPARE(grid(w.get(), "Sp6")->MaxRows(), 2);
+        // An emptied name stores nothing; a new area waits for its name.
+        w->areaRowMenu(1);
+        areas->model()->setData(areas->model()->index(1, 1), QString());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqmc WHERE khbm = 'K004'")), 1);
+        // The header row is no area with ports.
+        w->chooseArea(0);
+        QCOMPARE(child<QLabel>(w.get(), "LHQ")->text(), QStringLiteral("当前航区：航区名称"));
+        QCOMPARE(grid(w.get(), "Sp6")->MaxRows(), 0);
+        // A port picked for the area is stored at once.
+        w->chooseArea(1);
+        {
+            ModalAnswer pick([](QDialog &) {
+                core::PickedCode = QStringLiteral("USOAK");
+                core::PickedText = QStringLiteral("奥克兰");
+                return int(QDialog::Accepted);
+            });
+            w->portRowMenu(1);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqgk WHERE khbm = 'K004' AND hq = 'WEST USA'")), 3);
+        QVERIFY(core::PickedCode.isEmpty());
+    }
+
+    void newCustomerAreaRefused()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QString());
+        w->areaRowMenu(1);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请保存该客户的设置！")});
+        w->portRowMenu(1);
+        QCOMPARE(rec.lastText(), QStringLiteral("请选择航区！"));
+    }
+
+    void voidAuditAndRights_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("audit");
+        QTest::addColumn<bool>("voidIt");
+        QTest::addColumn<bool>("grant");
+        QTest::newRow("all rights") << "FULL" << true << true << true;
+        QTest::newRow("entry only") << "CLERK" << false << false << false;
+        QTest::newRow("no grant right") << "AUDIT" << true << true << false;
+    }
+    void voidAuditAndRights()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, audit);
+        QFETCH(bool, voidIt);
+        QFETCH(bool, grant);
+        login(user);
+        test::MessageRecorder rec;
+        auto w = openCustomer(QStringLiteral("K003"));
+        QCOMPARE(child<QPushButton>(w.get(), "CmdSH")->isEnabled(), audit);
+        QCOMPARE(child<QPushButton>(w.get(), "CmdDel")->isEnabled(), voidIt);
+        QCOMPARE(child<QPushButton>(w.get(), "Cd1")->isEnabled(), grant);
+        QCOMPARE(grid(w.get(), "Sp7")->colLocked(1), !grant);
+        QVERIFY(child<QPushButton>(w.get(), "CmdOk")->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), "CmdNext")->isEnabled());
+        // The grant tab opens only for a client.
+        auto *tabs = child<QTabWidget>(w.get(), "SSTab1");
+        tabs->setCurrentIndex(2);
+        tabs->setCurrentIndex(6);
+        QCOMPARE(tabs->currentIndex(), 2);
+        child<QCheckBox>(w.get(), "ChkWTDW")->setChecked(true);
+        tabs->setCurrentIndex(6);
+        QCOMPARE(tabs->currentIndex(), 6);
+    }
+
+    void auditUsesServerTime()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QString());
+        w->AuditCustomer();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请保存该客户资料后，再进行审核操作！")});
+        w = openCustomer(QStringLiteral("K003"));
+        QVERIFY(child<QLabel>(w.get(), "LabelSH")->isHidden());
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        w->AuditCustomer();
+        QCOMPARE(value(QStringLiteral("SELECT sh::text FROM d_khzb WHERE khbm = 'K003'")), QStringLiteral("0"));
+        const QString before = value(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS')"));
+        rec.queueAnswer(ui::Answer::Yes);
+        w->AuditCustomer();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？"),
+                                           QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？"),
+                                           QStringLiteral("该客户资料已经审核，请继续操作……")}));
+        QCOMPARE(value(QStringLiteral("SELECT sh::text || shry::text FROM d_khzb WHERE khbm = 'K003'")), QStringLiteral("1全权用户"));
+        const QString stored = value(QStringLiteral("SELECT to_char(shrq, 'YYYY-MM-DD HH24:MI:SS') FROM d_khzb WHERE khbm = 'K003'"));
+        QVERIFY(stored >= before);
+        QCOMPARE(box(w.get(), "TxtSHSJ")->text(), stored);
+        QVERIFY(!child<QLabel>(w.get(), "LabelSH")->isHidden());
+        // The audit is stored; closing asks nothing.
+        QVERIFY(!w->hasUnsavedChanges());
+    }
+
+    void voidClearsAndListReactivates()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QString());
+        w->VoidCustomer();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请保存该客户资料后，再进行作废操作！")});
+        w = openCustomer(QStringLiteral("K001"));
+        rec.clear();
+        w->VoidCustomer();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要作废该客户资料吗？"), QStringLiteral("该客户资料已经作废，请继续操作……")}));
+        QCOMPARE(value(QStringLiteral("SELECT sc::text FROM d_khzb WHERE khbm = 'K001'")), QStringLiteral("1"));
+        QVERIFY(box(w.get(), "TxtKHBM")->text().isEmpty());
+        QVERIFY(box(w.get(), "txtZWQC")->text().isEmpty());
+        box(w.get(), "TxtKHBM")->setText(QStringLiteral("K001"));
+        QVERIFY(box(w.get(), "txtZWQC")->text().isEmpty()); // a voided customer no longer loads
+        QVERIFY(!w->hasUnsavedChanges());
+
+        // Reactivating needs the void right.
+        login(QStringLiteral("CLERK"));
+        {
+            FrmKHLL list;
+            list.start();
+            QVERIFY(!list.CmdQXZF->isEnabled());
+            QVERIFY(!list.tDrop->isEnabled());
+        }
+        login(QStringLiteral("FULL"));
+        FrmKHLL list;
+        list.start();
+        QVERIFY(list.CmdQXZF->isEnabled());
+        QVERIFY(!gridColumn(list.Grid1, 1).contains(QStringLiteral("K001")));
+        {
+            ModalAnswer search([](QDialog &d) {
+                auto &s = static_cast<frmActorSearch &>(d);
+                s.findChild<QComboBox *>(QStringLiteral("txtZF"))->setCurrentIndex(1);
+                s.findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+                return int(QDialog::Accepted);
+            });
+            list.search();
+        }
+        QCOMPARE(gridColumn(list.Grid1, 1), (QStringList{"K001", "K005"}));
+        list.Grid1->setActiveCell(1, 1);
+        rec.clear();
+        list.reactivateRow();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("确实要启用该客户资料吗？")});
+        QCOMPARE(value(QStringLiteral("SELECT sc::text FROM d_khzb WHERE khbm = 'K001'")), QStringLiteral("0"));
+        QCOMPARE(gridColumn(list.Grid1, 1), QStringList{QStringLiteral("K005")});
+    }
+
+    void listRowsFollowRightsAndFilters_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all customers") << "FULL" << 0 << "1000" << QStringList{"K001", "K002", "K003", "K004", "TJWL"} << "";
+        QTest::newRow("row limit") << "FULL" << 0 << "2" << QStringList{"K001", "K002"} << "";
+        QTest::newRow("consignees") << "FULL" << 2 << "1000" << QStringList{"K003"} << "";
+        QTest::newRow("granted clients and others") << "AUDIT" << 0 << "1000" << QStringList{"K002", "K003", "K004"} << "";
+        QTest::newRow("limit is no number") << "FULL" << 0 << "10;x" << QStringList{} << "最大记录数必须是1到100000之间的整数！";
+    }
+    void listRowsFollowRightsAndFilters()
+    {
+        QFETCH(QString, user);
+        QFETCH(int, type);
+        QFETCH(QString, limit);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, message);
+        login(user);
+        test::MessageRecorder rec;
+        FrmKHLL list;
+        list.Text2->setText(limit);
+        list.start();
+        list.CboKHLX->setCurrentIndex(type);
+        list.CboKHLX_Click();
+        QCOMPARE(gridColumn(list.Grid1, 1), codes);
+        QCOMPARE(list.Text1->text(), QString::number(codes.size()));
+        QCOMPARE(rec.lastText(), message);
+    }
+
+    void listSearchBindsText()
+    {
+        test::MessageRecorder rec;
+        FrmKHLL list;
+        list.start();
+        ModalAnswer search([](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("txtYWQC"))->setText(QStringLiteral("O'%"));
+            d.findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+            return int(QDialog::Accepted);
+        });
+        list.search();
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(list.Grid1->MaxRows(), 0);
+        QCOMPARE(list.SQLString.values, QVariantList{QStringLiteral("%O'\\%%")});
+    }
+
+    void listOpensCustomerAndSteps()
+    {
+        test::MessageRecorder rec;
+        FrmKHLL list;
+        list.start();
+        QStringList seen;
+        ModalAnswer modal([&](QDialog &d) {
+            auto &w = static_cast<FrmActor &>(d);
+            seen << d.findChild<QLineEdit *>(QStringLiteral("TxtKHBM"))->text();
+            w.MoveToPreviousCustomer(); // on the first row: the first row again
+            seen << d.findChild<QLineEdit *>(QStringLiteral("TxtKHBM"))->text();
+            w.MoveToNextCustomer();
+            seen << d.findChild<QLineEdit *>(QStringLiteral("txtZWQC"))->text();
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(list.Grid1->GetText(2, 0), QStringLiteral("中文全称"));
+        list.openRow(0); // the header opens nothing
+        QCOMPARE(modal.calls, 0);
+        list.openRow(1);
+        QCOMPARE(seen, (QStringList{"K001", "K001", "乙贸易"}));
+        QVERIFY(rec.isEmpty());
+        // Past the ends of an empty result the window says so.
+        auto w = openCustomer(QStringLiteral("K002"));
+        w->ADORST = std::make_shared<db::Recordset>(QStringList{QStringLiteral("客户编码")}, std::vector<QVariant>{});
+        w->MoveToPreviousCustomer();
+        w->MoveToNextCustomer();
+        QCOMPARE(rec.texts(), (QStringList{"当前记录已经指向首记录！", "当前记录已经指向尾记录！"}));
+    }
+
+    void closeAsksAboutChanges()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QStringLiteral("K002"));
+        w->show();
+        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("GRID ONLY")});
+        QVERIFY(!w->hasUnsavedChanges()); // grid changes alone ask nothing
+        box(w.get(), "txtDHHM")->setText(QStringLiteral("022-1234"));
+        rec.queueAnswer(ui::Answer::Cancel);
+        w->close();
+        QVERIFY(w->isVisible());
+        QCOMPARE(rec.lastText(), QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"));
+        rec.queueAnswer(ui::Answer::Yes);
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(value(QStringLiteral("SELECT dhhm::text FROM d_khzb WHERE khbm = 'K002'")), QStringLiteral("022-1234"));
+    }
+
+    void remarkEditor()
+    {
+        test::MessageRecorder rec;
+        auto w = openCustomer(QStringLiteral("K002"));
+        ModalAnswer edit([](QDialog &d) {
+            d.findChild<QPlainTextEdit *>(QStringLiteral("TxtMustBZ"))->setPlainText(QStringLiteral("多行\n备注"));
+            d.findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+            return int(QDialog::Accepted);
+        });
+        child<QPushButton>(w.get(), "Cmd1")->click();
+        QCOMPARE(box(w.get(), "txtFJSM")->text(), QStringLiteral("多行\n备注"));
+        addRow(grid(w.get(), "fpSpread2"), {QStringLiteral("OLD")});
+        w->editAddress(1);
+        QCOMPARE(grid(w.get(), "fpSpread2")->GetText(2, 1), QStringLiteral("多行\n备注"));
+    }
+
+    void complaints()
+    {
+        test::MessageRecorder rec;
+        const QString counter = value(QStringLiteral("SELECT idcounter FROM inf_autoiddetail WHERE idtype = 'TSCode'"));
+        FrmKHTSCL w;
+        w.IsNew = true;
+        w.start();
+        QVERIFY(!w.SaveComplaint());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择相应的客户名称!")});
+        QCOMPARE(value(QStringLiteral("SELECT idcounter FROM inf_autoiddetail WHERE idtype = 'TSCode'")), counter);
+        {
+            ModalAnswer pick([](QDialog &) {
+                core::PickedCode = QStringLiteral("K002");
+                core::PickedText = QStringLiteral("乙贸易");
+                return int(QDialog::Accepted);
+            });
+            w.pickCustomer();
+        }
+        QCOMPARE(box(&w, "TxtKHMC")->text(), QStringLiteral("乙贸易"));
+        box(&w, "TxtTSNR")->setText(QStringLiteral("提单有误"));
+        login(QStringLiteral("audit"));
+        const QString before = value(QStringLiteral("SELECT LOCALTIMESTAMP::text"));
+        rec.clear();
+        QVERIFY(w.SaveComplaint());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该条客户投诉信息保存成功，请继续……")});
+        const QString number = box(&w, "TxtTSCode")->text();
+        QVERIFY(number.startsWith(QStringLiteral("TS")));
+        QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', lrry, khbm, tsnr, sc) FROM d_khtscl WHERE tscode = ?"), {number}),
+                 QStringLiteral("AUDIT|K002|提单有误|0"));
+        QVERIFY(value(QStringLiteral("SELECT lrsj::text FROM d_khtscl WHERE tscode = ?"), {number}) >= before);
+        box(&w, "TxtTSLXRXX")->setText(QStringLiteral("张三"));
+        QVERIFY(w.SaveComplaint());
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khtscl")), 1);
+        QCOMPARE(value(QStringLiteral("SELECT tslxrxx::text FROM d_khtscl WHERE tscode = ?"), {number}), QStringLiteral("张三"));
+        rec.clear();
+        w.DeleteComplaint();
+        QCOMPARE(rec.texts(), (QStringList{"确实要删除该条客户投诉信息吗？", "该条客户投诉信息删除成功，请继续……"}));
+        QVERIFY(w.SaveComplaint());
+        QCOMPARE(value(QStringLiteral("SELECT sc::text FROM d_khtscl WHERE tscode = ?"), {number}), QStringLiteral("1"));
+        QVERIFY(!w.hasUnsavedChanges());
+
+        // The complaint list opens the complaint by its number.
+        QVERIFY(exec(QStringLiteral("UPDATE d_khtscl SET sc = 0")));
+        FrmKHLL list;
+        list.XFrmCode = QStringLiteral("00020010");
+        list.start();
+        QCOMPARE(gridColumn(list.Grid1, 1), QStringList{number});
+        QString shown;
+        ModalAnswer modal([&](QDialog &d) {
+            auto &c = static_cast<FrmKHTSCL &>(d);
+            c.MoveToNextComplaint();
+            shown = d.findChild<QLineEdit *>(QStringLiteral("TxtTSLXRXX"))->text();
+            return int(QDialog::Accepted);
+        });
+        rec.clear();
+        list.openRow(1);
+        QCOMPARE(shown, QStringLiteral("张三"));
+        QVERIFY(rec.isEmpty());
+    }
+
+    void mainWindowOpensTheLists()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QStringList opened;
+        ModalAnswer modal([&](QDialog &d) {
+            auto &l = static_cast<FrmKHLL &>(d);
+            opened << l.XFrmCode + QLatin1Char(':') + l.Text1->text();
+            return int(QDialog::Accepted);
+        });
+        main.executeCommand(20005);
+        main.executeCommand(20010);
+        QVERIFY(main.selectTreeNode(QStringLiteral("C2101")));
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[0], QStringLiteral("00020005:5"));
+        QVERIFY(opened[1].startsWith(QStringLiteral("00020010:")));
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+    }
+};
+
+QTEST_MAIN(TstCustomers)
+#include "tst_customers.moc"
