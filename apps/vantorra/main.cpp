@@ -1,5 +1,6 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/StartUp.h"
+#include "client/mainwindow/AdminUserOpeners.h"
 #include "client/mainwindow/MDIFrmMain.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
+    vt::mainwindow::registerAdminUserOpeners();
     vt::core::setMainWindowFactory([]() -> QWidget * {
         auto *frame = new vt::mainwindow::MDIFrmMain();
         frame->showMaximized();
