@@ -160,7 +160,7 @@ void FrmCreateDep::NewDepartment()
     // withdrawn department's code is never given again.
     const QVariant last = core::Db().scalar(
         QStringLiteral("SELECT coalesce(max(CAST(substr(trim(code), ?) AS integer)), 0) FROM inf_depart "
-                       "WHERE left(trim(code), ?) = ? AND length(trim(code)) = ? AND substr(trim(code), ?) ~ '^[0-9]{2}$'"),
+                       "WHERE left(trim(code), ?) = coalesce(CAST(? AS text), '') AND length(trim(code)) = ? AND substr(trim(code), ?) ~ '^[0-9]{2}$'"),
         {int(prefix.size()) + 1, int(prefix.size()), prefix, int(prefix.size()) + 2, int(prefix.size()) + 1});
     if (!last.isValid()) {
         depMessage(core::Db().lastError().message);

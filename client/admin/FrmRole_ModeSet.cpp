@@ -77,7 +77,9 @@ FrmRole_ModeSet::FrmRole_ModeSet(bool isNew, int roleCodeId, QWidget *parent)
     ui->txtCName->clear();
     ui->txtEName->clear();
     ui->txtNotes->clear();
-    if (!IsNew)
+    if (IsNew)
+        LoadGrantedRights(); // the root alone
+    else
         LoadRole();
 }
 

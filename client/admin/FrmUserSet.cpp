@@ -86,7 +86,7 @@ void FrmUserSet::FillUserChoices()
     // The departments below the administrator's own top level; all of them
     // when he has none.
     auto rs = core::Db().query(
-        QStringLiteral("WITH t AS (SELECT CAST(? AS text) AS top) SELECT d.code, d.zwjc FROM inf_depart d, t "
+        QStringLiteral("WITH t AS (SELECT coalesce(CAST(? AS text), '') AS top) SELECT d.code, d.zwjc FROM inf_depart d, t "
                        "WHERE d.yx = 1 AND (t.top = '' OR (left(d.code::text, length(t.top)) = t.top "
                        "AND length(d.code) > length(t.top))) ORDER BY d.code"),
         {m_topDepartment});

@@ -41,9 +41,10 @@ private slots:
         }
         QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_depart (code, zwjc, yx) VALUES ('01', '总部', 1), "
                                           "('0101', '操作', 1), ('0102', '撤销', 0), ('010101', '三', 1), "
-                                          "('01010101', '四', 1), ('03', '旧', 0)")));
+                                          "('010102', '撤销三', 0), ('01010101', '四', 1), ('03', '旧', 0)")));
         admin::FrmCreateDep w;
-        QCOMPARE(draw(w, QStringLiteral("01"), rec), QStringLiteral("010103"));
+        QCOMPARE(draw(w, QStringLiteral("01"), rec), QStringLiteral("0103"));
+        QCOMPARE(draw(w, QStringLiteral("0101"), rec), QStringLiteral("010103"));
         QCOMPARE(draw(w, QStringLiteral("Root"), rec), QStringLiteral("04"));
         QCOMPARE(draw(w, QStringLiteral("010101"), rec), QStringLiteral("01010102"));
         QCOMPARE(draw(w, QStringLiteral("01010101"), rec), QString());
