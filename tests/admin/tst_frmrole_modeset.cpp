@@ -265,6 +265,7 @@ private slots:
     void administratorRoleCannotLoseTheUsersWindow()
     {
         FrmRole_ModeSet w(false, 1);
+        tickArea(w, QStringLiteral("01"));
         QVERIFY(move(w, false, QStringLiteral("00050010SID")));
         test::MessageRecorder rec;
         QVERIFY(!w.SaveRole());

@@ -186,7 +186,8 @@ private slots:
 
     void administratorCannotLockHimselfOut()
     {
-        QVERIFY(test::exec(QStringLiteral("UPDATE inf_user SET depid = '0101' WHERE userid = 'ADMIN'")));
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_user SET depid = '0101', zw = (SELECT min(codeid) FROM "
+                                          "inf_standardcodedetail WHERE codetype = 'ZWMC') WHERE userid = 'ADMIN'")));
         admin::FrmUserSet w(false, QStringLiteral("ADMIN"));
         QCOMPARE(w.form()->ListView1->topLevelItem(0)->checkState(0), Qt::Checked);
         w.form()->ListView1->topLevelItem(0)->setCheckState(0, Qt::Unchecked);

@@ -125,13 +125,15 @@ private slots:
         QString chosen = QStringLiteral("&2、删除用户   Del");
         QStringList shown;
         const auto previous = core::cPopupMenu::setRunner([&](QMenu &menu, const QPoint &) -> QAction * {
+            QAction *pick = nullptr;
+            shown.clear();
             for (QAction *a : menu.actions()) {
                 if (!a->isSeparator())
                     shown << a->text();
                 if (a->text() == chosen)
-                    return a;
+                    pick = a;
             }
-            return nullptr;
+            return pick;
         });
         test::MessageRecorder rec;
         rec.queueAnswer(ui::Answer::No);
