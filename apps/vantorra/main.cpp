@@ -1,6 +1,5 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/StartUp.h"
-#include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/MDIFrmMain.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
-    vt::mainwindow::registerDesignerOpeners();
     vt::core::setMainWindowFactory([]() -> QWidget * {
         auto *frame = new vt::mainwindow::MDIFrmMain();
         frame->showMaximized();

@@ -1,8 +1,10 @@
 #include "client/mainwindow/MDIFrmMain.h"
 
 #include "client/mainwindow/AdminDataOpeners.h"
+#include "client/mainwindow/AdminUserOpeners.h"
 #include "client/mainwindow/BaseDataOpeners.h"
 #include "client/mainwindow/CustomerOpeners.h"
+#include "client/mainwindow/DesignerOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -151,8 +153,10 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MDIFrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     registerAdminDataOpeners();
+    registerAdminUserOpeners();
     registerBaseDataOpeners();
     registerCustomerOpeners();
+    registerDesignerOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

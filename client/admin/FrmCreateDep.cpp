@@ -1,0 +1,255 @@
+#include "client/admin/FrmCreateDep.h"
+#include "ui_FrmCreateDep.h"
+
+#include "client/admin/AdminRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+
+#include <QHash>
+#include <QStyle>
+#include <QTreeWidgetItem>
+
+namespace vt::admin {
+
+namespace {
+constexpr int kDepKeyRole = Qt::UserRole;
+const QString kDepRootKey = QStringLiteral("Root");
+const QString kDepLevelSuffix[] = {QStringLiteral("FID"), QStringLiteral("SID"), QStringLiteral("TID"),
+                                QStringLiteral("FOR")};
+constexpr int kDepMaxLevels = 4;
+
+void depMessage(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::Warning);
+}
+} // namespace
+
+FrmCreateDep::FrmCreateDep(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FrmCreateDep>())
+{
+    ui->setupUi(this);
+    ui->formLayout->setColumnStretch(0, 1);
+    ui->formLayout->setColumnStretch(1, 2);
+    connect(ui->TVWDB1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { NodeClick(item); });
+    connect(ui->CmdNew, &QPushButton::clicked, this, &FrmCreateDep::NewDepartment);
+    connect(ui->CmdOk, &QPushButton::clicked, this, [this] { SaveDepartment(); });
+    connect(ui->CmdDel, &QPushButton::clicked, this, &FrmCreateDep::DeleteDepartment);
+    connect(ui->CmdExit, &QPushButton::clicked, this, &FrmCreateDep::Exit);
+
+    const bool mayEdit = core::IsConnected() && core::HasCmdRight(kDepartmentsModule, QStringLiteral("A"));
+    for (QPushButton *b : {ui->CmdNew, ui->CmdOk, ui->CmdDel})
+        b->setEnabled(mayEdit);
+    if (core::IsConnected())
+        LoadDepartmentTree();
+}
+
+FrmCreateDep::~FrmCreateDep() = default;
+
+void FrmCreateDep::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+QTreeWidgetItem *FrmCreateDep::findNode(const QString &key) const
+{
+    QTreeWidgetItemIterator it(ui->TVWDB1);
+    for (; *it; ++it) {
+        const QString k = (*it)->data(0, kDepKeyRole).toString();
+        if (k == key || (k != kDepRootKey && k.chopped(3) == key))
+            return *it;
+    }
+    return nullptr;
+}
+
+void FrmCreateDep::LoadDepartmentTree()
+{
+    ui->TVWDB1->clear();
+    auto *root = new QTreeWidgetItem(ui->TVWDB1);
+    root->setText(0, QStringLiteral("部门设置"));
+    root->setData(0, kDepKeyRole, kDepRootKey);
+    root->setIcon(0, style()->standardIcon(QStyle::SP_ComputerIcon));
+    auto rs = core::Db().query(QStringLiteral("SELECT trim(code) AS code, trim(zwjc) AS zwjc FROM inf_depart "
+                                              "WHERE yx = 1 AND length(trim(code)) IN (2, 4, 6, 8) ORDER BY code"));
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    // A department is shown under its parent; one whose parent is
+    // withdrawn stays out of the tree with it.
+    QHash<QString, QTreeWidgetItem *> byCode;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString code = rs->text(QStringLiteral("code"));
+        const int level = int(code.size() / 2);
+        QTreeWidgetItem *parent = level == 1 ? root : byCode.value(code.left(code.size() - 2));
+        if (!parent)
+            continue;
+        auto *node = new QTreeWidgetItem(parent);
+        node->setText(0, code + QStringLiteral("【") + rs->text(QStringLiteral("zwjc")) + QStringLiteral("】"));
+        node->setData(0, kDepKeyRole, code + kDepLevelSuffix[level - 1]);
+        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+        byCode.insert(code, node);
+    }
+    root->setExpanded(true);
+}
+
+QString FrmCreateDep::selectedCode() const
+{
+    const QTreeWidgetItem *node = ui->TVWDB1->currentItem();
+    if (!node)
+        return {};
+    const QString key = node->data(0, kDepKeyRole).toString();
+    return key == kDepRootKey ? key : key.chopped(3);
+}
+
+void FrmCreateDep::clearDetails()
+{
+    for (QLineEdit *box : {ui->TxtCode, ui->TxtBMDM, ui->TxtZWJC, ui->TxtCname, ui->TxtEName, ui->TxtEWJC, ui->TxtTEL,
+                           ui->TxtFax})
+        box->clear();
+    ui->TxtBZ->clear();
+}
+
+void FrmCreateDep::NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    ui->TVWDB1->setCurrentItem(node);
+    // A click ends new mode, so that a save never inserts under a code
+    // the user did not draw.
+    NewMode = false;
+    const QString key = node->data(0, kDepKeyRole).toString();
+    const QString code = key == kDepRootKey ? QStringLiteral("00") : key.chopped(3);
+    auto rs = core::Db().query(QStringLiteral("SELECT code, bmdm, zwjc, cname, ename, ejc, tel, fax, bz "
+                                              "FROM inf_depart WHERE code = ?"),
+                               {code});
+    if (!rs) {
+        depMessage(core::Db().lastError().message);
+        return;
+    }
+    if (rs->eof())
+        return;
+    ui->TxtCode->setText(rs->text(QStringLiteral("code")).trimmed());
+    ui->TxtBMDM->setText(rs->text(QStringLiteral("bmdm")));
+    ui->TxtZWJC->setText(rs->text(QStringLiteral("zwjc")));
+    ui->TxtCname->setText(rs->text(QStringLiteral("cname")));
+    ui->TxtEName->setText(rs->text(QStringLiteral("ename")));
+    ui->TxtEWJC->setText(rs->text(QStringLiteral("ejc")));
+    ui->TxtTEL->setText(rs->text(QStringLiteral("tel")));
+    ui->TxtFax->setText(rs->text(QStringLiteral("fax")));
+    ui->TxtBZ->setPlainText(rs->text(QStringLiteral("bz")));
+}
+
+void FrmCreateDep::NewDepartment()
+{
+    NewMode = true;
+    clearDetails();
+    const QString parent = selectedCode();
+    if (parent.isEmpty()) {
+        depMessage(QStringLiteral("请选择部门名称"));
+        return;
+    }
+    const QString prefix = parent == kDepRootKey ? QString() : parent;
+    if (prefix.size() / 2 >= kDepMaxLevels) {
+        depMessage(QStringLiteral("不能再添加下一级部门设置！"));
+        return;
+    }
+    // The next number after every child, withdrawn ones too, so that a
+    // withdrawn department's code is never given again.
+    const QVariant last = core::Db().scalar(
+        QStringLiteral("SELECT coalesce(max(CAST(substr(trim(code), ?) AS integer)), 0) FROM inf_depart "
+                       "WHERE left(trim(code), ?) = coalesce(CAST(? AS text), '') AND length(trim(code)) = ? AND substr(trim(code), ?) ~ '^[0-9]{2}$'"),
+        {int(prefix.size()) + 1, int(prefix.size()), prefix, int(prefix.size()) + 2, int(prefix.size()) + 1});
+    if (!last.isValid()) {
+        depMessage(core::Db().lastError().message);
+        return;
+    }
+    const int next = last.toInt() + 1;
+    if (next > 99) {
+        depMessage(QStringLiteral("该级部门已满，不能再添加！"));
+        return;
+    }
+    ui->TxtCode->setText(prefix + QStringLiteral("%1").arg(next, 2, 10, QLatin1Char('0')));
+}
+
+bool FrmCreateDep::SaveDepartment()
+{
+    if (ui->TxtZWJC->text().isEmpty()) {
+        depMessage(QStringLiteral("请录入中文简称"));
+        return false;
+    }
+    if (ui->TxtCode->text().isEmpty()) {
+        depMessage(QStringLiteral("请选择相应的部门级别！"));
+        return false;
+    }
+    const QString code = ui->TxtCode->text().trimmed().toUpper();
+    const auto up = [](const QString &s) { return s.trimmed().toUpper(); };
+    bool ok;
+    if (NewMode) {
+        ok = core::Db().execute(
+            QStringLiteral("INSERT INTO inf_depart (code, bmdm, zwjc, cname, ename, ejc, tel, fax, bz, yx) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+            {code, ui->TxtBMDM->text().toUpper(), ui->TxtZWJC->text().toUpper(), ui->TxtCname->text().toUpper(),
+             ui->TxtEName->text().toUpper(), ui->TxtEWJC->text().toUpper(), ui->TxtTEL->text().toUpper(),
+             ui->TxtFax->text().toUpper(), ui->TxtBZ->toPlainText().toUpper()});
+    } else {
+        ok = core::Db().execute(
+            QStringLiteral("UPDATE inf_depart SET bmdm = ?, zwjc = ?, cname = ?, ename = ?, tel = ?, fax = ?, bz = ?, "
+                           "ejc = ? WHERE code = ?"),
+            {up(ui->TxtBMDM->text()), up(ui->TxtZWJC->text()), up(ui->TxtCname->text()), up(ui->TxtEName->text()),
+             up(ui->TxtTEL->text()), up(ui->TxtFax->text()), up(ui->TxtBZ->toPlainText()),
+             ui->TxtEWJC->text().toUpper(), code});
+    }
+    if (!ok) {
+        const db::DbError &e = core::Db().lastError();
+        showDataError(e.code == QLatin1String("23505") ? QStringLiteral("部门编码已存在，请重新新增！") : e.message);
+        return false;
+    }
+    LoadDepartmentTree();
+    if (QTreeWidgetItem *node = findNode(code))
+        ui->TVWDB1->setCurrentItem(node);
+    depMessage(QStringLiteral("系统保存成功！"));
+    NewMode = false;
+    return true;
+}
+
+void FrmCreateDep::DeleteDepartment()
+{
+    const QString code = selectedCode();
+    if (code.isEmpty()) {
+        depMessage(QStringLiteral("请选择部门名称"));
+        return;
+    }
+    if (code == kDepRootKey)
+        return;
+    if (ui::showMessage(QStringLiteral("确实要删除该部门吗？"), ui::Icon::Warning, ui::kDefaultTitle,
+                        ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    if (!core::Db().execute(QStringLiteral("UPDATE inf_depart SET yx = 0 WHERE code = ?"), {code})) {
+        depMessage(core::Db().lastError().message);
+        return;
+    }
+    LoadDepartmentTree();
+    clearDetails();
+    depMessage(QStringLiteral("系统删除成功！"));
+    NewMode = false;
+}
+
+void FrmCreateDep::Exit()
+{
+    if (NewMode
+        && ui::showMessage(QStringLiteral("系统提示：确实要退出该模块吗？"), ui::Icon::Warning, ui::kDefaultTitle,
+                           ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    NewMode = false;
+    QDialog::reject();
+}
+
+void FrmCreateDep::reject()
+{
+    Exit();
+}
+
+} // namespace vt::admin

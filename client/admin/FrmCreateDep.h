@@ -1,0 +1,49 @@
+#pragma once
+// "部门设置": the department tree (2 characters of code per level, 4 levels)
+// with each department's names and contact data.
+#include <QDialog>
+#include <memory>
+
+class QTreeWidgetItem;
+
+namespace Ui {
+class FrmCreateDep;
+}
+
+namespace vt::admin {
+
+class FrmCreateDep : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmCreateDep(QWidget *parent = nullptr);
+    ~FrmCreateDep() override;
+
+    void LoadDepartmentTree();
+    void NewDepartment();
+    bool SaveDepartment();
+    void DeleteDepartment();
+    // A click on a node: its department fills the fields.
+    void NodeClick(QTreeWidgetItem *node);
+    // "退出(&X)": in new mode only after a Yes.
+    void Exit();
+
+    bool NewMode = false;
+
+    // The node of a department code ("Root" for the root), nullptr when none.
+    QTreeWidgetItem *findNode(const QString &key) const;
+    Ui::FrmCreateDep *form() const { return ui.get(); }
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void clearDetails();
+    QString selectedCode() const;
+
+    std::unique_ptr<Ui::FrmCreateDep> ui;
+};
+
+} // namespace vt::admin

@@ -1,0 +1,382 @@
+#include "client/admin/FrmRole_ModeSet.h"
+#include "ui_FrmRole_ModeSet.h"
+
+#include "client/admin/AdminRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+
+#include <QTreeWidgetItem>
+
+namespace vt::admin {
+
+namespace {
+constexpr int kRoleNodeKeyRole = Qt::UserRole;
+constexpr int kRoleNodeTagRole = Qt::UserRole + 1;
+
+QTreeWidgetItem *roleAddNode(QTreeWidgetItem *parent, const QString &key, const QString &text)
+{
+    auto *item = new QTreeWidgetItem(parent);
+    item->setText(0, text);
+    item->setData(0, kRoleNodeKeyRole, key);
+    return item;
+}
+
+QString roleScopeText(int type)
+{
+    switch (type) {
+    case 1:
+        return QStringLiteral("【个人】");
+    case 2:
+        return QStringLiteral("【同组】");
+    default:
+        return QStringLiteral("【全部】");
+    }
+}
+
+void roleCollectCommands(QTreeWidgetItem *node, QStringList &tags)
+{
+    const QVariant tag = node->data(0, kRoleNodeTagRole);
+    if (tag.isValid())
+        tags << tag.toString();
+    for (int i = 0; i < node->childCount(); ++i)
+        roleCollectCommands(node->child(i), tags);
+}
+
+QString roleIntArray(const QStringList &ids)
+{
+    return QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+} // namespace
+
+FrmRole_ModeSet::FrmRole_ModeSet(bool isNew, int roleCodeId, QWidget *parent)
+    : QDialog(parent), IsNew(isNew), SRoleCodeID(roleCodeId), ui(std::make_unique<Ui::FrmRole_ModeSet>())
+{
+    ui->setupUi(this);
+    ui->txtCName->setMaxLength(50);
+    ui->txtEName->setMaxLength(50);
+    for (QLineEdit *box : {ui->txtCName, ui->txtEName, ui->txtNotes})
+        connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    ui->ListView1->header()->setStretchLastSection(true);
+    // The rights of a new role are given after its first save.
+    connect(ui->SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (IsNew && index != 0)
+            ui->SSTab1->setCurrentIndex(0);
+    });
+    connect(ui->Cmd1, &QPushButton::clicked, this, &FrmRole_ModeSet::Grant);
+    connect(ui->Cmd2, &QPushButton::clicked, this, &FrmRole_ModeSet::Revoke);
+    connect(ui->CmdOK, &QPushButton::clicked, this, [this] { SaveRole(); });
+    connect(ui->CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (!core::IsConnected())
+        return;
+    LoadAvailableRights();
+    FillAreaList();
+    ui->txtCName->clear();
+    ui->txtEName->clear();
+    ui->txtNotes->clear();
+    if (IsNew)
+        LoadGrantedRights(); // the root alone
+    else
+        LoadRole();
+}
+
+FrmRole_ModeSet::~FrmRole_ModeSet() = default;
+
+void FrmRole_ModeSet::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+QTreeWidgetItem *FrmRole_ModeSet::findNode(QTreeWidget *tree, const QString &key)
+{
+    QTreeWidgetItemIterator it(tree);
+    for (; *it; ++it) {
+        if (nodeKey(*it) == key)
+            return *it;
+    }
+    return nullptr;
+}
+
+QString FrmRole_ModeSet::nodeKey(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kRoleNodeKeyRole).toString() : QString();
+}
+
+void FrmRole_ModeSet::buildTree(QTreeWidget *tree, bool granted)
+{
+    tree->clear();
+    auto *root = new QTreeWidgetItem(tree);
+    root->setText(0, QStringLiteral("角色权限列表"));
+    root->setData(0, kRoleNodeKeyRole, QStringLiteral("Option"));
+    root->setExpanded(true);
+
+    // The live commands of live modules of live groups, split between the
+    // role's grants and the rest. A role that has never been saved is
+    // offered the modules that any role has rows for.
+    bool fresh = IsNew;
+    if (!granted && !fresh) {
+        const QVariant n = core::Db().scalar(QStringLiteral("SELECT count(*) FROM inf_role_mode WHERE rolecodeid = ?"),
+                                             {SRoleCodeID});
+        if (!n.isValid()) {
+            showDataError(core::Db().lastError().message, QString());
+            return;
+        }
+        fresh = n.toLongLong() == 0;
+    }
+    if (granted && IsNew)
+        return;
+    const QString base = QStringLiteral(
+        "SELECT g.code AS gcode, g.cname AS gname, m.code AS mcode, m.cname AS mname,"
+        "       c.type, c.cmdkey, c.cmdname, c.codeid"
+        "  FROM inf_modecmd c"
+        "  JOIN inf_mode m ON m.code = c.modecode AND m.yx = 1 AND length(m.code) = 8"
+        "  JOIN inf_mode g ON g.code = left(m.code, 4) AND g.yx = 1"
+        " WHERE c.yx = 1 AND %1"
+        " ORDER BY g.code, m.code, c.type, c.cmdkey");
+    std::optional<db::Recordset> rs;
+    if (granted) {
+        rs = core::Db().query(base.arg(QStringLiteral(
+                                  "EXISTS (SELECT 1 FROM inf_qxtemp q WHERE q.cmdcodeid = c.codeid AND q.roleid = ?)")),
+                              {SRoleCodeID});
+    } else {
+        rs = core::Db().query(
+            base.arg(QStringLiteral(
+                "EXISTS (SELECT 1 FROM inf_role_mode rm WHERE rm.modecode = m.code AND (? OR rm.rolecodeid = ?))"
+                " AND (? OR NOT EXISTS (SELECT 1 FROM inf_qxtemp q WHERE q.cmdcodeid = c.codeid AND q.roleid = ?))")),
+            {fresh, SRoleCodeID, fresh, SRoleCodeID});
+    }
+    if (!rs) {
+        showDataError(core::Db().lastError().message, QString());
+        return;
+    }
+    QTreeWidgetItem *group = nullptr, *module = nullptr, *scope = nullptr;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString g = rs->text(QStringLiteral("gcode")).trimmed();
+        const QString m = rs->text(QStringLiteral("mcode")).trimmed();
+        const int type = rs->value(QStringLiteral("type")).toInt();
+        const QString key = rs->text(QStringLiteral("cmdkey")).trimmed();
+        if (!group || nodeKey(group) != g + QStringLiteral("FID")) {
+            group = roleAddNode(root, g + QStringLiteral("FID"),
+                            QStringLiteral("【") + rs->text(QStringLiteral("gname")).trimmed() + QStringLiteral("】"));
+            module = nullptr;
+        }
+        if (!module || nodeKey(module) != m + QStringLiteral("SID")) {
+            module = roleAddNode(group, m + QStringLiteral("SID"),
+                             QStringLiteral("【") + rs->text(QStringLiteral("mname")).trimmed() + QStringLiteral("】"));
+            scope = nullptr;
+        }
+        QTreeWidgetItem *parent = module;
+        if (type > 0) {
+            const QString scopeKey = m + QString::number(type) + QStringLiteral("TID");
+            if (!scope || nodeKey(scope) != scopeKey)
+                scope = roleAddNode(module, scopeKey, roleScopeText(type));
+            parent = scope;
+        }
+        QTreeWidgetItem *cmd = roleAddNode(parent, m + QString::number(type) + key + QStringLiteral("FOR"),
+                                       QStringLiteral("【") + rs->text(QStringLiteral("cmdname")).trimmed()
+                                           + QStringLiteral("】"));
+        cmd->setData(0, kRoleNodeTagRole, rs->value(QStringLiteral("codeid")).toInt());
+    }
+}
+
+void FrmRole_ModeSet::LoadAvailableRights()
+{
+    buildTree(ui->TVWDB2, false);
+}
+
+void FrmRole_ModeSet::LoadGrantedRights()
+{
+    buildTree(ui->TVWDB1, true);
+}
+
+void FrmRole_ModeSet::FillAreaList()
+{
+    ui->ListView1->clear();
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT code, zwjc FROM inf_depart WHERE yx = 1 AND length(code) = 2 ORDER BY code"));
+    if (!rs) {
+        showDataError(core::Db().lastError().message, QString());
+        return;
+    }
+    for (; !rs->eof(); rs->moveNext()) {
+        auto *item = new QTreeWidgetItem(ui->ListView1);
+        item->setCheckState(0, Qt::Unchecked);
+        item->setText(1, rs->text(QStringLiteral("zwjc")).trimmed());
+        item->setText(2, rs->text(QStringLiteral("code")).trimmed());
+    }
+}
+
+void FrmRole_ModeSet::LoadRole()
+{
+    if (SRoleCodeID == 0)
+        return;
+    auto rs = core::Db().query(QStringLiteral("SELECT cname, ename, bz FROM inf_role WHERE codeid = ?"), {SRoleCodeID});
+    if (!rs) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    if (!rs->eof()) {
+        ui->txtCName->setText(rs->text(QStringLiteral("cname")));
+        ui->txtEName->setText(rs->text(QStringLiteral("ename")));
+        ui->txtNotes->setText(rs->text(QStringLiteral("bz")));
+    }
+    LoadGrantedRights();
+    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i)
+        ui->ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    auto qy = core::Db().query(QStringLiteral("SELECT qy FROM inf_role_qy WHERE rolecodeid = ?"), {SRoleCodeID});
+    if (!qy) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    if (qy->eof()) {
+        if (!core::Db().execute(QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (?, '') "
+                                               "ON CONFLICT (rolecodeid) DO NOTHING"),
+                                {SRoleCodeID}))
+            showDataError(core::Db().lastError().message);
+        return;
+    }
+    const QStringList areas = qy->text(QStringLiteral("qy")).split(QLatin1Char(';'));
+    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = ui->ListView1->topLevelItem(i);
+        if (areas.contains(item->text(2), Qt::CaseInsensitive))
+            item->setCheckState(0, Qt::Checked);
+    }
+}
+
+void FrmRole_ModeSet::Grant()
+{
+    QTreeWidgetItem *node = ui->TVWDB2->currentItem();
+    if (!node || IsNew)
+        return;
+    QStringList tags;
+    roleCollectCommands(node, tags);
+    if (tags.isEmpty() || !requireUsersRight(QStringLiteral("M")))
+        return;
+    if (!core::Db().execute(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) "
+                                           "SELECT unnest(CAST(? AS integer[])), ? ON CONFLICT DO NOTHING"),
+                            {roleIntArray(tags), SRoleCodeID}))
+        showDataError(core::Db().lastError().message);
+    LoadGrantedRights();
+    LoadAvailableRights();
+}
+
+void FrmRole_ModeSet::Revoke()
+{
+    QTreeWidgetItem *node = ui->TVWDB1->currentItem();
+    if (!node || IsNew || !requireUsersRight(QStringLiteral("M")))
+        return;
+    bool ok = true;
+    if (nodeKey(node) == QLatin1String("Option")) {
+        ok = core::Db().execute(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ?"), {SRoleCodeID});
+    } else {
+        QStringList tags;
+        roleCollectCommands(node, tags);
+        if (tags.isEmpty())
+            return;
+        ok = core::Db().execute(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ? "
+                                               "AND cmdcodeid = ANY (CAST(? AS integer[]))"),
+                                {SRoleCodeID, roleIntArray(tags)});
+    }
+    if (!ok)
+        showDataError(core::Db().lastError().message);
+    LoadGrantedRights();
+    LoadAvailableRights();
+}
+
+bool FrmRole_ModeSet::SaveRole()
+{
+    if (ui->txtCName->text().isEmpty())
+        return false;
+    QString areas;
+    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ui->ListView1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            areas += QLatin1Char(';') + item->text(2);
+    }
+    if (areas.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择信息区域！"), ui::Icon::Warning);
+        return false;
+    }
+    if (!requireUsersRight(IsNew ? QStringLiteral("N") : QStringLiteral("M")))
+        return false;
+    // Names, areas and rights strings stand or fall together.
+    db::Transaction tx(core::Db());
+    const QVariantList names{ui->txtCName->text().toUpper(), ui->txtEName->text().toUpper(),
+                             ui->txtNotes->text().toUpper()};
+    int roleId = SRoleCodeID;
+    bool ok = tx.started();
+    if (ok && IsNew) {
+        // The id is the one this insert returned, whoever else inserts roles.
+        const QVariant id =
+            core::Db().scalar(QStringLiteral("INSERT INTO inf_role (cname, ename, bz, yx) VALUES (?, ?, ?, 1) "
+                                             "RETURNING codeid"),
+                              names);
+        ok = id.isValid();
+        roleId = id.toInt();
+    } else if (ok) {
+        ok = core::Db().execute(QStringLiteral("UPDATE inf_role SET cname = ?, ename = ?, bz = ? WHERE codeid = ?"),
+                                names + QVariantList{roleId});
+    }
+    if (!ok) {
+        showDataError(core::Db().lastError().message);
+        return false;
+    }
+    const int previousId = SRoleCodeID;
+    SRoleCodeID = roleId;
+    if (!SaveRoleRights(areas)) {
+        SRoleCodeID = previousId;
+        return false;
+    }
+    const QString refusal = lockOutText();
+    if (!refusal.isEmpty()) {
+        SRoleCodeID = previousId;
+        showDataError(refusal);
+        return false;
+    }
+    if (!tx.commit()) {
+        SRoleCodeID = previousId;
+        showDataError(core::Db().lastError().message);
+        return false;
+    }
+    core::ResetRightsCache();
+    ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Warning, QStringLiteral("系统提示："));
+    IsNew = false;
+    emit saved();
+    return true;
+}
+
+bool FrmRole_ModeSet::SaveRoleRights(const QString &areas)
+{
+    const QVariantList role{SRoleCodeID};
+    const bool ok =
+        core::Db().execute(QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (?, ?) "
+                                          "ON CONFLICT (rolecodeid) DO UPDATE SET qy = excluded.qy"),
+                           {SRoleCodeID, areas})
+        && core::Db().execute(QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = ?"), role)
+        && core::Db().execute(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
+                                             "SELECT ?, code, NULL, 1 FROM inf_mode"),
+                              role)
+        // One string per module from the role's grants, as the granted tree
+        // shows them: scope, then letter.
+        && core::Db().execute(
+            QStringLiteral("UPDATE inf_role_mode rm SET cmdcode = s.cmdcode"
+                           "  FROM (SELECT m.code, string_agg(';' || upper(c.cmdkey::text) || c.type, ''"
+                           "                                  ORDER BY c.type, upper(c.cmdkey::text)) AS cmdcode"
+                           "          FROM inf_qxtemp q"
+                           "          JOIN inf_modecmd c ON c.codeid = q.cmdcodeid AND c.yx = 1"
+                           "          JOIN inf_mode m ON m.code = c.modecode AND m.yx = 1 AND length(m.code) = 8"
+                           "          JOIN inf_mode g ON g.code = left(m.code, 4) AND g.yx = 1"
+                           "         WHERE q.roleid = ?"
+                           "         GROUP BY m.code) s"
+                           " WHERE rm.rolecodeid = ? AND rm.modecode = s.code AND rm.yx = 1"),
+            {SRoleCodeID, SRoleCodeID});
+    if (!ok)
+        showDataError(core::Db().lastError().message);
+    return ok;
+}
+
+} // namespace vt::admin

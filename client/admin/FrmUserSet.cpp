@@ -1,0 +1,258 @@
+#include "client/admin/FrmUserSet.h"
+#include "ui_FrmUserSet.h"
+
+#include "client/admin/AdminRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "platform/auth/PasswordHash.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+
+#include <QTreeWidgetItem>
+
+namespace vt::admin {
+
+namespace {
+const QString kDuplicateUserText = QStringLiteral("用户号码重复！请重新设置！");
+const QString kUserSetUniqueViolation = QStringLiteral("23505");
+
+// What the user typed, stored in capitals as the users know it.
+QString userSetStored(const QLineEdit *box)
+{
+    return box->text().toUpper();
+}
+
+void userSetFillCodeCombo(QComboBox *combo, const QString &codeType)
+{
+    combo->clear();
+    auto rs = core::Db().query(QStringLiteral("SELECT codeid, codevalue FROM inf_standardcodedetail "
+                                              "WHERE codetype = ? AND yx = 1 ORDER BY codevalue"),
+                               {codeType});
+    if (!rs) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    for (; !rs->eof(); rs->moveNext())
+        combo->addItem(rs->text(QStringLiteral("codevalue")).trimmed(), rs->value(QStringLiteral("codeid")).toInt());
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+} // namespace
+
+FrmUserSet::FrmUserSet(bool isNew, const QString &userId, QWidget *parent)
+    : QDialog(parent), IsNew(isNew), SUserID(userId), ui(std::make_unique<Ui::FrmUserSet>())
+{
+    ui->setupUi(this);
+    ui->ListView1->setColumnHidden(2, true);
+    ui->cboSaleGrade->setEditable(false); // a grade is only chosen from the list
+    connect(ui->Check1, &QCheckBox::toggled, ui->cboSaleGrade, &QWidget::setEnabled);
+    connect(ui->CmdOK, &QPushButton::clicked, this, [this] {
+        if (SaveUser())
+            accept();
+    });
+    connect(ui->CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QLineEdit *box : {ui->txtCode, ui->txtCName, ui->txtPWD, ui->txtPWD2})
+        connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+
+    if (core::IsConnected()) {
+        m_topDepartment = core::LookupValue(QStringLiteral("inf_user"), QStringLiteral("userid"),
+                                            QStringLiteral("depid"), core::CurrentUserID)
+                              .left(2);
+        FillUserChoices();
+    }
+    ClearUserFields();
+    ui->txtCode->setEnabled(IsNew);
+    // A changed user keeps his password unless a new one is typed twice.
+    ui->txtPWD->setPlaceholderText(IsNew ? QString() : QStringLiteral("不修改请留空"));
+    if (!IsNew && core::IsConnected())
+        LoadUser();
+}
+
+FrmUserSet::~FrmUserSet() = default;
+
+void FrmUserSet::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void FrmUserSet::FillUserChoices()
+{
+    userSetFillCodeCombo(ui->CboZW, QStringLiteral("ZWMC"));
+    userSetFillCodeCombo(ui->cboSaleGrade, QStringLiteral("SaleGrade"));
+
+    ui->CboDep->clear();
+    // The departments below the administrator's own top level; all of them
+    // when he has none.
+    auto rs = core::Db().query(
+        QStringLiteral("WITH t AS (SELECT coalesce(CAST(? AS text), '') AS top) SELECT d.code, d.zwjc FROM inf_depart d, t "
+                       "WHERE d.yx = 1 AND (t.top = '' OR (left(d.code::text, length(t.top)) = t.top "
+                       "AND length(d.code) > length(t.top))) ORDER BY d.code"),
+        {m_topDepartment});
+    if (!rs) {
+        showDataError(core::Db().lastError().message);
+    } else {
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString code = rs->text(QStringLiteral("code")).trimmed();
+            ui->CboDep->addItem(QString(code.size() * 2, QLatin1Char(' ')) + rs->text(QStringLiteral("zwjc")).trimmed(),
+                                code);
+        }
+        ui->CboDep->setCurrentIndex(ui->CboDep->count() > 0 ? 0 : -1);
+    }
+    FillRoleList();
+    ClearUserFields();
+}
+
+void FrmUserSet::FillRoleList()
+{
+    ui->ListView1->clear();
+    auto rs = core::Db().query(QStringLiteral("SELECT codeid, cname FROM inf_role WHERE yx = 1 ORDER BY codeid"));
+    if (!rs) {
+        showDataError(core::Db().lastError().message, QStringLiteral("系统提示："));
+        return;
+    }
+    for (; !rs->eof(); rs->moveNext()) {
+        auto *item = new QTreeWidgetItem(ui->ListView1);
+        item->setText(1, rs->text(QStringLiteral("cname")).trimmed());
+        item->setText(2, rs->text(QStringLiteral("codeid")).trimmed());
+        item->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+void FrmUserSet::ClearUserFields()
+{
+    for (QLineEdit *box : {ui->txtCode, ui->txtCName, ui->txtPWD, ui->txtPWD2, ui->TxtTel, ui->TxtSJ, ui->TxtEmail,
+                           ui->TxtQQMSN, ui->TxtXZD})
+        box->clear();
+    ui->Check1->setChecked(false);
+    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i)
+        ui->ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+}
+
+void FrmUserSet::LoadUser()
+{
+    if (SUserID.isEmpty())
+        return;
+    auto rs = core::Db().query(QStringLiteral("SELECT userid, cname, rydm, tel, xzd, sj, email, qqmsn, issales, xsydj, "
+                                              "zw, depid, rolecode FROM inf_user WHERE userid = ?"),
+                               {SUserID});
+    if (!rs) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    if (rs->eof())
+        return;
+    ui->txtCode->setText(rs->text(QStringLiteral("userid")));
+    ui->txtCName->setText(rs->text(QStringLiteral("cname")));
+    ui->TxtRYDM->setText(rs->text(QStringLiteral("rydm")));
+    ui->TxtTel->setText(rs->text(QStringLiteral("tel")));
+    ui->TxtXZD->setText(rs->text(QStringLiteral("xzd")));
+    ui->TxtSJ->setText(rs->text(QStringLiteral("sj")));
+    ui->TxtEmail->setText(rs->text(QStringLiteral("email")));
+    ui->TxtQQMSN->setText(rs->text(QStringLiteral("qqmsn")));
+    ui->Check1->setChecked(rs->value(QStringLiteral("issales")).toInt() == 1);
+    ui->cboSaleGrade->setEnabled(ui->Check1->isChecked());
+    ui->cboSaleGrade->setCurrentIndex(ui->cboSaleGrade->findText(rs->text(QStringLiteral("xsydj"))));
+    const QVariant zw = rs->value(QStringLiteral("zw"));
+    ui->CboZW->setCurrentIndex(zw.isNull() ? -1 : ui->CboZW->findData(zw.toInt()));
+    ui->CboDep->setCurrentIndex(ui->CboDep->findData(rs->text(QStringLiteral("depid")).trimmed()));
+    const QList<int> held = core::SplitRoleCode(rs->text(QStringLiteral("rolecode")));
+    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = ui->ListView1->topLevelItem(i);
+        item->setCheckState(0, held.contains(item->text(2).toInt()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+QString FrmUserSet::selectedRoles() const
+{
+    QList<int> roles;
+    for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ui->ListView1->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            roles << item->text(2).toInt();
+    }
+    return joinRoleCode(roles);
+}
+
+bool FrmUserSet::SaveUser()
+{
+    const QString roles = selectedRoles();
+    const auto refuse = [](const QString &text) {
+        ui::showMessage(text, ui::Icon::Warning);
+        return false;
+    };
+    if (ui->txtCode->text().isEmpty())
+        return refuse(QStringLiteral("请录入用户名！"));
+    if (ui->CboDep->currentIndex() < 0)
+        return refuse(QStringLiteral("请录入部门名称"));
+    if (ui->CboZW->currentIndex() < 0)
+        return refuse(QStringLiteral("请录入用户职位"));
+    if (ui->Check1->isChecked() && ui->cboSaleGrade->currentText().isEmpty())
+        return refuse(QStringLiteral("请录入销售员登记"));
+    const bool newPassword = IsNew || !ui->txtPWD->text().isEmpty() || !ui->txtPWD2->text().isEmpty();
+    if (newPassword && ui->txtPWD->text() != ui->txtPWD2->text())
+        return refuse(QStringLiteral("登陆密码与确认密码录入不一致！"));
+    if (!requireUsersRight(IsNew ? QStringLiteral("N") : QStringLiteral("M")))
+        return false;
+
+    QString hash;
+    if (newPassword) {
+        hash = auth::hashPassword(ui->txtPWD->text());
+        if (hash.isEmpty()) {
+            showDataError(QStringLiteral("密码加密失败！"));
+            return false;
+        }
+    }
+    const QVariant roleCode = roles.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(roles);
+    const QString dep = ui->CboDep->currentData().toString();
+    const int zw = ui->CboZW->currentData().toInt();
+    const QString grade = ui->cboSaleGrade->currentIndex() >= 0 ? ui->cboSaleGrade->currentText().toUpper() : QString();
+    const int sales = ui->Check1->isChecked() ? 1 : 0;
+
+    db::Transaction tx(core::Db());
+    bool ok = tx.started();
+    if (ok && IsNew) {
+        ok = core::Db().execute(
+            QStringLiteral("INSERT INTO inf_user (userid, cname, password, rolecode, tel, sj, zw, email, qqmsn, xzd, "
+                           "depid, issales, nullity, rydm, xsydj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
+            {userSetStored(ui->txtCode), userSetStored(ui->txtCName), hash, roleCode, userSetStored(ui->TxtTel), userSetStored(ui->TxtSJ), zw,
+             userSetStored(ui->TxtEmail), userSetStored(ui->TxtQQMSN), userSetStored(ui->TxtXZD), dep, sales, userSetStored(ui->TxtRYDM), grade});
+    } else if (ok) {
+        int rows = 0;
+        ok = core::Db().execute(
+            QStringLiteral("UPDATE inf_user SET rydm = ?, cname = ?, rolecode = ?, tel = ?, sj = ?, zw = ?, email = ?, "
+                           "qqmsn = ?, xzd = ?, depid = ?, xsydj = ?, issales = ?, "
+                           "password = CASE WHEN ? THEN ? ELSE password END WHERE userid = ?"),
+            {userSetStored(ui->TxtRYDM), ui->txtCName->text().trimmed().toUpper(), roleCode, userSetStored(ui->TxtTel),
+             userSetStored(ui->TxtSJ), zw, userSetStored(ui->TxtEmail), userSetStored(ui->TxtQQMSN), userSetStored(ui->TxtXZD), dep, grade, sales,
+             newPassword, hash, SUserID},
+            &rows);
+        if (ok && rows == 0) {
+            showDataError(QStringLiteral("该用户已不存在！"));
+            return false;
+        }
+    }
+    if (!ok) {
+        const db::DbError &e = core::Db().lastError();
+        showDataError(e.code == kUserSetUniqueViolation ? kDuplicateUserText : e.message, QStringLiteral("系统提示："));
+        return false;
+    }
+    const QString refusal = lockOutText();
+    if (!refusal.isEmpty()) {
+        showDataError(refusal);
+        return false;
+    }
+    if (!tx.commit()) {
+        showDataError(core::Db().lastError().message);
+        return false;
+    }
+    core::ResetRightsCache();
+    // A changed staff code must reach the next number drawn.
+    core::ForgetCurrentUserCode();
+    IsNew = false;
+    return true;
+}
+
+} // namespace vt::admin

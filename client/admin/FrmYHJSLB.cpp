@@ -1,0 +1,374 @@
+#include "client/admin/FrmYHJSLB.h"
+
+#include "client/admin/AdminRoutines.h"
+#include "client/admin/FrmCreateDep.h"
+#include "client/admin/FrmRole_ModeSet.h"
+#include "client/admin/FrmUserSet.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/PopupMenu.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHash>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vt::admin {
+
+namespace {
+const QString kUserNewItem = QStringLiteral("&1、新建用户   Ins");
+const QString kUserDropItem = QStringLiteral("&2、删除用户   Del");
+const QString kUserModifyItem = QStringLiteral("&3、用户属性   Opt");
+const QString kRoleNewItem = QStringLiteral("&1、新建角色   Ins");
+const QString kRoleDropItem = QStringLiteral("&2、删除角色   Del");
+const QString kRoleModifyItem = QStringLiteral("&3、角色属性   Opt");
+const QString kYhjslbQuitItem = QStringLiteral("&3、退出      Ext");
+
+spread::SpreadGrid *yhjslbListGrid(QWidget *parent, const QString &name)
+{
+    auto *grid = new spread::SpreadGrid(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grid;
+}
+
+void yhjslbSetColumns(spread::SpreadGrid *grid, const QList<std::pair<QString, double>> &columns)
+{
+    grid->setMaxRows(0);
+    grid->setMaxCols(int(columns.size()));
+    for (int c = 1; c <= int(columns.size()); ++c) {
+        grid->SetText(c, 0, columns[c - 1].first);
+        grid->setColLocked(c, true);
+        if (columns[c - 1].second <= 0)
+            grid->setColHidden(c, true);
+        else
+            grid->setColWidth(c, columns[c - 1].second);
+    }
+}
+} // namespace
+
+FrmYHJSLB::FrmYHJSLB(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmYHJSLB"));
+    resize(900, 620);
+    auto *v = new QVBoxLayout(this);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    v->setMenuBar(Toolbar1);
+
+    addCommand(QStringLiteral("YNew1"), QStringLiteral("新建用户(&N)"), QStringLiteral("新建用户"), QLatin1Char('N'),
+               &FrmYHJSLB::NewUser);
+    addCommand(QStringLiteral("tModify1"), QStringLiteral("用户属性(&O)"), QStringLiteral("用户属性"),
+               QLatin1Char('O'), &FrmYHJSLB::UserProperties);
+    addCommand(QStringLiteral("tDrop1"), QStringLiteral("删除用户(&D)"), QStringLiteral("修改"), QLatin1Char('D'),
+               &FrmYHJSLB::DeleteUser);
+    Toolbar1->addSeparator();
+    addCommand(QStringLiteral("YNew2"), QStringLiteral("新建角色(&A)"), QStringLiteral("新建角色"), QLatin1Char('A'),
+               &FrmYHJSLB::NewRole);
+    addCommand(QStringLiteral("tModify2"), QStringLiteral("角色属性(&U)"), QString(), QLatin1Char('U'),
+               &FrmYHJSLB::RoleProperties);
+    addCommand(QStringLiteral("tDrop2"), QStringLiteral("删除角色(&V)"), QStringLiteral("删除角色"), QLatin1Char('V'),
+               &FrmYHJSLB::DeleteRole);
+    Toolbar1->addSeparator();
+    QAction *quit = new QAction(QStringLiteral("退出系统(&X)"), this);
+    quit->setObjectName(QStringLiteral("tQuit"));
+    quit->setToolTip(QStringLiteral("退出系统"));
+    quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    connect(quit, &QAction::triggered, this, &QDialog::reject);
+    Toolbar1->addAction(quit);
+    // Departments have a key but no button.
+    auto *deps = new QAction(QStringLiteral("部门设置"), this);
+    deps->setObjectName(QStringLiteral("tDepartments"));
+    deps->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    connect(deps, &QAction::triggered, this, &FrmYHJSLB::OpenDepartments);
+    addAction(deps);
+
+    Fm1 = new QGroupBox(QStringLiteral("用户列表"), this);
+    Fm1->setObjectName(QStringLiteral("Fm1"));
+    fpSpread1 = yhjslbListGrid(Fm1, QStringLiteral("fpSpread1"));
+    (new QVBoxLayout(Fm1))->addWidget(fpSpread1);
+    FM2 = new QGroupBox(QStringLiteral("角色列表"), this);
+    FM2->setObjectName(QStringLiteral("FM2"));
+    fpSpread2 = yhjslbListGrid(FM2, QStringLiteral("fpSpread2"));
+    (new QVBoxLayout(FM2))->addWidget(fpSpread2);
+    // The two frames share the height equally, as the window is resized.
+    v->addWidget(Fm1, 1);
+    v->addWidget(FM2, 1);
+
+    connect(fpSpread1, &QAbstractItemView::doubleClicked, this, [this] { UserProperties(); });
+    connect(fpSpread2, &QAbstractItemView::doubleClicked, this, [this] { RoleProperties(); });
+    connect(fpSpread1, &QWidget::customContextMenuRequested, this, &FrmYHJSLB::popupUserMenu);
+    connect(fpSpread2, &QWidget::customContextMenuRequested, this, &FrmYHJSLB::popupRoleMenu);
+
+    SetupListGrids();
+    SearchData1();
+    SearchData2();
+}
+
+QAction *FrmYHJSLB::addCommand(const QString &name, const QString &caption, const QString &tip, QChar key,
+                               void (FrmYHJSLB::*slot)())
+{
+    QAction *a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setToolTip(tip);
+    a->setShortcut(QKeySequence(QKeyCombination(Qt::ALT, Qt::Key(key.unicode()))));
+    connect(a, &QAction::triggered, this, slot);
+    Toolbar1->addAction(a);
+    return a;
+}
+
+void FrmYHJSLB::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void FrmYHJSLB::SetupListGrids()
+{
+    yhjslbSetColumns(fpSpread1, {{QStringLiteral("登陆用户名"), 15},
+                           {QStringLiteral("用户全称"), 15},
+                           {QStringLiteral("用户所在部门"), 15},
+                           {QStringLiteral("用户代码"), 15},
+                           {QStringLiteral("用户角色"), 30}});
+    yhjslbSetColumns(fpSpread2, {{QStringLiteral("角色ID"), 0},
+                           {QStringLiteral("角色中文名称"), 20},
+                           {QStringLiteral("角色英文名称"), 20},
+                           {QStringLiteral("用户描述"), 30}});
+}
+
+void FrmYHJSLB::SearchData1()
+{
+    fpSpread1->setMaxRows(0);
+    if (!core::IsConnected())
+        return;
+    // Role names of every role, deleted ones too, for the role column.
+    auto roles = core::Db().query(QStringLiteral("SELECT codeid, cname FROM inf_role"));
+    if (!roles) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    QHash<QString, QString> roleNames;
+    for (; !roles->eof(); roles->moveNext())
+        roleNames.insert(roles->text(QStringLiteral("codeid")), roles->text(QStringLiteral("cname")));
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT u.userid, u.cname, u.rydm, u.rolecode,"
+                       "       (SELECT d.cname FROM inf_depart d WHERE d.code = u.depid LIMIT 1) AS depname"
+                       "  FROM inf_user u"
+                       " WHERE u.nullity = 1"
+                       "   AND left(u.depid, 2) IN (SELECT left(c.depid, 2) FROM inf_user c WHERE c.userid = ?)"
+                       " ORDER BY u.userid"),
+        {core::CurrentUserID});
+    if (!rs) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    fpSpread1->setMaxRows(rs->recordCount());
+    for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
+        QStringList parts = rs->text(QStringLiteral("rolecode")).split(QLatin1Char(';'));
+        for (QString &p : parts) {
+            if (!p.trimmed().isEmpty())
+                p = roleNames.value(p.trimmed());
+        }
+        fpSpread1->SetText(1, row, rs->text(QStringLiteral("userid")));
+        fpSpread1->SetText(2, row, rs->text(QStringLiteral("cname")));
+        fpSpread1->SetText(3, row, rs->text(QStringLiteral("depname")));
+        fpSpread1->SetText(4, row, rs->text(QStringLiteral("rydm")));
+        fpSpread1->SetText(5, row, parts.join(QLatin1Char(';')));
+    }
+}
+
+void FrmYHJSLB::SearchData2()
+{
+    fpSpread2->setMaxRows(0);
+    if (!core::IsConnected())
+        return;
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT coalesce(codeid, 0) AS codeid, cname, ename, bz FROM inf_role WHERE yx = 1 ORDER BY codeid"));
+    if (!rs) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    fpSpread2->setMaxRows(rs->recordCount());
+    for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
+        fpSpread2->SetText(1, row, rs->text(QStringLiteral("codeid")));
+        fpSpread2->SetText(2, row, rs->text(QStringLiteral("cname")));
+        fpSpread2->SetText(3, row, rs->text(QStringLiteral("ename")));
+        fpSpread2->SetText(4, row, rs->text(QStringLiteral("bz")));
+    }
+}
+
+QString FrmYHJSLB::activeCell(spread::SpreadGrid *grid, int col) const
+{
+    const int row = grid->ActiveRow();
+    if (row < 1 || row > grid->MaxRows())
+        return {};
+    return core::GetSpreadCellText(grid, row, col).trimmed();
+}
+
+void FrmYHJSLB::NewUser()
+{
+    if (!requireUsersRight(QStringLiteral("N")))
+        return;
+    FrmUserSet editor(true, QString(), this);
+    if (ui::runModal(editor) == QDialog::Accepted)
+        SearchData1();
+}
+
+void FrmYHJSLB::UserProperties()
+{
+    const QString id = activeCell(fpSpread1, 1);
+    if (id.isEmpty())
+        return;
+    FrmUserSet editor(false, id, this);
+    if (ui::runModal(editor) == QDialog::Accepted)
+        SearchData1();
+}
+
+void FrmYHJSLB::DeleteUser()
+{
+    const int row = fpSpread1->ActiveRow();
+    const QString id = activeCell(fpSpread1, 1);
+    if (id.isEmpty())
+        return;
+    if (ui::showMessage(QStringLiteral("确实要删除该用户吗？"), ui::Icon::Warning, ui::kDefaultTitle,
+                        ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    if (!requireUsersRight(QStringLiteral("D")))
+        return;
+    db::Transaction tx(core::Db());
+    if (!tx.started() || !core::Db().execute(QStringLiteral("UPDATE inf_user SET nullity = 0 WHERE userid = ?"), {id})) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    const QString refusal = lockOutText();
+    if (!refusal.isEmpty()) {
+        showDataError(refusal);
+        return;
+    }
+    if (!tx.commit()) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    fpSpread1->deleteRows(row, 1);
+}
+
+void FrmYHJSLB::NewRole()
+{
+    if (!requireUsersRight(QStringLiteral("N")))
+        return;
+    FrmRole_ModeSet editor(true, 0, this);
+    connect(&editor, &FrmRole_ModeSet::saved, this, &FrmYHJSLB::SearchData2);
+    ui::runModal(editor);
+}
+
+void FrmYHJSLB::RoleProperties()
+{
+    const QString id = activeCell(fpSpread2, 1);
+    if (id.isEmpty())
+        return;
+    FrmRole_ModeSet editor(false, id.toInt(), this);
+    connect(&editor, &FrmRole_ModeSet::saved, this, &FrmYHJSLB::SearchData2);
+    ui::runModal(editor);
+}
+
+void FrmYHJSLB::DeleteRole()
+{
+    const int row = fpSpread2->ActiveRow();
+    const QString id = activeCell(fpSpread2, 1);
+    if (id.isEmpty())
+        return;
+    const QString name = activeCell(fpSpread2, 2);
+    if (ui::showMessage(QStringLiteral("确实要删除角色名称为：") + name + QStringLiteral("吗？"), ui::Icon::Warning,
+                        QStringLiteral("系统提示："), ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    if (!requireUsersRight(QStringLiteral("D")))
+        return;
+    // The role's grants go with it, so that neither its menus nor its
+    // rights stay with the users who held it.
+    db::Transaction tx(core::Db());
+    const QVariantList role{id.toInt()};
+    if (!tx.started() || !core::Db().execute(QStringLiteral("UPDATE inf_role SET yx = 0 WHERE codeid = ?"), role)
+        || !core::Db().execute(QStringLiteral("UPDATE inf_role_mode SET yx = 0 WHERE rolecodeid = ?"), role)
+        || !core::Db().execute(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ?"), role)) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    const QString refusal = lockOutText();
+    if (!refusal.isEmpty()) {
+        showDataError(refusal);
+        return;
+    }
+    if (!tx.commit()) {
+        showDataError(core::Db().lastError().message);
+        return;
+    }
+    core::ResetRightsCache();
+    fpSpread2->deleteRows(row, 1);
+    SearchData1(); // the role names of the user grid
+}
+
+void FrmYHJSLB::OpenDepartments()
+{
+    FrmCreateDep deps(this);
+    ui::runModal(deps);
+    SearchData1(); // department names may have changed
+}
+
+void FrmYHJSLB::popupUserMenu(const QPoint &pos)
+{
+    const QModelIndex at = fpSpread1->indexAt(pos);
+    if (at.isValid())
+        fpSpread1->setActiveCell(at.column() + 1, at.row() + 1);
+    core::cPopupMenu menu;
+    menu.Popup({kUserNewItem, kUserDropItem, kUserModifyItem, QStringLiteral("-"), kYhjslbQuitItem});
+    const QString chosen = menu.SelMenuString();
+    if (chosen == kUserNewItem.trimmed())
+        NewUser();
+    else if (chosen == kUserDropItem.trimmed())
+        DeleteUser();
+    else if (chosen == kUserModifyItem.trimmed())
+        UserProperties();
+    else if (chosen == kYhjslbQuitItem.trimmed())
+        reject();
+}
+
+void FrmYHJSLB::popupRoleMenu(const QPoint &pos)
+{
+    const QModelIndex at = fpSpread2->indexAt(pos);
+    if (at.isValid())
+        fpSpread2->setActiveCell(at.column() + 1, at.row() + 1);
+    core::cPopupMenu menu;
+    menu.Popup({kRoleNewItem, kRoleDropItem, kRoleModifyItem, QStringLiteral("-"), kYhjslbQuitItem});
+    const QString chosen = menu.SelMenuString();
+    if (chosen == kRoleNewItem.trimmed())
+        NewRole();
+    else if (chosen == kRoleDropItem.trimmed())
+        DeleteRole();
+    else if (chosen == kRoleModifyItem.trimmed())
+        RoleProperties();
+    else if (chosen == kYhjslbQuitItem.trimmed())
+        reject();
+}
+
+void OpenUsersAndRoles(QWidget *parent)
+{
+    // Who may manage users is decided by rights, not only by the menu.
+    if (!core::HasModuleRight(kUsersModule)) {
+        core::ShowNoRight();
+        return;
+    }
+    FrmYHJSLB window(parent);
+    ui::runModal(window);
+}
+
+} // namespace vt::admin

@@ -1,0 +1,56 @@
+#pragma once
+// "用户与角色": the users of the administrator's own top-level department
+// and the live roles, with the commands that create, edit and delete them.
+#include <QDialog>
+
+class QAction;
+class QGroupBox;
+class QToolBar;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::admin {
+
+class FrmYHJSLB : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmYHJSLB(QWidget *parent = nullptr);
+
+    // Reload the user grid and the role grid.
+    void SearchData1();
+    void SearchData2();
+
+    // The commands of the tool bar, pop-up menus and Alt keys.
+    void NewUser();
+    void UserProperties();
+    void DeleteUser();
+    void NewRole();
+    void RoleProperties();
+    void DeleteRole();
+    void OpenDepartments();
+
+    spread::SpreadGrid *fpSpread1 = nullptr;
+    spread::SpreadGrid *fpSpread2 = nullptr;
+    QGroupBox *Fm1 = nullptr;
+    QGroupBox *FM2 = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void SetupListGrids();
+    QAction *addCommand(const QString &name, const QString &caption, const QString &tip, QChar key,
+                        void (FrmYHJSLB::*slot)());
+    void popupUserMenu(const QPoint &pos);
+    void popupRoleMenu(const QPoint &pos);
+    QString activeCell(spread::SpreadGrid *grid, int col) const;
+};
+
+// Opens the window modally when the current user holds a right of the
+// users-and-roles module; otherwise shows the refusal.
+void OpenUsersAndRoles(QWidget *parent);
+
+} // namespace vt::admin

@@ -1,0 +1,280 @@
+#include "client/admin/AdminRoutines.h"
+#include "client/admin/FrmRole_ModeSet.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "tests/admin/AdminTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_FrmRole_ModeSet.h"
+
+#include <QtTest>
+
+using namespace vt;
+using admin::FrmRole_ModeSet;
+
+class TstFrmRoleModeSet : public QObject {
+    Q_OBJECT
+
+    static void tickArea(FrmRole_ModeSet &w, const QString &code)
+    {
+        for (int i = 0; i < w.form()->ListView1->topLevelItemCount(); ++i) {
+            if (w.form()->ListView1->topLevelItem(i)->text(2) == code)
+                w.form()->ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        }
+    }
+
+    static bool move(FrmRole_ModeSet &w, bool grant, const QString &key)
+    {
+        QTreeWidget *tree = grant ? w.form()->TVWDB2 : w.form()->TVWDB1;
+        QTreeWidgetItem *node = FrmRole_ModeSet::findNode(tree, key);
+        if (!node)
+            return false;
+        tree->setCurrentItem(node);
+        (grant ? w.form()->Cmd1 : w.form()->Cmd2)->click();
+        return true;
+    }
+
+    // A saved role with the given name and area 01; its id.
+    static int newRole(const QString &name)
+    {
+        FrmRole_ModeSet w(true, 0);
+        w.form()->txtCName->setText(name);
+        tickArea(w, QStringLiteral("01"));
+        test::MessageRecorder rec;
+        return w.SaveRole() ? w.SRoleCodeID : 0;
+    }
+
+    static QString rights(int role, const QString &module)
+    {
+        const QVariant v = test::value(
+            QStringLiteral("SELECT coalesce(cmdcode, 'NULL') FROM inf_role_mode WHERE rolecodeid = ? AND modecode = ?"),
+            {role, module});
+        return v.isValid() ? v.toString() : QStringLiteral("<no row>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_depart (code, zwjc, yx) VALUES ('01', '上海', 1), "
+                                          "('0101', '操作部', 1), ('02', '北京', 1), ('03', '撤销', 0)")));
+        test::signIn(QStringLiteral("ADMIN"));
+    }
+
+    void newRoleSavesAndGrantsScopes()
+    {
+        FrmRole_ModeSet w(true, 0);
+        QCOMPARE(w.form()->ListView1->topLevelItemCount(), 2);
+        QVERIFY(FrmRole_ModeSet::findNode(w.form()->TVWDB2, QStringLiteral("001000053FFOR")));
+        QCOMPARE(w.form()->TVWDB1->topLevelItem(0)->childCount(), 0);
+        // The rights tab opens only after the first save.
+        w.form()->SSTab1->setCurrentIndex(1);
+        QCOMPARE(w.form()->SSTab1->currentIndex(), 0);
+
+        w.form()->txtCName->setText(QStringLiteral("运价员"));
+        w.form()->txtEName->setText(QStringLiteral("rate clerk"));
+        tickArea(w, QStringLiteral("02"));
+        tickArea(w, QStringLiteral("01"));
+        QSignalSpy saved(&w, &FrmRole_ModeSet::saved);
+        test::MessageRecorder rec;
+        w.form()->CmdOK->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统保存成功！")});
+        QCOMPARE(rec.last().title, QStringLiteral("系统提示："));
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!w.IsNew);
+        const int id = w.SRoleCodeID;
+        QVERIFY(id > 1);
+        QCOMPARE(test::value(QStringLiteral("SELECT ename FROM inf_role WHERE codeid = ?"), {id}).toString(),
+                 QStringLiteral("RATE CLERK"));
+        QCOMPARE(test::value(QStringLiteral("SELECT qy FROM inf_role_qy WHERE rolecodeid = ?"), {id}).toString(),
+                 QStringLiteral(";01;02"));
+        w.form()->SSTab1->setCurrentIndex(1);
+        QCOMPARE(w.form()->SSTab1->currentIndex(), 1);
+
+        // Find under the scopes 1 and 3 of one module.
+        QVERIFY(move(w, true, QStringLiteral("001000051FFOR")));
+        QVERIFY(move(w, true, QStringLiteral("001000053FFOR")));
+        QVERIFY(FrmRole_ModeSet::findNode(w.form()->TVWDB1, QStringLiteral("001000053FFOR")));
+        QVERIFY(FrmRole_ModeSet::findNode(w.form()->TVWDB1, QStringLiteral("001000053TID")));
+        QVERIFY(!FrmRole_ModeSet::findNode(w.form()->TVWDB2, QStringLiteral("001000051FFOR")));
+        QVERIFY(FrmRole_ModeSet::findNode(w.form()->TVWDB2, QStringLiteral("001000052FFOR")));
+        // Grants are stored at once; the strings only at the save.
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_qxtemp WHERE roleid = ?"), {id}).toInt(), 2);
+        QCOMPARE(rights(id, QStringLiteral("00100005")), QStringLiteral("NULL"));
+        rec.clear();
+        QVERIFY(w.SaveRole());
+        QCOMPARE(rights(id, QStringLiteral("00100005")), QStringLiteral(";F1;F3"));
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_role_mode WHERE rolecodeid = ? AND cmdcode IS NOT NULL"), {id}).toInt(), 1);
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_role_mode WHERE rolecodeid = ?"), {id}),
+                 test::value(QStringLiteral("SELECT count(*) FROM inf_mode")));
+
+        // A whole module, then the root of the granted tree.
+        QVERIFY(move(w, true, QStringLiteral("00090005SID")));
+        QVERIFY(w.SaveRole());
+        QCOMPARE(rights(id, QStringLiteral("00090005")), QStringLiteral(";D0;E0;M0;N0;P0;F1;F2;F3"));
+        QVERIFY(move(w, false, QStringLiteral("Option")));
+        QCOMPARE(w.form()->TVWDB1->topLevelItem(0)->childCount(), 0);
+        QVERIFY(w.SaveRole());
+        QCOMPARE(rights(id, QStringLiteral("00090005")), QStringLiteral("NULL"));
+        QCOMPARE(rights(id, QStringLiteral("00100005")), QStringLiteral("NULL"));
+    }
+
+    void rootGrantsEverythingAndWithdrawnCommandsStayOut()
+    {
+        const int id = newRole(QStringLiteral("全能"));
+        QVERIFY(id > 0);
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_modecmd SET yx = 0 WHERE modecode = '00100015' AND cmdkey = 'D'")));
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_mode SET yx = 0 WHERE code = '0011'")));
+        FrmRole_ModeSet w(false, id);
+        QCOMPARE(w.form()->txtCName->text(), QStringLiteral("全能"));
+        QCOMPARE(w.form()->ListView1->topLevelItem(0)->checkState(0), Qt::Checked);
+        QCOMPARE(w.form()->ListView1->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QVERIFY(!FrmRole_ModeSet::findNode(w.form()->TVWDB2, QStringLiteral("001000150DFOR")));
+        QVERIFY(!FrmRole_ModeSet::findNode(w.form()->TVWDB2, QStringLiteral("0011FID")));
+        QVERIFY(move(w, true, QStringLiteral("Option")));
+        QCOMPARE(w.form()->TVWDB2->topLevelItem(0)->childCount(), 0);
+        test::MessageRecorder rec;
+        QVERIFY(w.SaveRole());
+        QCOMPARE(rights(id, QStringLiteral("00100015")), QStringLiteral(";E0;M0;N0;P0;F1;F2;F3"));
+        QCOMPARE(rights(id, QStringLiteral("00110005")), QStringLiteral("NULL"));
+        QCOMPARE(rights(id, QStringLiteral("00050035")), QStringLiteral(";A0;D0;E0;M0;N0;P0;F1;F2;F3"));
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_modecmd SET yx = 1 WHERE modecode = '00100015'")));
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_mode SET yx = 1 WHERE code = '0011'")));
+    }
+
+    void noAreaWritesNothing()
+    {
+        const QVariant roles = test::value(QStringLiteral("SELECT count(*) FROM inf_role"));
+        FrmRole_ModeSet w(true, 0);
+        w.form()->txtCName->setText(QStringLiteral("无区域"));
+        test::MessageRecorder rec;
+        QVERIFY(!w.SaveRole());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择信息区域！")});
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_role")), roles);
+        // No name: nothing at all.
+        w.form()->txtCName->clear();
+        tickArea(w, QStringLiteral("01"));
+        rec.clear();
+        QVERIFY(!w.SaveRole());
+        QVERIFY(rec.isEmpty());
+    }
+
+    void failureInsideTheRebuildRollsBack()
+    {
+        const int id = newRole(QStringLiteral("回滚"));
+        QVERIFY(id > 0);
+        FrmRole_ModeSet w(false, id);
+        QVERIFY(move(w, true, QStringLiteral("00100005SID")));
+        test::MessageRecorder rec;
+        QVERIFY(w.SaveRole());
+        const QString before = rights(id, QStringLiteral("00100005"));
+        QVERIFY(before.startsWith(QLatin1Char(';')));
+        QVERIFY(test::exec(QStringLiteral(
+            "CREATE FUNCTION t_fail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'injected failure'; END $$")));
+        QVERIFY(test::exec(QStringLiteral("CREATE TRIGGER t_fail BEFORE UPDATE ON inf_role_mode FOR EACH ROW "
+                                          "WHEN (new.cmdcode IS NOT NULL) EXECUTE FUNCTION t_fail()")));
+        QVERIFY(move(w, true, QStringLiteral("00090005SID")));
+        w.form()->txtCName->setText(QStringLiteral("改了名"));
+        rec.clear();
+        QVERIFY(!w.SaveRole());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText().contains(QStringLiteral("injected failure")));
+        // Names, rows and strings are as before the save.
+        QCOMPARE(test::value(QStringLiteral("SELECT cname FROM inf_role WHERE codeid = ?"), {id}).toString(), QStringLiteral("回滚"));
+        QCOMPARE(rights(id, QStringLiteral("00100005")), before);
+        QCOMPARE(rights(id, QStringLiteral("00090005")), QStringLiteral("NULL"));
+
+        // A new role that fails leaves no role behind and stays new.
+        const QVariant roles = test::value(QStringLiteral("SELECT count(*) FROM inf_role"));
+        FrmRole_ModeSet fresh(true, 0);
+        fresh.form()->txtCName->setText(QStringLiteral("失败的新角色"));
+        tickArea(fresh, QStringLiteral("01"));
+        QVERIFY(test::exec(QStringLiteral("CREATE TRIGGER t_fail_qy BEFORE INSERT ON inf_role_qy FOR EACH ROW EXECUTE FUNCTION t_fail()")));
+        rec.clear();
+        QVERIFY(!fresh.SaveRole());
+        QVERIFY(!rec.texts().contains(QStringLiteral("系统保存成功！")));
+        QVERIFY(fresh.IsNew);
+        QCOMPARE(fresh.SRoleCodeID, 0);
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_role")), roles);
+        QVERIFY(test::exec(QStringLiteral("DROP TRIGGER t_fail ON inf_role_mode")));
+        QVERIFY(test::exec(QStringLiteral("DROP TRIGGER t_fail_qy ON inf_role_qy")));
+        QVERIFY(test::exec(QStringLiteral("DROP FUNCTION t_fail()")));
+    }
+
+    void newRoleKeepsItsOwnId()
+    {
+        // Another workstation's role arrives between the insert and the rebuild.
+        QVERIFY(test::exec(QStringLiteral(
+            "CREATE FUNCTION t_other() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF new.cname = '并发甲' THEN INSERT INTO inf_role (cname, yx) VALUES ('并发乙', 1); END IF; "
+            "RETURN NULL; END $$")));
+        QVERIFY(test::exec(QStringLiteral("CREATE TRIGGER t_other AFTER INSERT ON inf_role FOR EACH ROW EXECUTE FUNCTION t_other()")));
+        const int id = newRole(QStringLiteral("并发甲"));
+        QVERIFY(test::exec(QStringLiteral("DROP TRIGGER t_other ON inf_role")));
+        QCOMPARE(id, test::value(QStringLiteral("SELECT codeid FROM inf_role WHERE cname = '并发甲'")).toInt());
+        const int other = test::value(QStringLiteral("SELECT codeid FROM inf_role WHERE cname = '并发乙'")).toInt();
+        QVERIFY(other > id);
+        QCOMPARE(test::value(QStringLiteral("SELECT qy FROM inf_role_qy WHERE rolecodeid = ?"), {id}).toString(), QStringLiteral(";01"));
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_role_qy WHERE rolecodeid = ?"), {other}).toInt(), 0);
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_role_mode WHERE rolecodeid = ?"), {other}).toInt(), 0);
+    }
+
+    void roleWithoutAreaRowGetsOne()
+    {
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (900, '旧角色', 1)")));
+        FrmRole_ModeSet w(false, 900);
+        QCOMPARE(test::value(QStringLiteral("SELECT '[' || qy || ']' FROM inf_role_qy WHERE rolecodeid = 900")).toString(),
+                 QStringLiteral("[]"));
+    }
+
+    void grantReachesMenuAndRightsAtOnce()
+    {
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_mode (code, cname) VALUES ('0099', '测试组'), ('00990001', '测试模块')")));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_modecmd (modecode, type, cmdkey, cmdname) VALUES ('00990001', 3, 'F', '查询')")));
+        const int id = newRole(QStringLiteral("菜单"));
+        QVERIFY(id > 0);
+        const QString held = QString::number(id) + QLatin1Char(';');
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('MENUUSER', '菜单用户', ?, 1)"),
+                           {held}));
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_user SET rolecode = '1;' || ? WHERE userid = 'ADMIN'"), {held}));
+        test::signIn(QStringLiteral("MENUUSER"));
+        {
+            mainwindow::MDIFrmMain main;
+            QVERIFY(!main.menuAction(100005));
+        }
+        test::signIn(QStringLiteral("ADMIN"));
+        QVERIFY(!core::HasCmdRight(QStringLiteral("00990001"), QStringLiteral("F3"))); // read and kept
+        {
+            FrmRole_ModeSet w(false, id);
+            QVERIFY(move(w, true, QStringLiteral("00100005SID")));
+            QVERIFY(move(w, true, QStringLiteral("00990001SID")));
+            test::MessageRecorder rec;
+            QVERIFY(w.SaveRole());
+        }
+        // The change applies at once in this run ...
+        QVERIFY(core::HasCmdRight(QStringLiteral("00990001"), QStringLiteral("F3")));
+        // ... and the user's menus have the item once they are built again.
+        test::signIn(QStringLiteral("MENUUSER"));
+        QVERIFY(core::HasCmdRight(QStringLiteral("00100005"), QStringLiteral("F3")));
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.menuAction(100005));
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_user SET rolecode = '1;' WHERE userid = 'ADMIN'")));
+        test::signIn(QStringLiteral("ADMIN"));
+    }
+
+    void administratorRoleCannotLoseTheUsersWindow()
+    {
+        FrmRole_ModeSet w(false, 1);
+        tickArea(w, QStringLiteral("01"));
+        QVERIFY(move(w, false, QStringLiteral("00050010SID")));
+        test::MessageRecorder rec;
+        QVERIFY(!w.SaveRole());
+        QCOMPARE(rec.texts(), QStringList{admin::kLastAdminText});
+        QVERIFY(rights(1, QStringLiteral("00050010")).contains(QStringLiteral("M0")));
+        QVERIFY(move(w, true, QStringLiteral("00050010SID")));
+        QVERIFY(w.SaveRole());
+    }
+};
+
+QTEST_MAIN(TstFrmRoleModeSet)
+#include "tst_frmrole_modeset.moc"
