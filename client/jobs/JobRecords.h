@@ -356,7 +356,8 @@ public:
     enum Column {
         AIDCol, YWLSHCol, MAWBCol, HAWBCol, SFYJCol, JSTSCol, JSSMCol, FHFSBMCol, FHFSMCCol, FHFSSMCol, CZXXCol,
         Remark1Col, REMARK2Col, Remark3Col, Remark4Col, Remark5Col, Remark6Col, Remark7Col, REMARK8Col, REMARK9Col,
-        DelFlagCol // no property: only DeleteByID sets it, ColumnCount
+        DelFlagCol, // no property: only DeleteByID sets it
+        ColumnCount
     };
     static constexpr core::ColumnDef Columns[] = {
         {"AID",     core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Identity},
@@ -461,7 +462,8 @@ public:
     VT_COLUMN(DLRMCCol, DLRMC)
     VT_COLUMN(DLRTDCol, DLRTD)
     // The column TYPE.
-    VT_COLUMN(TYPECol, type1)
+    QString type1() const { return value(TYPECol); }
+    bool settype1(const QString &newValue) { return setValue(TYPECol, newValue); }
 
     // Removes the job's rows. Runs nothing and gives false when this object
     // has no AID or the number is empty.
