@@ -303,7 +303,9 @@ bool WriteCategoryParameters(QString *error)
     QVariantList values;
     for (int i = 0; i < 20; ++i) {
         sets << QStringLiteral("cs_%1 = ?").arg(i);
-        values << parts.value(i);
+        // A missing value is empty text, never NULL.
+        const QString v = parts.value(i);
+        values << (v.isNull() ? QStringLiteral("") : v);
     }
     values << CurrentUserName << CategoryCode;
     // Every row of the code, live or deleted, as the request always did.

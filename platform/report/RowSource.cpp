@@ -29,8 +29,11 @@ QueryParameters requestParameters(const QString &keys, const QString &userName)
 {
     QueryParameters p;
     const QStringList parts = keys.isEmpty() ? QStringList() : keys.split(QLatin1Char(','));
-    for (int i = 0; i < 20; ++i)
-        p.insert(QStringLiteral("CS_%1").arg(i), parts.value(i));
+    for (int i = 0; i < 20; ++i) {
+        // A missing value is empty text, never NULL.
+        const QString v = parts.value(i);
+        p.insert(QStringLiteral("CS_%1").arg(i), v.isNull() ? QStringLiteral("") : v);
+    }
     p.insert(QStringLiteral("ZBR"), userName);
     return p;
 }
