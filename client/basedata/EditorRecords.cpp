@@ -73,7 +73,6 @@ bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const 
     return true;
 }
 
-VT_REGISTER_RECORD_TABLE(Inf_ExchangeRate)
 VT_REGISTER_RECORD_TABLE(Inf_Country)
 VT_REGISTER_RECORD_TABLE(PortEntry)
 

@@ -17,8 +17,8 @@ public:
         {"SCur",           core::ColumnType::VarChar,  10, 0, false, "宿币种"},
         {"Norm",           core::ColumnType::Int,      10, 0, false, "基数"},
         {"RateofExchange", core::ColumnType::Decimal,  18, 8, true,  "比率"},
-        {"InureDate",      core::ColumnType::DateTime,  8, 0, true,  "生效日期"},
-        {"LapseDate",      core::ColumnType::DateTime,  8, 0, true,  "失效日期"},
+        {"InureDate",      core::ColumnType::Date,      8, 0, true,  "生效日期"},
+        {"LapseDate",      core::ColumnType::Date,      8, 0, true,  "失效日期"},
     };
     VT_COLUMN_LIST_CHECK();
     Inf_ExchangeRate();

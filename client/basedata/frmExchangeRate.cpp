@@ -63,7 +63,7 @@ bool SwitchBaseCurrency(const QString &curID)
             Inf_CurrencyKind before = c;
             c.setStandardCur(want);
             if (!before.ObjToDb(c, &before)) {
-                ReportRecordFailure(c);
+                ReportRecordFailure(before);
                 return false; // the transaction rolls back
             }
         }

@@ -112,7 +112,8 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
     const QString last = lastUserId();
     if (!last.isEmpty())
         txtUser->setText(last);
-    // The account sets of the file, the default one chosen.
+    // The account sets of the file, the default one chosen; without a
+    // default none is, so that the login says the file lacks one.
     QString unreadable;
     if (const auto sets = localstore::AccountSetFile(AccountSetFilePath).readAll(&unreadable)) {
         int chosen = -1;
@@ -121,7 +122,7 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
                 chosen = int(CboZT->count());
             CboZT->addItem(s.name);
         }
-        CboZT->setCurrentIndex(chosen >= 0 ? chosen : 0);
+        CboZT->setCurrentIndex(chosen);
     }
     resize(360, 240);
 }

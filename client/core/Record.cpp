@@ -318,31 +318,38 @@ bool Record::run(const SqlStatement &st)
 
 bool Record::ObjToDb(Record &obj, const Record *objOld)
 {
-    if (obj.m_def != m_def || (objOld && objOld->m_def != m_def)) {
-        setError(QString(), QStringLiteral("对象类型不符"));
-        return false;
-    }
-    if (m_def->keys.empty())
-        return insertRow(obj);
-    if (!ready())
-        return false;
-    QStringList conditions;
-    QVariantList params;
-    for (int k : m_def->keys) {
-        conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
-        params << m_values[size_t(k)];
-    }
-    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                       .arg(m_def->name, conditions.join(QStringLiteral(" AND "))),
-                                   params);
-    if (!n.isValid()) {
-        // A save that silently did nothing would look done.
-        m_lastError = Db().lastError();
-        return false;
-    }
-    if (n.toLongLong() == 0)
-        return insertRow(obj);
-    return updateRow(obj, objOld);
+    const auto save = [&]() -> bool {
+        if (obj.m_def != m_def || (objOld && objOld->m_def != m_def)) {
+            setError(QString(), QStringLiteral("对象类型不符"));
+            return false;
+        }
+        if (m_def->keys.empty())
+            return insertRow(obj);
+        if (!ready())
+            return false;
+        QStringList conditions;
+        QVariantList params;
+        for (int k : m_def->keys) {
+            conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
+            params << m_values[size_t(k)];
+        }
+        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                           .arg(m_def->name, conditions.join(QStringLiteral(" AND "))),
+                                       params);
+        if (!n.isValid()) {
+            // A save that silently did nothing would look done.
+            m_lastError = Db().lastError();
+            return false;
+        }
+        if (n.toLongLong() == 0)
+            return insertRow(obj);
+        return updateRow(obj, objOld);
+    };
+    const bool ok = save();
+    // Callers show the error of the object they saved, whichever object ran the save.
+    if (&obj != this)
+        obj.m_lastError = m_lastError;
+    return ok;
 }
 
 bool Record::insertRow(Record &obj)

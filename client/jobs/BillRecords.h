@@ -48,10 +48,10 @@ namespace vt::jobs {
     {"TD_QFRQ",     ::vt::core::ColumnType::VarChar,   50, 0, true,  "签发日期"},                                                             \
     {"TD_QFDD",     ::vt::core::ColumnType::VarChar,  500, 0, true,  "签发地点"},                                                             \
     {"TD_TDHWMS",   ::vt::core::ColumnType::VarChar, TDHWMS_LENGTH, 0, true, "提单货物描述"},                                                 \
-    {"TD_JS",       ::vt::core::ColumnType::Decimal,   18, 0, true,  "件数", "0"},                                                            \
-    {"TD_MZ",       ::vt::core::ColumnType::Decimal,   18, 0, true,  "毛重", "0"},                                                            \
-    {"TD_JFZL",     ::vt::core::ColumnType::Decimal,   18, 0, true,  "计费重量", "0"},                                                        \
-    {"TD_TJ",       ::vt::core::ColumnType::Decimal,   18, 0, true,  "体积", "0"},                                                            \
+    {"TD_JS",       ::vt::core::ColumnType::Decimal,   22, 4, true,  "件数", "0"},                                                            \
+    {"TD_MZ",       ::vt::core::ColumnType::Decimal,   22, 4, true,  "毛重", "0"},                                                            \
+    {"TD_JFZL",     ::vt::core::ColumnType::Decimal,   22, 4, true,  "计费重量", "0"},                                                        \
+    {"TD_TJ",       ::vt::core::ColumnType::Decimal,   22, 4, true,  "体积", "0"},                                                            \
     {"TD_BJMM",     ::vt::core::ColumnType::VarChar,  500, 0, true,  "标计唛码"},                                                             \
     {"TD_TOTAL",    ::vt::core::ColumnType::VarChar,  500, 0, true,  "TOTAL"},                                                                \
     {"DelFlag",     ::vt::core::ColumnType::SmallInt,  50, 0, true,  ""},                                                                     \

@@ -16,16 +16,16 @@ public:
     enum Column { GZHCol, YWLXCol, YWLSHCol, GZHZTMCCol, TDZTMCCol, FYZTMCCol, JSZTMCCol, LRRYCol, LRSJCol, SCCol, ColumnCount
     };
     static constexpr core::ColumnDef Columns[] = {
-        {"GZH",     core::ColumnType::VarChar,  50, 0, false, "工作号"},
+        {"GZH",     core::ColumnType::VarChar,  50, 0, true,  "工作号"},
         {"YWLX",    core::ColumnType::VarChar,  20, 0, true,  "业务类型"},
-        {"YWLSH",   core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"YWLSH",   core::ColumnType::VarChar,  50, 0, false,  "业务流水号", "", core::Key},
         {"GZHZTMC", core::ColumnType::VarChar,  50, 0, true,  "工作号状态名称"},
         {"TDZTMC",  core::ColumnType::VarChar,  50, 0, true,  ""},
         {"FYZTMC",  core::ColumnType::VarChar,  50, 0, true,  "费用状态名称"},
         {"JSZTMC",  core::ColumnType::Char,     10, 0, true,  "结算状态名称"},
         {"LRRY",    core::ColumnType::VarChar,  20, 0, true,  "录入人员"},
         {"LRSJ",    core::ColumnType::DateTime,  8, 3, true,  "录入时间", "", core::DefaultToday},
-        {"SC",      core::ColumnType::TinyInt,   3, 0, true,  "删除", "0"},
+        {"SC",      core::ColumnType::TinyInt,   3, 0, false,  "删除", "0"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_GZZB>;
@@ -72,7 +72,7 @@ public:
     static constexpr core::ColumnDef Columns[] = {
         {"JFZLDW",       core::ColumnType::VarChar,    50, 0, true, "计费重量单位"},
         {"JSDW",         core::ColumnType::VarChar,    50, 0, true, "件数单位"},
-        {"YWLSH",        core::ColumnType::VarChar,    50, 0, true, "业务流水号", "", core::Key},
+        {"YWLSH",        core::ColumnType::VarChar,    50, 0, false, "业务流水号", "", core::Key},
         {"WTBH",         core::ColumnType::VarChar,    50, 0, true, "委托编号"},
         {"WTRQ",         core::ColumnType::DateTime,    8, 3, true, "委托日期", "", core::DefaultToday},
         {"CKH",          core::ColumnType::VarChar,    50, 0, true, "参考号"},
@@ -147,7 +147,7 @@ public:
         {"FCSJ",         core::ColumnType::DateTime,    8, 3, true, "放仓时间", "", core::DefaultToday},
         {"BHSJ",         core::ColumnType::DateTime,    8, 3, true, "备货时间", "", core::DefaultToday},
         {"ZHSJ",         core::ColumnType::DateTime,    8, 3, true, "装货时间", "", core::DefaultToday},
-        {"JFZL",         core::ColumnType::Decimal,    10, 0, true, "JFZL"},
+        {"JFZL",         core::ColumnType::Decimal,    16, 4, true, "JFZL"},
         {"CYDLDM",       core::ColumnType::Char,       50, 0, true, "CYDLDM"},
         {"CYDLMC",       core::ColumnType::Char,      250, 0, true, "CYDLMC"},
         {"WTFHRADRESS",  core::ColumnType::Char,      250, 0, true, "WTFHRADRESS"},
@@ -272,7 +272,7 @@ public:
     };
     static constexpr core::ColumnDef Columns[] = {
         {"AID",       core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Identity},
-        {"YWLSH",     core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"YWLSH",     core::ColumnType::VarChar,  50, 0, false,  "业务流水号", "", core::Key},
         {"DLGSDM",    core::ColumnType::VarChar,  50, 0, true,  "代理公司代码"},
         {"DLGSMC",    core::ColumnType::VarChar, 150, 0, true,  "代理公司名称"},
         {"DLREMARK1", core::ColumnType::VarChar, 500, 0, true,  "代理REMARK1"},
@@ -361,7 +361,7 @@ public:
     };
     static constexpr core::ColumnDef Columns[] = {
         {"AID",     core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Identity},
-        {"YWLSH",   core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"YWLSH",   core::ColumnType::VarChar,  50, 0, false,  "业务流水号", "", core::Key},
         {"MAWB",    core::ColumnType::VarChar,  50, 0, true,  "MAWB"},
         {"HAWB",    core::ColumnType::VarChar, 1000, 0, true, "HAWB"},
         {"SFYJ",    core::ColumnType::BigInt,   19, 0, true,  "是否月结", "0"},
@@ -381,7 +381,7 @@ public:
         {"REMARK8", core::ColumnType::VarChar, 500, 0, true,  "REMARK8"},
         {"REMARK9", core::ColumnType::VarChar, 500, 0, true,  "REMARK9"},
         // Written only by DeleteByID; a saved row is live.
-        {"DelFlag", core::ColumnType::SmallInt,  5, 0, true,  "", "0", core::NotLoaded},
+        {"DelFlag", core::ColumnType::SmallInt,  5, 0, false,  "", "0", core::NotLoaded},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_QTXX>;
@@ -426,7 +426,7 @@ public:
     };
     static constexpr core::ColumnDef Columns[] = {
         {"AID",   core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Identity},
-        {"YWLSH", core::ColumnType::VarChar,  50, 0, true,  "业务流水号", "", core::Key},
+        {"YWLSH", core::ColumnType::VarChar,  50, 0, false,  "业务流水号", "", core::Key},
         {"FHRDM", core::ColumnType::VarChar,  50, 0, true,  "发货人代码"},
         {"FHRMC", core::ColumnType::VarChar, 150, 0, true,  "发货人名称"},
         {"FHRTD", core::ColumnType::VarChar, 500, 0, true,  "发货人提单"},
@@ -480,13 +480,13 @@ public:
     };
     static constexpr core::ColumnDef Columns[] = {
         {"AID",    core::ColumnType::BigInt,  19, 0, false, "自动编码", "0", core::Key | core::Identity},
-        {"YWLSH",  core::ColumnType::VarChar, 50, 0, true,  "业务流水号"},
-        {"LONG1",  core::ColumnType::Decimal, 18, 0, true,  "长", "0"},
-        {"WIDTH",  core::ColumnType::Decimal, 18, 0, true,  "宽", "0"},
-        {"HEIGHT", core::ColumnType::Decimal, 18, 0, true,  "高", "0"},
-        {"TJ",     core::ColumnType::Decimal, 18, 0, true,  "体积", "0"},
-        {"JS",     core::ColumnType::Decimal, 18, 0, true,  "件数", "0"},
-        {"JL",     core::ColumnType::Decimal, 18, 0, true,  "重量", "0"},
+        {"YWLSH",  core::ColumnType::VarChar, 50, 0, false,  "业务流水号"},
+        {"LONG1",  core::ColumnType::Decimal, 22, 4, true,  "长", "0"},
+        {"WIDTH",  core::ColumnType::Decimal, 22, 4, true,  "宽", "0"},
+        {"HEIGHT", core::ColumnType::Decimal, 22, 4, true,  "高", "0"},
+        {"TJ",     core::ColumnType::Decimal, 22, 4, true,  "体积", "0"},
+        {"JS",     core::ColumnType::Decimal, 22, 4, true,  "件数", "0"},
+        {"JL",     core::ColumnType::Decimal, 22, 4, true,  "重量", "0"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_CMZ>;

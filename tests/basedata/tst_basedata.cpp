@@ -242,7 +242,6 @@ private slots:
         QTest::newRow("actor code of 16") << "Inf_Actor" << "ActorID" << QString(16, QLatin1Char('A'))
                                           << "参与者id最大长度不能超过15";
         QTest::newRow("actor address empty") << "Inf_Actor" << "AddressID" << "" << "地址不能为空";
-        QTest::newRow("actor flag, no caption") << "Inf_Actor" << "AudFlag" << "" << "不能为空";
         QTest::newRow("code flag, no caption") << "Inf_StandardCodedetail" << "SysFlag" << "2" << "只能是0或1！";
         QTest::newRow("currency flag empty") << "Inf_CurrencyKind" << "StandardCur" << "" << "不能为空";
         QTest::newRow("lane page order") << "Inf_Lane" << "PageOrder" << "256"

@@ -50,7 +50,7 @@ class TstRecordSchema : public QObject {
     QHash<QString, ServerColumn> serverColumns(const QString &table, QString &error)
     {
         QHash<QString, ServerColumn> cols;
-        const auto rs = core::Db().query(QStringLiteral(
+        auto rs = core::Db().query(QStringLiteral(
             "SELECT c.column_name, CASE WHEN c.data_type = 'USER-DEFINED' THEN c.udt_name ELSE c.data_type END AS t, "
             "coalesce(c.character_maximum_length, c.numeric_precision, -1) AS len, "
             "coalesce(c.numeric_scale, -1) AS sc, c.is_nullable = 'YES' AS nullable, "
@@ -77,7 +77,7 @@ class TstRecordSchema : public QObject {
     QList<QStringList> uniqueKeys(const QString &table, QString &error)
     {
         QList<QStringList> keys;
-        const auto rs = core::Db().query(QStringLiteral(
+        auto rs = core::Db().query(QStringLiteral(
             "SELECT string_agg(a.attname, ',' ORDER BY a.attname) AS cols FROM pg_index i "
             "JOIN pg_class t ON t.oid = i.indrelid AND t.relnamespace = current_schema()::regnamespace "
             "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "

@@ -173,6 +173,8 @@ private slots:
     void staffCodeAndTypeCode()
     {
         QVERIFY(exec(QStringLiteral("UPDATE inf_user SET rydm = ' ZS ' WHERE userid = 'ADMIN'")));
+        // As the user editor does after changing a staff code.
+        core::ForgetCurrentUserCode();
         QVERIFY(addRule(QStringLiteral("T_USER"), QStringLiteral("<UserCode>-<TypeCode>-<X>"), 3, QStringLiteral("0"),
                         QStringLiteral("''"), 0));
         QCOMPARE(core::GetAutoID(QStringLiteral("T_USER"), QStringLiteral("帐单应收")), QStringLiteral("ZS-帐单应收-001"));

@@ -316,8 +316,8 @@ private slots:
         A_TDFYXX source;
         for (int i = 0; i < int(source.table().columns.size()); ++i) {
             const auto &c = source.table().columns[size_t(i)];
-            QString v = c.type == QLatin1String("datetime") ? QStringLiteral("2026-12-01")
-                : (c.type == QLatin1String("varchar") ? c.name.left(4) : QStringLiteral("3"));
+            QString v = c.type == core::ColumnType::DateTime ? QStringLiteral("2026-12-01")
+                : (c.type == core::ColumnType::VarChar ? c.name.left(4) : QStringLiteral("3"));
             QVERIFY2(source.setValue(i, v), qPrintable(c.name));
         }
         A_TDFYXX target;

@@ -311,12 +311,16 @@ private slots:
         QVERIFY(!A_WTJH2().DeleteByID(QString()));
     }
 
-    void masterWithEmptyNumberKeepsText()
+    void masterWithoutNumberStoresNone()
     {
+        // The number is unique: two jobs without one must not collide on ''.
         A_GZZB g;
         QVERIFY(g.setYWLSH(QStringLiteral("GZ-EMPTY")));
         QVERIFY(g.ObjToDb());
-        QCOMPARE(stored(QStringLiteral("SELECT gzh FROM a_gzzb WHERE ywlsh = 'GZ-EMPTY'")), QString());
+        A_GZZB second;
+        QVERIFY(second.setYWLSH(QStringLiteral("GZ-EMPTY2")));
+        QVERIFY(second.ObjToDb());
+        QCOMPARE(stored(QStringLiteral("SELECT gzh FROM a_gzzb WHERE ywlsh = 'GZ-EMPTY'")), QStringLiteral("<null>"));
         QCOMPARE(stored(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = 'GZ-EMPTY'")), QStringLiteral("<null>"));
         A_GZZB::Collection coll;
         QVERIFY(g.GetA_GZZB(coll, QStringLiteral("GZ-EMPTY")));

@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(c.scalar(sql, {QStringLiteral("a")}).toInt(), 0);
         const int before = prepared();
         for (int i = 0; i < 5; ++i)
-            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code, n) VALUES (?, ?)"), {QStringLiteral("k%1").arg(i), i}));
+            // A statement text no earlier test ran, so that it is prepared here.
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (n, code) VALUES (?, ?)"), {i, QStringLiteral("k%1").arg(i)}));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(c.scalar(sql, {QStringLiteral("k%1").arg(i)}).toInt(), 1);
         // One more statement on the server for the insert, none per call.
