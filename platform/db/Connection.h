@@ -66,6 +66,8 @@ public:
     bool rollbackToSavepoint(const QString &name);
 
     const DbError &lastError() const { return m_lastError; }
+    // For readers that run on the connection's handle (RowReader).
+    void setLastError(const DbError &error) { m_lastError = error; }
 
 private:
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &params);
