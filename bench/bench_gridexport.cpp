@@ -109,6 +109,6 @@ int main(int argc, char **argv)
     std::printf("cells: %d rows x %d columns\n", kRows, kCols);
     std::printf("libxlsxwriter direct: %lld ms\n", static_cast<long long>(direct));
     std::printf("grid export:          %lld ms\n", static_cast<long long>(exported));
-    std::printf("ratio: %.2f (goal <= 1.30)\n", direct > 0 ? double(exported) / double(direct) : 0.0);
+    std::printf("ratio: %.2f (goal <= 1.10)\n", direct > 0 ? double(exported) / double(direct) : 0.0);
     return 0;
 }

@@ -39,6 +39,29 @@ QString benchStatement(const QString &extra)
 
 volatile qsizetype benchSink = 0;
 
+// Waits for the grid's next painted frame.
+struct BenchPaintWatch : QObject {
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void benchPainted(vt::spread::SpreadGrid *grid)
+{
+    BenchPaintWatch w;
+    grid->viewport()->installEventFilter(&w);
+    grid->viewport()->update();
+    for (int i = 0; i < 1000 && !w.painted; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    grid->viewport()->removeEventFilter(&w);
+}
+
+int benchFailures = 0;
+
 // Runs the statement and reads every value as text, as a grid fill would.
 double benchBare(const QString &sql, const QVariantList &values, int *rows)
 {
@@ -75,10 +98,13 @@ double benchBest(F &&f)
     return best;
 }
 
-void benchReport(const char *what, double list, double bare, int rows)
+void benchReport(const char *what, double list, double bare, int listRows, int bareRows)
 {
-    std::printf("%-22s %8d rows  list %8.1f ms  bare query %8.1f ms  ratio %.2f\n", what, rows, list, bare,
-                bare > 0 ? list / bare : 0.0);
+    std::printf("%-22s list %8d rows %8.1f ms   bare query %8d rows %8.1f ms   ratio %.2f (goal <= 1.25)%s\n", what,
+                listRows, list, bareRows, bare, bare > 0 ? list / bare : 0.0,
+                listRows == bareRows ? "" : "   ROW COUNTS DIFFER");
+    if (listRows != bareRows)
+        ++benchFailures;
 }
 
 } // namespace
@@ -109,17 +135,20 @@ int main(int argc, char **argv)
     // Warm the server's cache and the local layout file once.
     { vt::mainwindow::MDIFrmMain warm; }
 
-    const double bareAll = benchBest([&] { return benchBare(benchStatement(QString()), {type}, &rows); });
-    const double open = benchBest([&] {
-        QElapsedTimer t;
-        t.start();
-        vt::mainwindow::MDIFrmMain w;
-        return double(t.nsecsElapsed()) / 1e6;
-    });
-    benchReport("open sea-export list", open, bareAll, rows);
-
     vt::mainwindow::MDIFrmMain w;
     w.show();
+    const double bareAll = benchBest([&] { return benchBare(benchStatement(QString()), {type}, &rows); });
+    // Opening the list: the tree's sea-export node, up to the first painted frame.
+    const double open = benchBest([&] {
+        w.selectTreeNode(QStringLiteral("C0101")); // another list first
+        QElapsedTimer t;
+        t.start();
+        w.selectTreeNode(QStringLiteral("C1101"));
+        benchPainted(w.Grid());
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    benchReport("open sea-export list", open, bareAll, w.Grid()->MaxRows(), rows);
+
     const double bareState =
         benchBest([&] { return benchBare(benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ?")), {state, type}, &rows); });
     const double filter = benchBest([&] {
@@ -127,9 +156,10 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         w.ComboState()->setCurrentText(state);
+        benchPainted(w.Grid());
         return double(t.nsecsElapsed()) / 1e6;
     });
-    benchReport("filter by state", filter, bareState, w.Grid()->MaxRows());
+    benchReport("filter by state", filter, bareState, w.Grid()->MaxRows(), rows);
 
     QStringList parts;
     QVariantList values{state};
@@ -146,9 +176,10 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         w.searchEnter();
+        benchPainted(w.Grid());
         return double(t.nsecsElapsed()) / 1e6;
     });
-    benchReport("search text + state", search, bareSearch, w.Grid()->MaxRows());
+    benchReport("search text + state", search, bareSearch, w.Grid()->MaxRows(), rows);
 
     // VT_BENCH_SHOT=<file.png>: a picture of the window with every job shown.
     const QString shot = benchEnv("VT_BENCH_SHOT", "");
@@ -162,5 +193,5 @@ int main(int argc, char **argv)
         if (!w.grab().save(shot))
             std::fprintf(stderr, "cannot write %s\n", qPrintable(shot));
     }
-    return 0;
+    return benchFailures == 0 ? 0 : 5;
 }

@@ -1,18 +1,24 @@
-// Fills the grid with 100,000 rows of 40 columns and compares the time with
-// the bare fetch of the same rows; prints the grid's memory per cell.
+// Fills the grid with 100,000 rows of 40 columns by each path and compares
+// it with the bare forward-only query of the same rows. Every path runs in a
+// fresh process of its own (this program started again with --path), from
+// the query to the first painted frame, construction and teardown included;
+// its peak memory is compared with the data as UTF-8 text.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default postgres).
+#include "client/grid/GridLayout.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
-#include <ctime>
-#include <malloc.h>
+#include <map>
 
 namespace {
 
@@ -31,34 +37,133 @@ QString createTable()
         switch (i % 10) {
         case 0: cols << QStringLiteral("'JOB' || lpad(g::text, 8, '0') AS %1").arg(n); break;
         case 1: cols << QStringLiteral("'上海远洋货运代理有限公司' || (g % 97) AS %1").arg(n); break;
-        case 2: cols << QStringLiteral("((g * 37 + %2) %% 100000) * 1.2345::numeric(19, 4) AS %1").arg(n).arg(i).replace("%%", "%"); break;
-        case 3: cols << QStringLiteral("date '2024-01-01' + (g %% 365) AS %1").arg(n).replace("%%", "%"); break;
-        case 4: cols << QStringLiteral("(g %% 1000) AS %1").arg(n).replace("%%", "%"); break;
-        case 5: cols << QStringLiteral("CASE WHEN g %% 3 = 0 THEN NULL ELSE 'CNSHA' END AS %1").arg(n).replace("%%", "%"); break;
-        case 6: cols << QStringLiteral("(g %% 2 = 0) AS %1").arg(n).replace("%%", "%"); break;
-        case 7: cols << QStringLiteral("'MSKU' || (1000000 + g %% 9000000)::text AS %1").arg(n).replace("%%", "%"); break;
+        case 2: cols << QStringLiteral("((g * 37 + %2) % 100000) * 1.2345::numeric(19, 4) AS %1").arg(n).arg(i); break;
+        case 3: cols << QStringLiteral("date '2024-01-01' + (g % 365) AS %1").arg(n); break;
+        case 4: cols << QStringLiteral("(g % 1000) AS %1").arg(n); break;
+        case 5: cols << QStringLiteral("CASE WHEN g % 3 = 0 THEN NULL ELSE 'CNSHA' END AS %1").arg(n); break;
+        case 6: cols << QStringLiteral("(g % 2 = 0) AS %1").arg(n); break;
+        case 7: cols << QStringLiteral("'MSKU' || (1000000 + g % 9000000)::text AS %1").arg(n); break;
         case 8: cols << QStringLiteral("'USD' AS %1").arg(n); break;
-        default: cols << QStringLiteral("'备注' || (g %% 10) AS %1").arg(n).replace("%%", "%"); break;
+        default: cols << QStringLiteral("'备注' || (g % 10) AS %1").arg(n); break;
         }
     }
-    return QStringLiteral("CREATE TEMP TABLE bench_rows AS SELECT %1 FROM generate_series(1, 100000) g")
+    return QStringLiteral("CREATE UNLOGGED TABLE bench_rows AS SELECT %1 FROM generate_series(1, 100000) g")
         .arg(cols.join(QStringLiteral(", ")));
 }
 
-// Microseconds of CPU this process used: on a busy machine the wall clock
-// also counts time spent waiting for a core.
-qint64 cpuMicros()
+const QString kSql = QStringLiteral("SELECT * FROM bench_rows");
+
+qint64 procStatus(const char *key)
 {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
 }
 
-qint64 heapInUse()
+// Shows the grid and waits for its first painted frame.
+struct PaintWatch : QObject {
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void showAndPaint(vt::spread::SpreadGrid &grid)
 {
-    const struct mallinfo2 mi = mallinfo2();
-    return qint64(mi.uordblks + mi.hblkhd);
+    PaintWatch w;
+    grid.viewport()->installEventFilter(&w);
+    grid.resize(1200, 700);
+    grid.show();
+    for (int i = 0; i < 1000 && !w.painted; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    grid.viewport()->removeEventFilter(&w);
 }
+
+volatile qint64 benchSink = 0;
+
+// One path in this process: prints "ms peakBytes rows cols".
+int runPath(const QString &path, vt::db::Connection &db)
+{
+    const qint64 base = procStatus("VmRSS:");
+    QElapsedTimer t;
+    t.start();
+    int rows = 0, cols = 0;
+    if (path == u"bare") {
+        // The reference: the forward-only query, every value read once.
+        QSqlQuery q(db.database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(kSql))
+            return 3;
+        cols = q.record().count();
+        qint64 chars = 0;
+        while (q.next()) {
+            for (int i = 0; i < cols; ++i)
+                chars += q.value(i).toString().size();
+            ++rows;
+        }
+        benchSink = chars;
+    } else if (path == u"libpq") {
+        // The floor: the same rows through libpq alone, nothing kept.
+        vt::db::RowReader r(db);
+        if (!r.exec(kSql))
+            return 3;
+        cols = r.fieldCount();
+        qint64 bytes = 0;
+        while (r.next()) {
+            for (int i = 0; i < cols; ++i)
+                bytes += r.value(i).size();
+            ++rows;
+        }
+        benchSink = bytes;
+    } else {
+        auto grid = std::make_unique<vt::spread::SpreadGrid>();
+        if (path == u"streamed") {
+            vt::db::RowReader r(db);
+            if (!r.exec(kSql) || !grid->fillFromReader(r))
+                return 3;
+        } else if (path == u"recordset") {
+            auto rs = vt::db::Recordset::read(db, kSql);
+            if (!rs)
+                return 3;
+            // Columns by field name, as the list windows fill them.
+            grid->setMaxCols(rs->fieldCount());
+            for (int c = 1; c <= rs->fieldCount(); ++c)
+                grid->setDataField(c, rs->fieldName(c - 1));
+            vt::grid::FillSpreadFromRecordset(&*rs, grid.get(), 0);
+        } else if (path == u"qtquery") {
+            QSqlQuery q(db.database());
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!q.exec(kSql))
+                return 3;
+            grid->fillFromQuery(q);
+        } else {
+            return 4;
+        }
+        rows = grid->MaxRows();
+        cols = grid->MaxCols();
+        showAndPaint(*grid);
+        grid.reset();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const qint64 peak = procStatus("VmHWM:") - base;
+    std::printf("%.3f %lld %d %d\n", ms, static_cast<long long>(peak), rows, cols);
+    return 0;
+}
+
+struct Result {
+    double ms = 1e18;
+    qint64 peak = 0;
+    int rows = 0;
+};
 
 } // namespace
 
@@ -74,110 +179,60 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "connection failed: %s\n", qPrintable(db.lastError().message));
         return 1;
     }
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == u"--path")
+        return runPath(args[2], db);
+
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS bench_rows"));
     if (!db.execute(createTable())) {
         std::fprintf(stderr, "table failed: %s\n", qPrintable(db.lastError().message));
         return 1;
     }
-    const QString sql = QStringLiteral("SELECT * FROM bench_rows");
-    const int runs = 5; // the best of five: other work on the machine only adds
+    QStringList lengths;
+    for (int i = 1; i <= 40; ++i)
+        lengths << QStringLiteral("coalesce(octet_length(c%1::text), 0)").arg(i);
+    const qint64 textBytes =
+        db.scalar(QStringLiteral("SELECT sum(%1) FROM bench_rows").arg(lengths.join(u'+'))).toLongLong();
 
-    // The bare fetch: every value of every row read once.
-    qint64 bare = -1, bareCpu = -1;
-    int rows = 0;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        const qint64 c0 = cpuMicros();
-        QSqlQuery q(db.database());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.exec(sql);
-        const int n = q.record().count();
-        rows = 0;
-        qint64 touched = 0;
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                touched += q.value(i).isNull() ? 0 : 1;
-            ++rows;
+    const QStringList paths{"bare", "libpq", "streamed", "recordset", "qtquery"};
+    std::map<QString, Result> best;
+    const int rounds = 3; // alternating; the best of each counts, as other work only adds
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &path : paths) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--path"), path});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "path %s failed (%d)\n", qPrintable(path), child.exitCode());
+                return 2;
+            }
+            const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+            Result &r = best[path];
+            r.ms = std::min(r.ms, f.value(0).toDouble());
+            r.peak = std::max(r.peak, f.value(1).toLongLong());
+            r.rows = f.value(2).toInt();
         }
-        const qint64 ms = t.nsecsElapsed() / 1000;
-        if (bare < 0 || ms < bare)
-            bare = ms;
-        const qint64 cpu = cpuMicros() - c0;
-        if (bareCpu < 0 || cpu < bareCpu)
-            bareCpu = cpu;
-        if (touched == 0)
-            return 2;
     }
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS bench_rows"));
 
-    // Fetch into a recordset and fill the grid.
-    qint64 filled = -1, filledCpu = -1;
-    qint64 fetchPart = 0;
-    for (int run = 0; run < runs; ++run) {
-        vt::spread::SpreadGrid grid;
-        QElapsedTimer t;
-        t.start();
-        const qint64 c0 = cpuMicros();
-        auto rs = db.query(sql);
-        if (!rs)
-            return 3;
-        const qint64 fetched = t.nsecsElapsed() / 1000;
-        grid.fillFromRecordset(*rs);
-        const qint64 us = t.nsecsElapsed() / 1000;
-        if (filled < 0 || us < filled) {
-            filled = us;
-            fetchPart = fetched;
+    const Result &bare = best["bare"];
+    std::printf("rows %d, columns 40, data as UTF-8 text %.1f MB\n", bare.rows, double(textBytes) / 1048576.0);
+    std::printf("each path in a fresh process, query to first painted frame, best of %d\n", rounds);
+    std::printf("%-34s %9s %7s %11s %9s\n", "path", "ms", "ratio", "peak MB", "x text");
+    auto line = [&](const char *name, const QString &key, const char *goal) {
+        const Result &r = best[key];
+        std::printf("%-34s %9.1f %7.2f %11.1f %9.2f  %s\n", name, r.ms, r.ms / bare.ms, double(r.peak) / 1048576.0,
+                    double(r.peak) / double(textBytes), goal);
+    };
+    line("bare forward-only QSqlQuery", "bare", "(reference)");
+    line("libpq alone, nothing kept", "libpq", "(floor)");
+    line("grid, streamed from the server", "streamed", "goal: ratio <= 1.50, memory <= 2.00");
+    line("recordset, then FillSpreadFromRecordset", "recordset", "goal: ratio <= 1.50, memory <= 2.00");
+    line("grid from a QSqlQuery (old path)", "qtquery", "");
+    for (const QString &key : {QStringLiteral("streamed"), QStringLiteral("recordset")})
+        if (best[key].rows != bare.rows) {
+            std::printf("row counts differ: %s %d, bare %d\n", qPrintable(key), best[key].rows, bare.rows);
+            return 5;
         }
-        const qint64 cpu = cpuMicros() - c0;
-        if (filledCpu < 0 || cpu < filledCpu)
-            filledCpu = cpu;
-    }
-
-    // Streamed: the query's rows go into the grid as they are read.
-    qint64 streamed = -1, streamedCpu = -1;
-    for (int run = 0; run < runs; ++run) {
-        vt::spread::SpreadGrid grid;
-        QElapsedTimer t;
-        t.start();
-        const qint64 c0 = cpuMicros();
-        QSqlQuery q(db.database());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(sql))
-            return 4;
-        grid.fillFromQuery(q);
-        const qint64 us = t.nsecsElapsed() / 1000;
-        if (streamed < 0 || us < streamed)
-            streamed = us;
-        const qint64 cpu = cpuMicros() - c0;
-        if (streamedCpu < 0 || cpu < streamedCpu)
-            streamedCpu = cpu;
-    }
-
-    // Memory: the grid's own account and the heap it took.
-    auto rs = db.query(sql);
-    malloc_trim(0);
-    vt::spread::SpreadGrid grid;
-    const qint64 before = heapInUse();
-    grid.fillFromRecordset(*rs);
-    const qint64 heap = heapInUse() - before;
-    const double cells = double(grid.MaxRows()) * grid.MaxCols();
-    const double text = double(grid.cellTextBytes());
-
-    std::printf("rows %d, columns %d, cells %.0f\n", grid.MaxRows(), grid.MaxCols(), cells);
-    std::printf("bare QSqlQuery fetch        %8.1f ms\n", bare / 1000.0);
-    std::printf("fetch and fill the grid     %8.1f ms\n", filled / 1000.0);
-    std::printf("  of which the fill         %8.1f ms\n", (filled - fetchPart) / 1000.0);
-    std::printf("ratio fill / bare fetch     %8.2f  (goal <= 1.50)\n", double(filled) / double(bare));
-    std::printf("fetch and fill, streamed    %8.1f ms\n", streamed / 1000.0);
-    std::printf("ratio streamed / bare fetch %8.2f  (goal <= 1.50)\n", double(streamed) / double(bare));
-    std::printf("client CPU: bare %.1f ms, recordset and fill %.1f ms (%.2f), streamed %.1f ms (%.2f)\n",
-                bareCpu / 1000.0, filledCpu / 1000.0, double(filledCpu) / double(bareCpu), streamedCpu / 1000.0,
-                double(streamedCpu) / double(bareCpu));
-    std::printf("cell text (UTF-16)          %8.1f bytes per cell\n", text / cells);
-    std::printf("grid memory, own account    %8.1f bytes per cell  (%.2f x text)\n",
-                double(grid.cellMemoryBytes()) / cells, double(grid.cellMemoryBytes()) / text);
-    std::printf("grid memory, heap growth    %8.1f bytes per cell  (%.2f x text, goal <= 2.00)\n", double(heap) / cells,
-                double(heap) / text);
     return 0;
 }

@@ -68,9 +68,20 @@ grid::frmSearchSmall::Pick binderOpenDialog(QWidget *near, int kind, const QStri
     return dialog.picked();
 }
 
+// Set when a lookup of the running resolve failed: the failure is shown and
+// the code is not taken for an unknown one.
+bool binderLookupFailed = false;
+
 QString binderLookup(const QString &table, const QString &key, const QString &column, const QString &code)
 {
-    return core::LookupValue(table, key, column, code);
+    const std::optional<QString> v = core::TryLookupValue(table, key, column, code);
+    if (!v) {
+        if (!binderLookupFailed)
+            binderPlainError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
+        binderLookupFailed = true;
+        return QString();
+    }
+    return *v;
 }
 
 } // namespace
@@ -227,6 +238,7 @@ void clsActorOperatorNew::resolve()
     QString name;
     QStringList further;
     bool refused = false;
+    binderLookupFailed = false;
     switch (strType) {
     case Kind::Port:
         name = binderLookup(QStringLiteral("inf_port"), QStringLiteral("portid"),
@@ -266,6 +278,8 @@ void clsActorOperatorNew::resolve()
     default:
         break;
     }
+    if (binderLookupFailed)
+        return;
     bool found = !name.isEmpty();
     for (const QString &v : std::as_const(further))
         found = found || !v.isEmpty();
@@ -370,12 +384,15 @@ void clsActorOperatorCbo::resolve()
         return;
     const QString code = cbo1->currentText();
     QString name;
+    binderLookupFailed = false;
     switch (strType) {
     case 0: name = binderLookup(QStringLiteral("inf_port"), QStringLiteral("portid"), QStringLiteral("cname"), code); break;
     case 2: name = binderLookup(QStringLiteral("inf_lane"), QStringLiteral("lineid"), QStringLiteral("cname"), code); break;
     case 4: name = binderLookup(QStringLiteral("f_km"), QStringLiteral("kmdm"), QStringLiteral("kmmc"), code); break;
     default: name = cmnGetActorName(code); break;
     }
+    if (binderLookupFailed)
+        return;
     if (name.isEmpty()) {
         browse();
         return;

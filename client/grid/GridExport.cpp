@@ -6,6 +6,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <charconv>
+#include <cstring>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -107,16 +109,34 @@ bool gridExportIsNumberKind(spread::SpreadGrid *grid, int col, int row)
 bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int sheetCol, spread::SpreadGrid *grid,
                          int col, int row, int fmt)
 {
-    const QString text = grid->GetText(col, row);
-    if (text.isEmpty())
+    if (row < 1 || col < 1) {
+        const QString text = grid->GetText(col, row);
+        if (text.isEmpty())
+            return fmt < 0 || w.writeBlank(sheet, sheetRow, sheetCol, fmt);
+        return w.writeText(sheet, sheetRow, sheetCol, text, fmt);
+    }
+    // Data cells go to the workbook as the grid keeps them, UTF-8.
+    const QByteArrayView cell = grid->cellUtf8(col, row);
+    if (cell.isEmpty())
         return fmt < 0 || w.writeBlank(sheet, sheetRow, sheetCol, fmt);
-    if (row > 0 && gridExportIsNumberKind(grid, col, row)) {
-        bool ok = false;
-        const double v = QString(text).remove(u',').toDouble(&ok);
-        if (ok)
+    thread_local QByteArray buf;
+    if (gridExportIsNumberKind(grid, col, row)) {
+        buf.resize(0);
+        for (char ch : cell)
+            if (ch != ',')
+                buf.append(ch);
+        const QByteArray trimmed = buf.trimmed();
+        // Locale-free: the grid's numbers always use "." as the decimal point.
+        double v = 0;
+        const char *first = trimmed.constData();
+        const char *last = first + trimmed.size();
+        const auto [end, ec] = std::from_chars(first, last, v);
+        if (!trimmed.isEmpty() && ec == std::errc() && end == last)
             return w.writeNumber(sheet, sheetRow, sheetCol, v, fmt);
     }
-    return w.writeText(sheet, sheetRow, sheetCol, text, fmt);
+    buf.resize(cell.size());
+    std::memcpy(buf.data(), cell.data(), size_t(cell.size()));
+    return w.writeText(sheet, sheetRow, sheetCol, buf.constData(), fmt);
 }
 
 std::vector<int> gridExportVisibleCols(spread::SpreadGrid *grid)

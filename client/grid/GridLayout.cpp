@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QToolTip>
 #include <cmath>
 
 namespace vt::grid {
@@ -247,8 +246,19 @@ bool LoadSystemGridLayout(const QString &objectName)
         reportError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
         return false;
     }
-    if (factory->empty())
-        return false;
+    if (factory->empty()) {
+        // Factory rows of other grids still count as a reload: the grid then
+        // stays empty without the warning that the server has no layout.
+        if (objectName.isEmpty())
+            return false;
+        const QVariant any = core::Db().scalar(QStringLiteral("SELECT 1 FROM sys_gridmode WHERE userid = 'system' LIMIT 1"));
+        if (core::Db().lastError().isError()) {
+            reportError(core::Db().lastError().message);
+            return false;
+        }
+        if (!any.isValid())
+            return false;
+    }
     LocalGridLayout local(core::CurrentUserID);
     QString error;
     if (!local.replaceRows(objectName, *factory, &error)) {
@@ -401,13 +411,13 @@ void ApplySpreadTextTip(spread::SpreadGrid *grid)
     grid->setTextTips(true, 250);
     if (GridTextTip.fontName.isEmpty())
         return;
-    QFont f(GridTextTip.fontName, GridTextTip.fontSize > 0 ? GridTextTip.fontSize : -1,
-            GridTextTip.bold ? QFont::Bold : QFont::Normal, GridTextTip.italic);
-    QToolTip::setFont(f);
-    QPalette p = QToolTip::palette();
-    p.setColor(QPalette::ToolTipBase, GridTextTip.backColor);
-    p.setColor(QPalette::ToolTipText, GridTextTip.textColor);
-    QToolTip::setPalette(p);
+    QFont f(GridTextTip.fontName);
+    if (GridTextTip.fontSize > 0)
+        f.setPointSize(GridTextTip.fontSize);
+    f.setBold(GridTextTip.bold);
+    f.setItalic(GridTextTip.italic);
+    // The tips of this grid only; other tooltips of the program keep theirs.
+    grid->setTipAppearance(f, GridTextTip.textColor, GridTextTip.backColor);
 }
 
 } // namespace vt::grid

@@ -27,7 +27,8 @@ std::vector<GridModeRow> selectListVisibleRows(bool useLocal, const QString &obj
     return out;
 }
 
-QString selectListBuild(spread::SpreadGrid *grid, const QString &objectName, SelectListFallback fallback)
+QString selectListBuild(spread::SpreadGrid *grid, const QString &objectName, SelectListFallback fallback,
+                        QStringList *skipped = nullptr)
 {
     if (grid) {
         ApplySpreadTextTip(grid);
@@ -54,6 +55,8 @@ QString selectListBuild(spread::SpreadGrid *grid, const QString &objectName, Sel
         const QString item = GridSelectItem(r.fieldName, r.cName);
         if (!item.isEmpty())
             items << item;
+        else if (skipped)
+            skipped->append(r.cName.trimmed().isEmpty() ? r.fieldName.trimmed() : r.cName.trimmed());
     }
     return items.join(QLatin1Char(','));
 }
@@ -75,6 +78,12 @@ QString GridSelectItem(const QString &fieldName, const QString &caption)
 QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName)
 {
     const QString list = selectListBuild(grid, objectName, SelectListFallback::Factory);
+    return list.isEmpty() ? QString() : QStringLiteral("SELECT ") + list;
+}
+
+QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName, QStringList *skipped)
+{
+    const QString list = selectListBuild(grid, objectName, SelectListFallback::Factory, skipped);
     return list.isEmpty() ? QString() : QStringLiteral("SELECT ") + list;
 }
 

@@ -2,6 +2,7 @@
 // Select lists built from a user's grid layout: "FieldName AS Caption" for
 // every visible column, in ShowOrder order.
 #include <QString>
+#include <QStringList>
 
 namespace vt::spread {
 class SpreadGrid;
@@ -17,6 +18,9 @@ QString GridSelectItem(const QString &fieldName, const QString &caption);
 // loses its columns. Falls back to the factory rows ('system'). "" when no
 // row was found at all.
 QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName);
+// The same; the captions of columns left out (a field that is not a plain
+// column name) are added to skipped.
+QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName, QStringList *skipped);
 // The list alone (no "SELECT "); falls back to the visible default rows ('').
 QString BuildGridSelectListWithDefaults(spread::SpreadGrid *grid, const QString &objectName);
 // BuildGridSelectList without a grid.

@@ -15,11 +15,11 @@
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
+#include "client/grid/ListLoader.h"
 #include "client/jobs/mdlConsign.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
-#include "platform/db/LikePattern.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,8 +35,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -77,38 +75,16 @@ QString mainBusinessTypeOf(const QString &code)
 }
 
 // The job tables a list may read, joined only when the list names them.
-struct MainJoin {
-    const char *table;
-    const char *clause;
-};
-const MainJoin kMainJoins[] = {
-    {"a_fyxx2", " LEFT JOIN A_FYXX2 ON A_FYXX2.YWLSH = A_WTJH2.YWLSH AND A_FYXX2.TYPE = 1"},
-    {"a_qtxx", " LEFT JOIN A_QTXX ON A_QTXX.YWLSH = A_WTJH2.YWLSH"},
-    {"a_fwxx", " LEFT JOIN A_FWXX ON A_FWXX.YWLSH = A_WTJH2.YWLSH"},
-};
-
-QString mainFromClause(const QString &text)
+std::vector<grid::ListJoin> mainJobJoins()
 {
-    QString from = QStringLiteral(" FROM A_WTJH2 INNER JOIN A_GZZB ON A_GZZB.YWLSH = A_WTJH2.YWLSH");
-    const QString lower = text.toLower();
-    for (const MainJoin &j : kMainJoins)
-        if (lower.contains(QLatin1String(j.table) + QLatin1Char('.')))
-            from += QLatin1String(j.clause);
-    return from;
+    return {
+        {QStringLiteral("a_fyxx2"), QStringLiteral(" LEFT JOIN A_FYXX2 ON A_FYXX2.YWLSH = A_WTJH2.YWLSH AND A_FYXX2.TYPE = 1")},
+        {QStringLiteral("a_qtxx"), QStringLiteral(" LEFT JOIN A_QTXX ON A_QTXX.YWLSH = A_WTJH2.YWLSH")},
+        {QStringLiteral("a_fwxx"), QStringLiteral(" LEFT JOIN A_FWXX ON A_FWXX.YWLSH = A_WTJH2.YWLSH")},
+    };
 }
 
-ListCondition mainFuzzyCondition(const QStringList &fields, const QString &text)
-{
-    ListCondition c;
-    QStringList parts;
-    for (const QString &f : fields) {
-        parts << QStringLiteral("CAST(%1 AS text) ILIKE ? ESCAPE '\\'").arg(f);
-        c.values << db::likeContains(text);
-    }
-    if (!parts.isEmpty())
-        c.sql = QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return c;
-}
+const QString kMainJobFrom = QStringLiteral(" FROM A_WTJH2 INNER JOIN A_GZZB ON A_GZZB.YWLSH = A_WTJH2.YWLSH");
 
 QHash<int, MDIFrmMain::Handler> &mainMenuHandlers()
 {
@@ -130,12 +106,6 @@ void mainNotYet()
 {
     ui::showMessage(kNotInThisVersion, ui::Icon::Information, ui::kDefaultTitle);
 }
-
-// Shows the busy cursor for as long as a list loads.
-struct MainBusyCursor {
-    MainBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~MainBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 const int kMainDeleteId = 108;
 
@@ -557,73 +527,47 @@ bool MDIFrmMain::mfnGridReload()
 
 void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
 {
-    m_grid->setMaxRows(0);
-    const QString select = grid::BuildGridSelectList(m_grid, m_tag);
-    if (select.isEmpty()) {
-        ui::showMessage(QStringLiteral("请设置配置文件！"), ui::Icon::Warning, ui::programTitle());
-        return;
-    }
     const QString type = mainBusinessTypeOf(m_tag);
     if (!type.isEmpty())
         m_businessType = type;
-    if (m_businessType == u"发票")
-        return; // the invoice list gets its rows from the invoice query window
-
-    QString where = QStringLiteral(" WHERE A_GZZB.SC = 0");
-    QVariantList values;
-    if (mode != 1 && m_comboState->currentText() != kMainAllStates) {
-        where += QStringLiteral(" AND A_GZZB.GZHZTMC = ?");
-        values << m_comboState->currentText().trimmed();
+    grid::ListDefinition def;
+    def.objectName = m_tag;
+    grid::ListRequest request;
+    request.condition = {condition.sql, condition.values};
+    if (m_businessType == u"发票") {
+        // Invoices with their amounts and fees; the state filter does not apply.
+        def.from = QStringLiteral(
+            " FROM bus_invoice INNER JOIN bus_InvoiceExpesneCal ON bus_InvoiceExpesneCal.aid = bus_invoice.aid"
+            " LEFT JOIN bus_InvoiceExpense ON bus_InvoiceExpense.aid = bus_invoice.aid"
+            " LEFT JOIN Bus_Expense ON Bus_Expense.expenseid = bus_InvoiceExpense.expenseid");
+        def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
+    } else {
+        def.from = kMainJobFrom;
+        def.joins = mainJobJoins();
+        def.fixed.sql = QStringLiteral(" WHERE A_GZZB.SC = 0");
+        def.stateColumn = QStringLiteral("A_GZZB.GZHZTMC");
+        if (mode != 1 && m_comboState->currentText() != kMainAllStates)
+            request.state = m_comboState->currentText().trimmed();
+        if (m_businessType != u"全部") {
+            // The business type follows the other conditions, as the list's statement always had it.
+            request.condition.sql += QStringLiteral(" AND A_GZZB.YWLX = ?");
+            request.condition.values << m_businessType;
+        }
+        def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
     }
-    where += condition.sql;
-    values += condition.values;
-    if (m_businessType != u"全部") {
-        where += QStringLiteral(" AND A_GZZB.YWLX = ?");
-        values << m_businessType;
+    grid::ListLoader loader(def);
+    const bool ok = loader.load(m_grid, request);
+    if (m_businessType == u"全部") {
+        // The fee window's statement: the list's own, without its order clause.
+        grid::ListDefinition plain = loader.definition();
+        plain.orderBy.clear();
+        grid::ListLoader builder(plain);
+        QString sql;
+        QVariantList values;
+        if (builder.buildStatement(request, &sql, &values))
+            m_feeListSql = {sql, values};
     }
-    const QString body = select + mainFromClause(select + condition.sql) + where;
-    if (m_businessType == u"全部")
-        m_feeListSql = {body, values};
-
-    MainBusyCursor busy;
-    QSqlQuery q(core::Db().database());
-    q.setForwardOnly(true);
-    if (!q.prepare(body + QStringLiteral(" ORDER BY A_GZZB.GZH"))) {
-        ui::showMessage(q.lastError().text(), ui::Icon::Warning, ui::programTitle());
-        return;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        ui::showMessage(q.lastError().text(), ui::Icon::Warning, ui::programTitle());
-        return;
-    }
-    m_grid->fillFromQuery(q, true);
-    for (int c = 1; c <= m_grid->MaxCols(); ++c)
-        m_grid->setDataField(c, m_grid->GetText(c, 0));
-    applyStoredWidths();
-    if (m_grid->MaxRows() > 0)
-        m_grid->setActiveCell(1, 1);
-}
-
-// The user's stored widths, one read per list rather than one per column.
-void MDIFrmMain::applyStoredWidths()
-{
-    grid::LocalGridLayout local(core::CurrentUserID);
-    if (!local.exists())
-        return;
-    const auto rows = local.rows(m_listObject);
-    if (!rows)
-        return;
-    QHash<QString, double> widths;
-    for (const grid::GridModeRow &r : *rows)
-        if (r.visible == 1 && !widths.contains(r.cName))
-            widths.insert(r.cName, r.width);
-    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
-        const auto it = widths.constFind(m_grid->GetText(c, 0));
-        if (it != widths.constEnd())
-            m_grid->setColWidth(c, *it);
-    }
+    Q_UNUSED(ok);
 }
 
 void MDIFrmMain::searchEnter()
@@ -631,22 +575,18 @@ void MDIFrmMain::searchEnter()
     const QString text = m_search->text();
     if (text.isEmpty())
         return;
-    grid::LocalGridLayout local(core::CurrentUserID);
     QString error;
-    const auto rows = local.rows(m_listObject, &error);
-    if (!rows) {
+    const QStringList fields = grid::ListLoader::layoutSearchColumns(m_listObject, &error);
+    if (!error.isEmpty()) {
         ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
         return;
     }
-    QStringList fields;
-    for (const grid::GridModeRow &r : *rows)
-        if (r.mhjs != 0 && db::isPlainIdentifier(r.fieldName.trimmed()))
-            fields << r.fieldName.trimmed();
     if (fields.isEmpty()) {
         ui::showMessage(QStringLiteral("请选择模糊匹配项目"), ui::Icon::Warning, ui::programTitle());
         return;
     }
-    LoadJobList(mainFuzzyCondition(fields, text), 0);
+    const grid::ListFilter f = grid::ListLoader::searchFilter(fields, text);
+    LoadJobList({f.sql, f.values}, 0);
 }
 
 bool MDIFrmMain::CommmfnGridReload()
@@ -680,40 +620,23 @@ bool MDIFrmMain::CommmfnGridReload()
         ui::showProgramError(QStringLiteral("表格加载失败!"), QString(), QStringLiteral("请设置配置文件！"));
         return false;
     }
-    const QString select = QStringLiteral("SELECT ") + items.join(QLatin1Char(','));
-    QString where = QStringLiteral(" WHERE A_GZZB.SC = 0");
-    QVariantList values;
-    if (m_comboState->currentText() != kMainAllStates) {
-        where += QStringLiteral(" AND A_GZZB.TDZTMC = ?");
-        values << m_comboState->currentText();
-    }
-    where += QStringLiteral(" AND A_GZZB.YWLX = ?");
-    values << (m_tag == u"00010055" ? QStringLiteral("空运出口") : QStringLiteral("海运出口"));
-    ListCondition search;
-    if (!m_search->text().isEmpty())
-        search = mainFuzzyCondition(fuzzy, m_search->text());
-    where += search.sql;
-    values += search.values;
-    MainBusyCursor busy;
-    QSqlQuery q(core::Db().database());
-    q.setForwardOnly(true);
-    bool ok = q.prepare(select + mainFromClause(select + search.sql) + where + QStringLiteral(" ORDER BY A_GZZB.GZH"));
-    if (ok) {
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        ui::showProgramError(QStringLiteral("表格加载失败!"), q.lastError().nativeErrorCode(),
-                             q.lastError().databaseText());
-        return false;
-    }
+    grid::ListDefinition def;
+    def.selectList = QStringLiteral("SELECT ") + items.join(QLatin1Char(','));
+    def.from = kMainJobFrom;
+    def.joins = mainJobJoins();
+    def.fixed.sql = QStringLiteral(" WHERE A_GZZB.SC = 0 AND A_GZZB.YWLX = ?");
+    def.fixed.values << (m_tag == u"00010055" ? QStringLiteral("空运出口") : QStringLiteral("海运出口"));
+    def.stateColumn = QStringLiteral("A_GZZB.TDZTMC");
+    def.searchColumns = fuzzy;
+    def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
+    def.errorOperation = QStringLiteral("表格加载失败!");
+    grid::ListRequest request;
+    if (m_comboState->currentText() != kMainAllStates)
+        request.state = m_comboState->currentText();
+    request.searchText = m_search->text();
     m_grid->setMaxCols(0);
-    m_grid->setMaxRows(0);
-    m_grid->fillFromQuery(q, true);
-    for (int c = 1; c <= m_grid->MaxCols(); ++c)
-        m_grid->setDataField(c, m_grid->GetText(c, 0));
-    return true;
+    grid::ListLoader loader(def);
+    return loader.load(m_grid, request);
 }
 
 QString MDIFrmMain::activeJobNumber() const

@@ -113,7 +113,6 @@ private:
     void OpenJobFees();
     void openJobWindow(const QString &jobNumber);
     void runJobQuery();
-    void applyStoredWidths();
     QString activeJobNumber() const;
     bool isJobListCode(const QString &code) const;
     void setListControls(bool state, bool search);

@@ -73,6 +73,8 @@ public:
     bool rollbackToSavepoint(const QString &name);
 
     const DbError &lastError() const { return m_lastError; }
+    // For readers that run on the connection's handle (RowReader).
+    void setLastError(const DbError &error) { m_lastError = error; }
 
     // Statements with parameters are prepared once per connection and kept
     // for reuse; this many at most (the least recently used goes first).

@@ -1,15 +1,69 @@
 #include "platform/db/Recordset.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/RowReader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTime>
 
 namespace vt::db {
 
-Recordset::Recordset(QStringList fieldNames, std::vector<QVariant> values)
-    : m_names(std::move(fieldNames)), m_values(std::move(values))
+Recordset::Recordset(const Recordset &other)
+    : m_names(other.m_names), m_index(other.m_index), m_types(other.m_types), m_pos(other.m_pos)
+{
+    m_rows.reserve(other.m_rows.size());
+    for (const char *p : other.m_rows) {
+        const RowImage img(p);
+        char *copy = p ? m_pool.alloc(img.blockSize()) : nullptr;
+        if (p)
+            std::memcpy(copy, p, img.blockSize());
+        m_rows.push_back(copy);
+    }
+}
+
+Recordset &Recordset::operator=(const Recordset &other)
+{
+    if (this != &other) {
+        Recordset copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void Recordset::appendRow(int n, const QByteArrayView *cells, const bool *nulls)
+{
+    m_rows.push_back(RowImage::build(m_pool, n, cells, nulls));
+}
+
+Recordset::Recordset(QStringList fieldNames, std::vector<QVariant> values) : m_names(std::move(fieldNames))
 {
     indexNames();
-    m_rows = m_names.isEmpty() ? 0 : int(m_values.size() / m_names.size());
+    const int n = int(m_names.size());
+    m_types.assign(size_t(n), QMetaType::QString);
+    if (n == 0)
+        return;
+    // A field's kind is that of its first value that is not null.
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t f = i % size_t(n);
+        if (m_types[f] == QMetaType::QString && values[i].isValid() && !values[i].isNull())
+            m_types[f] = QMetaType::Type(values[i].typeId());
+    }
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<QByteArrayView> cells(static_cast<size_t>(n));
+    std::unique_ptr<bool[]> nulls(new bool[size_t(n)]);
+    for (size_t r = 0; r + size_t(n) <= values.size(); r += size_t(n)) {
+        for (int f = 0; f < n; ++f) {
+            const QVariant &v = values[r + size_t(f)];
+            nulls[size_t(f)] = !v.isValid() || v.isNull();
+            texts[size_t(f)] = nulls[size_t(f)] ? QByteArray() : serverText(v);
+            cells[size_t(f)] = texts[size_t(f)];
+        }
+        appendRow(n, cells.data(), nulls.get());
+    }
 }
 
 Recordset Recordset::fromQuery(QSqlQuery &query)
@@ -18,16 +72,56 @@ Recordset Recordset::fromQuery(QSqlQuery &query)
     const QSqlRecord rec = query.record();
     const int n = rec.count();
     rs.m_names.reserve(n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         rs.m_names << rec.fieldName(i);
-    rs.indexNames();
-    if (query.size() > 0)
-        rs.m_values.reserve(size_t(query.size()) * size_t(n));
-    while (query.next()) {
-        for (int i = 0; i < n; ++i)
-            rs.m_values.push_back(query.value(i));
-        ++rs.m_rows;
+        QMetaType::Type t = QMetaType::Type(rec.field(i).metaType().id());
+        // Numbers with decimals arrive as exact text.
+        if (t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::UnknownType)
+            t = QMetaType::QString;
+        rs.m_types.push_back(t);
     }
+    rs.indexNames();
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<QByteArrayView> cells(static_cast<size_t>(n));
+    std::unique_ptr<bool[]> nulls(new bool[size_t(std::max(n, 1))]);
+    while (query.next()) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = query.value(i);
+            nulls[size_t(i)] = v.isNull();
+            texts[size_t(i)] = v.isNull() ? QByteArray() : serverText(v);
+            cells[size_t(i)] = texts[size_t(i)];
+        }
+        rs.appendRow(n, cells.data(), nulls.get());
+    }
+    return rs;
+}
+
+std::optional<Recordset> Recordset::read(Connection &connection, const QString &sql, const QVariantList &params)
+{
+    RowReader reader(connection);
+    if (!reader.exec(sql, params))
+        return std::nullopt;
+    Recordset rs;
+    rs.m_names = reader.fieldNames();
+    rs.m_types = reader.fieldTypes();
+    rs.indexNames();
+    const int n = reader.fieldCount();
+    std::vector<QByteArrayView> cells(static_cast<size_t>(n));
+    std::unique_ptr<bool[]> nulls(new bool[size_t(std::max(n, 1))]);
+    std::vector<QByteArray> keep(static_cast<size_t>(n)); // bytea values outlive the next one
+    while (reader.next()) {
+        for (int f = 0; f < n; ++f) {
+            nulls[size_t(f)] = reader.isNull(f);
+            cells[size_t(f)] = reader.value(f);
+            if (rs.m_types[size_t(f)] == QMetaType::QByteArray && !nulls[size_t(f)]) {
+                keep[size_t(f)] = cells[size_t(f)].toByteArray();
+                cells[size_t(f)] = keep[size_t(f)];
+            }
+        }
+        rs.appendRow(n, cells.data(), nulls.get());
+    }
+    if (reader.error().isError())
+        return std::nullopt;
     return rs;
 }
 
@@ -46,11 +140,49 @@ int Recordset::fieldIndex(const QString &name) const
     return m_index.value(name.toLower(), -1);
 }
 
+QVariant variantFromText(QMetaType::Type type, QByteArrayView t, bool isNull)
+{
+    if (isNull)
+        return QVariant(QMetaType(type == QMetaType::UnknownType ? QMetaType::QString : type));
+    switch (type) {
+    case QMetaType::Bool:
+        return !t.isEmpty() && (t[0] == 't' || t[0] == '1' || t[0] == 'T');
+    case QMetaType::Int:
+        return t.toInt();
+    case QMetaType::LongLong:
+        return t.toLongLong();
+    case QMetaType::ULongLong:
+        return t.toULongLong();
+    case QMetaType::UInt:
+        return t.toUInt();
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(t.first(std::min<qsizetype>(t.size(), 10))), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(t.first(std::min<qsizetype>(t.size(), 12))), Qt::ISODateWithMs);
+    case QMetaType::QDateTime: {
+        QString s = QString::fromLatin1(t);
+        if (s.size() > 10 && s.at(10) == u' ')
+            s[10] = u'T';
+        // "+08" as the server writes an offset; Qt wants "+08:00".
+        if (s.size() > 19 && (s.at(s.size() - 3) == u'+' || s.at(s.size() - 3) == u'-'))
+            s += QStringLiteral(":00");
+        const QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        const bool offset = s.indexOf(u'+', 19) > 0 || s.indexOf(u'-', 19) > 0 || s.endsWith(u'Z');
+        return offset ? dt.toLocalTime() : dt;
+    }
+    case QMetaType::QByteArray:
+        return t.toByteArray();
+    default:
+        return QString::fromUtf8(t);
+    }
+}
+
 QVariant Recordset::at(int row, int field) const
 {
-    if (row < 0 || row >= m_rows || field < 0 || field >= m_names.size())
+    if (row < 0 || row >= recordCount() || field < 0 || field >= m_names.size())
         return {};
-    return m_values[size_t(row) * size_t(m_names.size()) + size_t(field)];
+    const RowImage img(m_rows[size_t(row)]);
+    return variantFromText(m_types[size_t(field)], img.cell(field), img.cellIsNull(field));
 }
 
 QVariant Recordset::value(const QString &name) const

@@ -3,13 +3,21 @@
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadModel.h"
 
+#include "platform/db/RowReader.h"
+#include "platform/decimal/Decimal.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
+#include <climits>
 
 namespace vt::spread {
 
@@ -57,13 +65,20 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         const QString t = index.data(Qt::EditRole).toString();
+        // An editor opened on an empty cell remembers it; leaving it without
+        // a change keeps the cell empty.
+        editor->setProperty("vtStartedEmpty", t.trimmed().isEmpty());
+        editor->setProperty("vtTouched", false);
         if (auto *d = qobject_cast<QDateEdit *>(editor)) {
             const QDate v = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
             d->setDate(v.isValid() ? v : QDate::currentDate());
+            connect(d, &QDateEdit::dateChanged, d, [d] { d->setProperty("vtTouched", true); });
         } else if (auto *tm = qobject_cast<QTimeEdit *>(editor)) {
             tm->setTime(QTime::fromString(t, QStringLiteral("hh:mm:ss")));
+            connect(tm, &QTimeEdit::timeChanged, tm, [tm] { tm->setProperty("vtTouched", true); });
         } else if (auto *c = qobject_cast<QComboBox *>(editor)) {
             c->setCurrentIndex(c->findText(t));
+            connect(c, &QComboBox::currentIndexChanged, c, [c] { c->setProperty("vtTouched", true); });
         } else {
             QStyledItemDelegate::setEditorData(editor, index);
         }
@@ -71,14 +86,20 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        if (auto *d = qobject_cast<QDateEdit *>(editor))
-            model->setData(index, d->date().toString(QStringLiteral("yyyy-MM-dd")), Qt::EditRole);
-        else if (auto *tm = qobject_cast<QTimeEdit *>(editor))
-            model->setData(index, tm->time().toString(QStringLiteral("hh:mm:ss")), Qt::EditRole);
-        else if (auto *c = qobject_cast<QComboBox *>(editor))
-            model->setData(index, c->currentText(), Qt::EditRole);
-        else
+        const bool untouchedEmpty =
+            editor->property("vtStartedEmpty").toBool() && !editor->property("vtTouched").toBool();
+        if (auto *d = qobject_cast<QDateEdit *>(editor)) {
+            if (!untouchedEmpty)
+                model->setData(index, d->date().toString(QStringLiteral("yyyy-MM-dd")), Qt::EditRole);
+        } else if (auto *tm = qobject_cast<QTimeEdit *>(editor)) {
+            if (!untouchedEmpty)
+                model->setData(index, tm->time().toString(QStringLiteral("hh:mm:ss")), Qt::EditRole);
+        } else if (auto *c = qobject_cast<QComboBox *>(editor)) {
+            if (!untouchedEmpty)
+                model->setData(index, c->currentText(), Qt::EditRole);
+        } else {
             QStyledItemDelegate::setModelData(editor, model, index);
+        }
     }
 
 private:
@@ -88,8 +109,96 @@ private:
 
 } // namespace
 
+// Column headers of several levels, with cells that span columns.
+class SpreadHeader : public QHeaderView {
+public:
+    SpreadHeader(SpreadGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        const Sheet &s = m_grid->m_model->sheet();
+        if (s.headerRows <= 1 && s.headerSpans.empty()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        const int col = logicalIndex + 1;
+        const int levels = std::max(s.headerRows, 1);
+        const int band = rect.height() / levels;
+        for (int level = 0; level < levels; ++level) {
+            const int top = level == levels - 1 ? rect.top() : rect.bottom() + 1 - (level + 1) * band;
+            const int bottom = rect.bottom() - level * band;
+            QRect cell(rect.left(), top, rect.width(), bottom - top + 1);
+            QString text = col <= s.maxCols ? s.cols[size_t(col)].headers.value(level) : QString();
+            int first = 0, count = 0;
+            QString spanText;
+            if (m_grid->headerSpanAt(col, level, &first, &count, &spanText)) {
+                int left = INT_MAX, right = INT_MIN;
+                for (int c = first; c < first + count; ++c) {
+                    if (isSectionHidden(c - 1))
+                        continue;
+                    const int x = sectionViewportPosition(c - 1);
+                    left = std::min(left, x);
+                    right = std::max(right, x + sectionSize(c - 1) - 1);
+                }
+                if (left <= right) {
+                    cell.setLeft(left);
+                    cell.setRight(right);
+                }
+                text = spanText;
+            }
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = cell;
+            opt.section = logicalIndex;
+            opt.text = text;
+            opt.textAlignment = Qt::AlignCenter;
+            painter->save();
+            painter->setClipRect(cell);
+            style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+            painter->restore();
+        }
+    }
+
+private:
+    SpreadGrid *m_grid;
+};
+
+// The totals row under the data, aligned with the columns.
+class SpreadTotalsBar : public QWidget {
+public:
+    explicit SpreadTotalsBar(SpreadGrid *grid) : QWidget(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("TotalsRow"));
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        const int offset = m_grid->viewport()->x() - x();
+        if (m_grid->verticalHeader()->isVisible())
+            p.drawText(QRect(0, 0, offset, height()), Qt::AlignCenter, QStringLiteral("合计"));
+        for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+            if (m_grid->isColumnHidden(c - 1))
+                continue;
+            const QString t = m_grid->totalText(c);
+            if (t.isEmpty())
+                continue;
+            const int left = m_grid->columnViewportPosition(c - 1) + offset;
+            p.drawText(QRect(left + 2, 0, m_grid->columnWidth(c - 1) - 4, height()), Qt::AlignRight | Qt::AlignVCenter, t);
+        }
+    }
+
+private:
+    SpreadGrid *m_grid;
+};
+
 SpreadGrid::SpreadGrid(QWidget *parent) : QTableView(parent), m_model(new SpreadModel(this))
 {
+    setHorizontalHeader(new SpreadHeader(this));
     setModel(m_model);
     setItemDelegate(new SpreadDelegate(this, m_model));
     setSortingEnabled(false);
@@ -103,6 +212,182 @@ SpreadGrid::SpreadGrid(QWidget *parent) : QTableView(parent), m_model(new Spread
             emit ButtonClicked(i.column() + 1, i.row() + 1);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &SpreadGrid::syncViewState);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    // The totals follow every change of the cells.
+    auto totalsChanged = [this] {
+        if (m_totalsBar)
+            m_totalsBar->update();
+    };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, totalsChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, totalsChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, totalsChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, totalsChanged);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, totalsChanged);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, totalsChanged);
+}
+
+bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_dragging = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_dragging) {
+            // A drag saves its width once, when the border is let go.
+            m_dragging = false;
+            const std::vector<int> cols = std::exchange(m_pendingWidths, {});
+            for (int c : cols)
+                emit ColWidthChange(c);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void SpreadGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current == previous)
+        return;
+    emit LeaveCell(previous.isValid() ? previous.column() + 1 : 0, previous.isValid() ? previous.row() + 1 : 0,
+                   current.isValid() ? current.column() + 1 : 0, current.isValid() ? current.row() + 1 : 0);
+}
+
+bool SpreadGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool wasEditing = state() == QAbstractItemView::EditingState;
+    const bool opened = QTableView::edit(index, trigger, event);
+    if (opened && !wasEditing && state() == QAbstractItemView::EditingState && index.isValid()) {
+        m_editing = index;
+        m_editStartText = m_model->text(index.column() + 1, index.row() + 1);
+        emit EditMode(index.column() + 1, index.row() + 1, 1, false);
+    }
+    return opened;
+}
+
+void SpreadGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPersistentModelIndex was = m_editing;
+    m_editing = QModelIndex();
+    QTableView::closeEditor(editor, hint);
+    if (was.isValid()) {
+        const bool changed = m_model->text(was.column() + 1, was.row() + 1) != m_editStartText;
+        emit EditMode(was.column() + 1, was.row() + 1, 0, changed);
+    }
+}
+
+void SpreadGrid::setTipAppearance(const QFont &font, const QColor &text, const QColor &back)
+{
+    m_tipFont = font;
+    m_tipText = text;
+    m_tipBack = back;
+    QStringList rules;
+    if (text.isValid())
+        rules << QStringLiteral("color: %1;").arg(text.name());
+    if (back.isValid())
+        rules << QStringLiteral("background-color: %1;").arg(back.name());
+    if (!font.family().isEmpty())
+        rules << QStringLiteral("font-family: \"%1\";").arg(QString(font.family()).remove(u'"'));
+    if (font.pointSize() > 0)
+        rules << QStringLiteral("font-size: %1pt;").arg(font.pointSize());
+    rules << (font.bold() ? QStringLiteral("font-weight: bold;") : QStringLiteral("font-weight: normal;"));
+    rules << (font.italic() ? QStringLiteral("font-style: italic;") : QStringLiteral("font-style: normal;"));
+    // A style sheet on the grid reaches only the tips this grid shows.
+    setStyleSheet(QStringLiteral("QToolTip { %1 }").arg(rules.join(u' ')));
+}
+
+void SpreadGrid::addHeaderSpan(int level, int col, int count, const QString &text)
+{
+    Sheet &s = m_model->sheet();
+    if (level < 0 || col < 1 || count < 1)
+        return;
+    s.headerSpans.push_back({level, col, count, text});
+    horizontalHeader()->viewport()->update();
+}
+
+void SpreadGrid::clearHeaderSpans()
+{
+    m_model->sheet().headerSpans.clear();
+    horizontalHeader()->viewport()->update();
+}
+
+bool SpreadGrid::headerSpanAt(int col, int level, int *first, int *count, QString *text) const
+{
+    const Sheet &s = m_model->sheet();
+    // The last span laid over a cell wins.
+    for (auto it = s.headerSpans.rbegin(); it != s.headerSpans.rend(); ++it) {
+        if (it->level == level && col >= it->col && col < it->col + it->count) {
+            if (first)
+                *first = it->col;
+            if (count)
+                *count = it->count;
+            if (text)
+                *text = it->text;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SpreadGrid::setTotalsRow(bool on)
+{
+    if (on == (m_totalsBar != nullptr))
+        return;
+    if (on) {
+        m_totalsBar = new SpreadTotalsBar(this);
+        m_totalsBar->show();
+    } else {
+        delete m_totalsBar;
+        m_totalsBar = nullptr;
+    }
+    updateGeometries();
+}
+
+bool SpreadGrid::totalsRow() const { return m_totalsBar != nullptr; }
+
+QString SpreadGrid::totalText(int col) const
+{
+    const Sheet &s = m_model->sheet();
+    if (col < 1 || col > s.maxCols)
+        return {};
+    const CellType t = s.cols[size_t(col)].type;
+    if (t != CellType::Float && t != CellType::Integer)
+        return {};
+    Decimal sum;
+    for (const RowData &r : s.rows) {
+        if (r.extra && r.extra->hidden)
+            continue;
+        const QByteArrayView v = r.cell(col).trimmed();
+        if (v.isEmpty())
+            continue;
+        if (const auto d = Decimal::parse(QString::fromLatin1(v)))
+            sum += *d;
+    }
+    return sum.toString();
+}
+
+void SpreadGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeTotalsBar();
+}
+
+void SpreadGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeTotalsBar();
+}
+
+void SpreadGrid::placeTotalsBar()
+{
+    if (!m_totalsBar)
+        return;
+    const int h = verticalHeader()->defaultSectionSize();
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+    const QRect vp = viewport()->geometry();
+    m_totalsBar->setGeometry(frameWidth(), vp.bottom() + 1, vp.right() + 1 - frameWidth(), h);
+    m_totalsBar->raise();
+    m_totalsBar->update();
 }
 
 SpreadGrid::~SpreadGrid() = default;
@@ -260,6 +545,11 @@ void SpreadGrid::onSectionResized(int section, int, int newSize)
     if (section + 1 > s.maxCols)
         return;
     s.cols[size_t(section) + 1].width = double(newSize) / charWidth();
+    if (m_dragging) {
+        if (std::find(m_pendingWidths.begin(), m_pendingWidths.end(), section + 1) == m_pendingWidths.end())
+            m_pendingWidths.push_back(section + 1);
+        return;
+    }
     emit ColWidthChange(section + 1);
 }
 
@@ -446,6 +736,13 @@ void SpreadGrid::appendRecordset(const db::Recordset &rs, const std::vector<int>
 
 void SpreadGrid::fillFromQuery(QSqlQuery &query, bool headersFromFields) { m_model->fillFromQuery(query, headersFromFields); }
 
+bool SpreadGrid::fillFromReader(db::RowReader &reader, bool headersFromFields, const std::vector<int> *columnOfField)
+{
+    return m_model->fillFromReader(reader, headersFromFields, columnOfField);
+}
+
+QByteArrayView SpreadGrid::cellUtf8(int col, int row) const { return m_model->cellUtf8(col, row); }
+
 QString SpreadGrid::valueText(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -494,20 +791,13 @@ QColor colorFromNumber(qint64 value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-static qint64 heapBlock(qint64 bytes) { return bytes <= 0 ? 0 : ((bytes + 8 + 15) / 16) * 16; }
-
 qint64 SpreadGrid::cellMemoryBytes() const
 {
     const Sheet &s = m_model->sheet();
-    qint64 total = qint64(s.rows.capacity() * sizeof(RowData));
-    for (const RowData &r : s.rows) {
-        if (r.text.capacity() > 0)
-            total += heapBlock(16 + (r.text.capacity() + 1) * 2);
-        if (r.ends)
-            total += heapBlock(qint64(r.ncols) * 4);
+    qint64 total = qint64(s.rows.capacity() * sizeof(RowData)) + s.pool.reservedBytes();
+    for (const RowData &r : s.rows)
         if (r.extra)
-            total += heapBlock(sizeof(RowExtra)) + r.extra->cells.size() * qint64(sizeof(CellAttr) + 16);
-    }
+            total += qint64(sizeof(RowExtra)) + r.extra->cells.size() * qint64(sizeof(CellAttr) + 16);
     return total;
 }
 
@@ -515,7 +805,7 @@ qint64 SpreadGrid::cellTextBytes() const
 {
     qint64 total = 0;
     for (const RowData &r : m_model->sheet().rows)
-        total += r.text.size() * 2;
+        total += db::RowImage(r.image).textSize();
     return total;
 }
 

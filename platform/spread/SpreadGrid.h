@@ -13,6 +13,7 @@ class QSqlQuery;
 
 namespace vt::db {
 class Recordset;
+class RowReader;
 }
 
 namespace vt::spread {
@@ -43,6 +44,7 @@ class SpreadGrid : public QTableView {
 public:
     explicit SpreadGrid(QWidget *parent = nullptr);
     ~SpreadGrid() override;
+    using QTableView::edit;
 
     // Size and position.
     int MaxRows() const;
@@ -124,6 +126,25 @@ public:
     // Text tips: the cell's whole text as a tip after a delay.
     void setTextTips(bool on, int delayMs = 250);
     bool textTips() const;
+    // Font and colours of this grid's tips; other tooltips keep theirs.
+    void setTipAppearance(const QFont &font, const QColor &text, const QColor &back);
+    QFont tipFont() const { return m_tipFont; }
+    QColor tipTextColor() const { return m_tipText; }
+    QColor tipBackColor() const { return m_tipBack; }
+
+    // A header cell spanning count columns from col on one header level
+    // (0 = row 0, the level next to the data); the columns' own texts on
+    // that level are covered by it.
+    void addHeaderSpan(int level, int col, int count, const QString &text);
+    void clearHeaderSpans();
+    // The span covering (col, level): its first column and count; false when none.
+    bool headerSpanAt(int col, int level, int *first, int *count, QString *text = nullptr) const;
+
+    // A totals row under the data: the exact sum of each number column over
+    // the rows shown (hidden rows left out).
+    void setTotalsRow(bool on);
+    bool totalsRow() const;
+    QString totalText(int col) const;
 
     // Bulk fills in one pass. fillRows puts the recordset's fields into
     // columns 1.. and its rows into rows 1..; appendRecordset adds one row
@@ -133,6 +154,14 @@ public:
     // The same as fillFromRecordset straight from an executed query, for
     // long lists: no copy of the result is held beside the grid.
     void fillFromQuery(QSqlQuery &query, bool headersFromFields = true);
+    // Streams an executed reader's rows into the grid as they arrive. With
+    // columnOfField the columns stay and the rows are added by that map;
+    // without it the reader's fields become the columns. False when reading
+    // failed part way (reader.error()); the rows read stay.
+    bool fillFromReader(db::RowReader &reader, bool headersFromFields = true,
+                        const std::vector<int> *columnOfField = nullptr);
+    // A cell's text as UTF-8, valid until the grid changes; for exports.
+    QByteArrayView cellUtf8(int col, int row) const;
     // Text for a cell from a database value: NULL as "", booleans "1"/"0",
     // dates as yyyy-MM-dd, times hh:mm:ss.
     static QString valueText(const QVariant &v);
@@ -149,18 +178,40 @@ signals:
     void ButtonClicked(int col, int row);
     // The user edited a cell.
     void Change(int col, int row);
+    // The active cell moves from (col, row) to (newCol, newRow); 0 = none.
+    void LeaveCell(int col, int row, int newCol, int newRow);
+    // A cell's editor opens (mode 1) or closes (mode 0); changeMade tells
+    // whether the closing editor changed the cell.
+    void EditMode(int col, int row, int mode, bool changeMade);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
 
 private:
     friend class SpreadModel;
+    friend class SpreadHeader;
+    friend class SpreadTotalsBar;
 
-// A colour kept as a number with red in the low byte (255 is red).
-QColor colorFromNumber(qint64 value);
     void syncViewState();
     void onSectionResized(int section, int oldSize, int newSize);
     int charWidth() const;
+    void placeTotalsBar();
 
     SpreadModel *m_model; // child of the grid
+    QWidget *m_totalsBar = nullptr;
     bool m_settingWidth = false;
+    bool m_dragging = false;       // a column border is being dragged
+    std::vector<int> m_pendingWidths; // columns resized during the drag
+    QModelIndex m_editing;
+    QString m_editStartText;
+    QFont m_tipFont;
+    QColor m_tipText;
+    QColor m_tipBack;
 };
 
 } // namespace vt::spread

@@ -1,50 +1,82 @@
 #include "platform/spread/SpreadModel.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
 #include "platform/decimal/Decimal.h"
 
 #include <QBrush>
+#include <QCollator>
+#include <QDate>
+#include <QTime>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 
 namespace vt::spread {
 
-void RowData::setCell(int col, int maxCols, const QString &value)
+namespace {
+
+const QByteArrayView kEmptyCell("", 0);
+
+// Rebuilds the pool when edits have left more dead blocks than live ones.
+void compactSheet(Sheet &s)
 {
-    if (col > ncols) {
-        const int n = std::max(col, maxCols);
-        auto wider = std::make_unique<quint32[]>(size_t(n));
-        for (int i = 0; i < ncols; ++i)
-            wider[i] = ends[i];
-        for (int i = ncols; i < n; ++i)
-            wider[i] = quint32(text.size());
-        ends = std::move(wider);
-        ncols = n;
-    }
-    const quint32 start = col == 1 ? 0 : ends[col - 2];
-    const qsizetype oldLen = qsizetype(ends[col - 1] - start);
-    if (oldLen == 0 && value.isEmpty())
+    if (s.poolWaste < (4 << 20) || s.poolWaste < s.pool.usedBytes() / 2)
         return;
-    text.replace(start, oldLen, value);
-    const qint64 delta = value.size() - oldLen;
-    for (int i = col - 1; i < ncols; ++i)
-        ends[i] = quint32(qint64(ends[i]) + delta);
+    db::TextPool fresh;
+    for (RowData &r : s.rows) {
+        if (!r.image)
+            continue;
+        const size_t size = db::RowImage(r.image).blockSize();
+        char *p = fresh.alloc(size);
+        std::memcpy(p, r.image, size);
+        r.image = p;
+    }
+    s.pool = std::move(fresh);
+    s.poolWaste = 0;
 }
 
-void RowData::truncate(int maxCols)
+// Writes one cell: the row gets a new block with the cell replaced.
+void storeCell(Sheet &s, RowData &r, int col, QByteArrayView value, int width)
 {
-    if (ncols <= maxCols)
+    const db::RowImage old(r.image);
+    if (col <= old.count() && old.cell(col - 1) == value)
         return;
-    if (maxCols <= 0) {
-        text.clear();
-        ends.reset();
-        ncols = 0;
+    if (col > old.count() && value.isEmpty())
+        return; // cells beyond the row's block read as empty anyway
+    const int n = std::max({old.count(), col, width});
+    thread_local std::vector<QByteArrayView> cells;
+    cells.assign(size_t(n), kEmptyCell);
+    for (int i = 0; i < old.count(); ++i)
+        cells[size_t(i)] = old.cell(i);
+    cells[size_t(col - 1)] = value.data() ? value : kEmptyCell;
+    s.poolWaste += qint64(old.blockSize());
+    r.image = db::RowImage::build(s.pool, n, cells.data());
+    compactSheet(s);
+}
+
+// Cuts a row's block to its first n cells.
+void truncateRow(Sheet &s, RowData &r, int n)
+{
+    const db::RowImage old(r.image);
+    if (old.count() <= n)
+        return;
+    s.poolWaste += qint64(old.blockSize());
+    if (n <= 0) {
+        r.image = nullptr;
         return;
     }
-    text.truncate(ends[maxCols - 1]);
-    ncols = maxCols;
+    thread_local std::vector<QByteArrayView> cells;
+    cells.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        cells[size_t(i)] = old.cell(i).data() ? old.cell(i) : kEmptyCell;
+    r.image = db::RowImage::build(s.pool, n, cells.data());
 }
+
+} // namespace
 
 SpreadModel::SpreadModel(SpreadGrid *grid) : QAbstractTableModel(grid), m_grid(grid)
 {
@@ -95,7 +127,7 @@ void SpreadModel::setMaxCols(int cols)
         beginRemoveColumns({}, cols, s.maxCols - 1);
         s.cols.resize(size_t(cols) + 1);
         for (RowData &r : s.rows) {
-            r.truncate(cols);
+            truncateRow(s, r, cols);
             if (r.extra)
                 r.extra->cells.removeIf([cols](const auto &it) { return it.key() > cols; });
         }
@@ -114,7 +146,23 @@ QString SpreadModel::text(int col, int row) const
     const RowData &r = s.rows[size_t(row - 1)];
     if (col == 0)
         return r.extra ? r.extra->header : QString();
-    return r.cell(col).toString();
+    return QString::fromUtf8(r.cell(col));
+}
+
+QByteArrayView SpreadModel::cellUtf8(int col, int row) const
+{
+    const Sheet &s = sheet();
+    if (row < 1 || row > s.maxRows || col < 1 || col > s.maxCols)
+        return {};
+    return s.rows[size_t(row - 1)].cell(col);
+}
+
+void SpreadModel::setCellUtf8(int col, int row, QByteArrayView text)
+{
+    Sheet &s = sheet();
+    if (row < 1 || row > s.maxRows || col < 1 || col > s.maxCols)
+        return;
+    storeCell(s, s.rows[size_t(row - 1)], col, text, s.maxCols);
 }
 
 void SpreadModel::setText(int col, int row, const QString &text, bool notify)
@@ -138,7 +186,7 @@ void SpreadModel::setText(int col, int row, const QString &text, bool notify)
             emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
         return;
     }
-    r.setCell(col, s.maxCols, text);
+    storeCell(s, r, col, text.toUtf8(), s.maxCols);
     if (notify) {
         const QModelIndex i = index(row - 1, col - 1);
         emit dataChanged(i, i);
@@ -257,9 +305,9 @@ void SpreadModel::cellChanged(int col, int row)
     }
 }
 
-static bool isChecked(QStringView t)
+static bool isChecked(QByteArrayView t)
 {
-    return t == u"1" || t == u"-1" || t.compare(u"true", Qt::CaseInsensitive) == 0;
+    return t == "1" || t == "-1" || t.compare("true", Qt::CaseInsensitive) == 0;
 }
 
 QVariant SpreadModel::data(const QModelIndex &idx, int role) const
@@ -279,9 +327,9 @@ QVariant SpreadModel::data(const QModelIndex &idx, int role) const
             if (!caption.isEmpty())
                 return caption;
         }
-        return s.rows[size_t(row - 1)].cell(col).toString();
+        return QString::fromUtf8(s.rows[size_t(row - 1)].cell(col));
     case Qt::EditRole:
-        return s.rows[size_t(row - 1)].cell(col).toString();
+        return QString::fromUtf8(s.rows[size_t(row - 1)].cell(col));
     case Qt::CheckStateRole:
         if (t != CellType::CheckBox)
             return {};
@@ -303,9 +351,9 @@ QVariant SpreadModel::data(const QModelIndex &idx, int role) const
     }
     case Qt::ToolTipRole:
         if (tips && t != CellType::CheckBox) {
-            const QStringView v = s.rows[size_t(row - 1)].cell(col);
+            const QByteArrayView v = s.rows[size_t(row - 1)].cell(col);
             if (!v.isEmpty())
-                return v.toString();
+                return QString::fromUtf8(v);
         }
         return {};
     default:
@@ -408,33 +456,64 @@ void SpreadModel::sortRows(int col, bool ascending, int fromRow, int toRow)
         return;
     const int n = toRow - fromRow + 1;
     const CellType t = s.cols[size_t(col)].type;
-    const bool numeric = t == CellType::Float || t == CellType::Integer;
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         order[size_t(i)] = i;
-    auto rowAt = [&](int i) -> const RowData & { return s.rows[size_t(fromRow - 1 + i)]; };
-    if (numeric) {
-        std::vector<std::optional<Decimal>> keys(static_cast<size_t>(n));
+    auto cellAt = [&](int i) { return s.rows[size_t(fromRow - 1 + i)].cell(col); };
+    // Empty cells sort first, then by value.
+    std::function<bool(int, int)> less;
+    std::vector<std::optional<Decimal>> numbers;
+    std::vector<qint64> stamps;
+    std::vector<QCollatorSortKey> keys;
+    std::vector<bool> empty(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        empty[size_t(i)] = cellAt(i).trimmed().isEmpty();
+    if (t == CellType::Float || t == CellType::Integer) {
+        numbers.resize(size_t(n));
         for (int i = 0; i < n; ++i)
-            keys[size_t(i)] = Decimal::parse(rowAt(i).cell(col).trimmed());
-        auto less = [&](int a, int b) {
-            const auto &x = keys[size_t(a)];
-            const auto &y = keys[size_t(b)];
+            numbers[size_t(i)] = Decimal::parse(QString::fromUtf8(cellAt(i)).trimmed());
+        less = [&](int a, int b) {
+            const auto &x = numbers[size_t(a)];
+            const auto &y = numbers[size_t(b)];
             if (!x || !y)
                 return !x && y.has_value();
             return *x < *y;
         };
-        if (ascending)
-            std::stable_sort(order.begin(), order.end(), less);
-        else
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+    } else if (t == CellType::Date || t == CellType::Time) {
+        stamps.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const QString v = QString::fromUtf8(cellAt(i)).trimmed();
+            qint64 k = std::numeric_limits<qint64>::min();
+            if (t == CellType::Time) {
+                const QTime tm = QTime::fromString(v, QStringLiteral("h:mm:ss"));
+                if (tm.isValid())
+                    k = tm.msecsSinceStartOfDay();
+            } else {
+                const QDate d = QDate::fromString(v.left(10), QStringLiteral("yyyy-M-d"));
+                const QTime tm = v.size() > 10 ? QTime::fromString(v.mid(11, 8), QStringLiteral("h:mm:ss")) : QTime(0, 0);
+                if (d.isValid())
+                    k = d.toJulianDay() * 86400000 + (tm.isValid() ? tm.msecsSinceStartOfDay() : 0);
+            }
+            stamps[size_t(i)] = k;
+        }
+        less = [&](int a, int b) { return stamps[size_t(a)] < stamps[size_t(b)]; };
     } else {
-        auto less = [&](int a, int b) { return rowAt(a).cell(col).compare(rowAt(b).cell(col)) < 0; };
-        if (ascending)
-            std::stable_sort(order.begin(), order.end(), less);
-        else
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
+        // Chinese text in pinyin order, as the users read it.
+        QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        collator.setNumericMode(true);
+        keys.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            keys.push_back(collator.sortKey(QString::fromUtf8(cellAt(i))));
+        less = [&](int a, int b) {
+            if (empty[size_t(a)] != empty[size_t(b)])
+                return bool(empty[size_t(a)]);
+            return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+        };
     }
+    if (ascending)
+        std::stable_sort(order.begin(), order.end(), less);
+    else
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(b, a); });
     beginResetModel();
     std::vector<RowData> sorted;
     sorted.reserve(size_t(n));
@@ -444,53 +523,29 @@ void SpreadModel::sortRows(int col, bool ascending, int fromRow, int toRow)
     endResetModel();
 }
 
-// Appends a value's cell text; text values are copied without a temporary.
-static void appendText(QString &out, const QVariant &v)
+namespace {
+
+// One row of cells in grid order, ready for a block.
+struct RowBuilder {
+    std::vector<QByteArrayView> cells;
+    std::vector<QByteArray> scratch;
+    explicit RowBuilder(int n) : cells(size_t(std::max(n, 1)), kEmptyCell), scratch(size_t(std::max(n, 1))) {}
+    void reset() { std::fill(cells.begin(), cells.end(), kEmptyCell); }
+};
+
+QByteArrayView spreadValueUtf8(const QVariant &v, QByteArray &scratch)
 {
-    if (v.typeId() == QMetaType::QString) {
-        if (!v.isNull())
-            out.append(*static_cast<const QString *>(v.constData()));
-        return;
+    if (v.typeId() == QMetaType::QString && !v.isNull()) {
+        scratch = static_cast<const QString *>(v.constData())->toUtf8();
+        return scratch;
     }
-    if (v.isValid() && !v.isNull())
-        out.append(SpreadGrid::valueText(v));
+    if (!v.isValid() || v.isNull())
+        return kEmptyCell;
+    scratch = SpreadGrid::valueText(v).toUtf8();
+    return scratch;
 }
 
-// A row's text gets an allocation of its exact size.
-static void finishRow(RowData &rd, const QString &scratch, const std::vector<quint32> &ends, int n)
-{
-    rd.text = scratch.isEmpty() ? QString() : QString(scratch.constData(), scratch.size());
-    rd.ends = std::make_unique<quint32[]>(size_t(std::max(n, 1)));
-    std::copy(ends.begin(), ends.begin() + n, rd.ends.get());
-    rd.ncols = n;
-}
-
-// Puts one record into a row: texts by column, then one string and its ends.
-static void buildRow(RowData &rd, const db::Recordset &rs, int rec, const std::vector<int> &map,
-                     int maxCols, std::vector<QString> &tmp)
-{
-    qsizetype total = 0;
-    const int nf = rs.fieldCount();
-    for (int f = 0; f < nf; ++f) {
-        const int c = f < int(map.size()) ? map[size_t(f)] : 0;
-        if (c < 1 || c > maxCols)
-            continue;
-        tmp[size_t(c)] = SpreadGrid::valueText(rs.at(rec, f));
-        total += tmp[size_t(c)].size();
-    }
-    rd.text = QString();
-    rd.text.reserve(total);
-    rd.ends = std::make_unique<quint32[]>(size_t(std::max(maxCols, 1)));
-    rd.ncols = maxCols;
-    for (int c = 1; c <= maxCols; ++c) {
-        QString &t = tmp[size_t(c)];
-        if (!t.isEmpty()) {
-            rd.text.append(t);
-            t = QString();
-        }
-        rd.ends[size_t(c - 1)] = quint32(rd.text.size());
-    }
-}
+} // namespace
 
 void SpreadModel::fill(const db::Recordset &rs, bool headers)
 {
@@ -499,19 +554,18 @@ void SpreadModel::fill(const db::Recordset &rs, bool headers)
     const int nf = rs.fieldCount();
     s.maxCols = nf;
     s.cols.resize(size_t(nf) + 1);
-    s.maxRows = rs.recordCount();
     s.rows.clear();
     s.rows.shrink_to_fit();
+    s.pool.clear();
+    s.poolWaste = 0;
+    s.maxRows = rs.recordCount();
     s.rows.resize(size_t(s.maxRows));
-    QString scratch;
-    std::vector<quint32> ends(size_t(std::max(nf, 1)));
+    RowBuilder b(nf);
     for (int r = 0; r < s.maxRows; ++r) {
-        scratch.resize(0);
-        for (int f = 0; f < nf; ++f) {
-            appendText(scratch, rs.at(r, f));
-            ends[size_t(f)] = quint32(scratch.size());
-        }
-        finishRow(s.rows[size_t(r)], scratch, ends, nf);
+        const db::RowImage img = rs.row(r);
+        for (int f = 0; f < nf; ++f)
+            b.cells[size_t(f)] = db::displayText(rs.fieldType(f), img.cell(f), img.cellIsNull(f), b.scratch[size_t(f)]);
+        s.rows[size_t(r)].image = db::RowImage::build(s.pool, nf, b.cells.data());
     }
     if (headers)
         for (int f = 0; f < nf; ++f) {
@@ -533,17 +587,15 @@ void SpreadModel::fillFromQuery(QSqlQuery &q, bool headers)
     s.cols.resize(size_t(nf) + 1);
     s.rows.clear();
     s.rows.shrink_to_fit();
+    s.pool.clear();
+    s.poolWaste = 0;
     if (q.size() > 0)
         s.rows.reserve(size_t(q.size()));
-    QString scratch;
-    std::vector<quint32> ends(size_t(std::max(nf, 1)));
+    RowBuilder b(nf);
     while (q.next()) {
-        scratch.resize(0);
-        for (int f = 0; f < nf; ++f) {
-            appendText(scratch, q.value(f));
-            ends[size_t(f)] = quint32(scratch.size());
-        }
-        finishRow(s.rows.emplace_back(), scratch, ends, nf);
+        for (int f = 0; f < nf; ++f)
+            b.cells[size_t(f)] = spreadValueUtf8(q.value(f), b.scratch[size_t(f)]);
+        s.rows.emplace_back().image = db::RowImage::build(s.pool, nf, b.cells.data());
     }
     s.maxRows = int(s.rows.size());
     if (headers)
@@ -556,6 +608,47 @@ void SpreadModel::fillFromQuery(QSqlQuery &q, bool headers)
     endResetModel();
 }
 
+bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map)
+{
+    Sheet &s = sheet();
+    beginResetModel();
+    const int nf = reader.fieldCount();
+    if (!map) {
+        s.maxCols = nf;
+        s.cols.resize(size_t(nf) + 1);
+        s.rows.clear();
+        s.rows.shrink_to_fit();
+        s.pool.clear();
+        s.poolWaste = 0;
+        s.maxRows = 0;
+    }
+    const int width = s.maxCols;
+    RowBuilder b(width);
+    const std::vector<QMetaType::Type> &types = reader.fieldTypes();
+    while (reader.next()) {
+        if (map)
+            b.reset();
+        for (int f = 0; f < nf; ++f) {
+            const int c = map ? (f < int(map->size()) ? (*map)[size_t(f)] : 0) : f + 1;
+            if (c < 1 || c > width)
+                continue;
+            const bool null = reader.isNull(f);
+            b.cells[size_t(c - 1)] = db::displayText(types[size_t(f)], reader.value(f), null, b.scratch[size_t(c - 1)]);
+        }
+        s.rows.emplace_back().image = db::RowImage::build(s.pool, width, b.cells.data());
+    }
+    s.maxRows = int(s.rows.size());
+    if (headers && !map)
+        for (int f = 0; f < nf; ++f) {
+            QStringList &h = s.cols[size_t(f) + 1].headers;
+            if (h.isEmpty())
+                h.append(QString());
+            h[0] = reader.fieldNames().at(f);
+        }
+    endResetModel();
+    return !reader.error().isError();
+}
+
 void SpreadModel::append(const db::Recordset &rs, const std::vector<int> &map)
 {
     Sheet &s = sheet();
@@ -565,9 +658,20 @@ void SpreadModel::append(const db::Recordset &rs, const std::vector<int> &map)
     beginInsertRows({}, s.maxRows, s.maxRows + n - 1);
     const int first = s.maxRows;
     s.rows.resize(size_t(first + n));
-    std::vector<QString> tmp(size_t(s.maxCols) + 1);
-    for (int r = 0; r < n; ++r)
-        buildRow(s.rows[size_t(first + r)], rs, r, map, s.maxCols, tmp);
+    const int width = s.maxCols;
+    RowBuilder b(width);
+    const int nf = rs.fieldCount();
+    for (int r = 0; r < n; ++r) {
+        b.reset();
+        const db::RowImage img = rs.row(r);
+        for (int f = 0; f < nf; ++f) {
+            const int c = f < int(map.size()) ? map[size_t(f)] : 0;
+            if (c < 1 || c > width)
+                continue;
+            b.cells[size_t(c - 1)] = db::displayText(rs.fieldType(f), img.cell(f), img.cellIsNull(f), b.scratch[size_t(c - 1)]);
+        }
+        s.rows[size_t(first + r)].image = db::RowImage::build(s.pool, width, b.cells.data());
+    }
     s.maxRows += n;
     endInsertRows();
 }

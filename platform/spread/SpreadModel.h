@@ -1,10 +1,16 @@
 #pragma once
-// The grid's storage: each row keeps its cells' texts in one string with the
-// cells' end offsets beside it; attributes exist only where they were set.
+// The grid's storage: each row keeps its cells' UTF-8 texts in one block of
+// the sheet's pool (no QString or QVariant per cell); attributes exist only
+// where they were set.
+#include "platform/db/RowImage.h"
 #include "platform/spread/SpreadGrid.h"
 #include <QAbstractTableModel>
 #include <QHash>
 #include <vector>
+
+namespace vt::db {
+class RowReader;
+}
 
 namespace vt::spread {
 
@@ -29,26 +35,17 @@ struct RowExtra {
 };
 
 struct RowData {
-    QString text;
-    std::unique_ptr<quint32[]> ends; // ends[c - 1] = end of column c in text
-    int ncols = 0;
+    const char *image = nullptr; // the cells' UTF-8 text in the sheet's pool
     std::unique_ptr<RowExtra> extra;
 
-    QStringView cell(int col) const
-    {
-        if (col < 1 || col > ncols)
-            return {};
-        const quint32 start = col == 1 ? 0 : ends[col - 2];
-        return QStringView(text).mid(start, ends[col - 1] - start);
-    }
+    int ncols() const { return db::RowImage(image).count(); }
+    QByteArrayView cell(int col) const { return db::RowImage(image).cell(col - 1); }
     RowExtra &ensureExtra()
     {
         if (!extra)
             extra = std::make_unique<RowExtra>();
         return *extra;
     }
-    void setCell(int col, int maxCols, const QString &value);
-    void truncate(int maxCols);
 };
 
 struct ColumnInfo {
@@ -71,6 +68,15 @@ struct Sheet {
     int col = 0;
     int headerRows = 1;
     std::vector<RowData> rows;
+    db::TextPool pool;
+    qint64 poolWaste = 0; // bytes of row blocks replaced by edits
+    bool hasTotals = false;
+    std::vector<QString> totals; // by column; the totals row's texts
+    struct Span {
+        int level, col, count;
+        QString text;
+    };
+    std::vector<Span> headerSpans;
     std::vector<ColumnInfo> cols{1}; // index 0 = the row-header column
     Paint paint;
 };
@@ -94,6 +100,8 @@ public:
     void setMaxCols(int cols);
     QString text(int col, int row) const;
     void setText(int col, int row, const QString &text, bool notify = true);
+    void setCellUtf8(int col, int row, QByteArrayView text);
+    QByteArrayView cellUtf8(int col, int row) const;
     const CellAttr *attr(int col, int row) const;
     CellAttr &attrFor(int col, int row);
     CellType cellType(int col, int row) const;
@@ -107,6 +115,9 @@ public:
     void fill(const db::Recordset &rs, bool headers);
     void append(const db::Recordset &rs, const std::vector<int> &map);
     void fillFromQuery(QSqlQuery &q, bool headers);
+    // Streams the reader's rows into the sheet; false on a read failure
+    // (the rows read so far stay).
+    bool fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map);
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
 

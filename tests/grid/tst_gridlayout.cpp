@@ -74,12 +74,14 @@ class TstGridLayout : public QObject {
 
     QString localPath() const { return grid::LocalGridLayout(core::CurrentUserID).path(); }
 
-    void reset(bool factory, bool defaults)
+    // factory: 0 none, 1 every factory row, 2 only those of another grid.
+    void reset(int factory, bool defaults)
     {
         QVERIFY(core::Db().execute("DELETE FROM sys_gridmode"));
         if (factory)
             for (const Row &r : kFactory)
-                insertServer(r);
+                if (factory == 1 || QString::fromUtf8(r.object) != kObject)
+                    insertServer(r);
         if (defaults)
             for (const Row &r : kDefault)
                 insertServer(r);
@@ -104,23 +106,25 @@ private slots:
     void layoutSources_data()
     {
         QTest::addColumn<bool>("localRows");
-        QTest::addColumn<bool>("factory");
+        QTest::addColumn<int>("factory");
         QTest::addColumn<bool>("defaults");
         QTest::addColumn<QString>("captions");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("hidden");
         QTest::addColumn<int>("checkCol");
         QTest::addColumn<bool>("warning");
-        QTest::newRow("local file present") << true << true << true << "本地1|本地2" << "L1|L2" << "2" << 0 << false;
-        QTest::newRow("only factory rows") << false << true << false << "业务编号|客户|审核|ID" << "JOBNO|KHMC|SH|ID"
+        QTest::newRow("local file present") << true << 1 << true << "本地1|本地2" << "L1|L2" << "2" << 0 << false;
+        QTest::newRow("only factory rows") << false << 1 << false << "业务编号|客户|审核|ID" << "JOBNO|KHMC|SH|ID"
                                            << "2,4" << 3 << false;
-        QTest::newRow("only default rows") << false << false << true << "默认A|默认B" << "A|B" << "" << 2 << true;
-        QTest::newRow("neither") << false << false << false << "" << "" << "" << 0 << true;
+        QTest::newRow("only default rows") << false << 0 << true << "默认A|默认B" << "A|B" << "" << 2 << true;
+        QTest::newRow("neither") << false << 0 << false << "" << "" << "" << 0 << true;
+        // Factory rows of other grids: the grid stays empty, without the warning or the default rows.
+        QTest::newRow("factory rows exist, none for this grid") << false << 2 << true << "" << "" << "" << 0 << false;
     }
     void layoutSources()
     {
         QFETCH(bool, localRows);
-        QFETCH(bool, factory);
+        QFETCH(int, factory);
         QFETCH(bool, defaults);
         QFETCH(QString, captions);
         QFETCH(QString, fields);
@@ -154,14 +158,14 @@ private slots:
         QCOMPARE(gotHidden.join(u','), hidden);
         QCOMPARE(rec.texts().contains(kWarning), warning);
         QCOMPARE(g->MaxRows(), captions.isEmpty() ? 1 : 0);
-        if (factory && !localRows) // the file was made and holds the factory rows under the user's ID
+        if (factory == 1 && !localRows) // the file was made and holds the factory rows under the user's ID
             QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->size(), size_t(4));
     }
 
     // Reloading one grid's missing layout keeps the user's other grids.
     void reloadTouchesOneGrid()
     {
-        reset(true, false);
+        reset(1, false);
         {
             ListWindow w(QStringLiteral("frmOther_Grid1")); // makes the file from the factory rows
         }
@@ -195,7 +199,7 @@ private slots:
         QFETCH(double, chars);
         QFETCH(bool, drag);
         QFETCH(double, stored);
-        reset(true, false);
+        reset(1, false);
         // The user's uploaded rows on the server follow the dragged widths too.
         for (Row r : kFactory) {
             r.user = "TESTER";
@@ -246,7 +250,7 @@ private slots:
 
     void fillByField()
     {
-        reset(true, false);
+        reset(1, false);
         ListWindow w(kObject);
         auto rs = core::Db().query("SELECT 'J1' AS jobno, 1 AS id, true AS sh, 'extra' AS unused "
                                    "UNION ALL SELECT 'J2', 2, false, 'x'");

@@ -1,3 +1,4 @@
+#include "client/core/LookupRoutines.h"
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/LoginState.h"
@@ -256,6 +257,27 @@ private slots:
         wh.enter(QStringLiteral("K1"));
         QCOMPARE(ck.count(), 1);
         QCOMPARE(ck.at(0).at(1).toString(), QStringLiteral("一号仓库"));
+    }
+
+    // A failed lookup is shown as a failure, not taken for an unknown code.
+    void lookupFailureIsReported()
+    {
+        QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE inf_port RENAME TO inf_port_away")));
+        DialogProbe probe;
+        test::MessageRecorder rec;
+        {
+            BinderWindow w(0, QString());
+            w.name->setText(QStringLiteral("以前的"));
+            w.enter(QStringLiteral("CNSHA"));
+            QCOMPARE(w.name->text(), QStringLiteral("以前的"));
+        }
+        QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE inf_port_away RENAME TO inf_port")));
+        QCOMPARE(probe.opened, 0);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("inf_port")), qPrintable(rec.lastText()));
+        const auto missing = core::TryLookupValue(QStringLiteral("inf_port"), QStringLiteral("portid"),
+                                                  QStringLiteral("cname"), QStringLiteral("NO-SUCH-PORT"));
+        QVERIFY(missing && missing->isEmpty());
     }
 
     void unknownCodeOpensLookupWithText()

@@ -4,6 +4,7 @@
 #include "client/core/StateCombo.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
+#include "client/grid/ListLoader.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
@@ -388,6 +389,100 @@ private slots:
         QVERIFY(w->selectTreeNode(QStringLiteral("C1201")));
         QVERIFY(exec(QStringLiteral("UPDATE sys_gridmode SET objectname = substr(objectname, 2) WHERE objectname = 'x00280005'")));
         QVERIFY(rec.texts().contains(QStringLiteral("请设置配置文件！")));
+    }
+
+    void listLoader_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("jobs");
+        QTest::newRow("every live job") << "" << "" << 0 << QStringList{"ME0001", "ME0002", "ME0003", "ME0005", "MI0001"};
+        QTest::newRow("state") << "已订舱" << "" << 0 << QStringList{"ME0002", "ME0003"};
+        QTest::newRow("search, quote and percent as typed") << "" << "100%" << 0 << QStringList{"ME0003"};
+        QTest::newRow("search with an apostrophe") << "" << "O'Neil" << 0 << QStringList{"ME0002"};
+        QTest::newRow("state and search") << "已订舱" << "杭州" << 0 << QStringList{"MI0001"};
+        QTest::newRow("row limit") << "" << "" << 2 << QStringList{"ME0001", "ME0002", "ME0003", "ME0005", "MI0001"};
+    }
+    void listLoader()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, search);
+        QFETCH(int, limit);
+        QFETCH(QStringList, jobs);
+        // Jobs an earlier test deleted are not expected.
+        jobs.removeIf([](const QString &j) {
+            return count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ? AND sc = 0"), {j}) == 0;
+        });
+        if (limit > 0)
+            jobs = jobs.mid(0, limit);
+        grid::ListDefinition def;
+        def.selectList = QStringLiteral("SELECT A_GZZB.GZH AS \"工作号\", A_WTJH2.WTDWMC AS \"委托单位\"");
+        def.from = QStringLiteral(" FROM A_WTJH2 INNER JOIN A_GZZB ON A_GZZB.YWLSH = A_WTJH2.YWLSH");
+        def.joins = {{QStringLiteral("a_fwxx"), QStringLiteral(" LEFT JOIN A_FWXX ON A_FWXX.YWLSH = A_WTJH2.YWLSH")}};
+        def.fixed = {QStringLiteral(" WHERE A_GZZB.SC = ?"), {0}};
+        def.stateColumn = QStringLiteral("A_GZZB.GZHZTMC");
+        def.searchColumns = {QStringLiteral("A_WTJH2.WTDWMC")};
+        def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
+        def.rowLimit = limit;
+        grid::ListLoader loader(def);
+        grid::ListRequest request{state, search, {}};
+        QString sql;
+        QVariantList values;
+        QVERIFY(loader.buildStatement(request, &sql, &values));
+        QVERIFY(!sql.contains(QStringLiteral("A_FWXX"))); // nothing names it
+        QVERIFY(!sql.contains(search.isEmpty() ? QStringLiteral("\x01") : search));
+        test::MessageRecorder rec;
+        spread::SpreadGrid g;
+        QVERIFY(loader.load(&g, request));
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(column(&g, QStringLiteral("工作号")), jobs);
+        QCOMPARE(loader.rowsLoaded(), int(jobs.size()));
+        QCOMPARE(g.GetText(2, 0), QStringLiteral("委托单位"));
+    }
+
+    // After the invoice list, the list that keeps the business type loads
+    // invoices; a layout column whose field is an expression is named.
+    void invoiceBranchAndExpressionColumns()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS bus_invoice (aid integer PRIMARY KEY, invoiceid citext, invoiceremark citext);"
+            "CREATE TABLE IF NOT EXISTS bus_invoiceexpesnecal (aid integer PRIMARY KEY, hzje1 citext);"
+            "CREATE TABLE IF NOT EXISTS bus_invoiceexpense (aid integer, expenseid citext);"
+            "DELETE FROM bus_invoice; DELETE FROM bus_invoiceexpesnecal; DELETE FROM bus_invoiceexpense;"
+            "INSERT INTO bus_invoice VALUES (1, 'INV-1', 'ME0001'), (2, 'INV-2', 'ME0002'), (3, 'INV-3', 'ME0003');"
+            "INSERT INTO bus_invoiceexpesnecal VALUES (1, '100.00'), (2, '200.00');"
+            "INSERT INTO bus_invoiceexpense VALUES (1, 'F2')")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sys_gridmode WHERE objectname = '00070010'")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, showorder, visible) VALUES"
+            " ('system', '00070010', 'bus_invoice.InvoiceID', '发票号', 1, 1),"
+            " ('system', '00070010', 'bus_InvoiceExpesneCal.HZJE1', '发票金额', 2, 1),"
+            " ('system', '00070010', 'upper(bus_invoice.invoiceremark)', '工作号大写', 3, 1),"
+            " ('system', '00070010', 'bus_invoice.AID', 'AID', 4, 1)")));
+        login(QStringLiteral("INVOICER"), QStringLiteral("开票员"));
+        test::MessageRecorder rec;
+        auto w = open();
+        w->setTag(QStringLiteral("frmInvoiceSearch_Grid1"));
+        QVERIFY(w->mfnGridReload());
+        QCOMPARE(w->ListBusinessType(), QStringLiteral("发票"));
+        w->setTag(QStringLiteral("00070010"));
+        rec.clear();
+        w->ComboState()->setCurrentIndex(1);
+        QStringList numbers = column(w->Grid(), QStringLiteral("发票号"));
+        QStringList amounts = column(w->Grid(), QStringLiteral("发票金额"));
+        numbers.sort();
+        amounts.sort();
+        QCOMPARE(numbers, (QStringList{"INV-1", "INV-2"}));
+        QCOMPARE(amounts, (QStringList{"100.00", "200.00"}));
+        QCOMPARE(w->Grid()->columnOfField(QStringLiteral("工作号大写")), 0);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("以下列的字段不是数据列，未显示：工作号大写")});
+        QVERIFY(exec(QStringLiteral("DROP TABLE bus_invoice, bus_invoiceexpesnecal, bus_invoiceexpense")));
+        // Without the invoice tables the failure is shown, not an empty list.
+        rec.clear();
+        w->ComboState()->setCurrentIndex(0);
+        QCOMPARE(w->Grid()->MaxRows(), 0);
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("bus_invoice")), qPrintable(rec.texts().join(u'|')));
     }
 
     void stateCombo_data()

@@ -1,0 +1,173 @@
+#include "client/grid/ListLoader.h"
+
+#include "client/core/LoginState.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/GridSelectList.h"
+#include "platform/db/LikePattern.h"
+#include "platform/db/RowReader.h"
+#include "platform/db/SqlIdentifier.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QHash>
+
+namespace vt::grid {
+
+namespace {
+
+// The busy cursor for as long as a list loads.
+struct ListBusyCursor {
+    ListBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ListBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void ReportListError(const QString &operation, const db::DbError &error)
+{
+    if (operation.isEmpty())
+        ui::showMessage(error.message, ui::Icon::Warning, ui::programTitle());
+    else
+        ui::showProgramError(operation, error.code, error.message);
+}
+
+void ListLoader::fail(const QString &code, const QString &message)
+{
+    m_error = {code, message};
+}
+
+QStringList ListLoader::layoutSearchColumns(const QString &objectName, QString *error)
+{
+    LocalGridLayout local(core::CurrentUserID);
+    const auto rows = local.rows(objectName, error);
+    QStringList out;
+    if (!rows)
+        return out;
+    for (const GridModeRow &r : *rows)
+        if (r.mhjs != 0 && db::isPlainIdentifier(r.fieldName.trimmed()))
+            out << r.fieldName.trimmed();
+    return out;
+}
+
+ListFilter ListLoader::searchFilter(const QStringList &columns, const QString &text)
+{
+    ListFilter f;
+    QStringList parts;
+    for (const QString &c : columns) {
+        if (!db::isPlainIdentifier(c))
+            continue;
+        parts << QStringLiteral("CAST(%1 AS text) ILIKE ? ESCAPE '\\'").arg(c);
+        f.values << db::likeContains(text);
+    }
+    if (!parts.isEmpty())
+        f.sql = QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return f;
+}
+
+bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values)
+{
+    m_error = {};
+    const QString select = m_def.selectList;
+    if (select.isEmpty()) {
+        fail(QString(), QStringLiteral("请设置配置文件！"));
+        return false;
+    }
+    QString where = m_def.fixed.sql;
+    QVariantList v = m_def.fixed.values;
+    if (!request.state.isEmpty() && !m_def.stateColumn.isEmpty()) {
+        where += QStringLiteral(" AND %1 = ?").arg(m_def.stateColumn);
+        v << request.state.trimmed();
+    }
+    where += request.condition.sql;
+    v += request.condition.values;
+    if (!request.searchText.isEmpty()) {
+        const ListFilter search = searchFilter(m_def.searchColumns, request.searchText);
+        where += search.sql;
+        v += search.values;
+    }
+    // Tables the list may read are joined only when something names them.
+    QString from = m_def.from;
+    const QString named = (select + where).toLower();
+    for (const ListJoin &j : m_def.joins)
+        if (named.contains(j.table.toLower() + QLatin1Char('.')))
+            from += j.clause;
+    QString text = select + from + where + m_def.orderBy;
+    if (m_def.rowLimit > 0) {
+        text += QStringLiteral(" LIMIT ?");
+        v << m_def.rowLimit;
+    }
+    *sql = text;
+    *values = v;
+    return true;
+}
+
+bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
+{
+    m_error = {};
+    m_rows = 0;
+    m_skipped.clear();
+    grid->setMaxRows(0);
+    if (m_def.selectList.isEmpty()) {
+        m_def.selectList = BuildGridSelectList(grid, m_def.objectName, &m_skipped);
+        if (!m_skipped.isEmpty())
+            ui::showMessage(QStringLiteral("以下列的字段不是数据列，未显示：%1").arg(m_skipped.join(QStringLiteral("、"))),
+                            ui::Icon::Warning, ui::programTitle());
+    }
+    QString sql;
+    QVariantList values;
+    if (!buildStatement(request, &sql, &values)) {
+        ReportListError(m_def.errorOperation, m_error);
+        return false;
+    }
+    if (!core::IsConnected()) {
+        fail(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        ReportListError(m_def.errorOperation, m_error);
+        return false;
+    }
+    ListBusyCursor busy;
+    db::RowReader reader(core::Db());
+    if (!reader.exec(sql, values)) {
+        m_error = reader.error();
+        ReportListError(m_def.errorOperation, m_error);
+        return false;
+    }
+    grid->setMaxCols(0);
+    const bool ok = grid->fillFromReader(reader, true);
+    for (int c = 1; c <= grid->MaxCols(); ++c)
+        grid->setDataField(c, grid->GetText(c, 0));
+    m_rows = grid->MaxRows();
+    applyStoredWidths(grid);
+    if (!ok) {
+        m_error = reader.error();
+        ReportListError(m_def.errorOperation, m_error);
+        return false;
+    }
+    if (grid->MaxRows() > 0)
+        grid->setActiveCell(1, 1);
+    return true;
+}
+
+// The user's stored widths, one read per list rather than one per column.
+void ListLoader::applyStoredWidths(spread::SpreadGrid *grid) const
+{
+    if (m_def.objectName.isEmpty())
+        return;
+    LocalGridLayout local(core::CurrentUserID);
+    if (!local.exists())
+        return;
+    const auto rows = local.rows(m_def.objectName);
+    if (!rows)
+        return;
+    QHash<QString, double> widths;
+    for (const GridModeRow &r : *rows)
+        if (r.visible == 1 && !widths.contains(r.cName))
+            widths.insert(r.cName, r.width);
+    for (int c = 1; c <= grid->MaxCols(); ++c) {
+        const auto it = widths.constFind(grid->GetText(c, 0));
+        if (it != widths.constEnd())
+            grid->setColWidth(c, *it);
+    }
+}
+
+} // namespace vt::grid

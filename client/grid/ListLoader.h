@@ -1,0 +1,88 @@
+#pragma once
+// One way to show a list: a list is declared once (its layout object, FROM
+// clause and joins, fixed filters, state filter, search columns, row limit)
+// and the loader builds the bound statement, reads it straight from the
+// server into the grid as the rows arrive, and reports a failure one way.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::grid {
+
+// SQL text with "?" placeholders that begins with " AND ", and its values.
+struct ListFilter {
+    QString sql;
+    QVariantList values;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+struct ListJoin {
+    QString table;  // joined only when the select list or a filter names "table."
+    QString clause; // " LEFT JOIN ... ON ..."
+};
+
+struct ListDefinition {
+    QString objectName;            // the grid layout that gives the columns
+    QString selectList;            // "SELECT ..." given by the caller; empty = from the layout
+    QString from;                  // " FROM ... INNER JOIN ..."
+    std::vector<ListJoin> joins;   // optional joins
+    ListFilter fixed;              // " WHERE ..." conditions that always hold
+    QString stateColumn;           // column compared with the state filter's text
+    QStringList searchColumns;     // columns of a text search; empty = the layout's fuzzy-search columns
+    QString orderBy;               // " ORDER BY ..."
+    int rowLimit = 0;              // 0 = every row
+    QString errorOperation;        // set: failures as program errors under this heading
+};
+
+// What one load asks for beyond the definition.
+struct ListRequest {
+    QString state;        // the state filter's text; empty = no filter
+    QString searchText;   // text searched in the search columns; empty = none
+    ListFilter condition; // a query window's condition
+};
+
+class ListLoader {
+public:
+    explicit ListLoader(ListDefinition definition) : m_def(std::move(definition)) {}
+    const ListDefinition &definition() const { return m_def; }
+
+    // The statement and its values for a request; empty text when the list
+    // has no column (lastError says why).
+    bool buildStatement(const ListRequest &request, QString *sql, QVariantList *values);
+    // Fills the grid: columns from the select list's captions (each column's
+    // data field is its caption), the user's stored widths, then the rows.
+    // A failure is shown and false returned.
+    bool load(spread::SpreadGrid *grid, const ListRequest &request);
+
+    const db::DbError &lastError() const { return m_error; }
+    // Layout columns left out because their field is not a plain column.
+    const QStringList &skippedColumns() const { return m_skipped; }
+    int rowsLoaded() const { return m_rows; }
+
+    // The layout's fuzzy-search columns of the current user (plain names only).
+    static QStringList layoutSearchColumns(const QString &objectName, QString *error);
+    // " AND (c1 ILIKE ? OR c2 ILIKE ? ...)" over the columns, the text bound.
+    static ListFilter searchFilter(const QStringList &columns, const QString &text);
+
+private:
+    void fail(const QString &code, const QString &message);
+    void applyStoredWidths(spread::SpreadGrid *grid) const;
+
+    ListDefinition m_def;
+    db::DbError m_error;
+    QStringList m_skipped;
+    int m_rows = 0;
+};
+
+// Shows a list's failure: as a program error under a heading, or as a
+// warning with the program's title.
+void ReportListError(const QString &operation, const db::DbError &error);
+
+} // namespace vt::grid

@@ -1,0 +1,274 @@
+#include "platform/db/RowReader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTime>
+#include <libpq-fe.h>
+
+namespace vt::db {
+
+namespace {
+
+QMetaType::Type rowReaderTypeOf(Oid oid)
+{
+    switch (oid) {
+    case 16: return QMetaType::Bool;
+    case 20: return QMetaType::LongLong;
+    case 21:
+    case 23:
+    case 26: return QMetaType::Int;
+    case 1082: return QMetaType::QDate;
+    case 1083:
+    case 1266: return QMetaType::QTime;
+    case 1114:
+    case 1184: return QMetaType::QDateTime;
+    case 17: return QMetaType::QByteArray;
+    default: return QMetaType::QString; // text, numbers with decimals (exact), everything else
+    }
+}
+
+PGconn *rowReaderConn(Connection &c)
+{
+    if (!c.isOpen())
+        return nullptr;
+    const QVariant h = c.database().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.constData());
+}
+
+} // namespace
+
+RowReader::RowReader(Connection &connection) : m_connection(connection) {}
+
+RowReader::~RowReader() { finish(); }
+
+QByteArray RowReader::numberPlaceholders(const QString &sql)
+{
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    int n = 0;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char ch = in[i];
+        if (ch == '\'' || ch == '"') {
+            // Quoted text or name; a doubled quote stays inside.
+            const qsizetype start = i;
+            for (++i; i < in.size(); ++i) {
+                if (in[i] == ch) {
+                    if (i + 1 < in.size() && in[i + 1] == ch) {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            out.append(in.constData() + start, std::min(i, in.size() - 1) - start + 1);
+        } else if (ch == '-' && i + 1 < in.size() && in[i + 1] == '-') {
+            const qsizetype eol = in.indexOf('\n', i);
+            const qsizetype stop = eol < 0 ? in.size() : eol;
+            out.append(in.constData() + i, stop - i);
+            i = stop - 1;
+        } else if (ch == '/' && i + 1 < in.size() && in[i + 1] == '*') {
+            const qsizetype close = in.indexOf("*/", i + 2);
+            const qsizetype stop = close < 0 ? in.size() : close + 2;
+            out.append(in.constData() + i, stop - i);
+            i = stop - 1;
+        } else if (ch == '?') {
+            out += '$' + QByteArray::number(++n);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QByteArray serverText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? "t" : "f";
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime: return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
+    case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray: return v.toByteArray();
+    default: return v.toString().toUtf8();
+    }
+}
+
+bool RowReader::exec(const QString &sql, const QVariantList &params)
+{
+    finish();
+    m_error = {};
+    m_names.clear();
+    m_types.clear();
+    m_bytea.clear();
+    m_rows = 0;
+    auto *conn = rowReaderConn(m_connection);
+    m_conn = conn;
+    if (!conn) {
+        m_error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        m_connection.setLastError(m_error);
+        return false;
+    }
+    const QByteArray text = numberPlaceholders(sql);
+    std::vector<QByteArray> values;
+    values.reserve(size_t(params.size()));
+    std::vector<const char *> ptrs;
+    for (const QVariant &v : params) {
+        if (!v.isValid() || v.isNull()) {
+            values.emplace_back();
+            ptrs.push_back(nullptr);
+        } else {
+            values.push_back(serverText(v));
+            ptrs.push_back(values.back().constData());
+        }
+    }
+    // The pointers of earlier values stay valid: the vector was reserved.
+    if (!PQsendQueryParams(conn, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)) {
+        m_error = {QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(conn)).trimmed()};
+        m_connection.setLastError(m_error);
+        return false;
+    }
+    m_active = true;
+    PQsetSingleRowMode(conn);
+    // The first result tells the fields; a row that came with it is kept.
+    PGresult *r = PQgetResult(conn);
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        setServerError(r);
+        if (r)
+            PQclear(r);
+        drain();
+        return false;
+    }
+    const int nf = PQnfields(r);
+    for (int f = 0; f < nf; ++f) {
+        m_names << QString::fromUtf8(PQfname(r, f));
+        m_types.push_back(rowReaderTypeOf(PQftype(r, f)));
+        m_bytea.push_back(PQftype(r, f) == 17);
+    }
+    if (st == PGRES_SINGLE_TUPLE) {
+        m_result = r;
+        m_pendingFirst = true;
+    } else {
+        PQclear(r);
+        drain();
+    }
+    return true;
+}
+
+bool RowReader::next()
+{
+    if (m_pendingFirst) {
+        m_pendingFirst = false;
+        ++m_rows;
+        return true;
+    }
+    if (m_result) {
+        PQclear(static_cast<PGresult *>(m_result));
+        m_result = nullptr;
+    }
+    if (!m_active)
+        return false;
+    auto *conn = static_cast<PGconn *>(m_conn);
+    PGresult *r = PQgetResult(conn);
+    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+        m_result = r;
+        ++m_rows;
+        return true;
+    }
+    if (r && PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+        setServerError(r);
+    if (r)
+        PQclear(r);
+    drain();
+    return false;
+}
+
+void RowReader::finish()
+{
+    m_pendingFirst = false;
+    if (m_result) {
+        PQclear(static_cast<PGresult *>(m_result));
+        m_result = nullptr;
+    }
+    // The rest of the result is read and thrown away: a cancel request could
+    // reach the server after the next statement has begun.
+    drain();
+}
+
+void RowReader::drain()
+{
+    if (!m_active)
+        return;
+    auto *conn = static_cast<PGconn *>(m_conn);
+    while (PGresult *r = PQgetResult(conn))
+        PQclear(r);
+    m_active = false;
+}
+
+void RowReader::setServerError(const void *result)
+{
+    const auto *r = static_cast<const PGresult *>(result);
+    QString code, text;
+    if (r) {
+        code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        text = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    }
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(static_cast<PGconn *>(m_conn))).trimmed();
+    m_error = {code, text.isEmpty() ? QStringLiteral("查询失败") : text};
+    m_connection.setLastError(m_error);
+}
+
+bool RowReader::isNull(int f) const
+{
+    return !m_result || PQgetisnull(static_cast<const PGresult *>(m_result), 0, f);
+}
+
+QByteArrayView RowReader::value(int f) const
+{
+    const auto *r = static_cast<const PGresult *>(m_result);
+    if (!r || PQgetisnull(r, 0, f))
+        return {};
+    const char *v = PQgetvalue(r, 0, f);
+    const int len = PQgetlength(r, 0, f);
+    if (!m_bytea[size_t(f)])
+        return QByteArrayView(v, len);
+    size_t n = 0;
+    unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+    m_scratch = QByteArray(reinterpret_cast<const char *>(raw), qsizetype(n));
+    PQfreemem(raw);
+    return m_scratch.isNull() ? QByteArrayView("", 0) : QByteArrayView(m_scratch);
+}
+
+QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull, QByteArray &scratch)
+{
+    if (isNull)
+        return QByteArrayView("", 0);
+    switch (type) {
+    case QMetaType::Bool:
+        return (!raw.isEmpty() && (raw[0] == 't' || raw[0] == '1')) ? QByteArrayView("1", 1) : QByteArrayView("0", 1);
+    case QMetaType::QTime:
+        return raw.size() > 8 ? raw.first(8) : raw;
+    case QMetaType::QDateTime: {
+        if (raw.size() < 19)
+            return raw;
+        const QByteArrayView time = raw.sliced(11, 8);
+        if (time == "00:00:00")
+            return raw.first(10);
+        if (raw.size() == 19 && raw[10] == ' ')
+            return raw;
+        scratch = raw.first(19).toByteArray();
+        scratch[10] = ' ';
+        return scratch;
+    }
+    default:
+        return raw;
+    }
+}
+
+} // namespace vt::db

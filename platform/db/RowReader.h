@@ -1,0 +1,71 @@
+#pragma once
+// Reads a statement's rows one at a time straight from the server, as UTF-8
+// text without a QVariant or QString per value: libpq's own single-row mode
+// on the connection that the Qt driver holds. Values are bound ("?"
+// placeholders, as everywhere else).
+#include "platform/db/Connection.h"
+
+#include <QByteArrayView>
+#include <QMetaType>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace vt::db {
+
+class RowReader {
+public:
+    explicit RowReader(Connection &connection);
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Sends the statement; false on failure (error()). The field names and
+    // kinds are known after a successful exec().
+    bool exec(const QString &sql, const QVariantList &params = {});
+    // The next row; false at the end or on failure (error() tells which).
+    bool next();
+    // Stops reading; the rest of the result is thrown away.
+    void finish();
+
+    int fieldCount() const { return int(m_names.size()); }
+    const QStringList &fieldNames() const { return m_names; }
+    // The Qt type a value of the field gets (numbers with decimals as text).
+    QMetaType::Type fieldType(int f) const { return m_types[size_t(f)]; }
+    const std::vector<QMetaType::Type> &fieldTypes() const { return m_types; }
+
+    bool isNull(int f) const;
+    // The server's text of the value (bytea decoded); empty for NULL.
+    QByteArrayView value(int f) const;
+    const DbError &error() const { return m_error; }
+    int rowsRead() const { return m_rows; }
+
+    // "?" placeholders outside quotes and comments become $1, $2, ...
+    static QByteArray numberPlaceholders(const QString &sql);
+
+private:
+    void setServerError(const void *result);
+    void drain();
+
+    Connection &m_connection;
+    void *m_conn = nullptr;   // PGconn
+    void *m_result = nullptr; // PGresult of the current row
+    QStringList m_names;
+    std::vector<QMetaType::Type> m_types;
+    std::vector<bool> m_bytea;
+    mutable QByteArray m_scratch;
+    DbError m_error;
+    bool m_active = false;
+    bool m_pendingFirst = false;
+    int m_rows = 0;
+};
+
+// The cell text of a value as grids show it: NULL as "", booleans "1"/"0",
+// time stamps "yyyy-MM-dd hh:mm:ss" (the date alone at midnight), times
+// "hh:mm:ss"; everything else as it is. May use scratch for its result.
+QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull, QByteArray &scratch);
+
+// A value's text from a QVariant in the form the server sends it.
+QByteArray serverText(const QVariant &v);
+
+} // namespace vt::db

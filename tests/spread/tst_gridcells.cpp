@@ -1,0 +1,397 @@
+// The grid's cell editors, events, sort order, totals, header spans and its
+// fills straight from the server.
+#include "client/core/LoginState.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/JobProgress.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimeEdit>
+#include <QToolTip>
+#include <QtTest>
+
+using namespace vt;
+using spread::CellType;
+using spread::SpreadGrid;
+
+Q_DECLARE_METATYPE(vt::spread::CellType)
+
+class TstGridCells : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SpreadGrid> grid;
+
+    void sendMouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+
+    void init()
+    {
+        grid = std::make_unique<SpreadGrid>();
+        grid->resize(700, 300);
+        grid->setMaxCols(3);
+        grid->setMaxRows(3);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    // Opens the cell's editor, optionally changes it, and leaves it.
+    void cellEditors_data()
+    {
+        QTest::addColumn<CellType>("type");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed"); // "" = left untouched
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty date left") << CellType::Date << "" << "" << "";
+        QTest::newRow("empty time left") << CellType::Time << "" << "" << "";
+        QTest::newRow("empty combo left") << CellType::ComboBox << "" << "" << "";
+        QTest::newRow("empty date picked") << CellType::Date << "" << "2025-02-03" << "2025-02-03";
+        QTest::newRow("empty time set") << CellType::Time << "" << "08:30:00" << "08:30:00";
+        QTest::newRow("empty combo chosen") << CellType::ComboBox << "" << "海运" << "海运";
+        QTest::newRow("date kept") << CellType::Date << "2024-12-31" << "" << "2024-12-31";
+        QTest::newRow("date changed") << CellType::Date << "2024-12-31" << "2025-01-01" << "2025-01-01";
+        QTest::newRow("time kept") << CellType::Time << "23:59:58" << "" << "23:59:58";
+        QTest::newRow("combo changed") << CellType::ComboBox << "空运" << "海运" << "海运";
+        QTest::newRow("number typed") << CellType::Float << "1.5" << "-12.25" << "-12.25";
+        // The validator drops each key that does not fit.
+        QTest::newRow("number refuses letters") << CellType::Float << "1.5" << "1a" << "1";
+        QTest::newRow("integer refuses a point") << CellType::Integer << "7" << "7.5" << "75";
+        QTest::newRow("text typed") << CellType::Edit << "" << "remark" << "remark";
+    }
+    void cellEditors()
+    {
+        QFETCH(CellType, type);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        grid->setColCellType(2, type);
+        grid->setColComboItems(2, {QStringLiteral("空运"), QStringLiteral("海运")});
+        grid->SetText(2, 2, before);
+        const QModelIndex idx = grid->model()->index(1, 1);
+        QStyleOptionViewItem opt;
+        QAbstractItemDelegate *d = grid->itemDelegate();
+        std::unique_ptr<QWidget> editor(d->createEditor(grid->viewport(), opt, idx));
+        QVERIFY(editor);
+        d->setEditorData(editor.get(), idx);
+        if (!typed.isEmpty()) {
+            if (auto *de = qobject_cast<QDateEdit *>(editor.get()))
+                de->setDate(QDate::fromString(typed, Qt::ISODate));
+            else if (auto *te = qobject_cast<QTimeEdit *>(editor.get()))
+                te->setTime(QTime::fromString(typed, Qt::ISODate));
+            else if (auto *cb = qobject_cast<QComboBox *>(editor.get()))
+                cb->setCurrentIndex(cb->findText(typed));
+            else if (auto *le = qobject_cast<QLineEdit *>(editor.get())) {
+                le->clear();
+                QTest::keyClicks(le, typed); // the validator refuses what does not fit
+            }
+        }
+        d->setModelData(editor.get(), grid->model(), idx);
+        QCOMPARE(grid->GetText(2, 2), after);
+    }
+
+    void checkCell()
+    {
+        grid->setColCellType(1, CellType::CheckBox);
+        QSignalSpy changes(grid.get(), &SpreadGrid::Change);
+        QVERIFY(grid->model()->setData(grid->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(grid->GetText(1, 1), QStringLiteral("1"));
+        QCOMPARE(grid->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(grid->model()->setData(grid->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(grid->GetText(1, 1), QStringLiteral("0"));
+        QCOMPARE(changes.count(), 2);
+        grid->setColLocked(1, true);
+        QVERIFY(!grid->model()->setData(grid->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    }
+
+    // A drag of a column border is saved once, when it ends.
+    void dragSavesOnce()
+    {
+        QSignalSpy saves(grid.get(), &SpreadGrid::ColWidthChange);
+        QHeaderView *h = grid->horizontalHeader();
+        QWidget *vp = h->viewport();
+        const int border = h->sectionViewportPosition(0) + h->sectionSize(0) - 1;
+        const int y = h->height() / 2;
+        sendMouse(vp, QEvent::MouseButtonPress, {border, y}, Qt::LeftButton);
+        for (int i = 1; i <= 40; ++i)
+            sendMouse(vp, QEvent::MouseMove, {border + i * 2, y}, Qt::LeftButton);
+        QCOMPARE(saves.count(), 0);
+        sendMouse(vp, QEvent::MouseButtonRelease, {border + 80, y}, Qt::NoButton);
+        QCOMPARE(saves.count(), 1);
+        QCOMPARE(saves.first().at(0).toInt(), 1);
+        QVERIFY(grid->columnWidth(0) > border + 40);
+        // A width set by a program, not a drag, reports at once.
+        grid->horizontalHeader()->resizeSection(1, 150);
+        QCOMPARE(saves.count(), 2);
+    }
+
+    void sortOrder_data()
+    {
+        QTest::addColumn<CellType>("type");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("chinese by pinyin") << CellType::Edit << QStringList{"张", "王", "安", "李"}
+                                           << QStringList{"安", "李", "王", "张"};
+        QTest::newRow("numbers by value") << CellType::Float << QStringList{"10", "9.5", "100", "-1"}
+                                          << QStringList{"-1", "9.5", "10", "100"};
+        QTest::newRow("dates by value") << CellType::Date << QStringList{"2024-10-01", "2024-9-30", "", "2023-12-31"}
+                                        << QStringList{"", "2023-12-31", "2024-9-30", "2024-10-01"};
+        QTest::newRow("times by value") << CellType::Time << QStringList{"10:00:00", "9:05:00", "23:00:00", "00:00:01"}
+                                        << QStringList{"00:00:01", "9:05:00", "10:00:00", "23:00:00"};
+    }
+    void sortOrder()
+    {
+        QFETCH(CellType, type);
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, sorted);
+        grid->setMaxRows(int(cells.size()));
+        grid->setColCellType(1, type);
+        for (int r = 1; r <= cells.size(); ++r)
+            grid->SetText(1, r, cells[r - 1]);
+        grid->sortRows(1, true);
+        QStringList got;
+        for (int r = 1; r <= grid->MaxRows(); ++r)
+            got << grid->GetText(1, r);
+        QCOMPARE(got, sorted);
+        grid->sortRows(1, false);
+        QCOMPARE(grid->GetText(1, 1), sorted.last());
+    }
+
+    // The grid's tip style reaches its own tips only.
+    void tipStyleScoped()
+    {
+        const QPalette before = QToolTip::palette();
+        const QFont beforeFont = QToolTip::font();
+        core::CurrentUserID = QStringLiteral("tester");
+        grid::GridTextTip = {QStringLiteral("Noto Sans CJK SC"), 14, true, false, QColor(Qt::blue), QColor(Qt::yellow)};
+        grid::ApplySpreadTextTip(grid.get());
+        QVERIFY(grid->textTips());
+        QCOMPARE(grid->tipBackColor(), QColor(Qt::yellow));
+        QCOMPARE(grid->tipTextColor(), QColor(Qt::blue));
+        QCOMPARE(grid->tipFont().pointSize(), 14);
+        QVERIFY(grid->styleSheet().contains(QStringLiteral("QToolTip")));
+        QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), before.color(QPalette::ToolTipBase));
+        QCOMPARE(QToolTip::font(), beforeFont);
+        QVERIFY(qApp->styleSheet().isEmpty());
+        grid::GridTextTip = {};
+    }
+
+    void leaveCellAndEditMode()
+    {
+        QSignalSpy leave(grid.get(), &SpreadGrid::LeaveCell);
+        QSignalSpy mode(grid.get(), &SpreadGrid::EditMode);
+        grid->setActiveCell(1, 1);
+        grid->setActiveCell(2, 3);
+        QCOMPARE(leave.count(), 2);
+        QCOMPARE(leave.last(), (QList<QVariant>{1, 1, 2, 3}));
+        grid->edit(grid->model()->index(2, 1));
+        QCOMPARE(mode.count(), 1);
+        QCOMPARE(mode.last(), (QList<QVariant>{2, 3, 1, false}));
+        auto *le = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(le);
+        le->setText(QStringLiteral("新值"));
+        QTest::keyClick(le, Qt::Key_Return);
+        QCOMPARE(grid->GetText(2, 3), QStringLiteral("新值"));
+        QCOMPARE(mode.count(), 2);
+        QCOMPARE(mode.last(), (QList<QVariant>{2, 3, 0, true}));
+        grid->edit(grid->model()->index(2, 1));
+        QTest::keyClick(grid->viewport()->findChild<QLineEdit *>(), Qt::Key_Escape);
+        QCOMPARE(mode.last(), (QList<QVariant>{2, 3, 0, false}));
+    }
+
+    void totalsExact()
+    {
+        grid->setMaxRows(4);
+        grid->setColCellType(2, CellType::Float);
+        const QStringList v{"0.1", "0.2", "1234567890123.4567", "5"};
+        for (int r = 1; r <= 4; ++r) {
+            grid->SetText(1, r, QStringLiteral("x"));
+            grid->SetText(2, r, v[r - 1]);
+        }
+        grid->setTotalsRow(true);
+        QCOMPARE(grid->totalText(2), QStringLiteral("1234567890128.7567"));
+        QCOMPARE(grid->totalText(1), QString()); // a text column has no total
+        grid->setRowHidden(4, true);
+        QCOMPARE(grid->totalText(2), QStringLiteral("1234567890123.7567"));
+        grid->SetText(2, 1, QStringLiteral("1.9"));
+        QCOMPARE(grid->totalText(2), QStringLiteral("1234567890125.5567"));
+        QVERIFY(grid->findChild<QWidget *>(QStringLiteral("TotalsRow"))->isVisible());
+    }
+
+    void headerSpans()
+    {
+        grid->setMaxCols(5);
+        grid->setColumnHeaderRows(2);
+        for (int c = 1; c <= 5; ++c)
+            grid->setHeaderText(c, 0, QStringLiteral("列%1").arg(c));
+        grid->addHeaderSpan(1, 2, 3, QStringLiteral("应收"));
+        int first = 0, count = 0;
+        QString text;
+        QVERIFY(grid->headerSpanAt(3, 1, &first, &count, &text));
+        QCOMPARE(first, 2);
+        QCOMPARE(count, 3);
+        QCOMPARE(text, QStringLiteral("应收"));
+        QVERIFY(!grid->headerSpanAt(5, 1, &first, &count));
+        QVERIFY(!grid->headerSpanAt(3, 0, &first, &count));
+        QCOMPARE(grid->headerText(3, 0), QStringLiteral("列3"));
+        const QImage shot = grid->grab().toImage();
+        QVERIFY(!shot.isNull());
+        grid->clearHeaderSpans();
+        QVERIFY(!grid->headerSpanAt(3, 1, &first, &count));
+    }
+
+    void placeholders_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "a = ? AND b = ?" << "a = $1 AND b = $2";
+        QTest::newRow("quoted") << "a = '?' AND b = \"x?\" AND c = ?" << "a = '?' AND b = \"x?\" AND c = $1";
+        QTest::newRow("doubled quote") << "a = 'it''s ?' AND b = ?" << "a = 'it''s ?' AND b = $1";
+        QTest::newRow("comments") << "a = ? -- why?\n AND /* ? */ b = ?" << "a = $1 -- why?\n AND /* ? */ b = $2";
+        QTest::newRow("escape clause") << "x ILIKE ? ESCAPE '\\'" << "x ILIKE $1 ESCAPE '\\'";
+    }
+    void placeholders()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromUtf8(db::RowReader::numberPlaceholders(sql)), expected);
+    }
+
+    // Values read straight from the server show as the grid always showed them.
+    void readerFill()
+    {
+        db::RowReader reader(core::Db());
+        QVERIFY(reader.exec(QStringLiteral(
+            "SELECT * FROM (VALUES (1, '上海'::citext, true, 12.3400::numeric(19,4), date '2024-03-05',"
+            " timestamp '2024-03-05 00:00:00', timestamp '2024-03-05 08:09:10.5', time '07:08:09.25', NULL::text, ?::text),"
+            " (2, '', false, NULL, NULL, NULL, NULL, NULL, 'x', ?)) v(id, name, ok, amount, d, midnight, ts, t, n, p)"
+            " ORDER BY id"),
+            {QStringLiteral("甲"), QVariant()}));
+        QVERIFY(grid->fillFromReader(reader));
+        QCOMPARE(grid->MaxRows(), 2);
+        QCOMPARE(grid->MaxCols(), 10);
+        QCOMPARE(grid->GetText(2, 0), QStringLiteral("name"));
+        const QStringList row1{"1", "上海", "1", "12.3400", "2024-03-05", "2024-03-05", "2024-03-05 08:09:10", "07:08:09", "", "甲"};
+        for (int c = 1; c <= 10; ++c)
+            QCOMPARE(grid->GetText(c, 1), row1[c - 1]);
+        QCOMPARE(grid->GetText(3, 2), QStringLiteral("0"));
+        QCOMPARE(grid->GetText(10, 2), QString());
+        QCOMPARE(grid->cellUtf8(2, 1), QByteArrayView("上海"));
+    }
+
+    void readerFailsPartWay()
+    {
+        db::RowReader reader(core::Db());
+        QVERIFY(reader.exec(QStringLiteral("SELECT 10 / (3 - g) AS q FROM generate_series(1, 5) g")));
+        QVERIFY(!grid->fillFromReader(reader));
+        QCOMPARE(reader.error().code, QStringLiteral("22012"));
+        QCOMPARE(core::Db().lastError().code, QStringLiteral("22012"));
+        QVERIFY(grid->MaxRows() <= 2);
+        // The connection is free for the next statement.
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+        db::RowReader bad(core::Db());
+        QVERIFY(!bad.exec(QStringLiteral("SELECT * FROM no_such_table")));
+        QCOMPARE(bad.error().code, QStringLiteral("42P01"));
+        // A reader left part way does not block the connection.
+        {
+            db::RowReader half(core::Db());
+            QVERIFY(half.exec(QStringLiteral("SELECT g FROM generate_series(1, 10000) g")));
+            QVERIFY(half.next());
+        }
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT 7")).toInt(), 7);
+    }
+
+    void compactRecordset()
+    {
+        const auto rs = db::Recordset::read(core::Db(),
+            QStringLiteral("SELECT 1 AS i, 9000000000::bigint AS b, 1.5000::numeric(19,4) AS n, true AS ok,"
+                           " date '2024-02-29' AS d, timestamp '2024-02-29 13:14:15' AS ts, NULL::int AS z,"
+                           " '汉字'::text AS t, '\\x0001ff'::bytea AS bin, ? AS p"),
+            {QStringLiteral("值")});
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), 1);
+        QCOMPARE(rs->value(QStringLiteral("I")).typeId(), int(QMetaType::Int));
+        QCOMPARE(rs->value(QStringLiteral("b")).toLongLong(), 9000000000LL);
+        QCOMPARE(rs->value(QStringLiteral("n")).toString(), QStringLiteral("1.5000"));
+        QCOMPARE(rs->value(QStringLiteral("ok")).toBool(), true);
+        QCOMPARE(rs->value(QStringLiteral("d")).toDate(), QDate(2024, 2, 29));
+        QCOMPARE(rs->value(QStringLiteral("ts")).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)));
+        QVERIFY(rs->isNull(QStringLiteral("z")));
+        QVERIFY(!rs->isNull(QStringLiteral("t")));
+        QCOMPARE(rs->text(QStringLiteral("t")), QStringLiteral("汉字"));
+        QCOMPARE(rs->value(QStringLiteral("bin")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+        QCOMPARE(rs->text(QStringLiteral("p")), QStringLiteral("值"));
+        // The same values through Qt's driver give the same recordset.
+        const auto viaQt = core::Db().query(QStringLiteral("SELECT 1 AS i, 1.5000::numeric(19,4) AS n, true AS ok,"
+                                                           " date '2024-02-29' AS d, NULL::int AS z"));
+        QVERIFY(viaQt);
+        QCOMPARE(viaQt->value(0), QVariant(1));
+        QCOMPARE(viaQt->value(QStringLiteral("n")).toString(), QStringLiteral("1.5000"));
+        QCOMPARE(viaQt->value(QStringLiteral("d")).toDate(), QDate(2024, 2, 29));
+        QVERIFY(viaQt->isNull(QStringLiteral("z")));
+        db::Recordset copy = *rs;
+        QCOMPARE(copy.text(QStringLiteral("t")), QStringLiteral("汉字"));
+        SpreadGrid g;
+        g.fillFromRecordset(*rs);
+        QCOMPARE(g.GetText(4, 1), QStringLiteral("1"));
+        QCOMPARE(g.GetText(6, 1), QStringLiteral("2024-02-29 13:14:15"));
+        QCOMPARE(g.GetText(7, 1), QString());
+    }
+
+    void jobProgress()
+    {
+        auto &db = core::Db();
+        QVERIFY(db.execute(QStringLiteral("DELETE FROM a_kyywczlc")));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO inf_busid (code, cname, sorder) VALUES ('B1', '空运出口', 2), ('B2', '空运提单', 1)"
+                                          " ON CONFLICT DO NOTHING")));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO inf_busmanager (code, busid, cname, yx) VALUES"
+                                          " ('001', 'B1', '订舱', 1), ('001001', 'B1', '成功', 1), ('002', 'B1', '作废步骤', 0),"
+                                          " ('001', 'B2', '签单', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(db.execute(QStringLiteral(
+            "INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) VALUES"
+            " ('L1', 'JOB1', 'B1', '001', '001001', '小王', '备注一', '2025-01-02 03:04:05', 1),"
+            " ('L2', 'JOB1', 'B1', '002', '', '小李', '', '2025-01-03 00:00:00', 0),"
+            " ('L3', 'JOB1', 'B2', '001', '999', '小张', '', NULL, 1),"
+            " ('L4', 'JOB2', 'B1', '001', '', '小赵', '', NULL, 1)")));
+        grid->setMaxCols(7);
+        QVERIFY(grid::FillAirJobProgress(grid.get(), QStringLiteral("JOB1")));
+        QCOMPARE(grid->MaxRows(), 3);
+        QVERIFY(grid->ColHidden(1));
+        // The flow with the lower sort order comes first.
+        QCOMPARE(grid->GetText(1, 1), QStringLiteral("L3"));
+        QCOMPARE(grid->GetText(2, 1), QStringLiteral("空运提单"));
+        QCOMPARE(grid->GetText(3, 1), QStringLiteral("签单"));
+        QCOMPARE(grid->GetText(6, 1), QString()); // no such result
+        QCOMPARE(QDateTime::fromString(grid->GetText(4, 1), QStringLiteral("yyyy-MM-dd hh:mm:ss")).date(), QDate::currentDate());
+        QCOMPARE(grid->GetText(2, 2), QStringLiteral("空运出口"));
+        QCOMPARE(grid->GetText(3, 2), QStringLiteral("订舱"));
+        QCOMPARE(grid->GetText(4, 2), QStringLiteral("2025-01-02 03:04:05"));
+        QCOMPARE(grid->GetText(5, 2), QStringLiteral("小王"));
+        QCOMPARE(grid->GetText(6, 2), QStringLiteral("成功"));
+        QCOMPARE(grid->GetText(7, 2), QStringLiteral("备注一"));
+        QCOMPARE(grid->GetText(3, 3), QString()); // the step is no longer live
+        QCOMPARE(grid->GetText(4, 3), QStringLiteral("2025-01-03 00:00:00"));
+        QCOMPARE(grid->cellForeColor(2, 2), QColor(Qt::black));
+        QCOMPARE(grid->cellForeColor(2, 3), QColor(255, 0, 0)); // voided
+        QCOMPARE(grid->cellAlignment(7, 2), spread::HAlign::Left);
+        QVERIFY(grid::FillAirJobProgress(grid.get(), QStringLiteral("NONE")));
+        QCOMPARE(grid->MaxRows(), 0);
+        QVERIFY(grid->ColHidden(1));
+    }
+};
+
+QTEST_MAIN(TstGridCells)
+#include "tst_gridcells.moc"
