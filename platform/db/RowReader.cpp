@@ -33,7 +33,9 @@ PGconn *rowReaderConn(Connection &c)
     if (!c.isOpen())
         return nullptr;
     const QVariant h = c.database().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    // The driver names the type by its struct tag or by the typedef,
+    // depending on how Qt was built.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(h.constData());
 }
@@ -113,6 +115,10 @@ bool RowReader::exec(const QString &sql, const QVariantList &params)
         m_connection.setLastError(m_error);
         return false;
     }
+    // A forward-only query of the driver that was left unread keeps the
+    // connection busy; the driver itself drops such results before it sends.
+    while (PGresult *pending = PQgetResult(conn))
+        PQclear(pending);
     const QByteArray text = numberPlaceholders(sql);
     std::vector<QByteArray> values;
     values.reserve(size_t(params.size()));

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(w->Tag(), kSeaExport);
         QCOMPARE(w->tvwMenu()->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("C1101"));
         QCOMPARE(w->colorSystemTheme(), 1);
-        QVERIFY(rec.isEmpty());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
     void menusFollowRoles_data()
@@ -145,7 +145,9 @@ private slots:
 
     void administratorSeesEverything()
     {
+        test::MessageRecorder opening;
         auto w = open();
+        QVERIFY2(opening.isEmpty(), qPrintable(opening.texts().join(QLatin1Char('|'))));
         const int items = count(QStringLiteral("SELECT count(*) FROM bus_modue WHERE length(code) = 5 AND left(code, 1) NOT IN ('C', 'H', 'J')"));
         QCOMPARE(w->menuItemTexts().size(), items);
         QStringList all;
@@ -398,7 +400,7 @@ private slots:
         QTest::addColumn<int>("limit");
         QTest::addColumn<QStringList>("jobs");
         QTest::newRow("every live job") << "" << "" << 0 << QStringList{"ME0001", "ME0002", "ME0003", "ME0005", "MI0001"};
-        QTest::newRow("state") << "已订舱" << "" << 0 << QStringList{"ME0002", "ME0003"};
+        QTest::newRow("state") << "已订舱" << "" << 0 << QStringList{"ME0002", "ME0003", "MI0001"};
         QTest::newRow("search, quote and percent as typed") << "" << "100%" << 0 << QStringList{"ME0003"};
         QTest::newRow("search with an apostrophe") << "" << "O'Neil" << 0 << QStringList{"ME0002"};
         QTest::newRow("state and search") << "已订舱" << "杭州" << 0 << QStringList{"MI0001"};

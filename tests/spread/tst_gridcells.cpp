@@ -191,25 +191,31 @@ private slots:
 
     void leaveCellAndEditMode()
     {
+        grid->setCellType(2, 3, CellType::Edit); // earlier cases left other kinds in the grid
+        grid->setActiveCell(1, 1);
         QSignalSpy leave(grid.get(), &SpreadGrid::LeaveCell);
         QSignalSpy mode(grid.get(), &SpreadGrid::EditMode);
-        grid->setActiveCell(1, 1);
+        grid->setActiveCell(1, 1); // no move, no signal
+        grid->setActiveCell(3, 1);
         grid->setActiveCell(2, 3);
         QCOMPARE(leave.count(), 2);
-        QCOMPARE(leave.last(), (QList<QVariant>{1, 1, 2, 3}));
+        QCOMPARE(leave.first(), (QList<QVariant>{1, 1, 3, 1}));
+        QCOMPARE(leave.last(), (QList<QVariant>{3, 1, 2, 3}));
         grid->edit(grid->model()->index(2, 1));
         QCOMPARE(mode.count(), 1);
         QCOMPARE(mode.last(), (QList<QVariant>{2, 3, 1, false}));
-        auto *le = grid->viewport()->findChild<QLineEdit *>();
+        // The editor of this cell, not a line edit an earlier editor left behind.
+        auto *le = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(2, 1)));
         QVERIFY(le);
         le->setText(QStringLiteral("新值"));
         QTest::keyClick(le, Qt::Key_Return);
-        QCOMPARE(grid->GetText(2, 3), QStringLiteral("新值"));
+        // The view commits and closes the editor on its next turn of the event loop.
+        QTRY_COMPARE(grid->GetText(2, 3), QStringLiteral("新值"));
         QCOMPARE(mode.count(), 2);
         QCOMPARE(mode.last(), (QList<QVariant>{2, 3, 0, true}));
         grid->edit(grid->model()->index(2, 1));
-        QTest::keyClick(grid->viewport()->findChild<QLineEdit *>(), Qt::Key_Escape);
-        QCOMPARE(mode.last(), (QList<QVariant>{2, 3, 0, false}));
+        QTest::keyClick(qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(2, 1))), Qt::Key_Escape);
+        QTRY_COMPARE(mode.last(), (QList<QVariant>{2, 3, 0, false}));
     }
 
     void totalsExact()
