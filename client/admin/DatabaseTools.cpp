@@ -104,6 +104,15 @@ void PgToolRunner::cancel()
         m_process->kill();
 }
 
+namespace {
+// Tables and indexes are restored side by side: a large account set comes
+// back in a fraction of the time one session would take.
+QString restoreJobsArg()
+{
+    return QStringLiteral("--jobs=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 4));
+}
+} // namespace
+
 QStringList PgToolRunner::connectionArgs(const db::ConnectionParams &params) const
 {
     // "--name=value" keeps a value that begins with "-" from being read as an option.
@@ -350,7 +359,7 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
     stagingParams.database = staging;
     QStringList args = connectionArgs(params);
     args << QStringLiteral("--verbose") << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
-         << QStringLiteral("--dbname=") + staging << QFileInfo(file).absoluteFilePath();
+         << restoreJobsArg() << QStringLiteral("--dbname=") + staging << QFileInfo(file).absoluteFilePath();
     if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, stagingParams, countArchiveEntries(params, file), &error)) {
         dropStaging();
         return error;
@@ -420,7 +429,7 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     target.database = name;
     QStringList args = connectionArgs(params);
     args << QStringLiteral("--verbose") << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
-         << QStringLiteral("--dbname=") + name << QFileInfo(file).absoluteFilePath();
+         << restoreJobsArg() << QStringLiteral("--dbname=") + name << QFileInfo(file).absoluteFilePath();
     if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, target, countArchiveEntries(params, file), &error)) {
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
         return error;
