@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(w->commandBar()->actions().size(), 9); // 8 buttons and the separator before 密码
         // A window of a later version answers with a plain message.
         test::MessageRecorder rec;
-        w->menuAction(90010)->trigger();
+        w->menuAction(110005)->trigger();
         QCOMPARE(rec.texts(), QStringList{mainwindow::kNotInThisVersion});
     }
 

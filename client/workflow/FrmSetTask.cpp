@@ -1,0 +1,414 @@
+#include "client/workflow/FrmSetTask.h"
+
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
+#include "client/workflow/WorkflowRoutines.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vt::workflow {
+
+namespace {
+constexpr int kSetTaskKeyRole = Qt::UserRole;
+const QString kSetTaskRoot = QStringLiteral("Option");
+const QString kSetTaskModule = QStringLiteral("00090015");
+const QString kTitleColon = QStringLiteral("系统提示：");
+
+void setTaskWarn(const QString &text, const QString &title = ui::kDefaultTitle)
+{
+    ui::showMessage(text, ui::Icon::Warning, title);
+}
+
+QString setTaskText(const QString &s)
+{
+    QString t = s.trimmed().toUpper();
+    t.replace(QLatin1Char('\''), QStringLiteral("’"));
+    return t;
+}
+} // namespace
+
+FrmSetTask::FrmSetTask(QWidget *parent) : QDialog(parent), m_color(kSysWindowBackground)
+{
+    setObjectName(QStringLiteral("FrmSetTask"));
+    setWindowTitle(QStringLiteral("操作状态设置"));
+    resize(760, 480);
+    auto *outer = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *typeRow = new QHBoxLayout;
+    typeRow->addWidget(new QLabel(QStringLiteral("业务类型"), this));
+    CmboYW = new QComboBox(this);
+    CmboYW->setObjectName(QStringLiteral("CmboYW"));
+    typeRow->addWidget(CmboYW, 1);
+    left->addLayout(typeRow);
+    TVWDB = new QTreeWidget(this);
+    TVWDB->setObjectName(QStringLiteral("TVWDB"));
+    TVWDB->setHeaderHidden(true);
+    left->addWidget(TVWDB);
+    outer->addLayout(left, 1);
+
+    auto *right = new QVBoxLayout;
+    auto *form = new QFormLayout;
+    const auto box = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    Text2 = box("Text2");
+    Text2->setReadOnly(true);
+    Text1 = box("Text1");
+    Text1->setMaxLength(50);
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    for (int i = 0; i <= 100; ++i)
+        Combo1->addItem(QString::number(i), i);
+    Text3 = box("Text3");
+    Text3->setMaxLength(255);
+    TxtColor = box("TxtColor");
+    TxtColor->setReadOnly(true);
+    Command1 = new QPushButton(QStringLiteral("B"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFixedWidth(28);
+    auto *colorRow = new QHBoxLayout;
+    colorRow->addWidget(TxtColor, 1);
+    colorRow->addWidget(Command1);
+    Check1 = new QCheckBox(QStringLiteral("是否初始状态"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check2 = new QCheckBox(QStringLiteral("是否预警设置"), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    form->addRow(QStringLiteral("业务名称"), Text2);
+    form->addRow(QStringLiteral("状态名称"), Text1);
+    form->addRow(QStringLiteral("触发顺序"), Combo1);
+    form->addRow(QStringLiteral("说明"), Text3);
+    form->addRow(QStringLiteral("颜色"), colorRow);
+    form->addRow(QString(), Check1);
+    form->addRow(QString(), Check2);
+    right->addLayout(form);
+
+    Frame3 = new QGroupBox(QStringLiteral("预警设置"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto *warn = new QHBoxLayout(Frame3);
+    Label5 = new QLabel(QStringLiteral("在开航日期"), Frame3);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    CboYJD = new QComboBox(Frame3);
+    CboYJD->setObjectName(QStringLiteral("CboYJD"));
+    CboYJD->addItems({QStringLiteral("之前"), QStringLiteral("之后")});
+    TxtTS = new QLineEdit(Frame3);
+    TxtTS->setObjectName(QStringLiteral("TxtTS"));
+    TxtTS->setFixedWidth(60);
+    warn->addWidget(Label5);
+    warn->addWidget(CboYJD);
+    warn->addWidget(TxtTS);
+    warn->addWidget(new QLabel(QStringLiteral("天进入该状态。"), Frame3));
+    warn->addStretch();
+    right->addWidget(Frame3);
+    right->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    buttons->addStretch();
+    CmdNew = button(QStringLiteral("新增(&N)"), "CmdNew");
+    CmdOk = button(QStringLiteral("保存(&S)"), "CmdOk");
+    CmdDel = button(QStringLiteral("删除(&D)"), "CmdDel");
+    CmdExit = button(QStringLiteral("退出(&X)"), "CmdExit");
+    right->addLayout(buttons);
+    outer->addLayout(right, 1);
+
+    // Load.
+    Combo1->setCurrentIndex(0);
+    setColorNumber(kSysWindowBackground);
+    CboYJD->setCurrentIndex(0);
+    Check2->setChecked(false);
+    Frame3->setVisible(false);
+    TxtTS->setText(QStringLiteral("0"));
+
+    connect(CmboYW, &QComboBox::currentTextChanged, this, [this] { LoadStateTree(); });
+    connect(TVWDB, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { NodeClick(n); });
+    connect(Check2, &QCheckBox::toggled, Frame3, &QWidget::setVisible);
+    connect(Command1, &QPushButton::clicked, this, &FrmSetTask::ChooseColor);
+    const auto guarded = [this](auto fn) {
+        return [this, fn] {
+            if (core::HasCmdRight(kSetTaskModule, QStringLiteral("N")))
+                fn();
+        };
+    };
+    connect(CmdNew, &QPushButton::clicked, this, guarded([this] { NewStateItem(); }));
+    connect(CmdOk, &QPushButton::clicked, this, guarded([this] { SaveFlowState(); }));
+    connect(CmdDel, &QPushButton::clicked, this, guarded([this] { DeleteFlowState(); }));
+    connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    if (core::IsConnected())
+        LoadModuleList();
+}
+
+void FrmSetTask::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void FrmSetTask::setColorNumber(qint64 color)
+{
+    m_color = color;
+    QPalette p = TxtColor->palette();
+    p.setColor(QPalette::Base, qint32(color) < 0 ? palette().color(QPalette::Window)
+                                                   : StateTextColor(color));
+    TxtColor->setPalette(p);
+}
+
+void FrmSetTask::ChooseColor()
+{
+    const QColor start = qint32(m_color) < 0 ? QColor(Qt::white) : StateTextColor(m_color);
+    const QColor c = QColorDialog::getColor(start, this);
+    if (!c.isValid())
+        return;
+    setColorNumber(qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16));
+}
+
+bool FrmSetTask::LoadModuleList()
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT \"模块名称\", \"模块编号\" FROM view_inf_businessflow "
+                                              "WHERE \"数据有效否\" = '有效' ORDER BY \"模块编号\" ASC, \"模块名称\""));
+    if (!rs) {
+        ui::showProgramError(QStringLiteral("业务状态下拉框加载失败!"), core::Db().lastError().code,
+                             core::Db().lastError().message);
+        return false;
+    }
+    QSignalBlocker block(CmboYW);
+    CmboYW->clear();
+    for (int key = 0; !rs->eof(); rs->moveNext(), ++key)
+        CmboYW->addItem(rs->text(QStringLiteral("模块名称")), key);
+    block.unblock();
+    if (CmboYW->count() > 0) {
+        CmboYW->setCurrentIndex(0);
+        LoadStateTree();
+    }
+    return true;
+}
+
+QString FrmSetTask::nodeKind(const QTreeWidgetItem *node) const
+{
+    return node ? node->data(0, kSetTaskKeyRole).toString().right(3) : QString();
+}
+
+QString FrmSetTask::nodeId(const QTreeWidgetItem *node) const
+{
+    return node ? node->data(0, kSetTaskKeyRole).toString().chopped(3) : QString();
+}
+
+QTreeWidgetItem *FrmSetTask::findNode(const QString &key) const
+{
+    for (QTreeWidgetItemIterator it(TVWDB); *it; ++it)
+        if ((*it)->data(0, kSetTaskKeyRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+bool FrmSetTask::LoadStateTree()
+{
+    TVWDB->clear();
+    auto *root = new QTreeWidgetItem(TVWDB);
+    root->setText(0, QStringLiteral("操作状态设置"));
+    root->setData(0, kSetTaskKeyRole, kSetTaskRoot);
+    root->setIcon(0, style()->standardIcon(QStyle::SP_ComputerIcon));
+    const QString module = CmboYW->currentText();
+    auto rs = core::Db().query(QStringLiteral("SELECT \"业务名称\", \"界面编号\", \"状态名称\", \"状态ID\", \"触发顺序\"\n"
+                                              "FROM view_inf_businessflow\n"
+                                              "WHERE \"模块名称\" = ?\n"
+                                              "AND \"数据有效否\" = '有效'\n"
+                                              "ORDER BY \"界面编号\" ASC, \"触发顺序\" ASC, \"状态ID\" ASC"),
+                               {module});
+    if (!rs) {
+        ui::showProgramError(QStringLiteral("树型列表框加载失败!"), core::Db().lastError().code,
+                             core::Db().lastError().message);
+        return false;
+    }
+    QString previous;
+    QTreeWidgetItem *flowNode = nullptr;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString flow = rs->text(QStringLiteral("界面编号")).trimmed();
+        if (flow != previous || !flowNode) {
+            flowNode = new QTreeWidgetItem(root);
+            flowNode->setText(0, QStringLiteral("【") + rs->text(QStringLiteral("业务名称")).trimmed() + QStringLiteral("】"));
+            flowNode->setData(0, kSetTaskKeyRole, flow + QStringLiteral("FID"));
+            flowNode->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+            previous = flow;
+        }
+        // Every state gets a node, the flow's first one included.
+        auto *state = new QTreeWidgetItem(flowNode);
+        state->setText(0, QStringLiteral("【") + rs->text(QStringLiteral("状态名称")).trimmed() + QStringLiteral("】"));
+        state->setData(0, kSetTaskKeyRole, rs->text(QStringLiteral("状态ID")).trimmed() + QStringLiteral("SID"));
+        state->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    }
+    root->setExpanded(true);
+    if (module == QStringLiteral("空运出口"))
+        Label5->setText(QStringLiteral("在开航日期"));
+    else if (module == QStringLiteral("空运进口"))
+        Label5->setText(QStringLiteral("在到港日期"));
+    return true;
+}
+
+void FrmSetTask::NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    TVWDB->setCurrentItem(node);
+    if (nodeKind(node) != QStringLiteral("SID"))
+        return;
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM inf_busiflowstate WHERE bfsid = ?"), {nodeId(node).toInt()});
+    if (!rs) {
+        setTaskWarn(core::Db().lastError().message);
+        return;
+    }
+    if (rs->eof())
+        return;
+    Text1->setText(rs->text(QStringLiteral("cname")));
+    Combo1->setCurrentIndex(qBound(0, rs->value(QStringLiteral("sorder")).toInt(), 100));
+    Text3->setText(rs->text(QStringLiteral("statedesc")));
+    Check1->setChecked(rs->value(QStringLiteral("isfirst")).toInt() != 0);
+    Text2->setText(core::LookupValue(QStringLiteral("Inf_BusinessFlow"), QStringLiteral("BusID"), QStringLiteral("cname"),
+                                     nodeId(node->parent())));
+    setColorNumber(rs->isNull(QStringLiteral("scolor")) ? kSysWindowBackground
+                                                         : rs->value(QStringLiteral("scolor")).toLongLong());
+    const bool warn = rs->value(QStringLiteral("islast")).toInt() != 0;
+    Check2->setChecked(warn);
+    Frame3->setVisible(warn);
+    const int warnType = rs->value(QStringLiteral("warntype")).toInt();
+    CboYJD->setCurrentIndex(warnType == 1 ? 1 : 0);
+    TxtTS->setText(QString::number(rs->value(QStringLiteral("warntime")).toInt()));
+}
+
+void FrmSetTask::NewStateItem()
+{
+    QTreeWidgetItem *node = TVWDB->currentItem();
+    if (!node || nodeKind(node) == QStringLiteral("ion"))
+        return;
+    if (nodeKind(node) != QStringLiteral("FID")) {
+        setTaskWarn(QStringLiteral("请选择相应的功能模块！"), kTitleColon);
+        return;
+    }
+    Combo1->setCurrentIndex(0);
+    Text1->clear();
+    Text3->clear();
+    setColorNumber(kSysWindowBackground);
+    Text2->setText(core::LookupValue(QStringLiteral("Inf_BusinessFlow"), QStringLiteral("BusID"), QStringLiteral("cname"),
+                                     nodeId(node)));
+    Check2->setChecked(false);
+    TxtTS->setText(QStringLiteral("0"));
+    CboYJD->setCurrentIndex(-1);
+    NewMode = true;
+}
+
+bool FrmSetTask::systemStateRefused(const QString &text)
+{
+    const QTreeWidgetItem *node = TVWDB->currentItem();
+    if (!node || !node->parent() || nodeKind(node->parent()) != QStringLiteral("FID"))
+        return false;
+    const QString name = Text1->text().trimmed();
+    if (IsJobFlow(nodeId(node->parent())) && (name == QStringLiteral("已结束") || name == QStringLiteral("已取消"))) {
+        setTaskWarn(text);
+        return true;
+    }
+    return false;
+}
+
+bool FrmSetTask::SaveFlowState()
+{
+    if (Text2->text().isEmpty())
+        return false;
+    if (Text1->text().trimmed().isEmpty()) {
+        setTaskWarn(QStringLiteral("请录入【状态名称】"));
+        return false;
+    }
+    QTreeWidgetItem *node = TVWDB->currentItem();
+    if (!node || nodeKind(node) == QStringLiteral("ion"))
+        return false;
+    if (Combo1->currentIndex() < 0) {
+        setTaskWarn(QStringLiteral("请选择【触发顺序】"));
+        return false;
+    }
+    if (systemStateRefused(QStringLiteral("该状态是系统定义状态，不可以更改")))
+        return false;
+    // The day count is checked here rather than left to fail in the database.
+    bool daysOk = false;
+    const int days = TxtTS->text().trimmed().toInt(&daysOk);
+    if (!daysOk) {
+        setTaskWarn(QStringLiteral("请录入有效的预警天数！"));
+        TxtTS->setFocus();
+        return false;
+    }
+    const QString name = setTaskText(Text1->text());
+    const QVariantList values{name, Combo1->currentData().toInt(), Check1->isChecked() ? 1 : 0,
+                              setTaskText(Text3->text()), m_color, Check2->isChecked() ? 1 : 0,
+                              CboYJD->currentIndex(), days};
+    bool ok;
+    if (NewMode) {
+        if (nodeKind(node) != QStringLiteral("FID"))
+            return false;
+        QVariantList params{nodeId(node)};
+        params += values;
+        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, isfirst, statedesc, "
+                                               "scolor, islast, warntype, warntime, nullity) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                                params);
+    } else {
+        if (nodeKind(node) != QStringLiteral("SID"))
+            return false;
+        QVariantList params = values;
+        params << nodeId(node).toInt();
+        ok = core::Db().execute(QStringLiteral("UPDATE inf_busiflowstate SET cname = ?, sorder = ?, isfirst = ?, "
+                                               "statedesc = ?, scolor = ?, islast = ?, warntype = ?, warntime = ? "
+                                               "WHERE bfsid = ?"),
+                                params);
+    }
+    if (!ok) {
+        setTaskWarn(core::Db().lastError().message);
+        return false;
+    }
+    NewMode = false;
+    setTaskWarn(QStringLiteral("状态名称：【") + name + QStringLiteral("】保存成功！"), kTitleColon);
+    LoadStateTree();
+    return true;
+}
+
+bool FrmSetTask::DeleteFlowState()
+{
+    QTreeWidgetItem *node = TVWDB->currentItem();
+    if (Text2->text().isEmpty() || Text1->text().isEmpty() || !node || nodeKind(node) != QStringLiteral("SID"))
+        return false;
+    if (systemStateRefused(QStringLiteral("该状态是系统定义状态，不可以删除!")))
+        return false;
+    if (ui::showMessage(QStringLiteral("系统将删除状态：【") + Text1->text().trimmed() + QStringLiteral("】"),
+                        ui::Icon::Warning, kTitleColon, ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    if (!core::Db().execute(QStringLiteral("UPDATE inf_busiflowstate SET nullity = 0 WHERE bfsid = ?"),
+                            {nodeId(node).toInt()})) {
+        setTaskWarn(core::Db().lastError().message);
+        return false;
+    }
+    NewMode = false;
+    LoadStateTree();
+    return true;
+}
+
+} // namespace vt::workflow

@@ -1,0 +1,67 @@
+#pragma once
+// "操作状态设置": the states of every business flow, by business type, with
+// order, initial flag, description, colour and warning rule.
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vt::workflow {
+
+class FrmSetTask : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmSetTask(QWidget *parent = nullptr);
+
+    bool LoadModuleList();
+    bool LoadStateTree();
+    void NodeClick(QTreeWidgetItem *node);
+    void NewStateItem();
+    bool SaveFlowState();
+    bool DeleteFlowState();
+    void ChooseColor();
+
+    // The node with the key ("00010020FID", "12SID"), nullptr when none.
+    QTreeWidgetItem *findNode(const QString &key) const;
+    qint64 colorNumber() const { return m_color; }
+    void setColorNumber(qint64 color);
+
+    bool NewMode = false;
+
+    QComboBox *CmboYW;
+    QTreeWidget *TVWDB;
+    QLineEdit *Text2;
+    QLineEdit *Text1;
+    QComboBox *Combo1;
+    QLineEdit *Text3;
+    QLineEdit *TxtColor;
+    QPushButton *Command1;
+    QCheckBox *Check1;
+    QCheckBox *Check2;
+    QGroupBox *Frame3;
+    QComboBox *CboYJD;
+    QLineEdit *TxtTS;
+    QLabel *Label5;
+    QPushButton *CmdNew;
+    QPushButton *CmdOk;
+    QPushButton *CmdDel;
+    QPushButton *CmdExit;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool systemStateRefused(const QString &text);
+    QString nodeKind(const QTreeWidgetItem *node) const;
+    QString nodeId(const QTreeWidgetItem *node) const;
+
+    qint64 m_color;
+};
+
+} // namespace vt::workflow

@@ -1,0 +1,53 @@
+#pragma once
+// "操作管理": the steps of each business of the operation flow and the
+// possible results of each step.
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vt::workflow {
+
+class FrmTDTask : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmTDTask(QWidget *parent = nullptr);
+
+    bool LoadOperationTree();
+    void NodeClick(QTreeWidgetItem *node);
+    void NewTaskItem();
+    bool SaveOperation();
+    bool DeleteTaskItem();
+
+    QTreeWidgetItem *findNode(const QString &key) const;
+
+    bool NewMode = false;
+
+    QComboBox *CboBust;
+    QTreeWidget *TVWDB;
+    QLineEdit *TxtBUSNAME;
+    QLineEdit *TxtCode;
+    QLineEdit *TxtName;
+    QComboBox *CboOrder;
+    QLineEdit *TxtNote;
+    QLineEdit *TxtDate;
+    QPushButton *CmdNew;
+    QPushButton *CmdOk;
+    QPushButton *CmdDel;
+    QPushButton *CmdExit;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString businessOf(const QTreeWidgetItem *node) const;
+
+    // Where the pending new row goes: the business of the node on which
+    // "新增" was pressed, whatever node is selected at save time.
+    QString m_newBusiness;
+};
+
+} // namespace vt::workflow

@@ -1,0 +1,233 @@
+#include "client/workflow/FrmTaskGait.h"
+
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Numbering.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vt::workflow {
+
+namespace {
+const QString kGaitTitle = QStringLiteral("系统提示：");
+
+QString gaitText(const QString &s)
+{
+    QString t = s.trimmed().toUpper();
+    t.replace(QLatin1Char('\''), QStringLiteral("’"));
+    return t;
+}
+
+void selectByCode(QComboBox *combo, const QStringList &codes, const QString &code)
+{
+    const QString want = code.trimmed();
+    for (int i = 0; i < codes.size(); ++i) {
+        if (codes[i].trimmed().compare(want, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    combo->setCurrentIndex(-1);
+}
+} // namespace
+
+FrmTaskGait::FrmTaskGait(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmTaskGait"));
+    resize(460, 360);
+    auto *outer = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    CboYWMCDM = new QComboBox(this);
+    CboYWMCDM->setObjectName(QStringLiteral("CboYWMCDM"));
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setMaximumHeight(80);
+    CboCZJGDM = new QComboBox(this);
+    CboCZJGDM->setObjectName(QStringLiteral("CboCZJGDM"));
+    TxtCZRY = new QLineEdit(this);
+    TxtCZRY->setObjectName(QStringLiteral("TxtCZRY"));
+    TxtCZRY->setMaxLength(20);
+    DTPCZRQ = new QDateTimeEdit(this);
+    DTPCZRQ->setObjectName(QStringLiteral("DTPCZRQ"));
+    DTPCZRQ->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    DTPCZRQ->setCalendarPopup(true);
+    TxtQKSM = new QLineEdit(this);
+    TxtQKSM->setObjectName(QStringLiteral("TxtQKSM"));
+    form->addRow(QStringLiteral("业务名称"), CboYWMCDM);
+    form->addRow(QStringLiteral("*当前操作所要检查事项"), Text1);
+    form->addRow(QStringLiteral("执行结果"), CboCZJGDM);
+    form->addRow(QStringLiteral("录入人员"), TxtCZRY);
+    form->addRow(QStringLiteral("录入日期"), DTPCZRQ);
+    form->addRow(QStringLiteral("情况说明"), TxtQKSM);
+    outer->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    CmdOK = new QPushButton(QStringLiteral("&1、确认"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdCancel = new QPushButton(QStringLiteral("&2、取消"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    buttons->addWidget(CmdOK);
+    buttons->addWidget(CmdCancel);
+    outer->addLayout(buttons);
+
+    connect(CboYWMCDM, &QComboBox::activated, this, [this] { StepClick(); });
+    connect(CmdOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] {
+        Tag = QStringLiteral("2");
+        reject();
+    });
+}
+
+void FrmTaskGait::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void FrmTaskGait::LoadForm()
+{
+    m_loaded = true;
+    setWindowTitle(core::LookupValue(QStringLiteral("INF_BUSID"), QStringLiteral("Code"), QStringLiteral("CNAME"), SBustID)
+                   + QStringLiteral("流程管理"));
+    DTPCZRQ->setDateTime(QDateTime::currentDateTime());
+    Text1->clear();
+    TxtQKSM->clear();
+    TxtCZRY->setText(core::CurrentUserName);
+    CboYWMCDM->clear();
+    CboCZJGDM->clear();
+    m_stepCodes.clear();
+    m_resultCodes.clear();
+    CmdOK->setEnabled(true);
+    if (!IsNew) {
+        m_rowBusiness = core::LookupValue(QStringLiteral("A_KYYWCZLC"), QStringLiteral("Code"), QStringLiteral("YWLX"), SCode);
+        CmdOK->setEnabled(m_rowBusiness.compare(SBustID.trimmed(), Qt::CaseInsensitive) == 0);
+    }
+    auto steps = core::Db().query(QStringLiteral("SELECT trim(cname) AS cname, trim(code) AS code FROM inf_busmanager "
+                                                 "WHERE busid = ? AND length(trim(code)) = 3 AND yx = 1 ORDER BY sorder, code"),
+                                  {business()});
+    if (!steps) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kGaitTitle);
+        return;
+    }
+    for (; !steps->eof(); steps->moveNext()) {
+        CboYWMCDM->addItem(steps->text(QStringLiteral("cname")));
+        m_stepCodes << steps->text(QStringLiteral("code"));
+    }
+    CboYWMCDM->setCurrentIndex(-1);
+    if (IsNew)
+        return;
+    auto rs = core::Db().query(QStringLiteral("SELECT ywmcdm, czjgdm, czry, qksm, czrq FROM a_kyywczlc WHERE code = ?"),
+                               {SCode});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return;
+    }
+    if (rs->eof())
+        return;
+    selectByCode(CboYWMCDM, m_stepCodes, rs->text(QStringLiteral("ywmcdm")));
+    if (CboYWMCDM->currentIndex() >= 0)
+        StepClick();
+    DTPCZRQ->setDateTime(rs->isNull(QStringLiteral("czrq")) ? QDateTime::currentDateTime()
+                                                            : rs->value(QStringLiteral("czrq")).toDateTime());
+    TxtCZRY->setText(rs->text(QStringLiteral("czry")));
+    selectByCode(CboCZJGDM, m_resultCodes, rs->text(QStringLiteral("czjgdm")));
+    TxtQKSM->setText(rs->text(QStringLiteral("qksm")));
+}
+
+void FrmTaskGait::StepClick()
+{
+    Text1->clear();
+    CboCZJGDM->clear();
+    m_resultCodes.clear();
+    const int i = CboYWMCDM->currentIndex();
+    if (i < 0 || i >= m_stepCodes.size())
+        return;
+    const QString step = m_stepCodes[i];
+    auto bz = core::Db().query(QStringLiteral("SELECT bz FROM inf_busmanager WHERE yx = 1 AND busid = ? AND trim(code) = ?"),
+                               {business(), step});
+    if (!bz) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kGaitTitle);
+        return;
+    }
+    if (!bz->eof())
+        Text1->setPlainText(bz->text(QStringLiteral("bz")));
+    auto rs = core::Db().query(QStringLiteral("SELECT trim(cname) AS cname, trim(code) AS code FROM inf_busmanager "
+                                              "WHERE yx = 1 AND busid = ? AND length(trim(code)) = 6 "
+                                              "AND left(trim(code), 3) = ? ORDER BY sorder, code"),
+                               {business(), step});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kGaitTitle);
+        return;
+    }
+    if (rs->eof()) {
+        ui::showMessage(QStringLiteral("请设置该操作的执行结果！"), ui::Icon::Warning, kGaitTitle);
+        return;
+    }
+    for (; !rs->eof(); rs->moveNext()) {
+        CboCZJGDM->addItem(rs->text(QStringLiteral("cname")));
+        m_resultCodes << rs->text(QStringLiteral("code"));
+    }
+}
+
+bool FrmTaskGait::Confirm()
+{
+    const int s = CboYWMCDM->currentIndex();
+    const int r = CboCZJGDM->currentIndex();
+    if (s < 0 || r < 0 || s >= m_stepCodes.size() || r >= m_resultCodes.size())
+        return false;
+    // Kept to the second, as the log shows it.
+    QDateTime when = DTPCZRQ->dateTime();
+    when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    bool ok;
+    if (IsNew) {
+        const QString code = core::GetAutoID(QStringLiteral("CZLCCode"));
+        if (code.isEmpty()) {
+            Tag = QStringLiteral("2");
+            return false;
+        }
+        ok = core::Db().execute(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) "
+                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                                {code, DJCode, SBustID, m_stepCodes[s], m_resultCodes[r], gaitText(TxtCZRY->text()),
+                                 gaitText(TxtQKSM->text()), when});
+    } else {
+        ok = core::Db().execute(QStringLiteral("UPDATE a_kyywczlc SET ywmcdm = ?, czrq = ?, czry = ?, czjgdm = ?, qksm = ? "
+                                               "WHERE code = ?"),
+                                {m_stepCodes[s], when, gaitText(TxtCZRY->text()), m_resultCodes[r],
+                                 gaitText(TxtQKSM->text()), SCode});
+    }
+    if (!ok) {
+        ui::showMessage(QStringLiteral("保存失败！") + core::Db().lastError().message, ui::Icon::Warning, kGaitTitle);
+        return false;
+    }
+    DTPCZRQ->setDateTime(QDateTime::currentDateTime());
+    TxtQKSM->clear();
+    Tag = QStringLiteral("1");
+    accept();
+    return true;
+}
+
+bool OpenTaskGait(QWidget *parent, const QString &jobNumber, const QString &businessCode, const QString &logCode)
+{
+    FrmTaskGait w(parent);
+    w.IsNew = logCode.isEmpty();
+    w.SCode = logCode;
+    w.SBustID = businessCode;
+    w.DJCode = jobNumber;
+    ui::runModal(w);
+    return w.Tag == QStringLiteral("1");
+}
+
+} // namespace vt::workflow

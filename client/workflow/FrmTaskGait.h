@@ -1,0 +1,60 @@
+#pragma once
+// One step of a job's operation flow: the step, its result, who, when and a
+// note. The opener sets the public fields, shows it modally and reads Tag.
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vt::workflow {
+
+class FrmTaskGait : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmTaskGait(QWidget *parent = nullptr);
+
+    bool IsNew = false;
+    QString SCode;   // the log row to edit
+    QString SBustID; // the business code of the flow
+    QString DJCode = QStringLiteral("0"); // the job number
+    // "1" after a save, "2" after cancel or a failed confirm.
+    QString Tag;
+
+    // Fills the window from the public fields; runs when it is first shown.
+    void LoadForm();
+    void StepClick();
+    bool Confirm();
+
+    QStringList stepCodes() const { return m_stepCodes; }
+    QStringList resultCodes() const { return m_resultCodes; }
+
+    QComboBox *CboYWMCDM;
+    QPlainTextEdit *Text1;
+    QComboBox *CboCZJGDM;
+    QLineEdit *TxtCZRY;
+    QDateTimeEdit *DTPCZRQ;
+    QLineEdit *TxtQKSM;
+    QPushButton *CmdOK;
+    QPushButton *CmdCancel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString business() const { return IsNew ? SBustID : m_rowBusiness; }
+
+    bool m_loaded = false;
+    QString m_rowBusiness;
+    QStringList m_stepCodes;
+    QStringList m_resultCodes;
+};
+
+// Opens the step window for a new row (code empty) or to edit one; true when it saved.
+bool OpenTaskGait(QWidget *parent, const QString &jobNumber, const QString &businessCode,
+                  const QString &logCode = QString());
+
+} // namespace vt::workflow

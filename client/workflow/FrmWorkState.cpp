@@ -1,0 +1,350 @@
+#include "client/workflow/FrmWorkState.h"
+
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Rights.h"
+#include "client/core/StateCombo.h"
+#include "client/workflow/WorkflowRoutines.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vt::workflow {
+
+namespace {
+const QString kRowJob = QStringLiteral("工作号");
+const QString kRowBill = QStringLiteral("提单");
+const QString kRowFee = QStringLiteral("费用");
+const QString kRowSettle = QStringLiteral("结算");
+
+void workStateInfo(const QString &text, const QString &title = QString())
+{
+    ui::showMessage(text, ui::Icon::Information, title);
+}
+
+QString flowName(const QString &flow)
+{
+    return core::LookupValue(QStringLiteral("Inf_BusinessFlow"), QStringLiteral("BusID"), QStringLiteral("cname"), flow);
+}
+} // namespace
+
+FrmWorkState::FrmWorkState(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmWorkState"));
+    setWindowTitle(QStringLiteral("当前状态设置"));
+    resize(520, 420);
+    auto *outer = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    outer->addWidget(SSTab1);
+
+    auto *page1 = new QWidget(SSTab1);
+    auto *v1 = new QVBoxLayout(page1);
+    auto *form = new QFormLayout;
+    Text1 = new QLineEdit(page1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text2 = new QLineEdit(page1);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setReadOnly(true);
+    Combo1 = new QComboBox(page1);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    // Not editable: a state can only be picked from the list.
+    Combo1->setEditable(false);
+    form->addRow(QStringLiteral("工作号："), Text1);
+    form->addRow(QStringLiteral("业务名称"), Text2);
+    form->addRow(QStringLiteral("状态："), Combo1);
+    v1->addLayout(form);
+    auto *frame1 = new QGroupBox(QStringLiteral("状态设置"), page1);
+    auto *f1 = new QVBoxLayout(frame1);
+    fpSpread1 = new spread::SpreadGrid(frame1);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    f1->addWidget(fpSpread1);
+    v1->addWidget(frame1);
+    auto *b1 = new QHBoxLayout;
+    b1->addStretch();
+    CmdOK = new QPushButton(QStringLiteral("&1、确认"), page1);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdCancel = new QPushButton(QStringLiteral("&2、取消"), page1);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    b1->addWidget(CmdOK);
+    b1->addWidget(CmdCancel);
+    v1->addLayout(b1);
+    SSTab1->addTab(page1, QStringLiteral("状态设置"));
+
+    auto *page2 = new QWidget(SSTab1);
+    auto *v2 = new QVBoxLayout(page2);
+    auto *frame2 = new QGroupBox(QStringLiteral("状态设置历史记录"), page2);
+    auto *f2 = new QVBoxLayout(frame2);
+    fpSpread2 = new spread::SpreadGrid(frame2);
+    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    f2->addWidget(fpSpread2);
+    v2->addWidget(frame2);
+    auto *b2 = new QHBoxLayout;
+    b2->addStretch();
+    Command1 = new QPushButton(QStringLiteral("&3、取消"), page2);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    b2->addWidget(Command1);
+    v2->addLayout(b2);
+    SSTab1->addTab(page2, QStringLiteral("状态设置历史记录"));
+
+    for (spread::SpreadGrid *g : {fpSpread1, fpSpread2})
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(fpSpread1, &QAbstractItemView::clicked, this, [this](const QModelIndex &) { StateGridClick(); });
+    connect(CmdOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmWorkState::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Activate();
+}
+
+void FrmWorkState::done(int result)
+{
+    BustID.clear();
+    TaskID.clear();
+    QDialog::done(result);
+}
+
+void FrmWorkState::Activate()
+{
+    Text1->setText(TaskID);
+    m_openingFlow = BustID.trimmed();
+    BustID = m_openingFlow;
+    m_jobType = core::LookupValue(QStringLiteral("A_GZZB"), QStringLiteral("YWLSH"), QStringLiteral("YWLX"), TaskID);
+    Text2->setText(flowName(BustID));
+    core::FillStateCombo(Combo1, BustID, 1);
+    LoadStateGrids();
+    StateColumn col;
+    if (!StateColumnOf(BustID, col))
+        return;
+    auto rs = core::Db().query(QStringLiteral("SELECT ") + col.nameColumn + QStringLiteral(" AS state FROM a_gzzb WHERE ywlsh = ?"),
+                               {TaskID});
+    if (!rs) {
+        workStateInfo(core::Db().lastError().message, QStringLiteral("系统提示"));
+        return;
+    }
+    if (!rs->eof())
+        Combo1->setCurrentIndex(Combo1->findText(rs->text(QStringLiteral("state"))));
+    core::InitFormLook(this);
+}
+
+QString FrmWorkState::flowOfRow(const QString &rowName) const
+{
+    if (rowName == kRowJob) {
+        // A dialog opened on another flow still sets the job's own state here.
+        if (IsJobFlow(m_openingFlow))
+            return m_openingFlow;
+        const QString byType = JobFlowOfType(m_jobType);
+        return byType.isEmpty() ? m_openingFlow : byType;
+    }
+    if (rowName == kRowBill)
+        return kBillFlow;
+    if (rowName == kRowFee)
+        return kFeeFlow;
+    if (rowName == kRowSettle)
+        return kSettleFlow;
+    return {};
+}
+
+void FrmWorkState::LoadStateGrids()
+{
+    fpSpread1->setMaxRows(0);
+    fpSpread1->setMaxCols(2);
+    fpSpread1->SetText(0, 0, QStringLiteral("序号"));
+    fpSpread1->SetText(1, 0, QStringLiteral("业务名称"));
+    fpSpread1->SetText(2, 0, QStringLiteral("业务状态"));
+    fpSpread1->setDataField(1, QStringLiteral("业务名称"));
+    fpSpread1->setDataField(2, QStringLiteral("业务状态"));
+    fpSpread1->setColWidth(0, 5);
+    fpSpread1->setColWidth(1, 15);
+    fpSpread1->setColWidth(2, 15);
+
+    // The rows follow the job's kind: import jobs have no bill of lading. A
+    // job without a row falls back on the flow the dialog stands on.
+    bool import;
+    if (!m_jobType.isEmpty())
+        import = m_jobType.endsWith(QStringLiteral("进口"));
+    else
+        import = BustID.startsWith(QStringLiteral("0008")) || BustID.startsWith(QStringLiteral("0028"));
+    StateColumn known;
+    if (!StateColumnOf(BustID, known) && BustID != QStringLiteral("00210055")) {
+        workStateInfo(QStringLiteral("未知的业务流程：") + BustID);
+        return;
+    }
+    QStringList rows{kRowJob};
+    QStringList columns{QStringLiteral("gzhztmc")};
+    if (!import) {
+        rows << kRowBill;
+        columns << QStringLiteral("tdztmc");
+    }
+    rows << kRowFee << kRowSettle;
+    columns << QStringLiteral("fyztmc") << QStringLiteral("jsztmc");
+    auto rs = core::Db().query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                   + QStringLiteral(" FROM a_gzzb WHERE ywlsh = ?"),
+                               {TaskID});
+    if (!rs) {
+        workStateInfo(core::Db().lastError().message);
+        return;
+    }
+    const bool hasJob = !rs->eof();
+    fpSpread1->setMaxRows(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const int r = i + 1;
+        fpSpread1->SetText(1, r, rows[i]);
+        fpSpread1->setCellAlignment(1, r, spread::HAlign::Center);
+        const int lastCol = hasJob ? 2 : 1;
+        QString state;
+        if (hasJob) {
+            state = rs->value(i).isNull() ? QString() : rs->value(i).toString();
+            fpSpread1->SetText(2, r, state);
+            fpSpread1->setCellAlignment(2, r, spread::HAlign::Center);
+        }
+        // Each state is coloured from its own flow.
+        const qint64 color = GetStateColor(fpSpread1->GetText(lastCol, r), flowOfRow(rows[i]));
+        fpSpread1->setBlockForeColor(lastCol, r, lastCol, r, StateTextColor(color));
+    }
+
+    fpSpread1->setActiveCell(1, fpSpread1->MaxRows());
+    StateGridClick();
+
+    fpSpread2->setMaxRows(0);
+    fpSpread2->setMaxCols(5);
+    const QStringList heads{QStringLiteral("业务名称"), QStringLiteral("业务代码"), QStringLiteral("业务状态"),
+                            QStringLiteral("更新人员"), QStringLiteral("更新日期")};
+    fpSpread2->SetText(0, 0, QStringLiteral("序号"));
+    for (int c = 1; c <= 5; ++c) {
+        fpSpread2->SetText(c, 0, heads[c - 1]);
+        fpSpread2->setColWidth(c, 15);
+    }
+    fpSpread2->setColHidden(2, true);
+    auto hs = core::Db().query(
+        QStringLiteral("SELECT f.cname, h.ywdm, h.ztmc, h.gxry, to_char(h.gxsj, 'YYYY-MM-DD HH24:MI:SS') AS gxsj "
+                       "FROM a_kygzhztgxjl h JOIN inf_businessflow f ON f.busid = h.ywdm "
+                       "WHERE h.gzh = ? ORDER BY h.ywdm, h.gxsj, h.id"),
+        {TaskID});
+    if (!hs) {
+        workStateInfo(core::Db().lastError().message);
+        return;
+    }
+    fpSpread2->setMaxRows(hs->recordCount());
+    for (int r = 1; !hs->eof(); hs->moveNext(), ++r) {
+        for (int c = 1; c <= 5; ++c)
+            fpSpread2->SetText(c, r, hs->value(c - 1).isNull() ? QString() : hs->value(c - 1).toString());
+        fpSpread2->setBlockForeColor(3, r, 3, r,
+                                     StateTextColor(GetStateColor(fpSpread2->GetText(3, r), fpSpread2->GetText(2, r))));
+    }
+}
+
+void FrmWorkState::StateGridClick()
+{
+    const int row = fpSpread1->ActiveRow();
+    if (row < 1)
+        return;
+    const QString flow = flowOfRow(fpSpread1->GetText(1, row));
+    if (!flow.isEmpty())
+        BustID = flow;
+    showFlow();
+    Combo1->setCurrentIndex(Combo1->findText(fpSpread1->GetText(2, row)));
+}
+
+void FrmWorkState::showFlow()
+{
+    Text1->setText(TaskID);
+    Text2->setText(flowName(BustID));
+    core::FillStateCombo(Combo1, BustID, 1);
+}
+
+bool FrmWorkState::GetStateCharge()
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE fyztmc = '费用完成' AND gzh = ?"), {TaskID});
+    if (!rs) {
+        workStateInfo(core::Db().lastError().message, ui::kDefaultTitle);
+        return false;
+    }
+    return !rs->eof();
+}
+
+bool FrmWorkState::checkStateRight(const QString &state)
+{
+    const auto refuse = [](const QString &text) {
+        workStateInfo(text);
+        return false;
+    };
+    if (IsJobFlow(BustID)) {
+        if (state == QStringLiteral("已取消")) {
+            if (!core::HasCmdRight(BustID, QStringLiteral("V0")))
+                return refuse(QStringLiteral("当前用户没有分配工作号已取消状态权限！"));
+        } else if (!core::HasCmdRight(BustID, QStringLiteral("Z0"))) {
+            return refuse(QStringLiteral("当前用户没有分配工作号操作状态权限！"));
+        }
+    } else if (BustID == kFeeFlow) {
+        if (state == QStringLiteral("输入完成") && !core::HasCmdRight(kFeeModule, QStringLiteral("U")))
+            return refuse(QStringLiteral("当前用户没有分配费用操作状态权限！"));
+        if (state == QStringLiteral("费用完成") && !core::HasCmdRight(kFeeModule, QStringLiteral("R")))
+            return refuse(QStringLiteral("当前用户没有分配费用操作状态权限！"));
+        if (GetStateCharge() && !core::HasCmdRight(kFeeModule, QStringLiteral("Y")))
+            return refuse(QStringLiteral("当前用户没有分配费用取消操作状态权限！"));
+    } else if (BustID == kSettleFlow) {
+        if (!core::HasCmdRight(kFeeModule, QStringLiteral("S")))
+            return refuse(QStringLiteral("当前用户没有分配结算操作状态权限！"));
+    }
+    return true;
+}
+
+bool FrmWorkState::Confirm()
+{
+    const QString state = Combo1->currentText();
+    if (!checkStateRight(state))
+        return false;
+    if (ui::showMessage(QStringLiteral("系统将保存该业务的状态设置，确信吗？"), ui::Icon::Information,
+                        QStringLiteral("系统提示："), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    // An empty choice would blank the stored state.
+    if (Combo1->currentIndex() < 0) {
+        workStateInfo(QStringLiteral("状态更新失败！请选择状态。"), QStringLiteral("系统提示："));
+        return false;
+    }
+    QString error;
+    if (!SetJobFlowState(TaskID, BustID, state, Combo1->currentData().toInt(), error)) {
+        workStateInfo(QStringLiteral("状态更新失败！") + error, QStringLiteral("系统提示："));
+        return false;
+    }
+    LoadStateGrids();
+    return true;
+}
+
+void OpenWorkState(QWidget *parent, const QString &jobNumber, const QString &flowCode)
+{
+    FrmWorkState w(parent);
+    w.BustID = flowCode;
+    w.TaskID = jobNumber.trimmed();
+    ui::runModal(w);
+}
+
+void OpenWorkState(QWidget *parent, const QString &jobNumber)
+{
+    const QString type =
+        core::LookupValue(QStringLiteral("A_GZZB"), QStringLiteral("YWLSH"), QStringLiteral("YWLX"), jobNumber.trimmed());
+    QString flow = JobFlowOfType(type);
+    if (flow.isEmpty())
+        flow = QStringLiteral("00010020");
+    OpenWorkState(parent, jobNumber, flow);
+}
+
+} // namespace vt::workflow

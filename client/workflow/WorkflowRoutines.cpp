@@ -1,0 +1,138 @@
+#include "client/workflow/WorkflowRoutines.h"
+
+#include "client/core/LoginState.h"
+#include "platform/db/Connection.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPalette>
+
+namespace vt::workflow {
+
+bool IsJobFlow(const QString &flowCode)
+{
+    static const QStringList flows{QStringLiteral("00010020"), QStringLiteral("00080005"), QStringLiteral("00210020"),
+                                   QStringLiteral("00280005")};
+    return flows.contains(flowCode.trimmed());
+}
+
+QString JobFlowOfType(const QString &businessType)
+{
+    const QString t = businessType.trimmed();
+    if (t == QStringLiteral("空运出口"))
+        return QStringLiteral("00010020");
+    if (t == QStringLiteral("空运进口"))
+        return QStringLiteral("00080005");
+    if (t == QStringLiteral("海运出口"))
+        return QStringLiteral("00210020");
+    if (t == QStringLiteral("海运进口"))
+        return QStringLiteral("00280005");
+    return {};
+}
+
+bool StateColumnOf(const QString &flowCode, StateColumn &out)
+{
+    const QString f = flowCode.trimmed();
+    out = {};
+    const QString seaExport = QStringLiteral("海运出口");
+    const QString seaImport = QStringLiteral("海运进口");
+    if (IsJobFlow(f))
+        out.nameColumn = QStringLiteral("gzhztmc");
+    else if (f == kBillFlow)
+        out.nameColumn = QStringLiteral("tdztmc");
+    else if (f == kFeeFlow)
+        out.nameColumn = QStringLiteral("fyztmc");
+    else if (f == kSettleFlow)
+        out.nameColumn = QStringLiteral("jsztmc");
+    else if (f == QStringLiteral("00010025"))
+        out = {QStringLiteral("dcztmc"), QStringLiteral("dcztdm"), seaExport};
+    else if (f == QStringLiteral("00010035"))
+        out = {QStringLiteral("zxztmc"), QStringLiteral("zxztdm"), seaExport};
+    else if (f == QStringLiteral("00010045"))
+        out = {QStringLiteral("bjztmc"), QStringLiteral("bjztdm"), seaExport};
+    else if (f == QStringLiteral("00010050"))
+        out = {QStringLiteral("bgztmc"), QStringLiteral("bgztdm"), seaExport};
+    else if (f == QStringLiteral("00080010"))
+        out = {QStringLiteral("lyztmc"), QStringLiteral("lyztdm"), seaImport};
+    else if (f == QStringLiteral("00080015"))
+        out = {QStringLiteral("bgztmc"), QStringLiteral("bgztdm"), seaImport};
+    else if (f == QStringLiteral("00080020"))
+        out = {QStringLiteral("bjztmc"), QStringLiteral("bjztdm"), seaImport};
+    return !out.nameColumn.isEmpty();
+}
+
+qint64 GetStateColor(const QString &stateName, const QString &flowCode, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT scolor FROM inf_busiflowstate WHERE busid = ? AND cname = ? ORDER BY nullity DESC, bfsid LIMIT 1"),
+        {flowCode.trimmed(), stateName.trimmed()});
+    if (!rs) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    if (rs->eof() || rs->isNull(QStringLiteral("scolor")))
+        return kSysMenuText;
+    const qint32 v = qint32(rs->value(QStringLiteral("scolor")).toLongLong());
+    return v == kSysWindowBackground ? kSysMenuText : v;
+}
+
+QColor StateTextColor(qint64 colorNumber)
+{
+    if (qint32(colorNumber) < 0)
+        return QApplication::palette().color(QPalette::Text);
+    return QColor(int(colorNumber & 0xFF), int((colorNumber >> 8) & 0xFF), int((colorNumber >> 16) & 0xFF));
+}
+
+bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QString &stateName, int stateId,
+                     QString &error)
+{
+    StateColumn col;
+    if (!StateColumnOf(flowCode, col)) {
+        error = QStringLiteral("该业务没有可设置的状态。");
+        return false;
+    }
+    db::Connection &c = core::Db();
+    db::Transaction tx(c);
+    if (!tx.started()) {
+        error = c.lastError().message;
+        return false;
+    }
+    // Column names come from the fixed table above, never from data.
+    QString sql = QStringLiteral("UPDATE a_gzzb SET ") + col.nameColumn + QStringLiteral(" = ?");
+    QVariantList params{stateName};
+    if (!col.idColumn.isEmpty()) {
+        sql += QStringLiteral(", ") + col.idColumn + QStringLiteral(" = ?");
+        params << stateId;
+    }
+    sql += QStringLiteral(" WHERE ywlsh = ?");
+    params << jobNumber;
+    if (!col.businessType.isEmpty()) {
+        sql += QStringLiteral(" AND ywlx = ?");
+        params << col.businessType;
+    }
+    int rows = 0;
+    if (!c.execute(sql, params, &rows)) {
+        error = c.lastError().message;
+        return false;
+    }
+    // The history keeps only changes that reached a job row.
+    if (rows > 0) {
+        const QString user = core::CurrentUserName.isEmpty() ? core::CurrentUserID : core::CurrentUserName;
+        if (!c.execute(QStringLiteral("INSERT INTO a_kygzhztgxjl (gzh, ywdm, ztmc, gxry, gxsj) VALUES (?, ?, ?, ?, ?)"),
+                       {jobNumber, flowCode.trimmed(), stateName, user,
+                        QDateTime::currentDateTime()})) {
+            error = c.lastError().message;
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        error = c.lastError().message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace vt::workflow

@@ -1,0 +1,138 @@
+#include "client/workflow/FrmTaskGait.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/workflow/WorkflowTestSupport.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vt;
+
+class TstFrmTaskGait : public QObject {
+    Q_OBJECT
+
+    static void pickStep(workflow::FrmTaskGait &w, const QString &name)
+    {
+        w.CboYWMCDM->setCurrentIndex(w.CboYWMCDM->findText(name));
+        w.StepClick();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        test::wfSignIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
+        QVERIFY(test::wfExec(QStringLiteral(
+            "INSERT INTO inf_busid (code, cname, type, sorder, yx) VALUES ('00010020', '空运出口', 0, 1, 1), "
+            "('00010055', '空运出口提单', 0, 2, 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(test::wfExec(QStringLiteral(
+            "INSERT INTO inf_busmanager (code, busid, cname, sorder, bz, yx) VALUES "
+            "('001', '00010020', '订舱', 1, '核对舱位', 1), ('002', '00010020', '报关', 2, '', 1), "
+            "('001001', '00010020', '订舱成功', 1, '', 1), ('001002', '00010020', '舱位不足', 2, '', 1), "
+            "('001003', '00010020', '作废结果', 3, '', 0), ('001', '00010055', '制单', 1, '', 1) "
+            "ON CONFLICT DO NOTHING")));
+    }
+
+    void newRow()
+    {
+        test::MessageRecorder rec;
+        workflow::FrmTaskGait w;
+        w.IsNew = true;
+        w.SBustID = QStringLiteral("00010020");
+        w.DJCode = QStringLiteral("AE26110001");
+        w.LoadForm();
+        QCOMPARE(w.windowTitle(), QStringLiteral("空运出口流程管理"));
+        QCOMPARE(w.TxtCZRY->text(), QStringLiteral("系统管理员"));
+        QCOMPARE(w.stepCodes(), (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
+        QVERIFY(!w.Confirm()); // nothing chosen
+        pickStep(w, QStringLiteral("报关"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请设置该操作的执行结果！")});
+        QCOMPARE(w.CboCZJGDM->count(), 0);
+        QVERIFY(!w.Confirm());
+        pickStep(w, QStringLiteral("订舱"));
+        QCOMPARE(w.Text1->toPlainText(), QStringLiteral("核对舱位"));
+        QCOMPARE(w.resultCodes(), (QStringList{QStringLiteral("001001"), QStringLiteral("001002")}));
+        w.CboCZJGDM->setCurrentIndex(1);
+        w.DTPCZRQ->setDateTime(QDateTime(QDate(2026, 3, 5), QTime(15, 4, 5)));
+        w.TxtQKSM->setText(QStringLiteral("o'k"));
+        rec.clear();
+        QVERIFY(w.Confirm());
+        QCOMPARE(w.Tag, QStringLiteral("1"));
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT concat_ws('|', ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, "
+                                              "to_char(czrq, 'YYYY-MM-DD HH24:MI:SS'), yx) FROM a_kyywczlc"))
+                     .toString(),
+                 QStringLiteral("AE26110001|00010020|001|001002|系统管理员|O’K|2026-03-05 15:04:05|1"));
+        QVERIFY(test::wfValue(QStringLiteral("SELECT code FROM a_kyywczlc")).toString().startsWith(QStringLiteral("LC")));
+    }
+
+    void editRow_data()
+    {
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("same business") << "00010020" << true;
+        QTest::newRow("other business") << "00010055" << false;
+    }
+
+    void editRow()
+    {
+        QFETCH(QString, business);
+        QFETCH(bool, enabled);
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_kyywczlc")));
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) "
+                                            "VALUES ('LC0001', 'AE1', '00010020', '001', '001002', '小王', '备注', "
+                                            "'2026-01-02 13:14:15', 1)")));
+        test::MessageRecorder rec;
+        workflow::FrmTaskGait w;
+        w.IsNew = false;
+        w.SCode = QStringLiteral("LC0001");
+        w.SBustID = business;
+        w.DJCode = QStringLiteral("AE1");
+        w.LoadForm();
+        QCOMPARE(w.CmdOK->isEnabled(), enabled);
+        // The row's own business gives the steps.
+        QCOMPARE(w.CboYWMCDM->currentText(), QStringLiteral("订舱"));
+        QCOMPARE(w.CboCZJGDM->currentText(), QStringLiteral("舱位不足"));
+        QCOMPARE(w.TxtCZRY->text(), QStringLiteral("小王"));
+        QCOMPARE(w.DTPCZRQ->dateTime(), QDateTime(QDate(2026, 1, 2), QTime(13, 14, 15)));
+        QCOMPARE(w.TxtQKSM->text(), QStringLiteral("备注"));
+        if (!enabled)
+            return;
+        w.CboCZJGDM->setCurrentIndex(0);
+        QVERIFY(w.Confirm());
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT concat_ws('|', ywdh, ywlx, czjgdm) FROM a_kyywczlc WHERE code = 'LC0001'"))
+                     .toString(),
+                 QStringLiteral("AE1|00010020|001001"));
+    }
+
+    void editMissingRow()
+    {
+        test::MessageRecorder rec;
+        workflow::FrmTaskGait w;
+        w.IsNew = false;
+        w.SCode = QStringLiteral("NONE");
+        w.SBustID = QStringLiteral("00010020");
+        w.LoadForm();
+        QCOMPARE(w.CboYWMCDM->currentIndex(), -1);
+        QCOMPARE(w.TxtCZRY->text(), QStringLiteral("系统管理员"));
+        QVERIFY(qAbs(w.DTPCZRQ->dateTime().secsTo(QDateTime::currentDateTime())) < 3600);
+    }
+
+    void cancelTags()
+    {
+        test::MessageRecorder rec;
+        workflow::FrmTaskGait w;
+        w.IsNew = true;
+        w.SBustID = QStringLiteral("00010020");
+        w.LoadForm();
+        w.CmdCancel->click();
+        QCOMPARE(w.Tag, QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(TstFrmTaskGait)
+#include "tst_frmtaskgait.moc"
