@@ -96,6 +96,7 @@ private slots:
                          .toString(),
                      state);
             QVERIFY(clickNode(w, key));
+            w.Text1->setText(newName);
             rec.clear();
             QVERIFY(!w.DeleteFlowState());
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("该状态是系统定义状态，不可以删除!")});

@@ -1,6 +1,6 @@
 // Pictures of the flow windows over the demo database for a person to look
 // at; not a test CTest runs:
-//   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo \
+//   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/workflowshots
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
