@@ -6,6 +6,7 @@
 #include "client/mainwindow/CustomerOpeners.h"
 #include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/WorkflowOpeners.h"
+#include "client/mainwindow/JobOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -129,6 +130,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerCustomerOpeners();
     registerDesignerOpeners();
     registerWorkflowOpeners();
+    registerJobOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

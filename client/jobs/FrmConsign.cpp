@@ -1,0 +1,2127 @@
+#include "client/jobs/FrmConsign.h"
+#include "ui_FrmConsign.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/FrmBZ.h"
+#include "client/core/DatePicker.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/basedata/CustomerLookups.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/core/TextUtils.h"
+#include "client/core/frmGetYWGZH.h"
+#include "client/core/inf_User.h"
+#include "client/jobs/mdlYW.h"
+#include "client/jobs/mdlConsign.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/JobProgress.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/core/PopupMenu.h"
+#include "platform/db/Connection.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+
+namespace vt::jobs {
+
+JobWindowLinks &jobWindowLinks()
+{
+    static JobWindowLinks links;
+    return links;
+}
+
+namespace {
+
+const QString kJobNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
+const QString kMask = QStringLiteral("***");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The business types of the lists: combo text, caption, bill and container
+// buttons shown, label captions of the sea/air-import flavour.
+struct BusinessType {
+    const char *tag;
+    const char *type;
+    const char *caption;
+    bool bills;
+    bool containers;
+    const char *label45;
+    const char *prefix;
+};
+const BusinessType kBusinessTypes[] = {
+    {"00010020", "空运出口", "空运出口委托计划", true, false, "航班", "AE"},
+    {"00080005", "空运进口", "空运进口委托计划", true, false, "航班", "AI"},
+    {"00210020", "海运出口", "海运出口委托计划", true, true, "船名航次", "ME"},
+    {"00280005", "海运进口", "海运进口委托计划", false, true, "船名航次", "MI"},
+};
+const BusinessType *businessType(const QString &tag)
+{
+    for (const BusinessType &b : kBusinessTypes)
+        if (tag == QLatin1String(b.tag))
+            return &b;
+    return nullptr;
+}
+
+// The command bar: id, caption, begins a group, icon.
+struct CommandButton {
+    int id;
+    const char *caption;
+    bool group;
+    QStyle::StandardPixmap icon;
+};
+const CommandButton kCommandButtons[] = {
+    {60001, "新增", false, QStyle::SP_FileIcon},
+    {60002, "保存", true, QStyle::SP_DialogSaveButton},
+    {60003, "查询", false, QStyle::SP_FileDialogContentsView},
+    {60004, "删除", false, QStyle::SP_TrashIcon},
+    {60005, "复制", false, QStyle::SP_FileDialogNewFolder},
+    {60006, "打印", true, QStyle::SP_DialogApplyButton},
+    {60007, "装箱", false, QStyle::SP_DriveHDIcon},
+    {60008, "提单", false, QStyle::SP_FileDialogDetailedView},
+    {60009, "费用", true, QStyle::SP_DialogYesButton},
+    {60010, "帐单", false, QStyle::SP_FileDialogListView},
+    {60011, "文件", false, QStyle::SP_DirIcon},
+    {60012, "状态", true, QStyle::SP_MessageBoxInformation},
+    {60016, "返回", false, QStyle::SP_DialogCloseButton},
+};
+
+// The tool bar of the sea/air-import flavour: caption, key, tooltip.
+struct ToolButton {
+    const char *caption;
+    const char *key;
+    const char *tip;
+};
+const ToolButton kToolButtons[] = {
+    {"增加", "CmdNew", "增加"},     {"保存", "CmdOk", "保存"},     {"另存", "AgainSave", ""},
+    {"删除", "CmdDel", "删除"},     {"刷新", "CmdRefre", ""},      {"查询", "CmdQuery", ""},
+    {"打印", "CmdPrint", "打印"},   {"帐单", "Cmdcopy", "复制"},   {"文件", "CmdFile", "文件"},
+    {"状态", "CmdState", "状态"},   {"费用", "CmdFY", "费用"},     {"提单", "CMDTD", "提单"},
+    {"装箱", "ZXCZ", ""},           {"船卡", "CmdCK", ""},         {"说明", "CmdSM", "说明"},
+    {"附件", "CmdFJ", "工作号关联附件"}, {"上条", "CmdPre", "上一条"}, {"下条", "CmdNext", "下一条"},
+    {"关闭", "CmdExit", "关闭"},
+};
+
+// One lookup binder per party or code pair: button, code box, name box,
+// name-form column, kind.
+struct BinderDef {
+    const char *button;
+    const char *code;
+    const char *name;
+    const char *sz;
+    int type;
+};
+const BinderDef kBinders[] = {
+    {"Cmd21", "TxtWTDWDM", "TxtWTDWMC", "WTDW", 9},
+    {"CmdMFhr", "txtMFHRDM", "txtMFHRMC", "FHR", 1},
+    {"CmdMShr", "txtMSHRDM", "TxtMSHRMC", "SHR", 1},
+    {"Cmd17", "TxtHKGSDM", "TxtHKGSMC", "CGS", 7},
+    {"Cmd20", "txtXHGDM", "txtXHGMC", "GK", 0},
+    {"Cmd18", "txtZYGDM", "txtZYGMC", "GK", 0},
+    {"Cmd19", "txtZZGDM", "txtZZGMC", "GK", 0},
+    {"Command3", "txtTCGSDM", "txtTCGSMC", "GK", 1},
+    {"Command5", "txtDLGSDM", "txtDLGSMC", "WTDW", 1},
+    {"Command6", "txtCDGSDM", "txtCDGSMC", "WTDW", 1},
+    {"Command7", "txtCKGSDM", "txtCKGSMC", "WTDW", 16},
+    {"Command8", "txtBGGSDM", "txtBGGSMC", "WTDW", 1},
+    {"Command12", "txtCYDLDM", "txtCYDLMC", "WTDW", 8},
+    {"CmdSHR", "Txtshrdm", "TxtTydgs", "SHR", 1},
+    {"Command13", "txtECGSDM", "txtECGSMC", "GK", 1},
+    {"cmd_Purse", "txt_Purpose_ID", "txt_PurPose_Name", "CGS", 1},
+    {"cmddlr", "TxtDLRDM", "txtDLRMC", "SHR", 1},
+    {"cmd_Supply", "txt_supply_ID", "txt_Supply_Name", "CGS", 1},
+};
+
+// The pickers that can show no date.
+const char *const kBlankablePickers[] = {"dtKHRQ", "dtYJDDRQ", "dtBGSJ", "dtSISJ",
+                                         "dtJZSJ", "dtFCSJ",   "dtBHSJ", "dtZHSJ"};
+
+// Party code box -> its bill-of-lading address box.
+const std::pair<const char *, const char *> kAddressBoxes[] = {
+    {"txtMFHRDM", "TxtWTFHRADRESS"},
+    {"txtMSHRDM", "TxtWTSHRADRESS"},
+    {"Txtshrdm", "TxtWTTZRADDRESS"},
+    {"TxtDLRDM", "txtDLRADDRESS"},
+};
+
+// Editor button -> the box it edits, per flavour.
+const std::pair<const char *, const char *> kConsignEditors[] = {
+    {"SmartNetXpButton1", "TxtWTFHRADRESS"}, {"SmartNetXpButton5", "TxtWTSHRADRESS"},
+    {"SmartNetXpButton4", "TxtWTTZRADDRESS"}, {"SmartNetXpButton3", "txtDLRADDRESS"},
+    {"SmartNetXpButton2", "TxtTYDHWMS"},     {"SmartNetXpButton6", "TxtBJMM"},
+    {"SmartNetXpButton8", "txtMDDZ"},        {"SmartNetXpButton9", "txtCKDZ"},
+    {"SmartNetXpButton10", "txtTHDZ"},       {"SmartNetXpButton11", "TxtCZXX"},
+    {"Cmd14", "TXTJSSM"},                    {"Cmd15", "TxtFHSM"},
+    {"Command14", "txtBGDD"},                {"Command15", "txtDCH"},
+    {"SmartNetXpButton7", "txtMDD"},
+};
+// The air-export flavour names its editor buttons otherwise; the button of
+// each box is renamed at opening.
+const std::pair<const char *, const char *> kAirEditorNames[] = {
+    {"TxtWTFHRADRESS", "SmartNetXpButton4"}, {"TxtWTSHRADRESS", "SmartNetXpButton3"},
+    {"TxtWTTZRADDRESS", "SmartNetXpButton2"}, {"txtDLRADDRESS", "SmartNetXpButton1"},
+    {"TxtTYDHWMS", "SmartNetXpButton6"},     {"TxtBJMM", "SmartNetXpButton5"},
+    {"txtMDDZ", "SmartNetXpButton9"},        {"txtCKDZ", "SmartNetXpButton8"},
+    {"txtTHDZ", "SmartNetXpButton10"},       {"TxtCZXX", "Cmd13"},
+    {"TXTJSSM", "Cmd14"},                    {"TxtFHSM", "Cmd15"},
+    {"txtBGDD", "SmartNetXpButton7"},        {"txtDCH", "Command19"},
+};
+
+// Single-line boxes whose Enter moves on and whose apostrophe becomes "’".
+const char *const kEnterBoxes[] = {
+    "txtBGBM", "txtBGGSDM", "txtBJBH", "txtCDGSDM", "txtCKGSDM", "txtCKLXDH", "txtCKLXR", "txtCYDLDM",
+    "txtDCCKH", "txtDCH", "txtDLGSDM", "txtECGSDM", "txtECGSMC", "txtHB", "TxtHKGSDM", "txtMAWB",
+    "txtMDD", "Txtshrdm", "txtTCGSDM", "TxtTydgs", "txtWTBH", "TxtWTDWDH", "TxtWTDWLXR", "txtXHGDM",
+    "txtZYGDM", "txtZZGDM"};
+// Multi-line boxes with the apostrophe rule only.
+const char *const kMultiLineFiltered[] = {"TxtCZXX", "TxtFHSM", "txtHAWB", "TXTJSSM", "TxtWTDWCZ"};
+
+// The columns each loader shows, in order.
+using ColumnMap = std::vector<std::pair<const char *, const char *>>;
+const ColumnMap kFWXXControls = {
+    {"YWLSH", "txtYWLSH"},   {"DLGSDM", "txtDLGSDM"}, {"DLGSMC", "txtDLGSMC"}, {"CDGSDM", "txtCDGSDM"},
+    {"CDGSMC", "txtCDGSMC"}, {"MDDZ", "txtMDDZ"},     {"THDZ", "txtTHDZ"},     {"CKGSDM", "txtCKGSDM"},
+    {"CKGSMC", "txtCKGSMC"}, {"CKDZ", "txtCKDZ"},     {"BGGSDM", "txtBGGSDM"}, {"BGGSMC", "txtBGGSMC"},
+    {"BGSJ", "dtBGSJ"},      {"BGBM", "txtBGBM"},     {"BGDD", "txtBGDD"},     {"CKLXR", "txtCKLXR"},
+    {"CKLXDH", "txtCKLXDH"}};
+const ColumnMap kFYXX2Controls = {
+    {"YWLSH", "txtYWLSH"}, {"FHRDM", "txtMFHRDM"}, {"FHRMC", "txtMFHRMC"}, {"SHRDM", "txtMSHRDM"},
+    {"SHRMC", "TxtMSHRMC"}};
+
+// How a header column meets its control.
+enum class HeaderKind { Text, Flag, ExactOne, PlainDate, BlankableDate };
+struct HeaderColumn {
+    const char *column;
+    const char *control;
+    HeaderKind kind;
+};
+// The order in which the header is shown.
+const HeaderColumn kHeaderShown[] = {
+    {"JSDW", "txtJSDW", HeaderKind::Text},       {"JFZLDW", "txtJFZLDW", HeaderKind::Text},
+    {"YWLSH", "txtYWLSH", HeaderKind::Text},     {"WTBH", "txtWTBH", HeaderKind::Text},
+    {"WTRQ", "dtWTRQ", HeaderKind::PlainDate},   {"CKH", "txtCKH", HeaderKind::Text},
+    {"FPH", "txtFPH", HeaderKind::Text},         {"CZY", "TxtCZY", HeaderKind::Text},
+    {"AIR", "ChkAir", HeaderKind::Flag},         {"Sea", "ChkSea", HeaderKind::Flag},
+    {"Truck", "ChkTruck", HeaderKind::Flag},     {"Freeh", "ChkFreeH", HeaderKind::Flag},
+    {"RO", "ChkRO", HeaderKind::Flag},           {"VIAHKG", "ChkVIAHKG", HeaderKind::Flag},
+    {"WTDWMC", "TxtWTDWMC", HeaderKind::Text},   {"WTDWDM", "TxtWTDWDM", HeaderKind::Text},
+    {"WTDWDH", "TxtWTDWDH", HeaderKind::Text},   {"WTDWCZ", "TxtWTDWCZ", HeaderKind::Text},
+    {"WTDWLXR", "TxtWTDWLXR", HeaderKind::Text}, {"ZYGDM", "txtZYGDM", HeaderKind::Text},
+    {"ZYGMC", "txtZYGMC", HeaderKind::Text},     {"ZZGDM", "txtZZGDM", HeaderKind::Text},
+    {"ZZGMC", "txtZZGMC", HeaderKind::Text},     {"XHGDM", "txtXHGDM", HeaderKind::Text},
+    {"XHGMC", "txtXHGMC", HeaderKind::Text},     {"KHRQ", "dtKHRQ", HeaderKind::BlankableDate},
+    {"YJDDRQ", "dtYJDDRQ", HeaderKind::BlankableDate}, {"TYDHWMS", "TxtTYDHWMS", HeaderKind::Text},
+    {"BJMM", "TxtBJMM", HeaderKind::Text},       {"JS", "TxtJS", HeaderKind::Text},
+    {"MZ", "TxtMZ", HeaderKind::Text},           {"ZLDW", "txtZLDW", HeaderKind::Text},
+    {"TJ", "TxtTJ", HeaderKind::Text},           {"TJDW", "txtTJDW", HeaderKind::Text},
+    {"YFTK", "cboYFTK", HeaderKind::Text},       {"HKGSDM", "TxtHKGSDM", HeaderKind::Text},
+    {"HKGSMC", "TxtHKGSMC", HeaderKind::Text},   {"HB", "txtHB", HeaderKind::Text},
+    {"TCGSDM", "txtTCGSDM", HeaderKind::Text},   {"TCGSMC", "txtTCGSMC", HeaderKind::Text},
+    {"FHFS", "CboFHFS", HeaderKind::Text},       {"Cjfs", "cmbCjfs", HeaderKind::Text},
+    {"FHSM", "TxtFHSM", HeaderKind::Text},       {"JSSM", "TXTJSSM", HeaderKind::Text},
+    {"CZXX", "TxtCZXX", HeaderKind::Text},       {"BZ", nullptr, HeaderKind::Text},
+    {"YJTS", "TxtYJTS", HeaderKind::Text},       {"TOTAL", "txtTOTAL", HeaderKind::Text},
+    {"HAWBBH", "txtHAWB", HeaderKind::Text},     {"XSY", "cboXSY", HeaderKind::Text},
+    {"BJBH", "txtBJBH", HeaderKind::Text},       {"JFZL", "TxtJFZL", HeaderKind::Text},
+    {"CYDLDM", "txtCYDLDM", HeaderKind::Text},   {"CYDLMC", "txtCYDLMC", HeaderKind::Text},
+    {"TYDGS", "TxtTydgs", HeaderKind::Text},     {"SHRDM", "Txtshrdm", HeaderKind::Text},
+    {"DCH", "txtDCH", HeaderKind::Text},         {"MDD", "txtMDD", HeaderKind::Text},
+    {"DCCKH", "txtDCCKH", HeaderKind::Text},     {"BHZK", "chkBHZK", HeaderKind::ExactOne},
+    {"LCL", "CHKLCL", HeaderKind::ExactOne},     {"FCL", "CHKFCL", HeaderKind::ExactOne},
+    {"BCLK", "CHKBCLK", HeaderKind::ExactOne},   {"ECGSDM", "txtECGSDM", HeaderKind::Text},
+    {"ECGSMC", "txtECGSMC", HeaderKind::Text},   {"WTFHRADRESS", "TxtWTFHRADRESS", HeaderKind::Text},
+    {"WTSHRADRESS", "TxtWTSHRADRESS", HeaderKind::Text}, {"WTTZRADDRESS", "TxtWTTZRADDRESS", HeaderKind::Text},
+    {"TD_TOTAL", "txtTD_TOTAL", HeaderKind::Text}, {"ZYGMCBM", "txtZYGMCBM", HeaderKind::Text},
+    {"XHGMCPM", "txtXHGMCPM", HeaderKind::Text}, {"DLRDM", "TxtDLRDM", HeaderKind::Text},
+    {"DLRMC", "txtDLRMC", HeaderKind::Text},     {"DLRADDRESS", "txtDLRADDRESS", HeaderKind::Text},
+    {"SISJ", "dtSISJ", HeaderKind::BlankableDate}, {"JZSJ", "dtJZSJ", HeaderKind::BlankableDate},
+    {"FCSJ", "dtFCSJ", HeaderKind::BlankableDate}, {"BHSJ", "dtBHSJ", HeaderKind::BlankableDate},
+    {"ZHSJ", "dtZHSJ", HeaderKind::BlankableDate},
+};
+
+// A stored date or date-time as a date; invalid for anything else.
+QDate storedDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid() && (t.size() == 10 || t.at(10) == u' ' || t.at(10) == u'T'))
+        return d;
+    d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));
+    return d;
+}
+
+// Drops every key of the type combo: the type is picked from the list.
+class NoTypingFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        return e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride;
+    }
+};
+
+// A typed apostrophe becomes "’" in a multi-line box; Enter stays a new line.
+class MultiLineApostrophe : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->text() != QLatin1String("'"))
+            return false;
+        if (auto *box = qobject_cast<QPlainTextEdit *>(watched))
+            box->insertPlainText(QStringLiteral("’"));
+        return true;
+    }
+};
+
+} // namespace
+
+FrmConsign::FrmConsign(JobFlavour flavour, QWidget *parent)
+    : QDialog(parent), ui(new Ui::FrmConsign), m_flavour(flavour)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (m_flavour == JobFlavour::AirExport) {
+        setObjectName(QStringLiteral("FrmAirEOperate"));
+        setWindowTitle(QStringLiteral("空运出口"));
+    }
+}
+
+FrmConsign::~FrmConsign() { delete ui; }
+
+QWidget *FrmConsign::control(const QString &name) const { return findChild<QWidget *>(name); }
+
+QString FrmConsign::controlText(const QWidget *c)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(c))
+        return e->text();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(c))
+        return p->toPlainText().replace(QLatin1Char('\n'), kCrLf);
+    if (auto *b = qobject_cast<const QComboBox *>(c))
+        return b->currentText();
+    if (auto *k = qobject_cast<const QCheckBox *>(c))
+        return k->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+void FrmConsign::setControlText(QWidget *c, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(c)) {
+        e->setText(text);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(c)) {
+        QString t = text;
+        p->setPlainText(t.replace(kCrLf, QStringLiteral("\n")));
+    } else if (auto *b = qobject_cast<QComboBox *>(c)) {
+        if (b->isEditable()) {
+            b->setEditText(text);
+        } else {
+            const int i = b->findText(text);
+            if (i >= 0 || text.isEmpty())
+                b->setCurrentIndex(i);
+        }
+    }
+}
+
+QString FrmConsign::jobNumber() const { return ui->txtYWLSH->text(); }
+
+QAction *FrmConsign::toolButton(const QString &key) const { return m_toolButtons.value(key); }
+QAction *FrmConsign::commandButton(int id) const { return m_commandButtons.value(id); }
+core::clsDTCtl *FrmConsign::datePicker(const QString &name) const { return m_pickers.value(name); }
+basedata::clsActorOperatorNew *FrmConsign::binder(const QString &codeBox) const { return m_binders.value(codeBox); }
+
+QString FrmConsign::rightsModule() const
+{
+    return m_flavour == JobFlavour::AirExport ? QStringLiteral("00010020") : QStringLiteral("00210020");
+}
+
+QString FrmConsign::businessPrefix() const
+{
+    const BusinessType *b = businessType(SDFM.Tag);
+    return b ? QString::fromLatin1(b->prefix) : QString();
+}
+
+// --- opening -----------------------------------------------------------
+
+void FrmConsign::start()
+{
+    const bool air = m_flavour == JobFlavour::AirExport;
+    if (!air)
+        BuildJobCommandBar();
+    if (!LoadPackageUnits())
+        return;
+    if (air)
+        BuildJobCommandBar();
+    mlngListRow = grd ? grd->ActiveRow() : 0;
+    setupBinders();
+    InitJobControls();
+    setupDatePickers();
+    setupFieldEntry();
+    setupDataErrors();
+
+    ui->CboYWLX->clear();
+    ui->CboYWLX->addItems({QStringLiteral("空运出口"), QStringLiteral("空运进口"), QStringLiteral("海运出口"),
+                           QStringLiteral("海运进口")});
+    ui->CboYWLX->setCurrentIndex(-1);
+    applyBusinessType();
+
+    if (IsNew)
+        ResetForNewJob();
+    else
+        LoadJob(XJobCode);
+    ui->sxbGetYWLSH->setEnabled(IsNew);
+    if (UpdatePrevNextButtons())
+        LoadChangeBillInfo();
+    takeSnapshot();
+}
+
+void FrmConsign::BuildJobCommandBar()
+{
+    if (m_commandBar)
+        return;
+    m_commandBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_commandBar->setObjectName(QStringLiteral("CommandBars1"));
+    m_commandBar->setIconSize(QSize(24, 24));
+    m_commandBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (const CommandButton &c : kCommandButtons) {
+        if (c.id == 60007 && m_flavour == JobFlavour::AirExport)
+            continue;
+        if (c.group && !m_commandBar->actions().isEmpty())
+            m_commandBar->addSeparator();
+        QAction *a = m_commandBar->addAction(style()->standardIcon(c.icon), QString::fromUtf8(c.caption));
+        a->setObjectName(QStringLiteral("cmd%1").arg(c.id));
+        a->setData(c.id);
+        const int id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { runBarCommand(id); });
+        m_commandButtons.insert(c.id, a);
+    }
+    ui->FrmConsignLayout->insertWidget(0, m_commandBar);
+    if (m_flavour == JobFlavour::Consign) {
+        m_toolBar = new QToolBar(this);
+        m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+        m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const ToolButton &t : kToolButtons) {
+            QAction *a = m_toolBar->addAction(QString::fromUtf8(t.caption));
+            a->setObjectName(QString::fromLatin1(t.key));
+            if (*t.tip)
+                a->setToolTip(QString::fromUtf8(t.tip));
+            const QString key = QString::fromLatin1(t.key);
+            connect(a, &QAction::triggered, this, [this, key] { runToolCommand(key); });
+            m_toolButtons.insert(key, a);
+        }
+        ui->FrmConsignLayout->insertWidget(1, m_toolBar);
+    }
+}
+
+bool FrmConsign::LoadPackageUnits()
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT CodeValue FROM Inf_StandardCodeDetail \n"
+                                              "WHERE CodeType='PackKind' AND YX=1 \nORDER BY CodeID ASC"));
+    if (!rs) {
+        const db::DbError &e = core::Db().lastError();
+        ui::showProgramError(QStringLiteral("件数单位加载失败!"), e.code, e.message);
+        return false;
+    }
+    ui->txtJSDW->clear();
+    for (; !rs->eof(); rs->moveNext())
+        ui->txtJSDW->addItem(rs->value(0).toString());
+    return true;
+}
+
+void FrmConsign::setupBinders()
+{
+    for (const BinderDef &d : kBinders) {
+        if (m_flavour == JobFlavour::Consign && QLatin1String(d.button) == QLatin1String("cmd_Supply"))
+            continue;
+        auto *b = new basedata::clsActorOperatorNew(this);
+        b->SZ = QString::fromLatin1(d.sz);
+        b->strType = d.type;
+        auto *code = findChild<QLineEdit *>(QString::fromLatin1(d.code));
+        auto *name = findChild<QLineEdit *>(QString::fromLatin1(d.name));
+        b->bind(code, name, findChild<QPushButton *>(QString::fromLatin1(d.button)));
+        m_binders.insert(QString::fromLatin1(d.code), b);
+    }
+    // A party's bill-of-lading address comes with its pick.
+    for (const auto &[codeBox, addressBox] : kAddressBoxes) {
+        basedata::clsActorOperatorNew *b = m_binders.value(QString::fromLatin1(codeBox));
+        QWidget *box = control(QString::fromLatin1(addressBox));
+        if (b && box)
+            connect(b, &basedata::clsActorOperatorNew::getTDAdress, this,
+                    [box](const QString &, const QString &address) { setControlText(box, address); });
+    }
+    if (m_flavour == JobFlavour::Consign) {
+        if (basedata::clsActorOperatorNew *b = m_binders.value(QStringLiteral("txtCKGSDM")))
+            connect(b, &basedata::clsActorOperatorNew::getCCAdress, this,
+                    [this](const QString &, const QString &address) { setControlText(ui->txtCKDZ, address); });
+    }
+}
+
+void FrmConsign::InitJobControls()
+{
+    QPalette yellow = ui->txtYWLSH->palette();
+    yellow.setColor(QPalette::Base, QColor(255, 255, 0));
+    for (QWidget *w : {static_cast<QWidget *>(ui->txtYWLSH), static_cast<QWidget *>(ui->TxtWTDWMC),
+                       static_cast<QWidget *>(ui->txtMAWB)})
+        w->setPalette(yellow);
+
+    if (m_flavour == JobFlavour::Consign) {
+        spread::SpreadGrid *g = ui->Grid1;
+        g->setMaxCols(7);
+        g->setMaxRows(0);
+        const char *const heads[] = {"Code", "业务类型", "业务名称", "录入时间", "录入人员", "执行结果", "情况说明"};
+        const double widths[] = {0, 15, 15, 15, 15, 10, 30};
+        for (int c = 1; c <= 7; ++c) {
+            g->setHeaderText(c, 0, QString::fromUtf8(heads[c - 1]));
+            if (c > 1)
+                g->setColWidth(c, widths[c - 1]);
+        }
+        g->setColHidden(1, true);
+    }
+
+    const auto fail = [](const QString &reason) {
+        ui::showMessage(reason + QStringLiteral(",数据错误发生在控件初始化!"), ui::Icon::Critical,
+                        QStringLiteral("提示"));
+    };
+    const auto fillCodes = [this](QComboBox *combo, const char *type) -> bool {
+        auto rs = core::Db().query(QStringLiteral("select CodeValue,CodeId from Inf_StandardCodeDetail where "
+                                                  "CodeType=? and yx=1"),
+                                   {QString::fromLatin1(type)});
+        if (!rs)
+            return false;
+        combo->clear();
+        for (; !rs->eof(); rs->moveNext())
+            combo->addItem(rs->value(0).toString());
+        return true;
+    };
+    if (!fillCodes(ui->cboYFTK, "TransExpenseItem") || !fillCodes(ui->cmbCjfs, "BargainMode")) {
+        fail(core::Db().lastError().message);
+        return;
+    }
+    ui->CboFHFS->clear();
+    auto rs = core::Db().query(QStringLiteral("select CodeID,CodeValue from Inf_StandardCodeDetail where "
+                                              "CodeType='TranItem' and yx=1"));
+    if (!rs) {
+        fail(core::Db().lastError().message);
+        return;
+    }
+    if (rs->eof()) {
+        // The release methods must have a first row for the combo's text.
+        fail(QStringLiteral("运输条款代码表没有记录"));
+        return;
+    }
+    const QString first = rs->value(1).toString();
+    for (; !rs->eof(); rs->moveNext())
+        ui->CboFHFS->addItem(rs->value(1).toString());
+    ui->CboFHFS->setEditText(first);
+
+    core::RecordCollection<core::inf_User> sales;
+    core::inf_User users;
+    ui->cboXSY->clear();
+    if (!users.GetSalesmen(sales)) {
+        ui::showMessage(users.lastError().message, ui::Icon::None, ui::programTitle());
+    } else {
+        for (const core::inf_User &u : sales)
+            ui->cboXSY->addItem(u.value(QStringLiteral("CName")));
+    }
+
+    auto *p1 = new QLabel(ui->StatusBar1);
+    p1->setObjectName(QStringLiteral("StatusPanel1"));
+    auto *p2 = new QLabel(ui->StatusBar1);
+    p2->setObjectName(QStringLiteral("StatusPanel2"));
+    p1->setText(QStringLiteral("当前帐套：") + core::AccountSetName + QStringLiteral("       当前操作：")
+                + core::LookupValue(QStringLiteral("inf_ModeHead"), QStringLiteral("code"), QStringLiteral("Cname"),
+                                    QStringLiteral("HYCZ")));
+    p2->setText(QStringLiteral("当前用户：") + core::CurrentUserName);
+    ui->StatusBar1->addWidget(p1, 1);
+    ui->StatusBar1->addWidget(p2);
+}
+
+void FrmConsign::setupDatePickers()
+{
+    for (const char *name : kBlankablePickers) {
+        auto *dt = findChild<QDateEdit *>(QString::fromLatin1(name));
+        if (!dt)
+            continue;
+        auto *w = new core::clsDTCtl(this);
+        w->setDt1(dt);
+        dt->setProperty("Tag", QStringLiteral("1"));
+        m_pickers.insert(QString::fromLatin1(name), w);
+    }
+    ui->dtWTRQ->setDate(QDate::currentDate());
+}
+
+void FrmConsign::applyBusinessType()
+{
+    const bool air = m_flavour == JobFlavour::AirExport;
+    // The air-export flavour's own captions.
+    if (air) {
+        ui->ChkAir->setText(QStringLiteral("空运"));
+        ui->ChkSea->setText(QStringLiteral("海运"));
+        ui->ChkFreeH->setText(QStringLiteral("仓储"));
+        ui->ChkRO->setText(QStringLiteral("报关"));
+        ui->lblHAWB->setText(QStringLiteral("分运单号"));
+        ui->lblMAWB->setText(QStringLiteral("总运单号"));
+        ui->lblHKGS->setText(QStringLiteral("承运人"));
+        ui->lblCYDL->setText(QStringLiteral("承运代理"));
+        ui->lblDCCKH->setText(QStringLiteral("订舱号"));
+        ui->lblSISJ->setText(QStringLiteral("截SI时间"));
+        ui->lblJZSJ->setText(QStringLiteral("截重时间"));
+        // No operation-flow page, no supplier-less binder difference.
+        ui->TabStrip1->hide();
+        ui->Frame4->hide();
+        // The editor buttons carry the air-export flavour's names; the
+        // place of delivery has no editor there.
+        QHash<QPushButton *, QString> names;
+        for (const auto &[box, airName] : kAirEditorNames)
+            for (const auto &[consignName, consignBox] : kConsignEditors)
+                if (QLatin1String(consignBox) == QLatin1String(box))
+                    if (auto *b = findChild<QPushButton *>(QString::fromLatin1(consignName)))
+                        names.insert(b, QString::fromLatin1(airName));
+        ui->SmartNetXpButton7->hide();
+        ui->SmartNetXpButton7->setObjectName(QStringLiteral("cmdMDDEditor"));
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            it.key()->setObjectName(it.value());
+    } else {
+        ui->cmd_Supply->hide();
+        ui->TabStrip1->addTab(QStringLiteral("录入委托计划"));
+        ui->TabStrip1->addTab(QStringLiteral("操作流程管理"));
+        ui->Frame4->hide();
+        connect(ui->TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
+            if (i == 0) {
+                ui->Frame1->show();
+                ui->Frame4->hide();
+            } else if (i == 1) {
+                ui->Frame1->hide();
+                ui->Frame4->show();
+            }
+        });
+    }
+
+    const BusinessType *b = businessType(SDFM.Tag);
+    if (!b)
+        return;
+    ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(QString::fromUtf8(b->type)));
+    setWindowTitle(QString::fromUtf8(b->caption));
+    const bool sea = SDFM.Tag == u"00210020" || SDFM.Tag == u"00280005";
+    if (air) {
+        if (sea)
+            ui->Label45->setText(QStringLiteral("船名航次"));
+        return;
+    }
+    toolButton(QStringLiteral("CMDTD"))->setVisible(b->bills);
+    toolButton(QStringLiteral("ZXCZ"))->setVisible(b->containers);
+    ui->Label45->setText(QString::fromUtf8(b->label45));
+    if (SDFM.Tag == u"00080005") {
+        ui->Label49->setText(QStringLiteral("抽单时间"));
+        ui->Label50->setText(QStringLiteral("提货时间"));
+    }
+}
+
+void FrmConsign::setupFieldEntry()
+{
+    for (const char *name : kEnterBoxes)
+        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name))) {
+            if (QLatin1String(name) == QLatin1String("txtBGBM") && m_flavour == JobFlavour::AirExport)
+                continue;
+            core::KeyFilter::install(e, 0, 0, -1, 1);
+        }
+    for (const char *name : kMultiLineFiltered)
+        if (auto *p = findChild<QPlainTextEdit *>(QString::fromLatin1(name)))
+            p->installEventFilter(new MultiLineApostrophe(p));
+    ui->CboYWLX->installEventFilter(new NoTypingFilter(ui->CboYWLX));
+
+    connect(ui->txtZYGMC, &QLineEdit::textChanged, ui->txtZYGMCBM, &QLineEdit::setText);
+    connect(ui->txtXHGMC, &QLineEdit::textChanged, ui->txtXHGMCPM, &QLineEdit::setText);
+    if (m_flavour == JobFlavour::Consign)
+        connect(ui->txtCKGSDM, &QLineEdit::textChanged, this, [this](const QString &code) {
+            ui->txtCKLXR->setText(core::LookupValue(QStringLiteral("D_DWLXR"), QStringLiteral("KHBM"),
+                                                    QStringLiteral("LXRXM"), code));
+        });
+    connect(ui->TxtWTDWDM, &QLineEdit::textChanged, this, [this] { ConsignorChanged(); });
+    connect(ui->CboSHR, &QComboBox::activated, this, [this](int i) { PartnerPicked(ui->CboSHR->itemText(i)); });
+    connect(ui->TxtTJ, &QLineEdit::textChanged, this, [this] {
+        if (windowTitle().startsWith(QStringLiteral("空运")))
+            UpdateChargeableWeight();
+    });
+    connect(ui->txtTJWZ, &QLineEdit::textChanged, this, [this] { UpdateChargeableWeight(); });
+    ui->txtDCCKH->installEventFilter(this);
+    ui->TxtJS->installEventFilter(this);
+    ui->txtJSDW->installEventFilter(this);
+    if (ui->txtJSDW->lineEdit())
+        ui->txtJSDW->lineEdit()->installEventFilter(this);
+    connect(ui->CmdTotal1, &QPushButton::clicked, this, [this] { UpdateTotalLine(); });
+    connect(ui->cmdCc, &QPushButton::clicked, this, [this] { OpenDimensions(); });
+    for (const auto &[codeBox, addressBox] : kAddressBoxes)
+        if (QWidget *box = control(QString::fromLatin1(addressBox)))
+            (qobject_cast<QPlainTextEdit *>(box) ? qobject_cast<QPlainTextEdit *>(box)->viewport() : box)
+                ->installEventFilter(this);
+
+    // The larger editor behind the small buttons (named as the
+    // sea/air-import flavour names them until applyBusinessType renames).
+    for (const auto &[button, box] : kConsignEditors) {
+        QWidget *target = control(QString::fromLatin1(box));
+        auto *b = findChild<QPushButton *>(QString::fromLatin1(button));
+        if (!b || !target)
+            continue;
+        connect(b, &QPushButton::clicked, this, [this, target] {
+            QString text = controlText(target);
+            if (basedata::FrmBZ::edit(text, this))
+                setControlText(target, text);
+        });
+    }
+
+    // The number buttons.
+    ui->sxbGetYWLSH->installEventFilter(this);
+    ui->sxpMasterBillNo->installEventFilter(this);
+    connect(ui->Command4, &QPushButton::clicked, this, [this] { AddHouseBillNo(); });
+    connect(ui->Command2, &QPushButton::clicked, this, [this] { MakeReferenceNo(); });
+    connect(ui->Command1, &QPushButton::clicked, this, [this] { AddInvoiceNo(); });
+    ui->Option1->setChecked(true);
+
+    // The operation-flow page: double click edits, the right button menus.
+    if (m_flavour == JobFlavour::Consign) {
+        ui->Grid1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(ui->Grid1, &QWidget::customContextMenuRequested, this, [this] {
+            if (jobNumber().isEmpty())
+                return;
+            core::cPopupMenu menu;
+            flowMenuCommand(menu.Popup(core::kRowMenuExportCaptions));
+        });
+        connect(ui->Grid1, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex &i) { editFlowStep(i.row() + 1); });
+    }
+}
+
+bool FrmConsign::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseButtonPress) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (watched == ui->sxbGetYWLSH || watched == ui->sxpMasterBillNo) {
+            if (m->button() == Qt::LeftButton && static_cast<QWidget *>(watched)->isEnabled()) {
+                if (watched == ui->sxbGetYWLSH)
+                    GetJobNumber();
+                else
+                    GetMasterBillNo();
+            }
+            return true;
+        }
+    } else if (t == QEvent::FocusOut) {
+        if (watched == ui->txtDCCKH)
+            FillVoyageFromWarehouseNo();
+        else if (watched == ui->TxtJS || watched == ui->txtJSDW || watched == ui->txtJSDW->lineEdit())
+            UpdateTotalLine();
+    } else if (t == QEvent::MouseButtonDblClick) {
+        for (const auto &[codeBox, addressBox] : kAddressBoxes) {
+            QWidget *box = control(QString::fromLatin1(addressBox));
+            auto *plain = qobject_cast<QPlainTextEdit *>(box);
+            if (box && (watched == box || (plain && watched == plain->viewport()))) {
+                EditAddress(box);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- modes -------------------------------------------------------------
+
+void FrmConsign::ResetForNewJob()
+{
+    IsNew = true;
+    ui->sxbGetYWLSH->setEnabled(true);
+    ClearJobControls();
+    ui->txtZLDW->setText(QStringLiteral("KGS"));
+    ui->txtTJDW->setText(QStringLiteral("CBM"));
+    objGZZB = A_GZZB();
+    objWTJH2 = A_WTJH2();
+    objFWXX = A_FWXX();
+    objQTXX = A_QTXX();
+    objFYXX2 = A_FYXX2();
+    m_masked = false;
+}
+
+void FrmConsign::ClearJobControls()
+{
+    const QDate today = QDate::currentDate();
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        // The boxes inside combos and pickers belong to them: combos keep
+        // their text, pickers get today's date below.
+        if (qobject_cast<QComboBox *>(e->parentWidget()) || qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+            continue;
+        e->clear();
+    }
+    for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>())
+        p->clear();
+    for (QCheckBox *k : findChildren<QCheckBox *>())
+        k->setChecked(false);
+    for (QDateEdit *d : findChildren<QDateEdit *>())
+        d->setDate(today);
+}
+
+void FrmConsign::PrepareJobCopy()
+{
+    IsNew = true;
+    ui->txtYWLSH->clear();
+    ui->sxbGetYWLSH->setEnabled(true);
+}
+
+bool FrmConsign::UpdatePrevNextButtons()
+{
+    QAction *pre = toolButton(QStringLiteral("CmdPre"));
+    QAction *next = toolButton(QStringLiteral("CmdNext"));
+    if (!pre || !next)
+        return true;
+    const int rows = grd ? grd->MaxRows() : 0;
+    if (rows == 0) {
+        pre->setEnabled(false);
+        next->setEnabled(false);
+    } else if (mlngListRow <= 1) {
+        pre->setEnabled(false);
+        next->setEnabled(rows > 1);
+    } else if (mlngListRow >= rows) {
+        pre->setEnabled(true);
+        next->setEnabled(false);
+    } else {
+        pre->setEnabled(true);
+        next->setEnabled(true);
+    }
+    return true;
+}
+
+// --- loading -----------------------------------------------------------
+
+void FrmConsign::LoadJob(const QString &jobNo)
+{
+    // Another job shown in the same window starts from empty controls and
+    // fresh record objects, so that nothing of the previous job is saved
+    // into this one.
+    const QString type = ui->CboYWLX->currentText();
+    ClearJobControls();
+    ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(type));
+    objGZZB = A_GZZB();
+    objWTJH2 = A_WTJH2();
+    objFWXX = A_FWXX();
+    objQTXX = A_QTXX();
+    objFYXX2 = A_FYXX2();
+    m_masked = false;
+
+    ui->txtYWLSH->setText(jobNo);
+    CmdLoad_A_GZZB(ui->txtYWLSH->text());
+    CmdLoad_A_FWXX(ui->txtYWLSH->text());
+    CmdLoad_A_QTXX(ui->txtYWLSH->text());
+    CmdLoad_A_WTJH2(ui->txtYWLSH->text());
+    CmdLoad_A_FYXX2(ui->txtYWLSH->text());
+    maskContact();
+}
+
+void FrmConsign::maskContact()
+{
+    if (core::HasCmdRight(rightsModule(), QStringLiteral("C")))
+        return;
+    ui->TxtWTDWLXR->setText(kMask);
+    ui->TxtWTDWDH->setText(kMask);
+    ui->TxtWTDWCZ->setPlainText(kMask);
+    m_masked = true;
+}
+
+void FrmConsign::showRecord(const core::Record &rec, const ColumnMap &map)
+{
+    for (const auto &[column, name] : map) {
+        QWidget *c = control(QString::fromLatin1(name));
+        const QString v = rec.value(QString::fromLatin1(column));
+        if (qobject_cast<QDateEdit *>(c))
+            showDate(QString::fromLatin1(name), v);
+        else
+            setControlText(c, v);
+    }
+}
+
+void FrmConsign::showDate(const QString &picker, const QString &text)
+{
+    const QDate d = storedDate(text);
+    if (core::clsDTCtl *w = m_pickers.value(picker)) {
+        w->setValue(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
+    } else if (auto *dt = findChild<QDateEdit *>(picker)) {
+        if (d.isValid())
+            dt->setDate(d);
+    }
+}
+
+bool FrmConsign::CmdLoad_A_GZZB(const QString &jobNo)
+{
+    if (jobNo.isEmpty())
+        return false;
+    A_GZZB rec;
+    A_GZZB::Collection coll;
+    if (!rec.GetA_GZZB(coll, jobNo)) {
+        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    if (coll.isEmpty())
+        return false;
+    objGZZB = coll[0];
+    ui->txtYWLSH->setText(objGZZB.GZH());
+    ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(objGZZB.YWLX()));
+    ui->txtYWLSH->setText(objGZZB.YWLSH());
+    ui->TxtCZY->setText(objGZZB.LRRY());
+    return true;
+}
+
+bool FrmConsign::CmdLoad_A_FWXX(const QString &jobNo)
+{
+    if (jobNo.isEmpty())
+        return false;
+    A_FWXX rec;
+    A_FWXX::Collection coll;
+    if (!rec.GetA_FWXX(coll, jobNo)) {
+        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    if (coll.isEmpty())
+        return false;
+    objFWXX = coll[0];
+    showRecord(objFWXX, kFWXXControls);
+    return true;
+}
+
+bool FrmConsign::CmdLoad_A_QTXX(const QString &jobNo)
+{
+    if (jobNo.isEmpty())
+        return false;
+    A_QTXX rec;
+    A_QTXX::Collection coll;
+    if (!rec.GetA_QTXX(coll, jobNo)) {
+        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    if (coll.isEmpty())
+        return false;
+    objQTXX = coll[0];
+    ui->txtYWLSH->setText(objQTXX.value(QStringLiteral("YWLSH")));
+    ui->txtMAWB->setText(objQTXX.value(QStringLiteral("MAWB")));
+    setControlText(ui->txtHAWB, objQTXX.value(QStringLiteral("HAWB")));
+    ui->TxtYJTS->setText(objQTXX.value(QStringLiteral("JSTS")));
+    setControlText(ui->TXTJSSM, objQTXX.value(QStringLiteral("JSSM")));
+    ui->CboFHFS->setProperty("Tag", objQTXX.value(QStringLiteral("FHFSBM")));
+    ui->CboFHFS->setEditText(objQTXX.value(QStringLiteral("FHFSMC")));
+    setControlText(ui->TxtCZXX, objQTXX.value(QStringLiteral("CZXX")));
+    bool ok = false;
+    const int yj = objQTXX.value(QStringLiteral("SFYJ")).trimmed().toInt(&ok);
+    if (ok)
+        ui->ChkYJ->setChecked(yj != 0);
+    return true;
+}
+
+bool FrmConsign::CmdLoad_A_WTJH2(const QString &jobNo)
+{
+    if (jobNo.isEmpty())
+        return false;
+    A_WTJH2 rec;
+    A_WTJH2::Collection coll;
+    if (!rec.GetA_WTJH2(coll, jobNo)) {
+        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    if (coll.isEmpty())
+        return false;
+    objWTJH2 = coll[0];
+    WTJH2ToForm(objWTJH2);
+    return true;
+}
+
+void FrmConsign::WTJH2ToForm(const A_WTJH2 &obj)
+{
+    for (const HeaderColumn &h : kHeaderShown) {
+        const QString v = obj.value(QString::fromLatin1(h.column));
+        if (!h.control) {
+            // The remark: shown in the client's remark box of the sea/air-import flavour only.
+            if (m_flavour == JobFlavour::Consign)
+                setControlText(ui->TxtWTDWCZ, v);
+            continue;
+        }
+        QWidget *c = control(QString::fromLatin1(h.control));
+        switch (h.kind) {
+        case HeaderKind::Text:
+            setControlText(c, v);
+            break;
+        case HeaderKind::Flag:
+            if (auto *k = qobject_cast<QCheckBox *>(c))
+                k->setChecked(v.trimmed().toInt() != 0);
+            break;
+        case HeaderKind::ExactOne:
+            if (auto *k = qobject_cast<QCheckBox *>(c))
+                k->setChecked(v == u"1");
+            break;
+        case HeaderKind::PlainDate:
+        case HeaderKind::BlankableDate:
+            showDate(QString::fromLatin1(h.control), v);
+            break;
+        }
+    }
+}
+
+bool FrmConsign::CmdLoad_A_FYXX2(const QString &jobNo)
+{
+    if (jobNo.isEmpty())
+        return false;
+    A_FYXX2 rec;
+    A_FYXX2::Collection coll;
+    if (!rec.GetA_FYXX2(coll, jobNo)) {
+        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    if (coll.isEmpty())
+        return false;
+    objFYXX2 = coll[0];
+    showRecord(objFYXX2, kFYXX2Controls);
+    return true;
+}
+
+bool FrmConsign::LoadChangeBillInfo()
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, "
+                                              "WT_Supply_Name FROM A_WTJH2 WHERE YWLSH=?"),
+                               {jobNumber().trimmed()});
+    if (!rs) {
+        ui::showMessage(QStringLiteral("控件加载失败,请与管理员联系!"), ui::Icon::Critical, QStringLiteral("系统出错"));
+        return false;
+    }
+    if (!rs->eof()) {
+        ui->chk_trade->setChecked(rs->value(0).toInt() == 1);
+        ui->txt_Purpose_ID->setText(rs->value(1).toString());
+        ui->txt_PurPose_Name->setText(rs->value(2).toString());
+        ui->txt_supply_ID->setText(rs->value(3).toString());
+        ui->txt_Supply_Name->setText(rs->value(4).toString());
+    }
+    return true;
+}
+
+// --- numbers -----------------------------------------------------------
+
+void FrmConsign::GetJobNumber()
+{
+    core::frmGetYWGZH dialog(this);
+    const QString prefix = businessPrefix();
+    if (!prefix.isEmpty())
+        dialog.Tag = prefix;
+    dialog.mobjTextBoxReturn = ui->txtYWLSH;
+    dialog.mobjTextBoxReturnHbl = ui->txtHAWB;
+    ui::runModal(dialog);
+}
+
+void FrmConsign::GetMasterBillNo() { ui->txtMAWB->setText(core::GetAutoID(QStringLiteral("MBLNO"))); }
+
+void FrmConsign::AddHouseBillNo()
+{
+    const QString mawb = ui->txtMAWB->text();
+    if (mawb.isEmpty())
+        return;
+    const QString job = jobNumber();
+    if (job.isEmpty()) {
+        ui::showMessage(QStringLiteral("请先保存该工作号后，再创建^"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    db::Connection &db = core::Db();
+    if (!db.begin()) {
+        ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
+        return;
+    }
+    const QString h = core::GetAutoID(ui->Option1->isChecked() ? QStringLiteral("HAWBKVG") : QStringLiteral("HAWBPWG"));
+    if (!db.execute(QStringLiteral("insert into A_MAWB2HAWB(MAWB,HAWB,DELFLAG,YWLSH) values(?,?,0,?)"),
+                    {mawb, h, job})
+        || !db.commit()) {
+        const QString reason = db.lastError().message;
+        if (db.inTransaction())
+            db.rollback();
+        ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
+        return;
+    }
+    const QString old = controlText(ui->txtHAWB);
+    setControlText(ui->txtHAWB, old.isEmpty() ? h : h + kCrLf + old);
+}
+
+void FrmConsign::MakeReferenceNo()
+{
+    const QString job = jobNumber();
+    if (job.isEmpty()) {
+        ui::showMessage(QStringLiteral("请先保存该工作号后，再创建参考号"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    if (!ui->txtCKH->text().isEmpty())
+        return;
+    const QString n = core::GetAutoID(QStringLiteral("REFNO"));
+    const int at = job.indexOf(QStringLiteral("GZKV"), 0, Qt::CaseSensitive);
+    if (at < 0)
+        ui->txtCKH->setText(QStringLiteral("DGKV-") + job + QLatin1Char('-') + n);
+    else
+        ui->txtCKH->setText(QStringLiteral("DGKV") + job.mid(at + 4) + QLatin1Char('-') + n);
+}
+
+void FrmConsign::AddInvoiceNo()
+{
+    const QString ref = ui->txtCKH->text();
+    if (ref.isEmpty())
+        return;
+    db::Connection &db = core::Db();
+    if (!db.begin()) {
+        ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
+        return;
+    }
+    const QString n = core::GetAutoID(QStringLiteral("HKINVOICENO"));
+    if (!db.execute(QStringLiteral("insert into A_REL_INVOICE(REFNO,INVOICENO,DELFLAG) values(?,?,0)"), {ref, n})
+        || !db.commit()) {
+        const QString reason = db.lastError().message;
+        if (db.inTransaction())
+            db.rollback();
+        ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
+        return;
+    }
+    const QString old = controlText(ui->txtFPH);
+    setControlText(ui->txtFPH, old.isEmpty() ? n : n + kCrLf + old);
+}
+
+// --- field entry -------------------------------------------------------
+
+void FrmConsign::UpdateChargeableWeight()
+{
+    if (ui->TxtTJ->text().isEmpty()) {
+        const QSignalBlocker block(ui->TxtTJ);
+        ui->TxtTJ->setText(QStringLiteral("0"));
+    }
+    const auto volume = Decimal::parse(ui->TxtTJ->text().trimmed());
+    const auto gross = Decimal::parse(ui->TxtMZ->text().trimmed());
+    if (!volume || !gross)
+        return;
+    // 166.67 kg per cubic metre; kept to the column's four decimals.
+    const auto volumetric = volume->divide(*Decimal::parse(u"0.006"), 4, RoundingMode::HalfAwayFromZero);
+    if (!volumetric)
+        return;
+    if (*volumetric < *gross)
+        ui->TxtJFZL->setText(ui->TxtMZ->text());
+    else
+        ui->TxtJFZL->setText(volumetric->normalized().toString());
+}
+
+void FrmConsign::FillVoyageFromWarehouseNo()
+{
+    // An empty box names no warehouse entry.
+    if (ui->txtDCCKH->text().isEmpty())
+        return;
+    auto rs = core::Db().query(QStringLiteral("Select hb,khrq from A_WTJH2 where DCCKH=?"), {ui->txtDCCKH->text()});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    if (rs->eof())
+        return;
+    ui->txtHB->setText(rs->value(0).toString());
+    // An empty sailing date leaves the picker as it is.
+    const QDate d = storedDate(rs->value(1).toString());
+    if (d.isValid())
+        showDate(QStringLiteral("dtKHRQ"), d.toString(Qt::ISODate));
+}
+
+void FrmConsign::UpdateTotalLine()
+{
+    const auto line = BuildTotalLine(ui->TxtJS->text(), ui->txtJSDW->currentText(), TotalLineStyle::JobWindow);
+    if (line)
+        ui->txtTD_TOTAL->setText(*line);
+}
+
+void FrmConsign::ConsignorChanged()
+{
+    const QString code = ui->TxtWTDWDM->text();
+    if (m_flavour == JobFlavour::AirExport) {
+        ui->TxtWTDWDH->setText(
+            core::LookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"), QStringLiteral("DHHM"), code));
+        ui->TxtWTDWLXR->setText(
+            core::LookupValue(QStringLiteral("D_DWLXR"), QStringLiteral("KHBM"), QStringLiteral("LXRXM"), code));
+        setControlText(ui->TxtWTDWCZ,
+                       core::LookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"), QStringLiteral("CZHM"), code));
+    }
+    ui->CboSHR->clear();
+    if (code.isEmpty())
+        return;
+    auto rs = core::Db().query(QStringLiteral("select a.CoperatorID, b.zwqc from Inf_CoRelation a "
+                                              "left join D_KHZB b on a.CoperatorID=b.khbm where a.ActorID=?"),
+                               {code});
+    if (!rs)
+        return;
+    for (; !rs->eof(); rs->moveNext())
+        ui->CboSHR->addItem(rs->value(1).toString());
+}
+
+void FrmConsign::PartnerPicked(const QString &name)
+{
+    ui->TxtTydgs->setText(name);
+    auto rs = core::Db().query(QStringLiteral("select KHBM from D_KHZB where ZWQC=? OR ZWJC=? OR YWQC=? OR YWJC=?"),
+                               {name, name, name, name});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    if (!rs->eof())
+        ui->Txtshrdm->setText(rs->value(0).toString().trimmed());
+}
+
+void FrmConsign::EditAddress(QWidget *addressBox)
+{
+    QString code;
+    for (const auto &[codeBox, box] : kAddressBoxes)
+        if (addressBox->objectName() == QLatin1String(box))
+            code = controlText(control(QString::fromLatin1(codeBox)));
+    if (code.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择客户信息！"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    if (!jobWindowLinks().billAddress) {
+        ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
+        return;
+    }
+    QString address;
+    if (jobWindowLinks().billAddress(this, code, address))
+        setControlText(addressBox, address);
+}
+
+void FrmConsign::OpenDimensions()
+{
+    if (!jobWindowLinks().dimensions) {
+        ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
+        return;
+    }
+    jobWindowLinks().dimensions(this, jobNumber(), ui->CboYWLX->currentText().toUpper().left(2));
+}
+
+// --- navigation --------------------------------------------------------
+
+void FrmConsign::moveToListRow(int row)
+{
+    mlngListRow = row;
+    XJobCode = core::GetSpreadCellByField(grd, mlngListRow, QStringLiteral("工作号"));
+    ui->txtYWLSH->setText(XJobCode);
+    LoadJob(XJobCode);
+    LoadChangeBillInfo();
+    IsNew = false;
+    ui->sxbGetYWLSH->setEnabled(false);
+    grd->setActiveCell(1, mlngListRow);
+    takeSnapshot();
+}
+
+void FrmConsign::ShowPreviousJob()
+{
+    if (grd && mlngListRow > 1 && confirmLeave())
+        moveToListRow(mlngListRow - 1);
+    UpdatePrevNextButtons();
+}
+
+void FrmConsign::ShowNextJob()
+{
+    if (grd && mlngListRow < grd->MaxRows() && confirmLeave())
+        moveToListRow(mlngListRow + 1);
+    UpdatePrevNextButtons();
+}
+
+
+// --- saving ------------------------------------------------------------
+
+namespace {
+
+// The header's columns in the order in which a save sets them; the
+// supervisor, checker, accountant, bill goods text and voyage are not the
+// window's and keep what the row holds.
+const char *const kHeaderSaved[] = {
+    "YWLSH", "WTBH", "WTRQ", "CKH", "FPH", "CZY", "AIR", "Sea", "Truck", "Freeh", "RO", "VIAHKG", "MAWB", "HAWB",
+    "WTDWMC", "WTDWDM", "WTDWDH", "WTDWCZ", "WTDWLXR", "ZYGDM", "ZYGMC", "ZZGDM", "ZZGMC", "XHGDM", "XHGMC", "KHRQ",
+    "YJDDRQ", "TYDHWMS", "BJMM", "JS", "MZ", "ZLDW", "TJ", "TJDW", "YFTK", "HKGSDM", "HKGSMC", "HB", "TCGSDM",
+    "TCGSMC", "FHFS", "Cjfs", "FHSM", "JSSM", "CZXX", "BZ", "SFYJ", "YJTS", "TOTAL", "MAWBBH", "HAWBBH", "XSY",
+    "BJBH", "JFZL", "CYDLDM", "CYDLMC", "TYDGS", "SHRDM", "JSDW", "JFZLDW", "DCH", "MDD", "DCCKH", "BHZK", "LCL",
+    "FCL", "BCLK", "ECGSDM", "ECGSMC", "SISJ", "JZSJ", "FCSJ", "BHSJ", "ZHSJ", "WTFHRADRESS", "WTSHRADRESS",
+    "WTTZRADDRESS", "TD_TOTAL", "ZYGMCBM", "DLRDM", "DLRMC", "DLRADDRESS", "XHGMCPM"};
+
+const HeaderColumn *headerColumn(const QString &column)
+{
+    for (const HeaderColumn &h : kHeaderShown)
+        if (column.compare(QLatin1String(h.column), Qt::CaseInsensitive) == 0)
+            return &h;
+    return nullptr;
+}
+
+// Header columns whose refusal marks no control.
+const char *const kHeaderUnmarked[] = {"Cjfs", "WTFHRADRESS", "WTSHRADRESS", "WTTZRADDRESS", "TD_TOTAL",
+                                       "ZYGMCBM", "XHGMCPM", "DLRDM", "DLRMC", "DLRADDRESS"};
+
+const ColumnMap kQTXXErrorControls = {{"YWLSH", "txtYWLSH"}, {"JSTS", "TxtYJTS"},   {"JSSM", "TXTJSSM"},
+                                      {"FHFSBM", "CboFHFS"}, {"FHFSMC", "CboFHFS"}, {"CZXX", "TxtCZXX"}};
+const ColumnMap kFYXX2ErrorControls = {{"YWLSH", "txtYWLSH"},  {"FHRDM", "txtMFHRDM"}, {"FHRMC", "txtMFHRMC"},
+                                       {"SHRDM", "txtMSHRDM"}, {"SHRMC", "TxtMSHRMC"}, {"DLRDM", "TxtDLRDM"},
+                                       {"DLRMC", "txtDLRMC"}};
+
+QString mapped(const ColumnMap &map, const QString &column)
+{
+    for (const auto &[c, control] : map)
+        if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(control);
+    return {};
+}
+
+// What the closing message calls each record a save may pass over.
+QString recordCaption(const QString &table)
+{
+    if (table == u"A_FWXX")
+        return QStringLiteral("服务信息(A_FWXX)");
+    if (table == u"A_QTXX")
+        return QStringLiteral("其他信息(A_QTXX)");
+    if (table == u"A_WTJH2")
+        return QStringLiteral("委托信息(A_WTJH2)");
+    if (table == u"A_FYXX2")
+        return QStringLiteral("收发货人(A_FYXX2)");
+    if (table == u"A_MAWB2HAWB")
+        return QStringLiteral("主分单关系(A_MAWB2HAWB)");
+    return QStringLiteral("发票关系(A_REL_INVOICE)");
+}
+
+} // namespace
+
+QWidget *FrmConsign::dataErrorControl(const QString &table, const QString &column) const
+{
+    QString name;
+    if (table == u"A_GZZB") {
+        if (column.compare(u"GZH", Qt::CaseInsensitive) == 0 || column.compare(u"YWLSH", Qt::CaseInsensitive) == 0)
+            name = QStringLiteral("txtYWLSH");
+    } else if (table == u"A_FWXX") {
+        name = mapped(kFWXXControls, column);
+    } else if (table == u"A_QTXX") {
+        name = mapped(kQTXXErrorControls, column);
+    } else if (table == u"A_FYXX2") {
+        name = mapped(kFYXX2ErrorControls, column);
+    } else {
+        for (const char *c : kHeaderUnmarked)
+            if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+                return nullptr;
+        if (column.compare(u"MAWB", Qt::CaseInsensitive) == 0 || column.compare(u"MAWBBH", Qt::CaseInsensitive) == 0)
+            name = QStringLiteral("txtMAWB");
+        else if (column.compare(u"HAWB", Qt::CaseInsensitive) == 0
+                 || column.compare(u"HAWBBH", Qt::CaseInsensitive) == 0)
+            name = QStringLiteral("txtHAWB");
+        else if (column.compare(u"SFYJ", Qt::CaseInsensitive) == 0)
+            name = QStringLiteral("ChkYJ");
+        else if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)
+            name = m_flavour == JobFlavour::Consign ? QStringLiteral("TxtWTDWCZ") : QStringLiteral("TxtCZXX");
+        else if (const HeaderColumn *h = headerColumn(column); h && h->control)
+            name = QString::fromLatin1(h->control);
+    }
+    return name.isEmpty() ? nullptr : control(name);
+}
+
+void FrmConsign::setupDataErrors()
+{
+    const auto listen = [this](core::Record &rec) {
+        core::Record *r = &rec;
+        rec.DataError = [this, r](const QString &column, const QString &err) {
+            if (QWidget *c = dataErrorControl(r->table().name, column))
+                core::MarkInvalidControl(c);
+            if (!r->bDirty)
+                ui::showMessage(QStringLiteral("错误数据,") + err, ui::Icon::Warning, QStringLiteral("提示\""));
+        };
+    };
+    listen(objGZZB);
+    listen(objWTJH2);
+    listen(objFWXX);
+    listen(objQTXX);
+    listen(objFYXX2);
+}
+
+bool FrmConsign::cmnCheckData()
+{
+    const QString client = ui->TxtWTDWDM->text();
+    if (!basedata::ActorIDExists(client)) {
+        ui::showMessage(QStringLiteral("委托单位输入不正确"), ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    if (!client.isEmpty()) {
+        const auto flag = core::TryLookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"),
+                                               QStringLiteral("ChkWTKH"), client);
+        if (!flag) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+            return false;
+        }
+        if (flag->trimmed().toInt() == 1) {
+            ui::showMessage(QStringLiteral("该客户为问题客户，不能发生业务往来！"), ui::Icon::Warning,
+                            ui::programTitle());
+            return false;
+        }
+    }
+    if (IsNew) {
+        const QString job = jobNumber();
+        if (job.isEmpty()) {
+            ui::showMessage(QStringLiteral("请先生成工作号!"), ui::Icon::Warning, QStringLiteral("操作错误"));
+            openJobNumberDialog(false);
+            return false;
+        }
+        const QVariant found = core::Db().scalar(QStringLiteral("SELECT gzh FROM A_GZZB WHERE GZH=?"), {job});
+        if (core::Db().lastError().isError()) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+            return false;
+        }
+        if (found.isValid()) {
+            ui::showMessage(QStringLiteral("生成的工作号已经存在,请重新生成工作号!"), ui::Icon::Warning,
+                            QStringLiteral("操作错误"));
+            openJobNumberDialog(false);
+            return false;
+        }
+    }
+    if (ui->txtMAWB->text().trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("请输入总运单号!"), ui::Icon::Warning, QStringLiteral("提示信息"));
+        return false;
+    }
+    return true;
+}
+
+void FrmConsign::openJobNumberDialog(bool withHouseBill)
+{
+    core::frmGetYWGZH dialog(this);
+    const QString prefix = businessPrefix();
+    if (!prefix.isEmpty())
+        dialog.Tag = prefix;
+    dialog.mobjTextBoxReturn = ui->txtYWLSH;
+    if (withHouseBill)
+        dialog.mobjTextBoxReturnHbl = ui->txtHAWB;
+    ui::runModal(dialog);
+}
+
+// One step of the save under its own savepoint: a failed step is rolled
+// back alone and named in the closing message; the rest is committed.
+bool FrmConsign::saveStep(const QString &name, const std::function<bool()> &step)
+{
+    db::Connection &db = core::Db();
+    const QString sp = QStringLiteral("job_") + name.toLower();
+    if (!db.savepoint(sp)) {
+        m_unsaved << name;
+        return false;
+    }
+    if (step()) {
+        db.releaseSavepoint(sp);
+        return true;
+    }
+    db.rollbackToSavepoint(sp);
+    m_unsaved << name;
+    return false;
+}
+
+bool FrmConsign::SaveJob()
+{
+    if (ui->CboYWLX->currentText().isEmpty()) {
+        ui::showMessage(QStringLiteral("系统提示：请选择业务类型！"), ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    if (!cmnCheckData())
+        return false;
+    db::Connection &db = core::Db();
+    const QString job = jobNumber();
+    const QString type = ui->CboYWLX->currentText();
+    m_unsaved.clear();
+    const auto failed = [&db](const QString &reason) {
+        if (db.inTransaction())
+            db.rollback();
+        ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    };
+    if (!db.begin())
+        return failed(db.lastError().message);
+    if (IsNew) {
+        // The first live state of each of the job's four flows.
+        QStringList states;
+        for (const char *flow : {"00010020", "00010055", "01010101", "01010110"}) {
+            auto rs = db.query(QStringLiteral("SELECT CName FROM Inf_BusiFlowState WHERE Nullity=1 AND IsFirst=1 "
+                                              "AND BusID=? ORDER BY SOrder"),
+                               {QString::fromLatin1(flow)});
+            if (!rs)
+                return failed(db.lastError().message);
+            states << (rs->eof() ? QString() : rs->value(0).toString());
+        }
+        if (!db.execute(QStringLiteral("INSERT INTO A_GZZB(GZH,YWLX,YWLSH,LRRY,LRSJ,GZHZTMC,TDZTMC,JSZTMC,SC,FYZTMC) "
+                                       "Values(?,?,?,?,LOCALTIMESTAMP,?,?,?,0,?)"),
+                        {job, type, job, core::CurrentUserID, states[0], states[1], states[2], states[3]}))
+            return failed(db.lastError().message);
+    }
+    ui->TxtCZY->setText(core::CurrentUserName);
+    saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
+    saveStep(QStringLiteral("A_QTXX"), [this] { return SaveA_QTXX(); });
+    saveStep(QStringLiteral("A_WTJH2"), [this] { return SaveA_WTJH2(); });
+    saveStep(QStringLiteral("A_FYXX2"), [this] { return SaveA_FYXX2(); });
+    saveStep(QStringLiteral("A_MAWB2HAWB"), [this] { return SaveMawbHawbLinks(); });
+    saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
+
+    auto master = db.query(QStringLiteral("select AID from A_TDFYXX where ywlsh=? and TYPE1=0"), {job});
+    if (!master)
+        return failed(db.lastError().message);
+    if (!master->eof()) {
+        if (!db.execute(QStringLiteral("update A_TDFYXX set AWBNO=? where AID=? AND AWBNO IS DISTINCT FROM ?"),
+                        {ui->txtMAWB->text(), master->value(0).toLongLong(), ui->txtMAWB->text()}))
+            return failed(db.lastError().message);
+    }
+    if (!db.execute(QStringLiteral("update A_GZZB set YWLX=? where YWLSH=? AND YWLX IS DISTINCT FROM ?"),
+                    {type, job, type}))
+        return failed(db.lastError().message);
+    if (!db.commit())
+        return failed(db.lastError().message);
+
+    if (SDFM.ComboState_Change)
+        SDFM.ComboState_Change();
+    if (grd && mlngListRow >= 1 && mlngListRow <= grd->MaxRows())
+        grd->setActiveCell(1, mlngListRow);
+    IsNew = false;
+    if (m_flavour == JobFlavour::Consign && !CopyJobToBills())
+        return false;
+    ui->sxbGetYWLSH->setEnabled(false);
+    if (!SaveChangeBillInfo())
+        return false;
+    if (!m_unsaved.isEmpty()) {
+        QStringList names;
+        for (const QString &t : std::as_const(m_unsaved))
+            names << recordCaption(t);
+        ui::showMessage(QStringLiteral("以下资料未保存：") + names.join(QStringLiteral("、"))
+                            + QStringLiteral("\n其余资料已保存。"),
+                        ui::Icon::Warning, QStringLiteral("提示信息"));
+        return false;
+    }
+    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+    return true;
+}
+
+void FrmConsign::SaveJobCopy()
+{
+    PrepareJobCopy();
+    openJobNumberDialog(true);
+    ui->dtWTRQ->setDate(QDate::currentDate());
+    SaveJob();
+}
+
+namespace {
+
+// Writes one record of the window: nothing when a value was refused.
+bool writeJobRecord(core::Record &obj)
+{
+    if (obj.bDirty)
+        return false;
+    if (obj.ObjToDb(obj))
+        return true;
+    ui::showMessage(obj.lastError().message, ui::Icon::None, ui::programTitle());
+    return false;
+}
+
+} // namespace
+
+bool FrmConsign::SaveA_FWXX()
+{
+    objFWXX.bDirty = false;
+    objFWXX.dr = core::Record::ModeNormal;
+    FormToFWXX(objFWXX);
+    return writeJobRecord(objFWXX);
+}
+
+bool FrmConsign::SaveA_QTXX()
+{
+    objQTXX.bDirty = false;
+    objQTXX.dr = core::Record::ModeNormal;
+    FormToQTXX(objQTXX);
+    return writeJobRecord(objQTXX);
+}
+
+bool FrmConsign::SaveA_WTJH2()
+{
+    objWTJH2.bDirty = false;
+    objWTJH2.dr = core::Record::ModeNormal;
+    FormToWTJH2(objWTJH2);
+    return writeJobRecord(objWTJH2);
+}
+
+bool FrmConsign::SaveA_FYXX2()
+{
+    objFYXX2.bDirty = false;
+    objFYXX2.dr = core::Record::ModeNormal;
+    FormToFYXX2(objFYXX2);
+    return writeJobRecord(objFYXX2);
+}
+
+void FrmConsign::FormToFWXX(A_FWXX &obj)
+{
+    for (const auto &[column, name] : kFWXXControls) {
+        QWidget *c = control(QString::fromLatin1(name));
+        const QString v = qobject_cast<QDateEdit *>(c) ? m_pickers.value(QString::fromLatin1(name))->text()
+                                                       : controlText(c);
+        obj.setValue(QString::fromLatin1(column), v);
+    }
+}
+
+void FrmConsign::FormToQTXX(A_QTXX &obj)
+{
+    const QString release = ui->CboFHFS->currentText();
+    QString releaseId;
+    if (!release.isEmpty())
+        releaseId = core::LookupValueByTwoKeys(QStringLiteral("Inf_StandardCodeDetail"), QStringLiteral("CodeType"),
+                                               QStringLiteral("CodeValue"), QStringLiteral("CodeID"),
+                                               QStringLiteral("TranItem"), release)
+                        .trimmed();
+    obj.setValue(QStringLiteral("YWLSH"), jobNumber());
+    obj.setValue(QStringLiteral("MAWB"), ui->txtMAWB->text());
+    obj.setValue(QStringLiteral("HAWB"), controlText(ui->txtHAWB));
+    obj.setValue(QStringLiteral("SFYJ"), controlText(ui->ChkYJ));
+    obj.setValue(QStringLiteral("JSTS"), ui->TxtYJTS->text());
+    obj.setValue(QStringLiteral("JSSM"), controlText(ui->TXTJSSM));
+    obj.setValue(QStringLiteral("FHFSBM"), releaseId);
+    obj.setValue(QStringLiteral("FHFSMC"), release);
+    obj.setValue(QStringLiteral("FHFSSM"), QString());
+    obj.setValue(QStringLiteral("CZXX"), controlText(ui->TxtCZXX));
+}
+
+void FrmConsign::FormToWTJH2(A_WTJH2 &obj)
+{
+    for (const char *col : kHeaderSaved) {
+        const QString column = QString::fromLatin1(col);
+        // A masked contact keeps the stored values.
+        if (m_masked
+            && (column == u"WTDWLXR" || column == u"WTDWDH" || column == u"WTDWCZ"
+                || (column == u"BZ" && m_flavour == JobFlavour::Consign)))
+            continue;
+        QString v;
+        if (column == u"MAWB" || column == u"MAWBBH") {
+            v = ui->txtMAWB->text();
+        } else if (column == u"HAWB") {
+            v = controlText(ui->txtHAWB);
+        } else if (column == u"SFYJ") {
+            v = controlText(ui->ChkYJ);
+        } else if (column == u"BZ") {
+            v = controlText(m_flavour == JobFlavour::Consign ? static_cast<QWidget *>(ui->TxtWTDWCZ)
+                                                             : static_cast<QWidget *>(ui->TxtCZXX));
+        } else if (const HeaderColumn *h = headerColumn(column); h && h->control) {
+            QWidget *c = control(QString::fromLatin1(h->control));
+            switch (h->kind) {
+            case HeaderKind::Text:
+            case HeaderKind::Flag:
+            case HeaderKind::ExactOne:
+                v = controlText(c);
+                break;
+            case HeaderKind::PlainDate:
+                v = ui->dtWTRQ->date().toString(QStringLiteral("yyyy-MM-dd"));
+                break;
+            case HeaderKind::BlankableDate:
+                v = m_pickers.value(QString::fromLatin1(h->control))->text();
+                break;
+            }
+        } else {
+            continue;
+        }
+        obj.setValue(column, v);
+    }
+}
+
+void FrmConsign::FormToFYXX2(A_FYXX2 &obj)
+{
+    obj.setValue(QStringLiteral("YWLSH"), jobNumber());
+    obj.setValue(QStringLiteral("FHRDM"), ui->txtMFHRDM->text());
+    obj.setValue(QStringLiteral("FHRMC"), ui->txtMFHRMC->text());
+    obj.setValue(QStringLiteral("SHRDM"), ui->txtMSHRDM->text());
+    obj.setValue(QStringLiteral("SHRMC"), ui->TxtMSHRMC->text());
+    obj.setValue(QStringLiteral("TYPE"), QStringLiteral("0"));
+}
+
+bool FrmConsign::SaveMawbHawbLinks()
+{
+    const QString job = jobNumber();
+    const QString mawb = ui->txtMAWB->text();
+    const QString hawb = controlText(ui->txtHAWB);
+    if (job.isEmpty())
+        return true;
+    if (m_flavour == JobFlavour::Consign ? mawb.isEmpty() : (mawb.isEmpty() && hawb.trimmed().isEmpty()))
+        return true;
+    db::Connection &db = core::Db();
+    bool ok = db.execute(QStringLiteral("DELETE FROM A_MAWB2HAWB WHERE YWLSH=?"), {job});
+    for (const QString &line : hawb.split(kCrLf)) {
+        if (!ok)
+            break;
+        if (!line.isEmpty())
+            ok = db.execute(QStringLiteral("INSERT INTO A_MAWB2HAWB(MAWB,HAWB,DELFLAG,YWLSH) VALUES(?,?,0,?)"),
+                            {mawb, line, job});
+    }
+    if (!ok)
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, ui::programTitle());
+    return ok;
+}
+
+bool FrmConsign::SaveInvoiceRefLinks()
+{
+    const QString ref = ui->txtCKH->text();
+    const QString invoices = controlText(ui->txtFPH);
+    if (jobNumber().isEmpty() || ref.isEmpty() || invoices.isEmpty())
+        return true;
+    db::Connection &db = core::Db();
+    bool ok = db.execute(QStringLiteral("DELETE FROM A_REL_INVOICE WHERE REFNO=?"), {ref});
+    for (const QString &line : invoices.split(kCrLf)) {
+        if (!ok)
+            break;
+        if (!line.isEmpty())
+            ok = db.execute(QStringLiteral("INSERT INTO A_REL_INVOICE(REFNO,INVOICENO,DELFLAG) VALUES(?,?,0)"),
+                            {ref, line});
+    }
+    if (!ok)
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, ui::programTitle());
+    return ok;
+}
+
+bool FrmConsign::CopyJobToBills()
+{
+    // Per-job values go to every bill of the job; the cargo figures only to
+    // the master bill, and to a house bill when it is the job's only one.
+    QStringList jobColumns;
+    QVariantList jobValues;
+    const auto add = [](QStringList &cols, QVariantList &vals, const char *col, const QVariant &v) {
+        cols << QString::fromLatin1(col) + QStringLiteral("=?");
+        vals << v;
+    };
+    const QString hb = ui->txtHB->text().trimmed();
+    if (!hb.isEmpty())
+        add(jobColumns, jobValues, "TD_HB", hb);
+    // A blank sailing date is not copied.
+    if (const auto d = m_pickers.value(QStringLiteral("dtKHRQ"))->value())
+        add(jobColumns, jobValues, "TD_KHRQ", *d);
+    if (!ui->txtZYGDM->text().trimmed().isEmpty()) {
+        add(jobColumns, jobValues, "TD_ZYGDM", ui->txtZYGDM->text().trimmed());
+        add(jobColumns, jobValues, "TD_ZYGMC", ui->txtZYGMC->text().trimmed());
+    }
+    if (!ui->txtZZGDM->text().trimmed().isEmpty()) {
+        add(jobColumns, jobValues, "TD_ZZGDM", ui->txtZZGDM->text().trimmed());
+        add(jobColumns, jobValues, "TD_ZZGMC", ui->txtZZGMC->text().trimmed());
+    }
+    if (!ui->txtXHGDM->text().trimmed().isEmpty()) {
+        add(jobColumns, jobValues, "TD_XHGDM", ui->txtXHGDM->text().trimmed());
+        add(jobColumns, jobValues, "TD_XHGMC", ui->txtXHGMC->text().trimmed());
+        add(jobColumns, jobValues, "TD_XHGAlIAS", ui->txtXHGMC->text().trimmed());
+    }
+    QStringList cargoColumns;
+    QVariantList cargoValues;
+    const std::pair<const char *, QString> cargo[] = {
+        {"TD_JS", ui->TxtJS->text().trimmed()},   {"TD_MZ", ui->TxtMZ->text().trimmed()},
+        {"TD_JFZL", ui->TxtJFZL->text().trimmed()}, {"TD_TJ", ui->TxtTJ->text().trimmed()},
+        {"TD_TDHWMS", controlText(ui->TxtTYDHWMS).trimmed()}, {"TD_BJMM", controlText(ui->TxtBJMM).trimmed()}};
+    for (const auto &[col, v] : cargo)
+        if (!v.isEmpty())
+            add(cargoColumns, cargoValues, col, v);
+    if (jobColumns.isEmpty() && cargoColumns.isEmpty())
+        return true;
+
+    db::Connection &db = core::Db();
+    const QString job = jobNumber();
+    db::Transaction tx(db);
+    bool ok = tx.started();
+    if (ok && !jobColumns.isEmpty())
+        ok = db.execute(QStringLiteral("UPDATE A_TDFYXX SET ") + jobColumns.join(u',') + QStringLiteral(" WHERE YWLSH=?"),
+                        jobValues + QVariantList{job});
+    if (ok && !cargoColumns.isEmpty())
+        ok = db.execute(QStringLiteral("UPDATE A_TDFYXX SET ") + cargoColumns.join(u',')
+                            + QStringLiteral(" WHERE YWLSH=? AND (TYPE1=0 OR (SELECT count(*) FROM A_TDFYXX h "
+                                             "WHERE h.YWLSH=? AND h.TYPE1<>0)=1)"),
+                        cargoValues + QVariantList{job, job});
+    if (ok)
+        ok = tx.commit();
+    if (!ok)
+        ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
+    return ok;
+}
+
+bool FrmConsign::SaveChangeBillInfo()
+{
+    const auto orNull = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); };
+    const QVariantList values = {ui->chk_trade->isChecked() ? 1 : 0, orNull(ui->txt_Purpose_ID->text()),
+                                 orNull(ui->txt_PurPose_Name->text()), orNull(ui->txt_supply_ID->text()),
+                                 orNull(ui->txt_Supply_Name->text())};
+    // Only a row whose values differ is rewritten.
+    if (!core::Db().execute(QStringLiteral("UPDATE A_WTJH2 SET WT_Move_IS=?, WT_PurPose_ID=?, WT_PurPose_Name=?, "
+                                           "WT_Supply_ID=?, WT_Supply_Name=? WHERE YWLSH=? AND "
+                                           "(WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, WT_Supply_Name) "
+                                           "IS DISTINCT FROM (?::smallint, ?::citext, ?::citext, ?::citext, ?::citext)"),
+                            values + QVariantList{jobNumber().trimmed()} + values)) {
+        ui::showMessage(QStringLiteral("保存换单信息失败,请与管理员联系!"), ui::Icon::Critical,
+                        QStringLiteral("系统出错"));
+        return false;
+    }
+    return true;
+}
+
+
+// --- commands ----------------------------------------------------------
+
+void FrmConsign::notInThisVersion() { ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle); }
+
+bool FrmConsign::runPrint(const QString &category, const QString &keys)
+{
+    if (jobWindowLinks().print)
+        return jobWindowLinks().print(category, keys);
+    return grid::RunPrintDesigner(category, keys);
+}
+
+QString FrmConsign::captureValues() const
+{
+    QStringList v;
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (!qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+            v << e->text();
+    for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>())
+        v << p->toPlainText();
+    for (QComboBox *c : findChildren<QComboBox *>())
+        v << c->currentText();
+    for (QCheckBox *k : findChildren<QCheckBox *>())
+        v << (k->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    for (QDateEdit *d : findChildren<QDateEdit *>()) {
+        core::clsDTCtl *w = m_pickers.value(d->objectName());
+        v << (w ? w->text() : d->date().toString(Qt::ISODate));
+    }
+    return v.join(QChar(0x1f));
+}
+
+void FrmConsign::takeSnapshot() { m_snapshot = captureValues(); }
+
+bool FrmConsign::hasUnsavedChanges() const { return !m_snapshot.isEmpty() && captureValues() != m_snapshot; }
+
+bool FrmConsign::confirmLeave()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    switch (ui::showMessage(QStringLiteral("当前工作号的资料已修改，是否保存？"), ui::Icon::Question,
+                            ui::kDefaultTitle, ui::Buttons::YesNoCancel)) {
+    case ui::Answer::Yes:
+        return SaveJob();
+    case ui::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FrmConsign::runBarCommand(int id)
+{
+    static const QHash<int, QString> keys = {
+        {60001, QStringLiteral("CmdNew")},   {60002, QStringLiteral("CmdOk")},    {60003, QStringLiteral("CmdQuery")},
+        {60004, QStringLiteral("CmdDel")},   {60005, QStringLiteral("AgainSave")}, {60006, QStringLiteral("CmdPrint")},
+        {60007, QStringLiteral("ZXCZ")},     {60008, QStringLiteral("CMDTD")},    {60009, QStringLiteral("CmdFY")},
+        {60010, QStringLiteral("Cmdcopy")},  {60011, QStringLiteral("CmdFile")},  {60012, QStringLiteral("CmdState")},
+        {60016, QStringLiteral("CmdExit")}};
+    const QString key = keys.value(id);
+    if (!key.isEmpty())
+        runToolCommand(key);
+}
+
+void FrmConsign::runToolCommand(const QString &key)
+{
+    const QString job = jobNumber();
+    const bool shown = !job.isEmpty() && !IsNew;
+    if (key == u"CmdNew") {
+        if (!confirmLeave())
+            return;
+        ResetForNewJob();
+        takeSnapshot();
+    } else if (key == u"CmdOk") {
+        if (SaveJob() || !m_unsaved.isEmpty())
+            takeSnapshot();
+    } else if (key == u"AgainSave") {
+        SaveJobCopy();
+        if (!IsNew)
+            takeSnapshot();
+    } else if (key == u"CmdDel") {
+        if (shown)
+            DeleteCurrentJob();
+    } else if (key == u"CmdRefre") {
+        if (m_flavour != JobFlavour::Consign || !confirmLeave())
+            return;
+        LoadJob(job.trimmed());
+        LoadChangeBillInfo();
+        takeSnapshot();
+    } else if (key == u"CmdQuery") {
+        OpenJobByNumber();
+    } else if (key == u"CmdPrint") {
+        if (!IsNew)
+            PrintJobSheet();
+    } else if (key == u"Cmdcopy") {
+        runPrint(QStringLiteral("1060"), job);
+    } else if (key == u"CmdFile") {
+        if (shown)
+            OpenDocuments();
+    } else if (key == u"CmdState") {
+        if (shown)
+            ShowJobStatus(job);
+    } else if (key == u"CmdFY") {
+        if (shown)
+            OpenFees();
+    } else if (key == u"CMDTD") {
+        if (!IsNew)
+            OpenBills();
+    } else if (key == u"ZXCZ") {
+        if (!IsNew) {
+            if (jobWindowLinks().containers)
+                jobWindowLinks().containers(this, job);
+            else
+                notInThisVersion();
+        }
+    } else if (key == u"CmdCK") {
+        PrintShipCard();
+    } else if (key == u"CmdSM") {
+        if (shown) {
+            if (jobWindowLinks().notes)
+                jobWindowLinks().notes(this, job);
+            else
+                notInThisVersion();
+        }
+    } else if (key == u"CmdFJ") {
+        // Attachments have no window in this version.
+        notInThisVersion();
+    } else if (key == u"CmdPre") {
+        ShowPreviousJob();
+    } else if (key == u"CmdNext") {
+        ShowNextJob();
+    } else if (key == u"CmdExit") {
+        close();
+    }
+}
+
+void FrmConsign::keyPressEvent(QKeyEvent *event)
+{
+    // Alt alone (no Shift, no Ctrl) with a letter presses a tool-bar button.
+    if (m_flavour == JobFlavour::Consign && event->modifiers() == Qt::AltModifier) {
+        static const QHash<int, QString> letters = {
+            {Qt::Key_A, QStringLiteral("CmdNew")},   {Qt::Key_O, QStringLiteral("CmdOk")},
+            {Qt::Key_D, QStringLiteral("CmdDel")},   {Qt::Key_J, QStringLiteral("CmdFJ")},
+            {Qt::Key_P, QStringLiteral("CmdPrint")}, {Qt::Key_C, QStringLiteral("Cmdcopy")},
+            {Qt::Key_Y, QStringLiteral("CMDTD")},    {Qt::Key_F, QStringLiteral("CmdFile")},
+            {Qt::Key_I, QStringLiteral("CmdState")}, {Qt::Key_B, QStringLiteral("CmdFY")},
+            {Qt::Key_T, QStringLiteral("CmdSM")},    {Qt::Key_R, QStringLiteral("CmdPre")},
+            {Qt::Key_N, QStringLiteral("CmdNext")},  {Qt::Key_X, QStringLiteral("CmdExit")}};
+        const QString key = letters.value(event->key());
+        if (!key.isEmpty()) {
+            const bool onlyWhenEnabled = key == u"CmdNew" || key == u"CmdOk" || key == u"CmdDel" || key == u"CmdFJ";
+            QAction *a = toolButton(key);
+            if (!onlyWhenEnabled || (a && a->isEnabled()))
+                runToolCommand(key);
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmConsign::closeEvent(QCloseEvent *event)
+{
+    // The dialog's close runs reject(), which asks about unsaved changes.
+    QDialog::closeEvent(event);
+}
+
+void FrmConsign::reject()
+{
+    if (!confirmLeave())
+        return;
+    m_closing = true;
+    QDialog::reject();
+    m_closing = false;
+}
+
+void FrmConsign::OpenJobByNumber()
+{
+    QInputDialog input(this);
+    input.setObjectName(QStringLiteral("InputJobNumber"));
+    input.setWindowTitle(QStringLiteral("输入工作号"));
+    input.setLabelText(QStringLiteral("输入工作号"));
+    input.setTextValue(QString());
+    if (ui::runModal(input) != QDialog::Accepted)
+        return;
+    const QString number = input.textValue();
+    if (number.isEmpty())
+        return;
+    const QVariant found = core::Db().scalar(QStringLiteral("Select ywlsh from a_wtjh2 where ywlsh=?"), {number});
+    if (core::Db().lastError().isError()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
+        return;
+    }
+    if (!found.isValid() || !confirmLeave())
+        return;
+    LoadJob(number);
+    LoadChangeBillInfo();
+    takeSnapshot();
+}
+
+void FrmConsign::DeleteCurrentJob()
+{
+    const QString module = businessType(SDFM.Tag) ? SDFM.Tag : QString();
+    if (!DeleteJob(jobNumber(), module))
+        return;
+    if (SDFM.mfnGridReload)
+        SDFM.mfnGridReload();
+    // The deleted job is not left on screen: a save would write it again.
+    ResetForNewJob();
+    takeSnapshot();
+}
+
+void FrmConsign::ShowJobStatus(const QString &jobNo)
+{
+    if (jobNo.isEmpty())
+        return;
+    if (!jobWindowLinks().jobState) {
+        notInThisVersion();
+        return;
+    }
+    jobWindowLinks().jobState(this, jobNo, SDFM.Tag);
+}
+
+void FrmConsign::PrintJobSheet()
+{
+    const QString tag = SDFM.Tag.toUpper();
+    QString category;
+    if (tag == u"00210020" || tag == u"00280005")
+        category = QStringLiteral("2002");
+    else if (tag == u"00010020" || tag == u"00080005")
+        category = m_flavour == JobFlavour::Consign ? QStringLiteral("1505") : QStringLiteral("1030");
+    if (!category.isEmpty())
+        runPrint(category, jobNumber());
+}
+
+void FrmConsign::PrintShipCard()
+{
+    // The ship card's values travel as keys of the request, not through the
+    // category's shared parameter row.
+    const QStringList keys = {jobNumber(), ui->txtDCCKH->text().trimmed(), ui->txtHB->text().trimmed(),
+                              m_pickers.value(QStringLiteral("dtKHRQ"))->text()};
+    runPrint(QStringLiteral("2003"), keys.join(u','));
+}
+
+void FrmConsign::OpenFees()
+{
+    const QString type = ui->CboYWLX->currentText();
+    if (type.isEmpty()) {
+        ui::showMessage(QStringLiteral("系统提示：请选择业务类型！"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    static const QHash<QString, std::pair<int, QString>> codes = {
+        {QStringLiteral("空运出口"), {0, QStringLiteral("00010020")}},
+        {QStringLiteral("空运进口"), {1, QStringLiteral("00080005")}},
+        {QStringLiteral("海运出口"), {0, QStringLiteral("00210020")}},
+        {QStringLiteral("海运进口"), {1, QStringLiteral("00280005")}}};
+    const auto it = codes.constFind(type);
+    if (it == codes.cend())
+        return;
+    if (!jobWindowLinks().fees) {
+        notInThisVersion();
+        return;
+    }
+    jobWindowLinks().fees(this, jobNumber(), it->first, it->second);
+}
+
+void FrmConsign::OpenDocuments()
+{
+    const QString type = ui->CboYWLX->currentText();
+    if (type.isEmpty()) {
+        ui::showMessage(QStringLiteral("系统提示：请选择业务类型！"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    if (!jobWindowLinks().documents) {
+        notInThisVersion();
+        return;
+    }
+    jobWindowLinks().documents(this, jobNumber(), type);
+}
+
+void FrmConsign::OpenBills()
+{
+    // The sea/air-import flavour has bill windows for sea export and air
+    // import only; the other types have none to open.
+    const QString type = ui->CboYWLX->currentText();
+    bool sea = false;
+    if (m_flavour == JobFlavour::Consign) {
+        if (type == u"海运出口") {
+            sea = true;
+        } else if (type != u"空运进口") {
+            ui::showMessage(QStringLiteral("该业务类型没有提单窗口。"), ui::Icon::Information, ui::kDefaultTitle);
+            return;
+        }
+    }
+    if (!jobWindowLinks().bills) {
+        notInThisVersion();
+        return;
+    }
+    jobWindowLinks().bills(this, jobNumber(), sea);
+}
+
+void FrmConsign::refillFlowGrid()
+{
+    // The grid fill reads on the driver's own handle: a result the driver
+    // still holds row by row is finished first by a statement of its own.
+    core::Db().execute(QStringLiteral("SELECT 1"));
+    grid::FillAirJobProgress(ui->Grid1, jobNumber());
+}
+
+void FrmConsign::editFlowStep(int row)
+{
+    if (row < 1 || row > ui->Grid1->MaxRows())
+        return;
+    if (!jobWindowLinks().taskStep) {
+        notInThisVersion();
+        return;
+    }
+    if (jobWindowLinks().taskStep(this, jobNumber(), QStringLiteral("00010020"), ui->Grid1->GetText(1, row)))
+        refillFlowGrid();
+}
+
+void FrmConsign::flowMenuCommand(int entry)
+{
+    if (jobNumber().isEmpty())
+        return;
+    if (entry == 1) {
+        if (!jobWindowLinks().taskStep) {
+            notInThisVersion();
+            return;
+        }
+        if (jobWindowLinks().taskStep(this, jobNumber(), QStringLiteral("00080005"), QString()))
+            refillFlowGrid();
+    } else if (entry == 3) {
+        const int row = ui->Grid1->ActiveRow();
+        if (row < 1 || row > ui->Grid1->MaxRows())
+            return;
+        if (ui->Grid1->GetText(5, row) != core::CurrentUserName) {
+            ui::showMessage(QStringLiteral("只能删除本人录入的操作记录！"), ui::Icon::Warning, ui::programTitle());
+            return;
+        }
+        if (!core::Db().execute(QStringLiteral("Update A_KYYWCZLC set yx=0 where Code=?"),
+                                {ui->Grid1->GetText(1, row)})) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
+            return;
+        }
+        refillFlowGrid();
+    } else if (entry == 5) {
+        grid::ExportSpreadToExcel(ui->Grid1, QString(), QString());
+    }
+}
+
+} // namespace vt::jobs

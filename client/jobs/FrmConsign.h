@@ -1,0 +1,227 @@
+#pragma once
+// The job window: one job (委托计划) with its master, header, service,
+// other-information and bill-party rows. One class serves both flavours:
+// "委托计划" for air import, sea export, sea import and lists without a
+// type, and "空运出口" for air export. What differs between them is data
+// (captions, hidden controls, the rights module, the chargeable weight, the
+// copy into the bills), not a second code path.
+#include "client/jobs/JobRecords.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QToolBar;
+
+namespace Ui {
+class FrmConsign;
+}
+
+namespace vt::spread {
+class SpreadGrid;
+}
+namespace vt::core {
+class clsDTCtl;
+}
+namespace vt::basedata {
+class clsActorOperatorNew;
+}
+
+namespace vt::jobs {
+
+enum class JobFlavour { Consign, AirExport };
+
+// The window the job window was opened from: its list tag and what it does
+// after a save or a delete.
+struct JobWindowCaller {
+    QString Tag;
+    std::function<void()> ComboState_Change;
+    std::function<void()> mfnGridReload;
+};
+
+// Windows of other areas that the job window opens; mainwindow fills what
+// is built, the rest shows that it is not in this version.
+struct JobWindowLinks {
+    std::function<void(QWidget *parent, const QString &jobNo, const QString &typeText)> dimensions;
+    std::function<bool(QWidget *parent, const QString &customerCode, QString &address)> billAddress;
+    // Status, documents, notes, container stuffing: the job and the list tag.
+    std::function<void(QWidget *parent, const QString &jobNo, const QString &tag)> jobState;
+    std::function<void(QWidget *parent, const QString &jobNo, const QString &typeText)> documents;
+    std::function<void(QWidget *parent, const QString &jobNo)> notes;
+    std::function<void(QWidget *parent, const QString &jobNo)> containers;
+    // Fees: the job, 0 export / 1 import, the function code.
+    std::function<void(QWidget *parent, const QString &jobNo, int direction, const QString &code)> fees;
+    // The bill window of the job: sea (true) or air.
+    std::function<void(QWidget *parent, const QString &jobNo, bool sea)> bills;
+    // One operation step of the job: a new one, or the step `code`.
+    std::function<bool(QWidget *parent, const QString &jobNo, const QString &flow, const QString &code)> taskStep;
+    // The print hand-off; the designer itself when not replaced.
+    std::function<bool(const QString &category, const QString &keys)> print;
+};
+JobWindowLinks &jobWindowLinks();
+
+class FrmConsign : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmConsign(JobFlavour flavour, QWidget *parent = nullptr);
+    ~FrmConsign() override;
+
+    // Set by the opener before start().
+    QPointer<spread::SpreadGrid> grd;
+    JobWindowCaller SDFM;
+    bool IsNew = true;
+    QString XJobCode;
+    int mlngListRow = 0;
+
+    // The opening: command bar, code lists, binders, pickers, the business
+    // type of the list, then a new job or the job XJobCode.
+    void start();
+
+    JobFlavour flavour() const { return m_flavour; }
+    Ui::FrmConsign *form() const { return ui; }
+    // Tool-bar buttons by key ("CmdPre"), command-bar buttons by id (60001).
+    QAction *toolButton(const QString &key) const;
+    QAction *commandButton(int id) const;
+    QToolBar *toolBar() const { return m_toolBar; }
+    QToolBar *commandBar() const { return m_commandBar; }
+    // The rights module of the contact mask.
+    QString rightsModule() const;
+    core::clsDTCtl *datePicker(const QString &name) const;
+    basedata::clsActorOperatorNew *binder(const QString &codeBox) const;
+
+    // Set-up and modes.
+    void BuildJobCommandBar();
+    bool LoadPackageUnits();
+    void InitJobControls();
+    void ResetForNewJob();
+    void ClearJobControls();
+    void PrepareJobCopy();
+    bool UpdatePrevNextButtons();
+
+    // Loading.
+    void LoadJob(const QString &jobNo);
+    bool CmdLoad_A_GZZB(const QString &jobNo);
+    bool CmdLoad_A_FWXX(const QString &jobNo);
+    bool CmdLoad_A_QTXX(const QString &jobNo);
+    bool CmdLoad_A_WTJH2(const QString &jobNo);
+    bool CmdLoad_A_FYXX2(const QString &jobNo);
+    void WTJH2ToForm(const A_WTJH2 &obj);
+    bool LoadChangeBillInfo();
+
+    // Numbers and their links.
+    void GetJobNumber();
+    void GetMasterBillNo();
+    void AddHouseBillNo();
+    void MakeReferenceNo();
+    void AddInvoiceNo();
+
+    // Field entry.
+    void UpdateChargeableWeight();
+    void FillVoyageFromWarehouseNo();
+    void UpdateTotalLine();
+    void ConsignorChanged();
+    void PartnerPicked(const QString &name);
+    void EditAddress(QWidget *addressBox);
+    void OpenDimensions();
+
+    // Navigation.
+    void ShowPreviousJob();
+    void ShowNextJob();
+
+    // Saving: the checks, the job's records with the master row of a new
+    // job and the links in one transaction, then the copy into the bills
+    // and the change-bill information.
+    bool cmnCheckData();
+    bool SaveJob();
+    void SaveJobCopy();
+    bool SaveA_FWXX();
+    bool SaveA_QTXX();
+    bool SaveA_WTJH2();
+    bool SaveA_FYXX2();
+    void FormToFWXX(A_FWXX &obj);
+    void FormToQTXX(A_QTXX &obj);
+    void FormToWTJH2(A_WTJH2 &obj);
+    void FormToFYXX2(A_FYXX2 &obj);
+    bool SaveMawbHawbLinks();
+    bool SaveInvoiceRefLinks();
+    bool CopyJobToBills();
+    bool SaveChangeBillInfo();
+
+    // The job's record objects, as loaded or last saved.
+    A_GZZB objGZZB;
+    A_WTJH2 objWTJH2;
+    A_FWXX objFWXX;
+    A_QTXX objQTXX;
+    A_FYXX2 objFYXX2;
+
+    // Commands: tool-bar keys ("CmdOk") and command-bar ids (60002) of the
+    // same command run the same routine.
+    void runToolCommand(const QString &key);
+    void runBarCommand(int id);
+    void OpenJobByNumber();
+    void DeleteCurrentJob();
+    void ShowJobStatus(const QString &jobNo);
+    void PrintJobSheet();
+    void PrintShipCard();
+    void OpenFees();
+    void OpenDocuments();
+    void OpenBills();
+    // The operation-flow menu: 1 add, 3 void, 5 export.
+    void flowMenuCommand(int entry);
+    void editFlowStep(int row);
+    void refillFlowGrid();
+    // Whether a control differs from the job as loaded or saved.
+    bool hasUnsavedChanges() const;
+    // Asks to save unsaved changes; false when the user stays.
+    bool confirmLeave();
+
+    // Text of a box, combo or multi-line box; setText for any of them.
+    static QString controlText(const QWidget *control);
+    static void setControlText(QWidget *control, const QString &text);
+    QWidget *control(const QString &name) const;
+    QString jobNumber() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void setupBinders();
+    void setupDatePickers();
+    void setupFieldEntry();
+    void applyBusinessType();
+    void maskContact();
+    void showLoaded();
+    void showRecord(const core::Record &rec, const std::vector<std::pair<const char *, const char *>> &map);
+    void showDate(const QString &picker, const QString &text);
+    QString businessPrefix() const;
+    void moveToListRow(int row);
+    void setupDataErrors();
+    QWidget *dataErrorControl(const QString &table, const QString &column) const;
+    bool saveStep(const QString &name, const std::function<bool()> &step);
+    void openJobNumberDialog(bool withHouseBill);
+    QString captureValues() const;
+    void takeSnapshot();
+    bool runPrint(const QString &category, const QString &keys);
+    void notInThisVersion();
+
+    Ui::FrmConsign *ui;
+    JobFlavour m_flavour;
+    QToolBar *m_commandBar = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QHash<QString, QAction *> m_toolButtons;
+    QHash<int, QAction *> m_commandButtons;
+    QHash<QString, core::clsDTCtl *> m_pickers;
+    QHash<QString, basedata::clsActorOperatorNew *> m_binders;
+    bool m_masked = false;
+    QStringList m_unsaved; // the records a save passed over
+    QString m_snapshot;    // the controls as loaded or saved
+    bool m_closing = false;
+};
+
+} // namespace vt::jobs

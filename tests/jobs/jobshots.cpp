@@ -1,0 +1,63 @@
+// Pictures of the job window in both flavours with a demo job, for a
+// person to look at; not run by CTest.
+//   VT_SHOTS_SERVER=<socket dir>:<port> VT_SHOTS_DATABASE=vantorra_demo VT_SHOTS_DIR=/tmp/shots
+//     xvfb-run -a -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/jobshots
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/jobs/FrmConsign.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <cstdio>
+
+using namespace vt;
+
+namespace {
+void shootJob(jobs::JobFlavour flavour, const QString &tag, const QString &type, const QString &dir,
+              const QString &name)
+{
+    const QString job = core::Db()
+                            .scalar(QStringLiteral("SELECT min(g.ywlsh) FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
+                                                   "WHERE g.ywlx = ? AND g.sc = 0"),
+                                    {type})
+                            .toString();
+    jobs::FrmConsign w(flavour);
+    w.SDFM.Tag = tag;
+    w.IsNew = job.isEmpty();
+    w.XJobCode = job;
+    w.start();
+    w.resize(1280, 720);
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    QTest::qWait(200);
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    w.grab().save(path);
+    std::printf("%s %s\n", qPrintable(path), qPrintable(job));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString dir = qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("/tmp/shots"));
+    QDir().mkpath(dir);
+    db::ConnectionParams p;
+    p.server = qEnvironmentVariable("VT_SHOTS_SERVER");
+    p.database = qEnvironmentVariable("VT_SHOTS_DATABASE", QStringLiteral("vantorra_demo"));
+    p.login = qEnvironmentVariable("VT_SHOTS_LOGIN", QStringLiteral("vantorra"));
+    core::DbConnection = std::make_unique<db::Connection>();
+    if (!core::DbConnection->open(p)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(core::DbConnection->lastError().message));
+        return 1;
+    }
+    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::CurrentUserName = QStringLiteral("系统管理员");
+    core::AccountSetName = QStringLiteral("演示帐套");
+    core::ResetRightsCache();
+    shootJob(jobs::JobFlavour::Consign, QStringLiteral("00210020"), QStringLiteral("海运出口"), dir,
+             QStringLiteral("FrmConsign"));
+    shootJob(jobs::JobFlavour::AirExport, QStringLiteral("00010020"), QStringLiteral("空运出口"), dir,
+             QStringLiteral("FrmAirEOperate"));
+    return 0;
+}

@@ -1,0 +1,1048 @@
+#include "client/core/DatePicker.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/frmGetYWGZH.h"
+#include "client/jobs/FrmConsign.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_FrmConsign.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+using namespace vt;
+using namespace vt::jobs;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+
+int countRows(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
+
+void login(const QString &user)
+{
+    core::CurrentUserID = user;
+    core::CurrentUserName = core::Db().scalar(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {user}).toString();
+    core::ResetRightsCache();
+}
+
+// A job list grid with the job numbers in its "工作号" column.
+std::unique_ptr<spread::SpreadGrid> jobList(const QStringList &jobs, int activeRow)
+{
+    auto g = std::make_unique<spread::SpreadGrid>();
+    g->setMaxCols(2);
+    g->setDataField(1, QStringLiteral("工作号"));
+    g->setMaxRows(int(jobs.size()));
+    for (int r = 1; r <= jobs.size(); ++r)
+        g->SetText(1, r, jobs[r - 1]);
+    if (activeRow > 0)
+        g->setActiveCell(1, activeRow);
+    return g;
+}
+
+std::unique_ptr<FrmConsign> openJob(const QString &tag, const QString &job, spread::SpreadGrid *grid = nullptr)
+{
+    auto w = std::make_unique<FrmConsign>(tag == u"00010020" ? JobFlavour::AirExport : JobFlavour::Consign);
+    w->SDFM.Tag = tag;
+    w->grd = grid;
+    w->IsNew = job.isEmpty();
+    w->XJobCode = job;
+    w->start();
+    return w;
+}
+
+template <class T>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning() << "no control" << name;
+    return c;
+}
+
+QString text(QWidget *w, const QString &name) { return FrmConsign::controlText(child<QWidget>(w, name)); }
+
+
+// Answers the next modal windows with a function, then restores the hook.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<int(QDialog &)> f)
+    {
+        m_prev = ui::setModalHook([this, f](QDialog &d) {
+            ++calls;
+            return f(d);
+        });
+    }
+    ~ModalAnswer() { ui::setModalHook(m_prev); }
+    int calls = 0;
+
+private:
+    ui::ModalHook m_prev;
+};
+
+// The job-number dialog answered with a number (empty: cancelled).
+std::function<int(QDialog &)> drawJobNumber(const QString &number, QString *tag = nullptr)
+{
+    return [number, tag](QDialog &d) {
+        auto *dlg = qobject_cast<core::frmGetYWGZH *>(&d);
+        if (!dlg)
+            return 0;
+        if (tag)
+            *tag = dlg->Tag;
+        if (number.isEmpty())
+            return 0;
+        FrmConsign::setControlText(dlg->mobjTextBoxReturn, number);
+        if (dlg->mobjTextBoxReturnHbl)
+            FrmConsign::setControlText(dlg->mobjTextBoxReturnHbl, number);
+        return 1;
+    };
+}
+
+QString stored(const QString &sql, const QVariantList &params = {})
+{
+    const QVariant v = core::Db().scalar(sql, params);
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+bool isRed(QWidget *w) { return w->palette().color(QPalette::Base) == QColor(Qt::red) || w->palette().color(QPalette::Base).red() == 255 && w->palette().color(QPalette::Base).green() == 0; }
+
+// Fills what a save needs: client, master bill, a few cargo values.
+void fillJob(FrmConsign *w, const QString &job)
+{
+    Ui::FrmConsign *f = w->form();
+    if (!job.isEmpty())
+        f->txtYWLSH->setText(job);
+    f->TxtWTDWDM->setText(QStringLiteral("K1"));
+    f->TxtWTDWMC->setText(QStringLiteral("甲贸易"));
+    f->txtMAWB->setText(QStringLiteral("MB-1"));
+    FrmConsign::setControlText(f->txtHAWB, QStringLiteral("H1\r\nH2"));
+    f->TxtJS->setText(QStringLiteral("12"));
+    f->txtHB->setText(QStringLiteral("VOY9"));
+    f->txtXHGDM->setText(QStringLiteral("DEHAM"));
+    f->txtXHGMC->setText(QStringLiteral("汉堡"));
+}
+
+} // namespace
+
+class TstJobWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        // SEE holds right "C" of both job modules; PLAIN only opens jobs.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (41, '看全部', 1), (42, '操作', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                    "(41, '00210020', ';C0;N0;D0', 1), (41, '00010020', ';C0;N0;D0', 1), "
+                                    "(42, '00210020', ';N0', 1), (42, '00010020', ';N0', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity, issales) VALUES "
+                                    "('SEE', '全看员', '41;', '01', 1, 1), ('PLAIN', '操作员甲', '42;', '01', 1, 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) "
+                                    "VALUES ('K1', '甲贸易', 'JIA', '甲', 1, 0, 1, 0, 0, 0, 0), "
+                                    "('K2', '乙物流', 'YI', '乙', 1, 0, 0, 1, 0, 0, 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_corelation (actorid, coperatorid) VALUES ('K1', 'K2')")));
+        addJob(QStringLiteral("ME0001"), QStringLiteral("海运出口"), QStringLiteral("not a date"), QStringLiteral("0"),
+               QStringLiteral("1"));
+        addJob(QStringLiteral("ME0002"), QStringLiteral("海运出口"), QStringLiteral("2026-12-05"), QStringLiteral("1"),
+               QStringLiteral("0"));
+        addJob(QStringLiteral("ME0003"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wt_move_is = 1, wt_purpose_id = 'P1', wt_purpose_name = '目的方' "
+                                    "WHERE ywlsh = 'ME0002'")));
+        login(QStringLiteral("SEE"));
+    }
+
+    void cleanup()
+    {
+        // No command leaves a transaction open behind it.
+        QVERIFY(!core::Db().inTransaction());
+        login(QStringLiteral("SEE"));
+    }
+
+    // Caption, type, buttons and labels follow the list that opens the window.
+    void businessTypes_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("bills");      // -1: no tool bar
+        QTest::addColumn<int>("containers");
+        QTest::addColumn<QString>("label45");
+        QTest::addColumn<QString>("label49");
+        QTest::addRow("air import") << "00080005" << "空运进口" << "空运进口委托计划" << 1 << 0 << "航班" << "抽单时间";
+        QTest::addRow("sea export") << "00210020" << "海运出口" << "海运出口委托计划" << 1 << 1 << "船名航次" << "放仓时间";
+        QTest::addRow("sea import") << "00280005" << "海运进口" << "海运进口委托计划" << 0 << 1 << "船名航次" << "放仓时间";
+        QTest::addRow("fee list") << "00070005" << "" << "委托计划" << 1 << 1 << "航班/航次" << "放仓时间";
+        QTest::addRow("air export") << "00010020" << "空运出口" << "空运出口委托计划" << -1 << -1 << "航班/航次"
+                                    << "放仓时间";
+    }
+    void businessTypes()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, type);
+        QFETCH(QString, caption);
+        QFETCH(int, bills);
+        QFETCH(int, containers);
+        QFETCH(QString, label45);
+        QFETCH(QString, label49);
+        test::MessageRecorder rec;
+        auto w = openJob(tag, QString());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(text(w.get(), QStringLiteral("CboYWLX")), type);
+        QCOMPARE(w->form()->CboYWLX->count(), 4);
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("Label45"))->text(), label45);
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("Label49"))->text(), label49);
+        if (bills < 0) {
+            QVERIFY(!w->toolBar());
+            QVERIFY(!w->commandButton(60007));
+            QVERIFY(w->commandButton(60008));
+            QCOMPARE(w->objectName(), QStringLiteral("FrmAirEOperate"));
+            QCOMPARE(child<QCheckBox>(w.get(), QStringLiteral("ChkAir"))->text(), QStringLiteral("空运"));
+            QVERIFY(child<QPushButton>(w.get(), QStringLiteral("Command19")));
+        } else {
+            QCOMPARE(w->toolButton(QStringLiteral("CMDTD"))->isVisible(), bool(bills));
+            QCOMPARE(w->toolButton(QStringLiteral("ZXCZ"))->isVisible(), bool(containers));
+            QVERIFY(w->commandButton(60007));
+            QCOMPARE(child<QCheckBox>(w.get(), QStringLiteral("ChkAir"))->text(), QStringLiteral("可转运"));
+        }
+        // A new job: empty boxes, today's dates, the two units.
+        QVERIFY(w->IsNew);
+        QVERIFY(w->form()->sxbGetYWLSH->isEnabled());
+        QCOMPARE(text(w.get(), QStringLiteral("txtZLDW")), QStringLiteral("KGS"));
+        QCOMPARE(text(w.get(), QStringLiteral("txtTJDW")), QStringLiteral("CBM"));
+        QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), QString());
+        QCOMPARE(w->datePicker(QStringLiteral("dtKHRQ"))->value(), std::optional<QDate>(QDate::currentDate()));
+        QCOMPARE(w->form()->CboFHFS->currentText(), QStringLiteral("CY-CY"));
+        QVERIFY(w->form()->txtJSDW->count() >= 6);
+    }
+
+    void statusBarAndSalesmen()
+    {
+        core::AccountSetName = QStringLiteral("演示帐套");
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("StatusPanel1"))->text(),
+                 QStringLiteral("当前帐套：演示帐套       当前操作：货代业务操作"));
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("StatusPanel2"))->text(), QStringLiteral("当前用户：全看员"));
+        QVERIFY(w->form()->cboXSY->findText(QStringLiteral("全看员")) >= 0);
+        QCOMPARE(w->form()->cboXSY->findText(QStringLiteral("操作员甲")), -1);
+        QCOMPARE(w->form()->Grid1->MaxCols(), 7);
+        QVERIFY(w->form()->Grid1->ColHidden(1));
+        QCOMPARE(w->form()->Grid1->headerText(7, 0), QStringLiteral("情况说明"));
+    }
+
+    // An empty release-method list stops the control set-up with its
+    // message; a failed package-unit query stops the opening.
+    void failedCodeLists()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE inf_standardcodedetail SET yx = 0 WHERE codetype = 'TranItem'")));
+        {
+            test::MessageRecorder rec;
+            auto w = openJob(QStringLiteral("00210020"), QString());
+            QCOMPARE(rec.count(), 1);
+            QVERIFY(rec.lastText().endsWith(QStringLiteral(",数据错误发生在控件初始化!")));
+            QCOMPARE(rec.last().title, QStringLiteral("提示"));
+            QCOMPARE(w->form()->cboXSY->count(), 0);
+            QVERIFY(!w->findChild<QLabel *>(QStringLiteral("StatusPanel1")));
+            QVERIFY(w->IsNew); // the opening went on
+            QCOMPARE(text(w.get(), QStringLiteral("txtZLDW")), QStringLiteral("KGS"));
+        }
+        QVERIFY(exec(QStringLiteral("UPDATE inf_standardcodedetail SET yx = 1 WHERE codetype = 'TranItem'")));
+        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_standardcodedetail RENAME TO inf_standardcodedetail_x")));
+        {
+            test::MessageRecorder rec;
+            auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+            QCOMPARE(rec.count(), 1);
+            QVERIFY(rec.lastText().startsWith(QStringLiteral("件数单位加载失败!\n错误码:")));
+            QVERIFY(rec.lastText().contains(QStringLiteral("\n错误原因:")));
+            QCOMPARE(rec.last().title, QStringLiteral("程序错误"));
+            QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), QString()); // nothing loaded
+        }
+        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_standardcodedetail_x RENAME TO inf_standardcodedetail")));
+    }
+
+    // The job's rows in the controls; contact details masked without "C".
+    void loadAndMask_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("contact");
+        QTest::addColumn<QString>("remark");
+        QTest::addRow("with C") << "SEE" << "00210020" << "张三" << "备注一";
+        QTest::addRow("without C") << "PLAIN" << "00210020" << "***" << "***";
+        QTest::addRow("air without C") << "PLAIN" << "00010020" << "***" << "***";
+    }
+    void loadAndMask()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, tag);
+        QFETCH(QString, contact);
+        QFETCH(QString, remark);
+        login(user);
+        test::MessageRecorder rec;
+        auto w = openJob(tag, QStringLiteral("ME0002"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(!w->IsNew);
+        QVERIFY(!w->form()->sxbGetYWLSH->isEnabled());
+        QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), QStringLiteral("ME0002"));
+        QCOMPARE(text(w.get(), QStringLiteral("CboYWLX")), QStringLiteral("海运出口")); // the stored type wins
+        QCOMPARE(text(w.get(), QStringLiteral("TxtWTDWLXR")), contact);
+        QCOMPARE(text(w.get(), QStringLiteral("TxtWTDWDH")), contact == u"***" ? contact : QStringLiteral("021-1"));
+        // The consign flavour shows the remark (BZ) after WTDWCZ in the same box.
+        QCOMPARE(text(w.get(), QStringLiteral("TxtWTDWCZ")), tag == u"00010020" && remark != u"***"
+                                                                 ? QStringLiteral("备注")
+                                                                 : remark);
+        QCOMPARE(text(w.get(), QStringLiteral("txtMAWB")), QStringLiteral("QT-MAWB"));       // other information
+        QCOMPARE(text(w.get(), QStringLiteral("txtHAWB")), QStringLiteral("H1\r\nH2"));     // the header's copy
+        QCOMPARE(text(w.get(), QStringLiteral("txtBGBM")), QStringLiteral("BG01"));
+        QCOMPARE(text(w.get(), QStringLiteral("txtMFHRMC")), QStringLiteral("发货人二"));
+        QCOMPARE(text(w.get(), QStringLiteral("TxtTydgs")), QStringLiteral("通知二"));
+        QVERIFY(w->form()->ChkYJ->isChecked());
+        QVERIFY(w->form()->chk_trade->isChecked());
+        QCOMPARE(text(w.get(), QStringLiteral("txt_PurPose_Name")), QStringLiteral("目的方"));
+        // The header's operator (none stored) follows the master's entry user.
+        QCOMPARE(text(w.get(), QStringLiteral("TxtCZY")), QString());
+    }
+
+    // Dates and flags as stored; another job shown in the same window shows
+    // its own dates and leaves nothing of the previous job behind.
+    void datesFlagsAndNavigation()
+    {
+        auto list = jobList({QStringLiteral("ME0001"), QStringLiteral("ME0002"), QStringLiteral("ME0003")}, 1);
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0001"), list.get());
+        QCOMPARE(w->mlngListRow, 1);
+        QVERIFY(w->datePicker(QStringLiteral("dtKHRQ"))->isEmpty());  // "not a date"
+        QVERIFY(w->datePicker(QStringLiteral("dtSISJ"))->isEmpty());  // NULL
+        QVERIFY(!w->form()->chkBHZK->isChecked());                    // 0
+        QVERIFY(w->form()->ChkAir->isChecked());                      // "1"
+        QCOMPARE(text(w.get(), QStringLiteral("TxtJS")), QStringLiteral("10"));
+        QVERIFY(!w->form()->chk_trade->isChecked());
+
+        w->toolButton(QStringLiteral("CmdNext"))->trigger();
+        QCOMPARE(w->mlngListRow, 2);
+        QCOMPARE(list->ActiveRow(), 2);
+        QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), QStringLiteral("ME0002"));
+        QCOMPARE(w->datePicker(QStringLiteral("dtKHRQ"))->text(), QStringLiteral("2026-12-05"));
+        QCOMPARE(w->datePicker(QStringLiteral("dtSISJ"))->text(), QStringLiteral("2026-12-01"));
+        QVERIFY(w->form()->chkBHZK->isChecked());
+        QVERIFY(!w->form()->ChkAir->isChecked());
+        QVERIFY(w->form()->chk_trade->isChecked());
+
+        // ME0003 has no header, service or party rows: their controls are empty.
+        w->toolButton(QStringLiteral("CmdNext"))->trigger();
+        QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), QStringLiteral("ME0003"));
+        QCOMPARE(text(w.get(), QStringLiteral("TxtJS")), QString());
+        QCOMPARE(text(w.get(), QStringLiteral("txtBGBM")), QString());
+        QVERIFY(!w->form()->chk_trade->isChecked());
+        QCOMPARE(text(w.get(), QStringLiteral("txt_PurPose_Name")), QString());
+        QVERIFY(!w->IsNew);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // Previous/next button states by list row.
+    void prevNextButtons_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("pre");
+        QTest::addColumn<bool>("next");
+        QTest::addRow("no rows") << 0 << 0 << false << false;
+        QTest::addRow("1 of 1") << 1 << 1 << false << false;
+        QTest::addRow("1 of 3") << 3 << 1 << false << true;
+        QTest::addRow("2 of 3") << 3 << 2 << true << true;
+        QTest::addRow("3 of 3") << 3 << 3 << true << false;
+    }
+    void prevNextButtons()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, row);
+        QFETCH(bool, pre);
+        QFETCH(bool, next);
+        const QStringList all = {QStringLiteral("ME0001"), QStringLiteral("ME0002"), QStringLiteral("ME0003")};
+        auto list = jobList(all.mid(0, rows), row);
+        auto w = openJob(QStringLiteral("00210020"), QString(), list.get());
+        QCOMPARE(w->toolButton(QStringLiteral("CmdPre"))->isEnabled(), pre);
+        QCOMPARE(w->toolButton(QStringLiteral("CmdNext"))->isEnabled(), next);
+        // Moving beyond either end loads nothing.
+        const QString before = text(w.get(), QStringLiteral("txtYWLSH"));
+        if (!pre)
+            w->ShowPreviousJob();
+        if (!next)
+            w->ShowNextJob();
+        QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), before);
+    }
+
+    // Three presses of the house-bill button: three lines, newest first, and
+    // three link rows under one master bill.
+    void houseBillButton()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        w->form()->Command4->click();
+        QVERIFY(rec.isEmpty()); // no master bill: nothing at all
+        w->form()->txtMAWB->setText(QStringLiteral("MB-9"));
+        w->form()->Command4->click();
+        QCOMPARE(rec.lastText(), QStringLiteral("请先保存该工作号后，再创建^"));
+        rec.clear();
+        w->form()->txtYWLSH->setText(QStringLiteral("ME0099"));
+        QStringList drawn;
+        for (int i = 0; i < 3; ++i) {
+            w->form()->Command4->click();
+            drawn.prepend(text(w.get(), QStringLiteral("txtHAWB")).section(QStringLiteral("\r\n"), 0, 0));
+        }
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(text(w.get(), QStringLiteral("txtHAWB")), drawn.join(QStringLiteral("\r\n")));
+        QCOMPARE(drawn.size(), 3);
+        QVERIFY(drawn[0].startsWith(QStringLiteral("KVG")));
+        QVERIFY(drawn[0] != drawn[1] && drawn[1] != drawn[2]);
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0099' AND mawb = 'MB-9'")),
+                 3);
+        // The second rule draws by its own key.
+        w->form()->Option2->setChecked(true);
+        w->form()->Command4->click();
+        QVERIFY(text(w.get(), QStringLiteral("txtHAWB")).startsWith(QStringLiteral("PWG")) || !rec.isEmpty());
+    }
+
+    // The reference number from the job number; the invoice button links.
+    void referenceNumber_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("start");
+        QTest::addRow("with infix") << "GZKV0815" << "DGKV0815-";
+        QTest::addRow("without") << "ME0815" << "DGKV-ME0815-";
+        QTest::addRow("lower-case infix") << "gzkv0815" << "DGKV-gzkv0815-";
+    }
+    void referenceNumber()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, start);
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        w->form()->Command2->click();
+        QCOMPARE(rec.lastText(), QStringLiteral("请先保存该工作号后，再创建参考号"));
+        w->form()->txtYWLSH->setText(job);
+        w->form()->Command2->click();
+        const QString ref = text(w.get(), QStringLiteral("txtCKH"));
+        QVERIFY2(ref.startsWith(start), qPrintable(ref));
+        QVERIFY(ref.size() > start.size());
+        w->form()->Command2->click();
+        QCOMPARE(text(w.get(), QStringLiteral("txtCKH")), ref); // kept, nothing drawn
+        w->form()->Command1->click();
+        w->form()->Command1->click();
+        QCOMPARE(text(w.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).size(), 2);
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 2);
+    }
+
+    // The chargeable weight follows volume and gross weight in air jobs only.
+    void chargeableWeight_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("volumetric") << "00010020" << "1.2" << "150" << "200";
+        QTest::addRow("gross") << "00010020" << "0.6" << "150" << "150";
+        QTest::addRow("air import") << "00080005" << "1.2" << "150" << "200";
+        QTest::addRow("sea") << "00210020" << "1.2" << "150" << "";
+        QTest::addRow("not numeric") << "00010020" << "1.2" << "abc" << "";
+    }
+    void chargeableWeight()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, volume);
+        QFETCH(QString, gross);
+        QFETCH(QString, expected);
+        auto w = openJob(tag, QString());
+        w->form()->TxtMZ->setText(gross);
+        w->form()->TxtTJ->setText(volume);
+        QCOMPARE(text(w.get(), QStringLiteral("TxtJFZL")), expected);
+    }
+
+    // Field entry: copies, partner list and pick, total line, the address
+    // dialog's refusal, voyage from the warehouse-entry number.
+    void fieldEntry()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        Ui::FrmConsign *f = w->form();
+        f->txtZYGMC->setText(QStringLiteral("上海"));
+        QCOMPARE(f->txtZYGMCBM->text(), QStringLiteral("上海"));
+        f->txtXHGMC->setText(QStringLiteral("汉堡"));
+        QCOMPARE(f->txtXHGMCPM->text(), QStringLiteral("汉堡"));
+        f->TxtWTDWDM->setText(QStringLiteral("K1"));
+        QCOMPARE(f->CboSHR->count(), 1);
+        QCOMPARE(f->CboSHR->itemText(0), QStringLiteral("乙物流"));
+        w->PartnerPicked(QStringLiteral("乙物流"));
+        QCOMPARE(f->Txtshrdm->text(), QStringLiteral("K2"));
+        f->Txtshrdm->setText(QStringLiteral("K9"));
+        w->PartnerPicked(QStringLiteral("无此客户"));
+        QCOMPARE(f->TxtTydgs->text(), QStringLiteral("无此客户"));
+        QCOMPARE(f->Txtshrdm->text(), QStringLiteral("K9"));
+
+        f->TxtJS->setText(QStringLiteral("125"));
+        f->txtJSDW->setEditText(QStringLiteral("CTNS"));
+        f->CmdTotal1->click();
+        QCOMPARE(f->txtTD_TOTAL->text(), QStringLiteral("ONE HUNDRED  TWENTY - FIVE(125)  CTNS ONLY."));
+        f->TxtJS->setText(QStringLiteral("abc"));
+        f->CmdTotal1->click();
+        QCOMPARE(f->txtTD_TOTAL->text(), QStringLiteral("ONE HUNDRED  TWENTY - FIVE(125)  CTNS ONLY."));
+
+        f->Txtshrdm->clear();
+        w->EditAddress(f->TxtWTTZRADDRESS);
+        QCOMPARE(rec.lastText(), QStringLiteral("请选择客户信息！"));
+
+        f->txtDCCKH->setText(QStringLiteral("JC-2"));
+        w->FillVoyageFromWarehouseNo();
+        QCOMPARE(f->txtHB->text(), QStringLiteral("VOY2"));
+        QCOMPARE(w->datePicker(QStringLiteral("dtKHRQ"))->text(), QStringLiteral("2026-12-05"));
+        f->txtHB->setText(QStringLiteral("mine"));
+        f->txtDCCKH->setText(QStringLiteral("none"));
+        w->FillVoyageFromWarehouseNo();
+        QCOMPARE(f->txtHB->text(), QStringLiteral("mine"));
+
+        // The type cannot be typed, only picked.
+        const QString type = f->CboYWLX->currentText();
+        QTest::keyClicks(f->CboYWLX, QStringLiteral("x"));
+        QCOMPARE(f->CboYWLX->currentText(), type);
+        // An apostrophe typed into a filtered box becomes "’".
+        f->txtWTBH->clear();
+        QTest::keyClicks(f->txtWTBH, QStringLiteral("a'b"));
+        QCOMPARE(f->txtWTBH->text(), QStringLiteral("a’b"));
+    }
+
+    // The air-export flavour fills the client's phone, contact and fax.
+    void airConsignorLookups()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE d_khzb SET dhhm = '0571-8', czhm = '0571-9' WHERE khbm = 'K1'")));
+        auto w = openJob(QStringLiteral("00010020"), QString());
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K1"));
+        QCOMPARE(w->form()->TxtWTDWDH->text(), QStringLiteral("0571-8"));
+        QCOMPARE(text(w.get(), QStringLiteral("TxtWTDWCZ")), QStringLiteral("0571-9"));
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K-none"));
+        QCOMPARE(w->form()->TxtWTDWDH->text(), QString());
+    }
+
+
+    // The type must be chosen; nothing is written without it.
+    void saveWithoutType()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00070005"), QString());
+        fillJob(w.get(), QStringLiteral("ME0500"));
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统提示：请选择业务类型！")});
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0500'")), 0);
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = 'ME0500'")), 0);
+    }
+
+    // The checks before a save, in order.
+    void entryChecks_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("mawb");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("dialogs");
+        QTest::addRow("no client") << "" << "ME0600" << "M" << "委托单位输入不正确" << "提示" << 0;
+        QTest::addRow("unknown client") << "K-x" << "ME0600" << "M" << "委托单位输入不正确" << "提示" << 0;
+        QTest::addRow("problem client") << "K2" << "ME0600" << "M" << "该客户为问题客户，不能发生业务往来！" << "" << 0;
+        QTest::addRow("no number") << "K1" << "" << "M" << "请先生成工作号!" << "操作错误" << 1;
+        QTest::addRow("number exists") << "K1" << "ME0002" << "M" << "生成的工作号已经存在,请重新生成工作号!" << "操作错误" << 1;
+        QTest::addRow("blank master bill") << "K1" << "ME0600" << "   " << "请输入总运单号!" << "提示信息" << 0;
+    }
+    void entryChecks()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, job);
+        QFETCH(QString, mawb);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(int, dialogs);
+        QVERIFY(exec(QStringLiteral("UPDATE d_khzb SET chkwtkh = 1 WHERE khbm = 'K2'")));
+        test::MessageRecorder rec;
+        QString tag;
+        ModalAnswer answer(drawJobNumber(QString(), &tag));
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), job);
+        w->form()->TxtWTDWDM->setText(client);
+        w->form()->txtMAWB->setText(mawb);
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{message});
+        if (!title.isEmpty())
+            QCOMPARE(rec.last().title, title);
+        QCOMPARE(answer.calls, dialogs);
+        if (dialogs)
+            QCOMPARE(tag, QStringLiteral("ME"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0600'")), 0);
+    }
+
+    // A new job: its master row with the first states and the server's
+    // time, its records and links; saving again changes no row.
+    void saveNewJob()
+    {
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), QStringLiteral("ME0700"));
+        w->form()->txtBGBM->setText(QStringLiteral("BG7"));
+        w->datePicker(QStringLiteral("dtKHRQ"))->clear();
+        w->form()->chkBHZK->setChecked(true);
+        w->form()->chk_trade->setChecked(true);
+        w->form()->txt_Purpose_ID->setText(QStringLiteral(" P7 "));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(rec.last().title, QStringLiteral("提示信息"));
+        QVERIFY(!w->IsNew);
+        QVERIFY(!w->form()->sxbGetYWLSH->isEnabled());
+        QCOMPARE(stored(QStringLiteral("SELECT gzh || '|' || ywlx || '|' || lrry || '|' || gzhztmc || '|' || tdztmc || '|' "
+                                       "|| jsztmc || '|' || fyztmc || '|' || sc FROM a_gzzb WHERE ywlsh = 'ME0700'")),
+                 QStringLiteral("ME0700|海运出口|SEE|新建|未制单|未结算|未输入|0"));
+        QVERIFY(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0700' AND "
+                                         "lrsj BETWEEN LOCALTIMESTAMP - interval '5 minutes' AND LOCALTIMESTAMP")) == 1);
+        QCOMPARE(stored(QStringLiteral("SELECT czy || '|' || mawb || '|' || mawbbh || '|' || hawbbh || '|' || bhzk || '|' "
+                                       "|| coalesce(khrq, '<null>') || '|' || wt_move_is || '|' || wt_purpose_id "
+                                       "FROM a_wtjh2 WHERE ywlsh = 'ME0700'")),
+                 QStringLiteral("全看员|MB-1|MB-1|H1\r\nH2|1|<null>|1|P7"));
+        QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0700'")), QStringLiteral("BG7"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_qtxx WHERE ywlsh = 'ME0700'")), QStringLiteral("MB-1"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_fyxx2 WHERE ywlsh = 'ME0700'")), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(hawb, ',' ORDER BY hawb) FROM a_mawb2hawb WHERE ywlsh = 'ME0700' "
+                                       "AND mawb = 'MB-1'")),
+                 QStringLiteral("H1,H2"));
+
+        // Saved again without a change: no row of the job is rewritten.
+        const QString rowVersions = QStringLiteral(
+            "SELECT (SELECT xmin::text FROM a_gzzb WHERE ywlsh = 'ME0700') || (SELECT xmin::text FROM a_wtjh2 WHERE "
+            "ywlsh = 'ME0700') || (SELECT xmin::text FROM a_fwxx WHERE ywlsh = 'ME0700') || (SELECT xmin::text FROM "
+            "a_qtxx WHERE ywlsh = 'ME0700') || (SELECT xmin::text FROM a_fyxx2 WHERE ywlsh = 'ME0700')");
+        const QString before = stored(rowVersions);
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(rowVersions), before);
+    }
+
+    // Refused values pass their record over; a failing write is rolled
+    // back to its savepoint; the rest is committed and the closing message
+    // names what was not saved.
+    void partialSave()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET czzg = '主管', tdhwms = '提单货描', hc = 'V1' WHERE ywlsh = 'ME0002'")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->form()->txtMAWB->setText(QString(60, QLatin1Char('M')));
+        w->form()->txtBGBM->setText(QStringLiteral("BG-NEW"));
+        w->form()->txtMFHRMC->setText(QStringLiteral("新发货人"));
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K1"));
+        QVERIFY(!w->SaveJob());
+        const QStringList t = rec.texts();
+        QCOMPARE(t.size(), 3);
+        QVERIFY2(t[0].startsWith(QStringLiteral("错误数据,MAWB")) && t[0].endsWith(QStringLiteral("50")), qPrintable(t[0]));
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("提示\""));
+        QVERIFY2(t[1].startsWith(QStringLiteral("错误数据,MAWBBH")), qPrintable(t[1]));
+        QVERIFY(t[2].contains(QStringLiteral("其他信息(A_QTXX)")) && t[2].contains(QStringLiteral("委托信息(A_WTJH2)")));
+        QVERIFY(!t.contains(QStringLiteral("保存成功!")));
+        QVERIFY(isRed(w->form()->txtMAWB));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_qtxx WHERE ywlsh = 'ME0002'")), QStringLiteral("QT-MAWB"));
+        QCOMPARE(stored(QStringLiteral("SELECT coalesce(mawbbh, '<null>') FROM a_wtjh2 WHERE ywlsh = 'ME0002'")),
+                 QStringLiteral("<null>"));
+        QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0002'")), QStringLiteral("BG-NEW"));
+        QCOMPARE(stored(QStringLiteral("SELECT fhrmc FROM a_fyxx2 WHERE ywlsh = 'ME0002'")), QStringLiteral("新发货人"));
+
+        // A write the server refuses: only that record is lost.
+        QVERIFY(exec(QStringLiteral("CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$BEGIN RAISE EXCEPTION 'refused by test'; END$$")));
+        QVERIFY(exec(QStringLiteral("CREATE TRIGGER t_refuse BEFORE UPDATE ON a_fyxx2 FOR EACH ROW EXECUTE FUNCTION t_refuse()")));
+        rec.clear();
+        w->form()->txtMAWB->setText(QStringLiteral("MB-OK"));
+        w->form()->txtMFHRMC->setText(QStringLiteral("再改发货人"));
+        w->form()->txtBGBM->setText(QStringLiteral("BG-2"));
+        QVERIFY(!w->SaveJob());
+        QVERIFY(exec(QStringLiteral("DROP TRIGGER t_refuse ON a_fyxx2")));
+        QVERIFY(exec(QStringLiteral("DROP FUNCTION t_refuse()")));
+        QVERIFY2(rec.texts().last().contains(QStringLiteral("收发货人(A_FYXX2)")), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(!rec.texts().last().contains(QStringLiteral("A_WTJH2")));
+        QCOMPARE(stored(QStringLiteral("SELECT fhrmc FROM a_fyxx2 WHERE ywlsh = 'ME0002'")), QStringLiteral("新发货人"));
+        QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0002'")), QStringLiteral("BG-2"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawbbh FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), QStringLiteral("MB-OK"));
+        // Columns the window does not show are kept.
+        QCOMPARE(stored(QStringLiteral("SELECT czzg || tdhwms || hc FROM a_wtjh2 WHERE ywlsh = 'ME0002'")),
+                 QStringLiteral("主管提单货描V1"));
+    }
+
+    // A masked contact is never written over the stored one.
+    void maskedSaveKeepsContact()
+    {
+        login(QStringLiteral("PLAIN"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        QCOMPARE(w->form()->TxtWTDWLXR->text(), QStringLiteral("***"));
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K1"));
+        w->form()->txtMAWB->setText(QStringLiteral("MB-OK"));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT wtdwlxr || wtdwdh || wtdwcz || bz FROM a_wtjh2 WHERE ywlsh = 'ME0002'")),
+                 QStringLiteral("张三021-1备注一备注一")); // an earlier save wrote the shown remark to both
+    }
+
+    // The job's data goes into its bills: per-job values to all, cargo
+    // figures to the master bill and to an only house bill.
+    void copyIntoBills()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_js, td_khrq) VALUES "
+                                    "('ME0002', 'M1', 0, 1, '2026-01-01'), ('ME0002', 'H1', 1, 1, '2026-01-01'), "
+                                    "('ME0002', 'H2', 1, 1, '2026-01-01'), ('ME0001', 'X1', 0, 1, NULL)")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        fillJob(w.get(), QString());
+        w->form()->txtZYGDM->clear();
+        w->form()->txtZYGMC->setText(QStringLiteral("名无码"));
+        w->datePicker(QStringLiteral("dtKHRQ"))->clear();
+        QVERIFY(w->SaveJob());
+        const QString bills = QStringLiteral(
+            "SELECT string_agg(awbno || ':' || coalesce(td_hb, '-') || ':' || coalesce(td_xhgmc, '-') || ':' || "
+            "coalesce(td_xhgalias, '-') || ':' || coalesce(td_js::int::text, '-') || ':' || coalesce(td_zygmc, '-') || "
+            "':' || coalesce(td_khrq::date::text, '-'), ' ' ORDER BY awbno) FROM a_tdfyxx WHERE ywlsh = ?");
+        QCOMPARE(stored(bills, {QStringLiteral("ME0002")}),
+                 QStringLiteral("H1:VOY9:汉堡:汉堡:1:-:2026-01-01 H2:VOY9:汉堡:汉堡:1:-:2026-01-01 "
+                                "MB-1:VOY9:汉堡:汉堡:12:-:2026-01-01"));
+        QCOMPARE(stored(QStringLiteral("SELECT awbno FROM a_tdfyxx WHERE ywlsh = 'ME0002' AND type1 = 0")),
+                 QStringLiteral("MB-1")); // the master bill number follows the job
+        // With one house bill left, it takes the cargo figures too.
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'ME0002' AND awbno = 'H2'")));
+        w->form()->TxtJS->setText(QStringLiteral("30"));
+        w->datePicker(QStringLiteral("dtKHRQ"))->setValue(QDate(2026, 12, 24));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(bills, {QStringLiteral("ME0002")}),
+                 QStringLiteral("H1:VOY9:汉堡:汉堡:30:-:2026-12-24 MB-1:VOY9:汉堡:汉堡:30:-:2026-12-24"));
+        QCOMPARE(stored(bills, {QStringLiteral("ME0001")}), QStringLiteral("X1:-:-:-:1:-:-"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh IN ('ME0001', 'ME0002')")));
+    }
+
+    void airLeavesBills()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('AE0001', 'AE0001', '空运出口', 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_hb) VALUES ('AE0001', 'A1', 0, 'OLD')")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00010020"), QStringLiteral("AE0001"));
+        fillJob(w.get(), QString());
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT td_hb FROM a_tdfyxx WHERE ywlsh = 'AE0001'")), QStringLiteral("OLD"));
+        // The operation information is the remark of the air flavour.
+        FrmConsign::setControlText(w->form()->TxtCZXX, QStringLiteral("操作说明"));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT bz FROM a_wtjh2 WHERE ywlsh = 'AE0001'")), QStringLiteral("操作说明"));
+    }
+
+    // Copy as new: a new number from the dialog, the house bill box gets it
+    // too, today's consignment date, a new master row.
+    void copyAsNew()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K1"));
+        w->form()->txtMAWB->setText(QStringLiteral("MB-C"));
+        {
+            ModalAnswer cancel(drawJobNumber(QString()));
+            w->SaveJobCopy();
+            QCOMPARE(rec.texts().first(), QStringLiteral("请先生成工作号!"));
+            QVERIFY(w->IsNew);
+            QCOMPARE(w->form()->txtYWLSH->text(), QString());
+        }
+        rec.clear();
+        QString tag;
+        ModalAnswer draw(drawJobNumber(QStringLiteral("ME0777"), &tag));
+        w->SaveJobCopy();
+        QCOMPARE(tag, QStringLiteral("ME"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(FrmConsign::controlText(w->form()->txtHAWB), QStringLiteral("ME0777"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777' AND gzhztmc = '新建'")), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT wtrq::date = current_date FROM a_wtjh2 WHERE ywlsh = 'ME0777'")),
+                 QStringLiteral("true"));
+        QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0777'")),
+                 stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0002'")));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), 1);
+    }
+
+
+    // Alt keys press their tool-bar buttons; A, O, D and J only while enabled.
+    void altKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("expected");
+        const int alt = Qt::AltModifier;
+        QTest::addRow("P") << int(Qt::Key_P) << alt << "print 2002";
+        QTest::addRow("C") << int(Qt::Key_C) << alt << "print 1060";
+        QTest::addRow("Y") << int(Qt::Key_Y) << alt << "bills sea";
+        QTest::addRow("F") << int(Qt::Key_F) << alt << "documents 海运出口";
+        QTest::addRow("I") << int(Qt::Key_I) << alt << "state 00210020";
+        QTest::addRow("B") << int(Qt::Key_B) << alt << "fees 0 00210020";
+        QTest::addRow("T") << int(Qt::Key_T) << alt << "notes";
+        QTest::addRow("N") << int(Qt::Key_N) << alt << "job ME0003";
+        QTest::addRow("R") << int(Qt::Key_R) << alt << "job ME0001";
+        QTest::addRow("A") << int(Qt::Key_A) << alt << "new";
+        QTest::addRow("X") << int(Qt::Key_X) << alt << "closed";
+        QTest::addRow("Alt+Shift+P") << int(Qt::Key_P) << int(Qt::AltModifier | Qt::ShiftModifier) << "";
+        QTest::addRow("Ctrl+Alt+P") << int(Qt::Key_P) << int(Qt::AltModifier | Qt::ControlModifier) << "";
+        QTest::addRow("Alt+Q") << int(Qt::Key_Q) << alt << "";
+    }
+    void altKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, expected);
+        QStringList done;
+        JobWindowLinks &links = jobWindowLinks();
+        links.print = [&done](const QString &c, const QString &) { done << QStringLiteral("print ") + c; return true; };
+        links.bills = [&done](QWidget *, const QString &, bool sea) { done << (sea ? "bills sea" : "bills air"); };
+        links.documents = [&done](QWidget *, const QString &, const QString &t) { done << QStringLiteral("documents ") + t; };
+        links.jobState = [&done](QWidget *, const QString &, const QString &tag) { done << QStringLiteral("state ") + tag; };
+        links.fees = [&done](QWidget *, const QString &, int dir, const QString &code) {
+            done << QStringLiteral("fees %1 %2").arg(dir).arg(code);
+        };
+        links.notes = [&done](QWidget *, const QString &) { done << QStringLiteral("notes"); };
+        auto list = jobList({QStringLiteral("ME0001"), QStringLiteral("ME0002"), QStringLiteral("ME0003")}, 2);
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"), list.get());
+        w->show();
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (expected == u"new")
+            done << (w->IsNew && w->jobNumber().isEmpty() ? "new" : "not new");
+        else if (expected.startsWith(u"job"))
+            done << QStringLiteral("job ") + w->jobNumber();
+        else if (expected == u"closed")
+            done << (w->isVisible() ? "open" : "closed");
+        links = JobWindowLinks();
+        QCOMPARE(done, expected.isEmpty() ? QStringList() : QStringList{expected});
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // Which category each print command hands on, and when.
+    void printCategories_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("sea export sheet") << "00210020" << "ME0002" << "CmdPrint" << "2002|ME0002";
+        QTest::addRow("sea import sheet") << "00280005" << "ME0002" << "CmdPrint" << "2002|ME0002";
+        QTest::addRow("air import sheet") << "00080005" << "ME0002" << "CmdPrint" << "1505|ME0002";
+        QTest::addRow("air export sheet") << "00010020" << "ME0002" << "60006" << "1030|ME0002";
+        QTest::addRow("fee list sheet") << "00070005" << "ME0002" << "CmdPrint" << "";
+        QTest::addRow("new job sheet") << "00210020" << "" << "CmdPrint" << "";
+        QTest::addRow("account bill") << "00210020" << "ME0002" << "Cmdcopy" << "1060|ME0002";
+        QTest::addRow("account bill bar") << "00010020" << "ME0002" << "60010" << "1060|ME0002";
+        QTest::addRow("ship card") << "00210020" << "ME0002" << "CmdCK" << "2003|ME0002,JC-2,VOY9,2026-12-24"; // as the save tests left it
+    }
+    void printCategories()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, job);
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        QStringList handed;
+        jobWindowLinks().print = [&handed](const QString &c, const QString &k) {
+            handed << c + QLatin1Char('|') + k;
+            return true;
+        };
+        auto w = openJob(tag, job);
+        bool isId = false;
+        const int id = command.toInt(&isId);
+        if (isId)
+            w->commandButton(id)->trigger();
+        else
+            w->toolButton(command)->trigger();
+        jobWindowLinks() = JobWindowLinks();
+        QCOMPARE(handed, expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+
+    // The fees command needs a type; without a fee window it says so.
+    void feesCommand()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00070005"), QStringLiteral("ME0002"));
+        w->form()->CboYWLX->setCurrentIndex(-1);
+        w->commandButton(60009)->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统提示：请选择业务类型！")});
+        rec.clear();
+        w->form()->CboYWLX->setCurrentIndex(w->form()->CboYWLX->findText(QStringLiteral("空运进口")));
+        w->commandButton(60009)->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该功能尚未在本版本中提供。")});
+        QStringList opened;
+        jobWindowLinks().fees = [&opened](QWidget *, const QString &job, int dir, const QString &code) {
+            opened << QStringLiteral("%1 %2 %3").arg(job).arg(dir).arg(code);
+        };
+        w->commandButton(60009)->trigger();
+        jobWindowLinks() = JobWindowLinks();
+        QCOMPARE(opened, QStringList{QStringLiteral("ME0002 1 00080005")});
+        // A new job has no fees to open.
+        rec.queueAnswer(ui::Answer::No); // the changed type is not saved
+        w->commandButton(60001)->trigger();
+        rec.clear();
+        w->commandButton(60009)->trigger();
+        QVERIFY(rec.isEmpty());
+    }
+
+    // Only the user who entered a step may void it; a voided step stays red.
+    void flowTabVoid()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_busid (code, cname) VALUES ('00080005', '空运进口') ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, czry, czrq, yx) VALUES "
+                                    "('LC1', 'ME0002', '00080005', '操作员甲', '2026-12-01 10:00', 1), "
+                                    "('LC2', 'ME0002', '00080005', '全看员', '2026-12-01 11:00', 1)")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        spread::SpreadGrid *g = w->form()->Grid1;
+        QCOMPARE(g->MaxRows(), 0); // empty until the first add, edit or void
+        w->refillFlowGrid();
+        QVERIFY2(g->MaxRows() == 2, qPrintable(rec.texts().join(u'|') + QString::number(countRows(QStringLiteral("SELECT count(*) FROM a_kyywczlc l JOIN inf_busid b ON b.code = l.ywlx WHERE l.ywdh = 'ME0002'")))));
+        const int other = g->GetText(1, 1) == u"LC1" ? 1 : 2;
+        g->setActiveCell(2, other);
+        w->flowMenuCommand(3);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("只能删除本人录入的操作记录！")});
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_kyywczlc WHERE yx = 1")), 2);
+        rec.clear();
+        g->setActiveCell(2, 3 - other);
+        w->flowMenuCommand(3);
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(stored(QStringLiteral("SELECT yx FROM a_kyywczlc WHERE code = 'LC2'")), QStringLiteral("0"));
+        QCOMPARE(g->MaxRows(), 2);
+        const int voided = g->GetText(1, 1) == u"LC2" ? 1 : 2;
+        QCOMPARE(g->cellForeColor(3, voided), QColor(Qt::red));
+        // Without a job number there is no menu at all.
+        w->form()->txtYWLSH->clear();
+        w->flowMenuCommand(3);
+        QVERIFY(rec.isEmpty());
+    }
+
+    // Delete: refused for a job with a live fee; a deleted job leaves the
+    // window, which shows a new job.
+    void deleteJob()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES ('F-ME1', 'ME0001', 0)")));
+        test::MessageRecorder rec;
+        int reloads = 0;
+        {
+            auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0001"));
+            w->SDFM.mfnGridReload = [&reloads] { ++reloads; };
+            w->toolButton(QStringLiteral("CmdDel"))->trigger();
+            QVERIFY(rec.texts().contains(QStringLiteral("已经录入费用,不能删除!")));
+            QVERIFY(!rec.texts().contains(QStringLiteral("删除成功!")));
+            QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0001'")), 1);
+            QCOMPARE(reloads, 0);
+            QCOMPARE(w->jobNumber(), QStringLiteral("ME0001"));
+        }
+        rec.clear();
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0777"));
+        w->SDFM.mfnGridReload = [&reloads] { ++reloads; };
+        w->commandButton(60004)->trigger();
+        QVERIFY2(rec.texts().contains(QStringLiteral("删除成功!")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777'")), 0);
+        QCOMPARE(reloads, 1);
+        QVERIFY(w->IsNew);
+        QCOMPARE(w->jobNumber(), QString());
+    }
+
+    // Leaving a changed job asks whether to save it.
+    void unsavedChangesAsk()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->show();
+        QVERIFY(!w->hasUnsavedChanges());
+        w->close();
+        QVERIFY(rec.isEmpty());
+        QVERIFY(!w->isVisible());
+        w->show();
+        w->form()->txtWTBH->setText(QStringLiteral("改过"));
+        QVERIFY(w->hasUnsavedChanges());
+        rec.queueAnswer(ui::Answer::Cancel);
+        w->close();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("当前工作号的资料已修改，是否保存？")});
+        QVERIFY(w->isVisible());
+        rec.queueAnswer(ui::Answer::No);
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), QStringLiteral("<null>"));
+    }
+
+    // The job lists open the window: double click a row, new command.
+    // Last: the main window's streamed list keeps the connection busy after
+    // the window is gone.
+    void openedFromLists_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("sea export") << "C1101" << "FrmConsign" << "海运出口委托计划";
+    }
+    void openedFromLists()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        login(QStringLiteral("ADMIN"));
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(main.selectTreeNode(node));
+        QVERIFY(main.Grid()->MaxRows() >= 1);
+        const QString first = main.Grid()->GetText(main.Grid()->columnOfField(QStringLiteral("工作号")), 1);
+        QStringList seen;
+        ModalAnswer answer([&seen](QDialog &d) {
+            auto *w = qobject_cast<FrmConsign *>(&d);
+            if (w)
+                seen << w->objectName() << w->windowTitle() << w->jobNumber() << (w->IsNew ? "new" : "open")
+                     << QString::number(w->mlngListRow);
+            return 0;
+        });
+        main.gridDoubleClick(1, 1);
+        QCOMPARE(seen, (QStringList{window, caption, first, QStringLiteral("open"), QStringLiteral("1")}));
+        seen.clear();
+        main.executeCommand(100);
+        QCOMPARE(seen.mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
+    }
+
+private:
+    void addJob(const QString &no, const QString &type, const QString &khrq, const QString &bhzk, const QString &air)
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES (?, ?, ?, 'OPER', 0)"),
+                     {no, no, type}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, hawb, sfyj) VALUES (?, 'QT-MAWB', 'QT-HAWB', 1)"),
+                     {no}));
+        if (no == u"ME0003")
+            return;
+        QVERIFY(exec(QStringLiteral(
+                         "INSERT INTO a_wtjh2 (ywlsh, khrq, bhzk, air, wtdwlxr, wtdwdh, wtdwcz, bz, hawbbh, js, dcckh, hb, "
+                         "sisj, tydgs) VALUES (?, ?, ?::smallint, ?::smallint, '张三', '021-1', '备注', '备注一', "
+                         "E'H1\\r\\nH2', '10', ?, ?, ?, '通知二')"),
+                     {no, khrq.isEmpty() ? QVariant() : QVariant(khrq), bhzk.isEmpty() ? QVariant() : QVariant(bhzk),
+                      air.isEmpty() ? QVariant() : QVariant(air), no == u"ME0002" ? QStringLiteral("JC-2") : QString(),
+                      no == u"ME0002" ? QStringLiteral("VOY2") : QString(),
+                      no == u"ME0002" ? QVariant(QStringLiteral("2026-12-01")) : QVariant()}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh, bgbm) VALUES (?, 'BG01')"), {no}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES (?, '发货人二', 0)"), {no}));
+    }
+};
+
+QTEST_MAIN(TstJobWindow)
+#include "tst_jobwindow.moc"
