@@ -32,10 +32,7 @@ PGconn *rowReaderConn(Connection &c)
 {
     if (!c.isOpen())
         return nullptr;
-    const QVariant h = c.database().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(h.constData());
+    return static_cast<PGconn *>(c.nativeHandle());
 }
 
 } // namespace
@@ -99,6 +96,25 @@ QByteArray serverText(const QVariant &v)
 }
 
 bool RowReader::exec(const QString &sql, const QVariantList &params)
+{
+    // A link that broke (the server restarted) is opened again, and a
+    // reading that failed with it is tried once more outside a transaction.
+    if (m_connection.linkBroken() && !m_connection.restoreLink()) {
+        m_error = m_connection.lastError();
+        return false;
+    }
+    if (execOnce(sql, params))
+        return true;
+    if (!m_connection.linkBroken())
+        return false;
+    if (!m_connection.restoreLink()) {
+        m_error = m_connection.lastError();
+        return false;
+    }
+    return execOnce(sql, params);
+}
+
+bool RowReader::execOnce(const QString &sql, const QVariantList &params)
 {
     finish();
     m_error = {};
