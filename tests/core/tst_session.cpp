@@ -120,7 +120,8 @@ private slots:
         auto *frame = qobject_cast<mainwindow::MDIFrmMain *>(main);
         QVERIFY(frame);
         QVERIFY(!frame->menuItemTexts().isEmpty());
-        QVERIFY(frame->mfnGridReload());
+        frame->ComboState_Change();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
         // Reads and writes, but never changes the structure.
         QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_user SET email = ? WHERE userid = 'wang'"), {QStringLiteral("w@x.cn")}));
         QVERIFY(!core::Db().execute(QStringLiteral("CREATE TABLE t_intruder (n integer)")));
@@ -178,7 +179,7 @@ private slots:
         test::MessageRecorder rec;
         QVERIFY(sessionEndAll(admin, owner.database));
         QVERIFY(core::IsConnected());
-        QVERIFY(frame->mfnGridReload());
+        frame->ComboState_Change();
         QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {QStringLiteral("wang")}).toString(),
                  QStringLiteral("王操作"));
@@ -194,20 +195,27 @@ private slots:
         db::Connection maintenance;
         QVERIFY(maintenance.open(test::serverParams()));
         const QString away = owner.database + QStringLiteral("_away");
+        QVERIFY(maintenance.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(away)));
         QVERIFY(sessionEndAll(maintenance, owner.database));
         admin.close();
-        QVERIFY2(maintenance.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(owner.database, away)),
-                 qPrintable(maintenance.lastError().message));
+        bool renamed = false;
+        const auto comeBack = qScopeGuard([&] {
+            if (renamed)
+                maintenance.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(away, owner.database));
+            admin.open(owner);
+        });
+        renamed = maintenance.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(owner.database, away));
+        QVERIFY2(renamed, qPrintable(maintenance.lastError().message));
         {
             test::MessageRecorder rec;
-            QVERIFY(!frame->mfnGridReload());
+            frame->ComboState_Change();
             QCOMPARE(rec.count(), 1);
             QVERIFY2(rec.lastText().contains(QStringLiteral("无法连接数据库服务器")), qPrintable(rec.lastText()));
         }
         QVERIFY(maintenance.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(away, owner.database)));
-        QVERIFY(admin.open(owner));
+        renamed = false;
         test::MessageRecorder rec;
-        QVERIFY(frame->mfnGridReload());
+        frame->ComboState_Change();
         QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
     }
 
