@@ -129,6 +129,18 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         m_connection.setLastError(m_error);
         return false;
     }
+    // A query the driver still streams (forward-only, not read to its end)
+    // keeps the link busy: the driver finishes it before its next statement.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        m_connection.execute(QStringLiteral("SELECT 1"));
+        conn = rowReaderConn(m_connection);
+        m_conn = conn;
+        if (!conn) {
+            m_error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+            m_connection.setLastError(m_error);
+            return false;
+        }
+    }
     const QByteArray text = numberPlaceholders(sql);
     std::vector<QByteArray> values;
     values.reserve(size_t(params.size()));
