@@ -760,8 +760,10 @@ void zvEdit::typeAhead()
 
 bool zvEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    // The event first: comparing with the guarded pointer casts it, which is
+    // wrong while the list is being destroyed.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && watched == m_list) {
         m_list->close(); // the list view keeps Escape to itself
         return true;
     }

@@ -6,6 +6,8 @@
 #include <QScopeGuard>
 #include <QMap>
 
+#include "platform/db/SqlIdentifier.h"
+
 namespace vt::schema {
 namespace {
 
@@ -14,18 +16,31 @@ QString streamName(Stream s)
     return s == Stream::Schema ? QStringLiteral("schema") : QStringLiteral("demo");
 }
 
-// File number -> resource path, from names like "0003_finance.sql".
-QMap<int, QString> files(Stream s)
+QString resourceFolder(Stream s)
 {
-    QMap<int, QString> out;
-    const QString folder = QStringLiteral(":/db/") + streamName(s);
+    return QStringLiteral(":/db/") + streamName(s);
+}
+
+// File number -> paths, from names like "0003_finance.sql".
+QMap<int, QStringList> numberedFiles(const QString &folder)
+{
+    QMap<int, QStringList> out;
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         bool ok = false;
         const int n = name.section(QLatin1Char('_'), 0, 0).toInt(&ok);
         if (ok && n > 0)
-            out.insert(n, folder + QLatin1Char('/') + name);
+            out[n] << folder + QLatin1Char('/') + name;
     }
+    return out;
+}
+
+QMap<int, QString> files(const QString &folder)
+{
+    QMap<int, QString> out;
+    const auto all = numberedFiles(folder);
+    for (auto it = all.begin(); it != all.end(); ++it)
+        out.insert(it.key(), it.value().constFirst());
     return out;
 }
 
@@ -42,10 +57,52 @@ bool ensureVersionTable(db::Connection &c)
 
 } // namespace
 
+QString duplicateFileNumbers(const QString &folder)
+{
+    const auto all = numberedFiles(folder);
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it.value().size() > 1)
+            return QStringLiteral("%1 与 %2 使用同一编号 %3，无法确定执行顺序")
+                .arg(QFileInfo(it.value().at(0)).fileName(), QFileInfo(it.value().at(1)).fileName())
+                .arg(it.key());
+    }
+    return {};
+}
+
+QString newerDatabaseText(int database, int program)
+{
+    return QStringLiteral("数据库结构版本（%1）比本程序所知的版本（%2）新，请安装新版本的程序后再使用此帐套。")
+        .arg(database)
+        .arg(program);
+}
+
+QString needsAdministratorText(int database, int program)
+{
+    return QStringLiteral("数据库结构版本（%1）低于本程序所需的版本（%2），当前登录无权升级数据库结构。"
+                          "请由管理员运行安装程序 vantorra-setup 升级此帐套。")
+        .arg(database)
+        .arg(program);
+}
+
 int latestVersion(Stream stream)
 {
-    const auto f = files(stream);
+    const auto f = files(resourceFolder(stream));
     return f.isEmpty() ? 0 : f.lastKey();
+}
+
+VersionCheck checkVersion(db::Connection &c, Stream stream)
+{
+    VersionCheck v;
+    v.program = latestVersion(stream);
+    v.database = currentVersion(c, stream);
+    if (v.database < 0) {
+        v.error = c.lastError().message;
+        return v;
+    }
+    v.state = v.database == v.program ? VersionState::Current
+              : v.database < v.program ? VersionState::Behind
+                                       : VersionState::Ahead;
+    return v;
 }
 
 int currentVersion(db::Connection &c, Stream stream)
@@ -62,7 +119,30 @@ int currentVersion(db::Connection &c, Stream stream)
 
 UpdateResult update(db::Connection &c, Stream stream)
 {
+    return updateFrom(c, stream, resourceFolder(stream));
+}
+
+UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
+{
     UpdateResult r;
+    const auto all = files(folder);
+    r.error = duplicateFileNumbers(folder);
+    if (!r.error.isEmpty())
+        return r;
+    const int program = all.isEmpty() ? 0 : all.lastKey();
+    // A database already up to date needs nothing that only its owner may
+    // do: a working login signs in without any structure change.
+    const int before = currentVersion(c, stream);
+    if (before > program) {
+        r.fromVersion = r.toVersion = before;
+        r.error = newerDatabaseText(before, program);
+        return r;
+    }
+    if (before == program && before > 0) {
+        r.fromVersion = r.toVersion = before;
+        r.ok = true;
+        return r;
+    }
     if (!c.execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {kUpdateLock})) {
         r.error = c.lastError().message;
         return r;
@@ -70,6 +150,7 @@ UpdateResult update(db::Connection &c, Stream stream)
     const auto unlock = qScopeGuard([&c] { c.execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kUpdateLock}); });
     if (!ensureVersionTable(c)) {
         r.error = c.lastError().message;
+        r.permissionDenied = c.lastError().code == QLatin1String("42501");
         return r;
     }
     r.fromVersion = r.toVersion = currentVersion(c, stream);
@@ -77,7 +158,11 @@ UpdateResult update(db::Connection &c, Stream stream)
         r.error = c.lastError().message;
         return r;
     }
-    const auto all = files(stream);
+    // Another updater may have gone further while this one waited.
+    if (r.fromVersion > program) {
+        r.error = newerDatabaseText(r.fromVersion, program);
+        return r;
+    }
     for (auto it = all.upperBound(r.fromVersion); it != all.end(); ++it) {
         QFile f(it.value());
         if (!f.open(QIODevice::ReadOnly)) {
@@ -92,12 +177,58 @@ UpdateResult update(db::Connection &c, Stream stream)
                           {streamName(stream), it.key(), fileName})
             || !tx.commit()) {
             r.error = fileName + QStringLiteral(": ") + c.lastError().message;
+            r.permissionDenied = c.lastError().code == QLatin1String("42501");
             return r;
         }
         r.toVersion = it.key();
     }
     r.ok = true;
     return r;
+}
+
+bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!db::isPlainIdentifier(role) || role.contains(QLatin1Char('.')))
+        return fail(QStringLiteral("无效的登录名：%1").arg(role));
+    // Names and the password are quoted by the server (format %I / %L),
+    // never spliced in here.
+    auto run = [&](const QString &pattern, const QVariantList &values) {
+        const QVariant sql = c.scalar(QStringLiteral("SELECT format(") + pattern + QLatin1Char(')'), values);
+        return sql.isValid() && c.execute(sql.toString());
+    };
+    const QVariant exists = c.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {role});
+    if (!exists.isValid())
+        return fail(c.lastError().message);
+    if (exists.toInt() == 0) {
+        if (!run(QStringLiteral("'CREATE ROLE %I LOGIN PASSWORD %L', CAST(? AS text), CAST(? AS text)"),
+                 {role, password.isEmpty() ? QVariant() : QVariant(password)})
+            && c.lastError().code != QLatin1String("42710")) // made by a setup running beside this one
+            return fail(c.lastError().message);
+    } else if (!password.isEmpty()
+               && !run(QStringLiteral("'ALTER ROLE %I LOGIN PASSWORD %L', CAST(? AS text), CAST(? AS text)"), {role, password})) {
+        return fail(c.lastError().message);
+    }
+    const QStringList grants = {
+        QStringLiteral("'GRANT CONNECT, TEMPORARY ON DATABASE %I TO %I', current_database(), CAST(? AS text)"),
+        QStringLiteral("'GRANT USAGE ON SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %I', "
+                       "CAST(? AS text)"),
+        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %I', "
+                       "CAST(? AS text)"),
+        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT EXECUTE ON FUNCTIONS TO %I', CAST(? AS text)"),
+    };
+    for (const QString &g : grants)
+        if (!run(g, {role}))
+            return fail(c.lastError().message);
+    return true;
 }
 
 } // namespace vt::schema

@@ -15,12 +15,42 @@ struct UpdateResult {
     int fromVersion = 0;
     int toVersion = 0;
     QString error; // file and server text of the first failure
+    // The login may read and write but not change the structure.
+    bool permissionDenied = false;
 };
 
 // The highest file number the program carries for a stream.
 int latestVersion(Stream stream);
 // The version a database has reached (0 for a new one, -1 on error).
 int currentVersion(db::Connection &c, Stream stream);
+// Applies the files the database lacks. Refused, with the reason, when two
+// files share a number or when the database is ahead of the program.
 UpdateResult update(db::Connection &c, Stream stream = Stream::Schema);
+// The same from a folder of SQL files (tests).
+UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder);
+
+// Where a database stands against the program, without changing anything.
+enum class VersionState { Current, Behind, Ahead, Unreadable };
+struct VersionCheck {
+    VersionState state = VersionState::Unreadable;
+    int database = 0;
+    int program = 0;
+    QString error;
+};
+VersionCheck checkVersion(db::Connection &c, Stream stream = Stream::Schema);
+
+// "<a> 与 <b> 使用同一编号" for the first number two files of the folder
+// share; empty when every number is unique.
+QString duplicateFileNumbers(const QString &folder);
+
+// The texts shown for a database the program cannot use as it stands.
+QString newerDatabaseText(int database, int program);
+QString needsAdministratorText(int database, int program);
+
+// Creates (or keeps) the working login of an account-set database: it may
+// sign in, read and write every table and use the sequences and functions,
+// now and for tables later updates add, but not change the structure.
+// Run as the owner of the database's objects.
+bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error);
 
 } // namespace vt::schema

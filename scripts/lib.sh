@@ -27,6 +27,7 @@ vt_install_deps() {
 vt_build() {
   local extra=() targets=()
   [ -n "${CI:-}" ] && extra+=(-DCMAKE_UNITY_BUILD=ON)
+  [ -n "${VT_SANITIZE:-}" ] && extra+=(-DVT_SANITIZE=ON)
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
   cmake --build "$VT_BUILD" -j "$(nproc)" "${targets[@]}"

@@ -19,8 +19,10 @@ if [ ! -f "$pgdir/PG_VERSION" ]; then
 fi
 vt_pg_running "$pgdir" || vt_pg_start "$pgdir" 5432
 
+# The program signs in as the working login, which may read and write but
+# not change the structure; the owner login is for the setup only.
 "$VT_BUILD/bin/vantorra-setup" --server "$pgdir:5432" --database vantorra_demo --login vantorra \
-  --demo --account-set "演示帐套"
+  --working-login vantorra_user --demo --account-set "演示帐套"
 
 # The backup that "创建数据库与帐套名称" makes a new account set from.
 [ -f "$VT_BUILD/bin/vantorra-template.backup" ] ||

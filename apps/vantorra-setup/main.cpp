@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTextStream>
 
 using namespace vt;
@@ -29,36 +30,75 @@ bool fail(const QString &what)
     return false;
 }
 
+bool validDatabaseName(const QString &name)
+{
+    return db::isPlainIdentifier(name) && !name.contains(QLatin1Char('.'));
+}
+
+// A checked name as the server must see it: quoted, so that a mixed-case
+// name is created as written and found again under it.
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// Serialises setups that create databases on one server.
+constexpr qint64 kCreateLock = 0x76746372656174; // arbitrary, fixed
+
 // Creates the database when the server lacks it; `from` names a template.
 bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QString &from = QString())
 {
-    if (!db::isPlainIdentifier(target.database) || target.database.contains(QLatin1Char('.')))
-        return fail(QStringLiteral("invalid database name: %1").arg(target.database));
+    if (!validDatabaseName(target.database))
+        return fail(QStringLiteral("invalid database name: %1 (letters, digits and _ only, not starting with a digit)")
+                        .arg(target.database));
+    if (!from.isEmpty() && !validDatabaseName(from))
+        return fail(QStringLiteral("invalid database name for --copy-from: %1").arg(from));
+    if (!from.isEmpty() && from == target.database)
+        return fail(QStringLiteral("--copy-from names the database being created: %1").arg(from));
     db::ConnectionParams admin = target;
     admin.database = QStringLiteral("postgres");
     db::Connection c;
     if (!c.open(admin))
         return fail(QStringLiteral("cannot reach the server: %1").arg(c.lastError().message));
-    if (recreate && !c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(target.database)))
+    // Setups running at once on one server take turns: the second finds
+    // the database the first created instead of failing on a duplicate.
+    if (!c.execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {kCreateLock}))
         return fail(c.lastError().message);
-    const QVariant exists = c.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = lower(?)"), {target.database});
-    if (exists.isValid())
+    const auto unlock = qScopeGuard([&c] { c.execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kCreateLock}); });
+    if (recreate && !c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(target.database))))
+        return fail(c.lastError().message);
+    const QVariant exists = c.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {target.database});
+    if (!exists.isValid() && c.lastError().isError())
+        return fail(c.lastError().message);
+    if (exists.isValid()) {
+        if (!from.isEmpty())
+            return fail(QStringLiteral("database %1 exists already; it was not copied from %2 (use --recreate to replace it)")
+                            .arg(target.database, from));
         return true;
-    if (!from.isEmpty() && !db::isPlainIdentifier(from))
-        return fail(QStringLiteral("invalid database name: %1").arg(from));
-    QString sql = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(target.database);
+    }
+    if (!from.isEmpty()) {
+        const QVariant source = c.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {from});
+        if (!source.isValid())
+            return fail(QStringLiteral("database to copy from not found: %1").arg(from));
+    }
+    QString sql = QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName(target.database));
     if (!from.isEmpty())
-        sql = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(target.database, from);
-    if (!c.execute(sql))
+        sql = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quotedName(target.database), quotedName(from));
+    if (!c.execute(sql)) {
+        if (c.lastError().code == QLatin1String("42P04")) // made meanwhile by a setup on another machine
+            return true;
         return fail(c.lastError().message);
+    }
     return true;
 }
 
-bool updateDatabase(const db::ConnectionParams &target, bool demo)
+bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::ConnectionParams &working = {})
 {
     db::Connection c;
     if (!c.open(target))
         return fail(c.lastError().message);
+    if (!working.login.isEmpty() && working.login == target.login)
+        return fail(QStringLiteral("--working-login must differ from --login (the owner)"));
     schema::UpdateResult r = schema::update(c, schema::Stream::Schema);
     if (!r.ok)
         return fail(r.error);
@@ -68,6 +108,12 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo)
         if (!r.ok)
             return fail(r.error);
         err() << "demo rows " << r.fromVersion << " -> " << r.toVersion << Qt::endl;
+    }
+    if (!working.login.isEmpty()) {
+        QString why;
+        if (!schema::grantWorkingRole(c, working.login, working.password, &why))
+            return fail(QStringLiteral("working login %1: %2").arg(working.login, why));
+        err() << "working login " << working.login << " may read and write the tables" << Qt::endl;
     }
     return true;
 }
@@ -114,13 +160,21 @@ int main(int argc, char **argv)
                                         QStringLiteral("name"));
     const QCommandLineOption copyFrom(QStringLiteral("copy-from"),
                                       QStringLiteral("Create the database as a copy of this one."), QStringLiteral("name"));
+    const QCommandLineOption workingLogin(QStringLiteral("working-login"),
+                                          QStringLiteral("Create or keep this login for daily work: it may read and write "
+                                                         "the tables but not change the structure. The account set uses it."),
+                                          QStringLiteral("login"));
+    const QCommandLineOption workingPasswordEnv(QStringLiteral("working-password-env"),
+                                                QStringLiteral("Environment variable that holds the working login's password."),
+                                                QStringLiteral("var"));
     const QCommandLineOption recreate(QStringLiteral("recreate"), QStringLiteral("Drop the database first."));
     const QCommandLineOption testTemplate(QStringLiteral("template-for-tests"),
                                           QStringLiteral("Build the test template database on the server named by VT_TEST_PGHOST, VT_TEST_PGPORT and VT_TEST_PGUSER."));
     const QCommandLineOption templateBackup(QStringLiteral("template-backup"),
                                             QStringLiteral("Write the backup a new account set is created from."),
                                             QStringLiteral("file"));
-    p.addOptions({server, database, login, passwordEnv, demo, accountSet, copyFrom, recreate, testTemplate, templateBackup});
+    p.addOptions({server, database, login, passwordEnv, workingLogin, workingPasswordEnv, demo, accountSet, copyFrom, recreate,
+                  testTemplate, templateBackup});
     p.process(app);
 
     db::ConnectionParams target;
@@ -146,16 +200,23 @@ int main(int argc, char **argv)
     if (target.server.isEmpty() || target.database.isEmpty())
         return fail(QStringLiteral("--server and --database are required")) ? 0 : 2;
 
-    if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom)) || !updateDatabase(target, p.isSet(demo)))
+    db::ConnectionParams working = target;
+    working.login = p.value(workingLogin);
+    working.password = p.isSet(workingPasswordEnv)
+                           ? qEnvironmentVariable(p.value(workingPasswordEnv).toUtf8().constData())
+                           : QString();
+    if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom)) || !updateDatabase(target, p.isSet(demo), working))
         return 1;
 
     if (p.isSet(accountSet)) {
+        // The office signs in with the working login when there is one.
+        const db::ConnectionParams &daily = working.login.isEmpty() ? target : working;
         localstore::AccountSet set;
         set.name = p.value(accountSet);
         set.server = target.server;
         set.database = target.database;
-        set.login = target.login;
-        set.password = target.password;
+        set.login = daily.login;
+        set.password = daily.password;
         set.isDefault = true;
         localstore::AccountSetFile file;
         QString why;
@@ -165,7 +226,7 @@ int main(int argc, char **argv)
         // The print program signs in with the same login and, started by
         // hand, opens this database.
         localstore::ServerLinkFile link;
-        if (!link.write({target.login, target.password, target.server, target.database}, &why))
+        if (!link.write({daily.login, daily.password, target.server, target.database}, &why))
             return fail(why) ? 0 : 1;
         const QString pathFile = localstore::TemplatePathFile::defaultPath();
         if (!localstore::writeDatabaseLinkPath(pathFile, QStringLiteral("Server-Link"), &why))

@@ -147,7 +147,9 @@ void clsActorOperatorNew::bind(QLineEdit *codeBox, QLineEdit *nameBox, QAbstract
 
 bool clsActorOperatorNew::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Txt1 && binderIsEnter(event)) {
+    // The event first: comparing with the guarded pointer casts it, which is
+    // wrong while the watched box is being destroyed.
+    if (binderIsEnter(event) && watched == Txt1) {
         resolve();
         return true;
     }
@@ -351,7 +353,7 @@ void clsActorOperatorCbo::bind(QComboBox *combo, QAbstractButton *browseButton)
 
 bool clsActorOperatorCbo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (cbo1 && (watched == cbo1 || watched == cbo1->lineEdit()) && binderIsEnter(event)) {
+    if (binderIsEnter(event) && cbo1 && (watched == cbo1 || watched == cbo1->lineEdit())) {
         resolve();
         return true;
     }
@@ -438,7 +440,9 @@ void clsActorOperator::bind(QLineEdit *box, QAbstractButton *browseButton)
 
 bool clsActorOperator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Txt1 && binderIsEnter(event)) {
+    // The event first: comparing with the guarded pointer casts it, which is
+    // wrong while the watched box is being destroyed.
+    if (binderIsEnter(event) && watched == Txt1) {
         resolve();
         return true;
     }

@@ -94,15 +94,23 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
     const QString zero = numerals[0];
 
     QString text = amount.trimmed();
-    bool negative = false;
+    QString body;
     if (!text.isEmpty() && QStringLiteral("+-＋－").contains(text[0])) {
-        negative = text[0] == QLatin1Char('-') || text[0] == QChar(0xFF0D);
+        if (text[0] == QLatin1Char('-') || text[0] == QChar(0xFF0D))
+            body = QStringLiteral("负");
         text.remove(0, 1);
     }
-    // As far as the text reads as a number: "12元" is 12.
-    static const QRegularExpression numberPrefix(QStringLiteral("^([0-9]*)(?:\\.([0-9]*))?"));
-    const QRegularExpressionMatch m = numberPrefix.match(text);
-    const QString whole = stripLeadingZeros(m.captured(1));
+    // Only a whole number reads as an amount, with or without thousands
+    // separators; any other text gives nothing rather than a wrong amount
+    // on a printed form ("1,234.56" is 1234.56, "12元" and "1,23" are none).
+    static const QRegularExpression plain(QStringLiteral("^([0-9]*)(?:\\.([0-9]*))?$"));
+    static const QRegularExpression grouped(QStringLiteral("^([0-9]{1,3}(?:,[0-9]{3})+)(?:\\.([0-9]*))?$"));
+    QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        m = grouped.match(text);
+    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0))
+        return {};
+    const QString whole = stripLeadingZeros(m.captured(1).remove(QLatin1Char(',')));
     const QString fraction = stripTrailingZeros(m.captured(2));
     if (whole == QLatin1String("0") && fraction.isEmpty())
         return QStringLiteral("整");
@@ -112,14 +120,12 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
 
     const QStringList digitUnit = digitUnits.split(QLatin1Char(','));
     const QStringList groupUnit = groupUnits.split(QLatin1Char(','));
-    const qsizetype groups = (whole.size() + 3) / 4;
+    const qsizetype groups = whole == QLatin1String("0") ? 0 : (whole.size() + 3) / 4;
     if (groups > groupUnit.size())
         return kFailed;
 
-    // The sign is no part of the words: "负伍角", not "负圆伍角".
-    QString body;
-    bool digitWritten = false;
-    bool zeroPending = false; // one "零" for a run of zeros, even across groups
+    // A 0 is written as "零" only before a digit other than 0 of the same
+    // group: 10005 is 壹万零伍, 100001000 is 壹亿壹仟.
     qsizetype pos = 0;
     for (qsizetype g = groups; g >= 1; --g) {
         const qsizetype length = g == groups ? whole.size() - (groups - 1) * 4 : 4;
@@ -127,21 +133,19 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
         for (qsizetype p = 1; p <= length; ++p, ++pos) {
             const int d = digitAt(whole, pos);
             if (d == 0) {
-                zeroPending = digitWritten;
+                if (p < length && digitAt(whole, pos + 1) != 0)
+                    body += zero;
                 continue;
             }
             if (length - p >= digitUnit.size())
                 return kFailed;
-            if (zeroPending)
-                body += zero;
-            zeroPending = false;
             body += numerals[d] + digitUnit[length - p];
-            digitWritten = true;
             groupHasDigit = true;
         }
         if (g == groups || (groupHasDigit && g < groupUnit.size()))
             body += groupUnit[g - 1];
     }
+    // The sign counts: -0.5 is 负圆伍角.
     if (!body.isEmpty())
         body += unitWord;
 
@@ -158,7 +162,7 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
             body += numerals[d] + (i == 0 ? tenthWord : hundredthWord);
         }
     }
-    return negative ? QStringLiteral("负") + body : body;
+    return body;
 }
 
 QString AmountToChineseCapital(const QString &amount)

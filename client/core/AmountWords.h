@@ -8,7 +8,8 @@ namespace vt::core {
 // The amount in capital numerals. digitUnits lists the units of the four
 // places of a group (",拾,佰,仟"), groupUnits those of the groups
 // (",万,亿,兆,万兆"), both comma-separated; neither is changed.
-// "整" for zero, "??" when the amount cannot be written.
+// "整" for zero, "??" when the amount cannot be written, empty for text
+// that is no number (thousands separators are allowed).
 QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QString &groupUnits,
                                const QString &unitWord, const QString &tenthWord,
                                const QString &hundredthWord);

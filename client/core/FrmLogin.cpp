@@ -170,7 +170,9 @@ void FrmLogin::CmdOK_Click()
     }
     QString checkError;
     if (!CheckLoginUser(&checkError)) {
-        ui::showMessage(QStringLiteral("用户信息不对！\n") + checkError, ui::Icon::Critical);
+        // A database error has been shown by the check itself.
+        if (checkError.isEmpty())
+            ui::showMessage(QStringLiteral("用户信息不对！\n"), ui::Icon::Critical);
         return;
     }
     storeLastUserId(txtUser->text());

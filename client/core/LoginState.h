@@ -43,6 +43,8 @@ inline PickedRecordValues PickedRecord;
 
 // The connection of the run; only valid after a successful login.
 inline db::Connection &Db() { return *DbConnection; }
-inline bool IsConnected() { return DbConnection && DbConnection->isOpen(); }
+// A connection whose link broke (the server restarted) still counts: the
+// next statement opens it again or says why it cannot.
+inline bool IsConnected() { return DbConnection && (DbConnection->isOpen() || DbConnection->isInUse()); }
 
 } // namespace vt::core

@@ -2,6 +2,7 @@
 
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginState.h"
+#include "client/core/Rights.h"
 #include "db/SchemaUpdater.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/ui/Messages.h"
@@ -25,10 +26,28 @@ bool ConnectDatabase(QString *errorText)
     };
     if (!DbConnection->open(params))
         return fail(DbConnection->lastError().message);
-    // An account-set database made by an older version is brought up to date.
-    const schema::UpdateResult r = schema::update(*DbConnection);
-    if (!r.ok)
-        return fail(QStringLiteral("数据库结构升级失败：") + r.error);
+    // A database ahead of the program is refused; one behind it is brought
+    // up to date when the login may change the structure, else an
+    // administrator runs the setup. A current one needs no change at all.
+    const schema::VersionCheck v = schema::checkVersion(*DbConnection);
+    switch (v.state) {
+    case schema::VersionState::Unreadable:
+        return fail(v.error);
+    case schema::VersionState::Ahead:
+        return fail(schema::newerDatabaseText(v.database, v.program));
+    case schema::VersionState::Behind: {
+        const schema::UpdateResult r = schema::update(*DbConnection);
+        if (r.permissionDenied)
+            return fail(schema::needsAdministratorText(v.database, v.program));
+        if (!r.ok)
+            return fail(QStringLiteral("数据库结构升级失败：") + r.error);
+        break;
+    }
+    case schema::VersionState::Current:
+        break;
+    }
+    // Rights are read afresh for the user who signs in now.
+    ResetRightsCache();
     LoadFinanceParameters();
     return true;
 }
@@ -40,14 +59,19 @@ bool CheckLoginUser(QString *errorText)
     auto rs = Db().query(QStringLiteral("SELECT userid, password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
                          {CurrentUserID});
     if (!rs) {
+        // Shown here; the caller shows nothing more when errorText is set.
         const QString why = Db().lastError().message;
         ui::showMessage(QStringLiteral("用户信息验证未通过！\n") + why, ui::Icon::Critical);
         if (errorText)
             *errorText = why;
         return false;
     }
-    if (rs->eof())
+    if (rs->eof() || rs->isNull(QStringLiteral("password"))) {
+        // As slow as a wrong password, so the answer does not tell whether
+        // the user exists.
+        auth::verifyPassword(CurrentPassword, auth::dummyHash(), false);
         return false;
+    }
     bool rehash = false;
     if (!auth::verifyPassword(CurrentPassword, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")),
                               &rehash))

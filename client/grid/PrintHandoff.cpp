@@ -7,6 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace vt::grid {
 
@@ -50,24 +56,39 @@ QString DesignerRequestLine(const QString &category, const QString &keys)
 bool RunPrintDesigner(const QString &category, const QString &keys)
 {
     const QString program = QDir(ProgramFolder()).filePath(kPrintDesignerProgram);
-    // The process is not owned by a window: it outlives the caller and is
-    // deleted when it ends; it is not killed when the client exits.
-    auto *process = new QProcess;
-    process->setProgram(program);
-    // The password travels on standard input, never in the argument list.
-    process->setArguments({QStringLiteral("-")});
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->start(QIODevice::WriteOnly);
-    if (!process->waitForStarted()) {
-        const QString reason = process->errorString();
-        delete process;
+    // The designer runs on its own: started detached, no process object is
+    // left behind when the client ends first, and it is not killed with it.
+    // The request (with the password) reaches its standard input from an
+    // anonymous in-memory file, never the argument list or the disk.
+    const int fd = memfd_create("vantorra-print-request", 0);
+    if (fd < 0) {
+        ui::showMessage(QString::fromLocal8Bit(std::strerror(errno)), ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    const QByteArray request = (DesignerRequestLine(category, keys) + QLatin1Char('\n')).toUtf8();
+    for (qsizetype done = 0; done < request.size();) {
+        const ssize_t n = ::write(fd, request.constData() + done, size_t(request.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ui::showMessage(QString::fromLocal8Bit(std::strerror(errno)), ui::Icon::Critical, ui::kDefaultTitle);
+            return false;
+        }
+        done += n;
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("-")});
+    // The child opens the inherited in-memory file afresh, from its start.
+    process.setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        const QString reason = process.errorString();
         ui::showMessage(reason, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    process->write((DesignerRequestLine(category, keys) + QLatin1Char('\n')).toUtf8());
-    process->closeWriteChannel();
     return true;
 }
 

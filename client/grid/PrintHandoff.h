@@ -23,8 +23,8 @@ QString ProgramFolder();
 // and local-server flag, joined by TAB.
 QString DesignerRequestLine(const QString &category, const QString &keys);
 
-// Starts the designer with the single argument "-" and writes the request
-// line to its standard input; does not wait for it. On failure shows the
+// Starts the designer, detached, with the single argument "-" and the
+// request line on its standard input; does not wait for it. On failure shows the
 // system's text (critical icon, "系统提示") and returns false.
 bool RunPrintDesigner(const QString &category, const QString &keys);
 

@@ -229,7 +229,8 @@ QString MDIFrmMain::GetRole() const
     if (!core::IsConnected())
         return {};
     const QVariant v =
-        core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ?"), {core::CurrentUserID});
+        core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ? AND nullity = 1"),
+                          {core::CurrentUserID});
     QStringList parts;
     for (int id : core::SplitRoleCode(v.toString()))
         parts << QLatin1Char('\'') + QString::number(id) + QLatin1Char('\'');
@@ -241,10 +242,11 @@ QString MDIFrmMain::GetRole() const
 // commands and modules grant.
 static std::optional<db::Recordset> mainGrantedItems(bool tree)
 {
-    if (!core::IsConnected())
+    if (!core::DbConnection)
         return std::nullopt;
     const QVariant rc =
-        core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ?"), {core::CurrentUserID});
+        core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ? AND nullity = 1"),
+                          {core::CurrentUserID});
     QStringList ids;
     for (int id : core::SplitRoleCode(rc.toString()))
         ids << QString::number(id);
@@ -270,13 +272,21 @@ static std::optional<db::Recordset> mainGrantedItems(bool tree)
     return core::Db().query(sql, {ids.join(QLatin1Char(',')), tree});
 }
 
+// Why the grants could not be read; there may be no connection at all.
+static QString mainGrantError()
+{
+    if (!core::DbConnection)
+        return QStringLiteral("数据库连接未打开");
+    return core::Db().lastError().message;
+}
+
 void MDIFrmMain::BuildMenuBar()
 {
     menuBar()->clear();
     m_menuActions.clear();
     auto rs = mainGrantedItems(false);
     if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
+        ui::showMessage(mainGrantError(), ui::Icon::Warning, ui::kDefaultTitle);
     } else {
         QMenu *current = nullptr;
         bool group = false;
@@ -331,7 +341,7 @@ void MDIFrmMain::BuildNavigationTree()
     m_tree->clear();
     auto rs = mainGrantedItems(true);
     if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
+        ui::showMessage(mainGrantError(), ui::Icon::Warning, ui::kDefaultTitle);
         return;
     }
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);

@@ -1,5 +1,8 @@
 #include "platform/auth/PasswordHash.h"
 
+#include <QAtomicInt>
+#include <QRandomGenerator>
+
 #include <sodium.h>
 
 namespace vt::auth {
@@ -32,6 +35,21 @@ QString hashPassword(const QString &typed)
     return QString::fromLatin1(out);
 }
 
+namespace {
+QAtomicInt passwordSlowChecks;
+} // namespace
+
+const QString &dummyHash()
+{
+    static const QString hash = hashPassword(QStringLiteral("no-such-user-%1").arg(QRandomGenerator::system()->generate()));
+    return hash;
+}
+
+int slowCheckCount()
+{
+    return passwordSlowChecks.loadRelaxed();
+}
+
 bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNull, bool *needsRehash)
 {
     if (needsRehash)
@@ -49,6 +67,7 @@ bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNu
         return false;
     const QByteArray plain = canonical.toUtf8();
     const QByteArray hash = stored.trimmed().toLatin1();
+    ++passwordSlowChecks;
     return crypto_pwhash_str_verify(hash.constData(), plain.constData(), quint64(plain.size())) == 0;
 }
 

@@ -13,5 +13,10 @@ QString hashPassword(const QString &typed);
 // matches. A value kept in clear by older data still
 // matches as before; needsRehash then tells the caller to store a hash.
 bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNull, bool *needsRehash = nullptr);
+// A hash of no one's password: checked against for an unknown user, so that
+// the answer takes as long as for a known one.
+const QString &dummyHash();
+// How many slow hash checks this process ran.
+int slowCheckCount();
 
 } // namespace vt::auth

@@ -3,8 +3,10 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 
 namespace vt::db {
 
@@ -38,6 +40,24 @@ QString ConnectionParams::describe() const
 }
 
 namespace {
+const QString kLinkLostCode = QStringLiteral("08006");
+const QString kLinkLostInTransaction =
+    QStringLiteral("与数据库服务器的连接已中断，本次操作未保存，请重新操作。");
+
+QString linkUnavailableText(const QString &why)
+{
+    return QStringLiteral("无法连接数据库服务器，请确认服务器已启动、网络畅通后重试。\n") + why;
+}
+
+// Statements that change nothing, or begin a transaction, may run again on
+// a new link when the old one broke before they were answered.
+bool connectionSafeToRepeat(const QString &sql)
+{
+    const QString head = sql.trimmed().left(8).toUpper();
+    return head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("BEGIN"))
+           || head.startsWith(QLatin1String("SHOW")) || head.startsWith(QLatin1String("SET "));
+}
+
 QString uniqueConnectionName()
 {
     static QAtomicInt counter;
@@ -72,7 +92,8 @@ Connection::~Connection()
 
 bool Connection::open(const ConnectionParams &params)
 {
-    close();
+    closeLink();
+    m_wanted = true;
     m_params = params;
     m_lastError = {};
     m_transactionDepth = 0;
@@ -99,10 +120,64 @@ bool Connection::open(const ConnectionParams &params)
     }
     // Server-side time stamps are local time; text is UTF-8.
     if (!execute(QStringLiteral("SET client_encoding TO 'UTF8'; SET client_min_messages TO warning"))) {
-        close();
+        closeLink();
         return false;
     }
     return true;
+}
+
+bool Connection::linkBroken() const
+{
+    if (!QSqlDatabase::contains(m_name))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.isOpen())
+        return m_wanted;
+    auto *conn = static_cast<PGconn *>(nativeHandle());
+    return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
+void *Connection::nativeHandle() const
+{
+    if (!isOpen())
+        return nullptr;
+    const QVariant h = database().driver()->handle();
+    // The driver's name for the type depends on how Qt was built.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<void *const *>(h.constData());
+}
+
+bool Connection::restoreLink()
+{
+    if (m_transactionDepth > 0) {
+        m_lostInTransaction = true;
+        m_abortReason = m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
+    if (m_reopening)
+        return false;
+    m_reopening = true;
+    const ConnectionParams params = m_params;
+    const bool ok = open(params);
+    m_reopening = false;
+    if (ok)
+        return true;
+    m_lastError = {kLinkLostCode, linkUnavailableText(m_lastError.message)};
+    return false;
+}
+
+bool Connection::recoverAfterFailure()
+{
+    if (!linkBroken())
+        return false;
+    if (m_transactionDepth > 0) {
+        // The server rolled the transaction back with the session.
+        m_lostInTransaction = true;
+        m_abortReason = m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
+    return restoreLink();
 }
 
 void Connection::dropPrepared()
@@ -113,8 +188,15 @@ void Connection::dropPrepared()
 
 void Connection::close()
 {
+    m_wanted = false;
+    closeLink();
+}
+
+void Connection::closeLink()
+{
     dropPrepared();
     m_abortReason = {};
+    m_lostInTransaction = false;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -181,37 +263,64 @@ void Connection::noteFailure()
 QSqlQuery *Connection::run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &adhoc)
 {
     m_lastError = {};
-    if (!isOpen()) {
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return nullptr;
+    }
+    if (!isOpen() && !m_wanted) {
         m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
         return nullptr;
     }
-    if (params.isEmpty()) {
-        adhoc = std::make_unique<QSqlQuery>(database());
-        adhoc->setForwardOnly(true);
-        adhoc->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (adhoc->exec(sql))
-            return adhoc.get();
-        setError(adhoc->lastError());
-        noteFailure();
+    // A link that broke since the last statement (the server restarted) is
+    // opened again first.
+    if (linkBroken() && !restoreLink())
         return nullptr;
-    }
+    bool relinked = false;
     for (int attempt = 0;; ++attempt) {
-        QSqlQuery *q = prepared(sql);
-        if (!q) {
-            noteFailure();
+        if (params.isEmpty()) {
+            adhoc = std::make_unique<QSqlQuery>(database());
+            adhoc->setForwardOnly(true);
+            adhoc->setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (adhoc->exec(sql))
+                return adhoc.get();
+            setError(adhoc->lastError());
+            adhoc.reset();
+        } else {
+            QSqlQuery *q = prepared(sql);
+            if (!q) {
+                if (!relinked && linkBroken()) {
+                    if (!recoverAfterFailure())
+                        return nullptr;
+                    relinked = true;
+                    continue;
+                }
+                noteFailure();
+                return nullptr;
+            }
+            for (int i = 0; i < params.size(); ++i)
+                q->bindValue(i, params[i]);
+            if (q->exec())
+                return q;
+            setError(q->lastError());
+            // Prepared again next time: a changed table can make a kept plan fail.
+            m_prepared.remove(sql);
+            // Such a plan ("cached plan must not change result type") is
+            // prepared afresh at once, where no transaction was aborted by it.
+            if (attempt == 0 && m_transactionDepth == 0 && m_lastError.code == QLatin1String("0A000"))
+                continue;
+        }
+        if (!relinked && linkBroken()) {
+            // The session ended under the statement: outside a transaction a
+            // statement that changes nothing runs again on a new link.
+            const bool inTx = m_transactionDepth > 0;
+            if (!recoverAfterFailure() || inTx)
+                return nullptr;
+            relinked = true;
+            if (connectionSafeToRepeat(sql))
+                continue;
+            m_lastError = {kLinkLostCode, QStringLiteral("与数据库服务器的连接曾中断，已重新连接；本次操作未完成，请重试。")};
             return nullptr;
         }
-        for (int i = 0; i < params.size(); ++i)
-            q->bindValue(i, params[i]);
-        if (q->exec())
-            return q;
-        setError(q->lastError());
-        // Prepared again next time: a changed table can make a kept plan fail.
-        m_prepared.remove(sql);
-        // Such a plan ("cached plan must not change result type") is
-        // prepared afresh at once, where no transaction was aborted by it.
-        if (attempt == 0 && m_transactionDepth == 0 && m_lastError.code == QLatin1String("0A000"))
-            continue;
         noteFailure();
         return nullptr;
     }
@@ -301,6 +410,11 @@ bool Connection::rollback()
     }
     m_transactionDepth = 0;
     m_abortReason = {};
+    if (m_lostInTransaction) {
+        // The server rolled it back when the session ended.
+        m_lostInTransaction = false;
+        return true;
+    }
     return execute(QStringLiteral("ROLLBACK"));
 }
 

@@ -47,6 +47,9 @@ public:
     bool open(const ConnectionParams &params);
     void close();
     bool isOpen() const;
+    // Opened and not closed by the caller: a link that broke since is
+    // opened again at the next statement.
+    bool isInUse() const { return m_wanted; }
     const ConnectionParams &params() const { return m_params; }
     QString name() const { return m_name; }
     // The Qt connection, for models that bind to data (QSqlTableModel).
@@ -72,6 +75,16 @@ public:
     bool releaseSavepoint(const QString &name);
     bool rollbackToSavepoint(const QString &name);
 
+    // True when the link to the server is known to be broken: the server
+    // restarted or ended the session.
+    bool linkBroken() const;
+    // Opens a broken link again with the same parameters. Refused inside a
+    // transaction: its work is gone with the old session and must be
+    // reported as failed, never carried on in a new one.
+    bool restoreLink();
+    // The driver's PGconn, for readers that run on it; null when closed.
+    void *nativeHandle() const;
+
     const DbError &lastError() const { return m_lastError; }
     // For readers that run on the connection's handle (RowReader).
     void setLastError(const DbError &error) { m_lastError = error; }
@@ -87,8 +100,12 @@ private:
     QSqlQuery *run(const QString &sql, const QVariantList &params, std::unique_ptr<QSqlQuery> &adhoc);
     QSqlQuery *prepared(const QString &sql);
     void dropPrepared();
+    void closeLink();
     void noteFailure();
     void setError(const QSqlError &e);
+    // After a failure: notes a broken link (the open transaction is lost)
+    // and, outside a transaction, opens the link again.
+    bool recoverAfterFailure();
 
     QString m_name;
     ConnectionParams m_params;
@@ -97,6 +114,13 @@ private:
     // The first failure inside the open transaction: PostgreSQL has aborted
     // it, whatever follows, until a rollback (to a savepoint before it).
     DbError m_abortReason;
+    // The link broke while a transaction was open: every statement of it
+    // fails until it is rolled back.
+    bool m_lostInTransaction = false;
+    // Opened by the caller and not closed by it: a link that dropped is
+    // opened again.
+    bool m_wanted = false;
+    bool m_reopening = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
     quint64 m_useClock = 0;
 };

@@ -32,12 +32,7 @@ PGconn *rowReaderConn(Connection &c)
 {
     if (!c.isOpen())
         return nullptr;
-    const QVariant h = c.database().driver()->handle();
-    // The driver names the type by its struct tag or by the typedef,
-    // depending on how Qt was built.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(h.constData());
+    return static_cast<PGconn *>(c.nativeHandle());
 }
 
 } // namespace
@@ -102,6 +97,25 @@ QByteArray serverText(const QVariant &v)
 
 bool RowReader::exec(const QString &sql, const QVariantList &params)
 {
+    // A link that broke (the server restarted) is opened again, and a
+    // reading that failed with it is tried once more outside a transaction.
+    if (m_connection.linkBroken() && !m_connection.restoreLink()) {
+        m_error = m_connection.lastError();
+        return false;
+    }
+    if (execOnce(sql, params))
+        return true;
+    if (!m_connection.linkBroken())
+        return false;
+    if (!m_connection.restoreLink()) {
+        m_error = m_connection.lastError();
+        return false;
+    }
+    return execOnce(sql, params);
+}
+
+bool RowReader::execOnce(const QString &sql, const QVariantList &params)
+{
     finish();
     m_error = {};
     m_names.clear();
@@ -115,10 +129,18 @@ bool RowReader::exec(const QString &sql, const QVariantList &params)
         m_connection.setLastError(m_error);
         return false;
     }
-    // A forward-only query of the driver that was left unread keeps the
-    // connection busy; the driver itself drops such results before it sends.
-    while (PGresult *pending = PQgetResult(conn))
-        PQclear(pending);
+    // A query the driver still streams (forward-only, not read to its end)
+    // keeps the link busy: the driver finishes it before its next statement.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+        m_connection.execute(QStringLiteral("SELECT 1"));
+        conn = rowReaderConn(m_connection);
+        m_conn = conn;
+        if (!conn) {
+            m_error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+            m_connection.setLastError(m_error);
+            return false;
+        }
+    }
     const QByteArray text = numberPlaceholders(sql);
     std::vector<QByteArray> values;
     values.reserve(size_t(params.size()));

@@ -44,6 +44,7 @@ public:
     static QByteArray numberPlaceholders(const QString &sql);
 
 private:
+    bool execOnce(const QString &sql, const QVariantList &params);
     void setServerError(const void *result);
     void drain();
 

@@ -138,7 +138,9 @@ bool AccountSetFile::replaceAll(const QList<AccountSet> &sets, QString *error)
 bool AccountSetFile::save(const AccountSet &set, QString *error)
 {
     QList<AccountSet> sets;
-    if (exists()) {
+    // An empty file (left by a failed write) holds no sets: it is written
+    // afresh rather than refused as unreadable.
+    if (exists() && QFileInfo(m_path).size() > 0) {
         const auto current = readAll(error);
         if (!current)
             return false;

@@ -1,11 +1,12 @@
 // Stands in for the print designer in tests: writes the arguments it got and
 // what arrived on its standard input to the file named by VT_RECORD_FILE.
-// The file appears whole (written aside, then renamed).
+// Its parent process is recorded too. The file appears whole (written aside, then renamed).
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     std::fprintf(f, "argc=%d\n", argc - 1);
     for (int i = 1; i < argc; ++i)
         std::fprintf(f, "arg=%s\n", argv[i]);
+    std::fprintf(f, "parent=%d\n", int(getppid()));
     std::fprintf(f, "stdin=");
     std::fwrite(input.data(), 1, input.size(), f);
     std::fclose(f);

@@ -19,6 +19,7 @@ using test::exec;
 struct Recording {
     QStringList args;
     QString input;
+    qint64 parent = 0;
 };
 
 // Runs one hand-off with the recording program in place of the designer,
@@ -52,6 +53,8 @@ bool recordHandoff(const QString &folderName, const QString &category, const QSt
     for (const QString &line : text.left(inputAt).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.startsWith(QStringLiteral("arg=")))
             got->args << line.mid(4);
+        else if (line.startsWith(QStringLiteral("parent=")))
+            got->parent = line.mid(7).toLongLong();
     }
     got->input = text.mid(inputAt + 6);
     return true;
@@ -114,6 +117,10 @@ private slots:
         QVERIFY(got.input.endsWith(QLatin1Char('\n')));
         for (const QString &a : std::as_const(got.args))
             QVERIFY(!a.contains(core::CurrentPassword));
+        // Detached: not a child of the client, so nothing of it is left to
+        // the client's end and the client's end does not end it.
+        QVERIFY(got.parent != 0);
+        QVERIFY(got.parent != QCoreApplication::applicationPid());
     }
 
     void missingDesignerReportsFailure()

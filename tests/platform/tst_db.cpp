@@ -1,11 +1,24 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowReader.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtTest>
 
 using namespace vt;
+
+namespace {
+// Ends the session of `victim` from another one, as a server restart does.
+void endSession(db::Connection &victim)
+{
+    const QVariant pid = victim.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    QVERIFY(pid.isValid());
+    db::Connection admin;
+    QVERIFY(admin.open(test::serverParams()));
+    QVERIFY(admin.execute(QStringLiteral("SELECT pg_terminate_backend(?, 5000)"), {pid.toInt()}));
+}
+} // namespace
 
 class TstDb : public QObject {
     Q_OBJECT
@@ -212,6 +225,90 @@ private slots:
         QVERIFY2(demo.ok, qPrintable(demo.error));
         QCOMPARE(demo.fromVersion, 0);
         QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM inf_user")).toInt() > 1);
+        // Each demo user holds the role of his work.
+        const QString roleOf = QStringLiteral("SELECT string_agg(r.cname::text, ',') FROM inf_user u JOIN inf_role r"
+                                              " ON u.rolecode = r.codeid::text || ';' WHERE u.userid = ?");
+        QCOMPARE(c.scalar(roleOf, {QStringLiteral("ADMIN")}).toString(), QStringLiteral("系统管理员"));
+        QCOMPARE(c.scalar(roleOf, {QStringLiteral("CAOZUO")}).toString(), QStringLiteral("海运操作"));
+        QCOMPARE(c.scalar(roleOf, {QStringLiteral("XIAOSHOU")}).toString(), QStringLiteral("业务员"));
+    }
+
+    void nextActionAfterSessionEndReconnects_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("scalar") << 0;
+        QTest::newRow("bound query") << 1;
+        QTest::newRow("list reader") << 2;
+        QTest::newRow("transaction") << 3;
+    }
+    void nextActionAfterSessionEndReconnects()
+    {
+        QFETCH(int, kind);
+        endSession(c);
+        if (kind == 0) {
+            QCOMPARE(c.scalar(QStringLiteral("SELECT 41 + 1")).toInt(), 42);
+        } else if (kind == 1) {
+            const auto rs = c.query(QStringLiteral("SELECT ? || 'b'"), {QStringLiteral("a")});
+            QVERIFY2(rs, qPrintable(c.lastError().message));
+            QCOMPARE(rs->at(0, 0).toString(), QStringLiteral("ab"));
+        } else if (kind == 2) {
+            db::RowReader reader(c);
+            QVERIFY2(reader.exec(QStringLiteral("SELECT generate_series(1, ?)"), {3}), qPrintable(reader.error().message));
+            int n = 0;
+            while (reader.next())
+                ++n;
+            QCOMPARE(n, 3);
+        } else {
+            db::Transaction tx(c);
+            QVERIFY2(tx.started(), qPrintable(c.lastError().message));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("relinked")}));
+            QVERIFY(tx.commit());
+            QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+        }
+        QVERIFY(c.isOpen());
+    }
+
+    void transactionCutByServerIsReportedFailed()
+    {
+        QVERIFY(c.begin());
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("first")}));
+        endSession(c);
+        // Never carried on in a new session: the rest of the work fails too.
+        QVERIFY(!c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("second")}));
+        QVERIFY(!c.lastError().message.isEmpty());
+        QVERIFY(!c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {QStringLiteral("third")}));
+        QVERIFY(!c.commit());
+        QVERIFY(c.lastError().message.contains(QStringLiteral("未保存")));
+        QVERIFY(!c.inTransaction());
+        // The next action works on a new link and nothing of the lost work was kept.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    }
+
+    void serverStillAwayGivesClearMessage()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_away"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection gone;
+        QVERIFY(gone.open(p));
+        db::Connection admin;
+        QVERIFY(admin.open(test::serverParams()));
+        QVERIFY(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(p.database)));
+        QVERIFY(!gone.scalar(QStringLiteral("SELECT 1")).isValid());
+        QVERIFY2(gone.lastError().message.startsWith(QStringLiteral("无法连接数据库服务器")),
+                 qPrintable(gone.lastError().message));
+        db::RowReader reader(gone);
+        QVERIFY(!reader.exec(QStringLiteral("SELECT 1")));
+        QVERIFY2(reader.error().message.startsWith(QStringLiteral("无法连接数据库服务器")),
+                 qPrintable(reader.error().message));
+    }
+
+    void closedConnectionStaysClosed()
+    {
+        db::Connection other;
+        QVERIFY(other.open(c.params()));
+        other.close();
+        QVERIFY(!other.scalar(QStringLiteral("SELECT 1")).isValid());
+        QCOMPARE(other.lastError().message, QStringLiteral("数据库连接未打开"));
     }
 
     void unreachableServer()

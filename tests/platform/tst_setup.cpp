@@ -1,0 +1,266 @@
+// The setup program and the schema updater at the edges an office meets:
+// names, setups running at once, a damaged account-set file, files and
+// databases of other program versions, the working login.
+#include "db/SchemaUpdater.h"
+#include "platform/db/Connection.h"
+#include "platform/localstore/AccountSetFile.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vt;
+
+namespace {
+struct SetupRun {
+    int exitCode = -1;
+    QString output;
+};
+
+QStringList setupServerArgs(const QString &database)
+{
+    const db::ConnectionParams p = test::serverParams();
+    return {QStringLiteral("--server"), p.server, QStringLiteral("--login"), p.login, QStringLiteral("--database"), database};
+}
+
+QProcess *startSetup(const QStringList &args)
+{
+    auto *p = new QProcess;
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup"), args);
+    return p;
+}
+
+SetupRun finishSetup(QProcess *p)
+{
+    SetupRun r;
+    p->waitForFinished(180000);
+    r.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+    r.output = QString::fromUtf8(p->readAll());
+    delete p;
+    return r;
+}
+
+SetupRun runSetup(const QStringList &args)
+{
+    return finishSetup(startSetup(args));
+}
+} // namespace
+
+class TstSetup : public QObject {
+    Q_OBJECT
+    db::Connection server;
+
+    QStringList databasesLike(const QString &pattern)
+    {
+        QStringList names;
+        const auto rs = server.query(QStringLiteral("SELECT datname FROM pg_database WHERE lower(datname) LIKE lower(?) ORDER BY 1"),
+                                     {pattern});
+        if (rs)
+            for (int r = 0; r < rs->recordCount(); ++r)
+                names << rs->at(r, 0).toString();
+        return names;
+    }
+
+    void dropDatabase(const QString &name)
+    {
+        server.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("vantorra"));
+        QVERIFY(!test::serverParams().server.isEmpty());
+        QVERIFY(server.open(test::serverParams()));
+        QVERIFY(QFile::exists(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup")));
+    }
+
+    void mixedCaseNameIsFoundAgain()
+    {
+        const QString name = QStringLiteral("VtMixed_Case");
+        dropDatabase(name);
+        SetupRun r = runSetup(setupServerArgs(name));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QCOMPARE(databasesLike(name), QStringList{name});
+        // Run again it finds the same database and leaves no other behind.
+        r = runSetup(setupServerArgs(name));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QCOMPARE(databasesLike(name), QStringList{name});
+        db::Connection c;
+        db::ConnectionParams p = test::serverParams(name);
+        QVERIFY2(c.open(p), qPrintable(c.lastError().message));
+        QCOMPARE(schema::currentVersion(c, schema::Stream::Schema), schema::latestVersion(schema::Stream::Schema));
+        c.close();
+        dropDatabase(name);
+    }
+
+    void setupsAtOnceShareOneDatabase()
+    {
+        const QString name = QStringLiteral("vt_four_at_once");
+        dropDatabase(name);
+        QList<QProcess *> running;
+        for (int i = 0; i < 4; ++i)
+            running << startSetup(setupServerArgs(name));
+        for (QProcess *p : running) {
+            const SetupRun r = finishSetup(p);
+            QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        }
+        db::Connection c;
+        QVERIFY(c.open(test::serverParams(name)));
+        QCOMPARE(schema::currentVersion(c, schema::Stream::Schema), schema::latestVersion(schema::Stream::Schema));
+        c.close();
+        dropDatabase(name);
+    }
+
+    void badCopySourceIsRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("statement in name") << "vt_template; DROP DATABASE postgres" << "invalid database name";
+        QTest::newRow("qualified") << "public.vt_template" << "invalid database name";
+        QTest::newRow("missing") << "vt_no_such_source" << "not found";
+        QTest::newRow("itself") << "vt_copy_target" << "names the database being created";
+    }
+    void badCopySourceIsRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, says);
+        const QString name = QStringLiteral("vt_copy_target");
+        dropDatabase(name);
+        const SetupRun r = runSetup(setupServerArgs(name) << QStringLiteral("--copy-from") << from);
+        QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.output.contains(says), qPrintable(r.output));
+        QVERIFY(databasesLike(name).isEmpty());
+    }
+
+    void copyOntoExistingDatabaseIsRefused()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_copyonto"));
+        QVERIFY(!p.server.isEmpty());
+        const SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--copy-from") << QStringLiteral("vt_template"));
+        QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.output.contains(QStringLiteral("exists already")), qPrintable(r.output));
+    }
+
+    void emptyAccountSetFileIsRepaired()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_accountset"));
+        QVERIFY(!p.server.isEmpty());
+        const QString path = localstore::AccountSetFile::defaultPath();
+        QFile::remove(path);
+        {
+            QFile empty(path);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        QString unreadable;
+        QVERIFY(!localstore::AccountSetFile(path).readAll(&unreadable));
+        const SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--account-set") << QStringLiteral("主帐套"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QString why;
+        const auto set = localstore::AccountSetFile(path).defaultAccountSet(&why);
+        QVERIFY2(set, qPrintable(why));
+        QCOMPARE(set->name, QStringLiteral("主帐套"));
+        QCOMPARE(set->database, p.database);
+    }
+
+    void newerDatabaseIsRefused()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_newer"));
+        QVERIFY(!p.server.isEmpty());
+        const int latest = schema::latestVersion(schema::Stream::Schema);
+        {
+            db::Connection c;
+            QVERIFY(c.open(p));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO vt_schema_version (stream, version, file) VALUES ('schema', ?, 'later.sql')"),
+                              {latest + 1}));
+        }
+        const SetupRun r = runSetup(setupServerArgs(p.database));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.output.contains(schema::newerDatabaseText(latest + 1, latest)), qPrintable(r.output));
+    }
+
+    void workingLoginGetsReadAndWrite()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_working"));
+        QVERIFY(!p.server.isEmpty());
+        const QString role = p.database + QStringLiteral("_clerk");
+        const SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--demo") << QStringLiteral("--working-login")
+                                                                << role << QStringLiteral("--account-set")
+                                                                << QStringLiteral("演示帐套"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QString why;
+        const auto set = localstore::AccountSetFile(localstore::AccountSetFile::defaultPath()).defaultAccountSet(&why);
+        QVERIFY2(set, qPrintable(why));
+        QCOMPARE(set->login, role);
+        db::ConnectionParams clerkParams = p;
+        clerkParams.login = role;
+        db::Connection clerk;
+        QVERIFY2(clerk.open(clerkParams), qPrintable(clerk.lastError().message));
+        QVERIFY(clerk.scalar(QStringLiteral("SELECT count(*) FROM inf_user")).toInt() > 1);
+        QVERIFY2(clerk.execute(QStringLiteral("INSERT INTO inf_role (cname, yx) VALUES (?, 1)"), {QStringLiteral("临时")}),
+                 qPrintable(clerk.lastError().message));
+        QVERIFY(!clerk.execute(QStringLiteral("DROP TABLE inf_role CASCADE")));
+        QVERIFY(!clerk.execute(QStringLiteral("CREATE TABLE intruder (n integer)")));
+        // A table a later update adds is granted too.
+        {
+            db::Connection own;
+            QVERIFY(own.open(p));
+            QVERIFY(own.execute(QStringLiteral("CREATE TABLE later_table (id integer GENERATED BY DEFAULT AS IDENTITY, n integer)")));
+        }
+        QVERIFY2(clerk.execute(QStringLiteral("INSERT INTO later_table (n) VALUES (?)"), {1}), qPrintable(clerk.lastError().message));
+        // Up to date, the clerk's update changes nothing and needs no owner right.
+        const auto u = schema::update(clerk);
+        QVERIFY2(u.ok, qPrintable(u.error));
+        // The owner as working login would make the split pointless.
+        const SetupRun same = runSetup(setupServerArgs(p.database) << QStringLiteral("--working-login") << p.login);
+        QVERIFY(same.exitCode != 0);
+    }
+
+    void workingRoleNameIsChecked_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("statement") << "x; DROP ROLE vantorra";
+        QTest::newRow("quote") << "o\"neil";
+        QTest::newRow("empty") << "";
+    }
+    void workingRoleNameIsChecked()
+    {
+        QFETCH(QString, role);
+        QString why;
+        QVERIFY(!schema::grantWorkingRole(server, role, QString(), &why));
+        QVERIFY(why.contains(QStringLiteral("无效的登录名")));
+    }
+
+    void oneNumberTwoFilesIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto write = [&](const QString &name, const QByteArray &sql) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(sql);
+        };
+        write(QStringLiteral("0001_first.sql"), "CREATE TABLE one_a (n integer);");
+        write(QStringLiteral("0002_second.sql"), "CREATE TABLE two_a (n integer);");
+        write(QStringLiteral("0002_other.sql"), "CREATE TABLE two_b (n integer);");
+        const auto p = test::freshDatabase(QStringLiteral("_dupfiles"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection c;
+        QVERIFY(c.open(p));
+        const auto r = schema::updateFrom(c, schema::Stream::Demo, dir.path());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("0002_other.sql")) && r.error.contains(QStringLiteral("0002_second.sql")),
+                 qPrintable(r.error));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT to_regclass('one_a') IS NULL")).toBool(), true);
+        // With the numbers put right, every file is applied.
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("0002_other.sql")), dir.filePath(QStringLiteral("0003_other.sql"))));
+        const auto again = schema::updateFrom(c, schema::Stream::Demo, dir.path());
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QCOMPARE(again.toVersion, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSetup)
+#include "tst_setup.moc"
