@@ -1,6 +1,7 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/StartUp.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "platform/ui/Language.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
+    // Qt's own dialogs, menus and calendars in Chinese, like the rest.
+    vt::ui::installChineseLanguage();
     vt::core::setMainWindowFactory([]() -> QWidget * {
         auto *frame = new vt::mainwindow::MDIFrmMain();
         frame->showMaximized();

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,9 +231,23 @@ FrmSearch::FrmSearch(JobSearchCondition *target, QWidget *parent) : QDialog(pare
     buttons->addStretch(1);
     buttons->addWidget(CmdOK);
     buttons->addWidget(CmdCancel);
+    // The criteria scroll when the screen is smaller than the window; the
+    // buttons stay in sight.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("searchCriteria"));
+    content->setLayout(columns);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("searchScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
+    const QSize wanted = content->sizeHint() + QSize(40, 60);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableSize() - QSize(40, 80) : wanted;
+    resize(std::min(wanted.width(), room.width()), std::min(wanted.height(), room.height()));
 
     connect(CmdOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(CmdCancel, &QPushButton::clicked, this, [this] { cancel(); });

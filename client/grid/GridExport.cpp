@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <charconv>
 #include <cstring>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -104,10 +105,36 @@ bool gridExportIsNumberKind(spread::SpreadGrid *grid, int col, int row)
     return t == spread::CellType::Float || t == spread::CellType::Integer;
 }
 
-// A number cell as a number, everything else as text: a text that looks
-// like a formula or a code with leading zeros stays as typed.
+// Date cells go to a workbook as dates when these formats are given.
+struct GridExportDateFormats {
+    int date = -1;
+    int dateTime = -1;
+};
+
+// The workbook's day number of a grid date ("yyyy-MM-dd[ hh:mm:ss]");
+// false when the text is no date.
+bool gridExportDateSerial(QByteArrayView cell, double *serial, bool *withTime)
+{
+    const QString text = QString::fromUtf8(cell).trimmed();
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return false;
+    QTime t(0, 0);
+    if (text.size() > 10) {
+        t = QTime::fromString(text.mid(11, 8), QStringLiteral("hh:mm:ss"));
+        if (!t.isValid())
+            return false;
+    }
+    *serial = double(QDate(1899, 12, 30).daysTo(d)) + t.msecsSinceStartOfDay() / 86400000.0;
+    *withTime = t != QTime(0, 0);
+    return true;
+}
+
+// A number cell as a number, a date cell as a date, everything else as
+// text: the grid column's kind decides, so a text that looks like a formula
+// or a code with leading zeros stays as typed.
 bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int sheetCol, spread::SpreadGrid *grid,
-                         int col, int row, int fmt)
+                         int col, int row, int fmt, const GridExportDateFormats *dates = nullptr)
 {
     if (row < 1 || col < 1) {
         const QString text = grid->GetText(col, row);
@@ -133,6 +160,12 @@ bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int she
         const auto [end, ec] = std::from_chars(first, last, v);
         if (!trimmed.isEmpty() && ec == std::errc() && end == last)
             return w.writeNumber(sheet, sheetRow, sheetCol, v, fmt);
+    }
+    if (dates && grid->cellType(col, row) == spread::CellType::Date) {
+        double serial = 0;
+        bool withTime = false;
+        if (gridExportDateSerial(cell, &serial, &withTime))
+            return w.writeNumber(sheet, sheetRow, sheetCol, serial, withTime ? dates->dateTime : dates->date);
     }
     buf.resize(cell.size());
     std::memcpy(buf.data(), cell.data(), size_t(cell.size()));
@@ -183,7 +216,9 @@ void gridExportHandOver(const QString &folder, const QString &path)
 {
     // Without a folder the user wanted to see the workbook.
     if (folder.isEmpty() && !gridExportOpen(path))
-        ui::showMessage(QStringLiteral("文件已保存：") + QDir::toNativeSeparators(path), ui::Icon::Information);
+        ui::showMessage(QStringLiteral("文件已保存，但无法自动打开（本机没有可打开 Excel 文件的程序）：\n")
+                            + QDir::toNativeSeparators(path),
+                        ui::Icon::Warning);
 }
 
 // Closes a written workbook and hands it over, or drops it and says why.
@@ -263,7 +298,17 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
     office::XlsxWriter w(path);
     const int sheet = w.addSheet();
     bool ok = sheet >= 0;
-    const std::vector<int> cols = gridExportVisibleCols(grid);
+    // The row-header column only numbers the rows: the sheet starts with
+    // the first data column in column A.
+    std::vector<int> cols = gridExportVisibleCols(grid);
+    if (!cols.empty() && cols.front() == 0)
+        cols.erase(cols.begin());
+    GridExportDateFormats dates;
+    office::CellFormat df;
+    df.numberFormat = QStringLiteral("yyyy-mm-dd");
+    dates.date = w.format(df);
+    df.numberFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    dates.dateTime = w.format(df);
     const int rows = grid->MaxRows();
     GridExportProgress progress(rows, gridExportSheetLabel());
     for (int r = 0; ok && r <= rows; ++r) {
@@ -272,7 +317,7 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
         if (grid->RowHidden(r))
             continue;
         for (size_t i = 0; ok && i < cols.size(); ++i)
-            ok = gridExportWriteCell(w, sheet, r, int(i), grid, cols[i], r, -1);
+            ok = gridExportWriteCell(w, sheet, r, int(i), grid, cols[i], r, -1, &dates);
     }
     return gridExportComplete(w, ok, progress.cancelled(), folder, path);
 }

@@ -22,6 +22,25 @@ struct ListBusyCursor {
     ~ListBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The column's kind from the field's type: numbers sort as numbers, stand
+// right and go to a workbook as numbers; dates as dates. Codes kept as text
+// stay text whatever they look like.
+spread::CellType listCellTypeOf(const db::RowReader &reader, int field)
+{
+    if (reader.isDecimal(field))
+        return spread::CellType::Float;
+    switch (reader.fieldType(field)) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return spread::CellType::Integer;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return spread::CellType::Date;
+    default:
+        return spread::CellType::Edit;
+    }
+}
+
 } // namespace
 
 void ReportListError(const QString &operation, const db::DbError &error)
@@ -134,8 +153,10 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     }
     grid->setMaxCols(0);
     const bool ok = grid->fillFromReader(reader, true);
-    for (int c = 1; c <= grid->MaxCols(); ++c)
+    for (int c = 1; c <= grid->MaxCols(); ++c) {
         grid->setDataField(c, grid->GetText(c, 0));
+        grid->setColCellType(c, listCellTypeOf(reader, c - 1));
+    }
     m_rows = grid->MaxRows();
     applyStoredWidths(grid);
     if (!ok) {

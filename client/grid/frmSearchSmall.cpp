@@ -69,6 +69,11 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->horizontalHeader()->setSectionsClickable(true);
+    DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    DataGrid1->verticalHeader()->setDefaultSectionSize(DataGrid1->fontMetrics().height() + 8);
+    // Room for a dozen rows of the result.
+    DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * 12
+                                + DataGrid1->horizontalHeader()->sizeHint().height() + 4);
 
     const auto box = [this](const char *name) {
         auto *e = new QLineEdit(this);
@@ -207,7 +212,7 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
     }
     core::PickedCode.clear();
     core::PickedText.clear();
-    resize(640, 480);
+    resize(760, 640);
 }
 
 bool frmSearchSmall::isCustomerKind() const
@@ -223,6 +228,15 @@ bool frmSearchSmall::hasQuickAdd() const
 void frmSearchSmall::setSearchText(const QString &text)
 {
     txtSearchCond->setText(text);
+    // Typing replaces the text the caller filled in.
+    txtSearchCond->selectAll();
+}
+
+void frmSearchSmall::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    txtSearchCond->setFocus();
+    txtSearchCond->selectAll();
 }
 
 int frmSearchSmall::rowCount() const
@@ -299,8 +313,16 @@ void frmSearchSmall::showResult(const QString &sql, const QVariantList &params)
         }
         m_model->appendRow(items);
     }
-    if (m_model->rowCount() > 0)
+    DataGrid1->resizeColumnsToContents();
+    if (m_model->rowCount() > 0) {
         setCurrentRow(0);
+    } else if (!m_addMode) {
+        // Nothing found: the record of an earlier search is no pick any more.
+        for (auto *e : {TxtBM, txtCName, txtEName, txtCJName, txtEJName})
+            e->clear();
+        core::PickedCode.clear();
+        core::PickedText.clear();
+    }
 }
 
 void frmSearchSmall::copyCurrentRow()

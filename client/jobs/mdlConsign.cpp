@@ -38,11 +38,19 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
+    // A finished or cancelled job is refused for its state, not for a
+    // right the user may well hold.
+    if (!core::IsJobOpen(jobNo)) {
+        ui::showMessage(QStringLiteral("业务 %1 已结束或已取消，不能删除!").arg(jobNo.trimmed()), ui::Icon::Warning,
+                        QStringLiteral("提示"));
+        return false;
+    }
     if (!rightsModule.isEmpty() && !core::HasCmdRight(rightsModule, QStringLiteral("D"), jobNo)) {
         core::ShowNoRight();
         return false;
     }
-    if (!ui::askYesNo(QStringLiteral("是否确认删除此业务?"), QStringLiteral("友情提示"), ui::Icon::Information))
+    if (!ui::askYesNo(QStringLiteral("是否确认删除此业务?\n工作号：") + jobNo.trimmed(), QStringLiteral("友情提示"),
+                      ui::Icon::Information))
         return false;
     if (!core::IsConnected()) {
         showConsignError(QStringLiteral("数据库连接未打开"));

@@ -7,6 +7,7 @@
 #include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/WorkflowOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
+#include "client/mainwindow/ModuleCodes.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -14,6 +15,8 @@
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
+#include "client/core/FrmLogin.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
@@ -26,9 +29,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +51,9 @@
 #include <QVBoxLayout>
 
 namespace vt::mainwindow {
+
+namespace mc = modules;
+namespace tk = treekeys;
 
 namespace {
 
@@ -69,9 +77,9 @@ const MainToolButton kMainToolButtons[] = {
 QString mainBusinessTypeOf(const QString &code)
 {
     static const QHash<QString, QString> types = {
-        {QStringLiteral("00010020"), QStringLiteral("空运出口")}, {QStringLiteral("00080005"), QStringLiteral("空运进口")},
-        {QStringLiteral("00210020"), QStringLiteral("海运出口")}, {QStringLiteral("00280005"), QStringLiteral("海运进口")},
-        {QStringLiteral("00070005"), QStringLiteral("全部")},
+        {mc::AirExport, QStringLiteral("空运出口")}, {mc::AirImport, QStringLiteral("空运进口")},
+        {mc::SeaExport, QStringLiteral("海运出口")}, {mc::SeaImport, QStringLiteral("海运进口")},
+        {mc::FeeList, QStringLiteral("全部")},
     };
     return types.value(code);
 }
@@ -190,6 +198,15 @@ void MDIFrmMain::buildFrame()
     v->addLayout(h);
     m_grid = new spread::SpreadGrid(m_frame);
     m_grid->setObjectName(QStringLiteral("Grid"));
+    // A list is read, not edited: a click selects the whole row and a
+    // header click sorts by that column.
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_grid, &spread::SpreadGrid::HeaderClick, this, [this](int col) {
+        if (m_grid->MaxRows() > 0)
+            core::SortSpreadByColumn(m_grid, col);
+    });
     v->addWidget(m_grid, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 1060});
@@ -312,10 +329,32 @@ void MDIFrmMain::BuildMenuBar()
             }
         }
     }
-    // Carried by the window without commands of their own.
     QMenu *userMenu = menuBar()->addMenu(QStringLiteral("用户信息"));
-    for (const char *text : {"更改用户", "修改密码", "登录系统", "退出系统"})
-        userMenu->addAction(QString::fromUtf8(text));
+    userMenu->setObjectName(QStringLiteral("menu_user"));
+    userMenu->addAction(QStringLiteral("更改用户"), this, &MDIFrmMain::changeUser)
+        ->setObjectName(QStringLiteral("user_change"));
+    userMenu->addAction(QStringLiteral("修改密码"), this, [this] { executeCommand(109); })
+        ->setObjectName(QStringLiteral("user_password"));
+    userMenu->addAction(QStringLiteral("登录系统"), this, &MDIFrmMain::changeUser)
+        ->setObjectName(QStringLiteral("user_login"));
+    userMenu->addAction(QStringLiteral("退出系统"), this, &MDIFrmMain::askExit)
+        ->setObjectName(QStringLiteral("user_exit"));
+}
+
+void MDIFrmMain::changeUser()
+{
+    // Another user signs in through the login window, which opens a new
+    // main window; this one closes once the login is showing.
+    auto *login = new core::FrmLogin();
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    login->show();
+    close();
+}
+
+void MDIFrmMain::askExit()
+{
+    if (ui::askYesNo(QStringLiteral("是否退出系统？"), ui::kDefaultTitle, ui::Icon::Question))
+        exitFromTray();
 }
 
 void MDIFrmMain::BuildToolBar()
@@ -369,12 +408,15 @@ void MDIFrmMain::BuildNavigationTree()
         last = item;
     }
     m_tree->expandAll();
-    m_tag = m_listObject = QStringLiteral("00210020");
+    m_tag = m_listObject = mc::SeaExport;
     // The sea-export list comes first; without it the first job list there is.
-    for (const char *key : {"C1101", "C0101", "C1201", "C0201", "H0103"})
-        if (selectTreeNode(QString::fromLatin1(key)))
+    for (const QString &key : {tk::SeaExport, tk::AirExport, tk::SeaImport, tk::AirImport, tk::FeeList})
+        if (selectTreeNode(key))
             return;
-    m_frame->hide();
+    // Without any list the panel stays, empty and idle.
+    m_listObject.clear();
+    setListControls(false, false);
+    showListStatus();
 }
 
 bool MDIFrmMain::selectTreeNode(const QString &key)
@@ -435,7 +477,7 @@ bool MDIFrmMain::LoadStateFilter()
         auto rs = core::Db().query(QStringLiteral("SELECT \"状态名称\" FROM view_inf_businessflow"
                                                   " WHERE \"数据有效否\" = '有效' AND \"界面编号\" = ?"
                                                   " ORDER BY \"触发顺序\" ASC"),
-                                   {QStringLiteral("00010020")});
+                                   {mc::AirExport});
         if (rs) {
             for (int r = 0; r < rs->recordCount(); ++r)
                 m_comboState->addItem(rs->at(r, 0).toString());
@@ -459,52 +501,58 @@ void MDIFrmMain::setListControls(bool state, bool search)
 
 void MDIFrmMain::OpenTreeNode()
 {
-    m_listObject.clear();
-    m_frame->hide();
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item)
         return;
     const QString key = item->data(0, Qt::UserRole).toString().toUpper();
     static const QHash<QString, QString> lists = {
-        {QStringLiteral("C0101"), QStringLiteral("00010020")}, {QStringLiteral("C0201"), QStringLiteral("00080005")},
-        {QStringLiteral("C1101"), QStringLiteral("00210020")}, {QStringLiteral("C1201"), QStringLiteral("00280005")},
-        {QStringLiteral("H0103"), QStringLiteral("00070005")},
+        {tk::AirExport, mc::AirExport}, {tk::AirImport, mc::AirImport},
+        {tk::SeaExport, mc::SeaExport}, {tk::SeaImport, mc::SeaImport},
+        {tk::FeeList, mc::FeeList},
     };
+    // A node without a list (a group, a window) leaves the current list in
+    // its place, so that the tree never takes the whole window.
     if (lists.contains(key)) {
         m_tag = m_listObject = lists.value(key);
+        m_listCaption = item->text(0);
         setListControls(true, true);
         ComboState_Change();
-        m_frame->show();
-    } else if (key == u"H0105") {
-        m_tag = m_listObject = QStringLiteral("00070010");
+    } else if (key == tk::AccountList) {
+        m_tag = m_listObject = mc::AccountList;
+        m_listCaption = item->text(0);
         setListControls(false, false);
-        grid::SetupSpreadColumns(QStringLiteral("frmAccSelect_Grid1"), m_grid, 0, true, true);
-        m_frame->show();
-    } else if (key == u"H0106") {
-        m_tag = m_listObject = QStringLiteral("frmInvoiceSearch_Grid1");
+        grid::SetupSpreadColumns(mc::AccountSelectLayout, m_grid, 0, true, true);
+        tidyListColumns();
+        showListStatus();
+    } else if (key == tk::InvoiceList) {
+        m_tag = m_listObject = mc::InvoiceList;
+        m_listCaption = item->text(0);
         m_search->setEnabled(false);
         m_searchAttr->setEnabled(false);
         grid::SetupSpreadColumns(m_listObject, m_grid, 0, true, true);
+        tidyListColumns();
         mfnGridReload();
-        m_frame->show();
-    } else if (key == u"H0111" || key == u"H0113") {
-        m_listObject = key == u"H0111" ? QStringLiteral("frmExpenseSearch_Grid1")
-                                       : QStringLiteral("frmAmortizeHistory3_Grid1");
-        if (key == u"H0111")
+        showListStatus();
+    } else if (key == tk::ExpenseList || key == tk::AmortizeList) {
+        m_listObject = key == tk::ExpenseList ? mc::ExpenseList : mc::AmortizeList;
+        m_listCaption = item->text(0);
+        if (key == tk::ExpenseList)
             m_comboState->setEnabled(false);
         grid::SetupSpreadColumns(m_listObject, m_grid, 0, true, true);
-        m_frame->show();
+        tidyListColumns();
+        showListStatus();
     } else if (mainTreeHandlers().contains(key)) {
         mainTreeHandlers().value(key)(*this);
-    } else if (key.size() == 5 || key == u"C13") {
+    } else if (key.size() == 5 || key == tk::Consolidation) {
         mainNotYet();
     }
+    m_frame->show();
     updateCommandState();
 }
 
 bool MDIFrmMain::isJobListCode(const QString &code) const
 {
-    return code == u"00210020" || code == u"00280005" || code == u"00010020" || code == u"00080005";
+    return code == mc::SeaExport || code == mc::SeaImport || code == mc::AirExport || code == mc::AirImport;
 }
 
 void MDIFrmMain::updateCommandState()
@@ -517,16 +565,22 @@ void MDIFrmMain::updateCommandState()
 
 void MDIFrmMain::ComboState_Change()
 {
-    static const QStringList jobCodes = {QStringLiteral("00070005"), QStringLiteral("00070010"),
-                                         QStringLiteral("00070015"), QStringLiteral("00210020"),
-                                         QStringLiteral("00280005"), QStringLiteral("00010020"),
-                                         QStringLiteral("00080005")};
-    if (m_tag == u"00210055" || m_tag == u"00010055")
+    static const QStringList jobCodes = {mc::FeeList,   mc::AccountList, mc::FeeAudit, mc::SeaExport,
+                                         mc::SeaImport, mc::AirExport,   mc::AirImport};
+    m_activeFilter.clear();
+    if (m_tag == mc::SeaExportBills || m_tag == mc::AirExportBills) {
         CommmfnGridReload();
-    else if (jobCodes.contains(m_tag))
+        if (!m_search->text().isEmpty())
+            m_activeFilter = QStringLiteral("查询条件：") + m_search->text();
+    } else if (jobCodes.contains(m_tag)) {
+        // A state change shows the state's whole list: the search box is
+        // cleared so that it never claims a search the list does not show.
+        m_search->clear();
         LoadJobList({}, 0);
-    else
+    } else {
         mfnGridReload();
+    }
+    showListStatus();
 }
 
 bool MDIFrmMain::mfnGridReload()
@@ -534,7 +588,7 @@ bool MDIFrmMain::mfnGridReload()
     const QString type = mainBusinessTypeOf(m_tag);
     if (!type.isEmpty())
         m_businessType = type;
-    else if (m_tag == u"frmInvoiceSearch_Grid1")
+    else if (m_tag == mc::InvoiceList)
         m_businessType = QStringLiteral("发票");
     return true;
 }
@@ -581,14 +635,19 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
         if (builder.buildStatement(request, &sql, &values))
             m_feeListSql = {sql, values};
     }
-    Q_UNUSED(ok);
+    if (ok)
+        tidyListColumns();
 }
 
 void MDIFrmMain::searchEnter()
 {
-    const QString text = m_search->text();
-    if (text.isEmpty())
+    const QString text = m_search->text().trimmed();
+    if (text.isEmpty()) {
+        // An empty search shows the whole list of the state filter again.
+        if (!m_listObject.isEmpty())
+            ComboState_Change();
         return;
+    }
     QString error;
     const QStringList fields = grid::ListLoader::layoutSearchColumns(m_listObject, &error);
     if (!error.isEmpty()) {
@@ -601,11 +660,49 @@ void MDIFrmMain::searchEnter()
     }
     const grid::ListFilter f = grid::ListLoader::searchFilter(fields, text);
     LoadJobList({f.sql, f.values}, 0);
+    m_activeFilter = QStringLiteral("查询条件：") + text;
+    showListStatus();
+}
+
+void MDIFrmMain::showListStatus()
+{
+    QString text;
+    if (!m_listObject.isEmpty()) {
+        text = m_listCaption.isEmpty() ? QString() : m_listCaption + QStringLiteral("：");
+        text += QStringLiteral("共 %1 条").arg(m_grid->MaxRows());
+        if (m_comboState->isEnabled() && m_comboState->currentText() != kMainAllStates)
+            text += QStringLiteral("  业务状态：") + m_comboState->currentText();
+        if (!m_activeFilter.isEmpty())
+            text += QStringLiteral("  ") + m_activeFilter;
+    }
+    m_panels[2]->setText(text);
+}
+
+QString MDIFrmMain::listStatusText() const { return m_panels[2]->text(); }
+
+void MDIFrmMain::tidyListColumns()
+{
+    // Key columns identify a row for the program, not for the clerk.
+    static const QStringList keyFields = {QStringLiteral("AID")};
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const QString field = m_grid->DataField(c).trimmed();
+        if (keyFields.contains(field, Qt::CaseInsensitive)) {
+            m_grid->setColHidden(c, true);
+            continue;
+        }
+        // Wide enough for the caption and the sort mark; widths count in
+        // average characters of the grid's font.
+        const QString caption = m_grid->GetText(c, 0);
+        const int pixels = m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption + QStringLiteral("↑")) + 16;
+        const double need = double(pixels) / std::max(1, m_grid->fontMetrics().averageCharWidth());
+        if (m_grid->ColWidth(c) < need)
+            m_grid->setColWidth(c, need);
+    }
 }
 
 bool MDIFrmMain::CommmfnGridReload()
 {
-    const QString object = QStringLiteral("frmCZSQL_Grid1");
+    const QString object = mc::BillListLayout;
     std::vector<grid::GridModeRow> rows;
     for (const QString &owner : {core::CurrentUserID, QStringLiteral(""), QStringLiteral("system")}) {
         auto r = grid::ServerGridRows(object, owner);
@@ -639,7 +736,7 @@ bool MDIFrmMain::CommmfnGridReload()
     def.from = kMainJobFrom;
     def.joins = mainJobJoins();
     def.fixed.sql = QStringLiteral(" WHERE A_GZZB.SC = 0 AND A_GZZB.YWLX = ?");
-    def.fixed.values << (m_tag == u"00010055" ? QStringLiteral("空运出口") : QStringLiteral("海运出口"));
+    def.fixed.values << (m_tag == mc::AirExportBills ? QStringLiteral("空运出口") : QStringLiteral("海运出口"));
     def.stateColumn = QStringLiteral("A_GZZB.TDZTMC");
     def.searchColumns = fuzzy;
     def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
@@ -650,7 +747,10 @@ bool MDIFrmMain::CommmfnGridReload()
     request.searchText = m_search->text();
     m_grid->setMaxCols(0);
     grid::ListLoader loader(def);
-    return loader.load(m_grid, request);
+    const bool ok = loader.load(m_grid, request);
+    if (ok)
+        tidyListColumns();
+    return ok;
 }
 
 QString MDIFrmMain::activeJobNumber() const
@@ -691,21 +791,19 @@ void MDIFrmMain::RunToolBarCommand(int id)
         mainNotYet();
         return;
     }
-    static const QStringList lists = {QStringLiteral("00210020"), QStringLiteral("00280005"),
-                                      QStringLiteral("00010020"), QStringLiteral("00080005"),
-                                      QStringLiteral("00070005"), QStringLiteral("00070010"),
-                                      QStringLiteral("frmInvoiceSearch_Grid1"), QStringLiteral("frmAmortizeHistory3_Grid1"),
-                                      QStringLiteral("frmExpenseSearch_Grid1")};
+    static const QStringList lists = {mc::SeaExport,   mc::SeaImport,    mc::AirExport,    mc::AirImport,
+                                      mc::FeeList,     mc::AccountList,  mc::InvoiceList, mc::AmortizeList,
+                                      mc::ExpenseList};
     if (!lists.contains(m_listObject))
         return;
     m_frame->show();
-    const bool jobOrFee = isJobListCode(m_listObject) || m_listObject == u"00070005";
+    const bool jobOrFee = isJobListCode(m_listObject) || m_listObject == mc::FeeList;
     switch (id) {
     case 100:
         if (jobOrFee) {
             XJobCode.clear();
             openJobWindow(QString());
-        } else if (m_listObject == u"00070010" || m_listObject == u"frmInvoiceSearch_Grid1") {
+        } else if (m_listObject == mc::AccountList || m_listObject == mc::InvoiceList) {
             mainNotYet();
         }
         break;
@@ -722,7 +820,7 @@ void MDIFrmMain::RunToolBarCommand(int id)
             deleteJob();
         break;
     case 206:
-        grid::ExportSpreadToExcel(m_grid, QString(), QString());
+        grid::ExportSpreadToExcel(m_grid, QString(), exportFileName());
         break;
     case 101:
         mainNotYet();
@@ -742,6 +840,21 @@ void MDIFrmMain::runJobQuery()
         return;
     stgSearchCondiction = {result.text, result.values};
     LoadJobList(stgSearchCondiction, 1);
+    // The query window's result ignores the state filter and the search box.
+    m_search->clear();
+    m_activeFilter = QStringLiteral("按查询窗口的条件");
+    showListStatus();
+}
+
+QString MDIFrmMain::exportFileName() const
+{
+    QString name = m_listCaption.isEmpty() ? QStringLiteral("列表") : m_listCaption;
+    // Characters a file name cannot carry.
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &ch : name)
+        if (bad.contains(ch))
+            ch = u'_';
+    return name + QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 }
 
 void MDIFrmMain::openJobWindow(const QString &jobNumber)
@@ -778,13 +891,13 @@ void MDIFrmMain::gridDoubleClick(int col, int row)
         const QString job = activeJobNumber();
         if (!job.isEmpty())
             openJobWindow(job);
-    } else if (m_tag == u"00010055" || m_tag == u"00210055" || m_tag == u"00070010") {
-        const int c = m_grid->columnOfField(m_tag == u"00070010" ? QStringLiteral("帐单号") : kMainJobNumberCaption);
+    } else if (m_tag == mc::AirExportBills || m_tag == mc::SeaExportBills || m_tag == mc::AccountList) {
+        const int c = m_grid->columnOfField(m_tag == mc::AccountList ? QStringLiteral("帐单号") : kMainJobNumberCaption);
         if (c != 0 && !m_grid->GetText(c, row).trimmed().isEmpty())
             mainNotYet();
-    } else if (m_tag == u"00070005") {
+    } else if (m_tag == mc::FeeList) {
         OpenJobFees();
-    } else if (m_tag == u"frmInvoiceSearch_Grid1") {
+    } else if (m_tag == mc::InvoiceList) {
         const int c = m_grid->columnOfField(QStringLiteral("AID"));
         if (c == 0 || m_grid->GetText(c, row).trimmed().isEmpty()) {
             ui::showMessage(QStringLiteral("请选择需要修改的发票"), ui::Icon::Warning, QStringLiteral("提示"));

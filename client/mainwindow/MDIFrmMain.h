@@ -94,6 +94,16 @@ public:
     QStringList menuItemTexts() const; // "top/item" for every menu item
     QStringList treeKeys() const;      // every node's key, in tree order
 
+    // The status area's list line: caption, row count, state and the
+    // active search.
+    void showListStatus();
+    QString listStatusText() const;
+    // The export's proposed file name: the list's caption and today.
+    QString exportFileName() const;
+    // The user menu: sign in as another user, leave after the question.
+    void changeUser();
+    void askExit();
+
     // The notification area while minimised.
     void restoreFromTray();
     void exitFromTray();
@@ -116,6 +126,7 @@ private:
     QString activeJobNumber() const;
     bool isJobListCode(const QString &code) const;
     void setListControls(bool state, bool search);
+    void tidyListColumns();
 
     spread::SpreadGrid *m_grid = nullptr;
     QComboBox *m_comboState = nullptr;
@@ -131,6 +142,8 @@ private:
     QString m_tag;
     QString m_listObject;
     QString m_businessType;
+    QString m_listCaption;  // the tree node's text of the current list
+    QString m_activeFilter; // what narrows the list beyond the state filter
     ListCondition m_feeListSql;
     bool m_queryUsed = false;
     bool m_loadingFilter = false;

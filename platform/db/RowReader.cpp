@@ -121,6 +121,7 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
     m_names.clear();
     m_types.clear();
     m_bytea.clear();
+    m_decimal.clear();
     m_rows = 0;
     auto *conn = rowReaderConn(m_connection);
     m_conn = conn;
@@ -177,6 +178,9 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         m_names << QString::fromUtf8(PQfname(r, f));
         m_types.push_back(rowReaderTypeOf(PQftype(r, f)));
         m_bytea.push_back(PQftype(r, f) == 17);
+        // numeric, real, double precision, money
+        const Oid oid = PQftype(r, f);
+        m_decimal.push_back(oid == 1700 || oid == 700 || oid == 701 || oid == 790);
     }
     if (st == PGRES_SINGLE_TUPLE) {
         m_result = r;

@@ -33,6 +33,8 @@ public:
     // The Qt type a value of the field gets (numbers with decimals as text).
     QMetaType::Type fieldType(int f) const { return m_types[size_t(f)]; }
     const std::vector<QMetaType::Type> &fieldTypes() const { return m_types; }
+    // A number with decimals (delivered as its exact text).
+    bool isDecimal(int f) const { return m_decimal[size_t(f)]; }
 
     bool isNull(int f) const;
     // The server's text of the value (bytea decoded); empty for NULL.
@@ -54,6 +56,7 @@ private:
     QStringList m_names;
     std::vector<QMetaType::Type> m_types;
     std::vector<bool> m_bytea;
+    std::vector<bool> m_decimal;
     mutable QByteArray m_scratch;
     DbError m_error;
     bool m_active = false;

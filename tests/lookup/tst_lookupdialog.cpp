@@ -443,6 +443,30 @@ private slots:
         QCOMPARE(core::PickedText, QStringLiteral("名称"));
         QCOMPARE(count(QStringLiteral("SELECT (SELECT count(*) FROM f_km) + (SELECT count(*) FROM d_khzb)")), before);
     }
+
+    void prefilledTextIsReplacedAndEmptyResultClears()
+    {
+        frmSearchSmall d(0);
+        d.show();
+        d.setSearchText(QStringLiteral("sha"));
+        QCOMPARE(d.rowCount(), 1);
+        QCOMPARE(d.TxtBM->text(), QStringLiteral("SHA"));
+        QCOMPARE(d.txtSearchCond->selectedText(), QStringLiteral("sha"));
+        // Typing replaces the caller's text; a search that finds nothing
+        // shows no record of the earlier one.
+        type(d.txtSearchCond, QStringLiteral("zz"));
+        QCOMPARE(d.txtSearchCond->text(), QStringLiteral("zz"));
+        QCOMPARE(d.rowCount(), 0);
+        QVERIFY(d.TxtBM->text().isEmpty());
+        QVERIFY(d.txtCName->text().isEmpty());
+        QVERIFY(core::PickedCode.isEmpty());
+        // Room for more than five rows; the columns show their captions.
+        const int rowHeight = d.DataGrid1->verticalHeader()->defaultSectionSize();
+        QVERIFY(d.DataGrid1->height() >= rowHeight * 10);
+        d.setSearchText(QStringLiteral("a"));
+        for (int c = 0; c < d.DataGrid1->model()->columnCount(); ++c)
+            QVERIFY(d.DataGrid1->columnWidth(c) >= d.DataGrid1->horizontalHeader()->sectionSizeHint(c) - 1);
+    }
 };
 
 QTEST_MAIN(TstLookupDialog)

@@ -1,4 +1,10 @@
+#include "client/basedata/FrmSearch.h"
 #include "client/core/FormLook.h"
+#include "client/core/FrmLogin.h"
+#include "client/grid/GridExport.h"
+#include "client/mainwindow/ModuleCodes.h"
+#include "platform/office/XlsxReader.h"
+#include "platform/ui/Language.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/core/StateCombo.h"
@@ -18,14 +24,24 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QCalendarWidget>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 using namespace vt;
 using mainwindow::MDIFrmMain;
 
 namespace {
 
-const QString kSeaExport = QStringLiteral("00210020");
+const QString kSeaExport = mainwindow::modules::SeaExport;
 
 using test::exec;
 
@@ -76,6 +92,8 @@ private slots:
         core::DbConnection = std::make_unique<db::Connection>();
         QVERIFY(core::Db().open(p));
         core::AccountSetName = QStringLiteral("测试帐套");
+        // Tests close main windows; the run goes on.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         // Users: the administrator role, a sales role with two modules.
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
                                     "('BOSS', '老板', '1;', 1), ('SALES', '销售小张', '5;', 1), ('NOBODY', '无角色', '', 1), ('FRESH', '新用户', '1;', 1)")));
@@ -266,6 +284,230 @@ private slots:
         QVERIFY(grid::LoadSystemGridLayout(kSeaExport));
     }
 
+    // A node without a list leaves the list in its place.
+    void groupNodeKeepsTheList_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::newRow("root") << "C";
+        QTest::newRow("group") << "C11";
+        QTest::newRow("entry without a list") << "H0101";
+    }
+    void groupNodeKeepsTheList()
+    {
+        QFETCH(QString, node);
+        auto w = open();
+        const int rows = w->Grid()->MaxRows();
+        QVERIFY(rows > 0);
+        test::MessageRecorder rec;
+        QVERIFY(w->selectTreeNode(node));
+        QVERIFY(w->listPanel()->isVisible());
+        QCOMPARE(w->ListObjectName(), kSeaExport);
+        QCOMPARE(w->Grid()->MaxRows(), rows);
+        QVERIFY(w->toolAction(108)->isEnabled());
+    }
+
+    // The status line says how many rows the list shows and what narrows
+    // it; an empty search shows the whole list again; a state change clears
+    // the search box.
+    void listStatus_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("statusParts");
+        QTest::newRow("whole list") << "(全部)" << "" << 4 << QStringList{"共 4 条"};
+        QTest::newRow("state") << "已订舱" << "" << 2 << QStringList{"共 2 条", "业务状态：已订舱"};
+        QTest::newRow("search") << "(全部)" << "O'Neil" << 1 << QStringList{"共 1 条", "查询条件：O'Neil"};
+        QTest::newRow("state and search") << "新建" << "ME0005" << 1
+                                          << QStringList{"共 1 条", "业务状态：新建", "查询条件：ME0005"};
+        QTest::newRow("nothing found") << "(全部)" << "无此客户" << 0 << QStringList{"共 0 条"};
+    }
+    void listStatus()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, search);
+        QFETCH(int, rows);
+        QFETCH(QStringList, statusParts);
+        test::MessageRecorder rec;
+        auto w = open();
+        w->ComboState()->setCurrentText(state);
+        w->txtSearchCondiction()->setText(search);
+        QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+        QCOMPARE(w->Grid()->MaxRows(), rows);
+        for (const QString &part : statusParts)
+            QVERIFY2(w->listStatusText().contains(part), qPrintable(w->listStatusText()));
+        const int whole = state == u"(全部)" ? 4 : 2;
+        // Emptying the box and pressing Enter shows the state's whole list.
+        w->txtSearchCondiction()->clear();
+        QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+        QCOMPARE(w->Grid()->MaxRows(), whole);
+        QVERIFY(!w->listStatusText().contains(QStringLiteral("查询条件")));
+        // A state change shows the state's list and clears the box.
+        w->txtSearchCondiction()->setText(search.isEmpty() ? QStringLiteral("ME") : search);
+        QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+        w->ComboState()->setCurrentText(state == u"已订舱" ? QStringLiteral("(全部)") : QStringLiteral("已订舱"));
+        QVERIFY(w->txtSearchCondiction()->text().isEmpty());
+        QCOMPARE(w->Grid()->MaxRows(), state == u"已订舱" ? 4 : 2);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    void headerSortsAndClickSelectsRow()
+    {
+        auto w = open();
+        spread::SpreadGrid *g = w->Grid();
+        const int col = g->columnOfField(QStringLiteral("工作号"));
+        QVERIFY(col > 0);
+        QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
+        const QStringList ascending{"ME0001", "ME0002", "ME0003", "ME0005"};
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        // Two clicks on the header sort both ways, whichever comes first.
+        QTest::mouseClick(g->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(g->horizontalHeader()->sectionViewportPosition(col - 1) + 5, 5));
+        const QStringList first = column(g, QStringLiteral("工作号"));
+        QVERIFY(first == ascending || first == descending);
+        QTest::mouseClick(g->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(g->horizontalHeader()->sectionViewportPosition(col - 1) + 5, 5));
+        QCOMPARE(column(g, QStringLiteral("工作号")), first == ascending ? descending : ascending);
+        QVERIFY(g->GetText(col, 0).endsWith(QStringLiteral("工作号")));
+        // A click on a cell selects its whole row.
+        const QRect cell = g->visualRect(g->model()->index(1, col - 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        const QModelIndexList selected = g->selectionModel()->selectedIndexes();
+        int visible = 0;
+        for (int c = 1; c <= g->MaxCols(); ++c)
+            visible += g->ColHidden(c) ? 0 : 1;
+        QVERIFY(selected.size() >= visible);
+        for (const QModelIndex &i : selected)
+            QCOMPARE(i.row(), 1);
+        // Every caption fits its column.
+        for (int c = 1; c <= g->MaxCols(); ++c)
+            if (!g->ColHidden(c))
+                QVERIFY2(g->ColWidth(c) >= g->GetText(c, 0).size() + 1, qPrintable(g->GetText(c, 0)));
+    }
+
+    // Columns take their kind from the field: numbers stand right and sort
+    // as numbers, and the export writes numbers and dates as such while a
+    // code with leading zeros stays text.
+    void columnKindsAndExport()
+    {
+        grid::ListDefinition def;
+        def.objectName = QStringLiteral("kindsTest_Grid1");
+        def.selectList = QStringLiteral(
+            "SELECT v.code AS \"编码\", v.amount AS \"金额\", v.pieces AS \"件数\", v.day AS \"日期\"");
+        def.from = QStringLiteral(" FROM (VALUES ('007', 1234.5::numeric(19,4), 12, DATE '2026-03-01'),"
+                                  " ('010', 9.25::numeric(19,4), 3, DATE '2025-12-31')) AS v(code, amount, pieces, day)");
+        def.orderBy = QStringLiteral(" ORDER BY v.code");
+        grid::ListLoader loader(def);
+        spread::SpreadGrid g;
+        test::MessageRecorder rec;
+        QVERIFY(loader.load(&g, {}));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(g.colCellType(1), spread::CellType::Edit);
+        QCOMPARE(g.colCellType(2), spread::CellType::Float);
+        QCOMPARE(g.colCellType(3), spread::CellType::Integer);
+        QCOMPARE(g.colCellType(4), spread::CellType::Date);
+        const auto align = [&g](int col) {
+            return g.model()->index(0, col - 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+        };
+        QCOMPARE(align(1), Qt::AlignLeft);
+        QCOMPARE(align(2), Qt::AlignRight);
+        QCOMPARE(align(3), Qt::AlignRight);
+        // Numbers sort by value, not by text ("9.25" before "1234.5").
+        g.sortRows(2, true, 1, g.MaxRows());
+        QCOMPARE(g.GetText(1, 1), QStringLiteral("010"));
+
+        QTemporaryDir dir;
+        QVERIFY(grid::ExportSpreadToExcel(&g, dir.path(), QStringLiteral("kinds")));
+        QList<office::XlsxSheet> sheets;
+        QString error;
+        QVERIFY2(office::readXlsx(dir.filePath(QStringLiteral("kinds.xlsx")), sheets, &error), qPrintable(error));
+        const office::XlsxSheet &s = sheets.value(0);
+        // The sheet starts in column A with the first data column.
+        QCOMPARE(s.text(0, 0), QStringLiteral("编码"));
+        QCOMPARE(s.text(1, 0), QStringLiteral("010"));
+        QVERIFY(s.cell(1, 0).isText);
+        QVERIFY(!s.cell(1, 1).isText);
+        QCOMPARE(s.text(1, 1).toDouble(), 9.25);
+        QVERIFY(!s.cell(1, 2).isText);
+        QCOMPARE(s.text(1, 2).toDouble(), 3.0);
+        QVERIFY(!s.cell(1, 3).isText);
+        QCOMPARE(s.text(1, 3).toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2025, 12, 31))));
+        QCOMPARE(s.text(2, 3).toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1))));
+    }
+
+    void exportProposesCaptionAndDate()
+    {
+        auto w = open();
+        const QString caption = w->tvwMenu()->currentItem()->text(0);
+        QCOMPARE(w->exportFileName(), caption + u'_' + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        QString suggested;
+        grid::setSaveFileHook([&suggested](QWidget *, const QString &, const QString &s, const QString &) {
+            suggested = s;
+            return QString();
+        });
+        w->toolAction(206)->trigger();
+        grid::setSaveFileHook({});
+        QCOMPARE(QFileInfo(suggested).completeBaseName(), w->exportFileName());
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!docs.isEmpty())
+            QCOMPARE(QFileInfo(suggested).absolutePath(), QFileInfo(docs).absoluteFilePath());
+    }
+
+    void userMenuExitAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no stays") << false;
+        QTest::newRow("yes leaves") << true;
+    }
+    void userMenuExitAsks()
+    {
+        QFETCH(bool, yes);
+        auto *w = new MDIFrmMain();
+        QPointer<MDIFrmMain> guard(w);
+        w->show();
+        QMenu *menu = w->findChild<QMenu *>(QStringLiteral("menu_user"));
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        QCOMPARE(texts, (QStringList{"更改用户", "修改密码", "登录系统", "退出系统"}));
+        test::MessageRecorder rec;
+        rec.queueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
+        w->findChild<QAction *>(QStringLiteral("user_exit"))->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("是否退出系统？")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(guard.isNull(), yes);
+        delete guard.data();
+    }
+
+    void userMenuChangeUserOpensLogin()
+    {
+        auto *w = new MDIFrmMain();
+        QPointer<MDIFrmMain> guard(w);
+        w->show();
+        w->findChild<QAction *>(QStringLiteral("user_change"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+        QWidget *login = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && qobject_cast<core::FrmLogin *>(top))
+                login = top;
+        QVERIFY(login);
+        login->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void jobQueryFitsTheScreen()
+    {
+        basedata::JobSearchCondition result = basedata::JobSearchCondition::cancelled();
+        basedata::FrmSearch d(&result);
+        const QSize room = QGuiApplication::primaryScreen()->availableSize();
+        QVERIFY2(d.width() <= room.width() && d.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(d.width()).arg(d.height()).arg(room.width()).arg(room.height())));
+        QVERIFY(d.findChild<QScrollArea *>(QStringLiteral("searchScroll")));
+    }
+
     void deleteJob_data()
     {
         QTest::addColumn<QString>("user");
@@ -274,11 +516,14 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("deleted");
         QTest::newRow("live fee") << "BOSS" << "ME0005" << true
-                                  << QStringList{"是否确认删除此业务?", "已经录入费用,不能删除!"} << false;
-        QTest::newRow("answered no") << "BOSS" << "ME0001" << false << QStringList{"是否确认删除此业务?"} << false;
+                                  << QStringList{"是否确认删除此业务?\n工作号：ME0005", "已经录入费用,不能删除!"} << false;
+        QTest::newRow("answered no") << "BOSS" << "ME0001" << false << QStringList{"是否确认删除此业务?\n工作号：ME0001"}
+                                     << false;
         QTest::newRow("no right") << "SALES" << "ME0001" << true << QStringList{core::kNoRightText} << false;
-        QTest::newRow("deleted") << "BOSS" << "ME0001" << true << QStringList{"是否确认删除此业务?", "删除成功!"}
-                                 << true;
+        QTest::newRow("finished job: its state, not a right")
+            << "BOSS" << "ME0003" << true << QStringList{"业务 ME0003 已结束或已取消，不能删除!"} << false;
+        QTest::newRow("deleted") << "BOSS" << "ME0001" << true
+                                 << QStringList{"是否确认删除此业务?\n工作号：ME0001", "删除成功!"} << true;
     }
     void deleteJob()
     {
@@ -289,6 +534,9 @@ private slots:
         QFETCH(bool, deleted);
         login(user, user);
         auto w = open();
+        const bool finish = QString::fromUtf8(QTest::currentDataTag()).startsWith(QStringLiteral("finished"));
+        if (finish)
+            QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已结束' WHERE ywlsh = ?"), {job}));
         const int row = column(w->Grid(), QStringLiteral("工作号")).indexOf(job) + 1;
         QVERIFY(row > 0);
         w->Grid()->setActiveCell(1, row);
@@ -297,6 +545,8 @@ private slots:
         QVERIFY(w->toolAction(108)->isEnabled());
         w->toolAction(108)->trigger();
         QCOMPARE(rec.texts(), messages);
+        if (finish)
+            QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已订舱' WHERE ywlsh = ?"), {job}));
         const QVariantList key{job};
         for (const char *t : {"a_gzzb", "a_wtjh2", "a_fwxx", "a_qtxx"})
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(QLatin1String(t)), key),
@@ -479,6 +729,9 @@ private slots:
         QCOMPARE(amounts, (QStringList{"100.00", "200.00"}));
         QCOMPARE(w->Grid()->columnOfField(QStringLiteral("工作号大写")), 0);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("以下列的字段不是数据列，未显示：工作号大写")});
+        // The key column is the program's, not the clerk's.
+        QVERIFY(w->Grid()->ColHidden(w->Grid()->columnOfField(QStringLiteral("AID"))));
+        QVERIFY(!w->Grid()->ColHidden(w->Grid()->columnOfField(QStringLiteral("发票号"))));
         QVERIFY(exec(QStringLiteral("DROP TABLE bus_invoice, bus_invoiceexpesnecal, bus_invoiceexpense")));
         // Without the invoice tables the failure is shown, not an empty list.
         rec.clear();
@@ -541,6 +794,19 @@ private slots:
         core::InitFormLook(&w);
         QCOMPARE(w.windowTitle(), caption);
         QVERIFY(!label->autoFillBackground());
+    }
+
+    // Last: the language stays set for the rest of the process.
+    void chineseEverywhere()
+    {
+        QVERIFY(ui::installChineseLanguage());
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().standaloneMonthName(1), QStringLiteral("一月"));
+        QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+        // Qt's own buttons and context menus.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"), QStringLiteral("全选"));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
     }
 };
 

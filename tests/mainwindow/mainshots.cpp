@@ -1,0 +1,83 @@
+// Pictures of the main window and its small dialogs at 1280x720 over the
+// demo rows, for a person to look at: run under a virtual display with the
+// test server's variables set; the PNG files go to the folder given.
+#include "client/basedata/FrmSearch.h"
+#include "client/core/LoginState.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "db/SchemaUpdater.h"
+#include "platform/ui/Language.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace vt;
+
+namespace {
+
+void shotSave(QWidget *w, const QString &folder, const QString &name)
+{
+    QApplication::processEvents();
+    const QPixmap p = w->window()->grab();
+    p.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ui::installChineseLanguage();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const auto params = test::freshDatabase(QStringLiteral("_shots"));
+    if (params.server.isEmpty())
+        return 1;
+    core::DbConnection = std::make_unique<db::Connection>();
+    if (!core::Db().open(params))
+        return 1;
+    const auto demo = schema::update(core::Db(), schema::Stream::Demo);
+    if (!demo.ok) {
+        qWarning("%s", qPrintable(demo.error));
+        return 1;
+    }
+    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::CurrentUserName = QStringLiteral("系统管理员");
+    core::AccountSetName = QStringLiteral("演示帐套");
+    // Messages are answered, not waited for.
+    ui::setMessageSink([](const ui::Message &m) {
+        qInfo("message: %s", qPrintable(m.text));
+        return ui::Answer::Ok;
+    });
+
+    auto *main = new mainwindow::MDIFrmMain();
+    main->resize(1280, 720);
+    main->show();
+    shotSave(main, folder, QStringLiteral("main-list"));
+    main->selectTreeNode(QStringLiteral("C11"));
+    shotSave(main, folder, QStringLiteral("main-group-node"));
+
+    basedata::JobSearchCondition result = basedata::JobSearchCondition::cancelled();
+    auto *query = new basedata::FrmSearch(&result, main);
+    query->show();
+    shotSave(query, folder, QStringLiteral("job-query"));
+    query->close();
+
+    auto *lookup = new grid::frmSearchSmall(grid::frmSearchSmall::Customer, main);
+    lookup->show();
+    lookup->setSearchText(QStringLiteral("公司"));
+    shotSave(lookup, folder, QStringLiteral("lookup"));
+    lookup->close();
+
+    QFileDialog files(main, QStringLiteral("信息导出"), QDir::homePath(), QStringLiteral("Excel 文件 (*.xlsx)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.show();
+    shotSave(&files, folder, QStringLiteral("file-dialog"));
+    return 0;
+}
