@@ -5,6 +5,7 @@
 #include "client/grid/PrintHandoff.h"
 #include "designer/FrmStampelLogin.h"
 #include "designer/StampelState.h"
+#include "designer/frmDYMBXZ.h"
 #include "designer/frmDYMBXZ_2.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/localstore/AccountSetFile.h"
@@ -328,9 +329,18 @@ bool ResolveTemplateRoot(QString *error)
 
 void ShowTemplateChooser()
 {
-    // The category tree comes with the template windows of a later version.
+    auto *w = new frmDYMBXZ;
+    w->show();
+    FirstWindow = w;
+}
+
+QWidget *ShowDesignerWindow(bool isNew, bool reuse)
+{
+    Q_UNUSED(isNew);
+    Q_UNUSED(reuse);
+    // The designer window comes with a later version.
     ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
-    ExitApplication();
+    return nullptr;
 }
 
 QWidget *ShowTemplateList()
