@@ -334,14 +334,6 @@ void ShowTemplateChooser()
     FirstWindow = w;
 }
 
-QWidget *ShowDesignerWindow(bool isNew, bool reuse)
-{
-    Q_UNUSED(isNew);
-    Q_UNUSED(reuse);
-    // The designer window comes with a later version.
-    ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
-    return nullptr;
-}
 
 QWidget *ShowTemplateList()
 {
