@@ -2,6 +2,7 @@
 
 #include "client/core/AmountWords.h"
 #include "designer/StampelState.h"
+#include "designer/frmExport.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/ReportRunner.h"
 #include "platform/report/ReportViewer.h"
@@ -76,28 +77,23 @@ report::ReportViewer *arPreview::show()
     return m_viewer;
 }
 
-void arPreview::run()
+std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error)
 {
-    ActiveReport_ReportStart();
-    m_error.clear();
+    error->clear();
     QString why;
     auto *connection = ServerConnection();
     std::unique_ptr<report::QueryRowSource> rows;
     if (connection)
-        rows = report::QueryRowSource::open(*connection, m_layout.source,
+        rows = report::QueryRowSource::open(*connection, layout.source,
                                             report::requestParameters(RequestKeys, CurrentUserName), &why);
     else
         why = QStringLiteral("没有数据库连接");
     if (!rows) {
-        m_error = why;
-        m_pages = std::make_shared<report::Document>();
-        if (m_viewer)
-            m_viewer->setDocument(m_pages);
-        ui::showMessage(why, ui::Icon::Critical, ui::programTitle());
-        return;
+        *error = why;
+        return std::make_shared<report::Document>();
     }
     // Long runs show their progress and can be stopped.
-    QProgressDialog progress(QStringLiteral("正在生成报表……"), QStringLiteral("取消"), 0, 0, m_viewer);
+    QProgressDialog progress(QStringLiteral("正在生成报表……"), QStringLiteral("取消"), 0, 0, parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(800);
     report::RunOptions options;
@@ -108,15 +104,20 @@ void arPreview::run()
         }
         return !progress.wasCanceled();
     };
-    report::RunResult r = report::runReport(m_layout, *rows, options);
+    report::RunResult r = report::runReport(layout, *rows, options);
     rows.reset();
-    m_pages = r.document;
-    if (!r.error.isEmpty()) {
-        m_error = r.error;
-        ui::showMessage(r.error, ui::Icon::Critical, ui::programTitle());
-    }
+    *error = r.error;
+    return r.document ? r.document : std::make_shared<report::Document>();
+}
+
+void arPreview::run()
+{
+    ActiveReport_ReportStart();
+    m_pages = RunTemplate(m_layout, m_viewer, &m_error);
     if (m_viewer)
         m_viewer->setDocument(m_pages);
+    if (!m_error.isEmpty())
+        ui::showMessage(m_error, ui::Icon::Critical, ui::programTitle());
 }
 
 void arPreview::ActiveReport_ReportStart()
@@ -152,8 +153,9 @@ void arPreview::ActiveReport_ToolbarClick(QAction *tool)
     if (tool->text() == kExportTool) {
         if (!m_pages || m_pages->pageCount() == 0)
             return;
-        // The export window comes with a later version.
-        ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
+        frmExport dlg(m_viewer);
+        dlg.Pages = m_pages;
+        ui::runModal(dlg);
         return;
     }
     if (tool->text() == kBackgroundTool)

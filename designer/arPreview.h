@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QWidget;
 
 namespace vt::report {
 class ReportViewer;
@@ -19,6 +20,11 @@ namespace vt::designer {
 
 // Chinese capital amounts and English words for the fields that convert.
 void RegisterReportConverters();
+
+// Runs a layout read-only on the program's connection with the request's
+// keys bound; a progress dialog over parent lets a long run be stopped.
+// The error is empty when the run succeeded.
+std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error);
 
 class arPreview : public QObject {
     Q_OBJECT

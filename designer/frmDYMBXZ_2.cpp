@@ -1,38 +1,31 @@
 #include "designer/frmDYMBXZ_2.h"
 
 #include "designer/StampelState.h"
+#include "designer/TemplateListView.h"
 #include "designer/arPreview.h"
 #include "designer/frmDYWJLJSZ.h"
 #include "designer/modBegin.h"
 #include "platform/ui/Messages.h"
 
-#include <QDateTime>
+#include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
-#include <QStyle>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vt::designer {
 
-namespace {
-
-bool isFolderName(const QString &name)
+bool IsCategoryFolderName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-} // namespace
-
-bool BuildCategoryFolder(const QString &code, const QString &name, QString *folder, QString *error)
+bool BuildCategoryFolder(const QString &code, const QString &categoryName, QString *folder, QString *error)
 {
-    if (!isFolderName(name)) {
+    const QString name = categoryName.trimmed();
+    if (!IsCategoryFolderName(name)) {
         *error = QStringLiteral("打印类别名称“%1”不能用作文件夹名").arg(name);
         return false;
     }
@@ -50,7 +43,7 @@ bool BuildCategoryFolder(const QString &code, const QString &name, QString *fold
         if (rs->recordCount() == 0)
             continue;
         const QString parent = rs->text(QStringLiteral("lxmc")).trimmed();
-        if (!isFolderName(parent)) {
+        if (!IsCategoryFolderName(parent)) {
             *error = QStringLiteral("打印类别名称“%1”不能用作文件夹名").arg(parent);
             return false;
         }
@@ -67,11 +60,13 @@ frmDYMBXZ_2::frmDYMBXZ_2(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("模板选择..."));
     Label1 = new QLabel(QStringLiteral("模板选择："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    lv = new QTreeWidget(this);
+    lv = new TemplateListView(this);
     lv->setObjectName(QStringLiteral("lv"));
-    lv->setHeaderLabels({QStringLiteral("文件名"), QStringLiteral("修改时间")});
-    lv->setRootIsDecorated(false);
-    lv->setColumnWidth(0, 300);
+    Label2 = new QLabel(QStringLiteral("查看:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    cboXSFS = new QComboBox(this);
+    cboXSFS->setObjectName(QStringLiteral("cboXSFS"));
+    cboXSFS->addItems(TemplateListView::viewNames());
     cmdNew = new QPushButton(QStringLiteral("新建(&N)"), this);
     cmdNew->setObjectName(QStringLiteral("cmdNew"));
     cmdDesign = new QPushButton(QStringLiteral("设计(&D)"), this);
@@ -83,28 +78,35 @@ frmDYMBXZ_2::frmDYMBXZ_2(QWidget *parent) : QWidget(parent)
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
+    auto *top = new QHBoxLayout;
+    top->addWidget(Label1, 1);
+    top->addWidget(Label2);
+    top->addWidget(cboXSFS);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdNew, cmdDesign, cmdOK, CmdSetPath})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(cmdCancel);
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(Label1);
+    lay->addLayout(top);
     lay->addWidget(lv, 1);
     lay->addLayout(buttons);
-    resize(520, 360);
+    resize(560, 380);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmDYMBXZ_2::cmdOK_Click);
     connect(cmdNew, &QPushButton::clicked, this, &frmDYMBXZ_2::cmdNew_Click);
     connect(cmdDesign, &QPushButton::clicked, this, &frmDYMBXZ_2::cmdDesign_Click);
     connect(CmdSetPath, &QPushButton::clicked, this, &frmDYMBXZ_2::CmdSetPath_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDYMBXZ_2::cmdCancel_Click);
-    connect(lv, &QTreeWidget::itemDoubleClicked, this, &frmDYMBXZ_2::cmdOK_Click);
+    connect(lv, &TemplateListView::rowActivated, this, &frmDYMBXZ_2::cmdOK_Click);
+    connect(cboXSFS, &QComboBox::currentIndexChanged, this, &frmDYMBXZ_2::cboXSFS_Click);
     load();
 }
 
 void frmDYMBXZ_2::load()
 {
+    cboXSFS->setCurrentIndex(TemplateListView::Details);
+    cboXSFS_Click();
     cmdNew->setEnabled(CanDesignTemplates);
     cmdDesign->setEnabled(CanDesignTemplates);
     QString folder, why;
@@ -114,27 +116,21 @@ void frmDYMBXZ_2::load()
     }
     CategoryFolder = folder;
     Label1->setText(QDir::toNativeSeparators(CategoryFolder) + QLatin1Char(':'));
-    const QDir dir(QDir(TemplateRoot).filePath(CategoryFolder));
-    if (!dir.exists()) {
-        ui::showMessage(QStringLiteral("路径不存在：%1").arg(QDir::toNativeSeparators(dir.path())), ui::Icon::Critical);
-        return;
-    }
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.rpx")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &f : files) {
-        const QString name = f.fileName().left(f.fileName().lastIndexOf(QLatin1Char('.')));
-        auto *item = new QTreeWidgetItem(lv, {name, QLocale().toString(f.lastModified(), QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
-        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-    }
-    if (lv->topLevelItemCount() > 0)
-        lv->setCurrentItem(lv->topLevelItem(0));
+    if (!lv->fillFromFolder(QDir(TemplateRoot).filePath(CategoryFolder), &why))
+        ui::showMessage(why, ui::Icon::Critical);
+}
+
+void frmDYMBXZ_2::cboXSFS_Click()
+{
+    lv->setView(cboXSFS->currentIndex());
 }
 
 void frmDYMBXZ_2::cmdOK_Click()
 {
-    QTreeWidgetItem *item = lv->currentItem();
-    if (!item)
+    const int row = lv->selectedRow();
+    if (row < 0)
         return;
-    TemplateFileName = item->text(0) + QStringLiteral(".rpx");
+    TemplateFileName = lv->name(row) + QStringLiteral(".rpx");
     auto *preview = new arPreview;
     QString why;
     if (!preview->load(TemplatePath(), &why)) {
@@ -149,15 +145,20 @@ void frmDYMBXZ_2::cmdOK_Click()
 
 void frmDYMBXZ_2::cmdNew_Click()
 {
-    // The designer window comes with a later version.
-    ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
+    TemplateFileName = QStringLiteral("新建") + CategoryName + QStringLiteral(".rpx");
+    // The program's one designer window starts again from the starting layout.
+    if (ShowDesignerWindow(true, true))
+        close();
 }
 
 void frmDYMBXZ_2::cmdDesign_Click()
 {
-    if (!lv->currentItem())
+    const int row = lv->selectedRow();
+    if (row < 0)
         return;
-    ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
+    TemplateFileName = lv->name(row) + QStringLiteral(".rpx");
+    if (ShowDesignerWindow(false, false))
+        close();
 }
 
 void frmDYMBXZ_2::CmdSetPath_Click()

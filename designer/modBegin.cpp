@@ -5,6 +5,7 @@
 #include "client/grid/PrintHandoff.h"
 #include "designer/FrmStampelLogin.h"
 #include "designer/StampelState.h"
+#include "designer/frmDYMBXZ.h"
 #include "designer/frmDYMBXZ_2.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/localstore/AccountSetFile.h"
@@ -328,10 +329,11 @@ bool ResolveTemplateRoot(QString *error)
 
 void ShowTemplateChooser()
 {
-    // The category tree comes with the template windows of a later version.
-    ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information);
-    ExitApplication();
+    auto *w = new frmDYMBXZ;
+    w->show();
+    FirstWindow = w;
 }
+
 
 QWidget *ShowTemplateList()
 {

@@ -38,6 +38,11 @@ bool WriteCategoryParameters(QString *error);
 // The windows that list templates: the chooser and one category's list.
 void ShowTemplateChooser();
 QWidget *ShowTemplateList();
+// Opens a designer window on TemplateFileName of the current category: a
+// new layout from the category's starting layout (isNew) or the template
+// file. reuse: the program's one designer window is loaded afresh instead of
+// opening another. Null when no window opened.
+QWidget *ShowDesignerWindow(bool isNew, bool reuse);
 
 // Releases the instance lock (tests start the program more than once).
 void ReleaseInstanceLock();

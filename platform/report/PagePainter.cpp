@@ -22,6 +22,10 @@ std::vector<QFont> documentFonts(const Document &doc, double fontScale)
         f.setItalic(cf.italic);
         f.setUnderline(cf.underline);
         f.setStrikeOut(cf.strikeOut);
+        // Shaping Latin runs swaps the CJK fonts' digits for glyphs outside
+        // their character map, which a PDF cannot map back to text: keep
+        // the mapped glyphs (scripts that need shaping still get it).
+        f.setStyleStrategy(QFont::PreferNoShaping);
         fonts.push_back(f);
     }
     return fonts;
@@ -96,6 +100,74 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
     }
 }
 
+// A destination code of a ToUnicode map: a radical that shares its glyph
+// with an ideograph (人 and the radical ⼈) becomes the ideograph, so the
+// text read back is the text written. The code keeps its four digits.
+void mendDestination(QByteArray &pdf, qsizetype at)
+{
+    bool ok = false;
+    const uint code = pdf.mid(at, 4).toUInt(&ok, 16);
+    if (!ok || code < 0x2E80 || code > 0x2FDF)
+        return;
+    const QString unified = QString(QChar(char16_t(code))).normalized(QString::NormalizationForm_KC);
+    if (unified.size() != 1 || unified.at(0).unicode() == code)
+        return;
+    const QByteArray hex = QByteArray::number(unified.at(0).unicode(), 16).toUpper().rightJustified(4, '0');
+    pdf.replace(at, 4, hex);
+}
+
+// The font writer maps each glyph back to the lowest code that shows it;
+// for CJK fonts that is often a Kangxi radical. Rewrites those codes in the
+// maps of a written PDF, in place, so no offset changes.
+bool mendPdfTextMaps(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray pdf = f.readAll();
+    f.close();
+    bool changed = false;
+    for (const char *kind : {"bfrange", "bfchar"}) {
+        const QByteArray begin = QByteArray("begin") + kind, end = QByteArray("end") + kind;
+        for (qsizetype from = pdf.indexOf(begin); from >= 0; from = pdf.indexOf(begin, from)) {
+            const qsizetype stop = pdf.indexOf(end, from);
+            if (stop < 0)
+                break;
+            qsizetype line = pdf.indexOf('\n', from) + 1;
+            while (line > 0 && line < stop) {
+                const qsizetype eol = qMin(stop, pdf.indexOf('\n', line) < 0 ? stop : pdf.indexOf('\n', line));
+                // The tokens of the line: <src> <dst> (bfchar), <lo> <hi> <dst> or
+                // <lo> <hi> [<dst> ...] (bfrange).
+                std::vector<qsizetype> tokens;
+                for (qsizetype i = line; i < eol; ++i)
+                    if (pdf[i] == '<')
+                        tokens.push_back(i + 1);
+                const bool isRange = kind[2] == 'r';
+                const bool array = pdf.indexOf('[', line) >= 0 && pdf.indexOf('[', line) < eol;
+                for (size_t t = 0; t < tokens.size(); ++t) {
+                    const qsizetype close = pdf.indexOf('>', tokens[t]);
+                    if (close - tokens[t] != 4)
+                        continue; // destinations of more than one unit stay
+                    const bool destination = isRange ? t >= 2 && (array || pdf.mid(tokens[0], 4) == pdf.mid(tokens[1], 4))
+                                                     : t == 1;
+                    if (!destination)
+                        continue;
+                    const QByteArray before = pdf.mid(tokens[t], 4);
+                    mendDestination(pdf, tokens[t]);
+                    changed = changed || pdf.mid(tokens[t], 4) != before;
+                }
+                line = eol + 1;
+            }
+            from = stop;
+        }
+    }
+    if (!changed)
+        return true;
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    return f.write(pdf) == pdf.size();
+}
+
 } // namespace
 
 void paintPage(QPainter &painter, const Document &doc, int page, double pxPerMm, double fontScale, const QString &highlight)
@@ -138,6 +210,8 @@ bool printDocument(const Document &doc, QPrinter &printer, QString *error)
         p.restore();
     }
     p.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        mendPdfTextMaps(printer.outputFileName());
     return true;
 }
 
@@ -170,6 +244,11 @@ bool writePdf(const Document &doc, const QString &path, const QString &title, QS
         paintItems(p, doc, i, s, fonts, QString());
     }
     p.end();
+    if (!mendPdfTextMaps(path)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     return true;
 }
 

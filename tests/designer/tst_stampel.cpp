@@ -6,7 +6,11 @@
 #include "db/SchemaUpdater.h"
 #include "designer/StampelState.h"
 #include "designer/arPreview.h"
+#include "designer/MailHandoff.h"
+#include "designer/TemplateListView.h"
+#include "designer/frmDYMBXZ.h"
 #include "designer/frmDYMBXZ_2.h"
+#include "designer/frmExport.h"
 #include "designer/frmDYWJLJSZ.h"
 #include "designer/modBegin.h"
 #include "platform/localstore/LocalFile.h"
@@ -14,12 +18,19 @@
 #include "platform/localstore/TemplatePathFile.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/ReportRunner.h"
 #include "platform/report/ReportViewer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPrintDialog>
@@ -65,6 +76,49 @@ QString stampelPdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Two pages of a small report holding Chinese text.
+std::shared_ptr<const report::Document> twoPages()
+{
+    report::Layout l;
+    l.page.height = 40;
+    l.page.top = l.page.bottom = 5;
+    l.source = QStringLiteral("select 1");
+    l.detail.height = 10;
+    report::Control f;
+    f.kind = report::ControlKind::Field;
+    f.name = QStringLiteral("F");
+    f.rect = QRectF(0, 0, 80, 6);
+    f.dataField = QStringLiteral("名称");
+    l.detail.controls.push_back(f);
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.push_back({QStringLiteral("货物%1 & <b>").arg(i)});
+    report::MemoryRowSource source({QStringLiteral("名称")}, rows);
+    return report::runReport(l, source).document;
+}
+
+// A mail program of our own: writes its arguments into a file beside it
+// and ends with the given code.
+QString fakeMailProgram(const QString &folder, int exitCode)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("mailer%1").arg(exitCode));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"%1.args\"\necho 'no mailer here' >&2\nexit %2\n")
+                .arg(path).arg(exitCode).toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+void touchFile(const QString &path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("<report/>");
+}
+
 QString request(const QString &user, const QString &password, const QString &code, const QString &keys,
                 const QString &flag = QStringLiteral("True"))
 {
@@ -93,6 +147,10 @@ private slots:
     void previewToolbar();
     void missingDataControl();
     void seaBillOfLadingToPdf();
+    void exportWindow();
+    void exportMail();
+    void templateList();
+    void templateChooser();
 
 private:
     QString categoryParameters(const QString &code);
@@ -175,7 +233,6 @@ void TestStampel::commandLines_data()
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("keys");
     const QString parameterError = QStringLiteral("参数错误！");
-    const QString notBuilt = QStringLiteral("该功能尚未在本版本中提供。");
     const int login = int(designer::StartResult::Login);
     const int chooser = int(designer::StartResult::Chooser);
     const int list = int(designer::StartResult::TemplateList);
@@ -192,12 +249,11 @@ void TestStampel::commandLines_data()
     QTest::newRow("wrong password") << request("ADMIN", "nope", "2001", "B1") << login << QStringList{} << "ADMIN" << "B1";
     QTest::newRow("user id not trimmed") << request(" ADMIN", "ADMIN", "2001", "B1") << login << QStringList{} << " ADMIN"
                                          << "B1";
-    // The chooser is not built yet: the program says so and ends, which
-    // clears the user.
-    QTest::newRow("no category") << request("ADMIN", "ADMIN", "", "B1") << chooser << QStringList{notBuilt} << "" << "B1";
-    QTest::newRow("deleted category") << request("ADMIN", "ADMIN", "99", "B1") << chooser << QStringList{notBuilt} << ""
+    // No known category: the category tree, without a message.
+    QTest::newRow("no category") << request("ADMIN", "ADMIN", "", "B1") << chooser << QStringList{} << "ADMIN" << "B1";
+    QTest::newRow("deleted category") << request("ADMIN", "ADMIN", "99", "B1") << chooser << QStringList{} << "ADMIN"
                                       << "B1";
-    QTest::newRow("unknown category") << request("ADMIN", "ADMIN", "7777", "B1") << chooser << QStringList{notBuilt} << ""
+    QTest::newRow("unknown category") << request("ADMIN", "ADMIN", "7777", "B1") << chooser << QStringList{} << "ADMIN"
                                       << "B1";
 }
 
@@ -215,6 +271,10 @@ void TestStampel::commandLines()
     QCOMPARE(designer::RequestKeys, keys);
     if (result == int(designer::StartResult::Login))
         QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("FrmLogin"));
+    if (result == int(designer::StartResult::Chooser)) {
+        QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("frmDYMBXZ"));
+        QVERIFY(designer::FirstWindow->isVisible());
+    }
     if (result == int(designer::StartResult::TemplateList)) {
         QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("frmDYMBXZ_2"));
         QCOMPARE(designer::CategoryName, QStringLiteral("海运提单"));
@@ -302,11 +362,12 @@ void TestStampel::loginWindow()
     user->setText(QStringLiteral("ADMIN"));
     password->setText(QStringLiteral("admin"));
     login->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
-    // The category tree is a window of a later version.
-    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("该功能尚未在本版本中提供。")});
+    // The category tree follows a login.
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
     QCOMPARE(core::FrmLogin::lastUserId(), QStringLiteral("ADMIN"));
     QVERIFY(!login->isVisible());
-    QVERIFY(!core::DbConnection);
+    QVERIFY(designer::FirstWindow && designer::FirstWindow->objectName() == QLatin1String("frmDYMBXZ"));
+    QVERIFY(designer::FirstWindow->isVisible());
 }
 
 void TestStampel::templateRoot_data()
@@ -451,9 +512,19 @@ void TestStampel::previewToolbar()
     QVERIFY2(text.contains(QStringLiteral("ME26110003")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("3,831.30")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("叁仟捌佰叁拾壹圆叁角")), qPrintable(text));
+    // The export window, modal, with the pages of this run.
+    std::shared_ptr<const report::Document> handed;
+    int shown = 0;
+    auto previous = ui::setModalHook([&](QDialog &d) {
+        ++shown;
+        if (auto *w = qobject_cast<designer::frmExport *>(&d))
+            handed = w->Pages;
+        return int(QDialog::Rejected);
+    });
     viewer->tool(report::ReportViewer::StandardToolCount + 1)->trigger();
-    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("该功能尚未在本版本中提供。")});
-    m_messages.clear();
+    QCOMPARE(shown, 1);
+    QVERIFY(handed && handed == preview->pages());
+    QVERIFY(m_messages.isEmpty());
     // A run that made no page (its query failed): the export tool does nothing.
     preview->layout().source = QStringLiteral("select * from no_such_table");
     preview->run();
@@ -462,6 +533,8 @@ void TestStampel::previewToolbar()
     QCOMPARE(preview->pages()->pageCount(), 0);
     viewer->tool(report::ReportViewer::StandardToolCount + 1)->trigger();
     QCOMPARE(m_messages.count(), 1);
+    QCOMPARE(shown, 1);
+    ui::setModalHook(previous);
     QCOMPARE(viewer->toolCount(), report::ReportViewer::StandardToolCount + 2);
     viewer->close();
 }
@@ -481,9 +554,9 @@ void TestStampel::missingDataControl()
     auto *list = new designer::frmDYMBXZ_2;
     list->show();
     QCOMPARE(designer::CategoryFolder, QStringLiteral("海运/海运提单/"));
-    auto *lv = list->findChild<QTreeWidget *>(QStringLiteral("lv"));
-    QCOMPARE(lv->topLevelItemCount(), 1);
-    QCOMPARE(lv->topLevelItem(0)->text(0), QStringLiteral("无数据"));
+    auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    QCOMPARE(lv->rowCount(), 1);
+    QCOMPARE(lv->name(0), QStringLiteral("无数据"));
     list->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     QCOMPARE(m_messages.count(), 1);
     QVERIFY(m_messages.lastText().contains(QStringLiteral("DataControl1")));
@@ -494,7 +567,7 @@ void TestStampel::missingDataControl()
     designer::CategoryName = QStringLiteral("../etc");
     auto *escaping = new designer::frmDYMBXZ_2;
     QCOMPARE(m_messages.count(), 1);
-    QCOMPARE(escaping->findChild<QTreeWidget *>(QStringLiteral("lv"))->topLevelItemCount(), 0);
+    QCOMPARE(escaping->findChild<designer::TemplateListView *>(QStringLiteral("lv"))->rowCount(), 0);
 }
 
 void TestStampel::seaBillOfLadingToPdf()
@@ -514,9 +587,9 @@ void TestStampel::seaBillOfLadingToPdf()
     QVERIFY(m_db.execute(QStringLiteral("UPDATE b_dyfl SET cs_0 = 'HBME26110002' WHERE lxdm = '2001'")));
     auto *list = qobject_cast<designer::frmDYMBXZ_2 *>(designer::FirstWindow);
     QVERIFY(list);
-    auto *lv = list->findChild<QTreeWidget *>(QStringLiteral("lv"));
-    QCOMPARE(lv->topLevelItem(0)->text(0), QStringLiteral("海运提单"));
-    lv->setCurrentItem(lv->topLevelItem(0));
+    auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    QCOMPARE(lv->name(0), QStringLiteral("海运提单"));
+    lv->selectRow(0);
     list->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
     designer::arPreview *preview = list->lastPreview();
@@ -551,7 +624,6 @@ void TestStampel::seaBillOfLadingToPdf()
                                     QStringLiteral("FREIGHT PREPAID")})
         if (!text.contains(expected))
             missing << expected;
-    QEXPECT_FAIL("", "PDF text read back loses the digits of the field texts (known fault, open)", Continue);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u',') + QStringLiteral(" missing in:\n") + text));
     QVERIFY(!text.contains(QStringLiteral("HBME26110002")));
     // The same pages through the PDF writer.
@@ -560,9 +632,306 @@ void TestStampel::seaBillOfLadingToPdf()
     QVERIFY2(report::writePdf(*preview->pages(), written, QStringLiteral("海运提单"), &why), qPrintable(why));
     const QString writtenText = stampelPdfText(written);
     QVERIFY2(writtenText.contains(QStringLiteral("BILL OF LADING")), qPrintable(writtenText));
-    QEXPECT_FAIL("", "PDF text read back loses the digits of the field texts (known fault, open)", Continue);
     QVERIFY(writtenText.contains(QStringLiteral("HBME26110001")));
     QCOMPARE(categoryParameters(QStringLiteral("2001")).section(u'|', 0, 1), QStringLiteral("HBME26110002|ME26110001"));
+}
+
+void TestStampel::exportWindow()
+{
+    QTemporaryDir dir;
+    designer::frmExport w;
+    w.Pages = twoPages();
+    QCOMPARE(w.Pages->pageCount(), 2);
+    w.show();
+    auto *format = w.findChild<QComboBox *>(QStringLiteral("cboExportFormat"));
+    auto *path = w.findChild<QLineEdit *>(QStringLiteral("TxtPath"));
+    auto *status = w.findChild<QLabel *>(QStringLiteral("Label1"));
+    auto *send = w.findChild<QPushButton *>(QStringLiteral("CmdSend"));
+    auto *save = w.findChild<QPushButton *>(QStringLiteral("btnOK"));
+    auto *browse = w.findChild<QPushButton *>(QStringLiteral("btnBrowse1"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("导出与发送"));
+    QCOMPARE(format->count(), 6);
+    QCOMPARE(format->currentText(), QStringLiteral("*.TIF"));
+    QVERIFY(path->text().isEmpty() && path->isReadOnly());
+    QVERIFY(status->isHidden());
+    // Sending before any save does nothing.
+    send->click();
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(status->isHidden());
+    save->click();
+    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("请录入文件名称")});
+    QCOMPARE(m_messages.last().icon, ui::Icon::Warning);
+    QCOMPARE(m_messages.last().title, ui::programTitle());
+    m_messages.clear();
+
+    // The browse dialog: each format's filter; HTML keeps the last one.
+    QStringList filters;
+    QString answer;
+    auto previous = ui::setModalHook([&](QDialog &d) {
+        auto *fd = qobject_cast<QFileDialog *>(&d);
+        if (!fd)
+            return int(QDialog::Rejected);
+        filters = fd->nameFilters();
+        if (answer.isEmpty())
+            return int(QDialog::Rejected);
+        fd->selectFile(answer);
+        return int(QDialog::Accepted);
+    });
+    const auto choose = [&](int position, const QString &file) {
+        format->setCurrentIndex(position);
+        QMetaObject::invokeMethod(format, "activated", Q_ARG(int, position));
+        answer = file;
+        browse->click();
+    };
+    choose(2, QString()); // HTML in a new window: no filter of ours
+    for (const QString &f : filters)
+        QVERIFY2(!f.contains(QStringLiteral("Document")) && !f.contains(QStringLiteral("Format")), qPrintable(f));
+    const QString pdf = dir.filePath(QStringLiteral("帐单"));
+    choose(1, pdf);
+    QCOMPARE(filters, QStringList{QStringLiteral("Portable Document Format (*.pdf)")});
+    QCOMPARE(path->text(), pdf);
+    answer.clear(); // cancelled: the path stays
+    browse->click();
+    QCOMPARE(path->text(), pdf);
+    choose(2, QString()); // HTML after PDF keeps the PDF filter
+    QCOMPARE(filters, QStringList{QStringLiteral("Portable Document Format (*.pdf)")});
+    QVERIFY(path->text().isEmpty());
+    choose(1, pdf);
+    ui::setModalHook(previous);
+    save->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    QCOMPARE(status->text(), QStringLiteral("文件保存成功"));
+    QVERIFY(status->isVisible() && send->isEnabled());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("帐单")});
+    QVERIFY(stampelPdfText(pdf).contains(QStringLiteral("货物4 & <b>")));
+    QCOMPARE(w.savedFilePath(), pdf);
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
+        w.grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-export.png")));
+
+    // A folder that does not exist: the failure box, sending disabled.
+    const QString bad = dir.filePath(QStringLiteral("nowhere/x.pdf"));
+    path->setText(bad);
+    save->click();
+    QCOMPARE(status->text(), QStringLiteral("文件保存失败"));
+    QVERIFY(!send->isEnabled());
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.last().text.startsWith(QStringLiteral(" 75 - ")), qPrintable(m_messages.last().text));
+    QCOMPARE(m_messages.last().title, QStringLiteral("Error Exporting Document"));
+    QCOMPARE(m_messages.last().icon, ui::Icon::None);
+    QCOMPARE(w.savedFilePath(), bad);
+    m_messages.clear();
+    // The next good save enables sending again; each format writes its file.
+    const QStringList names{QStringLiteral("a.rtf"), QStringLiteral("a.pdf"), QStringLiteral("a.html"),
+                            QStringLiteral("a.xlsx"), QStringLiteral("a.tif"), QStringLiteral("a.txt")};
+    for (int i = 0; i < 6; ++i) {
+        format->setCurrentIndex(i);
+        path->setText(dir.filePath(names[i]));
+        save->click();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(names[i] + m_messages.lastText()));
+        QVERIFY(send->isEnabled());
+        QVERIFY(QFileInfo(dir.filePath(names[i])).size() > 0);
+    }
+}
+
+void TestStampel::exportMail()
+{
+    QTemporaryDir dir;
+    const QString ok = fakeMailProgram(dir.path(), 0);
+    const QString failing = fakeMailProgram(dir.path(), 3);
+    QVERIFY(!ok.isEmpty() && !failing.isEmpty());
+    const QString keep = designer::MailProgram;
+    auto restore = qScopeGuard([&] { designer::MailProgram = keep; });
+    designer::frmExport w;
+    w.Pages = twoPages();
+    auto *format = w.findChild<QComboBox *>(QStringLiteral("cboExportFormat"));
+    auto *path = w.findChild<QLineEdit *>(QStringLiteral("TxtPath"));
+    auto *status = w.findChild<QLabel *>(QStringLiteral("Label1"));
+    auto *send = w.findChild<QPushButton *>(QStringLiteral("CmdSend"));
+    // Saved as RTF, then the format changed: the RTF file is mailed.
+    const QString rtf = dir.filePath(QStringLiteral("帐单 1.rtf"));
+    format->setCurrentIndex(0);
+    path->setText(rtf);
+    w.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    QCOMPARE(status->text(), QStringLiteral("文件保存成功"));
+    format->setCurrentIndex(3);
+    QMetaObject::invokeMethod(format, "activated", Q_ARG(int, 3));
+    QVERIFY(path->text().isEmpty() && status->isHidden());
+    designer::MailProgram = ok;
+    send->click();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
+    QCOMPARE(status->text(), QStringLiteral("启动邮件系统成功……"));
+    QFile args(ok + QStringLiteral(".args"));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), rtf}));
+    // A mail program that reports a failure, and none at all.
+    designer::MailProgram = failing;
+    send->click();
+    QCOMPARE(status->text(), QStringLiteral("启动邮件系统失败"));
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.last().text.contains(QStringLiteral("没有找到可用的邮件程序")), qPrintable(m_messages.lastText()));
+    QCOMPARE(m_messages.last().icon, ui::Icon::Warning);
+    QCOMPARE(m_messages.last().title, ui::programTitle());
+    m_messages.clear();
+    designer::MailProgram = dir.filePath(QStringLiteral("no-such-mailer"));
+    send->click();
+    QCOMPARE(status->text(), QStringLiteral("启动邮件系统失败"));
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY(m_messages.last().text.contains(QStringLiteral("no-such-mailer")));
+    QVERIFY(send->isEnabled());
+}
+
+void TestStampel::templateList()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("海运/海运提单"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const char *f : {"b.rpx", "a.v2.rpx", "c.RPX", "note.txt"})
+        touchFile(QDir(folder).filePath(QString::fromUtf8(f)));
+    QVERIFY(designer::OpenServerConnection());
+    designer::TemplateRoot = root.path();
+    designer::CategoryCode = QStringLiteral("2001");
+    designer::CategoryName = QStringLiteral(" 海运提单 ");
+    auto *list = new designer::frmDYMBXZ_2;
+    list->show();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(list->windowTitle(), QStringLiteral("模板选择..."));
+    QCOMPARE(list->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("海运/海运提单/:"));
+    auto *views = list->findChild<QComboBox *>(QStringLiteral("cboXSFS"));
+    QCOMPARE(views->currentText(), QStringLiteral("详细信息"));
+    auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    const auto names = [lv] {
+        QStringList n;
+        for (int i = 0; i < lv->rowCount(); ++i)
+            n << lv->name(i);
+        return n;
+    };
+    QCOMPARE(names(), (QStringList{"a.v2", "b", "c"}));
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
+        list->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-list.png")));
+    QCOMPARE(lv->modified(1), QFileInfo(QDir(folder).filePath(QStringLiteral("b.rpx"))).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    // Without the right N, new and design are off.
+    QVERIFY(!list->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
+    QVERIFY(!list->findChild<QPushButton *>(QStringLiteral("cmdDesign"))->isEnabled());
+    // Header clicks: descending first, then each click reverses.
+    QHeaderView *header = lv->detailsView()->header();
+    const auto clickHeader = [header](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+    clickHeader(0);
+    QCOMPARE(names(), (QStringList{"c", "b", "a.v2"}));
+    clickHeader(0);
+    QCOMPARE(names(), (QStringList{"a.v2", "b", "c"}));
+    // The four views.
+    views->setCurrentIndex(0);
+    QCOMPARE(lv->currentWidget(), lv->iconView());
+    QCOMPARE(lv->iconView()->viewMode(), QListView::IconMode);
+    views->setCurrentIndex(2);
+    QCOMPARE(lv->iconView()->viewMode(), QListView::ListMode);
+    QCOMPARE(lv->iconView()->flow(), QListView::TopToBottom);
+    views->setCurrentIndex(3);
+    QCOMPARE(lv->currentWidget(), lv->detailsView());
+    // Nothing selected: preview does nothing.
+    lv->clearSelection();
+    list->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    QVERIFY(m_messages.isEmpty() && list->isVisible());
+    // A double click previews the file with the dot in its name.
+    const QRect r = lv->detailsView()->visualRect(lv->detailsView()->model()->index(0, 0));
+    QTest::mouseClick(lv->detailsView()->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(lv->detailsView()->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(designer::TemplateFileName, QStringLiteral("a.v2.rpx"));
+    QCOMPARE(m_messages.count(), 1); // not a layout: the preview's message
+    QCOMPARE(m_messages.last().icon, ui::Icon::None);
+    m_messages.clear();
+    // With the right N.
+    designer::CanDesignTemplates = true;
+    auto *second = new designer::frmDYMBXZ_2;
+    QVERIFY(second->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
+    QVERIFY(second->findChild<QPushButton *>(QStringLiteral("cmdDesign"))->isEnabled());
+    // An empty folder: an empty list, no message; a missing one: the path.
+    designer::CategoryName = QStringLiteral("空运");
+    designer::CategoryCode = QStringLiteral("10");
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("空运")));
+    auto *empty = new designer::frmDYMBXZ_2;
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(empty->findChild<designer::TemplateListView *>(QStringLiteral("lv"))->rowCount(), 0);
+    designer::CategoryName = QStringLiteral("没有");
+    auto *missing = new designer::frmDYMBXZ_2;
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY(m_messages.lastText().contains(QStringLiteral("没有")));
+    QCOMPARE(missing->findChild<designer::TemplateListView *>(QStringLiteral("lv"))->rowCount(), 0);
+}
+
+void TestStampel::templateChooser()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("海运/海运提单")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("海运/测试组/三级")));
+    touchFile(root.filePath(QStringLiteral("海运/海运提单/正本.rpx")));
+    touchFile(root.filePath(QStringLiteral("海运/测试组/三级/三级模板.rpx")));
+    QVERIFY(m_db.execute(QStringLiteral("INSERT INTO b_dyfl (lxdm, lxmc, isend, sqlyj) VALUES "
+                                        "('2090', '测试组', 0, ''), ('209001', '三级', 1, 'select 3')")));
+    auto cleanup = qScopeGuard([this] { m_db.execute(QStringLiteral("DELETE FROM b_dyfl WHERE lxdm IN ('2090', '209001', '3301', '34')")); });
+    QVERIFY(designer::OpenServerConnection());
+    designer::TemplateRoot = root.path();
+    designer::RequestAccountSet.clear();
+    auto *w = new designer::frmDYMBXZ;
+    w->show();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
+    QCOMPARE(w->windowTitle(), QStringLiteral("打印模板选择"));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Labzt"))->text(), QStringLiteral("当前帐套："));
+    QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("cboXSFS"))->currentText(), QStringLiteral("详细信息"));
+    auto *lv = w->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    QCOMPARE(lv->rowCount(), 0);
+    // No right N needed here.
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
+    // New before any category: the name from the program state.
+    designer::CategoryName.clear();
+    w->findChild<QPushButton *>(QStringLiteral("cmdNew"))->click();
+    QCOMPARE(designer::TemplateFileName, QStringLiteral("新建.rpx"));
+    m_messages.clear();
+    QTreeWidgetItem *sea = w->node(QStringLiteral("20"));
+    QVERIFY(sea && !sea->parent());
+    QTreeWidgetItem *third = w->node(QStringLiteral("209001"));
+    QVERIFY(third && third->parent() && third->parent()->parent() == sea);
+    // A group: an empty list.
+    w->tvw_NodeClick(w->node(QStringLiteral("2090")));
+    QCOMPARE(designer::CategoryCode, QStringLiteral("2090"));
+    QVERIFY(designer::CategoryQuery.isEmpty());
+    QCOMPARE(lv->rowCount(), 0);
+    // A leaf three levels deep.
+    w->tvw_NodeClick(third);
+    QCOMPARE(designer::CategoryName, QStringLiteral("三级"));
+    QCOMPARE(designer::CategoryQuery, QStringLiteral("select 3"));
+    QCOMPARE(designer::CategoryFolder, QStringLiteral("海运/测试组/三级/"));
+    QCOMPARE(lv->rowCount(), 1);
+    QCOMPARE(lv->name(0), QStringLiteral("三级模板"));
+    w->tvw_NodeClick(w->node(QStringLiteral("2001")));
+    QCOMPARE(lv->name(0), QStringLiteral("正本"));
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR")) {
+        w->findChild<QTreeWidget *>(QStringLiteral("tvw"))->expandAll();
+        w->findChild<QTreeWidget *>(QStringLiteral("tvw"))->setCurrentItem(w->node(QStringLiteral("2001")));
+        QTest::qWait(100);
+        w->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-chooser.png")));
+    }
+    QVERIFY(designer::CategoryQuery.contains(QStringLiteral("提单号")));
+    QVERIFY(m_messages.isEmpty());
+    // A leaf whose folder is missing: the path, an empty list.
+    w->tvw_NodeClick(w->node(QStringLiteral("2002")));
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY(m_messages.lastText().contains(QStringLiteral("海运委托单")));
+    QCOMPARE(lv->rowCount(), 0);
+    m_messages.clear();
+    // An orphan code stops the tree there.
+    QVERIFY(m_db.execute(QStringLiteral("INSERT INTO b_dyfl (lxdm, lxmc, isend) VALUES ('3301', '孤儿', 1), ('34', '其后', 1)")));
+    auto *broken = new designer::frmDYMBXZ;
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY(m_messages.lastText().contains(QStringLiteral("3301")));
+    QVERIFY(broken->node(QStringLiteral("2001")));
+    QVERIFY(!broken->node(QStringLiteral("3301")));
+    QVERIFY(!broken->node(QStringLiteral("34")));
 }
 
 QTEST_MAIN(TestStampel)

@@ -1,0 +1,311 @@
+#include "designer/frmMain.h"
+
+#include "designer/ReportDesigner.h"
+#include "designer/StampelState.h"
+#include "designer/arPreview.h"
+#include "designer/frmExport.h"
+#include "designer/modBegin.h"
+#include "platform/report/LayoutXml.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/RowSource.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace vt::designer {
+
+namespace {
+
+const QString kExportTool = QStringLiteral("导出与发送");
+
+// The columns a query gives, without fetching a row.
+QStringList queryColumns(const QString &source, QString *error)
+{
+    QString sql = source.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    if (sql.isEmpty()) {
+        *error = QStringLiteral("数据源为空");
+        return {};
+    }
+    db::Connection *connection = ServerConnection();
+    if (!connection) {
+        *error = QStringLiteral("没有数据库连接");
+        return {};
+    }
+    auto rows = report::QueryRowSource::open(*connection, QStringLiteral("SELECT * FROM (%1\n) AS vt_fields LIMIT 0").arg(sql),
+                                             report::requestParameters(RequestKeys, CurrentUserName), error);
+    return rows ? rows->fieldNames() : QStringList();
+}
+
+} // namespace
+
+QString frmMain::startingLayoutPath()
+{
+    return QDir(TemplateRoot).filePath(QStringLiteral("Templet/") + CategoryCode.trimmed() + QStringLiteral(".rpx"));
+}
+
+frmMain::frmMain(bool isNew, QWidget *parent) : QWidget(parent), mIsNew(isNew)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("打印模板设计"));
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAutoFillBackground(true);
+    QPalette strip = Image1->palette();
+    strip.setColor(QPalette::Window, QColor(58, 95, 150));
+    Image1->setPalette(strip);
+    Label1 = new QLabel(QStringLiteral("设计"), Image1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("预览"), Image1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    for (QLabel *tab : {Label1, Label2}) {
+        tab->setAlignment(Qt::AlignCenter);
+        tab->setMinimumWidth(72);
+        tab->setMargin(4);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->installEventFilter(this);
+    }
+    CboBB = new QComboBox(Image1);
+    CboBB->setObjectName(QStringLiteral("CboBB"));
+    CboBB->setEditable(false);
+    CboBB->setMinimumWidth(360);
+    CboBB->setToolTip(QStringLiteral("数据源"));
+    CboBB->installEventFilter(this);
+    auto *stripLay = new QHBoxLayout(Image1);
+    stripLay->setContentsMargins(6, 4, 6, 0);
+    stripLay->addWidget(Label1);
+    stripLay->addWidget(Label2);
+    stripLay->addStretch();
+    stripLay->addWidget(CboBB);
+    ard = new ReportDesigner(this);
+    ard->setObjectName(QStringLiteral("ard"));
+    arv = new report::ReportViewer(this);
+    arv->setObjectName(QStringLiteral("arv"));
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(Image1);
+    lay->addWidget(ard, 1);
+    lay->addWidget(arv, 1);
+    lay->addWidget(StatusBar1);
+    resize(1180, 760);
+
+    connect(ard, &ReportDesigner::dataSourceRequested, this, &frmMain::ard_DataSourceRequested);
+    connect(ard, &ReportDesigner::saveRequested, this, [this] { save(); });
+    connect(ard, &ReportDesigner::changed, this, [this] {
+        StatusBar1->showMessage(ard->isModified() ? QStringLiteral("已修改") : QStringLiteral("已保存"));
+    });
+    connect(arv, &report::ReportViewer::toolClicked, this, [this](QAction *tool) {
+        if (!tool || tool->text() != kExportTool || arv->pageCount() == 0)
+            return;
+        frmExport dlg(this);
+        dlg.Pages = arv->sharedDocument();
+        ui::runModal(dlg);
+    });
+
+    // Load.
+    fillDataSourceList();
+    openLayout();
+    arv->addTool(kExportTool);
+    setActiveTab(true);
+}
+
+bool frmMain::previewShown() const
+{
+    return !arv->isHidden();
+}
+
+void frmMain::fillDataSourceList()
+{
+    db::Connection *connection = ServerConnection();
+    if (!connection) {
+        ui::showMessage(QStringLiteral("没有数据库连接"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    // Every leaf category's query, deleted ones too; the current category's
+    // own query is chosen.
+    auto rs = connection->query(QStringLiteral(
+        "SELECT DISTINCT lxdm, sqlyj FROM b_dyfl WHERE isend = 1 AND sqlyj IS NOT NULL AND sqlyj <> '' ORDER BY lxdm, sqlyj"));
+    if (!rs) {
+        ui::showMessage(connection->lastError().message, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    int chosen = -1;
+    while (!rs->eof()) {
+        const QString code = rs->text(QStringLiteral("lxdm"));
+        const QString sql = rs->text(QStringLiteral("sqlyj"));
+        if (code.compare(CategoryCode, Qt::CaseInsensitive) == 0)
+            chosen = CboBB->count();
+        QString shown = sql.simplified();
+        if (shown.size() > 90)
+            shown = shown.left(90) + QStringLiteral("…");
+        CboBB->addItem(QStringLiteral("[%1] %2").arg(code, shown), sql);
+        CboBB->setItemData(CboBB->count() - 1, sql, Qt::ToolTipRole);
+        rs->moveNext();
+    }
+    CboBB->setCurrentIndex(chosen);
+    CboBB->setVisible(mIsNew);
+}
+
+void frmMain::openLayout()
+{
+    if (TemplateRoot.isEmpty()) {
+        ui::showMessage(QStringLiteral("没有设置文件存放路径！"), ui::Icon::Warning);
+        return;
+    }
+    m_templatePath = QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName);
+    setWindowTitle(QStringLiteral("打印模板 - [") + QDir::toNativeSeparators(m_templatePath) + QLatin1Char(']'));
+    const QString from = mIsNew ? startingLayoutPath() : m_templatePath;
+    report::Layout layout;
+    QString why;
+    if (!report::loadLayoutFile(from, &layout, &why)) {
+        ui::showMessage(why, ui::Icon::Critical);
+        return;
+    }
+    ard->setLayout(layout);
+    readFieldNames(false);
+    StatusBar1->showMessage(QDir::toNativeSeparators(from));
+}
+
+void frmMain::readFieldNames(bool showErrors)
+{
+    QString why;
+    const QStringList names = queryColumns(ard->layout().source, &why);
+    ard->setFieldNames(names);
+    if (names.isEmpty() && showErrors && !why.isEmpty())
+        ui::showMessage(why, ui::Icon::Warning, ui::programTitle());
+}
+
+void frmMain::ard_DataSourceRequested()
+{
+    const QString sql = CboBB->currentIndex() >= 0 ? CboBB->currentData().toString() : QString();
+    if (sql.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择相应的执行过程"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    if (!ard->hasLayout())
+        return;
+    ard->setSource(sql);
+    readFieldNames(true);
+}
+
+void frmMain::setActiveTab(bool design)
+{
+    const auto look = [](QLabel *tab, bool active) {
+        tab->setAutoFillBackground(active);
+        QPalette p = tab->palette();
+        p.setColor(QPalette::Window, QColor(240, 240, 240));
+        p.setColor(QPalette::WindowText, active ? QColor(Qt::black) : QColor(Qt::white));
+        tab->setPalette(p);
+    };
+    look(Label1, design);
+    look(Label2, !design);
+    ard->setVisible(design);
+    arv->setVisible(!design);
+}
+
+void frmMain::Label1_Click()
+{
+    arv->clear();
+    setActiveTab(true);
+}
+
+void frmMain::Label2_Click()
+{
+    setActiveTab(false);
+    if (!ard->hasLayout()) {
+        arv->clear();
+        return;
+    }
+    QString why;
+    std::shared_ptr<const report::Document> pages = RunTemplate(ard->layout(), this, &why);
+    arv->setDocument(pages);
+    if (!why.isEmpty())
+        ui::showMessage(why, ui::Icon::Warning, ui::programTitle());
+}
+
+bool frmMain::save()
+{
+    if (!ard->hasLayout() || m_templatePath.isEmpty())
+        return false;
+    // The starting layout stays as it came.
+    if (QFileInfo(m_templatePath).absoluteFilePath() == QFileInfo(startingLayoutPath()).absoluteFilePath()) {
+        ui::showMessage(QStringLiteral("不能覆盖类别的初始模板：%1").arg(QDir::toNativeSeparators(m_templatePath)),
+                        ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    QString why;
+    if (!QDir().mkpath(QFileInfo(m_templatePath).absolutePath())) {
+        ui::showMessage(QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(QFileInfo(m_templatePath).absolutePath())),
+                        ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    if (!report::saveLayoutFile(m_templatePath, ard->layout(), &why)) {
+        ui::showMessage(why, ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    ard->markSaved();
+    StatusBar1->showMessage(QStringLiteral("已保存：") + QDir::toNativeSeparators(m_templatePath));
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (ard->isModified()
+        && ui::showMessage(QStringLiteral("文件已修改，是否保存？"), ui::Icon::Question, ui::kDefaultTitle, ui::Buttons::YesNo)
+               == ui::Answer::Yes
+        && !save()) {
+        // A failed save keeps the window, so the changes are not lost.
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Label1) {
+            Label1_Click();
+            return true;
+        }
+        if (watched == Label2) {
+            Label2_Click();
+            return true;
+        }
+    }
+    // The data-source list changes only by choosing an item.
+    if (watched == CboBB && event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->text().isEmpty()
+        && static_cast<QKeyEvent *>(event)->text().at(0).isPrint())
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget *ShowDesignerWindow(bool isNew, bool reuse)
+{
+    // The program's one designer window is loaded afresh.
+    if (reuse)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<frmMain *>(w); f && f->isVisible())
+                f->close();
+    auto *w = new frmMain(isNew);
+    w->show();
+    return w;
+}
+
+} // namespace vt::designer

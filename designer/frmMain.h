@@ -1,0 +1,62 @@
+#pragma once
+// The designer window: one layout of the current category in the designer
+// ("设计") and its run in the viewer ("预览"); the data-source list of the
+// leaf categories' queries for a new template; saves to the template path,
+// never over the category's starting layout.
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QStatusBar;
+
+namespace vt::report {
+class ReportViewer;
+}
+
+namespace vt::designer {
+
+class ReportDesigner;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    // isNew: a new template from the category's starting layout.
+    explicit frmMain(bool isNew, QWidget *parent = nullptr);
+
+    const bool mIsNew;
+    // TemplateRoot/CategoryFolder/TemplateFileName, fixed at opening.
+    QString templatePath() const { return m_templatePath; }
+    static QString startingLayoutPath();
+
+    ReportDesigner *designer() const { return ard; }
+    report::ReportViewer *viewer() const { return arv; }
+    bool previewShown() const;
+
+    // Writes the designer's layout to the template path; false with the
+    // reason shown.
+    bool save();
+
+public slots:
+    void Label1_Click(); // tab "设计"
+    void Label2_Click(); // tab "预览"
+    void ard_DataSourceRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fillDataSourceList();
+    void openLayout();
+    void readFieldNames(bool showErrors);
+    void setActiveTab(bool design);
+
+    QLabel *Image1, *Label1, *Label2;
+    QComboBox *CboBB;
+    ReportDesigner *ard;
+    report::ReportViewer *arv;
+    QStatusBar *StatusBar1;
+    QString m_templatePath;
+};
+
+} // namespace vt::designer
