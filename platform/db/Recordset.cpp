@@ -15,14 +15,9 @@ namespace vt::db {
 Recordset::Recordset(const Recordset &other)
     : m_names(other.m_names), m_index(other.m_index), m_types(other.m_types), m_pos(other.m_pos)
 {
-    m_rows.reserve(other.m_rows.size());
-    for (const char *p : other.m_rows) {
-        const RowImage img(p);
-        char *copy = p ? m_pool.alloc(img.blockSize()) : nullptr;
-        if (p)
-            std::memcpy(copy, p, img.blockSize());
-        m_rows.push_back(copy);
-    }
+    // The blocks never move or change, so a copy points at the same ones.
+    m_rows = other.m_rows;
+    m_pool = other.m_pool;
 }
 
 Recordset &Recordset::operator=(const Recordset &other)
@@ -36,7 +31,9 @@ Recordset &Recordset::operator=(const Recordset &other)
 
 void Recordset::appendRow(int n, const QByteArrayView *cells, const bool *nulls)
 {
-    m_rows.push_back(RowImage::build(m_pool, n, cells, nulls));
+    if (!m_pool)
+        m_pool = std::make_shared<TextPool>();
+    m_rows.push_back(RowImage::build(*m_pool, n, cells, nulls));
 }
 
 Recordset::Recordset(QStringList fieldNames, std::vector<QVariant> values) : m_names(std::move(fieldNames))

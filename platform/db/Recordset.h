@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
     QString fieldName(int index) const { return m_names.value(index); }
     const QStringList &fieldNames() const { return m_names; }
     QMetaType::Type fieldType(int index) const { return m_types[size_t(index)]; }
+    const std::vector<QMetaType::Type> &fieldTypes() const { return m_types; }
     // -1 when the recordset has no such field.
     int fieldIndex(const QString &name) const;
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
@@ -65,8 +67,16 @@ public:
     // A row's values as the server's text; a null view past the end.
     RowImage row(int r) const { return r >= 0 && r < recordCount() ? RowImage(m_rows[size_t(r)]) : RowImage(); }
 
+    // The pool the rows live in. A grid may keep it and point at the rows
+    // instead of copying them: the pool is never cleared once given out and
+    // its blocks stay where they are.
+    std::shared_ptr<const TextPool> sharedPool() const { return m_pool; }
+
     // Memory held by the rows.
-    qint64 memoryBytes() const { return m_pool.reservedBytes() + qint64(m_rows.capacity() * sizeof(const char *)); }
+    qint64 memoryBytes() const
+    {
+        return (m_pool ? m_pool->reservedBytes() : 0) + qint64(m_rows.capacity() * sizeof(const char *));
+    }
 
 private:
     void indexNames();
@@ -76,7 +86,7 @@ private:
     QHash<QString, int> m_index; // lower-case name -> column
     std::vector<QMetaType::Type> m_types;
     std::vector<const char *> m_rows;
-    TextPool m_pool;
+    std::shared_ptr<TextPool> m_pool; // made on the first row
     int m_pos = 0;
 };
 

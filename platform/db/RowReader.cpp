@@ -87,7 +87,12 @@ QByteArray serverText(const QVariant &v)
     case QMetaType::Bool: return v.toBool() ? "t" : "f";
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
     case QMetaType::QTime: return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
-    case QMetaType::QDateTime: return v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
+    case QMetaType::QDateTime: {
+        QByteArray t = v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
+        if (t.size() > 10 && t[10] == 'T')
+            t[10] = ' ';
+        return t;
+    }
     case QMetaType::Double:
     case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
     case QMetaType::QByteArray: return v.toByteArray();
@@ -277,7 +282,7 @@ QByteArrayView RowReader::value(int f) const
     return m_scratch.isNull() ? QByteArrayView("", 0) : QByteArrayView(m_scratch);
 }
 
-QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull, QByteArray &scratch)
+QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull)
 {
     if (isNull)
         return QByteArrayView("", 0);
@@ -289,14 +294,17 @@ QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull
     case QMetaType::QDateTime: {
         if (raw.size() < 19)
             return raw;
-        const QByteArrayView time = raw.sliced(11, 8);
-        if (time == "00:00:00")
-            return raw.first(10);
-        if (raw.size() == 19 && raw[10] == ' ')
-            return raw;
-        scratch = raw.first(19).toByteArray();
-        scratch[10] = ' ';
-        return scratch;
+        // Fractions and an offset are left off; the text keeps the server's
+        // space between date and time.
+        if (raw.sliced(11, 8) == "00:00:00") {
+            // Midnight only when the fractions are nought too.
+            qsizetype i = 19;
+            if (i < raw.size() && raw[i] == '.')
+                while (++i < raw.size() && raw[i] == '0') {}
+            if (i == raw.size() || raw[i] < '0' || raw[i] > '9')
+                return raw.first(10);
+        }
+        return raw.first(19);
     }
     default:
         return raw;

@@ -66,10 +66,12 @@ private:
 
 // The cell text of a value as grids show it: NULL as "", booleans "1"/"0",
 // time stamps "yyyy-MM-dd hh:mm:ss" (the date alone at midnight), times
-// "hh:mm:ss"; everything else as it is. May use scratch for its result.
-QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull, QByteArray &scratch);
+// "hh:mm:ss"; everything else as it is. A view on raw or on a constant, so
+// grids can apply it when a cell is read.
+QByteArrayView displayText(QMetaType::Type type, QByteArrayView raw, bool isNull);
 
-// A value's text from a QVariant in the form the server sends it.
+// A value's text from a QVariant in the form the server sends it (a time
+// stamp with a space between date and time).
 QByteArray serverText(const QVariant &v);
 
 } // namespace vt::db

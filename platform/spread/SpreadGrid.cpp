@@ -6,6 +6,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/decimal/Decimal.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -795,6 +796,12 @@ qint64 SpreadGrid::cellMemoryBytes() const
 {
     const Sheet &s = m_model->sheet();
     qint64 total = qint64(s.rows.capacity() * sizeof(RowData)) + s.pool.reservedBytes();
+    std::vector<const db::TextPool *> counted;
+    for (const auto &b : s.borrowed)
+        if (std::find(counted.begin(), counted.end(), b->pool.get()) == counted.end()) {
+            counted.push_back(b->pool.get());
+            total += b->pool->reservedBytes();
+        }
     for (const RowData &r : s.rows)
         if (r.extra)
             total += qint64(sizeof(RowExtra)) + r.extra->cells.size() * qint64(sizeof(CellAttr) + 16);
@@ -805,7 +812,8 @@ qint64 SpreadGrid::cellTextBytes() const
 {
     qint64 total = 0;
     for (const RowData &r : m_model->sheet().rows)
-        total += db::RowImage(r.image).textSize();
+        for (int c = 1, n = r.ncols(); c <= n; ++c)
+            total += r.cell(c).size();
     return total;
 }
 

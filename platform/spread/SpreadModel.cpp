@@ -28,7 +28,7 @@ void compactSheet(Sheet &s)
         return;
     db::TextPool fresh;
     for (RowData &r : s.rows) {
-        if (!r.image)
+        if (!r.image || r.types) // borrowed rows live in their recordset's pool
             continue;
         const size_t size = db::RowImage(r.image).blockSize();
         char *p = fresh.alloc(size);
@@ -39,41 +39,86 @@ void compactSheet(Sheet &s)
     s.poolWaste = 0;
 }
 
+// The row's first n cells as shown, into cells (n entries).
+void shownCells(const RowData &r, int n, std::vector<QByteArrayView> &cells)
+{
+    cells.assign(size_t(n), kEmptyCell);
+    const int have = std::min(n, r.ncols());
+    for (int i = 0; i < have; ++i) {
+        const QByteArrayView v = r.cell(i + 1);
+        if (v.data())
+            cells[size_t(i)] = v;
+    }
+}
+
+// Gives the row a block of its own in the sheet's pool; a borrowed row's
+// cells are stored as shown and it is borrowed no more.
+void replaceBlock(Sheet &s, RowData &r, int n, const std::vector<QByteArrayView> &cells)
+{
+    if (!r.types)
+        s.poolWaste += qint64(db::RowImage(r.image).blockSize());
+    r.image = n > 0 ? db::RowImage::build(s.pool, n, cells.data()) : nullptr;
+    r.types = nullptr;
+}
+
 // Writes one cell: the row gets a new block with the cell replaced.
 void storeCell(Sheet &s, RowData &r, int col, QByteArrayView value, int width)
 {
-    const db::RowImage old(r.image);
-    if (col <= old.count() && old.cell(col - 1) == value)
+    const int count = r.ncols();
+    if (col <= count && r.cell(col) == value)
         return;
-    if (col > old.count() && value.isEmpty())
+    if (col > count && value.isEmpty())
         return; // cells beyond the row's block read as empty anyway
-    const int n = std::max({old.count(), col, width});
+    const int n = std::max({count, col, width});
     thread_local std::vector<QByteArrayView> cells;
-    cells.assign(size_t(n), kEmptyCell);
-    for (int i = 0; i < old.count(); ++i)
-        cells[size_t(i)] = old.cell(i);
+    shownCells(r, n, cells);
     cells[size_t(col - 1)] = value.data() ? value : kEmptyCell;
-    s.poolWaste += qint64(old.blockSize());
-    r.image = db::RowImage::build(s.pool, n, cells.data());
+    replaceBlock(s, r, n, cells);
     compactSheet(s);
 }
 
 // Cuts a row's block to its first n cells.
 void truncateRow(Sheet &s, RowData &r, int n)
 {
-    const db::RowImage old(r.image);
-    if (old.count() <= n)
+    if (r.ncols() <= n)
         return;
-    s.poolWaste += qint64(old.blockSize());
-    if (n <= 0) {
-        r.image = nullptr;
-        return;
-    }
     thread_local std::vector<QByteArrayView> cells;
-    cells.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        cells[size_t(i)] = old.cell(i).data() ? old.cell(i) : kEmptyCell;
-    r.image = db::RowImage::build(s.pool, n, cells.data());
+    shownCells(r, std::max(n, 0), cells);
+    replaceBlock(s, r, std::max(n, 0), cells);
+}
+
+// Drops every row, the sheet's pool and the borrowed pools.
+void clearRows(Sheet &s)
+{
+    s.rows.clear();
+    s.rows.shrink_to_fit();
+    s.pool.clear();
+    s.poolWaste = 0;
+    s.borrowed.clear();
+}
+
+// With no row left nothing points into the pools: give them back.
+void releaseIfEmpty(Sheet &s)
+{
+    if (s.rows.empty())
+        clearRows(s);
+}
+
+// Rows of the recordset the sheet may point at instead of copying: the kinds
+// of its fields, kept with its pool for as long as the sheet needs them.
+const QMetaType::Type *borrowRows(Sheet &s, const db::Recordset &rs)
+{
+    std::shared_ptr<const db::TextPool> pool = rs.sharedPool();
+    if (!pool)
+        return nullptr;
+    for (const auto &b : s.borrowed)
+        if (b->pool == pool && b->types == rs.fieldTypes())
+            return b->types.data();
+    auto b = std::make_unique<BorrowedRows>();
+    b->pool = std::move(pool);
+    b->types = rs.fieldTypes();
+    s.borrowed.push_back(std::move(b));
+    return s.borrowed.back()->types.data();
 }
 
 } // namespace
@@ -108,6 +153,7 @@ void SpreadModel::setMaxRows(int rows)
         beginRemoveRows({}, rows, s.maxRows - 1);
         s.rows.erase(s.rows.begin() + rows, s.rows.end());
         s.maxRows = rows;
+        releaseIfEmpty(s);
         endRemoveRows();
     }
 }
@@ -443,6 +489,7 @@ void SpreadModel::deleteRows(int row, int count)
     beginRemoveRows({}, row - 1, row + count - 2);
     s.rows.erase(s.rows.begin() + (row - 1), s.rows.begin() + (row - 1 + count));
     s.maxRows -= count;
+    releaseIfEmpty(s);
     endRemoveRows();
 }
 
@@ -554,18 +601,15 @@ void SpreadModel::fill(const db::Recordset &rs, bool headers)
     const int nf = rs.fieldCount();
     s.maxCols = nf;
     s.cols.resize(size_t(nf) + 1);
-    s.rows.clear();
-    s.rows.shrink_to_fit();
-    s.pool.clear();
-    s.poolWaste = 0;
+    clearRows(s);
     s.maxRows = rs.recordCount();
     s.rows.resize(size_t(s.maxRows));
-    RowBuilder b(nf);
-    for (int r = 0; r < s.maxRows; ++r) {
-        const db::RowImage img = rs.row(r);
-        for (int f = 0; f < nf; ++f)
-            b.cells[size_t(f)] = db::displayText(rs.fieldType(f), img.cell(f), img.cellIsNull(f), b.scratch[size_t(f)]);
-        s.rows[size_t(r)].image = db::RowImage::build(s.pool, nf, b.cells.data());
+    // The recordset's rows are the grid's rows: no second copy.
+    const QMetaType::Type *types = s.maxRows > 0 && nf > 0 ? borrowRows(s, rs) : nullptr;
+    for (int r = 0; types && r < s.maxRows; ++r) {
+        RowData &row = s.rows[size_t(r)];
+        row.image = rs.row(r).data();
+        row.types = types;
     }
     if (headers)
         for (int f = 0; f < nf; ++f) {
@@ -585,10 +629,7 @@ void SpreadModel::fillFromQuery(QSqlQuery &q, bool headers)
     const int nf = rec.count();
     s.maxCols = nf;
     s.cols.resize(size_t(nf) + 1);
-    s.rows.clear();
-    s.rows.shrink_to_fit();
-    s.pool.clear();
-    s.poolWaste = 0;
+    clearRows(s);
     if (q.size() > 0)
         s.rows.reserve(size_t(q.size()));
     RowBuilder b(nf);
@@ -616,10 +657,7 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
     if (!map) {
         s.maxCols = nf;
         s.cols.resize(size_t(nf) + 1);
-        s.rows.clear();
-        s.rows.shrink_to_fit();
-        s.pool.clear();
-        s.poolWaste = 0;
+        clearRows(s);
         s.maxRows = 0;
     }
     const int width = s.maxCols;
@@ -633,7 +671,7 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
             if (c < 1 || c > width)
                 continue;
             const bool null = reader.isNull(f);
-            b.cells[size_t(c - 1)] = db::displayText(types[size_t(f)], reader.value(f), null, b.scratch[size_t(c - 1)]);
+            b.cells[size_t(c - 1)] = db::displayText(types[size_t(f)], reader.value(f), null);
         }
         s.rows.emplace_back().image = db::RowImage::build(s.pool, width, b.cells.data());
     }
@@ -659,8 +697,23 @@ void SpreadModel::append(const db::Recordset &rs, const std::vector<int> &map)
     const int first = s.maxRows;
     s.rows.resize(size_t(first + n));
     const int width = s.maxCols;
-    RowBuilder b(width);
     const int nf = rs.fieldCount();
+    // Fields onto columns 1.. in order, as wide as the grid: the grid points
+    // at the recordset's rows instead of copying them.
+    bool identity = nf > 0 && nf == width && int(map.size()) >= nf;
+    for (int f = 0; identity && f < nf; ++f)
+        identity = map[size_t(f)] == f + 1;
+    if (const QMetaType::Type *types = identity ? borrowRows(s, rs) : nullptr) {
+        for (int r = 0; r < n; ++r) {
+            RowData &row = s.rows[size_t(first + r)];
+            row.image = rs.row(r).data();
+            row.types = types;
+        }
+        s.maxRows += n;
+        endInsertRows();
+        return;
+    }
+    RowBuilder b(width);
     for (int r = 0; r < n; ++r) {
         b.reset();
         const db::RowImage img = rs.row(r);
@@ -668,7 +721,7 @@ void SpreadModel::append(const db::Recordset &rs, const std::vector<int> &map)
             const int c = f < int(map.size()) ? map[size_t(f)] : 0;
             if (c < 1 || c > width)
                 continue;
-            b.cells[size_t(c - 1)] = db::displayText(rs.fieldType(f), img.cell(f), img.cellIsNull(f), b.scratch[size_t(c - 1)]);
+            b.cells[size_t(c - 1)] = db::displayText(rs.fieldType(f), img.cell(f), img.cellIsNull(f));
         }
         s.rows[size_t(first + r)].image = db::RowImage::build(s.pool, width, b.cells.data());
     }

@@ -3,6 +3,7 @@
 // the sheet's pool (no QString or QVariant per cell); attributes exist only
 // where they were set.
 #include "platform/db/RowImage.h"
+#include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 #include <QAbstractTableModel>
 #include <QHash>
@@ -35,11 +36,22 @@ struct RowExtra {
 };
 
 struct RowData {
-    const char *image = nullptr; // the cells' UTF-8 text in the sheet's pool
+    const char *image = nullptr; // the cells' UTF-8 text in the sheet's pool, or a recordset's row
+    // Set while image is a recordset's row, borrowed as the server sent it:
+    // the fields' kinds, so a cell reads as its displayText. Rebuilding the
+    // row's block clears it.
+    const QMetaType::Type *types = nullptr;
     std::unique_ptr<RowExtra> extra;
 
     int ncols() const { return db::RowImage(image).count(); }
-    QByteArrayView cell(int col) const { return db::RowImage(image).cell(col - 1); }
+    // The cell's text as the grid shows it (col counts from 1).
+    QByteArrayView cell(int col) const
+    {
+        const db::RowImage img(image);
+        if (!types || col < 1 || col > img.count())
+            return img.cell(col - 1);
+        return db::displayText(types[col - 1], img.cell(col - 1), img.cellIsNull(col - 1));
+    }
     RowExtra &ensureExtra()
     {
         if (!extra)
@@ -61,6 +73,13 @@ struct ColumnInfo {
     QString buttonText;
 };
 
+// A recordset's pool that rows of a sheet point into, kept alive by the
+// sheet, with the kinds of the recordset's fields.
+struct BorrowedRows {
+    std::shared_ptr<const db::TextPool> pool;
+    std::vector<QMetaType::Type> types;
+};
+
 struct Sheet {
     int maxRows = 0;
     int maxCols = 0;
@@ -70,6 +89,7 @@ struct Sheet {
     std::vector<RowData> rows;
     db::TextPool pool;
     qint64 poolWaste = 0; // bytes of row blocks replaced by edits
+    std::vector<std::unique_ptr<BorrowedRows>> borrowed;
     bool hasTotals = false;
     std::vector<QString> totals; // by column; the totals row's texts
     struct Span {

@@ -17,6 +17,7 @@
 #include <QTimeEdit>
 #include <QToolTip>
 #include <QtTest>
+#include <optional>
 
 using namespace vt;
 using spread::CellType;
@@ -355,6 +356,146 @@ private slots:
         QCOMPARE(g.GetText(4, 1), QStringLiteral("1"));
         QCOMPARE(g.GetText(6, 1), QStringLiteral("2024-02-29 13:14:15"));
         QCOMPARE(g.GetText(7, 1), QString());
+    }
+
+    // Values of every kind, as the recordset fills read them.
+    static QString kindsSql()
+    {
+        return QStringLiteral(
+            "SELECT * FROM (VALUES (1, '上海'::text, true, 12.3400::numeric(19,4), date '2024-03-05',"
+            " timestamp '2024-03-05 00:00:00', timestamp '2024-03-05 08:09:10.5', time '07:08:09.25', NULL::text,"
+            " 9000000000::bigint), (2, '', false, NULL, NULL, NULL, NULL, NULL, 'x', NULL),"
+            " (3, '安', true, -0.5000, date '2023-12-31', timestamp '2023-12-31 23:59:59.999', timestamp '2024-01-01 00:00:00.25',"
+            " time '00:00:00', '乙', 7)) v(id, name, ok, amount, d, midnight, ts, t, n, big) ORDER BY id");
+    }
+    static QStringList kindsRow(int r)
+    {
+        switch (r) {
+        case 1: return {"1", "上海", "1", "12.3400", "2024-03-05", "2024-03-05", "2024-03-05 08:09:10", "07:08:09", "", "9000000000"};
+        case 2: return {"2", "", "0", "", "", "", "", "", "x", ""};
+        default: return {"3", "安", "1", "-0.5000", "2023-12-31", "2023-12-31 23:59:59", "2024-01-01 00:00:00", "00:00:00", "乙", "7"};
+        }
+    }
+    static std::optional<db::Recordset> kindsRecordset(bool throughQt)
+    {
+        return throughQt ? core::Db().query(kindsSql()) : db::Recordset::read(core::Db(), kindsSql());
+    }
+    // A grid with one column per field, by name, and extra empty columns.
+    static void bindColumns(SpreadGrid &g, const db::Recordset &rs, int extra = 0)
+    {
+        g.setMaxCols(rs.fieldCount() + extra);
+        for (int c = 1; c <= rs.fieldCount(); ++c)
+            g.setDataField(c, rs.fieldName(c - 1));
+    }
+
+    void sharedFill_data()
+    {
+        QTest::addColumn<bool>("throughQt");
+        QTest::newRow("read from the server") << false;
+        QTest::newRow("through Qt's driver") << true;
+    }
+
+    // A recordset fill whose fields are the grid's columns points at the
+    // recordset's rows and shows what a copying fill shows.
+    void sharedFill()
+    {
+        QFETCH(bool, throughQt);
+        auto rs = kindsRecordset(throughQt);
+        QVERIFY(rs);
+        SpreadGrid shared, copied, whole;
+        bindColumns(shared, *rs);
+        bindColumns(copied, *rs, 1); // wider than the recordset: copied
+        grid::FillSpreadFromRecordset(&*rs, &shared, 0);
+        grid::FillSpreadFromRecordset(&*rs, &copied, 0);
+        whole.fillFromRecordset(*rs);
+        QCOMPARE(shared.MaxRows(), 3);
+        QCOMPARE(copied.MaxRows(), 3);
+        QCOMPARE(whole.MaxRows(), 3);
+        QCOMPARE(shared.cellUtf8(2, 1).data(), rs->row(0).cell(1).data());
+        QCOMPARE(whole.cellUtf8(2, 1).data(), rs->row(0).cell(1).data());
+        QVERIFY(copied.cellUtf8(2, 1).data() != rs->row(0).cell(1).data());
+        for (int r = 1; r <= 3; ++r) {
+            QStringList expected = kindsRow(r);
+            if (throughQt)
+                expected[3] = copied.GetText(4, r); // Qt's driver decides the numeric's text
+            for (int c = 1; c <= 10; ++c) {
+                QCOMPARE(shared.GetText(c, r), expected[c - 1]);
+                QCOMPARE(whole.GetText(c, r), expected[c - 1]);
+                QCOMPARE(copied.GetText(c, r), expected[c - 1]);
+                QCOMPARE(shared.cellUtf8(c, r), copied.cellUtf8(c, r));
+            }
+        }
+        QCOMPARE(shared.cellTextBytes(), copied.cellTextBytes());
+        QCOMPARE(whole.GetText(2, 0), QStringLiteral("name"));
+    }
+
+    // Edits, sorts, deletes and column changes on borrowed rows, and the
+    // grid outliving its recordset.
+    void sharedRowsChange()
+    {
+        auto rs = kindsRecordset(false);
+        QVERIFY(rs);
+        bindColumns(*grid, *rs);
+        grid::FillSpreadFromRecordset(&*rs, grid.get(), 0);
+        rs.reset(); // the grid keeps the rows alive
+        QCOMPARE(grid->GetText(2, 1), QStringLiteral("上海"));
+        QCOMPARE(grid->GetText(7, 1), QStringLiteral("2024-03-05 08:09:10"));
+
+        grid->SetText(2, 1, QStringLiteral("北京"));
+        QStringList row1 = kindsRow(1);
+        row1[1] = QStringLiteral("北京");
+        for (int c = 1; c <= 10; ++c)
+            QCOMPARE(grid->GetText(c, 1), row1[c - 1]);
+        // An unchanged value leaves the row as it was.
+        grid->SetText(3, 3, QStringLiteral("1"));
+        QCOMPARE(grid->GetText(6, 3), QStringLiteral("2023-12-31 23:59:59"));
+
+        grid->sortRows(1, false);
+        QCOMPARE(grid->GetText(1, 1), QStringLiteral("3"));
+        QCOMPARE(grid->GetText(8, 1), QStringLiteral("00:00:00"));
+        QCOMPARE(grid->GetText(3, 2), QStringLiteral("0"));
+        QCOMPARE(grid->GetText(2, 3), QStringLiteral("北京"));
+        QCOMPARE(grid->GetText(6, 3), QStringLiteral("2024-03-05"));
+
+        grid->deleteRows(2);
+        QCOMPARE(grid->MaxRows(), 2);
+        QCOMPARE(grid->GetText(7, 1), QStringLiteral("2024-01-01 00:00:00"));
+        QCOMPARE(grid->GetText(3, 2), QStringLiteral("1"));
+        grid->insertRows(1);
+        QCOMPARE(grid->GetText(1, 1), QString());
+        QCOMPARE(grid->GetText(4, 2), QStringLiteral("-0.5000"));
+
+        // Fewer columns keep the shown texts; more read as empty.
+        grid->setMaxCols(8);
+        QCOMPARE(grid->GetText(3, 2), QStringLiteral("1"));
+        QCOMPARE(grid->GetText(6, 2), QStringLiteral("2023-12-31 23:59:59"));
+        QCOMPARE(grid->GetText(8, 3), QStringLiteral("07:08:09"));
+        grid->setMaxCols(12);
+        QCOMPARE(grid->GetText(7, 3), QStringLiteral("2024-03-05 08:09:10"));
+        QCOMPARE(grid->GetText(12, 3), QString());
+        grid->SetText(12, 3, QStringLiteral("新"));
+        QCOMPARE(grid->GetText(12, 3), QStringLiteral("新"));
+        QCOMPARE(grid->GetText(3, 3), QStringLiteral("1"));
+
+        // A refill leaves nothing of the old rows.
+        grid->setMaxRows(0);
+        QCOMPARE(grid->cellMemoryBytes(), qint64(0));
+    }
+
+    // Fields in another order than the columns are copied into place.
+    void reorderedFieldsCopy()
+    {
+        auto rs = kindsRecordset(false);
+        QVERIFY(rs);
+        grid->setMaxCols(10);
+        for (int c = 1; c <= 10; ++c)
+            grid->setDataField(c, rs->fieldName(10 - c));
+        grid::FillSpreadFromRecordset(&*rs, grid.get(), 0);
+        QVERIFY(grid->cellUtf8(9, 1).data() != rs->row(0).cell(1).data());
+        rs.reset();
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 10; ++c)
+                QCOMPARE(grid->GetText(c, r), kindsRow(r)[10 - c]);
     }
 
     void jobProgress()
