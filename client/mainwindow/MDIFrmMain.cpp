@@ -5,6 +5,7 @@
 #include "client/mainwindow/BaseDataOpeners.h"
 #include "client/mainwindow/CustomerOpeners.h"
 #include "client/mainwindow/DesignerOpeners.h"
+#include "client/mainwindow/SystemOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -127,6 +128,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerBaseDataOpeners();
     registerCustomerOpeners();
     registerDesignerOpeners();
+    registerSystemOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
