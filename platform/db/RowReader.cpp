@@ -33,7 +33,9 @@ PGconn *rowReaderConn(Connection &c)
     if (!c.isOpen())
         return nullptr;
     const QVariant h = c.database().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    // The handle's type is named after the typedef or after the struct,
+    // depending on which library registered the type first in the process.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(h.constData());
 }

@@ -74,12 +74,13 @@ private slots:
         QLabel box;
         box.resize(80, height);
         core::cLogo logo;
-        logo.setCaption(QStringLiteral("Vantorra"));
-        logo.setDrawingObject(&box);
-        QVERIFY(box.pixmap().isNull()); // setting the box draws nothing
         logo.setEndColor(QColor(0, 0, 255));
-        QVERIFY(box.pixmap().isNull());
         logo.setStartColor(QColor(255, 0, 0));
+        logo.setDrawingObject(&box);
+        logo.setCaption(QStringLiteral("Vantorra"));
+        QVERIFY(box.pixmap().isNull()); // setting the box or the caption draws nothing
+        logo.setStartColor(QColor(255, 0, 0)); // nor does the same colour again
+        QVERIFY(box.pixmap().isNull());
         logo.Draw();
         const QImage img = box.pixmap().toImage();
         QCOMPARE(img.height(), height);

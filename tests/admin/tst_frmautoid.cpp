@@ -68,12 +68,14 @@ private slots:
         test::signIn(QStringLiteral("RULEADM"));
     }
 
+    void init() { test::signIn(QStringLiteral("RULEADM")); }
     void cleanup() { ui::setModalHook({}); }
 
     void treeAndList()
     {
         test::MessageRecorder rec;
         admin::frmAutoID w;
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('\n'))));
         QTreeWidgetItem *root = w.findNode(QStringLiteral("AutoIDFather"));
         QVERIFY(root);
         QCOMPARE(root->text(0), QStringLiteral("系统自动编码"));
@@ -122,10 +124,9 @@ private slots:
             b->click();
         w.ButtonClick(QStringLiteral("CmdDel"));
         QCOMPARE(rec.texts(), QStringList(4, kNoRight));
-        QCOMPARE(rec.last().title, QString());
+        QCOMPARE(rec.last().title, ui::programTitle()); // no title of its own
         QCOMPARE(opened, 0);
         QCOMPARE(ruleCount(QStringLiteral("TTYPE")), 2);
-        test::signIn(QStringLiteral("RULEADM"));
     }
 
     void newOnRootAndDeleteGuards()
@@ -189,7 +190,7 @@ private slots:
                                             "|| '|' || idpreview FROM inf_autoiddetail WHERE idid = ?"),
                              {id.toInt()})
                      .toString(),
-                 QStringLiteral("2|%1|3|1|M%1001").arg(month));
+                 QStringLiteral("2|") + month + QStringLiteral("|3|1|M") + month + QStringLiteral("001"));
         QCOMPARE(w.DataGrid1->MaxRows(), 3);
 
         // In use alone, the rule draws its next number with the server's
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(test::exec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = CASE WHEN idid = ? THEN 0 ELSE 1 END "
                                           "WHERE idtype = 'TTYPE'"),
                            {id.toInt()}));
-        QCOMPARE(core::GetAutoID(QStringLiteral("TTYPE")), QStringLiteral("M%1001").arg(month));
+        QCOMPARE(core::GetAutoID(QStringLiteral("TTYPE")), QStringLiteral("M") + month + QStringLiteral("001"));
         QVERIFY(rec.isEmpty());
     }
 
@@ -372,7 +373,6 @@ private slots:
         w.menuAction(id)->trigger();
         QCOMPARE(opened, window);
         QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
-        test::signIn(QStringLiteral("RULEADM"));
     }
 };
 
