@@ -1,6 +1,6 @@
 // Pictures of the numbering-rule editor, the rule dialog, the job-lock
 // window and the mail window over a database for a person to look at; not
-// a test CTest runs:
+// a test CTest runs (messages go to stderr):
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo \
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/systemshots
 #include "client/admin/FrmModifySet.h"
@@ -10,12 +10,12 @@
 #include "client/admin/frmMailTo.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -32,8 +32,7 @@ void systemShot(QWidget &w, const QString &file)
         QCoreApplication::processEvents();
         QThread::msleep(25);
     }
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    screen.save(QDir(qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("."))).filePath(file));
+    w.grab().save(QDir(qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("."))).filePath(file));
     w.hide();
 }
 
@@ -42,6 +41,11 @@ void systemShot(QWidget &w, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // A message would wait for a click nobody gives: print it instead.
+    ui::setMessageSink([](const ui::Message &m) {
+        fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return ui::Answer::Ok;
+    });
     db::ConnectionParams p;
     p.server = qEnvironmentVariable("VT_TEST_PGHOST") + QLatin1Char(':') + qEnvironmentVariable("VT_TEST_PGPORT", QStringLiteral("5432"));
     p.login = qEnvironmentVariable("VT_TEST_PGUSER", QStringLiteral("vantorra"));
