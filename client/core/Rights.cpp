@@ -1,5 +1,6 @@
 #include "client/core/Rights.h"
 
+#include "client/core/JobLock.h"
 #include "client/core/LoginState.h"
 #include "platform/ui/Messages.h"
 
@@ -81,6 +82,22 @@ bool loadRights()
     return true;
 }
 
+// A job may be worked on: open by its state and not locked by its
+// business's rule (unless the user may change locked jobs).
+bool jobAllowsRights(const QString &jobNumber)
+{
+    if (!IsJobOpen(jobNumber))
+        return false;
+    db::DbError error;
+    if (!IsJobLockedByRule(jobNumber, &error))
+        return true;
+    if (error.isError()) {
+        showRightsError(error.message, QString());
+        return false;
+    }
+    return HasCmdRight(kJobLockModule, kJobLockOverride);
+}
+
 } // namespace
 
 void ShowNoRight()
@@ -125,7 +142,7 @@ bool IsJobOpen(const QString &jobNumber)
 
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber)
 {
-    if (!jobNumber.isEmpty() && !IsJobOpen(jobNumber))
+    if (!jobNumber.isEmpty() && !jobAllowsRights(jobNumber))
         return false;
     if (letters.isEmpty() || moduleCode.isEmpty())
         return false;
@@ -148,7 +165,7 @@ bool HasModuleRight(const QString &moduleCode)
 
 RightScope CmdRightScope(const QString &moduleCode, const QChar letter, const QString &jobNumber)
 {
-    if (!jobNumber.isEmpty() && !IsJobOpen(jobNumber))
+    if (!jobNumber.isEmpty() && !jobAllowsRights(jobNumber))
         return RightScope::None;
     for (int scope = 3; scope >= 1; --scope) {
         if (HasCmdRight(moduleCode, letter + QString::number(scope)))

@@ -12,7 +12,9 @@ void ShowNoRight();
 
 // True when the current user may run the command: `letters` is a letter
 // alone (any scope) or a letter with its scope digit. Given a job number, a
-// finished or cancelled job refuses every right.
+// finished or cancelled job refuses every right, and so does a job that its
+// business's lock rule has locked, unless the user may change locked jobs
+// (JobLock.h).
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
 // False when the job is finished ("已结束") or cancelled ("已取消"), and when

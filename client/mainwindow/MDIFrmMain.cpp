@@ -8,6 +8,7 @@
 #include "client/mainwindow/WorkflowOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
+#include "client/mainwindow/SystemOpeners.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -139,6 +140,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerDesignerOpeners();
     registerWorkflowOpeners();
     registerJobOpeners();
+    registerSystemOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

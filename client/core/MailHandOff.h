@@ -1,0 +1,27 @@
+#pragma once
+// Mail goes out through the desktop's mail program: the message is handed
+// to its composer (xdg-email, started with an argument list, never a
+// shell), where the user sends it. Nothing is sent silently.
+#include <QString>
+#include <QStringList>
+
+namespace vt::core {
+
+struct MailMessage {
+    QString recipients; // addresses separated by ";" or ","
+    QString subject;
+    QString body;
+    QStringList attachments; // full paths
+};
+
+// The mail program's path; "" when the desktop has none.
+QString MailProgramPath();
+
+// The arguments the mail program is started with for the message.
+QStringList MailProgramArguments(const MailMessage &message);
+
+// Hands the message to the mail program. False with a Chinese reason in
+// error when there is no mail program or it refused the message.
+bool HandMailToDesktop(const MailMessage &message, QString *error);
+
+} // namespace vt::core

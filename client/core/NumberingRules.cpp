@@ -1,0 +1,102 @@
+#include "client/core/NumberingRules.h"
+
+#include "client/core/LoginState.h"
+
+#include <QDateTime>
+
+namespace vt::core {
+
+const TableDef &Inf_AutoIDDetail::Table()
+{
+    static const TableDef def("Inf_AutoIDDetail", Columns);
+    return def;
+}
+
+Inf_AutoIDDetail::Inf_AutoIDDetail() : Record(Table()) {}
+
+bool Inf_AutoIDDetail::WriteRule()
+{
+    return IDID().isEmpty() ? insertObject(*this) : updateObject(*this);
+}
+
+QString IDModeKeyFor(const QString &mode, const QDate &date)
+{
+    const QString m = mode.trimmed();
+    if (m == QLatin1String("1"))
+        return date.toString(QStringLiteral("yyyy"));
+    if (m == QLatin1String("2"))
+        return date.toString(QStringLiteral("MM"));
+    if (m == QLatin1String("3"))
+        return date.toString(QStringLiteral("dd"));
+    return QString();
+}
+
+std::optional<bool> HasOtherRuleInUse(const QString &idType, const QString &exceptIDID, db::DbError *error)
+{
+    if (!IsConnected()) {
+        if (error)
+            *error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int except = exceptIDID.trimmed().toInt(&ok);
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM inf_autoiddetail "
+                                                  "WHERE idtype = ? AND nullity = 0 AND idid <> ?"),
+                                   {idType, ok ? except : 0});
+    if (!n.isValid()) {
+        if (error)
+            *error = Db().lastError();
+        return std::nullopt;
+    }
+    return n.toLongLong() > 0;
+}
+
+bool Inf_AutoIDDetail::SaveRule()
+{
+    if (!IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return false;
+    }
+    db::Transaction tx(Db());
+    if (!tx.started()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    const QVariant now = Db().scalar(QStringLiteral("SELECT localtimestamp"));
+    if (!now.isValid()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    const qint16 mode = dr;
+    dr = ModeDefaults;
+    setIDModeKey(IDModeKeyFor(IDMode(), now.toDateTime().date()));
+    dr = mode;
+    const bool isNew = IDID().isEmpty();
+    if (!WriteRule())
+        return false; // rolled back on leaving
+    // An update of a rule deleted meanwhile changes nothing: say so.
+    if (!isNew && Db().scalar(QStringLiteral("SELECT count(*) FROM inf_autoiddetail WHERE idid = ?"), {IDID().trimmed()})
+                          .toLongLong() == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("此规则已不存在，可能已被删除。"));
+        return false;
+    }
+    if (!tx.commit()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    return true;
+}
+
+bool DeleteNumberingRule(const QString &idid, db::DbError *error)
+{
+    Inf_AutoIDDetail rule;
+    if (rule.DeleteByID({idid.trimmed()}))
+        return true;
+    if (error)
+        *error = rule.lastError();
+    return false;
+}
+
+VT_REGISTER_RECORD_TABLE(Inf_AutoIDDetail)
+
+} // namespace vt::core

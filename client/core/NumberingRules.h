@@ -1,0 +1,64 @@
+#pragma once
+// The rules of the numbering types as the rule editor keeps them: one row
+// of Inf_AutoIDDetail per rule. Drawing numbers from them is Numbering.h.
+#include "client/core/Record.h"
+
+#include <QDate>
+#include <optional>
+
+namespace vt::core {
+
+class Inf_AutoIDDetail : public Record {
+public:
+    enum Column {
+        IDIDCol, IDTypeCol, IDRuleCol, IDPreviewCol, IDCounterCol, MaxValueCol, IDModeCol, IDModeKeyCol,
+        NullityCol, ColumnCount
+    };
+    static constexpr ColumnDef Columns[] = {
+        {"IDID", ColumnType::Int, 10, 0, false, "规则号", "", Key | Identity},
+        {"IDType", ColumnType::VarChar, 50, 0, false, "编码类型"},
+        {"IDRule", ColumnType::VarChar, 100, 0, false, "规则字串", "", GbkBytes},
+        {"IDPreview", ColumnType::VarChar, 255, 0, true, "编码预览"},
+        {"IDCounter", ColumnType::BigInt, 19, 0, false, "当前序号", "0"},
+        {"MaxValue", ColumnType::SmallInt, 5, 0, false, "序号位数", "4"},
+        {"IDMode", ColumnType::Char, 1, 0, false, "计数方法", "0"},
+        {"IDModeKey", ColumnType::VarChar, 4, 0, false, "计数周期"},
+        {"Nullity", ColumnType::SmallInt, 5, 0, false, "是否启用", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    Inf_AutoIDDetail();
+    static const TableDef &Table();
+
+    VT_COLUMN(IDIDCol, IDID)
+    VT_COLUMN(IDTypeCol, IDType)
+    VT_COLUMN(IDRuleCol, IDRule)
+    VT_COLUMN(IDPreviewCol, IDPreview)
+    VT_COLUMN(IDCounterCol, IDCounter)
+    VT_COLUMN(MaxValueCol, MaxValue)
+    VT_COLUMN(IDModeCol, IDMode)
+    VT_COLUMN(IDModeKeyCol, IDModeKey)
+    VT_COLUMN(NullityCol, Nullity)
+
+    // Writes the rule: a new row when IDID is empty, else every column of
+    // the row IDID. False with the reason in lastError().
+    bool WriteRule();
+    // Saves the rule in one transaction; its period key comes from the
+    // server's date in that transaction. False with the reason in
+    // lastError(), nothing written.
+    bool SaveRule();
+};
+
+// The key of a rule's counter period on a date: the year (4 digits) for
+// counting method '1', the month (2 digits) for '2', the day (2 digits) for
+// '3', and "" for '0'.
+QString IDModeKeyFor(const QString &mode, const QDate &date);
+
+// Whether the type has a rule in use other than the rule exceptIDID
+// (empty for a new rule); nullopt when it cannot be read (error set).
+std::optional<bool> HasOtherRuleInUse(const QString &idType, const QString &exceptIDID, db::DbError *error);
+
+// Deletes a rule by its key. False with the reason in error.
+bool DeleteNumberingRule(const QString &idid, db::DbError *error);
+
+} // namespace vt::core
