@@ -31,7 +31,6 @@ const PreviewToolText kPreviewToolTexts[] = {
 };
 
 const QString kBackgroundTool = QStringLiteral("背景图");
-const QString kExportTool = QStringLiteral("导出与发送");
 
 } // namespace
 

@@ -18,6 +18,9 @@ class ReportViewer;
 
 namespace vt::designer {
 
+// The viewer tool that opens the export window.
+inline const QString kExportTool = QStringLiteral("导出与发送");
+
 // Chinese capital amounts and English words for the fields that convert.
 void RegisterReportConverters();
 

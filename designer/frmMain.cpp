@@ -27,7 +27,6 @@ namespace vt::designer {
 
 namespace {
 
-const QString kExportTool = QStringLiteral("导出与发送");
 
 // The columns a query gives, without fetching a row.
 QStringList queryColumns(const QString &source, QString *error)

@@ -88,8 +88,8 @@ public:
     };
 
     TableDef(const char *table, std::span<const ColumnDef> columns, SoftDelete softDelete = {});
-    TableDef(const char *table, std::initializer_list<ColumnDef> columns, SoftDelete softDelete = {})
-        : TableDef(table, std::span<const ColumnDef>(columns.begin(), columns.size()), softDelete)
+    TableDef(const char *table, std::initializer_list<ColumnDef> columnList, SoftDelete softDelete = {})
+        : TableDef(table, std::span<const ColumnDef>(columnList.begin(), columnList.size()), softDelete)
     {
     }
 
