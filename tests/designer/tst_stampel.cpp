@@ -37,6 +37,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -49,8 +50,12 @@ namespace {
 
 void resetStampelState()
 {
+    // Deleting a window deletes the dialogs it owns: skip those already gone.
+    QList<QPointer<QWidget>> windows;
     for (QWidget *w : QApplication::topLevelWidgets())
-        delete w;
+        windows << w;
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
     designer::ReleaseInstanceLock();
     core::DbConnection.reset();
     designer::CurrentUserID.clear();
