@@ -2076,9 +2076,6 @@ void FrmConsign::OpenBills()
 
 void FrmConsign::refillFlowGrid()
 {
-    // The grid fill reads on the driver's own handle: a result the driver
-    // still holds row by row is finished first by a statement of its own.
-    core::Db().execute(QStringLiteral("SELECT 1"));
     grid::FillAirJobProgress(ui->Grid1, jobNumber());
 }
 
