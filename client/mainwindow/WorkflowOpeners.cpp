@@ -1,8 +1,10 @@
 #include "client/mainwindow/WorkflowOpeners.h"
 
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/jobs/FrmConsign.h"
 #include "client/workflow/FrmSetTask.h"
 #include "client/workflow/FrmTDTask.h"
+#include "client/workflow/FrmWorkState.h"
 #include "platform/ui/Messages.h"
 
 namespace vt::mainwindow {
@@ -17,6 +19,10 @@ void registerWorkflowOpeners()
         workflow::FrmSetTask w(&main);
         ui::runModal(w);
     });
+    // The job window's status command: the job's flow follows its business type.
+    jobs::jobWindowLinks().jobState = [](QWidget *parent, const QString &jobNo, const QString &) {
+        workflow::OpenWorkState(parent, jobNo);
+    };
 }
 
 } // namespace vt::mainwindow
