@@ -30,7 +30,7 @@ vt_build() {
   [ -n "${VT_SANITIZE:-}" ] && extra+=(-DVT_SANITIZE=ON)
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$VT_ROOT" -B "$VT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >/dev/null
-  cmake --build "$VT_BUILD" -j "$(nproc)" "${targets[@]}"
+  cmake --build "$VT_BUILD" -j "${VT_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
 vt_pg_bin() {
