@@ -34,6 +34,7 @@ QString benchCellText(int g, int i)
 }
 
 bool benchIsNumber(int i) { return i % 10 == 2 || i % 10 == 4; }
+bool benchIsDate(int i) { return i % 10 == 3; }
 
 } // namespace
 
@@ -54,6 +55,8 @@ int main(int argc, char **argv)
         cells.push_back(h.toStdString());
         if (benchIsNumber(c - 1))
             grid.setColCellType(c, vt::spread::CellType::Float);
+        else if (benchIsDate(c - 1))
+            grid.setColCellType(c, vt::spread::CellType::Date);
     }
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kCols; ++c) {
@@ -63,13 +66,23 @@ int main(int argc, char **argv)
         }
     }
 
-    // Straight through the library: the same cells, numbers as numbers.
+    // The day numbers of the date cells, worked out before the timer: the
+    // reference only writes.
+    std::vector<double> days(cells.size(), 0.0);
+    for (size_t k = kCols; k < cells.size(); ++k)
+        if (benchIsDate(int(k % kCols)))
+            days[k] = double(QDate(1899, 12, 30).daysTo(QDate::fromString(QString::fromStdString(cells[k]), Qt::ISODate)));
+
+    // Straight through the library: the same workbook, numbers as numbers
+    // and dates as dates.
     auto writeDirect = [&]() -> bool {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         const QByteArray path = dir.filePath(QStringLiteral("direct.xlsx")).toLocal8Bit();
         lxw_workbook *book = workbook_new_opt(path.constData(), &options);
         lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format *dateFormat = workbook_add_format(book);
+        format_set_num_format(dateFormat, "yyyy-mm-dd");
         size_t k = 0;
         for (int r = 0; r <= kRows; ++r) {
             for (int c = 0; c < kCols; ++c, ++k) {
@@ -78,6 +91,8 @@ int main(int argc, char **argv)
                     continue;
                 if (r > 0 && benchIsNumber(c))
                     worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), std::strtod(s.c_str(), nullptr), nullptr);
+                else if (r > 0 && benchIsDate(c))
+                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), days[k], dateFormat);
                 else
                     worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), s.c_str(), nullptr);
             }

@@ -112,21 +112,45 @@ struct GridExportDateFormats {
 };
 
 // The workbook's day number of a grid date ("yyyy-MM-dd[ hh:mm:ss]");
-// false when the text is no date.
+// false when the text is no date. Read straight from the bytes: a date
+// format parse per cell costs more than writing the cell.
+bool gridExportDigits(QByteArrayView s, qsizetype at, qsizetype n, int *value)
+{
+    int v = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char ch = s[i];
+        if (ch < '0' || ch > '9')
+            return false;
+        v = v * 10 + (ch - '0');
+    }
+    *value = v;
+    return true;
+}
+
 bool gridExportDateSerial(QByteArrayView cell, double *serial, bool *withTime)
 {
-    const QString text = QString::fromUtf8(cell).trimmed();
-    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
+    const QByteArrayView text = cell.trimmed();
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
         return false;
-    QTime t(0, 0);
+    int y = 0, mo = 0, d = 0;
+    if (!gridExportDigits(text, 0, 4, &y) || !gridExportDigits(text, 5, 2, &mo) || !gridExportDigits(text, 8, 2, &d))
+        return false;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return false;
+    int secs = 0;
     if (text.size() > 10) {
-        t = QTime::fromString(text.mid(11, 8), QStringLiteral("hh:mm:ss"));
-        if (!t.isValid())
+        int h = 0, mi = 0, sec = 0;
+        if (text.size() < 19 || text[13] != ':' || text[16] != ':' || !gridExportDigits(text, 11, 2, &h)
+            || !gridExportDigits(text, 14, 2, &mi) || !gridExportDigits(text, 17, 2, &sec) || h > 23 || mi > 59
+            || sec > 59)
             return false;
+        secs = h * 3600 + mi * 60 + sec;
     }
-    *serial = double(QDate(1899, 12, 30).daysTo(d)) + t.msecsSinceStartOfDay() / 86400000.0;
-    *withTime = t != QTime(0, 0);
+    // Day 0 of the workbook is 1899-12-30.
+    constexpr qint64 kDayZero = 2415019;
+    *serial = double(date.toJulianDay() - kDayZero) + secs / 86400.0;
+    *withTime = secs != 0;
     return true;
 }
 

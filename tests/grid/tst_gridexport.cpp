@@ -94,6 +94,43 @@ private slots:
         QVERIFY(!s.cells.contains({1, 2}));
     }
 
+    // Date cells become workbook day numbers; anything that is no date
+    // stays the text it was.
+    void dateCells_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("isText");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("date") << "2024-01-01" << false << "45292";
+        QTest::newRow("leap day with time") << "2024-02-29 12:00:00" << false << "45351.5";
+        QTest::newRow("first day") << "1900-03-01" << false << "61";
+        QTest::newRow("no such day") << "2023-02-29" << true << "2023-02-29";
+        QTest::newRow("short form") << "2024-1-1" << true << "2024-1-1";
+        QTest::newRow("bad time") << "2024-01-01 25:00:00" << true << "2024-01-01 25:00:00";
+        QTest::newRow("cut time") << "2024-01-01 12:00" << true << "2024-01-01 12:00";
+    }
+    void dateCells()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, isText);
+        QFETCH(QString, value);
+        SpreadGrid g;
+        g.setMaxCols(1);
+        g.setMaxRows(1);
+        g.setColHidden(0, true);
+        g.setHeaderText(1, 0, QStringLiteral("日期"));
+        g.setColCellType(1, spread::CellType::Date);
+        g.SetText(1, 1, cell);
+        QVERIFY(grid::ExportSpreadToExcel(&g, m_dir.path(), QStringLiteral("dates")));
+        const auto s = readBack(m_dir.filePath(QStringLiteral("dates.xlsx"))).value(0);
+        QFile::remove(m_dir.filePath(QStringLiteral("dates.xlsx")));
+        QCOMPARE(s.cell(1, 0).isText, isText);
+        if (isText)
+            QCOMPARE(s.text(1, 0), value);
+        else
+            QCOMPARE(s.text(1, 0).toDouble(), value.toDouble());
+    }
+
     void formulaTextStaysText()
     {
         SpreadGrid g;
