@@ -91,6 +91,8 @@ frmMain::frmMain(bool isNew, QWidget *parent) : QWidget(parent), mIsNew(isNew)
     stripLay->addWidget(Label2);
     stripLay->addStretch();
     stripLay->addWidget(CboBB);
+    // A label sizes itself by its own text: the strip takes its tabs' height.
+    Image1->setFixedHeight(qMax(32, stripLay->sizeHint().height()));
     ard = new ReportDesigner(this);
     ard->setObjectName(QStringLiteral("ard"));
     arv = new report::ReportViewer(this);

@@ -551,6 +551,10 @@ void TestDesignerWindow::canvasRoom()
     QVERIFY2(page->width() >= size.width() - 320, qPrintable(QString::number(page->width())));
     QVERIFY2(page->height() >= size.height() - 140, qPrintable(QString::number(page->height())));
     QVERIFY(d->fieldList()->width() >= 150);
+    // The tabs show whole.
+    auto *designTab = w->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(designTab->height() >= designTab->sizeHint().height());
+    QVERIFY(designTab->mapTo(w, QPoint(0, 0)).y() >= 0);
     // Moved by the user, the split stays where it was put.
     auto *split = d->findChild<QSplitter *>(QStringLiteral("designerSplitter"));
     QVERIFY(split);
