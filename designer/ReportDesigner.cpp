@@ -7,6 +7,11 @@
 #include <QActionGroup>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -16,10 +21,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <algorithm>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QUndoCommand>
@@ -94,9 +102,9 @@ QString alignName(Qt::Alignment a)
 Qt::Alignment alignFromName(const QString &s, Qt::Alignment old)
 {
     const Qt::Alignment v = old & Qt::AlignVertical_Mask;
-    if (s == QLatin1String("右") || s.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
+    if (s == QStringLiteral("右") || s.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
         return Qt::AlignRight | v;
-    if (s == QLatin1String("中") || s.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0)
+    if (s == QStringLiteral("中") || s.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0)
         return Qt::AlignHCenter | v;
     return Qt::AlignLeft | v;
 }
@@ -113,7 +121,107 @@ struct Property {
     std::function<QVariant()> get;
     std::function<void(const QVariant &)> set;
     bool readOnly = false;
+    // Offered in a drop-down list; an editable list also takes other text.
+    QStringList choices;
+    bool freeText = false;
+    // Several lines (a query): edited in a window of its own.
+    bool longText = false;
 };
+
+constexpr int kChoicesRole = Qt::UserRole + 1;
+constexpr int kFreeTextRole = Qt::UserRole + 2;
+
+// A property with fixed values is edited in a drop-down list, the others
+// as text; a choice takes effect as soon as it is picked.
+class PropertyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QStringList choices = index.data(kChoicesRole).toStringList();
+        if (choices.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("propertyChoice"));
+        box->setEditable(index.data(kFreeTextRole).toBool());
+        box->addItems(choices);
+        auto *self = const_cast<PropertyDelegate *>(this);
+        connect(box, &QComboBox::activated, self, [self, box] {
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            const QString text = index.data().toString();
+            const int i = box->findText(text);
+            if (i >= 0)
+                box->setCurrentIndex(i);
+            else if (box->isEditable())
+                box->setEditText(text);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            if (box->currentText() != index.data().toString())
+                model->setData(index, box->currentText());
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
+struct PaperSize {
+    const char *name;
+    double width, height; // mm, portrait
+};
+constexpr PaperSize kPapers[] = {{"A4", 210, 297}, {"A3", 297, 420}, {"A5", 148, 210}, {"B5", 176, 250},
+                                 {"Letter", 215.9, 279.4}, {"Legal", 215.9, 355.6}};
+const QString kCustomPaper = QStringLiteral("自定义");
+
+QString paperName(const report::PageSetup &page)
+{
+    for (const PaperSize &p : kPapers)
+        if (qAbs(p.width - page.width) < 0.5 && qAbs(p.height - page.height) < 0.5)
+            return QString::fromLatin1(p.name);
+    return kCustomPaper;
+}
+
+QStringList paperNames()
+{
+    QStringList out;
+    for (const PaperSize &p : kPapers)
+        out << QString::fromLatin1(p.name);
+    out << kCustomPaper;
+    return out;
+}
+
+// Shown names of the stored words; the stored word is kept when the name is
+// typed in its place.
+const QStringList kSummaryCaptions{QStringLiteral("无"), QStringLiteral("合计"), QStringLiteral("计数"), QStringLiteral("最小值"),
+                                   QStringLiteral("最大值")};
+const QStringList kScopeCaptions{QStringLiteral("分组"), QStringLiteral("页"), QStringLiteral("报表")};
+const QStringList kConverterWords{QString(), QStringLiteral("cnCapital"), QStringLiteral("enWords")};
+const QStringList kConverterCaptions{QStringLiteral("无"), QStringLiteral("中文大写金额"), QStringLiteral("英文金额")};
+const QStringList kSizeModeWords{QStringLiteral("stretch"), QStringLiteral("zoom"), QStringLiteral("clip")};
+const QStringList kSizeModeCaptions{QStringLiteral("拉伸"), QStringLiteral("按比例"), QStringLiteral("裁剪")};
+
+int choiceIndex(const QString &typed, const QStringList &captions, const QStringList &words)
+{
+    const QString t = typed.trimmed();
+    int i = int(captions.indexOf(t));
+    if (i < 0)
+        for (int j = 0; j < words.size(); ++j)
+            if (!words[j].isEmpty() && words[j].compare(t, Qt::CaseInsensitive) == 0)
+                i = j;
+    return i;
+}
 
 } // namespace
 
@@ -204,6 +312,7 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
     m_dataSourceAction = command(QStringLiteral("数据源"), QStringLiteral("actDataSource"), {},
                                  [this] { emit dataSourceRequested(m_layout.source); });
     m_saveAction = command(QStringLiteral("保存"), QStringLiteral("actSave"), QKeySequence::Save, [this] { emit saveRequested(); });
+    command(QStringLiteral("另存为"), QStringLiteral("actSaveAs"), {}, [this] { emit saveAsRequested(); });
     m_toolBar->addWidget(new QLabel(QStringLiteral(" 缩放:"), this));
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cboZoom"));
@@ -223,6 +332,7 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
     m_fields->setObjectName(QStringLiteral("lstFields"));
     m_fields->setDragEnabled(true);
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
+    m_fields->setDefaultDropAction(Qt::CopyAction);
     connect(m_fields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         const QString section = m_currentSection.isEmpty() ? QStringLiteral("Detail") : m_currentSection;
         addField(item->text(), section, QPointF(0, 0));
@@ -232,7 +342,12 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
     m_props->setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
     m_props->verticalHeader()->hide();
     m_props->horizontalHeader()->setStretchLastSection(true);
+    m_props->setItemDelegateForColumn(1, new PropertyDelegate(m_props));
+    m_props->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_props->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_props, &QTableWidget::itemChanged, this, &ReportDesigner::propertyEdited);
+    connect(m_props, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { editLongProperty(row); });
 
     auto *side = new QSplitter(Qt::Vertical, this);
     auto *fieldsBox = new QWidget(side);
@@ -247,24 +362,44 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
     pl->addWidget(m_props);
     side->addWidget(fieldsBox);
     side->addWidget(propsBox);
-    auto *split = new QSplitter(this);
-    split->addWidget(m_scroll);
-    split->addWidget(side);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
+    // The page gets the room; the side panel keeps a fixed width until the
+    // user moves the splitter.
+    m_split = new QSplitter(this);
+    m_split->setObjectName(QStringLiteral("designerSplitter"));
+    m_split->addWidget(m_scroll);
+    m_split->addWidget(side);
+    m_split->setChildrenCollapsible(false);
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
+    m_scroll->setMinimumWidth(240);
+    side->setMinimumWidth(160);
+    connect(m_split, &QSplitter::splitterMoved, this, [this] { m_userSplit = true; });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(m_toolBar);
-    lay->addWidget(split, 1);
+    lay->addWidget(m_split, 1);
     connect(m_undo, &QUndoStack::indexChanged, this, [this] { emit changed(); });
     refresh();
 }
 
 ReportDesigner::~ReportDesigner() = default;
 
+int ReportDesigner::sidePanelWidth() const
+{
+    return qBound(200, width() / 5, 300);
+}
+
+void ReportDesigner::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_userSplit)
+        m_split->setSizes({qMax(240, width() - sidePanelWidth()), sidePanelWidth()});
+}
+
 void ReportDesigner::setLayout(const report::Layout &layout)
 {
     m_layout = layout;
+    m_shownSource = layout.source;
     m_hasLayout = true;
     m_selection.clear();
     m_currentSection.clear();
@@ -365,6 +500,10 @@ void ReportDesigner::restore(const QByteArray &xml)
 
 void ReportDesigner::refresh()
 {
+    if (m_layout.source != m_shownSource) {
+        m_shownSource = m_layout.source;
+        emit sourceChanged(m_shownSource);
+    }
     m_canvas->updateSize();
     m_canvas->update();
     fillProperties();
@@ -497,6 +636,45 @@ void ReportDesigner::paste()
     refresh();
 }
 
+void ReportDesigner::duplicateSelection()
+{
+    if (m_selection.isEmpty())
+        return;
+    QList<ControlRef> made;
+    const QList<ControlRef> from = m_selection;
+    change(QStringLiteral("复制一份"), [&](report::Layout &l) {
+        for (const ControlRef &r : from) {
+            const report::Control *original = control(r);
+            report::Section *s = l.section(r.first);
+            if (!original || !s)
+                continue;
+            report::Control c = *original; // before the section grows
+            c.name = uniqueName(c.kind);
+            c.rect.translate(2, 2);
+            s->controls.push_back(c);
+            made.append({r.first, c.name});
+        }
+    });
+    m_selection = made;
+    refresh();
+}
+
+void ReportDesigner::orderSelection(bool front)
+{
+    if (m_selection.isEmpty())
+        return;
+    change(front ? QStringLiteral("置于顶层") : QStringLiteral("置于底层"), [&](report::Layout &l) {
+        for (report::Section *s : l.sections()) {
+            const auto selected = [&](const report::Control &c) { return m_selection.contains(ControlRef{s->name, c.name}); };
+            // Painted in order: the last is on top.
+            if (front)
+                std::stable_partition(s->controls.begin(), s->controls.end(), [&](const report::Control &c) { return !selected(c); });
+            else
+                std::stable_partition(s->controls.begin(), s->controls.end(), selected);
+        }
+    });
+}
+
 void ReportDesigner::alignSelection(Align how)
 {
     if (m_selection.size() < 2)
@@ -623,26 +801,37 @@ void ReportDesigner::fillProperties()
         if (kind == report::ControlKind::Label)
             props.push_back({QStringLiteral("文本"), false, [=] { return c()->text; }, [=](const QVariant &v) { c()->text = v.toString(); }});
         if (kind == report::ControlKind::Field) {
+            QStringList fields = fieldNames();
+            fields << QStringLiteral("=PageNumber") << QStringLiteral("=PageCount") << QStringLiteral("=PrintDate");
             props.push_back({QStringLiteral("数据字段"), false, [=] { return c()->dataField; },
-                             [=](const QVariant &v) { c()->dataField = v.toString().trimmed(); }});
+                             [=](const QVariant &v) { c()->dataField = v.toString().trimmed(); }, false, fields, true});
             props.push_back({QStringLiteral("格式"), false, [=] { return c()->format; }, [=](const QVariant &v) { c()->format = v.toString(); }});
             props.push_back({QStringLiteral("前缀"), false, [=] { return c()->prefix; }, [=](const QVariant &v) { c()->prefix = v.toString(); }});
             props.push_back({QStringLiteral("后缀"), false, [=] { return c()->postfix; }, [=](const QVariant &v) { c()->postfix = v.toString(); }});
-            props.push_back({QStringLiteral("汇总(none/sum/count/min/max)"), false,
-                             [=] { return kSummaryNames.value(int(c()->summary)); },
+            props.push_back({QStringLiteral("汇总"), false, [=] { return kSummaryCaptions.value(int(c()->summary)); },
                              [=](const QVariant &v) {
-                                 const int i = int(kSummaryNames.indexOf(v.toString().trimmed().toLower()));
+                                 const int i = choiceIndex(v.toString(), kSummaryCaptions, kSummaryNames);
                                  if (i >= 0)
                                      c()->summary = report::SummaryKind(i);
-                             }});
-            props.push_back({QStringLiteral("汇总范围(group/page/report)"), false, [=] { return kScopeNames.value(int(c()->scope)); },
+                             },
+                             false, kSummaryCaptions});
+            props.push_back({QStringLiteral("汇总范围"), false, [=] { return kScopeCaptions.value(int(c()->scope)); },
                              [=](const QVariant &v) {
-                                 const int i = int(kScopeNames.indexOf(v.toString().trimmed().toLower()));
+                                 const int i = choiceIndex(v.toString(), kScopeCaptions, kScopeNames);
                                  if (i >= 0)
                                      c()->scope = report::SummaryScope(i);
-                             }});
-            props.push_back({QStringLiteral("转换(cnCapital/enWords)"), false, [=] { return c()->converter; },
-                             [=](const QVariant &v) { c()->converter = v.toString().trimmed(); }});
+                             },
+                             false, kScopeCaptions});
+            props.push_back({QStringLiteral("转换"), false,
+                             [=] {
+                                 const int i = int(kConverterWords.indexOf(c()->converter));
+                                 return i >= 0 ? kConverterCaptions[i] : c()->converter;
+                             },
+                             [=](const QVariant &v) {
+                                 const int i = choiceIndex(v.toString(), kConverterCaptions, kConverterWords);
+                                 c()->converter = i >= 0 ? kConverterWords[i] : v.toString().trimmed();
+                             },
+                             false, kConverterCaptions});
         }
         if (kind == report::ControlKind::Label || kind == report::ControlKind::Field) {
             props.push_back({QStringLiteral("字体"), false, [=] { return c()->font.family; },
@@ -653,8 +842,9 @@ void ReportDesigner::fillProperties()
             props.push_back({QStringLiteral("斜体"), true, [=] { return c()->font.italic; }, [=](const QVariant &v) { c()->font.italic = v.toBool(); }});
             props.push_back({QStringLiteral("下划线"), true, [=] { return c()->font.underline; },
                              [=](const QVariant &v) { c()->font.underline = v.toBool(); }});
-            props.push_back({QStringLiteral("对齐(左/中/右)"), false, [=] { return alignName(c()->align); },
-                             [=](const QVariant &v) { c()->align = alignFromName(v.toString().trimmed(), c()->align); }});
+            props.push_back({QStringLiteral("对齐"), false, [=] { return alignName(c()->align); },
+                             [=](const QVariant &v) { c()->align = alignFromName(v.toString().trimmed(), c()->align); }, false,
+                             {QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")}});
             props.push_back({QStringLiteral("自动换行"), true, [=] { return c()->wordWrap; }, [=](const QVariant &v) { c()->wordWrap = v.toBool(); }});
             props.push_back({QStringLiteral("可增长"), true, [=] { return c()->canGrow; }, [=](const QVariant &v) { c()->canGrow = v.toBool(); }});
             props.push_back({QStringLiteral("边框"), true, [=] { return c()->border; }, [=](const QVariant &v) { c()->border = v.toBool(); }});
@@ -663,12 +853,92 @@ void ReportDesigner::fillProperties()
             props.push_back({QStringLiteral("线宽"), false, [=] { return number(c()->lineWidth); },
                              [=](const QVariant &v) { c()->lineWidth = qBound(0.05, toNumber(v, c()->lineWidth), 5.0); }});
         if (kind == report::ControlKind::Picture)
-            props.push_back({QStringLiteral("图片方式(stretch/zoom/clip)"), false, [=] { return c()->sizeMode; },
+            props.push_back({QStringLiteral("图片方式"), false,
+                             [=] {
+                                 const int i = int(kSizeModeWords.indexOf(c()->sizeMode));
+                                 return i >= 0 ? kSizeModeCaptions[i] : c()->sizeMode;
+                             },
                              [=](const QVariant &v) {
-                                 const QString m = v.toString().trimmed().toLower();
-                                 if (m == QLatin1String("stretch") || m == QLatin1String("zoom") || m == QLatin1String("clip"))
-                                     c()->sizeMode = m;
-                             }});
+                                 const int i = choiceIndex(v.toString(), kSizeModeCaptions, kSizeModeWords);
+                                 if (i >= 0)
+                                     c()->sizeMode = kSizeModeWords[i];
+                             },
+                             false, kSizeModeCaptions});
+    } else if (m_selection.size() > 1) {
+        // Several controls: what they have in common, written to each.
+        const QList<ControlRef> refs = m_selection;
+        const auto all = [this, refs] {
+            std::vector<report::Control *> out;
+            for (const ControlRef &r : refs)
+                if (report::Control *c = mutableControl(r))
+                    out.push_back(c);
+            return out;
+        };
+        // A value shows only when every selected control has it.
+        const auto same = [all](const std::function<QVariant(const report::Control *)> &value) {
+            const auto cs = all();
+            if (cs.empty())
+                return QVariant();
+            const QVariant v = value(cs.front());
+            for (const report::Control *c : cs)
+                if (value(c) != v)
+                    return QVariant(QString());
+            return v;
+        };
+        const auto hasText = [](const report::Control *c) {
+            return c->kind == report::ControlKind::Label || c->kind == report::ControlKind::Field;
+        };
+        props.push_back({QStringLiteral("选中控件"), false, [n = refs.size()] { return QStringLiteral("%1 个").arg(n); }, {}, true});
+        props.push_back({QStringLiteral("左"), false, [=] { return same([=](const report::Control *c) { return number(c->rect.x()); }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 c->rect.moveLeft(toNumber(v, c->rect.x()));
+                         }});
+        props.push_back({QStringLiteral("上"), false, [=] { return same([=](const report::Control *c) { return number(c->rect.y()); }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 c->rect.moveTop(toNumber(v, c->rect.y()));
+                         }});
+        props.push_back({QStringLiteral("宽"), false, [=] { return same([=](const report::Control *c) { return number(c->rect.width()); }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 c->rect.setWidth(qMax(0.0, toNumber(v, c->rect.width())));
+                         }});
+        props.push_back({QStringLiteral("高"), false, [=] { return same([=](const report::Control *c) { return number(c->rect.height()); }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 c->rect.setHeight(qMax(0.0, toNumber(v, c->rect.height())));
+                         }});
+        props.push_back({QStringLiteral("可见"), true, [=] { return same([](const report::Control *c) { return c->visible; }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 c->visible = v.toBool();
+                         }});
+        props.push_back({QStringLiteral("字体"), false, [=] { return same([](const report::Control *c) { return c->font.family; }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 if (hasText(c) && !v.toString().trimmed().isEmpty())
+                                     c->font.family = v.toString().trimmed();
+                         }});
+        props.push_back({QStringLiteral("字号"), false, [=] { return same([=](const report::Control *c) { return number(c->font.size); }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 if (hasText(c))
+                                     c->font.size = qBound(1.0, toNumber(v, c->font.size), 200.0);
+                         }});
+        props.push_back({QStringLiteral("粗体"), true, [=] { return same([](const report::Control *c) { return c->font.bold; }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 if (hasText(c))
+                                     c->font.bold = v.toBool();
+                         }});
+        props.push_back({QStringLiteral("对齐"), false, [=] { return same([](const report::Control *c) { return alignName(c->align); }); },
+                         [=](const QVariant &v) {
+                             for (report::Control *c : all())
+                                 if (hasText(c))
+                                     c->align = alignFromName(v.toString().trimmed(), c->align);
+                         },
+                         false, {QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")}});
     } else if (m_layout.section(m_currentSection)) {
         const QString name = m_currentSection;
         const auto s = [this, name] { return m_layout.section(name); };
@@ -688,11 +958,23 @@ void ReportDesigner::fillProperties()
     } else {
         report::Layout *l = &m_layout;
         props.push_back({QStringLiteral("报表名称"), false, [=] { return l->name; }, [=](const QVariant &v) { l->name = v.toString(); }});
+        props.push_back({QStringLiteral("纸张"), false, [=] { return paperName(l->page); },
+                         [=](const QVariant &v) {
+                             for (const PaperSize &paper : kPapers)
+                                 if (v.toString().trimmed().compare(QLatin1String(paper.name), Qt::CaseInsensitive) == 0) {
+                                     l->page.width = paper.width;
+                                     l->page.height = paper.height;
+                                 }
+                         },
+                         false, paperNames()});
         props.push_back({QStringLiteral("纸宽(mm)"), false, [=] { return number(l->page.width); },
                          [=](const QVariant &v) { l->page.width = qBound(20.0, toNumber(v, l->page.width), 2000.0); }});
         props.push_back({QStringLiteral("纸高(mm)"), false, [=] { return number(l->page.height); },
                          [=](const QVariant &v) { l->page.height = qBound(20.0, toNumber(v, l->page.height), 5000.0); }});
-        props.push_back({QStringLiteral("横向"), true, [=] { return l->page.landscape; }, [=](const QVariant &v) { l->page.landscape = v.toBool(); }});
+        props.push_back({QStringLiteral("方向"), false,
+                         [=] { return l->page.landscape ? QStringLiteral("横向") : QStringLiteral("纵向"); },
+                         [=](const QVariant &v) { l->page.landscape = v.toString().trimmed() == QStringLiteral("横向"); }, false,
+                         {QStringLiteral("纵向"), QStringLiteral("横向")}});
         props.push_back({QStringLiteral("左边距"), false, [=] { return number(l->page.left); },
                          [=](const QVariant &v) { l->page.left = qMax(0.0, toNumber(v, l->page.left)); }});
         props.push_back({QStringLiteral("上边距"), false, [=] { return number(l->page.top); },
@@ -701,7 +983,8 @@ void ReportDesigner::fillProperties()
                          [=](const QVariant &v) { l->page.right = qMax(0.0, toNumber(v, l->page.right)); }});
         props.push_back({QStringLiteral("下边距"), false, [=] { return number(l->page.bottom); },
                          [=](const QVariant &v) { l->page.bottom = qMax(0.0, toNumber(v, l->page.bottom)); }});
-        props.push_back({QStringLiteral("数据源"), false, [=] { return l->source; }, [=](const QVariant &v) { l->source = v.toString(); }});
+        props.push_back({QStringLiteral("数据源"), false, [=] { return l->source; }, [=](const QVariant &v) { l->source = v.toString(); },
+                         false, {}, false, true});
     }
     m_props->setRowCount(int(props.size()));
     for (int i = 0; i < int(props.size()); ++i) {
@@ -714,15 +997,57 @@ void ReportDesigner::fillProperties()
             value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             value->setCheckState(p.get().toBool() ? Qt::Checked : Qt::Unchecked);
         } else {
-            value->setText(p.get().toString());
-            value->setFlags(p.readOnly ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            value->setText(p.longText ? p.get().toString().simplified() : p.get().toString());
+            value->setFlags(p.readOnly || p.longText ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                     : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            if (p.longText)
+                value->setToolTip(QStringLiteral("双击编辑"));
+            if (!p.choices.isEmpty()) {
+                value->setData(kChoicesRole, p.choices);
+                value->setData(kFreeTextRole, p.freeText);
+            }
         }
         m_props->setItem(i, 1, value);
     }
     m_propSetters.clear();
-    for (const Property &p : props)
+    m_longTexts.clear();
+    for (const Property &p : props) {
         m_propSetters.push_back({p.isBool, p.set});
+        m_longTexts.push_back(p.longText ? std::make_pair(p.caption, p.get().toString()) : std::pair<QString, QString>());
+    }
     m_filling = false;
+}
+
+bool ReportDesigner::editLongProperty(int row)
+{
+    if (row < 0 || row >= int(m_longTexts.size()) || m_longTexts[size_t(row)].first.isEmpty() || !m_propSetters[size_t(row)].second)
+        return false;
+    const auto [caption, text] = m_longTexts[size_t(row)];
+    const auto setter = m_propSetters[size_t(row)].second;
+    QDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgLongProperty"));
+    dlg.setWindowTitle(caption);
+    auto *edit = new QPlainTextEdit(&dlg);
+    edit->setObjectName(QStringLiteral("txtLongProperty"));
+    edit->setPlainText(text);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    edit->setFont(mono);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    auto *lay = new QVBoxLayout(&dlg);
+    lay->addWidget(edit);
+    lay->addWidget(buttons);
+    dlg.resize(640, 400);
+    if (ui::runModal(dlg) != QDialog::Accepted)
+        return false;
+    const QString changedText = edit->toPlainText();
+    change(QStringLiteral("修改属性"), [&](report::Layout &) { setter(changedText); });
+    return true;
 }
 
 void ReportDesigner::propertyEdited(QTableWidgetItem *item)
@@ -800,6 +1125,22 @@ QString DesignCanvas::sectionAt(const QPointF &pos, QPointF *mm) const
                 *mm = QPointF((pos.x() - body.left()) / scale(), qMax(0.0, (pos.y() - body.top()) / scale()));
             return s->name;
         }
+    }
+    return {};
+}
+
+QString DesignCanvas::sectionEdgeAt(const QPointF &pos) const
+{
+    if (!d->m_hasLayout)
+        return {};
+    for (const report::Section *s : d->m_layout.sections()) {
+        const QRectF body = sectionBody(s->name);
+        if (pos.x() < body.left() || pos.x() > body.right())
+            continue;
+        // The lower edge of the body, or the bar below it (the next section's
+        // caption), sizes the section.
+        if (qAbs(pos.y() - body.bottom()) <= 3 || (pos.y() > body.bottom() && pos.y() < body.bottom() + kBarPx))
+            return s->name;
     }
     return {};
 }
@@ -920,26 +1261,35 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
     const QPointF pos = e->position();
     m_origin = m_last = pos;
     m_before = report::writeLayout(d->m_layout);
-    // The lower edge of a section body: its height.
-    for (const report::Section *s : d->m_layout.sections()) {
-        const QRectF body = sectionBody(s->name);
-        if (qAbs(pos.y() - body.bottom()) <= 3 && pos.x() >= body.left() && pos.x() <= body.right()) {
-            m_drag = Drag::SectionHeight;
-            m_dragSection = s->name;
-            return;
-        }
-    }
     QPointF mm;
     const QString section = sectionAt(pos, &mm);
-    if (section.isEmpty())
+    // A section's lower edge or the bar under it: its height. A click on the
+    // bar without a drag makes the bar's section the current one.
+    if (const QString edge = sectionEdgeAt(pos); !edge.isEmpty() && !d->m_tool) {
+        m_drag = Drag::SectionHeight;
+        m_dragSection = edge;
+        if (!section.isEmpty() && section != edge && pos.y() < sectionBody(section).top()) {
+            d->m_selection.clear();
+            d->m_currentSection = section;
+            d->refresh();
+        }
         return;
+    }
+    if (section.isEmpty()) {
+        // Below the last section: the report's own properties.
+        d->m_selection.clear();
+        d->m_currentSection.clear();
+        d->refresh();
+        return;
+    }
     if (d->m_tool) {
         m_drag = Drag::Create;
         m_dragSection = section;
         m_rubber = QRectF(pos, QSizeF(0, 0));
         return;
     }
-    m_handle = handleAt(pos);
+    // Ctrl and Shift clicks only add to or take from the selection.
+    m_handle = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) ? -1 : handleAt(pos);
     if (m_handle >= 0) {
         m_drag = Drag::Resize;
         return;
@@ -950,7 +1300,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
         if (!controlRect(section, *it).adjusted(-3, -3, 3, 3).contains(pos))
             continue;
         const ReportDesigner::ControlRef ref{section, it->name};
-        if (e->modifiers() & Qt::ControlModifier) {
+        if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
             d->selectControl(section, it->name, true);
             m_drag = Drag::None;
             return;
@@ -960,7 +1310,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
         m_drag = Drag::Move;
         return;
     }
-    if (!(e->modifiers() & Qt::ControlModifier))
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
         d->m_selection.clear();
     d->m_currentSection = section;
     m_drag = Drag::Rubber;
@@ -977,7 +1327,9 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
                   : h == 2 || h == 6 ? Qt::SizeBDiagCursor
                   : h == 1 || h == 5 ? Qt::SizeVerCursor
                   : h == 3 || h == 7 ? Qt::SizeHorCursor
-                                     : Qt::ArrowCursor);
+                  : d->m_tool        ? Qt::CrossCursor
+                  : !sectionEdgeAt(pos).isEmpty() ? Qt::SplitVCursor
+                                                   : Qt::ArrowCursor);
         return;
     }
     const double s = scale();
@@ -1103,7 +1455,9 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
         return;
     default: break;
     }
-    if (e->matches(QKeySequence::Copy))
+    if (e->key() == Qt::Key_D && (e->modifiers() & Qt::ControlModifier))
+        d->duplicateSelection();
+    else if (e->matches(QKeySequence::Copy))
         d->copySelection();
     else if (e->matches(QKeySequence::Paste))
         d->paste();
@@ -1121,18 +1475,63 @@ void DesignCanvas::keyPressEvent(QKeyEvent *e)
         QWidget::keyPressEvent(e);
 }
 
+// A column is always copied from the field list: a move would take it out
+// of the list.
+void DesignCanvas::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (!d->m_hasLayout)
+        return;
+    QPointF mm;
+    const QString section = sectionAt(e->pos(), &mm);
+    // The control under the pointer joins the selection it is not part of.
+    if (const report::Section *sec = d->m_layout.section(section))
+        for (auto it = sec->controls.rbegin(); it != sec->controls.rend(); ++it)
+            if (controlRect(section, *it).adjusted(-3, -3, 3, 3).contains(e->pos())) {
+                if (!d->m_selection.contains({section, it->name}))
+                    d->selectControl(section, it->name);
+                break;
+            }
+    const bool any = !d->m_selection.isEmpty();
+    QMenu menu(this);
+    const auto item = [&](const QString &text, bool enabled, auto fn) {
+        QAction *a = menu.addAction(text);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, d, fn);
+    };
+    item(QStringLiteral("复制"), any, [this] { d->copySelection(); });
+    item(QStringLiteral("粘贴"), !d->m_clipboard.empty(), [this] { d->paste(); });
+    item(QStringLiteral("复制一份"), any, [this] { d->duplicateSelection(); });
+    item(QStringLiteral("删除"), any, [this] { d->deleteSelection(); });
+    menu.addSeparator();
+    item(QStringLiteral("置于顶层"), any, [this] { d->orderSelection(true); });
+    item(QStringLiteral("置于底层"), any, [this] { d->orderSelection(false); });
+    menu.addSeparator();
+    item(QStringLiteral("报表属性"), true, [this] {
+        d->m_selection.clear();
+        d->m_currentSection.clear();
+        d->refresh();
+    });
+    menu.exec(e->globalPos());
+}
+
 void DesignCanvas::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (e->mimeData()->hasFormat(kFieldMime) && d->m_hasLayout)
-        e->acceptProposedAction();
+    if (e->mimeData()->hasFormat(kFieldMime) && d->m_hasLayout && (e->possibleActions() & Qt::CopyAction)) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 void DesignCanvas::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (e->mimeData()->hasFormat(kFieldMime) && !sectionAt(e->position()).isEmpty())
-        e->acceptProposedAction();
-    else
+    if (e->mimeData()->hasFormat(kFieldMime) && (e->possibleActions() & Qt::CopyAction) && !sectionAt(e->position()).isEmpty()) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
         e->ignore();
+    }
 }
 
 void DesignCanvas::dropEvent(QDropEvent *e)
@@ -1141,8 +1540,11 @@ void DesignCanvas::dropEvent(QDropEvent *e)
     const QString section = sectionAt(e->position(), &mm);
     if (section.isEmpty() || !e->mimeData()->hasFormat(kFieldMime))
         return;
-    d->addField(QString::fromUtf8(e->mimeData()->data(kFieldMime)), section, mm);
-    e->acceptProposedAction();
+    const QString field = QString::fromUtf8(e->mimeData()->data(kFieldMime));
+    if (field.isEmpty() || d->addField(field, section, mm).isEmpty())
+        return;
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
 }
 
 } // namespace vt::designer

@@ -17,6 +17,7 @@ class QActionGroup;
 class QComboBox;
 class QListWidget;
 class QScrollArea;
+class QSplitter;
 class QTableWidget;
 class QTableWidgetItem;
 class QToolBar;
@@ -63,12 +64,19 @@ public:
     void deleteSelection();
     void copySelection();
     void paste();
+    // A copy of each selected control beside it, selected in its place.
+    void duplicateSelection();
+    // The selected controls drawn over (front) or under the others.
+    void orderSelection(bool front);
     enum class Align { Left, Right, Top, Bottom, SameWidth, SameHeight };
     void alignSelection(Align how);
     void setSectionHeight(const QString &section, double heightMm);
     void addGroup(const QString &groupBy);
     void removeInnermostGroup();
     void setSource(const QString &sql);
+    // Opens the text window for a several-line row of the property editor
+    // (the query); true when a new text was taken.
+    bool editLongProperty(int row);
     // Changes the layout as one undo step named text.
     void change(const QString &text, const std::function<void(report::Layout &)> &edit);
 
@@ -91,10 +99,17 @@ signals:
     void changed();
     // The user asked for the data source (the toolbar's command).
     void dataSourceRequested(const QString &current);
+    // The layout's query changed (request, property editor, undo or redo).
+    void sourceChanged(const QString &source);
     void saveRequested();
+    void saveAsRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class DesignCanvas;
+    int sidePanelWidth() const;
     friend class LayoutStep;
     void restore(const QByteArray &xml);
     void refresh();
@@ -114,6 +129,7 @@ private:
     double m_zoom = 1.0;
     bool m_filling = false;
     std::vector<std::pair<bool, std::function<void(const QVariant &)>>> m_propSetters;
+    std::vector<std::pair<QString, QString>> m_longTexts; // caption and text of several-line rows
 
     QToolBar *m_toolBar;
     QActionGroup *m_tools;
@@ -121,6 +137,9 @@ private:
     QAction *m_saveAction;
     QComboBox *m_zoomBox;
     QScrollArea *m_scroll;
+    QSplitter *m_split;
+    bool m_userSplit = false;
+    QString m_shownSource;
     DesignCanvas *m_canvas;
     QListWidget *m_fields;
     QTableWidget *m_props;
@@ -138,6 +157,8 @@ public:
     QRectF controlRect(const QString &section, const report::Control &c) const;
     // The section and millimetre position under a point; empty when none.
     QString sectionAt(const QPointF &pos, QPointF *mm = nullptr) const;
+    // The section whose height a drag at this point changes; empty when none.
+    QString sectionEdgeAt(const QPointF &pos) const;
     void updateSize();
 
     static constexpr int kBarPx = 18;
@@ -148,6 +169,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;

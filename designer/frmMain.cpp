@@ -15,11 +15,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -89,6 +91,8 @@ frmMain::frmMain(bool isNew, QWidget *parent) : QWidget(parent), mIsNew(isNew)
     stripLay->addWidget(Label2);
     stripLay->addStretch();
     stripLay->addWidget(CboBB);
+    // A label sizes itself by its own text: the strip takes its tabs' height.
+    Image1->setFixedHeight(qMax(32, stripLay->sizeHint().height()));
     ard = new ReportDesigner(this);
     ard->setObjectName(QStringLiteral("ard"));
     arv = new report::ReportViewer(this);
@@ -102,10 +106,16 @@ frmMain::frmMain(bool isNew, QWidget *parent) : QWidget(parent), mIsNew(isNew)
     lay->addWidget(ard, 1);
     lay->addWidget(arv, 1);
     lay->addWidget(StatusBar1);
-    resize(1180, 760);
+    // Fits a 1280x720 screen with the window frame.
+    const QSize room = screen() ? screen()->availableGeometry().size() : QSize(1280, 720);
+    resize(qMin(1180, room.width()), qMin(760, room.height() - 40));
 
     connect(ard, &ReportDesigner::dataSourceRequested, this, &frmMain::ard_DataSourceRequested);
     connect(ard, &ReportDesigner::saveRequested, this, [this] { save(); });
+    connect(ard, &ReportDesigner::saveAsRequested, this, [this] { saveAs(); });
+    // A query set by the request, typed in the properties or undone: the
+    // field list follows it.
+    connect(ard, &ReportDesigner::sourceChanged, this, [this] { readFieldNames(true); });
     connect(ard, &ReportDesigner::changed, this, [this] {
         StatusBar1->showMessage(ard->isModified() ? QStringLiteral("已修改") : QStringLiteral("已保存"));
     });
@@ -199,8 +209,11 @@ void frmMain::ard_DataSourceRequested()
     }
     if (!ard->hasLayout())
         return;
-    ard->setSource(sql);
-    readFieldNames(true);
+    // A new query re-reads the field list through sourceChanged.
+    if (sql == ard->layout().source)
+        readFieldNames(true);
+    else
+        ard->setSource(sql);
 }
 
 void frmMain::setActiveTab(bool design)
@@ -238,10 +251,57 @@ void frmMain::Label2_Click()
         ui::showMessage(why, ui::Icon::Warning, ui::programTitle());
 }
 
+bool frmMain::saveAs()
+{
+    if (!ard->hasLayout() || TemplateRoot.isEmpty())
+        return false;
+    QFileDialog dlg(this, QStringLiteral("另存为"));
+    dlg.setObjectName(QStringLiteral("dlgSaveAs"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite); // asked below, once
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(QStringLiteral("打印模板 (*.rpx)"));
+    dlg.setDefaultSuffix(QStringLiteral("rpx"));
+    const QString start = m_templatePath.isEmpty() ? QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName) : m_templatePath;
+    dlg.setDirectory(QFileInfo(start).absolutePath());
+    dlg.selectFile(QFileInfo(start).fileName());
+    if (ui::runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    QString path = dlg.selectedFiles().constFirst();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".rpx");
+    const bool ours = (m_ownsFile || !mIsNew) && QFileInfo(path).absoluteFilePath() == QFileInfo(m_templatePath).absoluteFilePath();
+    if (!ours && QFileInfo::exists(path)
+        && ui::showMessage(QStringLiteral("文件已存在，是否覆盖？"), ui::Icon::Question, ui::kDefaultTitle, ui::Buttons::YesNo)
+               != ui::Answer::Yes)
+        return false;
+    const QString previous = m_templatePath;
+    const bool previouslyOwned = m_ownsFile;
+    m_templatePath = path;
+    m_ownsFile = true;
+    if (!save()) {
+        m_templatePath = previous;
+        m_ownsFile = previouslyOwned;
+        return false;
+    }
+    setWindowTitle(QStringLiteral("打印模板 - [") + QDir::toNativeSeparators(m_templatePath) + QLatin1Char(']'));
+    return true;
+}
+
 bool frmMain::save()
 {
     if (!ard->hasLayout() || m_templatePath.isEmpty())
         return false;
+    // A new template's name may already be taken by another template: it
+    // is overwritten only when the user says so, else saved under another.
+    if (mIsNew && !m_ownsFile && QFileInfo::exists(m_templatePath)) {
+        if (ui::showMessage(QStringLiteral("文件已存在，是否覆盖？\n%1").arg(QDir::toNativeSeparators(m_templatePath)),
+                            ui::Icon::Question, ui::kDefaultTitle, ui::Buttons::YesNo)
+            != ui::Answer::Yes)
+            return saveAs();
+        m_ownsFile = true;
+    }
     // The starting layout stays as it came.
     if (QFileInfo(m_templatePath).absoluteFilePath() == QFileInfo(startingLayoutPath()).absoluteFilePath()) {
         ui::showMessage(QStringLiteral("不能覆盖类别的初始模板：%1").arg(QDir::toNativeSeparators(m_templatePath)),
@@ -259,6 +319,7 @@ bool frmMain::save()
         return false;
     }
     ard->markSaved();
+    m_ownsFile = true;
     StatusBar1->showMessage(QStringLiteral("已保存：") + QDir::toNativeSeparators(m_templatePath));
     return true;
 }

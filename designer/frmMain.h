@@ -35,6 +35,8 @@ public:
     // Writes the designer's layout to the template path; false with the
     // reason shown.
     bool save();
+    // Asks for a file and saves there; the window then edits that file.
+    bool saveAs();
 
 public slots:
     void Label1_Click(); // tab "设计"
@@ -57,6 +59,8 @@ private:
     report::ReportViewer *arv;
     QStatusBar *StatusBar1;
     QString m_templatePath;
+    // A new template's file was written (or chosen) by this window.
+    bool m_ownsFile = false;
 };
 
 } // namespace vt::designer

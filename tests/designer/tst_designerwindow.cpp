@@ -18,9 +18,14 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableWidget>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -29,6 +34,14 @@
 using namespace vt;
 
 namespace {
+
+int propertyRow(designer::ReportDesigner *d, const QString &caption)
+{
+    for (int i = 0; i < d->propertyEditor()->rowCount(); ++i)
+        if (d->propertyEditor()->item(i, 0)->text() == caption)
+            return i;
+    return -1;
+}
 
 QByteArray fileHash(const QString &path)
 {
@@ -51,9 +64,14 @@ private slots:
     void noTemplateRoot();
     void dataSourceRequest();
     void saveQuestion();
+    void newNameTaken();
     void previewAndBack();
     void editing();
     void selectionAndAlign();
+    void canvasRoom_data();
+    void canvasRoom();
+    void sectionBar();
+    void pageSetupAndSource();
 
 private:
     db::ConnectionParams m_params;
@@ -140,7 +158,7 @@ void TestDesignerWindow::newTemplate()
     QTest::keyClicks(list, QStringLiteral("zz"));
     QCOMPARE(list->currentData().toString(), m_sourceQuery);
     if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR")) {
-        w->resize(1240, 760);
+        w->resize(1280, 720);
         QTest::qWait(100);
         w->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-designer-new.png")));
     }
@@ -156,7 +174,7 @@ void TestDesignerWindow::existingTemplateHidesList()
     QVERIFY(w->designer()->layout().findControl(QStringLiteral("BLNo")));
     QVERIFY(w->designer()->fieldNames().contains(QStringLiteral("提单号")));
     if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR")) {
-        w->resize(1240, 760);
+        w->resize(1280, 720);
         w->designer()->selectControl(QStringLiteral("GroupHeader1"), QStringLiteral("BLNo"));
         QTest::qWait(100);
         w->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-designer.png")));
@@ -247,6 +265,63 @@ void TestDesignerWindow::saveQuestion()
     QFile::remove(path);
 }
 
+void TestDesignerWindow::newNameTaken()
+{
+    const QDir folder(QDir(m_root.path()).filePath(QStringLiteral("海运/海运提单")));
+    const QString taken = folder.filePath(QStringLiteral("新建海运提单.rpx"));
+    const QString other = folder.filePath(QStringLiteral("另一个.rpx"));
+    QFile::remove(taken);
+    QFile::remove(other);
+    QVERIFY(QFile::copy(folder.filePath(QStringLiteral("海运提单.rpx")), taken));
+    const QByteArray hash = fileHash(taken);
+    auto removeFiles = qScopeGuard([&] {
+        QFile::remove(taken);
+        QFile::remove(other);
+    });
+    QString offeredIn;
+    auto previous = ui::setModalHook([&](QDialog &dlg) {
+        auto *files = qobject_cast<QFileDialog *>(&dlg);
+        if (!files)
+            return int(QDialog::Rejected);
+        offeredIn = files->directory().absolutePath();
+        files->selectFile(other);
+        return int(QDialog::Accepted);
+    });
+    auto restore = qScopeGuard([&] { ui::setModalHook(previous); });
+    designer::TemplateFileName = QStringLiteral("新建海运提单.rpx");
+    // The name of a new template is taken: No keeps that file and asks for
+    // another name.
+    auto *w = new designer::frmMain(true);
+    w->designer()->addControl(report::ControlKind::Label, QStringLiteral("PageHeader"), QRectF(0, 0, 20, 5));
+    m_messages.queueAnswer(ui::Answer::No);
+    QVERIFY(w->save());
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY(m_messages.last().text.startsWith(QStringLiteral("文件已存在，是否覆盖？")));
+    QCOMPARE(m_messages.last().buttons, ui::Buttons::YesNo);
+    QCOMPARE(fileHash(taken), hash);
+    QCOMPARE(offeredIn, folder.absolutePath());
+    QCOMPARE(w->templatePath(), other);
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral("另一个.rpx]")));
+    QVERIFY(!w->designer()->isModified());
+    // Later saves write the chosen file without asking.
+    m_messages.clear();
+    const QString added = w->designer()->addControl(report::ControlKind::Label, QStringLiteral("PageHeader"), QRectF(0, 6, 20, 5));
+    QVERIFY(w->save());
+    QVERIFY(m_messages.isEmpty());
+    report::Layout saved;
+    QString why;
+    QVERIFY(report::loadLayoutFile(other, &saved, &why));
+    QVERIFY(saved.findControl(added));
+    // Yes overwrites the taken name.
+    auto *second = new designer::frmMain(true);
+    const QString mine = second->designer()->addControl(report::ControlKind::Box, QStringLiteral("PageHeader"), QRectF(0, 0, 20, 5));
+    m_messages.queueAnswer(ui::Answer::Yes);
+    QVERIFY(second->save());
+    QVERIFY(report::loadLayoutFile(taken, &saved, &why));
+    QVERIFY(saved.findControl(mine));
+    QCOMPARE(second->templatePath(), taken);
+}
+
 void TestDesignerWindow::previewAndBack()
 {
     designer::TemplateFileName = QStringLiteral("海运提单.rpx");
@@ -277,9 +352,8 @@ void TestDesignerWindow::previewAndBack()
     QTest::mouseClick(preview, Qt::LeftButton);
     QAction *tool = nullptr;
     for (int i = 0; i < w->viewer()->toolCount(); ++i)
-        if (w->viewer()->tool(i)->text() == QLatin1String("导出与发送"))
+        if (w->viewer()->tool(i)->text() == QStringLiteral("导出与发送"))
             tool = w->viewer()->tool(i);
-    QEXPECT_FAIL("", "the designer viewer's export tool is not found by its caption (known fault, open)", Abort);
     QVERIFY(tool);
     tool->trigger();
     QCOMPARE(exports, 1);
@@ -299,24 +373,31 @@ void TestDesignerWindow::editing()
     QListWidget *fields = d->fieldList();
     QList<QListWidgetItem *> items = fields->findItems(QStringLiteral("毛重"), Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    // What the field list's drag carries.
-    auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("application/x-vt-report-field"), items.first()->text().toUtf8());
+    // What the field list's own drag carries, entering the canvas, moving
+    // over the detail section and dropped there.
+    const QModelIndex index = fields->model()->index(fields->row(items.first()), 0);
+    std::unique_ptr<QMimeData> mime(fields->model()->mimeData({index}));
+    QVERIFY(mime);
     const QRectF body = canvas->sectionBody(QStringLiteral("Detail"));
     QVERIFY(body.height() > 0);
-    const QPoint at = (body.topLeft() + QPointF(20 * canvas->scale(), 1 * canvas->scale())).toPoint();
-    QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    const QPoint at = (body.topLeft() + QPointF(20.3 * canvas->scale(), 1.2 * canvas->scale())).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent over(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &over);
+    QVERIFY(over.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &drop);
-    delete mime;
-    QEXPECT_FAIL("", "a drop sent straight to the canvas adds no field (known fault, open)", Continue);
-    QCOMPARE(d->selection().size(), 1);
-    if (d->selection().isEmpty())
-        d->addField(QStringLiteral("毛重"), QStringLiteral("Detail"), QPointF(20, 1));
+    QVERIFY(drop.isAccepted());
+    // Copied, never moved: the column stays in the list.
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(fields->findItems(QStringLiteral("毛重"), Qt::MatchExactly).size(), 1);
     QCOMPARE(d->selection().size(), 1);
     const auto ref = d->selection().first();
     QCOMPARE(ref.first, QStringLiteral("Detail"));
     const report::Control *c = d->control(ref);
-    QVERIFY(c && c->kind == report::ControlKind::Field && c->dataField == QLatin1String("毛重"));
+    QVERIFY(c && c->kind == report::ControlKind::Field && c->dataField == QStringLiteral("毛重"));
     QCOMPARE(c->rect.topLeft(), QPointF(20, 1));
     QVERIFY(d->isModified());
     // Arrow keys move it on the grid; undo brings it back.
@@ -413,6 +494,30 @@ void TestDesignerWindow::selectionAndAlign()
     QApplication::sendEvent(canvas, &band);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to.toPoint());
     QVERIFY(d->selection().contains(first) && d->selection().contains(second));
+    // Ctrl+D duplicates beside the originals; the copies go under the rest.
+    QTest::keyClick(canvas, Qt::Key_D, Qt::ControlModifier);
+    const auto copies = d->selection();
+    QCOMPARE(copies.size(), 2);
+    QVERIFY(!copies.contains(first) && !copies.contains(second));
+    for (const auto &copy : copies)
+        QVERIFY(d->control(copy)->rect == d->control(first)->rect.translated(2, 2)
+                || d->control(copy)->rect == d->control(second)->rect.translated(2, 2));
+    d->orderSelection(false);
+    const auto &controls = d->layout().detail.controls;
+    QVERIFY(controls.size() >= 4);
+    QVERIFY(copies.contains({QStringLiteral("Detail"), controls[0].name}));
+    QVERIFY(copies.contains({QStringLiteral("Detail"), controls[1].name}));
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    QVERIFY(!d->control(copies[0]) && !d->control(copies[1]));
+    d->selectControl(first.first, first.second);
+    d->selectControl(second.first, second.second, true);
+    // The property editor writes to every selected control.
+    QVERIFY(propertyRow(d, QStringLiteral("选中控件")) >= 0);
+    QCOMPARE(d->propertyEditor()->item(propertyRow(d, QStringLiteral("上")), 1)->text(), QStringLiteral("1.0"));
+    d->propertyEditor()->item(propertyRow(d, QStringLiteral("字号")), 1)->setText(QStringLiteral("14"));
+    QTRY_COMPARE(d->control(first)->font.size, 14.0);
+    QCOMPARE(d->control(second)->font.size, 14.0);
+    QCOMPARE(d->selection().size(), 2);
     // A group section pair, and the property editor writes a section's height.
     d->addGroup(QStringLiteral("提单号"));
     QCOMPARE(int(d->layout().groups.size()), 1);
@@ -421,6 +526,156 @@ void TestDesignerWindow::selectionAndAlign()
     QVERIFY(d->layout().groups.empty());
     d->setZoom(2.0);
     QCOMPARE(canvas->sectionBody(QStringLiteral("Detail")).height(), header.height() * 2);
+}
+
+void TestDesignerWindow::canvasRoom_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1024x600") << QSize(1024, 600);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+void TestDesignerWindow::canvasRoom()
+{
+    QFETCH(QSize, size);
+    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    auto *w = new designer::frmMain(false);
+    w->resize(size);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    designer::ReportDesigner *d = w->designer();
+    // The page area takes all but a side panel of at most 300 pixels, and
+    // all the height but the tab strip, the tools and the status bar.
+    const QWidget *page = d->canvas()->parentWidget();
+    QVERIFY2(page->width() >= size.width() - 320, qPrintable(QString::number(page->width())));
+    QVERIFY2(page->height() >= size.height() - 140, qPrintable(QString::number(page->height())));
+    QVERIFY(d->fieldList()->width() >= 150);
+    // The tabs show whole.
+    auto *designTab = w->findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(designTab->height() >= designTab->sizeHint().height());
+    QVERIFY(designTab->mapTo(w, QPoint(0, 0)).y() >= 0);
+    // Moved by the user, the split stays where it was put.
+    auto *split = d->findChild<QSplitter *>(QStringLiteral("designerSplitter"));
+    QVERIFY(split);
+    const int sideWidth = split->sizes().value(1);
+    QTest::mousePress(split->handle(1), Qt::LeftButton, {}, QPoint(2, 20));
+    QMouseEvent pull(QEvent::MouseMove, QPointF(-98, 20), split->handle(1)->mapToGlobal(QPointF(-98, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(split->handle(1), &pull);
+    QTest::mouseRelease(split->handle(1), Qt::LeftButton, {}, QPoint(-98, 20));
+    const int pulled = split->sizes().value(1);
+    QVERIFY2(pulled > sideWidth + 50, qPrintable(QStringLiteral("%1 %2").arg(sideWidth).arg(pulled)));
+    w->resize(size + QSize(40, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(split->sizes().value(1), pulled);
+}
+
+void TestDesignerWindow::sectionBar()
+{
+    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    auto *w = new designer::frmMain(false);
+    w->resize(1280, 720);
+    w->show();
+    designer::ReportDesigner *d = w->designer();
+    designer::DesignCanvas *canvas = d->canvas();
+    // The section above the detail grows with a drag of the detail's bar.
+    QString above;
+    for (const report::Section *s : d->layout().sections()) {
+        if (s->name == QLatin1String("Detail"))
+            break;
+        above = s->name;
+    }
+    QVERIFY(!above.isEmpty());
+    const double height = d->layout().section(above)->height;
+    const QPointF bar(60, canvas->sectionBody(QStringLiteral("Detail")).top() - designer::DesignCanvas::kBarPx / 2.0);
+    QCOMPARE(canvas->sectionEdgeAt(bar), above);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, bar.toPoint());
+    // A click alone: the bar's section becomes the current one.
+    QCOMPARE(d->currentSection(), QStringLiteral("Detail"));
+    const QPointF lower = bar + QPointF(0, 6 * canvas->scale());
+    QMouseEvent move(QEvent::MouseMove, lower, canvas->mapToGlobal(lower), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, lower.toPoint());
+    QCOMPARE(d->layout().section(above)->height, height + 6);
+    QCOMPARE(d->undoStack()->count(), 1);
+    d->undoStack()->undo();
+    QCOMPARE(d->layout().section(above)->height, height);
+    QVERIFY(!d->isModified());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, bar.toPoint());
+    QCOMPARE(d->layout().section(above)->height, height);
+    QVERIFY(!d->isModified());
+    // A click below the last section shows the report's own properties.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(60, canvas->height() - 5));
+    QVERIFY(d->currentSection().isEmpty());
+    QVERIFY(propertyRow(d, QStringLiteral("纸张")) >= 0);
+}
+
+void TestDesignerWindow::pageSetupAndSource()
+{
+    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    auto *w = new designer::frmMain(false);
+    w->resize(1280, 720);
+    w->show();
+    designer::ReportDesigner *d = w->designer();
+    QTableWidget *props = d->propertyEditor();
+    d->clearSelection();
+    d->setCurrentSection(QString());
+    // Paper and orientation from their lists.
+    const auto choose = [&](const QString &caption, const QString &value) {
+        const int row = propertyRow(d, caption);
+        QVERIFY2(row >= 0, qPrintable(caption));
+        const int steps = d->undoStack()->count();
+        // A click on the value opens its list.
+        props->scrollToItem(props->item(row, 1));
+        QTest::mouseClick(props->viewport(), Qt::LeftButton, {}, props->visualItemRect(props->item(row, 1)).center());
+        auto *box = props->findChild<QComboBox *>(QStringLiteral("propertyChoice"));
+        QVERIFY2(box, qPrintable(caption));
+        const int i = box->findText(value);
+        QVERIFY2(i >= 0, qPrintable(value));
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        QTRY_COMPARE(d->undoStack()->count(), steps + 1);
+        QCOMPARE(props->item(propertyRow(d, caption), 1)->text(), value);
+    };
+    choose(QStringLiteral("纸张"), QStringLiteral("A5"));
+    QCOMPARE(d->layout().page.width, 148.0);
+    QCOMPARE(d->layout().page.height, 210.0);
+    choose(QStringLiteral("方向"), QStringLiteral("横向"));
+    QVERIFY(d->layout().page.landscape);
+    QCOMPARE(d->canvas()->sectionBody(QStringLiteral("Detail")).width(),
+             (210.0 - d->layout().page.left - d->layout().page.right) * d->canvas()->scale());
+    QCOMPARE(d->undoStack()->count(), 2);
+    // A control's alignment from its list.
+    d->selectControl(QStringLiteral("GroupHeader1"), QStringLiteral("BLNo"));
+    choose(QStringLiteral("对齐"), QStringLiteral("右"));
+    QVERIFY(d->control({QStringLiteral("GroupHeader1"), QStringLiteral("BLNo")})->align & Qt::AlignRight);
+    d->clearSelection();
+    d->setCurrentSection(QString());
+    // The query in its own window; the field list follows it, and its undo.
+    const QString source = d->layout().source;
+    QString shown;
+    auto previous = ui::setModalHook([&](QDialog &dlg) {
+        auto *text = dlg.findChild<QPlainTextEdit *>(QStringLiteral("txtLongProperty"));
+        if (!text)
+            return int(QDialog::Rejected);
+        shown = text->toPlainText();
+        text->setPlainText(QStringLiteral("select 1 as eins,\n-- a comment line\n 2 as zwei"));
+        return int(QDialog::Accepted);
+    });
+    auto restore = qScopeGuard([&] { ui::setModalHook(previous); });
+    const int row = propertyRow(d, QStringLiteral("数据源"));
+    QVERIFY(row >= 0);
+    QVERIFY(!(props->item(row, 1)->flags() & Qt::ItemIsEditable));
+    // A double click on the value.
+    emit props->cellDoubleClicked(row, 1);
+    QCOMPARE(shown, source);
+    QCOMPARE(d->layout().source, QStringLiteral("select 1 as eins,\n-- a comment line\n 2 as zwei"));
+    QCOMPARE(d->fieldNames(), (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
+    d->undoStack()->undo();
+    QCOMPARE(d->layout().source, source);
+    QVERIFY(d->fieldNames().contains(QStringLiteral("提单号")));
 }
 
 QTEST_MAIN(TestDesignerWindow)
