@@ -1,6 +1,6 @@
 #include "designer/frmExport.h"
 
-#include "designer/MailHandoff.h"
+#include "client/core/MailHandOff.h"
 #include "platform/report/Exporters.h"
 #include "platform/ui/Messages.h"
 
@@ -200,7 +200,9 @@ void frmExport::CmdSend_Click()
     setStatus(QStringLiteral("正在启动邮件系统……"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString why;
-    const bool ok = StartMailWithAttachment(SavedFilePath, &why);
+    core::MailMessage mail;
+    mail.attachments << SavedFilePath;
+    const bool ok = core::HandMailToDesktop(mail, &why);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         setStatus(QStringLiteral("启动邮件系统失败"));

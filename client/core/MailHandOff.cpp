@@ -9,7 +9,9 @@ namespace vt::core {
 
 QString MailProgramPath()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (QFileInfo(MailProgram).isAbsolute())
+        return QFileInfo(MailProgram).isExecutable() ? MailProgram : QString();
+    return QStandardPaths::findExecutable(MailProgram);
 }
 
 QStringList MailProgramArguments(const MailMessage &message)
@@ -41,7 +43,7 @@ bool HandMailToDesktop(const MailMessage &message, QString *error)
     const QString program = MailProgramPath();
     if (program.isEmpty()) {
         if (error)
-            *error = QStringLiteral("没有找到邮件程序（xdg-email），请先安装 xdg-utils 并设置默认的邮件程序。");
+            *error = QStringLiteral("没有找到邮件程序（%1），请先安装 xdg-utils 并设置默认的邮件程序。").arg(MailProgram);
         return false;
     }
     // The composer may stay open; the process object then outlives this call.

@@ -14,6 +14,10 @@ struct MailMessage {
     QStringList attachments; // full paths
 };
 
+// The mail program: a name looked up on PATH or a full path; tests point
+// it elsewhere.
+inline QString MailProgram = QStringLiteral("xdg-email");
+
 // The mail program's path; "" when the desktop has none.
 QString MailProgramPath();
 

@@ -6,7 +6,7 @@
 #include "db/SchemaUpdater.h"
 #include "designer/StampelState.h"
 #include "designer/arPreview.h"
-#include "designer/MailHandoff.h"
+#include "client/core/MailHandOff.h"
 #include "designer/TemplateListView.h"
 #include "designer/frmDYMBXZ.h"
 #include "designer/frmDYMBXZ_2.h"
@@ -744,8 +744,8 @@ void TestStampel::exportMail()
     const QString ok = fakeMailProgram(dir.path(), 0);
     const QString failing = fakeMailProgram(dir.path(), 3);
     QVERIFY(!ok.isEmpty() && !failing.isEmpty());
-    const QString keep = designer::MailProgram;
-    auto restore = qScopeGuard([&] { designer::MailProgram = keep; });
+    const QString keep = core::MailProgram;
+    auto restore = qScopeGuard([&] { core::MailProgram = keep; });
     designer::frmExport w;
     w.Pages = twoPages();
     auto *format = w.findChild<QComboBox *>(QStringLiteral("cboExportFormat"));
@@ -761,7 +761,7 @@ void TestStampel::exportMail()
     format->setCurrentIndex(3);
     QMetaObject::invokeMethod(format, "activated", Q_ARG(int, 3));
     QVERIFY(path->text().isEmpty() && status->isHidden());
-    designer::MailProgram = ok;
+    core::MailProgram = ok;
     send->click();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
     QCOMPARE(status->text(), QStringLiteral("启动邮件系统成功……"));
@@ -770,7 +770,7 @@ void TestStampel::exportMail()
     QCOMPARE(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), rtf}));
     // A mail program that reports a failure, and none at all.
-    designer::MailProgram = failing;
+    core::MailProgram = failing;
     send->click();
     QCOMPARE(status->text(), QStringLiteral("启动邮件系统失败"));
     QCOMPARE(m_messages.count(), 1);
@@ -778,7 +778,7 @@ void TestStampel::exportMail()
     QCOMPARE(m_messages.last().icon, ui::Icon::Warning);
     QCOMPARE(m_messages.last().title, ui::programTitle());
     m_messages.clear();
-    designer::MailProgram = dir.filePath(QStringLiteral("no-such-mailer"));
+    core::MailProgram = dir.filePath(QStringLiteral("no-such-mailer"));
     send->click();
     QCOMPARE(status->text(), QStringLiteral("启动邮件系统失败"));
     QCOMPARE(m_messages.count(), 1);
