@@ -4,6 +4,8 @@
 #include "client/jobs/mdlYW.h"
 #include "platform/ui/Messages.h"
 
+#include <utility>
+
 namespace vt::billparts {
 
 namespace {
