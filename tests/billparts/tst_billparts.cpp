@@ -136,7 +136,7 @@ private slots:
         const bool printed = billparts::PrintBill(window, tag, caption, bill, QStringLiteral("J1"), box);
         billparts::setBillPrintHandoff(previous);
         QCOMPARE(printed, !category.isEmpty());
-        QCOMPARE(handed, category.isEmpty() ? QStringList() : QStringList{category, keys});
+        QCOMPARE(handed, (category.isEmpty() ? QStringList() : QStringList{category, keys}));
         if (bill.isEmpty()) {
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("请保存后打印")});
             QCOMPARE(rec.last().icon, ui::Icon::Warning);
@@ -316,7 +316,7 @@ private slots:
         w.TxtTdModeDis->setPlainText(QStringLiteral("new road 9"));
         w.CmdAdd->click();
         QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
-        QCOMPARE(bpValue(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = ? AND xh = ?"), {customer, xh}),
+        QCOMPARE((bpValue(QStringLiteral("SELECT tddzxx FROM d_khtdxx WHERE khbm = ? AND xh = ?"), QVariantList{customer, xh})),
                  QStringLiteral("NEW ROAD 9"));
         QCOMPARE(w.GridTDAdress->MaxRows(), rows);
         QVERIFY(!w.addMode());
