@@ -22,8 +22,9 @@ FrmOtherCharge::FrmOtherCharge(QWidget *parent) : QDialog(parent)
     Grid2->setMaxRows(0);
     Grid2->setHeaderText(1, 0, QStringLiteral("承运人预付费名称"));
     Grid2->setHeaderText(2, 0, QStringLiteral("承运人预付费金额"));
-    Grid2->setColWidth(1, 15);
-    Grid2->setColWidth(2, 15);
+    // Wide enough for the eight-character headers.
+    Grid2->setColWidth(1, 18);
+    Grid2->setColWidth(2, 18);
     Grid2->setColAlignment(2, spread::HAlign::Right);
 
     MenuContainer = new QMenu(this);
