@@ -1,0 +1,262 @@
+#include "client/billparts/FrmTdModeSelect1.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "controls/ZvCommand.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vt::billparts {
+
+namespace {
+
+const QString kPickerTitle = QStringLiteral("提示信息");
+
+} // namespace
+
+FrmTdModeSelect1::FrmTdModeSelect1(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmTdModeSelect1"));
+    setWindowTitle(QStringLiteral("客户提单地址"));
+
+    TxtCode = new QLineEdit(this);
+    TxtCode->setObjectName(QStringLiteral("TxtCode"));
+    COM = new QPushButton(QStringLiteral("&B"), this);
+    COM->setObjectName(QStringLiteral("COM"));
+    COM->setFixedWidth(28);
+    TxtUser = new QLineEdit(this);
+    TxtUser->setObjectName(QStringLiteral("TxtUser"));
+    TxtUser->setReadOnly(true);
+
+    Frame1 = new QGroupBox(QStringLiteral("客户提单地址"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    GridTDAdress = new spread::SpreadGrid(Frame1);
+    GridTDAdress->setObjectName(QStringLiteral("GridTDAdress"));
+    GridTDAdress->setMaxCols(2);
+    GridTDAdress->setMaxRows(0);
+    GridTDAdress->setHeaderText(1, 0, QStringLiteral("地址ID"));
+    GridTDAdress->setHeaderText(2, 0, QStringLiteral("地址详情"));
+    GridTDAdress->setColWidth(1, 10);
+    GridTDAdress->setColWidth(2, 80);
+    GridTDAdress->setColHidden(1, true);
+    GridTDAdress->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridTDAdress->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridTDAdress->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TxtTdModeDis = new QPlainTextEdit(Frame1);
+    TxtTdModeDis->setObjectName(QStringLiteral("TxtTdModeDis"));
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addWidget(GridTDAdress, 3);
+    frameLayout->addWidget(TxtTdModeDis, 2);
+
+    ChkSave = new QCheckBox(QStringLiteral("保存到基础资料中"), this);
+    ChkSave->setObjectName(QStringLiteral("ChkSave"));
+    CmdBack = new controls::zvCommand(this);
+    CmdBack->setObjectName(QStringLiteral("CmdBack"));
+    CmdBack->setCaption(QStringLiteral("确定(&O)"));
+    CmdBack->setMinimumSize(84, 26);
+    CmdUpdate = new QPushButton(QStringLiteral("更新(&U)"), this);
+    CmdUpdate->setObjectName(QStringLiteral("CmdUpdate"));
+    CmdAdd = new QPushButton(QStringLiteral("新增(&N)"), this);
+    CmdAdd->setObjectName(QStringLiteral("CmdAdd"));
+    CmdCancel = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("客户代码"), this), 0, 0);
+    top->addWidget(TxtCode, 0, 1);
+    top->addWidget(COM, 0, 2);
+    top->addWidget(new QLabel(QStringLiteral("客户名称"), this), 0, 3);
+    top->addWidget(TxtUser, 0, 4);
+    top->setColumnStretch(1, 1);
+    top->setColumnStretch(4, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ChkSave);
+    buttons->addStretch();
+    buttons->addWidget(CmdBack);
+    buttons->addWidget(CmdUpdate);
+    buttons->addWidget(CmdAdd);
+    buttons->addWidget(CmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(Frame1, 1);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    // Customers by code, with the shipper name form.
+    m_binder = new basedata::clsActorOperatorNew(this);
+    m_binder->SZ = QStringLiteral("FHR");
+    m_binder->strType = 1;
+    m_binder->bind(TxtCode, TxtUser, COM);
+
+    connect(TxtCode, &QLineEdit::textChanged, this, [this](const QString &code) {
+        // Another customer's list: the chosen row was the old customer's.
+        m_chosenXh = 0;
+        FillAddressGrid(code);
+    });
+    connect(GridTDAdress, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &i) { AddressRowClicked(i.row() + 1); });
+    connect(CmdBack, &controls::zvCommand::Click, this, [this] { BackClicked(); });
+    connect(CmdUpdate, &QPushButton::clicked, this, [this] { UpdateClicked(); });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { AddClicked(); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { CancelClicked(); });
+}
+
+void FrmTdModeSelect1::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void FrmTdModeSelect1::LoadForm()
+{
+    m_loaded = true;
+    {
+        const QSignalBlocker block(TxtCode);
+        TxtCode->setText(SUserID);
+    }
+    QString name;
+    if (!SUserID.isEmpty()) {
+        name = core::LookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"), QStringLiteral("YWQC"), SUserID);
+        if (name.isEmpty())
+            name = core::LookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"), QStringLiteral("ZWQC"),
+                                     SUserID);
+    }
+    TxtUser->setText(name);
+    FillAddressGrid(SUserID);
+    TxtTdModeDis->setPlainText(sText);
+    m_taken = sText;
+}
+
+void FrmTdModeSelect1::FillAddressGrid(const QString &code)
+{
+    GridTDAdress->setMaxRows(0);
+    if (!core::IsConnected())
+        return;
+    const auto rs = core::Db().query(QStringLiteral("SELECT xh, tddzxx FROM d_khtdxx WHERE khbm = ? ORDER BY xh"),
+                                     {code.trimmed()});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    const int n = rs->recordCount();
+    GridTDAdress->setMaxRows(n);
+    for (int r = 0; r < n; ++r) {
+        GridTDAdress->SetText(1, r + 1, rs->at(r, 0).toString());
+        GridTDAdress->SetText(2, r + 1, rs->at(r, 1).toString());
+    }
+}
+
+void FrmTdModeSelect1::AddressRowClicked(int row)
+{
+    if (row < 1 || row > GridTDAdress->MaxRows())
+        return;
+    m_taken = GridTDAdress->GetText(2, row);
+    TxtTdModeDis->setPlainText(m_taken);
+    m_chosenXh = GridTDAdress->GetText(1, row).toInt();
+    m_addMode = false;
+}
+
+bool FrmTdModeSelect1::SaveAddress()
+{
+    const QString code = TxtCode->text().trimmed();
+    if (code.isEmpty()) {
+        ui::showMessage(QStringLiteral("客户代码不能为空！"), ui::Icon::Information, kPickerTitle);
+        return false;
+    }
+    // Stored addresses are kept in capitals; the text handed back keeps the case as typed.
+    const QString text = TxtTdModeDis->toPlainText();
+    db::Connection &c = core::Db();
+    bool ok = false;
+    int xh = 0;
+    if (m_addMode) {
+        if (text.trimmed().isEmpty()) {
+            ui::showMessage(QStringLiteral("提单地址不能为空!"), ui::Icon::Information, kPickerTitle);
+            return false;
+        }
+        // The next number follows the customer's count of addresses; the
+        // unique key refuses a number that is already taken.
+        const auto rs = c.query(QStringLiteral("INSERT INTO d_khtdxx (khbm, xh, tddzxx) "
+                                               "SELECT ?, count(*) + 1, ? FROM d_khtdxx WHERE khbm = ? RETURNING xh"),
+                                {code.toUpper(), text.toUpper(), code});
+        ok = rs && rs->recordCount() == 1;
+        if (ok)
+            xh = rs->at(0, 0).toInt();
+    } else {
+        if (m_taken.isEmpty() || m_chosenXh <= 0) {
+            ui::showMessage(QStringLiteral("请选择有效的提单地址"), ui::Icon::Warning, kPickerTitle);
+            return false;
+        }
+        ok = c.execute(QStringLiteral("UPDATE d_khtdxx SET tddzxx = ? WHERE khbm = ? AND xh = ?"),
+                       {text.toUpper(), code, m_chosenXh});
+        xh = m_chosenXh;
+    }
+    if (!ok) {
+        const db::DbError e = c.lastError();
+        ui::showMessage(e.code == u"23505" ? QStringLiteral("提单地址已经存在！") : e.message, ui::Icon::Warning,
+                        ui::programTitle());
+        return false;
+    }
+    FillAddressGrid(TxtCode->text());
+    m_chosenXh = xh;
+    m_addMode = false;
+    return true;
+}
+
+void FrmTdModeSelect1::AddClicked()
+{
+    m_addMode = true;
+    SaveAddress();
+    m_taken = TxtTdModeDis->toPlainText();
+}
+
+void FrmTdModeSelect1::UpdateClicked()
+{
+    m_addMode = false;
+    SaveAddress();
+}
+
+void FrmTdModeSelect1::BackClicked()
+{
+    // A refused or failed save still hands the edited text back.
+    if (ChkSave->isChecked())
+        SaveAddress();
+    sText = TxtTdModeDis->toPlainText();
+    Tag = QStringLiteral("1");
+    accept();
+}
+
+void FrmTdModeSelect1::CancelClicked()
+{
+    sText.clear();
+    Tag = QStringLiteral("2");
+    reject();
+}
+
+bool PickCustomerBillAddress(QWidget *parent, const QString &customerCode, QString &address)
+{
+    FrmTdModeSelect1 picker(parent);
+    picker.SUserID = customerCode;
+    picker.LoadForm();
+    ui::runModal(picker);
+    if (picker.Tag != u"1")
+        return false;
+    address = picker.sText;
+    return true;
+}
+
+} // namespace vt::billparts
