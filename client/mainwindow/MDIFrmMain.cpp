@@ -6,6 +6,7 @@
 #include "client/mainwindow/CustomerOpeners.h"
 #include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/WorkflowOpeners.h"
+#include "client/mainwindow/JobSatelliteOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
 #include "client/mainwindow/SystemOpeners.h"
@@ -139,6 +140,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerCustomerOpeners();
     registerDesignerOpeners();
     registerWorkflowOpeners();
+    registerJobSatelliteOpeners();
     registerJobOpeners();
     registerSystemOpeners();
     buildFrame();
