@@ -7,7 +7,6 @@
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/db/Connection.h"
-#include "platform/db/SqlIdentifier.h"
 #include "platform/ui/Messages.h"
 
 #include <QDateEdit>

@@ -9,6 +9,7 @@
 #include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "platform/db/Connection.h"
+#include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -358,7 +359,7 @@ bool FrmFileBrowse::PrintDocuments()
     const int printCol = fpSpread1->columnOfField(QStringLiteral("是否打印"));
     for (int row = 1; row <= fpSpread1->MaxRows(); ++row) {
         const QString ticked = printCol > 0 ? fpSpread1->GetText(printCol, row).trimmed() : QString();
-        if (ticked == u"1" || ticked.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+        if (ticked == u"1" || ticked == u"-1" || ticked == u"√" || ticked.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
             codes << cell(QStringLiteral("编号"), row);
     }
     const QString keys = codes.join(QLatin1Char(';'));

@@ -304,7 +304,7 @@ void FrmFileManager::LoadForm()
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
     } else {
         for (; !rs->eof(); rs->moveNext())
-            CboCardTypeName->addItem(rs->text(QStringLiteral("codevalue")).trimmed(), rs->value(QStringLiteral("codeid")));
+            CboCardTypeName->addItem(rs->text(QStringLiteral("codevalue")).trimmed(), rs->text(QStringLiteral("codeid")));
         if (CboCardTypeName->count() > 0)
             CboCardTypeName->setCurrentIndex(0);
     }
@@ -412,7 +412,7 @@ bool FrmFileManager::LoadDocumentRecord(const QString &code)
         return false;
     if (!takeSnapshots(code))
         return false;
-    const int idx = CboCardTypeName->findData(rs->value(QStringLiteral("cardtype")).toLongLong());
+    const int idx = CboCardTypeName->findData(rs->text(QStringLiteral("cardtype")).trimmed());
     CboCardTypeName->setCurrentIndex(rs->isNull(QStringLiteral("cardtype")) ? -1 : idx);
     TxtFileNo->setText(rs->text(QStringLiteral("fileno")).trimmed());
     TXTSSGS->setText(rs->text(QStringLiteral("ssgs")).trimmed());

@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -286,11 +287,11 @@ FrmImage::FrmImage(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     const QString captions[6] = {QStringLiteral("&0、添加"), QStringLiteral("&1、删除"), QStringLiteral("&2、作废与取消作废"),
                                  QStringLiteral("&3、保存"), QStringLiteral("&4、预览"), QStringLiteral("&5、退出")};
-    QPushButton **slots[6] = {&Command0, &Command1, &Command2, &Command3, &Command4, &Command5};
+    QPushButton **buttonSlots[6] = {&Command0, &Command1, &Command2, &Command3, &Command4, &Command5};
     for (int i = 0; i < 6; ++i) {
-        *slots[i] = new QPushButton(captions[i], this);
-        (*slots[i])->setObjectName(QStringLiteral("Command%1").arg(i));
-        buttons->addWidget(*slots[i]);
+        *buttonSlots[i] = new QPushButton(captions[i], this);
+        (*buttonSlots[i])->setObjectName(QStringLiteral("Command%1").arg(i));
+        buttons->addWidget(*buttonSlots[i]);
     }
     outer->addLayout(buttons);
     connect(CmdBrowse, &QPushButton::clicked, this, [this] {

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProgressDialog>
 
+#include <memory>
+
 namespace vt::jobsatellites {
 
 namespace {
@@ -169,7 +171,7 @@ std::optional<QByteArray> ReadBlob(QWidget *parent, const QString &lengthSql, co
     out.reserve(n);
     MoveProgress progress(parent, QStringLiteral("正在读取附件……"), n);
     while (out.size() < n) {
-        QVariantList params{out.size() + 1, std::min<qint64>(kBlobSlice, n - out.size())};
+        QVariantList params{qlonglong(out.size() + 1), qlonglong(std::min<qint64>(kBlobSlice, n - out.size()))};
         params += keys;
         const QVariant slice = db.scalar(sliceSql, params);
         if (db.lastError().isError()) {

@@ -23,10 +23,11 @@ namespace vt::jobsatellites {
 namespace {
 const QString kSizeTitle = QStringLiteral("提示信息");
 
+// The volume column is worked out, so it does not make a row filled.
 bool sizeRowEmpty(spread::SpreadGrid *g, int row, int firstCol, int lastCol)
 {
     for (int c = firstCol; c <= lastCol; ++c)
-        if (!g->GetText(c, row).trimmed().isEmpty())
+        if (c != 5 && !g->GetText(c, row).trimmed().isEmpty())
             return false;
     return true;
 }

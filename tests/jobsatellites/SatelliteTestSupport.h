@@ -40,7 +40,8 @@ inline bool satSignIn()
     core::CurrentUserName = QStringLiteral("系统管理员");
     const bool ok = satExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
                                            "(1, '00060005', ';N1', 1), (1, '00210020', ';K1', 1), "
-                                           "(1, '00280005', ';K1', 1)"));
+                                           "(1, '00280005', ';K1', 1) ON CONFLICT (rolecodeid, modecode) "
+                                           "DO UPDATE SET cmdcode = inf_role_mode.cmdcode || excluded.cmdcode, yx = 1"));
     core::ResetRightsCache();
     return ok;
 }
