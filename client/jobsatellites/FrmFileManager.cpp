@@ -32,7 +32,7 @@
 
 namespace vt::jobsatellites {
 
-struct FrmFileManager::StageSpec {
+struct FrmFileManager::StageLayout {
     const char *caption;
     const char *check, *frame, *state, *date, *handler, *party, *partyId, *partyButton, *reference, *remark,
         *remarkButton;
@@ -139,7 +139,7 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     ssgs->strType = 1;
     ssgs->bind(TXTSSGSID, TXTSSGS, cmd5);
 
-    const StageSpec specs[4] = {
+    const StageLayout stageDefs[4] = {
         {"接收", "CheckJS", "FramJS", "CboJS", "DTPJSDate", "TxtJSJBR", "TxtSCF", "TxtSCFID", "Cmd1", nullptr, "TxtJSBZ",
          "CmdJSBZ", "从", {QStringLiteral("未接收"), QStringLiteral("已接收")},
          {QStringLiteral("JS"), QStringLiteral("JSState"), QStringLiteral("JSDate"), QStringLiteral("JSJBR"),
@@ -159,7 +159,7 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     };
     auto *stageRow = new QHBoxLayout;
     for (int i = 0; i < 4; ++i)
-        stageRow->addWidget(buildStage(i, specs[i]), 1);
+        stageRow->addWidget(buildStage(i, stageDefs[i]), 1);
     outer->addLayout(stageRow);
 
     connect(CmdNew, &QAction::triggered, this, [this] { NewDocument(); });
@@ -191,60 +191,60 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
             [this](int col) { grid::SaveColumnWidth(fpSpread1, col, QStringLiteral("00060010")); });
 }
 
-QWidget *FrmFileManager::buildStage(int i, const StageSpec &spec)
+QWidget *FrmFileManager::buildStage(int i, const StageLayout &def)
 {
     Stage &s = stages[i];
     for (int c = 0; c < 7; ++c)
-        s.cols[c] = spec.cols[c];
+        s.cols[c] = def.cols[c];
     auto *box = new QWidget(this);
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
-    s.check = new QCheckBox(QString::fromUtf8(spec.caption), box);
-    s.check->setObjectName(QLatin1String(spec.check));
+    s.check = new QCheckBox(QString::fromUtf8(def.caption), box);
+    s.check->setObjectName(QLatin1String(def.check));
     v->addWidget(s.check);
     s.frame = new QGroupBox(box);
-    s.frame->setObjectName(QLatin1String(spec.frame));
+    s.frame->setObjectName(QLatin1String(def.frame));
     auto *g = new QGridLayout(s.frame);
     int r = 0;
     s.state = new QComboBox(s.frame);
-    s.state->setObjectName(QLatin1String(spec.state));
-    s.state->addItems(spec.states);
+    s.state->setObjectName(QLatin1String(def.state));
+    s.state->addItems(def.states);
     g->addWidget(new QLabel(QStringLiteral("状态"), s.frame), r, 0);
     g->addWidget(s.state, r++, 1, 1, 2);
     s.date = new QDateTimeEdit(s.frame);
-    s.date->setObjectName(QLatin1String(spec.date));
+    s.date->setObjectName(QLatin1String(def.date));
     s.date->setDisplayFormat(kTimeFormat);
     s.date->setCalendarPopup(true);
     s.dateLabel = new QLabel(QStringLiteral("时间"), s.frame);
     g->addWidget(s.dateLabel, r, 0);
     g->addWidget(s.date, r++, 1, 1, 2);
-    s.handler = docBox(s.frame, spec.handler, 255);
+    s.handler = docBox(s.frame, def.handler, 255);
     s.handlerLabel = new QLabel(QStringLiteral("经办人"), s.frame);
     g->addWidget(s.handlerLabel, r, 0);
     g->addWidget(s.handler, r++, 1, 1, 2);
-    s.partyCode = docBox(s.frame, spec.partyId, 0);
+    s.partyCode = docBox(s.frame, def.partyId, 0);
     s.partyCode->setMaximumWidth(70);
-    s.party = docBox(s.frame, spec.party, 255);
+    s.party = docBox(s.frame, def.party, 255);
     auto *pb = new QToolButton(s.frame);
-    pb->setObjectName(QLatin1String(spec.partyButton));
+    pb->setObjectName(QLatin1String(def.partyButton));
     pb->setText(QStringLiteral("…"));
     auto *ph = new QHBoxLayout;
     ph->addWidget(s.partyCode);
     ph->addWidget(s.party, 1);
     ph->addWidget(pb);
-    g->addWidget(new QLabel(QString::fromUtf8(spec.partyLabel), s.frame), r, 0);
+    g->addWidget(new QLabel(QString::fromUtf8(def.partyLabel), s.frame), r, 0);
     g->addLayout(ph, r++, 1, 1, 2);
     auto *binder = new basedata::clsActorOperatorNew(this);
     binder->strType = 1;
     binder->bind(s.partyCode, s.party, pb);
-    if (spec.reference) {
-        s.reference = docBox(s.frame, spec.reference, 255);
+    if (def.reference) {
+        s.reference = docBox(s.frame, def.reference, 255);
         g->addWidget(new QLabel(QStringLiteral("参考号"), s.frame), r, 0);
         g->addWidget(s.reference, r++, 1, 1, 2);
     }
-    s.remark = docBox(s.frame, spec.remark, 255);
+    s.remark = docBox(s.frame, def.remark, 255);
     auto *rb = new QToolButton(s.frame);
-    rb->setObjectName(QLatin1String(spec.remarkButton));
+    rb->setObjectName(QLatin1String(def.remarkButton));
     rb->setText(QStringLiteral("…"));
     g->addWidget(new QLabel(QStringLiteral("备注"), s.frame), r, 0);
     g->addWidget(s.remark, r, 1);

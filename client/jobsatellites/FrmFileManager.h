@@ -91,8 +91,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    struct StageSpec;
-    QWidget *buildStage(int i, const StageSpec &spec);
+    struct StageLayout;
+    QWidget *buildStage(int i, const StageLayout &def);
     void stateChosen(int i, bool byUser);
     bool takeSnapshots(const QString &code);
 
