@@ -118,7 +118,7 @@ const ToolButton kToolButtons[] = {
     {"删除", "CmdDel", "删除"},     {"刷新", "CmdRefre", ""},      {"查询", "CmdQuery", ""},
     {"打印", "CmdPrint", "打印"},   {"帐单", "Cmdcopy", "复制"},   {"文件", "CmdFile", "文件"},
     {"状态", "CmdState", "状态"},   {"费用", "CmdFY", "费用"},     {"提单", "CMDTD", "提单"},
-    {"装箱", "ZXCZ", ""},           {"船卡", "CmdCK", ""},         {"说明", "CmdSM", "说明"},
+    {"装箱", "ZXCZ", ""},           {"多程", "CmdDCXX", "多程信息"}, {"船卡", "CmdCK", ""},         {"说明", "CmdSM", "说明"},
     {"附件", "CmdFJ", "工作号关联附件"}, {"上条", "CmdPre", "上一条"}, {"下条", "CmdNext", "下一条"},
     {"关闭", "CmdExit", "关闭"},
 };
@@ -628,6 +628,8 @@ void FrmConsign::applyBusinessType()
     ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(QString::fromUtf8(b->type)));
     setWindowTitle(QString::fromUtf8(b->caption));
     const bool sea = SDFM.Tag == u"00210020" || SDFM.Tag == u"00280005";
+    if (QAction *legs = toolButton(QStringLiteral("CmdDCXX")))
+        legs->setVisible(sea);
     if (air) {
         if (sea)
             ui->Label45->setText(QStringLiteral("船名航次"));
@@ -1898,8 +1900,19 @@ void FrmConsign::runToolCommand(const QString &key)
                 notInThisVersion();
         }
     } else if (key == u"CmdFJ") {
-        // Attachments have no window in this version.
-        notInThisVersion();
+        if (shown) {
+            if (jobWindowLinks().attachments)
+                jobWindowLinks().attachments(this, job);
+            else
+                notInThisVersion();
+        }
+    } else if (key == u"CmdDCXX") {
+        if (shown) {
+            if (jobWindowLinks().voyageLegs)
+                jobWindowLinks().voyageLegs(this, job, ui->CboYWLX->currentText(), SDFM.Tag);
+            else
+                notInThisVersion();
+        }
     } else if (key == u"CmdPre") {
         ShowPreviousJob();
     } else if (key == u"CmdNext") {

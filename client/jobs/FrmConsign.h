@@ -52,6 +52,9 @@ struct JobWindowLinks {
     std::function<void(QWidget *parent, const QString &jobNo, const QString &typeText)> documents;
     std::function<void(QWidget *parent, const QString &jobNo)> notes;
     std::function<void(QWidget *parent, const QString &jobNo)> containers;
+    // The job's attachments; the voyage legs of a sea job (type text, flow code).
+    std::function<void(QWidget *parent, const QString &jobNo)> attachments;
+    std::function<void(QWidget *parent, const QString &jobNo, const QString &typeText, const QString &flow)> voyageLegs;
     // Fees: the job, 0 export / 1 import, the function code.
     std::function<void(QWidget *parent, const QString &jobNo, int direction, const QString &code)> fees;
     // The bill window of the job: sea (true) or air.

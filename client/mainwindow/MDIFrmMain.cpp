@@ -7,6 +7,7 @@
 #include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/WorkflowOpeners.h"
 #include "client/mainwindow/BillPartOpeners.h"
+#include "client/mainwindow/JobSatelliteOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
 #include "client/mainwindow/SystemOpeners.h"
@@ -141,6 +142,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerDesignerOpeners();
     registerWorkflowOpeners();
     registerBillPartOpeners();
+    registerJobSatelliteOpeners();
     registerJobOpeners();
     registerSystemOpeners();
     buildFrame();

@@ -1,0 +1,456 @@
+#include "client/jobsatellites/FrmFileBrowse.h"
+
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/jobsatellites/FrmFileManager.h"
+#include "client/jobsatellites/FrmGZHSM.h"
+#include "platform/db/Connection.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vt::jobsatellites {
+
+namespace {
+DocumentPrintHook g_printHook;
+const QString kBrowseTitle = QStringLiteral("系统提示：");
+
+const char *const kBrowseSelect =
+    "SELECT f.yx AS 是否打印, f.code AS 编号, f.jobcode AS 工作号, g.ywlx AS 业务类型, f.wtdwmc AS 委托单位, "
+    "f.wtbh AS 委托编号, f.filestate AS 文件状态, f.cardtypename AS 文件类型, f.ssgs AS 所属公司, f.fileno AS 文件编号, "
+    "CASE WHEN f.js = 1 THEN '√' ELSE '' END AS 是否接收, f.jsstate AS 接收状态, "
+    "to_char(f.jsdate, 'YYYY-MM-DD HH24:MI:SS') AS 接收日期, f.scf AS 送出人, "
+    "CASE WHEN f.sc = 1 THEN '√' ELSE '' END AS 是否送出, f.scstate AS 送出状态, "
+    "to_char(f.scdate, 'YYYY-MM-DD HH24:MI:SS') AS 送出日期, f.jsf AS 接收方, "
+    "CASE WHEN f.th = 1 THEN '√' ELSE '' END AS 是否退回, f.thstate AS 退回状态, "
+    "to_char(f.thdate, 'YYYY-MM-DD HH24:MI:SS') AS 退回日期, f.thf AS 退回方, f.thckh AS 退回参考号, "
+    "CASE WHEN f.back = 1 THEN '√' ELSE '' END AS 是否退还, f.backstate AS 退还状态, "
+    "to_char(f.backdate, 'YYYY-MM-DD HH24:MI:SS') AS 退还日期, f.backf AS 退还方, f.backckh AS 退还参考号, "
+    "f.hkgsmc AS 航空公司名称, f.hb AS 航班, f.hc AS 航次, to_char(f.khrq, 'YYYY-MM-DD') AS 开航日期, "
+    "to_char(f.dgrq, 'YYYY-MM-DD') AS 到港日期 "
+    "FROM bus_filemanager f INNER JOIN a_gzzb g ON g.ywlsh = f.jobcode WHERE f.yx = 1";
+
+QLineEdit *browseBox(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QDateEdit *browseDate(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QComboBox *browseCombo(QWidget *parent, const char *name, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    return c;
+}
+
+// A name with a character beyond the single-byte range (Chinese).
+bool hasWideChar(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() > 0x7f)
+            return true;
+    return false;
+}
+} // namespace
+
+DocumentPrintHook setDocumentPrintHook(DocumentPrintHook hook)
+{
+    DocumentPrintHook old = std::move(g_printHook);
+    g_printHook = std::move(hook);
+    return old;
+}
+
+const QColor &FrmFileBrowse::markColor()
+{
+    static const QColor c = spread::colorFromNumber(255);
+    return c;
+}
+
+FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmFileBrowse"));
+    setWindowTitle(QStringLiteral("文件管理"));
+    resize(1200, 680);
+    auto *outer = new QVBoxLayout(this);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto act = [this](const char *key, const QString &caption) {
+        QAction *a = Toolbar1->addAction(caption);
+        a->setObjectName(QLatin1String(key));
+        connect(a, &QAction::triggered, this, [this, a] { command(a); });
+        return a;
+    };
+    tFind = act("tFind", QStringLiteral("查询(S)"));
+    tFile = act("tFile", QStringLiteral("文件(F)"));
+    tGzhSm = act("tGzhSm", QStringLiteral("说明(T)"));
+    tExp = act("tExp", QStringLiteral("导出(E)"));
+    tPrint = act("tPrint", QStringLiteral("打印(&P)"));
+    tGet = act("tGet", QStringLiteral("设置(G)"));
+    thelp = act("thelp", QStringLiteral("帮助(H)"));
+    tQuit1 = act("tQuit1", QStringLiteral("退出(X)"));
+    outer->addWidget(Toolbar1);
+
+    auto *filters = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto *g = new QGridLayout(filters);
+    Combo1 = browseCombo(filters, "Combo1", {QStringLiteral("空运"), QStringLiteral("海运")});
+    Combo2 = browseCombo(filters, "Combo2", {QStringLiteral("(全部)"), QStringLiteral("出口"), QStringLiteral("进口")});
+    Text1 = browseBox(filters, "Text1");
+    Text2 = browseBox(filters, "Text2");
+    Text4 = browseBox(filters, "Text4");
+    Text9 = browseBox(filters, "Text9");
+    Text6 = browseBox(filters, "Text6");
+    Text8 = browseBox(filters, "Text8");
+    Combo3 = browseCombo(filters, "Combo3", {QStringLiteral("(全部)")});
+    Combo4 = browseCombo(filters, "Combo4",
+                         {QStringLiteral("(全部)"), QStringLiteral("未接收"), QStringLiteral("已接收"), QStringLiteral("未送出"),
+                          QStringLiteral("已送出"), QStringLiteral("未退回"), QStringLiteral("已退回"), QStringLiteral("未退还"),
+                          QStringLiteral("已退还"), QStringLiteral("已完成")});
+    Combo5 = browseCombo(filters, "Combo5", {QStringLiteral("(全部)"), QStringLiteral("开航日期"), QStringLiteral("到港日期")});
+    Combo5->setCurrentIndex(1);
+    DTP1 = browseDate(filters, "DTP1");
+    DTP2 = browseDate(filters, "DTP2");
+    Combo6 = browseCombo(filters, "Combo6",
+                         {QStringLiteral("(全部)"), QStringLiteral("接收日期"), QStringLiteral("送出日期"),
+                          QStringLiteral("退回日期"), QStringLiteral("退还日期")});
+    DTP3 = browseDate(filters, "DTP3");
+    DTP4 = browseDate(filters, "DTP4");
+    auto picker = [this, filters](const char *name, QLineEdit *box) {
+        auto *b = new QToolButton(filters);
+        b->setObjectName(QLatin1String(name));
+        b->setText(QStringLiteral("…"));
+        connect(b, &QToolButton::clicked, this, [this, box] {
+            core::PickedCode.clear();
+            core::PickedText.clear();
+            grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
+            ui::runModal(dlg);
+            if (!dlg.picked().code.isEmpty())
+                box->setText(dlg.picked().text);
+        });
+        auto *h = new QHBoxLayout;
+        h->setSpacing(0);
+        h->addWidget(box, 1);
+        h->addWidget(b);
+        return h;
+    };
+    auto label = [filters](const QString &t) { return new QLabel(t, filters); };
+    auto *kind = new QHBoxLayout;
+    kind->addWidget(Combo1);
+    kind->addWidget(Combo2);
+    g->addWidget(label(QStringLiteral("业务类型")), 0, 0);
+    g->addLayout(kind, 0, 1);
+    g->addWidget(label(QStringLiteral("工作号")), 0, 2);
+    g->addWidget(Text1, 0, 3);
+    g->addWidget(label(QStringLiteral("委托单位")), 0, 4);
+    g->addLayout(picker("Cmd0", Text2), 0, 5);
+    g->addWidget(label(QStringLiteral("所属公司")), 0, 6);
+    g->addLayout(picker("Cmd1", Text4), 0, 7);
+    g->addWidget(label(QStringLiteral("一级代理")), 1, 0);
+    g->addLayout(picker("Cmd2", Text9), 1, 1);
+    g->addWidget(label(QStringLiteral("委托编号")), 1, 2);
+    g->addWidget(Text6, 1, 3);
+    g->addWidget(label(QStringLiteral("文件编号")), 1, 4);
+    g->addWidget(Text8, 1, 5);
+    g->addWidget(label(QStringLiteral("文件类型")), 1, 6);
+    g->addWidget(Combo3, 1, 7);
+    g->addWidget(label(QStringLiteral("文件状态")), 2, 0);
+    g->addWidget(Combo4, 2, 1);
+    auto *d1 = new QHBoxLayout;
+    d1->addWidget(Combo5);
+    d1->addWidget(DTP1);
+    d1->addWidget(label(QStringLiteral("至")));
+    d1->addWidget(DTP2);
+    g->addLayout(d1, 2, 2, 1, 2);
+    auto *d2 = new QHBoxLayout;
+    d2->addWidget(Combo6);
+    d2->addWidget(DTP3);
+    d2->addWidget(label(QStringLiteral("至")));
+    d2->addWidget(DTP4);
+    g->addLayout(d2, 2, 4, 1, 2);
+    auto *legend = new QHBoxLayout;
+    auto *zv = label(QStringLiteral("核销单提醒"));
+    zv->setObjectName(QStringLiteral("zvAddress"));
+    zv->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    auto *plain = label(QStringLiteral("可退还"));
+    plain->setStyleSheet(QStringLiteral("border: 1px solid gray; padding: 1px 6px; background: white;"));
+    auto *red = label(QStringLiteral("不可退还"));
+    red->setStyleSheet(QStringLiteral("border: 1px solid gray; padding: 1px 6px; background: red;"));
+    legend->addWidget(zv);
+    legend->addWidget(plain);
+    legend->addWidget(red);
+    g->addLayout(legend, 2, 6, 1, 2);
+    outer->addWidget(filters);
+
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    outer->addWidget(Label5);
+    fpSpread1 = new spread::SpreadGrid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    outer->addWidget(fpSpread1, 1);
+    connect(fpSpread1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { OpenDocument(i.row() + 1); });
+    connect(fpSpread1, &spread::SpreadGrid::HeaderClick, this, [this](int col) {
+        if (col >= 1)
+            fpSpread1->sortRows(col, true);
+    });
+    connect(fpSpread1, &spread::SpreadGrid::ColWidthChange, this,
+            [this](int col) { grid::SaveColumnWidth(fpSpread1, col, QStringLiteral("00060005")); });
+}
+
+void FrmFileBrowse::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    core::InitFormLook(this);
+    if (!windowTitle().endsWith(QStringLiteral("文件管理")))
+        setWindowTitle(windowTitle() + QStringLiteral("文件管理"));
+    QDialog::showEvent(event);
+}
+
+void FrmFileBrowse::LoadForm()
+{
+    m_loaded = true;
+    grid::SetupSpreadColumns(QStringLiteral("00060005"), fpSpread1, 0, true, true);
+    auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail "
+                                              "WHERE yx = 1 AND codetype = 'Cardtype' ORDER BY appendvalue, codeid"));
+    if (rs)
+        for (; !rs->eof(); rs->moveNext())
+            Combo3->addItem(rs->text(QStringLiteral("codevalue")).trimmed());
+    const QDate today = QDate::currentDate();
+    for (auto *d : {DTP1, DTP2, DTP3, DTP4})
+        d->setDate(today);
+}
+
+FrmFileBrowse::Filter FrmFileBrowse::BuildDocumentFilter() const
+{
+    Filter f;
+    const QString air = Combo1->currentText();
+    if (Combo2->currentIndex() <= 0) {
+        f.sql += QStringLiteral(" AND g.ywlx LIKE ?");
+        f.values << air + QLatin1Char('%');
+    } else {
+        f.sql += QStringLiteral(" AND g.ywlx = ?");
+        f.values << air + Combo2->currentText();
+    }
+    const std::pair<QLineEdit *, const char *> texts[] = {{Text1, "f.jobcode"}, {Text2, "f.wtdwmc"}, {Text4, "f.ssgs"},
+                                                          {Text9, "f.jsf"},     {Text6, "f.wtbh"},   {Text8, "f.fileno"}};
+    for (const auto &[box, col] : texts) {
+        const QString t = box->text().trimmed();
+        if (t.isEmpty())
+            continue;
+        f.sql += QStringLiteral(" AND %1 LIKE ?").arg(QLatin1String(col));
+        QString pattern = t;
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        f.values << QLatin1Char('%') + pattern + QLatin1Char('%');
+    }
+    if (Combo3->currentIndex() > 0) {
+        f.sql += QStringLiteral(" AND f.cardtypename = ?");
+        f.values << Combo3->currentText();
+    }
+    const int st = Combo4->currentIndex();
+    if (st > 0) {
+        static const char *const stateCols[] = {"f.jsstate", "f.scstate", "f.thstate", "f.backstate", "f.filestate"};
+        f.sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(stateCols[(st - 1) / 2]));
+        f.values << Combo4->currentText();
+    }
+    // Whole days: a document received today at 15:00 is inside today-today.
+    auto range = [&f](const char *col, QDateEdit *from, QDateEdit *to) {
+        f.sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(QLatin1String(col));
+        f.values << QDateTime(from->date(), QTime(0, 0)) << QDateTime(to->date().addDays(1), QTime(0, 0));
+    };
+    if (Combo5->currentIndex() == 1)
+        range("f.khrq", DTP1, DTP2);
+    else if (Combo5->currentIndex() == 2)
+        range("f.dgrq", DTP1, DTP2);
+    static const char *const dateCols[] = {nullptr, "f.jsdate", "f.scdate", "f.thdate", "f.backdate"};
+    if (Combo6->currentIndex() > 0)
+        range(dateCols[Combo6->currentIndex()], DTP3, DTP4);
+    f.verificationForms = Combo3->currentText().trimmed() == u"核销单" && Combo4->currentText().trimmed() == u"未退还";
+    return f;
+}
+
+bool FrmFileBrowse::RunDocumentQuery(const Filter &filter)
+{
+    m_marking = filter.verificationForms;
+    auto rs = core::Db().query(QString::fromUtf8(kBrowseSelect) + filter.sql + QStringLiteral(" ORDER BY f.jobcode, f.code"),
+                               filter.values);
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    Label5->setText(QStringLiteral("符合条件的记录共有：%1条").arg(rs->recordCount()));
+    fpSpread1->setMaxRows(0);
+    if (rs->recordCount() > 0)
+        grid::FillSpreadFromRecordset(&*rs, fpSpread1, 0);
+    return true;
+}
+
+QString FrmFileBrowse::cell(const QString &field, int row) const
+{
+    const int col = fpSpread1->columnOfField(field);
+    return col > 0 ? fpSpread1->GetText(col, row).trimmed() : QString();
+}
+
+void FrmFileBrowse::MarkUnreturnableRows()
+{
+    if (!m_marking)
+        return;
+    auto &db = core::Db();
+    for (int row = 1; row <= fpSpread1->MaxRows(); ++row) {
+        auto rs = db.query(QStringLiteral("SELECT bauditing, expensecurrid, expensesum, apportionamount, balanceunitname "
+                                          "FROM bus_expense WHERE binorout = 0 AND consigncode = ? ORDER BY expenseid"),
+                           {cell(QStringLiteral("工作号"), row)});
+        if (!rs) {
+            ui::showMessage(db.lastError().message, ui::Icon::Warning, kBrowseTitle);
+            return;
+        }
+        for (; !rs->eof(); rs->moveNext()) {
+            const QVariant audited = rs->value(QStringLiteral("bauditing"));
+            const QString cur = rs->text(QStringLiteral("expensecurrid")).trimmed().toUpper();
+            const QVariant sum = rs->value(QStringLiteral("expensesum"));
+            const QVariant paid = rs->value(QStringLiteral("apportionamount"));
+            // A test on a NULL value does not hold.
+            const bool open = !sum.isNull() && !paid.isNull()
+                              && Decimal::fromVariant(sum) != Decimal::fromVariant(paid);
+            const bool mark = (!audited.isNull() && audited.toInt() == 0) || (cur == u"CNY" && open)
+                              || (cur == u"USD" && hasWideChar(rs->text(QStringLiteral("balanceunitname"))) && open);
+            if (mark) {
+                fpSpread1->setBlockBackColor(1, row, fpSpread1->MaxCols(), row, markColor());
+                break;
+            }
+        }
+    }
+}
+
+bool FrmFileBrowse::PrintDocuments()
+{
+    // The rows travel as the request's key, so prints of two users never mix.
+    QStringList codes;
+    const int printCol = fpSpread1->columnOfField(QStringLiteral("是否打印"));
+    for (int row = 1; row <= fpSpread1->MaxRows(); ++row) {
+        const QString ticked = printCol > 0 ? fpSpread1->GetText(printCol, row).trimmed() : QString();
+        if (ticked == u"1" || ticked == u"-1" || ticked == u"√" || ticked.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+            codes << cell(QStringLiteral("编号"), row);
+    }
+    const QString keys = codes.join(QLatin1Char(';'));
+    if (g_printHook)
+        return g_printHook(QStringLiteral("6005"), keys);
+    return grid::RunPrintDesigner(QStringLiteral("6005"), keys);
+}
+
+void FrmFileBrowse::OpenDocument(int row)
+{
+    if (row < 1 || row > fpSpread1->MaxRows())
+        return;
+    FrmFileManager w(this);
+    w.IsNew = false;
+    w.toFrm = false;
+    w.SCode = cell(QStringLiteral("编号"), row);
+    w.SJobCode = cell(QStringLiteral("工作号"), row);
+    ui::runModal(w);
+}
+
+void FrmFileBrowse::NewDocument()
+{
+    const int row = fpSpread1->ActiveRow();
+    FrmFileManager w(this);
+    w.IsNew = true;
+    w.toFrm = false;
+    w.BustID.clear();
+    w.SJobCode = row >= 1 && row <= fpSpread1->MaxRows() ? cell(QStringLiteral("工作号"), row) : QString();
+    ui::runModal(w);
+}
+
+void FrmFileBrowse::OpenNotes()
+{
+    const int row = fpSpread1->ActiveRow();
+    if (row < 1 || row > fpSpread1->MaxRows())
+        return;
+    OpenJobNotes(this, cell(QStringLiteral("工作号"), row));
+}
+
+void FrmFileBrowse::command(QAction *a)
+{
+    if (a == tQuit1) {
+        reject();
+        return;
+    }
+    if (a == tFind)
+        RunDocumentQuery(BuildDocumentFilter());
+    else if (a == tFile)
+        NewDocument();
+    else if (a == tGzhSm)
+        OpenNotes();
+    else if (a == tExp)
+        grid::ExportSpreadToExcel(fpSpread1);
+    else if (a == tPrint)
+        PrintDocuments();
+    else if (a == tGet)
+        ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information, kBrowseTitle);
+    MarkUnreturnableRows();
+}
+
+void FrmFileBrowse::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::AltModifier) {
+        QAction *a = nullptr;
+        switch (event->key()) {
+        case Qt::Key_S: a = tFind; break;
+        case Qt::Key_F: a = tFile; break;
+        case Qt::Key_T: a = tGzhSm; break;
+        case Qt::Key_E: a = tExp; break;
+        case Qt::Key_P: a = tPrint; break;
+        case Qt::Key_G: a = tGet; break;
+        case Qt::Key_X: a = tQuit1; break;
+        default: break;
+        }
+        if (a) {
+            if (a->isEnabled())
+                a->trigger();
+            return;
+        }
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && fpSpread1->hasFocus()) {
+        OpenDocument(fpSpread1->ActiveRow());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void OpenDocumentBrowser(QWidget *parent)
+{
+    FrmFileBrowse w(parent);
+    ui::runModal(w);
+}
+
+} // namespace vt::jobsatellites

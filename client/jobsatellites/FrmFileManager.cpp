@@ -1,0 +1,693 @@
+#include "client/jobsatellites/FrmFileManager.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/FrmBZ.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
+#include "client/grid/GridLayout.h"
+#include "client/jobsatellites/FrmImage.h"
+#include "client/jobsatellites/SatelliteRoutines.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vt::jobsatellites {
+
+struct FrmFileManager::StageLayout {
+    const char *caption;
+    const char *check, *frame, *state, *date, *handler, *party, *partyId, *partyButton, *reference, *remark,
+        *remarkButton;
+    const char *partyLabel;
+    QStringList states;
+    QString cols[7];
+};
+
+namespace {
+const QString kDocTitle = QStringLiteral("系统提示");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QLineEdit *docBox(QWidget *parent, const char *name, int limit)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (limit > 0)
+        core::KeyFilter::install(e, 0, limit, -1, 1);
+    return e;
+}
+} // namespace
+
+FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmFileManager"));
+    setWindowTitle(QStringLiteral("业务文件管理"));
+    resize(1000, 660);
+    auto *outer = new QVBoxLayout(this);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto act = [this](const char *key, const QString &caption) {
+        QAction *a = Toolbar1->addAction(caption);
+        a->setObjectName(QLatin1String(key));
+        return a;
+    };
+    CmdNew = act("CmdNew", QStringLiteral("增加"));
+    CmdOK = act("CmdOK", QStringLiteral("保存"));
+    CmdDel = act("CmdDel", QStringLiteral("删除"));
+    CmdTP = act("CmdTP", QStringLiteral("图像"));
+    tGet = act("tGet", QStringLiteral("设置"));
+    CmdExit = act("CmdExit", QStringLiteral("关闭"));
+    outer->addWidget(Toolbar1);
+
+    // The job's header.
+    auto *head = new QGroupBox(QStringLiteral("说明"), this);
+    auto *hg = new QGridLayout(head);
+    TxtGZH = docBox(head, "TxtGZH", 0);
+    TxtGZH->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; }"));
+    TxtWTDWMC = docBox(head, "TxtWTDWMC", 0);
+    TxtKHRQ = docBox(head, "TxtKHRQ", 0);
+    TxtWTBH = docBox(head, "TxtWTBH", 0);
+    TxtHB = docBox(head, "TxtHB", 0);
+    TxtKHGSMC = docBox(head, "TxtKHGSMC", 0);
+    for (auto *e : {TxtWTDWMC, TxtKHRQ, TxtWTBH, TxtHB, TxtKHGSMC}) {
+        e->setReadOnly(true);
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    }
+    LblKHRQ = new QLabel(QStringLiteral("预计到达"), head);
+    LblKHRQ->setObjectName(QStringLiteral("LblKHRQ"));
+    hg->addWidget(new QLabel(QStringLiteral("工作号"), head), 0, 0);
+    hg->addWidget(TxtGZH, 0, 1);
+    hg->addWidget(new QLabel(QStringLiteral("委托单位"), head), 0, 2);
+    hg->addWidget(TxtWTDWMC, 0, 3, 1, 3);
+    hg->addWidget(LblKHRQ, 0, 6);
+    hg->addWidget(TxtKHRQ, 0, 7);
+    hg->addWidget(new QLabel(QStringLiteral("委托编号"), head), 1, 0);
+    hg->addWidget(TxtWTBH, 1, 1);
+    hg->addWidget(new QLabel(QStringLiteral("航班号"), head), 1, 2);
+    hg->addWidget(TxtHB, 1, 3);
+    hg->addWidget(new QLabel(QStringLiteral("航空公司"), head), 1, 4);
+    hg->addWidget(TxtKHGSMC, 1, 5, 1, 3);
+    outer->addWidget(head);
+
+    // The document and the job's list.
+    auto *detail = new QGroupBox(QStringLiteral("文件详情"), this);
+    auto *dl = new QVBoxLayout(detail);
+    auto *dg = new QHBoxLayout;
+    CboCardTypeName = new QComboBox(detail);
+    CboCardTypeName->setObjectName(QStringLiteral("CboCardTypeName"));
+    TXTSSGS = docBox(detail, "TXTSSGS", 255);
+    TXTSSGSID = docBox(detail, "TXTSSGSID", 0);
+    TXTSSGSID->setMaximumWidth(80);
+    auto *cmd5 = new QToolButton(detail);
+    cmd5->setObjectName(QStringLiteral("Cmd5"));
+    cmd5->setText(QStringLiteral("…"));
+    TxtFileNo = docBox(detail, "TxtFileNo", 50);
+    dg->addWidget(new QLabel(QStringLiteral("文件类型"), detail));
+    dg->addWidget(CboCardTypeName, 1);
+    dg->addWidget(new QLabel(QStringLiteral("所属公司"), detail));
+    dg->addWidget(TXTSSGSID);
+    dg->addWidget(TXTSSGS, 2);
+    dg->addWidget(cmd5);
+    dg->addWidget(new QLabel(QStringLiteral("文件编号"), detail));
+    dg->addWidget(TxtFileNo, 1);
+    dl->addLayout(dg);
+    fpSpread1 = new spread::SpreadGrid(detail);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fpSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dl->addWidget(fpSpread1);
+    outer->addWidget(detail, 1);
+    auto *ssgs = new basedata::clsActorOperatorNew(this);
+    ssgs->strType = 1;
+    ssgs->bind(TXTSSGSID, TXTSSGS, cmd5);
+
+    const StageLayout stageDefs[4] = {
+        {"接收", "CheckJS", "FramJS", "CboJS", "DTPJSDate", "TxtJSJBR", "TxtSCF", "TxtSCFID", "Cmd1", nullptr, "TxtJSBZ",
+         "CmdJSBZ", "从", {QStringLiteral("未接收"), QStringLiteral("已接收")},
+         {QStringLiteral("JS"), QStringLiteral("JSState"), QStringLiteral("JSDate"), QStringLiteral("JSJBR"),
+          QStringLiteral("SCF"), QString(), QStringLiteral("JSBZ")}},
+        {"送出", "CheckSC", "FramSC", "CboSC", "DTPSCDATE", "TxtSCJBR", "TxtJSF", "TxtJSFID", "Cmd2", nullptr, "TxtSCBZ",
+         "CmdSCBZ", "送出至", {QStringLiteral("未送出"), QStringLiteral("已送出")},
+         {QStringLiteral("SC"), QStringLiteral("SCState"), QStringLiteral("SCDate"), QStringLiteral("SCJBR"),
+          QStringLiteral("JSF"), QString(), QStringLiteral("SCBZ")}},
+        {"退回", "CheckTH", "FramTH", "CboTH", "DTPTHDATE", "TxtTHJBR", "TxtTHF", "TxtTHFID", "Cmd3", "TxtTHCKH",
+         "TxtTHBZ", "CmdTHBZ", "从", {QStringLiteral("未退回"), QStringLiteral("已退回")},
+         {QStringLiteral("TH"), QStringLiteral("THState"), QStringLiteral("THDate"), QStringLiteral("THJBR"),
+          QStringLiteral("THF"), QStringLiteral("THCKH"), QStringLiteral("THBZ")}},
+        {"退还", "CheckBack", "FramBACK", "CboBack", "DTPBackDate", "TxtBackJBR", "TxtBackF", "TxtBackFID", "Cmd4",
+         "TxtBackCKH", "TxtBackBZ", "CmdBackBZ", "退还至", {QStringLiteral("未退还"), QStringLiteral("已退还")},
+         {QStringLiteral("Back"), QStringLiteral("BackState"), QStringLiteral("BackDate"), QStringLiteral("BackJBR"),
+          QStringLiteral("BackF"), QStringLiteral("BackCKH"), QStringLiteral("BackBZ")}},
+    };
+    auto *stageRow = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i)
+        stageRow->addWidget(buildStage(i, stageDefs[i]), 1);
+    outer->addLayout(stageRow);
+
+    connect(CmdNew, &QAction::triggered, this, [this] { NewDocument(); });
+    connect(CmdOK, &QAction::triggered, this, [this] { SaveDocument(); });
+    connect(CmdDel, &QAction::triggered, this, [this] { DeleteDocument(); });
+    connect(CmdTP, &QAction::triggered, this, [this] { OpenImage(); });
+    connect(tGet, &QAction::triggered, this, [] {
+        ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information, kDocTitle);
+    });
+    connect(CmdExit, &QAction::triggered, this, [this] { reject(); });
+    connect(TxtGZH, &QLineEdit::textChanged, this, [this] {
+        if (m_loaded && !m_filling)
+            JobNumberChanged();
+    });
+    connect(fpSpread1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        const int row = i.row() + 1;
+        const int col = fpSpread1->columnOfField(QStringLiteral("编号"));
+        if (col < 1 || row > fpSpread1->MaxRows())
+            return;
+        IsNew = false;
+        SCode = fpSpread1->GetText(col, row).trimmed();
+        LoadDocumentRecord(SCode);
+    });
+    connect(fpSpread1, &spread::SpreadGrid::HeaderClick, this, [this](int col) {
+        if (col >= 1)
+            fpSpread1->sortRows(col, true);
+    });
+    connect(fpSpread1, &spread::SpreadGrid::ColWidthChange, this,
+            [this](int col) { grid::SaveColumnWidth(fpSpread1, col, QStringLiteral("00060010")); });
+}
+
+QWidget *FrmFileManager::buildStage(int i, const StageLayout &def)
+{
+    Stage &s = stages[i];
+    for (int c = 0; c < 7; ++c)
+        s.cols[c] = def.cols[c];
+    auto *box = new QWidget(this);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    s.check = new QCheckBox(QString::fromUtf8(def.caption), box);
+    s.check->setObjectName(QLatin1String(def.check));
+    v->addWidget(s.check);
+    s.frame = new QGroupBox(box);
+    s.frame->setObjectName(QLatin1String(def.frame));
+    auto *g = new QGridLayout(s.frame);
+    int r = 0;
+    s.state = new QComboBox(s.frame);
+    s.state->setObjectName(QLatin1String(def.state));
+    s.state->addItems(def.states);
+    g->addWidget(new QLabel(QStringLiteral("状态"), s.frame), r, 0);
+    g->addWidget(s.state, r++, 1, 1, 2);
+    s.date = new QDateTimeEdit(s.frame);
+    s.date->setObjectName(QLatin1String(def.date));
+    s.date->setDisplayFormat(kTimeFormat);
+    s.date->setCalendarPopup(true);
+    s.dateLabel = new QLabel(QStringLiteral("时间"), s.frame);
+    g->addWidget(s.dateLabel, r, 0);
+    g->addWidget(s.date, r++, 1, 1, 2);
+    s.handler = docBox(s.frame, def.handler, 255);
+    s.handlerLabel = new QLabel(QStringLiteral("经办人"), s.frame);
+    g->addWidget(s.handlerLabel, r, 0);
+    g->addWidget(s.handler, r++, 1, 1, 2);
+    s.partyCode = docBox(s.frame, def.partyId, 0);
+    s.partyCode->setMaximumWidth(70);
+    s.party = docBox(s.frame, def.party, 255);
+    auto *pb = new QToolButton(s.frame);
+    pb->setObjectName(QLatin1String(def.partyButton));
+    pb->setText(QStringLiteral("…"));
+    auto *ph = new QHBoxLayout;
+    ph->addWidget(s.partyCode);
+    ph->addWidget(s.party, 1);
+    ph->addWidget(pb);
+    g->addWidget(new QLabel(QString::fromUtf8(def.partyLabel), s.frame), r, 0);
+    g->addLayout(ph, r++, 1, 1, 2);
+    auto *binder = new basedata::clsActorOperatorNew(this);
+    binder->strType = 1;
+    binder->bind(s.partyCode, s.party, pb);
+    if (def.reference) {
+        s.reference = docBox(s.frame, def.reference, 255);
+        g->addWidget(new QLabel(QStringLiteral("参考号"), s.frame), r, 0);
+        g->addWidget(s.reference, r++, 1, 1, 2);
+    }
+    s.remark = docBox(s.frame, def.remark, 255);
+    auto *rb = new QToolButton(s.frame);
+    rb->setObjectName(QLatin1String(def.remarkButton));
+    rb->setText(QStringLiteral("…"));
+    g->addWidget(new QLabel(QStringLiteral("备注"), s.frame), r, 0);
+    g->addWidget(s.remark, r, 1);
+    g->addWidget(rb, r++, 2);
+    g->setRowStretch(r, 1);
+    v->addWidget(s.frame, 1);
+
+    connect(s.check, &QCheckBox::toggled, this, [&s](bool on) { s.frame->setVisible(on); });
+    connect(s.state, &QComboBox::activated, this, [this, i](int) { stateChosen(i, true); });
+    connect(rb, &QToolButton::clicked, this, [this, &s] {
+        QString t = s.remark->text();
+        if (basedata::FrmBZ::edit(t, this))
+            s.remark->setText(t);
+    });
+    return box;
+}
+
+void FrmFileManager::stateChosen(int i, bool byUser)
+{
+    Stage &s = stages[i];
+    const bool done = s.state->currentIndex() == 1;
+    for (QWidget *w : {static_cast<QWidget *>(s.date), static_cast<QWidget *>(s.dateLabel),
+                       static_cast<QWidget *>(s.handler), static_cast<QWidget *>(s.handlerLabel)})
+        w->setVisible(done);
+    if (done && byUser) {
+        s.handler->setText(core::CurrentUserName);
+        s.date->setDateTime(QDateTime::currentDateTime());
+    }
+}
+
+void FrmFileManager::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    core::InitFormLook(this);
+    if (!windowTitle().contains(QStringLiteral("【")))
+        setWindowTitle(windowTitle() + QStringLiteral("【") + TxtGZH->text().trimmed() + QStringLiteral("】"));
+    RefreshRights();
+    QDialog::showEvent(event);
+}
+
+void FrmFileManager::RefreshRights()
+{
+    const bool may = core::HasCmdRight(QStringLiteral("00060005"), QStringLiteral("N"), TxtGZH->text().trimmed());
+    CmdNew->setEnabled(may);
+    CmdOK->setEnabled(may);
+    CmdDel->setEnabled(may);
+}
+
+void FrmFileManager::LoadForm()
+{
+    m_loaded = true;
+    CboCardTypeName->clear();
+    auto rs = core::Db().query(QStringLiteral("SELECT codeid, codevalue FROM inf_standardcodedetail "
+                                              "WHERE yx = 1 AND codetype = 'Cardtype' ORDER BY appendvalue, codeid"));
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+    } else {
+        for (; !rs->eof(); rs->moveNext())
+            CboCardTypeName->addItem(rs->text(QStringLiteral("codevalue")).trimmed(), rs->text(QStringLiteral("codeid")));
+        if (CboCardTypeName->count() > 0)
+            CboCardTypeName->setCurrentIndex(0);
+    }
+    grid::SetupSpreadColumns(QStringLiteral("00060010"), fpSpread1, 0, true, true);
+    m_filling = true;
+    TxtGZH->setText(SJobCode);
+    m_filling = false;
+    JobNumberChanged();
+    ClearDocumentFields();
+    TXTSSGS->setText(TxtWTDWMC->text());
+    if (!IsNew && !SCode.trimmed().isEmpty())
+        LoadDocumentRecord(SCode);
+    TxtGZH->setReadOnly(toFrm);
+}
+
+void FrmFileManager::JobNumberChanged()
+{
+    for (auto *e : {TxtWTDWMC, TxtKHRQ, TxtWTBH, TxtHB, TxtKHGSMC})
+        e->clear();
+    const QString job = TxtGZH->text().trimmed();
+    const QString type = core::LookupValue(QStringLiteral("A_GZZB"), QStringLiteral("YWLSH"), QStringLiteral("YWLX"), job);
+    if (type == u"空运出口") {
+        stype = 0;
+        LblKHRQ->setText(QStringLiteral("开航日期"));
+    } else if (type == u"空运进口") {
+        stype = 1;
+        LblKHRQ->setText(QStringLiteral("到港日期"));
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT wtbh, wtdwmc, hc, hb, hkgsmc, khrq, yjddrq FROM a_wtjh2 WHERE ywlsh = ?"),
+                               {job});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+    } else if (!rs->eof()) {
+        TxtWTBH->setText(rs->text(QStringLiteral("wtbh")));
+        TxtWTDWMC->setText(rs->text(QStringLiteral("wtdwmc")));
+        TxtHB->setText(rs->text(QStringLiteral("hb")));
+        TxtKHGSMC->setText(rs->text(QStringLiteral("hkgsmc")));
+        const QVariant d = rs->value(stype == 1 ? QStringLiteral("yjddrq") : QStringLiteral("khrq"));
+        TxtKHRQ->setText(d.isNull() ? QString() : d.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        LblKHRQ->setText(stype == 1 ? QStringLiteral("到港日期") : QStringLiteral("开航日期"));
+    }
+    FillsPREAD();
+}
+
+bool FrmFileManager::FillsPREAD()
+{
+    auto rs = core::Db().query(
+        QStringLiteral(
+            "SELECT code AS 编号, filestate AS 文件状态, cardtypename AS 文件类型, ssgs AS 所属公司, fileno AS 文件编号, "
+            "CASE WHEN js = 1 THEN '√' ELSE '' END AS 是否接收, jsstate AS 接收状态, "
+            "to_char(jsdate, 'YYYY-MM-DD HH24:MI:SS') AS 接收日期, scf AS 送出人, jsbz AS 接收备注, "
+            "CASE WHEN sc = 1 THEN '√' ELSE '' END AS 是否送出, scstate AS 送出状态, "
+            "to_char(scdate, 'YYYY-MM-DD HH24:MI:SS') AS 送出日期, jsf AS 接收方, scbz AS 送出备注, "
+            "CASE WHEN th = 1 THEN '√' ELSE '' END AS 是否退回, thstate AS 退回状态, "
+            "to_char(thdate, 'YYYY-MM-DD HH24:MI:SS') AS 退回日期, thf AS 退回方, thbz AS 退回备注, "
+            "CASE WHEN back = 1 THEN '√' ELSE '' END AS 是否退还, backstate AS 退还状态, "
+            "to_char(backdate, 'YYYY-MM-DD HH24:MI:SS') AS 退还日期, backf AS 退还方, backbz AS 退还备注 "
+            "FROM bus_filemanager WHERE jobcode = ? ORDER BY cardtype, code"),
+        {TxtGZH->text().trimmed()});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kDocTitle);
+        return false;
+    }
+    fpSpread1->setMaxRows(0);
+    grid::FillSpreadFromRecordset(&*rs, fpSpread1, 0);
+    return true;
+}
+
+bool FrmFileManager::takeSnapshots(const QString &code)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT * FROM bus_filemanager WHERE code = ?"), {code});
+    if (!rs) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    if (rs->eof())
+        return false;
+    const auto kinds = core::TableColumns::load(db, QStringLiteral("bus_filemanager"));
+    m_old = {};
+    if (!core::SnapshotRecord(m_old, *rs, kinds ? &*kinds : nullptr))
+        return false;
+    // Times compare as the window writes them.
+    for (const Stage &s : stages) {
+        const QVariant d = rs->value(s.cols[2].toLower());
+        m_old.setValue(s.cols[2], d.isNull() ? QString() : d.toDateTime().toString(kTimeFormat));
+    }
+    for (const char *c : {"khrq", "dgrq"}) {
+        const QVariant d = rs->value(QLatin1String(c));
+        m_old.setValue(QLatin1String(c), d.isNull() ? QString() : d.toDateTime().toString(kTimeFormat));
+    }
+    m_new = m_old;
+    m_hasRow = true;
+    return true;
+}
+
+bool FrmFileManager::LoadDocumentRecord(const QString &code)
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM bus_filemanager WHERE code = ?"), {code});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    if (rs->eof())
+        return false;
+    if (!takeSnapshots(code))
+        return false;
+    const int idx = CboCardTypeName->findData(rs->text(QStringLiteral("cardtype")).trimmed());
+    CboCardTypeName->setCurrentIndex(rs->isNull(QStringLiteral("cardtype")) ? -1 : idx);
+    TxtFileNo->setText(rs->text(QStringLiteral("fileno")).trimmed());
+    TXTSSGS->setText(rs->text(QStringLiteral("ssgs")).trimmed());
+    for (int i = 0; i < 4; ++i) {
+        Stage &s = stages[i];
+        const bool on = rs->value(s.cols[0].toLower()).toInt() == 1;
+        s.check->setChecked(on);
+        s.frame->setVisible(on);
+        const QString st = rs->text(s.cols[1].toLower()).trimmed();
+        s.state->setCurrentIndex(st.isEmpty() || st == s.state->itemText(0) ? 0 : 1);
+        stateChosen(i, false);
+        const QVariant d = rs->value(s.cols[2].toLower());
+        s.date->setDateTime(d.isNull() ? QDateTime::currentDateTime() : d.toDateTime());
+        s.handler->setText(rs->text(s.cols[3].toLower()).trimmed());
+        s.party->setText(rs->text(s.cols[4].toLower()).trimmed());
+        if (s.reference)
+            s.reference->setText(rs->text(s.cols[5].toLower()).trimmed());
+        s.remark->setText(rs->text(s.cols[6].toLower()).trimmed());
+    }
+    return true;
+}
+
+std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
+{
+    if (!m_hasRow)
+        return false;
+    const QString job = TxtGZH->text().trimmed();
+    m_new.setValue(QStringLiteral("JobCode"), job);
+    m_new.setValue(QStringLiteral("CardTypeName"), CboCardTypeName->currentText());
+    m_new.setValue(QStringLiteral("CardType"),
+                   CboCardTypeName->currentIndex() < 0 ? QString() : CboCardTypeName->currentData().toString());
+    m_new.setValue(QStringLiteral("SSGS"), TXTSSGS->text().trimmed());
+    m_new.setValue(QStringLiteral("FileNo"), TxtFileNo->text().trimmed());
+    for (const Stage &s : stages) {
+        const bool on = s.check->isChecked();
+        const bool done = s.state->currentIndex() == 1;
+        m_new.setValue(s.cols[0], on ? QStringLiteral("1") : QStringLiteral("0"));
+        m_new.setValue(s.cols[1], on ? s.state->currentText() : QString());
+        m_new.setValue(s.cols[2], on && done ? s.date->dateTime().toString(kTimeFormat) : QString());
+        m_new.setValue(s.cols[3], on && done ? s.handler->text().trimmed() : QString());
+        m_new.setValue(s.cols[4], on ? s.party->text().trimmed() : QString());
+        if (s.reference)
+            m_new.setValue(s.cols[5], on ? s.reference->text().trimmed() : QString());
+        m_new.setValue(s.cols[6], on ? s.remark->text().trimmed() : QString());
+    }
+    m_new.setValue(QStringLiteral("WTDWMC"), TxtWTDWMC->text().trimmed());
+    m_new.setValue(QStringLiteral("WTBH"), TxtWTBH->text().trimmed());
+    m_new.setValue(QStringLiteral("HB"), TxtHB->text().trimmed());
+    m_new.setValue(QStringLiteral("HKGSMC"), TxtKHGSMC->text().trimmed());
+    if (stype == 0) {
+        auto rs = core::Db().query(QStringLiteral("SELECT khrq, yjddrq FROM a_wtjh2 WHERE ywlsh = ?"), {job});
+        if (!rs) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kDocTitle);
+            return std::nullopt;
+        }
+        const auto when = [&](const char *c) {
+            if (rs->eof())
+                return QString();
+            const QVariant v = rs->value(QLatin1String(c));
+            return v.isNull() ? QString() : v.toDateTime().toString(kTimeFormat);
+        };
+        m_new.setValue(QStringLiteral("KHRQ"), when("khrq"));
+        m_new.setValue(QStringLiteral("DGRQ"), when("yjddrq"));
+    }
+    const auto st = core::BuildUpdateStatement(QStringLiteral("bus_filemanager"), m_old, m_new, QStringLiteral("code"),
+                                               SCode.trimmed());
+    if (!st) {
+        ui::showMessage(QStringLiteral("无法生成文件的更新语句！"), ui::Icon::Warning, kDocTitle);
+        return std::nullopt;
+    }
+    if (st->sql.isEmpty())
+        return false;
+    if (apply) {
+        if (!core::Db().execute(st->sql, st->values)) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kDocTitle);
+            return std::nullopt;
+        }
+        core::CopyChangedValues(m_old, m_new);
+    }
+    return true;
+}
+
+bool FrmFileManager::UpdateFileState(const QString &code)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT js, jsdate, sc, scdate, th, thdate, back, backdate FROM bus_filemanager "
+                                      "WHERE code = ?"),
+                       {code});
+    if (!rs) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, kDocTitle);
+        return false;
+    }
+    if (rs->eof())
+        return true;
+    DocumentStage st[4];
+    const char *cols[4][2] = {{"js", "jsdate"}, {"sc", "scdate"}, {"th", "thdate"}, {"back", "backdate"}};
+    for (int i = 0; i < 4; ++i) {
+        st[i].on = rs->value(QLatin1String(cols[i][0])).toInt() == 1;
+        st[i].dated = !rs->isNull(QLatin1String(cols[i][1]));
+    }
+    if (!db.execute(QStringLiteral("UPDATE bus_filemanager SET filestate = ? WHERE code = ?"),
+                    {DeriveFileState(st), code})) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, kDocTitle);
+        return false;
+    }
+    return true;
+}
+
+bool FrmFileManager::SaveDocument()
+{
+    const QString job = TxtGZH->text().trimmed();
+    if (job.isEmpty()) {
+        ui::showMessage(QStringLiteral("请录入该文件的工作号"), ui::Icon::Warning, QString());
+        return false;
+    }
+    auto &db = core::Db();
+    const QVariant found = db.scalar(QStringLiteral("SELECT 1 FROM a_wtjh2 WHERE ywlsh = ?"), {job});
+    if (db.lastError().isError()) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    if (found.isNull()) {
+        ui::showMessage(QStringLiteral("录入的工作号不存在，请录入有效的工作号！"), ui::Icon::Warning, QString());
+        return false;
+    }
+    if (!IsNew && (SCode.trimmed().isEmpty() || !m_hasRow)) {
+        ui::showMessage(QStringLiteral("请先增加或选择一个文件，再保存！"), ui::Icon::Warning, QString());
+        return false;
+    }
+    QString code = SCode.trimmed();
+    if (IsNew) {
+        code = core::GetAutoID(QStringLiteral("WJGLCode"));
+        if (code.isEmpty())
+            return false; // the draw has said why
+    }
+    // One document, one transaction: a failed step leaves the row as it was.
+    db::Transaction tx(db);
+    if (!tx.started()) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    const bool wasNew = IsNew;
+    const auto oldSnap = m_old;
+    const bool hadRow = m_hasRow;
+    auto fail = [&](bool reported) {
+        if (!reported)
+            ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+        m_old = oldSnap;
+        m_hasRow = hadRow;
+        return false;
+    };
+    if (wasNew) {
+        if (!db.execute(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode, js, sc, th, back, yx) "
+                                       "VALUES (?, ?, 0, 0, 0, 0, 1)"),
+                        {code, job}))
+            return fail(false);
+        SCode = code;
+        if (!takeSnapshots(code)) {
+            SCode.clear();
+            return fail(true);
+        }
+    }
+    const auto changed = SaveDocumentChanges(true);
+    if (!changed || !UpdateFileState(code)) {
+        if (wasNew)
+            SCode.clear();
+        return fail(true);
+    }
+    if (!db.execute(QStringLiteral("UPDATE bus_filemanager SET wtdwmc = ?, wtbh = ? WHERE code = ?"),
+                    {TxtWTDWMC->text(), TxtWTBH->text(), code})
+        || !tx.commit()) {
+        if (wasNew)
+            SCode.clear();
+        return fail(false);
+    }
+    IsNew = false;
+    FillsPREAD();
+    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+    return true;
+}
+
+bool FrmFileManager::DeleteDocument()
+{
+    if (ui::showMessage(QStringLiteral("确实要删除该文件类型吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    if (!core::Db().execute(QStringLiteral("DELETE FROM bus_filemanager WHERE code = ?"), {SCode.trimmed()})) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kDocTitle);
+        return false;
+    }
+    ClearDocumentFields();
+    m_hasRow = false;
+    FillsPREAD();
+    return true;
+}
+
+void FrmFileManager::ClearDocumentFields()
+{
+    TxtFileNo->clear();
+    TXTSSGS->clear();
+    TXTSSGSID->clear();
+    for (int i = 0; i < 4; ++i) {
+        Stage &s = stages[i];
+        s.check->setChecked(false);
+        s.state->setCurrentIndex(0);
+        stateChosen(i, false);
+        s.party->clear();
+        s.partyCode->clear();
+        s.handler->clear();
+        if (s.reference)
+            s.reference->clear();
+        s.remark->clear();
+        s.frame->setVisible(false);
+    }
+}
+
+void FrmFileManager::NewDocument()
+{
+    IsNew = true;
+    ClearDocumentFields();
+    TXTSSGS->setText(TxtWTDWMC->text());
+}
+
+void FrmFileManager::OpenImage()
+{
+    const int row = fpSpread1->ActiveRow();
+    if (row < 1 || row > fpSpread1->MaxRows())
+        return;
+    const int codeCol = fpSpread1->columnOfField(QStringLiteral("编号"));
+    const int typeCol = fpSpread1->columnOfField(QStringLiteral("文件类型"));
+    const QString code = codeCol > 0 ? fpSpread1->GetText(codeCol, row).trimmed() : QString();
+    const QString job = TxtGZH->text().trimmed();
+    if (code.isEmpty() || job.isEmpty())
+        return;
+    FrmImage1 w(this);
+    w.SCode = code;
+    w.SWJLX = typeCol > 0 ? fpSpread1->GetText(typeCol, row).trimmed() : QString();
+    w.SJobCode = job;
+    ui::runModal(w);
+}
+
+void FrmFileManager::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::AltModifier) {
+        QAction *a = nullptr;
+        switch (event->key()) {
+        case Qt::Key_A: a = CmdNew; break;
+        case Qt::Key_O: a = CmdOK; break;
+        case Qt::Key_D: a = CmdDel; break;
+        case Qt::Key_G: a = tGet; break;
+        case Qt::Key_X: a = CmdExit; break;
+        default: break;
+        }
+        if (a) {
+            if (a->isEnabled())
+                a->trigger();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void OpenJobDocuments(QWidget *parent, const QString &jobNo, const QString &typeText)
+{
+    FrmFileManager w(parent);
+    const QString type = typeText.trimmed();
+    if (type == u"空运出口") {
+        w.BustID = QStringLiteral("00010020");
+        w.stype = 0;
+    } else if (type == u"空运进口") {
+        w.BustID = QStringLiteral("00080005");
+        w.stype = 1;
+    }
+    w.SJobCode = jobNo;
+    ui::runModal(w);
+}
+
+} // namespace vt::jobsatellites

@@ -1,0 +1,296 @@
+#include "client/jobsatellites/FrmGZHSM.h"
+
+#include "client/basedata/FrmBZ.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Numbering.h"
+#include "client/grid/GridExport.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vt::jobsatellites {
+
+namespace {
+const QString kExitQuestion = QStringLiteral("系统提示：确实要退出该模块吗？");
+
+bool askExit()
+{
+    return ui::showMessage(kExitQuestion, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+} // namespace
+
+QString FrmGZHSM::serviceName(const QString &code)
+{
+    const QString c = code.trimmed().toUpper();
+    if (c == u"ZH")
+        return QStringLiteral("综合");
+    if (c == u"KF")
+        return QStringLiteral("客服");
+    if (c == u"TD")
+        return QStringLiteral("提单");
+    if (c == u"JS")
+        return QStringLiteral("结算");
+    return QString();
+}
+
+FrmGZHSM::FrmGZHSM(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmGZHSM"));
+    setWindowTitle(QStringLiteral("工作号说明"));
+    resize(760, 440);
+    auto *outer = new QVBoxLayout(this);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    CmdNew = Toolbar1->addAction(QStringLiteral("新增(&A)"));
+    CmdNew->setObjectName(QStringLiteral("CmdNew"));
+    CmdDel = Toolbar1->addAction(QStringLiteral("作废(&D)"));
+    CmdDel->setObjectName(QStringLiteral("CmdDel"));
+    CmmdExp = Toolbar1->addAction(QStringLiteral("导出(&E)"));
+    CmmdExp->setObjectName(QStringLiteral("CmmdExp"));
+    CmdExit = Toolbar1->addAction(QStringLiteral("关闭(&X)"));
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    outer->addWidget(Toolbar1);
+
+    auto *frame = new QGroupBox(QStringLiteral("说明"), this);
+    auto *fl = new QVBoxLayout(frame);
+    auto *head = new QHBoxLayout;
+    Text1 = new QLineEdit(frame);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text2 = new QLineEdit(frame);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setReadOnly(true);
+    for (auto *t : {Text1, Text2})
+        t->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
+    head->addWidget(new QLabel(QStringLiteral("工作号"), frame));
+    head->addWidget(Text1);
+    head->addWidget(new QLabel(QStringLiteral("委托单位"), frame));
+    head->addWidget(Text2, 2);
+    fl->addLayout(head);
+    fpSpread1 = new spread::SpreadGrid(frame);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fpSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fl->addWidget(fpSpread1);
+    outer->addWidget(frame);
+
+    connect(CmdNew, &QAction::triggered, this, [this] { NewNote(); });
+    connect(CmdDel, &QAction::triggered, this, [this] { VoidNote(); });
+    connect(CmmdExp, &QAction::triggered, this, [this] { ExportNotes(); });
+    connect(CmdExit, &QAction::triggered, this, [this] { reject(); });
+    connect(fpSpread1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.column() == 3)
+            ShowNote(i.row() + 1);
+    });
+}
+
+void FrmGZHSM::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    core::InitFormLook(this);
+    if (!windowTitle().contains(QStringLiteral("【")))
+        setWindowTitle(windowTitle() + QStringLiteral("【") + SJobCode.trimmed() + QStringLiteral("】"));
+    QDialog::showEvent(event);
+}
+
+void FrmGZHSM::LoadForm()
+{
+    m_loaded = true;
+    Text1->setText(SJobCode);
+    Text2->setText(core::LookupValue(QStringLiteral("A_WTJH2"), QStringLiteral("YWLSH"), QStringLiteral("WTDWMC"),
+                                     SJobCode.trimmed()));
+    FillsPREAD();
+}
+
+bool FrmGZHSM::FillsPREAD()
+{
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT code, stype, bz, operter, to_char(operterdate, 'YYYY-MM-DD HH24:MI:SS') AS operterdate, yx "
+                       "FROM bus_gzhsm WHERE jobcode = ? "
+                       "AND stype NOT IN ('DCDYLY', 'CCDYLY', 'LYDYLY', 'BJDYLY', 'BGDYLY', 'TDDYLY') "
+                       "ORDER BY stype, operterdate"),
+        {SJobCode.trimmed()});
+    fpSpread1->setMaxRows(0);
+    fpSpread1->setMaxCols(5);
+    const QString heads[] = {QStringLiteral("序号"), QStringLiteral("服务类型"), QStringLiteral("说明内容"),
+                             QStringLiteral("录入人员"), QStringLiteral("录入日期")};
+    const double widths[] = {12, 10, 35, 10, 10};
+    for (int c = 1; c <= 5; ++c) {
+        fpSpread1->SetText(c, 0, heads[c - 1]);
+        fpSpread1->setColWidth(c, widths[c - 1]);
+    }
+    fpSpread1->setColHidden(1, true);
+    fpSpread1->setColAlignment(2, spread::HAlign::Center);
+    fpSpread1->setColAlignment(3, spread::HAlign::Left);
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
+        return false;
+    }
+    fpSpread1->setMaxRows(rs->recordCount());
+    int row = 0;
+    for (; !rs->eof(); rs->moveNext()) {
+        ++row;
+        fpSpread1->SetText(1, row, rs->text(QStringLiteral("code")));
+        fpSpread1->SetText(2, row, serviceName(rs->text(QStringLiteral("stype"))));
+        fpSpread1->SetText(3, row, rs->text(QStringLiteral("bz")));
+        fpSpread1->SetText(4, row, rs->text(QStringLiteral("operter")));
+        fpSpread1->SetText(5, row, rs->text(QStringLiteral("operterdate")));
+        const bool live = rs->value(QStringLiteral("yx")).toInt() == 1;
+        fpSpread1->setBlockForeColor(1, row, 5, row, live ? QColor(Qt::black) : spread::colorFromNumber(255));
+    }
+    return true;
+}
+
+void FrmGZHSM::NewNote()
+{
+    FrmYUSMLR w(this);
+    w.SJobCode = SJobCode.trimmed();
+    w.IsNew = true;
+    w.notes = this;
+    ui::runModal(w);
+}
+
+bool FrmGZHSM::VoidNote()
+{
+    const int row = fpSpread1->ActiveRow();
+    if (row < 1 || row > fpSpread1->MaxRows())
+        return false;
+    const QString code = fpSpread1->GetText(1, row).trimmed();
+    if (code.isEmpty())
+        return false;
+    if (fpSpread1->GetText(4, row).trimmed().compare(core::CurrentUserName.trimmed(), Qt::CaseInsensitive) != 0) {
+        ui::showMessage(QStringLiteral("当前工作号说明非用户自己录入！因此不能作废！"), ui::Icon::Warning, QString());
+        return false;
+    }
+    if (ui::showMessage(QStringLiteral("确实要作废该记录吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    if (!core::Db().execute(QStringLiteral("UPDATE bus_gzhsm SET yx = 0 WHERE code = ?"), {code})) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
+        return false;
+    }
+    FillsPREAD();
+    fpSpread1->setActiveCell(3, std::min(row, fpSpread1->MaxRows()));
+    return true;
+}
+
+void FrmGZHSM::ExportNotes() { grid::ExportSpreadToExcel(fpSpread1); }
+
+void FrmGZHSM::ShowNote(int row)
+{
+    if (row < 1 || row > fpSpread1->MaxRows())
+        return;
+    QString text = fpSpread1->GetText(3, row);
+    basedata::FrmBZ::edit(text, this); // read only: what comes back is not kept
+}
+
+void FrmGZHSM::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::AltModifier) {
+        switch (event->key()) {
+        case Qt::Key_A: CmdNew->trigger(); return;
+        case Qt::Key_D: CmdDel->trigger(); return;
+        case Qt::Key_E: CmmdExp->trigger(); return;
+        case Qt::Key_X: CmdExit->trigger(); return;
+        default: break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmGZHSM::done(int r)
+{
+    if (!askExit())
+        return;
+    QDialog::done(r);
+}
+
+FrmYUSMLR::FrmYUSMLR(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmYUSMLR"));
+    setWindowTitle(QStringLiteral("工作号说明录入"));
+    resize(480, 300);
+    auto *outer = new QVBoxLayout(this);
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    const std::pair<const char16_t *, const char16_t *> tabs[] = {
+        {u"综合", u"ZH"}, {u"客服", u"KF"}, {u"提单", u"TD"}, {u"结算", u"JS"}};
+    for (const auto &[caption, key] : tabs) {
+        const int i = TabStrip1->addTab(QString::fromUtf16(caption));
+        TabStrip1->setTabData(i, QString::fromUtf16(key));
+    }
+    outer->addWidget(TabStrip1);
+    outer->addWidget(new QLabel(QStringLiteral("说明内容"), this));
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    outer->addWidget(Text1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    CmdOK = new QPushButton(QStringLiteral("&1、确认"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdCancel = new QPushButton(QStringLiteral("&2、取消"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    buttons->addWidget(CmdOK);
+    buttons->addWidget(CmdCancel);
+    outer->addLayout(buttons);
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { Text1->clear(); });
+    connect(CmdOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+QString FrmYUSMLR::selectedService() const { return TabStrip1->tabData(TabStrip1->currentIndex()).toString(); }
+
+bool FrmYUSMLR::Confirm()
+{
+    const QString text = Text1->toPlainText();
+    if (SJobCode.trimmed().isEmpty() || text.isEmpty())
+        return false;
+    const QString code = core::GetAutoID(QStringLiteral("GZHSMCode"));
+    if (code.isEmpty())
+        return false; // the draw has shown why
+    // Notes are kept in capitals.
+    if (!core::Db().execute(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, yx) "
+                                           "VALUES (?, ?, ?, ?, ?, 1)"),
+                            {code, SJobCode.trimmed().toUpper(), selectedService(), text.toUpper(),
+                             core::CurrentUserName.toUpper()})) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    IsNew = false;
+    if (notes)
+        notes->FillsPREAD();
+    return true;
+}
+
+void FrmYUSMLR::done(int r)
+{
+    if (!askExit())
+        return;
+    QDialog::done(r);
+}
+
+void OpenJobNotes(QWidget *parent, const QString &jobNo)
+{
+    FrmGZHSM w(parent);
+    w.SJobCode = jobNo;
+    ui::runModal(w);
+}
+
+} // namespace vt::jobsatellites

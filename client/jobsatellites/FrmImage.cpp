@@ -1,0 +1,476 @@
+#include "client/jobsatellites/FrmImage.h"
+
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/jobsatellites/SatelliteRoutines.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace vt::jobsatellites {
+
+namespace {
+FileDialogHook g_fileDialogHook;
+
+QString askFileName(QWidget *parent, bool save, const QString &filter)
+{
+    if (g_fileDialogHook)
+        return g_fileDialogHook(parent, save, filter);
+    return save ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
+                : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+// The folder of the local copies ("TP.JPG" and the attachment preview).
+QString imageFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Shows bytes in the picture box; what is no picture is named as such.
+void showPicture(QLabel *box, const QByteArray &bytes)
+{
+    QPixmap pm;
+    if (!bytes.isEmpty() && pm.loadFromData(bytes)) {
+        box->setPixmap(pm);
+        box->resize(pm.size());
+    } else {
+        box->setPixmap(QPixmap());
+        box->setText(bytes.isEmpty() ? QString()
+                                     : QStringLiteral("该文件不是可显示的图片（%1 字节），可下载到本地后查看。")
+                                           .arg(bytes.size()));
+        box->adjustSize();
+    }
+}
+
+QScrollArea *pictureArea(QWidget *parent, QLabel *&picture)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("Picture1"));
+    area->setMinimumHeight(240);
+    picture = new QLabel(area);
+    picture->setObjectName(QStringLiteral("Picture2"));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(picture);
+    area->setWidgetResizable(false);
+    return area;
+}
+
+bool fileTooSmall(qint64 n)
+{
+    if (n > kSmallestStoredFile)
+        return false;
+    ui::showMessage(QStringLiteral("该文件过小（不超过50字节），不能保存！"), ui::Icon::Warning, QString());
+    return true;
+}
+} // namespace
+
+FileDialogHook setImageFileDialogHook(FileDialogHook hook)
+{
+    FileDialogHook old = std::move(g_fileDialogHook);
+    g_fileDialogHook = std::move(hook);
+    return old;
+}
+
+FrmImage1::FrmImage1(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmImage1"));
+    setWindowTitle(QStringLiteral("相关图象"));
+    resize(720, 560);
+    auto *outer = new QVBoxLayout(this);
+    auto *head = new QHBoxLayout;
+    TxtJobCode = new QLineEdit(this);
+    TxtJobCode->setObjectName(QStringLiteral("TxtJobCode"));
+    TxtJobCode->setReadOnly(true);
+    TxtWJLX = new QLineEdit(this);
+    TxtWJLX->setObjectName(QStringLiteral("TxtWJLX"));
+    TxtWJLX->setReadOnly(true);
+    head->addWidget(new QLabel(QStringLiteral("工作号："), this));
+    head->addWidget(TxtJobCode);
+    head->addWidget(new QLabel(QStringLiteral("文件类型"), this));
+    head->addWidget(TxtWJLX);
+    outer->addLayout(head);
+    auto *frame = new QGroupBox(QStringLiteral("预览"), this);
+    auto *fl = new QVBoxLayout(frame);
+    Picture1 = pictureArea(frame, Picture2);
+    fl->addWidget(Picture1);
+    outer->addWidget(frame, 1);
+    auto *paths = new QGridLayout;
+    txtPath = new QLineEdit(this);
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    CmdImage = new QPushButton(QStringLiteral("&B"), this);
+    CmdImage->setObjectName(QStringLiteral("CmdImage"));
+    txtPath1 = new QLineEdit(this);
+    txtPath1->setObjectName(QStringLiteral("txtPath1"));
+    Com = new QPushButton(QStringLiteral("&B"), this);
+    Com->setObjectName(QStringLiteral("Com"));
+    paths->addWidget(new QLabel(QStringLiteral("上传图片路径："), this), 0, 0);
+    paths->addWidget(txtPath, 0, 1);
+    paths->addWidget(CmdImage, 0, 2);
+    paths->addWidget(new QLabel(QStringLiteral("下载到本地"), this), 1, 0);
+    paths->addWidget(txtPath1, 1, 1);
+    paths->addWidget(Com, 1, 2);
+    outer->addLayout(paths);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Command3 = new QPushButton(QStringLiteral("&1、保存"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command1 = new QPushButton(QStringLiteral("&2、清除"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command5 = new QPushButton(QStringLiteral("&3、退出"), this);
+    Command5->setObjectName(QStringLiteral("Command5"));
+    for (auto *b : {Command3, Command1, Command5})
+        buttons->addWidget(b);
+    outer->addLayout(buttons);
+
+    connect(txtPath, &QLineEdit::textEdited, this, [this] { m_pathFromStore = false; });
+    connect(CmdImage, &QPushButton::clicked, this, [this] {
+        const QString f = askFileName(this, false, QStringLiteral("*.*"));
+        if (!f.isEmpty())
+            ChooseFile(f);
+    });
+    connect(Com, &QPushButton::clicked, this, [this] {
+        const QString f = askFileName(this, true, QStringLiteral("*.JPG"));
+        if (!f.isEmpty())
+            SaveCopyAs(f);
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] { SaveImage(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { ClearImage(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+void FrmImage1::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void FrmImage1::LoadForm()
+{
+    m_loaded = true;
+    txtPath1->setText(QDir(imageFolder()).filePath(QStringLiteral("TP.JPG")));
+    TxtWJLX->setText(SWJLX);
+    TxtJobCode->setText(SJobCode);
+    ShowStoredImage();
+}
+
+bool FrmImage1::ShowStoredImage()
+{
+    auto &db = core::Db();
+    const QString path = db.scalar(QStringLiteral("SELECT cslj FROM bus_gzhwj WHERE wjcode = ?"), {SCode}).toString();
+    QString reason;
+    const auto bytes = ReadBlob(this, QStringLiteral("SELECT length(wjmc) FROM bus_gzhwj WHERE wjcode = ?"),
+                                QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM bus_gzhwj WHERE wjcode = ?"),
+                                {SCode}, &reason);
+    if (!bytes) {
+        ui::showMessage(QStringLiteral("READ PICTURE ERR:") + reason, ui::Icon::None, QString());
+        return false;
+    }
+    if (bytes->isEmpty())
+        return false;
+    txtPath->setText(path);
+    m_pathFromStore = true;
+    if (!WriteFileChunked(this, txtPath1->text(), *bytes, &reason)) {
+        ui::showMessage(QStringLiteral("READ PICTURE ERR:") + reason, ui::Icon::None, QString());
+        return false;
+    }
+    showPicture(Picture2, *bytes);
+    return true;
+}
+
+void FrmImage1::ChooseFile(const QString &path)
+{
+    txtPath->setText(path);
+    m_pathFromStore = false;
+    QFile f(path);
+    if (f.size() > 64 * 1024 * 1024 || !f.open(QIODevice::ReadOnly)) {
+        showPicture(Picture2, QByteArray());
+        return;
+    }
+    showPicture(Picture2, f.readAll());
+}
+
+void FrmImage1::SaveCopyAs(const QString &path)
+{
+    txtPath1->setText(path + QStringLiteral(".JPG"));
+    ShowStoredImage();
+}
+
+bool FrmImage1::SaveImage()
+{
+    const QString path = txtPath->text().trimmed();
+    if (path.isEmpty())
+        return false;
+    if (m_pathFromStore) {
+        // Only the stored image's old path is shown: no new file was chosen.
+        ui::showMessage(QStringLiteral("没有选择新的图象文件，原有图象保持不变。"), ui::Icon::Information, QString());
+        return false;
+    }
+    QString reason;
+    const auto bytes = ReadFileChunked(this, path, &reason);
+    if (!bytes) {
+        ui::showMessage(reason, ui::Icon::Warning, QString());
+        return false;
+    }
+    if (fileTooSmall(bytes->size()))
+        return false;
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started() || !db.execute(QStringLiteral("DELETE FROM bus_gzhwj WHERE wjcode = ?"), {SCode})
+        || !db.execute(QStringLiteral("INSERT INTO bus_gzhwj (wjcode, cslj, wjmc) VALUES (?, ?, ?)"), {SCode, path, *bytes})
+        || !tx.commit()) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    m_pathFromStore = true;
+    ui::showMessage(QStringLiteral("该文件图象保存成功，请继续操作……"), ui::Icon::Warning, QString());
+    return true;
+}
+
+bool FrmImage1::ClearImage()
+{
+    if (ui::showMessage(QStringLiteral("确实要清除该文件图象吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    if (!core::Db().execute(QStringLiteral("DELETE FROM bus_gzhwj WHERE wjcode = ?"), {SCode})) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    showPicture(Picture2, QByteArray());
+    txtPath->clear();
+    m_pathFromStore = false;
+    ui::showMessage(QStringLiteral("该文件图象清除成功，请继续操作……"), ui::Icon::Warning, QString());
+    return true;
+}
+
+FrmImage::FrmImage(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmImage"));
+    setWindowTitle(QStringLiteral("工作号相关附件"));
+    resize(900, 620);
+    auto *outer = new QVBoxLayout(this);
+    Grid1 = new spread::SpreadGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    outer->addWidget(Grid1, 1);
+    auto *pathRow = new QHBoxLayout;
+    txtPath = new QLineEdit(this);
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    CmdBrowse = new QPushButton(QStringLiteral("&B"), this);
+    CmdBrowse->setObjectName(QStringLiteral("CmdImage"));
+    pathRow->addWidget(new QLabel(QStringLiteral("附件路径："), this));
+    pathRow->addWidget(txtPath, 1);
+    pathRow->addWidget(CmdBrowse);
+    outer->addLayout(pathRow);
+    Picture1 = pictureArea(this, Picture2);
+    outer->addWidget(Picture1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const QString captions[6] = {QStringLiteral("&0、添加"), QStringLiteral("&1、删除"), QStringLiteral("&2、作废与取消作废"),
+                                 QStringLiteral("&3、保存"), QStringLiteral("&4、预览"), QStringLiteral("&5、退出")};
+    QPushButton **buttonSlots[6] = {&Command0, &Command1, &Command2, &Command3, &Command4, &Command5};
+    for (int i = 0; i < 6; ++i) {
+        *buttonSlots[i] = new QPushButton(captions[i], this);
+        (*buttonSlots[i])->setObjectName(QStringLiteral("Command%1").arg(i));
+        buttons->addWidget(*buttonSlots[i]);
+    }
+    outer->addLayout(buttons);
+    connect(CmdBrowse, &QPushButton::clicked, this, [this] {
+        const QString f = askFileName(this, false, QStringLiteral("*.*"));
+        if (!f.isEmpty())
+            txtPath->setText(f);
+    });
+    connect(Command0, &QPushButton::clicked, this, [this] { AddRow(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { DeleteAttachment(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { ToggleVoid(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { SaveAttachment(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { PreviewAttachment(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+void FrmImage::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadForm();
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void FrmImage::LoadForm()
+{
+    m_loaded = true;
+    m_types.clear();
+    auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail "
+                                              "WHERE yx = 1 AND codetype = 'CardType' ORDER BY appendvalue, codeid"));
+    if (rs)
+        for (; !rs->eof(); rs->moveNext())
+            m_types << rs->text(QStringLiteral("codevalue")).trimmed();
+    FillGrid();
+}
+
+bool FrmImage::FillGrid()
+{
+    Grid1->setMaxRows(0);
+    Grid1->setMaxCols(7);
+    const QString heads[7] = {QStringLiteral("文件类型"), QStringLiteral("文件初始提交路径"), QStringLiteral("文件名称"),
+                              QStringLiteral("文件提交人员"), QStringLiteral("文件提交日期"), QStringLiteral("作废"),
+                              QStringLiteral("序号")};
+    const double widths[7] = {10, 30, 16, 10, 16, 5, 5};
+    for (int c = 1; c <= 7; ++c) {
+        Grid1->SetText(c, 0, heads[c - 1]);
+        Grid1->setColWidth(c, widths[c - 1]);
+        Grid1->setColLocked(c, c != 1);
+    }
+    Grid1->setColCellType(1, spread::CellType::ComboBox);
+    Grid1->setColComboItems(1, m_types);
+    Grid1->setColHidden(7, true);
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT wjlx, wjcspsth, length(wjmc) AS size, tjry, to_char(tjrq, 'YYYY-MM-DD HH24:MI:SS') AS tjrq, "
+                       "sc, xh FROM a_gzhfj WHERE ywlsh = ? ORDER BY xh"),
+        {SJobCode.trimmed()});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    for (; !rs->eof(); rs->moveNext()) {
+        const int row = Grid1->MaxRows() + 1;
+        Grid1->setMaxRows(row);
+        const QString path = rs->text(QStringLiteral("wjcspsth"));
+        Grid1->SetText(1, row, rs->text(QStringLiteral("wjlx")));
+        Grid1->SetText(2, row, path);
+        Grid1->SetText(3, row, QStringLiteral("%1（%2 字节）")
+                                   .arg(QFileInfo(path).fileName())
+                                   .arg(rs->value(QStringLiteral("size")).toLongLong()));
+        Grid1->SetText(4, row, rs->text(QStringLiteral("tjry")));
+        Grid1->SetText(5, row, rs->text(QStringLiteral("tjrq")));
+        Grid1->SetText(6, row, rs->value(QStringLiteral("sc")).toInt() == 1 ? QStringLiteral("√") : QString());
+        Grid1->SetText(7, row, rs->text(QStringLiteral("xh")));
+    }
+    return true;
+}
+
+void FrmImage::AddRow()
+{
+    const int row = Grid1->MaxRows() + 1;
+    Grid1->setMaxRows(row);
+    Grid1->setActiveCell(1, row);
+}
+
+bool FrmImage::DeleteAttachment()
+{
+    const int row = Grid1->ActiveRow();
+    if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
+        return false;
+    if (ui::showMessage(QStringLiteral("确实要删除该附件吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    if (!core::Db().execute(QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
+                            {SJobCode.trimmed(), Grid1->GetText(7, row).toInt()})) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    return FillGrid();
+}
+
+bool FrmImage::ToggleVoid()
+{
+    const int row = Grid1->ActiveRow();
+    if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
+        return false;
+    if (!core::Db().execute(QStringLiteral("UPDATE a_gzhfj SET sc = 1 - sc WHERE ywlsh = ? AND xh = ?"),
+                            {SJobCode.trimmed(), Grid1->GetText(7, row).toInt()})) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    return FillGrid();
+}
+
+bool FrmImage::SaveAttachment()
+{
+    const int row = Grid1->ActiveRow();
+    const QString path = txtPath->text().trimmed();
+    if (row < 1 || row > Grid1->MaxRows()) {
+        ui::showMessage(QStringLiteral("请先选择或添加一行附件！"), ui::Icon::Warning, QString());
+        return false;
+    }
+    const QString type = Grid1->GetText(1, row).trimmed();
+    if (type.isEmpty() || path.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择文件类型和附件文件！"), ui::Icon::Warning, QString());
+        return false;
+    }
+    QString reason;
+    const auto bytes = ReadFileChunked(this, path, &reason);
+    if (!bytes) {
+        ui::showMessage(reason, ui::Icon::Warning, QString());
+        return false;
+    }
+    if (fileTooSmall(bytes->size()))
+        return false;
+    const QString job = SJobCode.trimmed();
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    bool ok = tx.started();
+    if (ok && !Grid1->GetText(7, row).isEmpty())
+        ok = db.execute(QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"), {job, Grid1->GetText(7, row).toInt()});
+    if (ok)
+        ok = db.execute(QStringLiteral("INSERT INTO a_gzhfj (ywlsh, xh, wjlx, wjcspsth, wjmc, tjry, sc) "
+                                       "SELECT ?, COALESCE(MAX(xh), 0) + 1, ?, ?, ?, ?, 0 FROM a_gzhfj WHERE ywlsh = ?"),
+                        {job, type, path, *bytes, core::CurrentUserName, job});
+    if (ok)
+        ok = tx.commit();
+    if (!ok) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+        return false;
+    }
+    FillGrid();
+    ui::showMessage(QStringLiteral("该文件类型保存成功，请继续操作……"), ui::Icon::Warning, QString());
+    return true;
+}
+
+QString FrmImage::previewPath() const { return QDir(imageFolder()).filePath(QStringLiteral("FJ.TMP")); }
+
+bool FrmImage::PreviewAttachment()
+{
+    const int row = Grid1->ActiveRow();
+    if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
+        return false;
+    QString reason;
+    const QVariantList keys{SJobCode.trimmed(), Grid1->GetText(7, row).toInt()};
+    const auto bytes = ReadBlob(this, QStringLiteral("SELECT length(wjmc) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
+                                QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
+                                keys, &reason);
+    if (!bytes || !WriteFileChunked(this, previewPath(), bytes ? *bytes : QByteArray(), &reason)) {
+        ui::showMessage(QStringLiteral("READ PICTURE ERR:") + reason, ui::Icon::None, QString());
+        return false;
+    }
+    showPicture(Picture2, *bytes);
+    return true;
+}
+
+void OpenJobAttachments(QWidget *parent, const QString &jobNo)
+{
+    FrmImage w(parent);
+    w.SJobCode = jobNo;
+    ui::runModal(w);
+}
+
+} // namespace vt::jobsatellites

@@ -1,0 +1,105 @@
+#pragma once
+// The scan of one paper document (FrmImage1, table BUS_GZHWJ) and the
+// attachments of a whole job (FrmImage, table A_GZHFJ). Bytes are stored
+// whole in a binary column and read back byte for byte.
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::jobsatellites {
+
+// File dialogs of the two windows; tests replace them. Empty: cancelled.
+using FileDialogHook = std::function<QString(QWidget *parent, bool save, const QString &filter)>;
+FileDialogHook setImageFileDialogHook(FileDialogHook hook);
+
+class FrmImage1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmImage1(QWidget *parent = nullptr);
+
+    QString SCode;
+    QString SWJLX;
+    QString SJobCode;
+
+    void LoadForm();
+    // Writes the stored image to txtPath1 and shows it; false when none.
+    bool ShowStoredImage();
+    // "&B" beside txtPath: the file to store.
+    void ChooseFile(const QString &path);
+    // "&B" beside txtPath1: a copy of the stored image, ".JPG" appended.
+    void SaveCopyAs(const QString &path);
+    // "&1、保存": true when the file's bytes were stored.
+    bool SaveImage();
+    // "&2、清除".
+    bool ClearImage();
+
+    QLineEdit *TxtJobCode;
+    QLineEdit *TxtWJLX;
+    QScrollArea *Picture1;
+    QLabel *Picture2;
+    QLineEdit *txtPath;
+    QPushButton *CmdImage;
+    QLineEdit *txtPath1;
+    QPushButton *Com;
+    QPushButton *Command3;
+    QPushButton *Command1;
+    QPushButton *Command5;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_loaded = false;
+    bool m_pathFromStore = false; // txtPath shows where the stored image came from
+};
+
+class FrmImage : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmImage(QWidget *parent = nullptr);
+
+    QString SJobCode;
+
+    void LoadForm();
+    bool FillGrid();
+    void AddRow();
+    bool DeleteAttachment();
+    bool ToggleVoid();
+    // Stores the file of txtPath as the active row's attachment.
+    bool SaveAttachment();
+    // Writes the active row's bytes to the preview file and shows them.
+    bool PreviewAttachment();
+    // The preview file written by PreviewAttachment.
+    QString previewPath() const;
+
+    spread::SpreadGrid *Grid1;
+    QLineEdit *txtPath;
+    QPushButton *CmdBrowse;
+    QScrollArea *Picture1;
+    QLabel *Picture2;
+    QPushButton *Command0;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QPushButton *Command3;
+    QPushButton *Command4;
+    QPushButton *Command5;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_loaded = false;
+    QStringList m_types;
+};
+
+void OpenJobAttachments(QWidget *parent, const QString &jobNo);
+
+} // namespace vt::jobsatellites

@@ -1,0 +1,195 @@
+#include "client/jobsatellites/SatelliteRoutines.h"
+
+#include "client/core/LoginState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace vt::jobsatellites {
+
+namespace {
+qint64 g_progressThreshold = 1024 * 1024;
+constexpr qint64 kBlobSlice = 512 * 1024;
+
+// A progress dialog only for large moves; cancel ends the move.
+class MoveProgress {
+public:
+    MoveProgress(QWidget *parent, const QString &label, qint64 total)
+    {
+        if (total < g_progressThreshold)
+            return;
+        m_scale = total > 0x7fffffff ? 1024 : 1;
+        m_dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, int(total / m_scale), parent);
+        m_dialog->setWindowTitle(QStringLiteral("系统提示"));
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setMinimumDuration(300);
+    }
+    // False when the user cancelled.
+    bool step(qint64 done)
+    {
+        if (!m_dialog)
+            return true;
+        m_dialog->setValue(int(done / m_scale));
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    qint64 m_scale = 1;
+};
+} // namespace
+
+qint64 setBlobProgressThreshold(qint64 bytes)
+{
+    const qint64 old = g_progressThreshold;
+    g_progressThreshold = bytes;
+    return old;
+}
+
+QString FormatVolume(const Decimal &volume)
+{
+    QString t = volume.toString(4);
+    if (t.startsWith(QStringLiteral("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QStringLiteral("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
+std::optional<Decimal> LineVolume(const QString &length, const QString &width, const QString &height)
+{
+    Decimal product = Decimal::fromMantissa(1, 0);
+    for (const QString *s : {&length, &width, &height}) {
+        if (s->trimmed().isEmpty())
+            return Decimal::fromMantissa(0, 0);
+        const auto d = Decimal::parse(*s);
+        if (!d)
+            return std::nullopt;
+        product *= *d;
+    }
+    return product.divide(Decimal::fromMantissa(1000000, 0), 4, RoundingMode::HalfAwayFromZero);
+}
+
+QString DeriveFileState(const DocumentStage (&stages)[4])
+{
+    static const QString notYet[4] = {QStringLiteral("未接收"), QStringLiteral("未送出"), QStringLiteral("未退回"),
+                                      QStringLiteral("未退还")};
+    QString state;
+    for (int i = 0; i < 4; ++i) {
+        if (!stages[i].on)
+            continue;
+        if (!stages[i].dated)
+            return notYet[i];
+        state = QStringLiteral("已完成");
+    }
+    return state;
+}
+
+std::optional<QByteArray> ReadFileChunked(QWidget *parent, const QString &path, QString *reason)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *reason = f.errorString();
+        return std::nullopt;
+    }
+    const qint64 n = f.size();
+    QByteArray out;
+    out.reserve(n);
+    MoveProgress progress(parent, QStringLiteral("正在读取文件……"), n);
+    qint64 next = n % kFileChunk;
+    if (next == 0)
+        next = kFileChunk;
+    while (out.size() < n) {
+        const QByteArray chunk = f.read(std::min<qint64>(next, n - out.size()));
+        if (chunk.isEmpty()) {
+            *reason = f.errorString().isEmpty() ? QStringLiteral("文件读取不完整") : f.errorString();
+            return std::nullopt;
+        }
+        out.append(chunk);
+        next = kFileChunk;
+        if (!progress.step(out.size())) {
+            *reason = QStringLiteral("已取消");
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+bool WriteFileChunked(QWidget *parent, const QString &path, const QByteArray &bytes, QString *reason)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *reason = f.errorString();
+        return false;
+    }
+    const qint64 n = bytes.size();
+    MoveProgress progress(parent, QStringLiteral("正在写入文件……"), n);
+    qint64 pos = 0;
+    qint64 next = n % kFileChunk;
+    if (next == 0)
+        next = kFileChunk;
+    while (pos < n) {
+        const qint64 len = std::min<qint64>(next, n - pos);
+        if (f.write(bytes.constData() + pos, len) != len) {
+            *reason = f.errorString();
+            return false;
+        }
+        pos += len;
+        next = kFileChunk;
+        if (!progress.step(pos)) {
+            *reason = QStringLiteral("已取消");
+            return false;
+        }
+    }
+    if (!f.flush()) {
+        *reason = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> ReadBlob(QWidget *parent, const QString &lengthSql, const QString &sliceSql,
+                                   const QVariantList &keys, QString *reason)
+{
+    auto &db = core::Db();
+    auto rs = db.query(lengthSql, keys);
+    if (!rs) {
+        *reason = db.lastError().message;
+        return std::nullopt;
+    }
+    if (rs->eof())
+        return QByteArray();
+    const QVariant lenValue = rs->value(0);
+    if (lenValue.isNull())
+        return QByteArray();
+    const qint64 n = lenValue.toLongLong();
+    QByteArray out;
+    out.reserve(n);
+    MoveProgress progress(parent, QStringLiteral("正在读取附件……"), n);
+    while (out.size() < n) {
+        QVariantList params{qlonglong(out.size() + 1), qlonglong(std::min<qint64>(kBlobSlice, n - out.size()))};
+        params += keys;
+        const QVariant slice = db.scalar(sliceSql, params);
+        if (db.lastError().isError()) {
+            *reason = db.lastError().message;
+            return std::nullopt;
+        }
+        const QByteArray bytes = slice.toByteArray();
+        if (bytes.isEmpty()) {
+            *reason = QStringLiteral("附件读取不完整");
+            return std::nullopt;
+        }
+        out.append(bytes);
+        if (!progress.step(out.size())) {
+            *reason = QStringLiteral("已取消");
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+} // namespace vt::jobsatellites

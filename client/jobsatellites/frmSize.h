@@ -1,0 +1,68 @@
+#pragma once
+// The cargo dimension lines of an air job or the container counts of a sea
+// job. The opener sets txtYWLSH and CboYWLX and shows it modally.
+#include <QDialog>
+#include <QStringList>
+
+class QMenu;
+class QAction;
+class QPushButton;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::jobsatellites {
+
+class frmSize : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSize(QWidget *parent = nullptr);
+
+    QString txtYWLSH;
+    QString CboYWLX; // "空运" or "海运"
+
+    // Loads the grid of the job's kind; runs when first shown.
+    void LoadForm();
+    void SetupSizeGrids();
+    bool CmdLoad_A_CMZ(const QString &jobNo, spread::SpreadGrid *grid);
+    bool LoadContainerLines();
+    // False after the message about the first value that is no number.
+    bool CalcLineVolumes();
+    // The grid of the job's kind in one transaction; true when it was saved.
+    bool SaveSizes();
+
+    // The grid the row commands act on: 2 or 3, 0 for none.
+    int activeGrid = 0;
+    void AddRow();
+    void DeleteRow();
+
+    spread::SpreadGrid *Grid2;
+    spread::SpreadGrid *Grid3;
+    QPushButton *CmdSave;
+    QPushButton *CmdUnload;
+    QMenu *MenuZXConTainer;
+    QAction *menuCalc;
+
+    QStringList containerTypes() const { return m_containerTypes; }
+    static const QColor &refusedColor();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool isAir() const;
+    bool isSea() const;
+    bool saveDimensionLines();
+    bool saveContainerLines();
+    void paintRow(spread::SpreadGrid *grid, int row, const QColor &color);
+
+    bool m_loaded = false;
+    QStringList m_containerTypes;
+};
+
+// Opens the window modally for a job; typeText is the job's business type.
+void OpenSizeWindow(QWidget *parent, const QString &jobNo, const QString &typeText);
+
+} // namespace vt::jobsatellites

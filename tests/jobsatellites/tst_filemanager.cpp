@@ -1,0 +1,210 @@
+#include "client/jobsatellites/FrmFileManager.h"
+#include "client/jobsatellites/SatelliteRoutines.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace vt;
+using Stage = jobsatellites::DocumentStage;
+
+class TstFileManager : public QObject {
+    Q_OBJECT
+
+    static QString row(const QString &code)
+    {
+        return test::satValue(QStringLiteral("SELECT concat_ws('|', jobcode, cardtypename, fileno, js, jsstate, "
+                                             "to_char(jsdate, 'YYYY-MM-DD HH24:MI:SS'), jsjbr, sc, scstate, "
+                                             "coalesce(scdate::text, '-'), coalesce(jsf, '-'), filestate, wtdwmc, "
+                                             "to_char(khrq, 'YYYY-MM-DD')) "
+                                             "FROM bus_filemanager WHERE code = ?"),
+                              {code})
+            .toString();
+    }
+
+    static void openFor(jobsatellites::FrmFileManager &w, const QString &job)
+    {
+        w.SJobCode = job;
+        w.LoadForm();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::satSignIn());
+        QVERIFY(test::satJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("新建"), QDate(2026, 11, 20)));
+        QVERIFY(test::satJob(QStringLiteral("AE9"), QStringLiteral("空运出口"), QStringLiteral("已结束")));
+    }
+
+    void fileState_data()
+    {
+        QTest::addColumn<QList<int>>("flags"); // per stage: 0 off, 1 on without date, 2 on with date
+        QTest::addColumn<QString>("state");
+        QTest::newRow("no stage") << QList<int>{0, 0, 0, 0} << "";
+        QTest::newRow("received undated") << QList<int>{1, 0, 0, 0} << "未接收";
+        QTest::newRow("received, send undated") << QList<int>{2, 1, 0, 0} << "未送出";
+        QTest::newRow("all ticked dated") << QList<int>{2, 2, 0, 2} << "已完成";
+        QTest::newRow("returned undated after dated") << QList<int>{2, 0, 1, 2} << "未退回";
+        QTest::newRow("only give-back undated") << QList<int>{0, 0, 0, 1} << "未退还";
+    }
+    void fileState()
+    {
+        QFETCH(QList<int>, flags);
+        QFETCH(QString, state);
+        Stage st[4];
+        for (int i = 0; i < 4; ++i)
+            st[i] = Stage{flags[i] > 0, flags[i] == 2};
+        QCOMPARE(jobsatellites::DeriveFileState(st), state);
+    }
+
+    void saveMessages_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty job") << "" << true << "请录入该文件的工作号";
+        QTest::newRow("unknown job") << "XX404" << true << "录入的工作号不存在，请录入有效的工作号！";
+        QTest::newRow("no document open") << "AE1" << false << "请先增加或选择一个文件，再保存！";
+    }
+    void saveMessages()
+    {
+        QFETCH(QString, job);
+        QFETCH(bool, isNew);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = isNew;
+        openFor(w, job);
+        const int before = test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt();
+        QVERIFY(!w.SaveDocument());
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), before);
+    }
+
+    void newDocumentWithStages()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        w.BustID = QStringLiteral("00010020");
+        openFor(w, QStringLiteral("AE1"));
+        QCOMPARE(w.TxtWTDWMC->text(), QStringLiteral("上海进出口公司"));
+        QCOMPARE(w.TXTSSGS->text(), QStringLiteral("上海进出口公司"));
+        QCOMPARE(w.TxtKHRQ->text(), QStringLiteral("2026-11-20"));
+        w.CboCardTypeName->setCurrentIndex(w.CboCardTypeName->findText(QStringLiteral("发票")));
+        w.TxtFileNo->setText(QStringLiteral("INV-1"));
+        auto &js = w.stages[0];
+        js.check->setChecked(true);
+        js.state->setCurrentIndex(1);
+        js.date->setDateTime(QDateTime(QDate(2026, 11, 21), QTime(15, 0, 0)));
+        js.handler->setText(QStringLiteral("张三"));
+        auto &sc = w.stages[1];
+        sc.check->setChecked(true); // on, state not done: no date, no handler
+        sc.party->setText(QStringLiteral("一级代理"));
+        QVERIFY(w.SaveDocument());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QVERIFY(!w.IsNew);
+        const QString code = w.SCode;
+        QVERIFY(code.startsWith(QStringLiteral("WJ")));
+        QCOMPARE(row(code), QStringLiteral("AE1|发票|INV-1|1|已接收|2026-11-21 15:00:00|张三|1|未送出|-|一级代理|未送出|"
+                                           "上海进出口公司|2026-11-20"));
+        QCOMPARE(w.fpSpread1->MaxRows(), 1);
+
+        // The send stage done: every ticked stage dated.
+        rec.clear();
+        sc.state->setCurrentIndex(1);
+        sc.date->setDateTime(QDateTime(QDate(2026, 11, 22), QTime(9, 0, 0)));
+        QVERIFY(w.SaveDocument());
+        QCOMPARE(test::satValue(QStringLiteral("SELECT filestate FROM bus_filemanager WHERE code = ?"), {code}).toString(),
+                 QStringLiteral("已完成"));
+
+        // A stage switched off empties its columns.
+        sc.check->setChecked(false);
+        QVERIFY(w.SaveDocument());
+        QCOMPARE(test::satValue(QStringLiteral("SELECT concat_ws('|', sc, coalesce(scstate, '-'), coalesce(scdate::text, '-'), "
+                                               "coalesce(jsf, '-'), filestate) FROM bus_filemanager WHERE code = ?"),
+                                {code})
+                     .toString(),
+                 QStringLiteral("0|-|-|-|已完成"));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), 1);
+
+        // Reopened from its code, the window shows what was stored.
+        jobsatellites::FrmFileManager again;
+        again.IsNew = false;
+        again.SCode = code;
+        openFor(again, QStringLiteral("AE1"));
+        QCOMPARE(again.TxtFileNo->text(), QStringLiteral("INV-1"));
+        QCOMPARE(again.CboCardTypeName->currentText(), QStringLiteral("发票"));
+        QVERIFY(again.stages[0].check->isChecked());
+        QCOMPARE(again.stages[0].state->currentIndex(), 1);
+        QCOMPARE(again.stages[0].date->dateTime(), QDateTime(QDate(2026, 11, 21), QTime(15, 0, 0)));
+        QVERIFY(!again.stages[1].check->isChecked());
+
+        // Deleting asks first; No keeps the row.
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!again.DeleteDocument());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("确实要删除该文件类型吗？")});
+        QVERIFY(again.DeleteDocument());
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), 0);
+        QCOMPARE(again.fpSpread1->MaxRows(), 0);
+    }
+
+    void failedSaveReportsAndKeepsRow()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        openFor(w, QStringLiteral("AE1"));
+        QVERIFY(w.SaveDocument());
+        const QString code = w.SCode;
+        // A constraint the save trips over: the whole save is undone.
+        QVERIFY(test::satExec(QStringLiteral("ALTER TABLE bus_filemanager ADD CONSTRAINT t_fileno CHECK (fileno <> 'BAD')")));
+        rec.clear();
+        w.TxtFileNo->setText(QStringLiteral("BAD"));
+        w.stages[0].check->setChecked(true);
+        QVERIFY(!w.SaveDocument());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text != QStringLiteral("保存成功!"));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT concat_ws('|', coalesce(fileno, '-'), js) FROM bus_filemanager "
+                                               "WHERE code = ?"),
+                                {code})
+                     .toString(),
+                 QStringLiteral("-|0"));
+        QVERIFY(test::satExec(QStringLiteral("ALTER TABLE bus_filemanager DROP CONSTRAINT t_fileno")));
+        rec.clear();
+        w.TxtFileNo->setText(QStringLiteral("GOOD"));
+        QVERIFY(w.SaveDocument()); // the window still knows the stored row
+        QCOMPARE(test::satValue(QStringLiteral("SELECT concat_ws('|', fileno, js, filestate) FROM bus_filemanager WHERE code = ?"),
+                                {code})
+                     .toString(),
+                 QStringLiteral("GOOD|1|未接收"));
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_filemanager")));
+    }
+
+    void frozenJobDisablesWrites()
+    {
+        jobsatellites::FrmFileManager w;
+        openFor(w, QStringLiteral("AE9"));
+        w.RefreshRights();
+        QVERIFY(!w.CmdNew->isEnabled());
+        QVERIFY(!w.CmdOK->isEnabled());
+        QVERIFY(!w.CmdDel->isEnabled());
+        QVERIFY(w.CmdTP->isEnabled());
+        jobsatellites::FrmFileManager open;
+        openFor(open, QStringLiteral("AE1"));
+        open.RefreshRights();
+        QVERIFY(open.CmdOK->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstFileManager)
+#include "tst_filemanager.moc"

@@ -1,0 +1,206 @@
+#include "client/jobsatellites/SatelliteRoutines.h"
+#include "client/jobsatellites/frmSize.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+
+using namespace vt;
+
+class TstFrmSize : public QObject {
+    Q_OBJECT
+
+    static void putLine(jobsatellites::frmSize &w, int row, const QStringList &cells)
+    {
+        if (w.Grid2->MaxRows() < row)
+            w.Grid2->setMaxRows(row);
+        for (int i = 0; i < cells.size(); ++i)
+            w.Grid2->SetText(2 + i, row, cells[i]);
+    }
+
+    static QString storedLines(const QString &job)
+    {
+        return test::satValue(QStringLiteral("SELECT string_agg(concat_ws('x', long1::float8, width::float8, height::float8, "
+                                             "tj::float8, js::float8, jl::float8), ';' ORDER BY aid) FROM a_cmz "
+                                             "WHERE ywlsh = ?"),
+                              {job})
+            .toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::satSignIn());
+        QVERIFY(test::satJob(QStringLiteral("AE1"), QStringLiteral("空运出口")));
+        QVERIFY(test::satJob(QStringLiteral("ME1"), QStringLiteral("海运出口")));
+        QVERIFY(test::satJob(QStringLiteral("ME2"), QStringLiteral("海运出口")));
+    }
+
+    void init()
+    {
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM a_cmz")));
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM tb_sea_ywlsh_container_info")));
+    }
+
+    void volume_data()
+    {
+        QTest::addColumn<QStringList>("line");
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("100x50x40") << QStringList{"100", "50", "40"} << ".2000";
+        QTest::newRow("120x100x150") << QStringList{"120", "100", "150"} << "1.8000";
+        QTest::newRow("50x40x30") << QStringList{"50", "40", "30"} << ".0600";
+        QTest::newRow("100x100x100") << QStringList{"100", "100", "100"} << "1.0000";
+        QTest::newRow("empty height") << QStringList{"100", "50", ""} << ".0000";
+        QTest::newRow("rounded") << QStringList{"33", "33", "33"} << ".0359";
+    }
+    void volume()
+    {
+        QFETCH(QStringList, line);
+        QFETCH(QString, volume);
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("AE1");
+        w.CboYWLX = QStringLiteral("空运");
+        w.LoadForm();
+        putLine(w, 1, line);
+        QVERIFY(w.CalcLineVolumes());
+        QCOMPARE(w.Grid2->GetText(5, 1), volume);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void letterStopsCalculation()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.CboYWLX = QStringLiteral("空运");
+        w.LoadForm();
+        putLine(w, 1, {"100", "5x", "40"});
+        putLine(w, 2, {"100", "100", "100"});
+        QVERIFY(!w.CalcLineVolumes());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QVERIFY(w.Grid2->GetText(5, 2).isEmpty()); // rows after it are not recalculated
+    }
+
+    void airSaveWritesOnlyDimensions()
+    {
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO a_cmz (ywlsh, long1, width, height, tj, js, jl) "
+                                             "VALUES ('AE1', 10, 10, 10, 0.001, 1, 1)")));
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("AE1");
+        w.CboYWLX = QStringLiteral("空运");
+        w.LoadForm();
+        QCOMPARE(w.Grid2->MaxRows(), 1);
+        QCOMPARE(w.Grid2->GetText(5, 1), QStringLiteral(".0010"));
+        putLine(w, 1, {"100", "50", "40", "", "2", "10.5"});
+        putLine(w, 2, {"", "", "", "", "", ""}); // skipped
+        putLine(w, 3, {"120", "100", "150", "", "1", "80"});
+        QVERIFY(w.SaveSizes());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(rec.last().title, QStringLiteral("提示信息"));
+        QCOMPARE(storedLines(QStringLiteral("AE1")), QStringLiteral("100x50x40x0.2x2x10.5;120x100x150x1.8x1x80"));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM tb_sea_ywlsh_container_info")).toInt(), 0);
+        QCOMPARE(w.Grid2->MaxRows(), 2); // reread: the empty row is gone
+    }
+
+    void refusedLineKeepsOldLines()
+    {
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO a_cmz (ywlsh, long1, width, height, tj, js, jl) "
+                                             "VALUES ('AE1', 10, 10, 10, 0.001, 1, 1)")));
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("AE1");
+        w.CboYWLX = QStringLiteral("空运");
+        w.LoadForm();
+        putLine(w, 1, {"100", "50", "40", "", "2", "10"});
+        putLine(w, 2, {"100", "50", "40", "", "12345678901234567890", "10"}); // too many digits
+        QVERIFY(!w.SaveSizes());
+        QVERIFY(!rec.texts().contains(QStringLiteral("保存成功!")));
+        QCOMPARE(w.Grid2->cellBackColor(2, 2), jobsatellites::frmSize::refusedColor());
+        QVERIFY(w.Grid2->cellBackColor(2, 1) != jobsatellites::frmSize::refusedColor());
+        QCOMPARE(storedLines(QStringLiteral("AE1")), QStringLiteral("10x10x10x0.001x1x1"));
+    }
+
+    void seaJobWithoutContainersOpensEmpty()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("ME2");
+        w.CboYWLX = QStringLiteral("海运");
+        w.LoadForm();
+        QCOMPARE(w.Grid3->MaxRows(), 0);
+        QVERIFY(w.Grid2->isHidden());
+    }
+
+    void seaSave()
+    {
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO a_cmz (ywlsh, long1) VALUES ('ME1', 7)")));
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO tb_sea_ywlsh_container_info (vywlsh, vcontainertype, icontainernumber) "
+                                             "VALUES ('ME1', '40’HC', 1), ('ME1', '20’GP', 3)")));
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("ME1");
+        w.CboYWLX = QStringLiteral("海运");
+        w.LoadForm();
+        QCOMPARE(w.Grid3->MaxRows(), 2);
+        QCOMPARE(w.Grid3->GetText(1, 1), QStringLiteral("40’HC"));
+        QCOMPARE(w.Grid3->GetText(2, 2), QStringLiteral("3"));
+        w.Grid3->setMaxRows(4);
+        w.Grid3->SetText(1, 3, QStringLiteral("45’HC"));
+        w.Grid3->SetText(2, 3, QString()); // counted 0
+        w.Grid3->SetText(1, 4, QStringLiteral("  ")); // skipped
+        w.Grid3->SetText(1, 1, QStringLiteral("O'PEN"));
+        QVERIFY(w.SaveSizes());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT string_agg(vcontainertype || '=' || icontainernumber, ';' ORDER BY aid) "
+                                               "FROM tb_sea_ywlsh_container_info WHERE vywlsh = 'ME1'"))
+                     .toString(),
+                 QStringLiteral("O'PEN=1;20’GP=3;45’HC=0"));
+        QCOMPARE(storedLines(QStringLiteral("ME1")), QStringLiteral("7")); // the hidden grid is not written
+    }
+
+    void seaBadCountKeepsRows()
+    {
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO tb_sea_ywlsh_container_info (vywlsh, vcontainertype, icontainernumber) "
+                                             "VALUES ('ME1', '20’GP', 3)")));
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("ME1");
+        w.CboYWLX = QStringLiteral("海运");
+        w.LoadForm();
+        w.Grid3->setMaxRows(2);
+        w.Grid3->SetText(1, 2, QStringLiteral("40’GP"));
+        w.Grid3->SetText(2, 2, QStringLiteral("2x"));
+        QVERIFY(!w.SaveSizes());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("箱型箱量保存失败!")));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT string_agg(vcontainertype || '=' || icontainernumber, ';') "
+                                               "FROM tb_sea_ywlsh_container_info WHERE vywlsh = 'ME1'"))
+                     .toString(),
+                 QStringLiteral("20’GP=3"));
+    }
+
+    void rowCommands()
+    {
+        jobsatellites::frmSize w;
+        w.CboYWLX = QStringLiteral("海运");
+        w.LoadForm();
+        w.activeGrid = 0;
+        w.AddRow(); // no active grid: nothing
+        QCOMPARE(w.Grid3->MaxRows(), 0);
+        w.activeGrid = 3;
+        w.AddRow();
+        w.AddRow();
+        QCOMPARE(w.Grid3->MaxRows(), 2);
+        w.Grid3->setActiveCell(1, 1);
+        w.DeleteRow();
+        QCOMPARE(w.Grid3->MaxRows(), 1);
+    }
+};
+
+QTEST_MAIN(TstFrmSize)
+#include "tst_frmsize.moc"

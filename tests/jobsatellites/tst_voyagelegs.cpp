@@ -1,0 +1,133 @@
+#include "client/core/DatePicker.h"
+#include "client/jobsatellites/FrmDCXXSET.h"
+#include "tests/jobsatellites/SatelliteTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vt;
+
+class TstVoyageLegs : public QObject {
+    Q_OBJECT
+
+    static QString exportRow(const QString &job)
+    {
+        return test::satValue(QStringLiteral("SELECT concat_ws('|', cm, hc, to_char(khrq, 'YYYY-MM-DD'), coalesce(eccm, '-'), "
+                                             "coalesce(echc, '-'), coalesce(sccm, '-'), coalesce(dcbz, '-')) "
+                                             "FROM c_hycywcz WHERE ywlsh = ?"),
+                              {job})
+            .toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::satSignIn());
+        QVERIFY(test::satJob(QStringLiteral("ME1"), QStringLiteral("海运出口")));
+        QVERIFY(test::satJob(QStringLiteral("ME2"), QStringLiteral("海运出口")));
+        QVERIFY(test::satJob(QStringLiteral("ME9"), QStringLiteral("海运出口"), QStringLiteral("已结束")));
+        QVERIFY(test::satJob(QStringLiteral("MI1"), QStringLiteral("海运进口")));
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO c_hycwt (ywlsh, zygdm, zygmc) VALUES ('ME1', 'CNSHA', 'SHANGHAI'), "
+                                             "('ME9', 'CNSHA', 'SHANGHAI')")));
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO c_hycywcz (ywlsh, cm, hc, khrq, eccm, dcbz) VALUES "
+                                             "('ME1', 'COSCO PRIDE', '061E', '2026-11-20', 'MSC ANNA', '中转'), "
+                                             "('ME9', 'COSCO PRIDE', '061E', '2026-11-20', NULL, NULL)")));
+    }
+
+    void changeOnlySecondLegVessel()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmDCXXSET w;
+        w.SJobCode = QStringLiteral("ME1");
+        w.BustID = QStringLiteral("00210020");
+        w.LoadForm();
+        QCOMPARE(w.text(QStringLiteral("TxtConNo"))->text(), QStringLiteral("COSCO PRIDE"));
+        QCOMPARE(w.text(QStringLiteral("TxtConNoZYG"))->text(), QStringLiteral("SHANGHAI"));
+        QCOMPARE(w.date(QStringLiteral("DTPConNoComePortDate"))->text(), QStringLiteral("2026-11-20"));
+        QVERIFY(w.date(QStringLiteral("DTPSerlNoGoPortDate"))->isEmpty()); // NULL leaves it empty
+        QVERIFY(!w.SaveVoyageLegs(false));
+        // A marker shows which columns the update touched.
+        QVERIFY(test::satExec(QStringLiteral("UPDATE c_hycywcz SET hc = 'SERVER' WHERE ywlsh = 'ME1'")));
+        w.text(QStringLiteral("TxtSerlNo"))->setText(QStringLiteral("EVER ACE"));
+        QVERIFY(w.SaveVoyageLegs(false));
+        w.Confirm();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("资料保存成功，请继续……")});
+        QCOMPARE(exportRow(QStringLiteral("ME1")), QStringLiteral("COSCO PRIDE|SERVER|2026-11-20|EVER ACE|-|-|中转"));
+        QVERIFY(!w.SaveVoyageLegs(false)); // nothing left to write
+        // Emptying a text column writes NULL.
+        w.text(QStringLiteral("TXTBZ"))->clear();
+        w.Confirm();
+        QCOMPARE(exportRow(QStringLiteral("ME1")), QStringLiteral("COSCO PRIDE|SERVER|2026-11-20|EVER ACE|-|-|-"));
+    }
+
+    void jobWithoutRowGetsOne()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmDCXXSET w;
+        w.SJobCode = QStringLiteral("ME2");
+        w.LoadForm();
+        w.text(QStringLiteral("TxtConNo"))->setText(QStringLiteral("O'NEIL STAR"));
+        w.text(QStringLiteral("TXTJHD"))->setText(QStringLiteral("HAMBURG"));
+        QVERIFY(w.SaveVoyageLegs(false));
+        w.Confirm();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("资料保存成功，请继续……")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT cm FROM c_hycywcz WHERE ywlsh = 'ME2'")).toString(),
+                 QStringLiteral("O'NEIL STAR"));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT jhd FROM c_hycwt WHERE ywlsh = 'ME2'")).toString(),
+                 QStringLiteral("HAMBURG"));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT to_char(khrq, 'YYYY-MM-DD') FROM c_hycywcz WHERE ywlsh = 'ME2'")).toString(),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(!w.SaveVoyageLegs(false));
+    }
+
+    void importWindow()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmDCXXSETJK w;
+        w.SJobCode = QStringLiteral("MI1");
+        w.BustID = QStringLiteral("00280005");
+        w.show();
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("【MI1】")));
+        QVERIFY(w.Command7->isEnabled());
+        w.text(QStringLiteral("TxtSeCondBoatDL"))->setText(QStringLiteral("船代"));
+        w.date(QStringLiteral("DTPSeCondComeDate"))->setValue(QDate(2026, 12, 1));
+        rec.queueAnswer(ui::Answer::Cancel);
+        w.reject();
+        QVERIFY(w.isVisible());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？")});
+        rec.queueAnswer(ui::Answer::Yes);
+        w.reject();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(test::satValue(QStringLiteral("SELECT concat_ws('|', eccgsdlmc, to_char(ecdgrq, 'YYYY-MM-DD')) FROM c_hyjwt "
+                                               "WHERE ywlsh = 'MI1'"))
+                     .toString(),
+                 QStringLiteral("船代|2026-12-01"));
+    }
+
+    void frozenJobCannotSave()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmDCXXSET w;
+        w.SJobCode = QStringLiteral("ME9");
+        w.BustID = QStringLiteral("00210020");
+        w.show();
+        QVERIFY(!w.Command7->isEnabled());
+        w.text(QStringLiteral("TxtSerlNo"))->setText(QStringLiteral("EVER ACE"));
+        rec.queueAnswer(ui::Answer::Yes);
+        w.reject();
+        QVERIFY(w.isVisible());
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
+                                           QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！")}));
+        rec.queueAnswer(ui::Answer::No);
+        w.reject();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(exportRow(QStringLiteral("ME9")), QStringLiteral("COSCO PRIDE|061E|2026-11-20|-|-|-|-"));
+    }
+};
+
+QTEST_MAIN(TstVoyageLegs)
+#include "tst_voyagelegs.moc"
