@@ -474,6 +474,16 @@ void FrmListSet::buildTips(QWidget *page)
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
+bool FrmListSet::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on a colour swatch chooses its colour.
+    if (event->type() == QEvent::MouseButtonRelease && (watched == lblQJS || watched == lblBJS)) {
+        chooseColour(static_cast<QLabel *>(watched), watched == lblQJS);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void FrmListSet::chooseColour(QLabel *swatch, bool text)
 {
     const QColor start = spread::colorFromNumber(text ? m_textColor : m_backColor);
