@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
@@ -77,8 +78,7 @@ int main(int argc, char **argv)
     main.show();
     lsShot(QStringLiteral("sea-export-list"));
     main.executeCommand(101);
-    main.findChild<QWidget *>(QStringLiteral("sxbSearchAttr"))->metaObject()->invokeMethod(
-        main.findChild<QWidget *>(QStringLiteral("sxbSearchAttr")), "click");
+    main.findChild<QPushButton *>(QStringLiteral("sxbSearchAttr"))->click();
     listsettings::FrmseaListSet sea(&main);
     sea.mObjectName = QStringLiteral("frmPrice");
     ui::runModal(sea);

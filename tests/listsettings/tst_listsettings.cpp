@@ -71,9 +71,11 @@ QStringList localFields()
 {
     grid::LocalGridLayout local(core::CurrentUserID);
     QStringList out;
-    for (const QString &o : {kObject, kOther})
-        for (const auto &r : *local.rows(o))
+    for (const QString &o : {kObject, kOther}) {
+        const auto rows = local.rows(o); // kept: the loop must not run over a dead temporary
+        for (const auto &r : *rows)
             out << o + QLatin1Char('/') + r.fieldName;
+    }
     out.sort();
     return out;
 }
@@ -81,7 +83,8 @@ QStringList localFields()
 QStringList serverFields(const QString &user)
 {
     QStringList out;
-    for (const auto &r : *grid::ServerGridRows(QString(), user))
+    const auto rows = grid::ServerGridRows(QString(), user);
+    for (const auto &r : *rows)
         out << r.objectName + QLatin1Char('/') + r.fieldName;
     out.sort();
     return out;

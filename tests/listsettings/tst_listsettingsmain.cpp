@@ -216,7 +216,8 @@ private:
     {
         grid::LocalGridLayout local(core::CurrentUserID);
         int n = 0;
-        for (const auto &r : *local.rows(object))
+        const auto rows = local.rows(object);
+        for (const auto &r : *rows)
             n += r.mhjs != 0;
         return n;
     }
