@@ -343,6 +343,38 @@ private slots:
         QCOMPARE(g.tipFont().pointSize(), 14);
     }
 
+    // Initial states: the default rows are shown; a state chosen from the
+    // business's states stores its code with its name, as the user's rows.
+    void initialStatesPage()
+    {
+        QVERIFY(exec(QStringLiteral("DELETE FROM b_ztcssz")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO b_ztcssz (yhm, ywdm, ywmc, ztdm, ztmc) VALUES "
+                                    "('', '00210020', '海运出口', '', '新建'), ('', 'NOFLOW', '无流程', '', '')")));
+        test::MessageRecorder rec;
+        FrmListSet w;
+        w.mObjectName = kObject;
+        w.show();
+        w.tabs()->setCurrentIndex(2);
+        auto *g2 = w.findChild<spread::SpreadGrid *>(QStringLiteral("g2"));
+        QCOMPARE(gridColumn(g2, 2), (QStringList{"海运出口", "无流程"}));
+        g2->setActiveCell(4, 1);
+        QCOMPARE(g2->cellType(4, 1), spread::CellType::ComboBox);
+        QVERIFY(g2->comboItems(4, 1).contains(QStringLiteral("已订舱")));
+        g2->model()->setData(g2->model()->index(0, 3), QStringLiteral("已订舱"), Qt::EditRole);
+        QVERIFY(!w.isClean());
+        g2->setActiveCell(4, 2); // a business without states keeps a plain cell
+        QCOMPARE(g2->cellType(4, 1), spread::CellType::Edit);
+        QCOMPARE(g2->cellType(4, 2), spread::CellType::Edit);
+        click(&w, "Command6");
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_ztcssz z JOIN inf_busiflowstate s ON s.bfsid::text = z.ztdm "
+                                      "AND s.busid = z.ywdm AND s.cname = z.ztmc WHERE z.yhm = ? AND z.ztmc = '已订舱'"),
+                       {core::CurrentUserID}),
+                 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_ztcssz WHERE yhm = ?"), {core::CurrentUserID}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_ztcssz WHERE yhm = ''")), 2);
+    }
+
     // System parameters: without a row of their own the user sees the
     // template; saving stores the forms shown, never -1.
     void systemPage_data()
