@@ -35,7 +35,7 @@ struct ListDefinition {
     std::vector<ListJoin> joins;   // optional joins
     ListFilter fixed;              // " WHERE ..." conditions that always hold
     QString stateColumn;           // column compared with the state filter's text
-    QStringList searchColumns;     // columns of a text search; empty = the layout's fuzzy-search columns
+    QStringList searchColumns;     // columns of a text search; empty = no search condition
     QString orderBy;               // " ORDER BY ..."
     int rowLimit = 0;              // 0 = every row
     QString errorOperation;        // set: failures as program errors under this heading

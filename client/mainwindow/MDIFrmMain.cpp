@@ -11,6 +11,8 @@
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
 #include "client/mainwindow/SystemOpeners.h"
+#include "client/mainwindow/ListSettingsOpeners.h"
+#include "client/listsettings/ListSettingsData.h"
 
 #include "client/basedata/FrmSearch.h"
 
@@ -115,6 +117,17 @@ MDIFrmMain::Handler &mainJobWindowHandler()
     return h;
 }
 
+MDIFrmMain::Handler &mainListSettingsHandler()
+{
+    static MDIFrmMain::Handler h;
+    return h;
+}
+MDIFrmMain::Handler &mainSearchFieldsHandler()
+{
+    static MDIFrmMain::Handler h;
+    return h;
+}
+
 void mainNotYet()
 {
     ui::showMessage(kNotInThisVersion, ui::Icon::Information, ui::kDefaultTitle);
@@ -130,6 +143,8 @@ void MDIFrmMain::setTreeHandler(const QString &key, Handler handler)
     mainTreeHandlers().insert(key, std::move(handler));
 }
 void MDIFrmMain::setJobWindowHandler(Handler handler) { mainJobWindowHandler() = std::move(handler); }
+void MDIFrmMain::setListSettingsHandler(Handler handler) { mainListSettingsHandler() = std::move(handler); }
+void MDIFrmMain::setSearchFieldsHandler(Handler handler) { mainSearchFieldsHandler() = std::move(handler); }
 
 MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -145,6 +160,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerJobSatelliteOpeners();
     registerJobOpeners();
     registerSystemOpeners();
+    registerListSettingsOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
@@ -224,7 +240,12 @@ void MDIFrmMain::buildFrame()
     });
     connect(m_search, &QLineEdit::returnPressed, this, &MDIFrmMain::searchEnter);
     // Choosing the fuzzy-search fields is a dialog of the layout settings.
-    connect(m_searchAttr, &QPushButton::clicked, this, [] { mainNotYet(); });
+    connect(m_searchAttr, &QPushButton::clicked, this, [this] {
+        if (mainSearchFieldsHandler())
+            mainSearchFieldsHandler()(*this);
+        else
+            mainNotYet();
+    });
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { gridDoubleClick(i.column() + 1, i.row() + 1); });
     connect(m_grid, &spread::SpreadGrid::ColWidthChange, this,
@@ -654,6 +675,12 @@ void MDIFrmMain::searchEnter()
             ComboState_Change();
         return;
     }
+    if (m_tag == mc::SeaExportBills || m_tag == mc::AirExportBills) {
+        // The bill lists search inside their own reload.
+        ComboState_Change();
+        showListStatus();
+        return;
+    }
     QString error;
     const QStringList fields = grid::ListLoader::layoutSearchColumns(m_listObject, &error);
     if (!error.isEmpty()) {
@@ -724,14 +751,10 @@ bool MDIFrmMain::CommmfnGridReload()
             break;
     }
     QStringList items;
-    QStringList fuzzy;
     for (const grid::GridModeRow &r : rows) {
         const QString item = grid::GridSelectItem(r.fieldName, r.cName);
-        if (!item.isEmpty()) {
+        if (!item.isEmpty())
             items << item;
-            if (r.mhjs != 0)
-                fuzzy << r.fieldName.trimmed();
-        }
     }
     if (items.isEmpty()) {
         ui::showProgramError(QStringLiteral("表格加载失败!"), QString(), QStringLiteral("请设置配置文件！"));
@@ -744,7 +767,15 @@ bool MDIFrmMain::CommmfnGridReload()
     def.fixed.sql = QStringLiteral(" WHERE A_GZZB.SC = 0 AND A_GZZB.YWLX = ?");
     def.fixed.values << (m_tag == mc::AirExportBills ? QStringLiteral("空运出口") : QStringLiteral("海运出口"));
     def.stateColumn = QStringLiteral("A_GZZB.TDZTMC");
-    def.searchColumns = fuzzy;
+    if (!m_search->text().isEmpty()) {
+        // The bill lists search the fields chosen in the search-field settings.
+        QString error;
+        def.searchColumns = listsettings::SearchFieldColumns(object, &error);
+        if (!error.isEmpty()) {
+            ui::showProgramError(QStringLiteral("表格加载失败!"), core::Db().lastError().code, error);
+            return false;
+        }
+    }
     def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
     def.errorOperation = QStringLiteral("表格加载失败!");
     grid::ListRequest request;
@@ -829,7 +860,10 @@ void MDIFrmMain::RunToolBarCommand(int id)
         grid::ExportSpreadToExcel(m_grid, QString(), exportFileName());
         break;
     case 101:
-        mainNotYet();
+        if (mainListSettingsHandler())
+            mainListSettingsHandler()(*this);
+        else
+            mainNotYet();
         break;
     default:
         break;

@@ -46,6 +46,9 @@ public:
     static void setMenuHandler(int id, Handler handler);
     static void setTreeHandler(const QString &key, Handler handler);
     static void setJobWindowHandler(Handler handler); // new job / open job (XJobCode)
+    // The list panel's settings command (101) and its fuzzy-search button.
+    static void setListSettingsHandler(Handler handler);
+    static void setSearchFieldsHandler(Handler handler);
 
     void SetColorSystemTheme(int theme);
     int colorSystemTheme() const { return m_theme; }

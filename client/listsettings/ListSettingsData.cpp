@@ -1,0 +1,528 @@
+#include "client/listsettings/ListSettingsData.h"
+
+#include "client/core/LoginState.h"
+#include "client/grid/GridLayout.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlIdentifier.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vt::listsettings {
+
+const std::array<const char *, kPartyForms> kPartyColumns = {"wtdw", "ghdw", "fhr",  "shr",  "tzr",
+                                                              "hydl", "tch",  "bjbgh", "mjgdl", "ccgs",
+                                                              "dcdl", "cgs",  "bxgs", "qt",   "jsdw"};
+const std::array<const char *, kBaseForms> kBaseColumns = {"gk", "hx", "gj"};
+
+namespace {
+
+bool lsFail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString lsServerError()
+{
+    return core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接");
+}
+
+// Runs a prepared local statement with its values.
+bool lsExec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString *error)
+{
+    if (!q.prepare(sql))
+        return lsFail(error, q.lastError().text());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return lsFail(error, q.lastError().text());
+    return true;
+}
+
+// Local and server statements each run inside one transaction: commit or undo all.
+template <typename Body>
+bool lsLocalTransaction(grid::LocalGridLayout &local, QString *error, Body body)
+{
+    if (!local.open(error))
+        return false;
+    QSqlDatabase db = local.database();
+    if (!db.transaction())
+        return lsFail(error, db.lastError().text());
+    if (!body(db)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        const QString text = db.lastError().text();
+        db.rollback();
+        return lsFail(error, text);
+    }
+    return true;
+}
+
+template <typename Body>
+bool lsServerTransaction(QString *error, Body body)
+{
+    if (!core::IsConnected())
+        return lsFail(error, QStringLiteral("数据库未连接"));
+    db::Transaction t(core::Db());
+    if (!t.started())
+        return lsFail(error, lsServerError());
+    if (!body())
+        return lsFail(error, lsServerError()); // the transaction rolls back here
+    if (!t.commit())
+        return lsFail(error, lsServerError());
+    return true;
+}
+
+std::optional<std::vector<grid::GridModeRow>> lsLocalRowsOfUser(grid::LocalGridLayout &local, QString *error)
+{
+    if (!local.open(error))
+        return std::nullopt;
+    QSqlQuery q(local.database());
+    if (!lsExec(q,
+                QStringLiteral("SELECT ObjectName, FieldName, CName, Horizontal, Width, ShowOrder, Visible, DataType,"
+                               " DataFormat, Locked, SysFlag, GroupName, MHJS FROM Sys_GridMode WHERE UserID = ?"
+                               " ORDER BY ObjectName, ShowOrder"),
+                {core::CurrentUserID}, error))
+        return std::nullopt;
+    std::vector<grid::GridModeRow> out;
+    while (q.next()) {
+        grid::GridModeRow r;
+        r.userId = core::CurrentUserID;
+        r.objectName = q.value(0).toString();
+        r.fieldName = q.value(1).toString();
+        r.cName = q.value(2).toString();
+        r.horizontal = q.value(3).toInt();
+        r.width = q.value(4).toDouble();
+        r.showOrder = q.value(5).toInt();
+        r.visible = q.value(6).toInt();
+        r.dataType = q.value(7).toString();
+        r.dataFormat = q.value(8).toString();
+        r.locked = q.value(9).toInt();
+        r.sysFlag = q.value(10).toInt();
+        r.groupName = q.value(11).toString();
+        r.mhjs = q.value(12).toInt();
+        out.push_back(r);
+    }
+    return out;
+}
+
+CopyResult lsCopyDown(const std::vector<grid::GridModeRow> &rows, QString *error)
+{
+    grid::LocalGridLayout local(core::CurrentUserID);
+    if (!local.exists() && !local.open(error))
+        return CopyResult::Failed;
+    return local.replaceRows(QString(), rows, error) ? CopyResult::Copied : CopyResult::Failed;
+}
+
+std::vector<FuzzyItem> lsFuzzyFrom(QSqlQuery &q)
+{
+    std::vector<FuzzyItem> out;
+    while (q.next())
+        out.push_back({q.value(0).toInt() != 0, q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- columns
+
+std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *error)
+{
+    grid::LocalGridLayout local(core::CurrentUserID);
+    if (!local.open(error))
+        return std::nullopt;
+    ColumnsPage page;
+    QSqlQuery q(local.database());
+    if (!lsExec(q,
+                QStringLiteral("SELECT GroupName FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ? AND SysFlag = 0"
+                               " GROUP BY GroupName"),
+                {objectName, core::CurrentUserID}, error))
+        return std::nullopt;
+    while (q.next()) {
+        const QString g = q.value(0).toString().trimmed();
+        if (!page.groups.contains(g))
+            page.groups << g;
+    }
+    for (const bool visible : {false, true}) {
+        QSqlQuery r(local.database());
+        if (!lsExec(r,
+                    QStringLiteral("SELECT FieldName, CName, GroupName FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ?"
+                                   " AND %1 AND SysFlag = 0 ORDER BY ShowOrder")
+                        .arg(visible ? QStringLiteral("Visible <> 0") : QStringLiteral("Visible = 0")),
+                    {objectName, core::CurrentUserID}, error))
+            return std::nullopt;
+        auto &list = visible ? page.shown : page.hidden;
+        while (r.next())
+            list.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
+    }
+    return page;
+}
+
+bool SaveColumnsPage(const QString &objectName, const QStringList &hiddenFields, const QStringList &shownFields,
+                     QString *error)
+{
+    grid::LocalGridLayout local(core::CurrentUserID);
+    return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        for (const QString &f : hiddenFields)
+            if (!lsExec(q,
+                        QStringLiteral("UPDATE Sys_GridMode SET Visible = 0 WHERE UserID = ? AND ObjectName = ?"
+                                       " AND FieldName = ? AND SysFlag = 0"),
+                        {core::CurrentUserID, objectName, f}, error))
+                return false;
+        for (int i = 0; i < shownFields.size(); ++i)
+            if (!lsExec(q,
+                        QStringLiteral("UPDATE Sys_GridMode SET Visible = 1, ShowOrder = ? WHERE UserID = ?"
+                                       " AND ObjectName = ? AND FieldName = ? AND SysFlag = 0"),
+                        {i + 1, core::CurrentUserID, objectName, shownFields[i]}, error))
+                return false;
+        return true;
+    });
+}
+
+bool UploadLayout(QString *error)
+{
+    grid::LocalGridLayout local(core::CurrentUserID);
+    const auto rows = lsLocalRowsOfUser(local, error);
+    if (!rows)
+        return false;
+    if (rows->empty())
+        return true; // nothing local: the server keeps what it has
+    return lsServerTransaction(error, [&] {
+        if (!core::Db().execute(QStringLiteral("DELETE FROM sys_gridmode WHERE userid = ?"), {core::CurrentUserID}))
+            return false;
+        for (const grid::GridModeRow &r : *rows)
+            if (!core::Db().execute(
+                    QStringLiteral("INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, horizontal, width,"
+                                   " showorder, visible, datatype, dataformat, locked, sysflag, groupname, mhjs)"
+                                   " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {core::CurrentUserID, r.objectName, r.fieldName, r.cName, r.horizontal, r.width, r.showOrder,
+                     r.visible, r.dataType, r.dataFormat, r.locked, r.sysFlag, r.groupName, r.mhjs}))
+                return false;
+        return true;
+    });
+}
+
+CopyResult DownloadLayout(bool withDefault, QString *error)
+{
+    auto rows = grid::ServerGridRows(QString(), core::CurrentUserID);
+    if (rows && rows->empty() && withDefault)
+        rows = grid::ServerGridRows(QString(), QStringLiteral(""));
+    if (!rows) {
+        lsFail(error, lsServerError());
+        return CopyResult::Failed;
+    }
+    if (rows->empty())
+        return CopyResult::NoRows;
+    return lsCopyDown(*rows, error);
+}
+
+CopyResult ResetLayout(QString *error)
+{
+    const auto rows = grid::ServerGridRows(QString(), QStringLiteral(""));
+    if (!rows) {
+        lsFail(error, lsServerError());
+        return CopyResult::Failed;
+    }
+    if (rows->empty())
+        return CopyResult::NoRows;
+    return lsCopyDown(*rows, error);
+}
+
+// ---------------------------------------------------------------- tips
+
+std::optional<TipRow> LoadTips(QString *error)
+{
+    if (!core::IsConnected()) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::CurrentUserID});
+    if (rs && rs->recordCount() == 0)
+        rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ''"));
+    if (!rs) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    TipRow t;
+    if (rs->recordCount() == 0)
+        return t;
+    rs->moveFirst();
+    t.found = true;
+    t.yhm = rs->text(QStringLiteral("yhm"));
+    t.fontName = rs->text(QStringLiteral("ztmc"));
+    t.size = rs->value(QStringLiteral("ztdx")).toInt();
+    t.bold = rs->value(QStringLiteral("ct")).toInt() != 0;
+    t.italic = rs->value(QStringLiteral("xt")).toInt() != 0;
+    t.textColor = rs->value(QStringLiteral("qjs")).toLongLong();
+    t.backColor = rs->value(QStringLiteral("bjs")).toLongLong();
+    return t;
+}
+
+bool SaveTips(TipRow &tip, QString *error)
+{
+    if (!core::IsConnected())
+        return lsFail(error, lsServerError());
+    const QVariantList values{tip.fontName, tip.size, tip.bold ? 1 : 0, tip.italic ? 1 : 0, tip.textColor, tip.backColor};
+    bool ok;
+    if (!tip.yhm.isEmpty()) {
+        ok = core::Db().execute(
+            QStringLiteral("UPDATE b_wgtsgs SET ztmc = ?, ztdx = ?, ct = ?, xt = ?, qjs = ?, bjs = ? WHERE yhm = ?"),
+            QVariantList(values) << tip.yhm);
+    } else {
+        ok = core::Db().execute(
+            QStringLiteral("INSERT INTO b_wgtsgs (yhm, ztmc, ztdx, ct, xt, qjs, bjs) VALUES (?,?,?,?,?,?,?)"),
+            QVariantList{core::CurrentUserID} + values);
+        if (ok)
+            tip.yhm = core::CurrentUserID;
+    }
+    return ok || lsFail(error, lsServerError());
+}
+
+// ---------------------------------------------------------------- initial states
+
+std::optional<std::vector<StateRow>> LoadInitialStates(QString *error)
+{
+    if (!core::IsConnected()) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    const QString sql = QStringLiteral("SELECT ywdm, ywmc, ztdm, ztmc FROM b_ztcssz WHERE yhm = ? ORDER BY ywdm");
+    auto rs = core::Db().query(sql, {core::CurrentUserID});
+    if (rs && rs->recordCount() == 0)
+        rs = core::Db().query(sql, {QStringLiteral("")});
+    if (!rs) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    std::vector<StateRow> out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.push_back({rs->text(QStringLiteral("ywdm")), rs->text(QStringLiteral("ywmc")),
+                       rs->text(QStringLiteral("ztdm")), rs->text(QStringLiteral("ztmc"))});
+    return out;
+}
+
+bool SaveInitialStates(const std::vector<StateRow> &rows, QString *error)
+{
+    if (rows.empty())
+        return true;
+    return lsServerTransaction(error, [&] {
+        if (!core::Db().execute(QStringLiteral("DELETE FROM b_ztcssz WHERE yhm = ?"), {core::CurrentUserID}))
+            return false;
+        for (const StateRow &r : rows)
+            if (!core::Db().execute(
+                    QStringLiteral("INSERT INTO b_ztcssz (yhm, ywdm, ywmc, ztdm, ztmc) VALUES (?,?,?,?,?)"),
+                    {core::CurrentUserID, r.ywdm, r.ywmc, r.ztdm, r.ztmc}))
+                return false;
+        return true;
+    });
+}
+
+std::optional<std::vector<FlowState>> FlowStatesOf(const QString &busId, QString *error)
+{
+    if (!core::IsConnected()) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT bfsid, cname FROM inf_busiflowstate WHERE busid = ? ORDER BY sorder, bfsid"),
+                               {busId});
+    if (!rs) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    std::vector<FlowState> out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.push_back({rs->text(QStringLiteral("bfsid")), rs->text(QStringLiteral("cname"))});
+    return out;
+}
+
+// ---------------------------------------------------------------- system parameters
+
+std::optional<SelectMode> LoadSelectMode(QString *error)
+{
+    if (!core::IsConnected()) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    SelectMode m;
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID});
+    m.ownRow = rs && rs->recordCount() > 0;
+    // Without a row of their own the user starts from the template, so no box is left without a form.
+    if (rs && rs->recordCount() == 0)
+        rs = core::Db().query(QStringLiteral("SELECT * FROM sys_selectmode WHERE userid = ''"));
+    if (!rs) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    if (rs->recordCount() == 0)
+        return m;
+    rs->moveFirst();
+    auto num = [&](const char *col, int dflt, int max) {
+        const QVariant v = rs->value(QLatin1String(col));
+        const int n = v.isNull() ? dflt : v.toInt();
+        return n < 0 || n > max ? dflt : n;
+    };
+    m.xsqj = num("xsqj", 30, 365);
+    m.bgts = num("bgts", 30, 365);
+    for (int i = 0; i < kPartyForms; ++i)
+        m.party[size_t(i)] = num(kPartyColumns[size_t(i)], 0, 3);
+    for (int i = 0; i < kBaseForms; ++i)
+        m.base[size_t(i)] = num(kBaseColumns[size_t(i)], 0, 1);
+    return m;
+}
+
+bool SaveSelectMode(const SelectMode &m, QString *error)
+{
+    QStringList cols{QStringLiteral("userid"), QStringLiteral("xsqj"), QStringLiteral("bgts")};
+    QVariantList values{core::CurrentUserID, m.xsqj, m.bgts};
+    for (int i = 0; i < kPartyForms; ++i) {
+        cols << QLatin1String(kPartyColumns[size_t(i)]);
+        values << std::clamp(m.party[size_t(i)], 0, 3);
+    }
+    for (int i = 0; i < kBaseForms; ++i) {
+        cols << QLatin1String(kBaseColumns[size_t(i)]);
+        values << std::clamp(m.base[size_t(i)], 0, 1);
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    return lsServerTransaction(error, [&] {
+        return core::Db().execute(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID})
+               && core::Db().execute(QStringLiteral("INSERT INTO sys_selectmode (%1) VALUES (%2)")
+                                         .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                     values);
+    });
+}
+
+// ---------------------------------------------------------------- fuzzy-search ticks
+
+std::optional<std::vector<FuzzyItem>> LoadFuzzyLocal(const QString &objectName, QString *error)
+{
+    grid::LocalGridLayout local(core::CurrentUserID);
+    if (!local.open(error))
+        return std::nullopt;
+    QSqlQuery q(local.database());
+    if (!lsExec(q,
+                QStringLiteral("SELECT MHJS, CName, FieldName FROM Sys_GridMode WHERE UserID = ? AND ObjectName = ?"
+                               " GROUP BY MHJS, CName, FieldName, GroupName ORDER BY MIN(ShowOrder)"),
+                {core::CurrentUserID, objectName}, error))
+        return std::nullopt;
+    return lsFuzzyFrom(q);
+}
+
+std::optional<std::vector<FuzzyItem>> LoadFuzzyServer(const QString &objectName, const QString &userId,
+                                                      QString *error)
+{
+    if (!core::IsConnected()) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT mhjs, cname, fieldname FROM sys_gridmode WHERE userid = ?"
+                                              " AND objectname = ? GROUP BY mhjs, cname, fieldname, groupname"
+                                              " ORDER BY cname"),
+                               {userId, objectName});
+    if (!rs) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    std::vector<FuzzyItem> out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.push_back({rs->value(0).toInt() != 0, rs->text(QStringLiteral("cname")), rs->text(QStringLiteral("fieldname"))});
+    return out;
+}
+
+bool SaveFuzzyLocal(const QString &objectName, const std::vector<FuzzyItem> &items, QString *error)
+{
+    grid::LocalGridLayout local(core::CurrentUserID);
+    return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        for (const FuzzyItem &it : items)
+            if (!lsExec(q, QStringLiteral("UPDATE Sys_GridMode SET MHJS = ? WHERE CName = ? AND UserID = ? AND ObjectName = ?"),
+                        {it.ticked ? 1 : 0, it.cName, core::CurrentUserID, objectName}, error))
+                return false;
+        return true;
+    });
+}
+
+bool UploadFuzzy(const QString &objectName, const std::vector<FuzzyItem> &items, QString *error)
+{
+    return lsServerTransaction(error, [&] {
+        for (const FuzzyItem &it : items)
+            if (!core::Db().execute(
+                    QStringLiteral("UPDATE sys_gridmode SET mhjs = ? WHERE cname = ? AND userid = ? AND objectname = ?"),
+                    {it.ticked ? 1 : 0, it.cName, core::CurrentUserID, objectName}))
+                return false;
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- search fields
+
+std::optional<std::vector<SearchFieldItem>> LoadSearchFields(const QString &project, QString *error)
+{
+    if (!core::IsConnected()) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    const QString sql = QStringLiteral("SELECT zdxsm, zdm, isuserused FROM sys_searchfield WHERE prjname = ?"
+                                       " AND isused = 1 AND userid = ? ORDER BY id");
+    auto rs = core::Db().query(sql, {project, core::CurrentUserID});
+    if (rs && rs->recordCount() == 0)
+        rs = core::Db().query(sql, {project, QStringLiteral("")});
+    if (!rs) {
+        lsFail(error, lsServerError());
+        return std::nullopt;
+    }
+    std::vector<SearchFieldItem> out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out.push_back({rs->text(QStringLiteral("isuserused")), rs->text(QStringLiteral("zdxsm")),
+                       rs->text(QStringLiteral("zdm"))});
+    return out;
+}
+
+bool SaveSearchFields(const QString &project, const std::vector<SearchFieldItem> &items, QString *error)
+{
+    return lsServerTransaction(error, [&] {
+        if (!core::Db().execute(QStringLiteral("DELETE FROM sys_searchfield WHERE prjname = ? AND userid = ?"),
+                                {project, core::CurrentUserID}))
+            return false;
+        for (const SearchFieldItem &it : items)
+            if (!core::Db().execute(QStringLiteral("INSERT INTO sys_searchfield (prjname, userid, zdm, qz, zdxsm, isused,"
+                                                   " isuserused) VALUES (?, ?, ?, '', ?, 1, ?)"),
+                                    {project, core::CurrentUserID, it.zdm, it.zdxsm, it.used}))
+                return false;
+        return true;
+    });
+}
+
+QStringList SearchFieldColumns(const QString &project, QString *error)
+{
+    QStringList out;
+    if (!core::IsConnected()) {
+        lsFail(error, lsServerError());
+        return out;
+    }
+    const QString sql = QStringLiteral("SELECT zdm FROM sys_searchfield WHERE prjname = ? AND isused = 1"
+                                       " AND isuserused = '1' AND userid = ? ORDER BY id");
+    auto rs = core::Db().query(sql, {project, core::CurrentUserID});
+    if (rs && rs->recordCount() == 0)
+        rs = core::Db().query(sql, {project, QStringLiteral("")});
+    if (!rs) {
+        lsFail(error, lsServerError());
+        return out;
+    }
+    // A field is spliced into the condition's text, so only plain column names pass.
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString f = rs->text(QStringLiteral("zdm")).trimmed();
+        if (db::isPlainIdentifier(f) && !out.contains(f, Qt::CaseInsensitive))
+            out << f;
+    }
+    return out;
+}
+
+} // namespace vt::listsettings
