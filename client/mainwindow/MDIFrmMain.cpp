@@ -3,6 +3,7 @@
 #include "client/mainwindow/AdminDataOpeners.h"
 #include "client/mainwindow/AdminUserOpeners.h"
 #include "client/mainwindow/BaseDataOpeners.h"
+#include "client/mainwindow/BillOpeners.h"
 #include "client/mainwindow/CustomerOpeners.h"
 #include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/WorkflowOpeners.h"
@@ -113,6 +114,12 @@ MDIFrmMain::Handler &mainJobWindowHandler()
     return h;
 }
 
+MDIFrmMain::Handler &mainBillWindowHandler()
+{
+    static MDIFrmMain::Handler h;
+    return h;
+}
+
 void mainNotYet()
 {
     ui::showMessage(kNotInThisVersion, ui::Icon::Information, ui::kDefaultTitle);
@@ -128,6 +135,7 @@ void MDIFrmMain::setTreeHandler(const QString &key, Handler handler)
     mainTreeHandlers().insert(key, std::move(handler));
 }
 void MDIFrmMain::setJobWindowHandler(Handler handler) { mainJobWindowHandler() = std::move(handler); }
+void MDIFrmMain::setBillWindowHandler(Handler handler) { mainBillWindowHandler() = std::move(handler); }
 
 MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -139,6 +147,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerCustomerOpeners();
     registerDesignerOpeners();
     registerWorkflowOpeners();
+    registerBillOpeners();
     registerJobOpeners();
     registerSystemOpeners();
     buildFrame();
@@ -895,8 +904,16 @@ void MDIFrmMain::gridDoubleClick(int col, int row)
             openJobWindow(job);
     } else if (m_tag == mc::AirExportBills || m_tag == mc::SeaExportBills || m_tag == mc::AccountList) {
         const int c = m_grid->columnOfField(m_tag == mc::AccountList ? QStringLiteral("帐单号") : kMainJobNumberCaption);
-        if (c != 0 && !m_grid->GetText(c, row).trimmed().isEmpty())
+        if (c == 0 || m_grid->GetText(c, row).trimmed().isEmpty())
+            return;
+        if (m_tag != mc::AccountList && mainBillWindowHandler()) {
+            const QString previous = XJobCode;
+            XJobCode = m_grid->GetText(c, row).trimmed();
+            mainBillWindowHandler()(*this);
+            XJobCode = previous;
+        } else {
             mainNotYet();
+        }
     } else if (m_tag == mc::FeeList) {
         OpenJobFees();
     } else if (m_tag == mc::InvoiceList) {

@@ -46,6 +46,7 @@ public:
     static void setMenuHandler(int id, Handler handler);
     static void setTreeHandler(const QString &key, Handler handler);
     static void setJobWindowHandler(Handler handler); // new job / open job (XJobCode)
+    static void setBillWindowHandler(Handler handler); // a bill list's job (XJobCode)
 
     void SetColorSystemTheme(int theme);
     int colorSystemTheme() const { return m_theme; }
