@@ -277,10 +277,10 @@ void BillWindow::setupButtons()
                     notInThisVersion();
                     return;
                 }
-                QString address;
+                QString chosen;
                 if (billWindowLinks().billAddress(this, i, controlText(control(QString::fromLatin1(kPartyCodes[i]))),
-                                                  address))
-                    setControlText(control(QString::fromLatin1(kPartyBlocks[i])), address);
+                                                  chosen))
+                    setControlText(control(QString::fromLatin1(kPartyBlocks[i])), chosen);
             });
         }
     }
