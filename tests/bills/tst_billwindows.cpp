@@ -7,6 +7,7 @@
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/BillOpeners.h"
+#include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
@@ -234,6 +235,56 @@ private slots:
         QVERIFY(!w->combo(QStringLiteral("cboType"))->isEnabled());
         QVERIFY(w->control(QStringLiteral("txtTD_HC"))->isHidden());
         QVERIFY(!rec.texts().contains(QStringLiteral("该功能尚未在本版本中提供。")));
+    }
+
+    void mainBillListsOpenTheAirWindow_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("air bills") << "00010055" << "空运出口";
+        QTest::newRow("sea bills") << "00210055" << "海运出口";
+    }
+    void mainBillListsOpenTheAirWindow()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, type);
+        const QString job = QStringLiteral("LST-") + tag;
+        makeJob(job, type, QStringLiteral("M") + tag);
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        main.setTag(tag);
+        const int all = main.ComboState()->findText(QStringLiteral("(全部)"));
+        if (all >= 0)
+            main.ComboState()->setCurrentIndex(all);
+        main.setTag(tag);
+        QVERIFY(main.CommmfnGridReload());
+        const int col = main.Grid()->columnOfField(QStringLiteral("工作号"));
+        QVERIFY(col > 0);
+        int row = 0;
+        for (int r = 1; r <= main.Grid()->MaxRows(); ++r)
+            if (main.Grid()->GetText(col, r).trimmed() == job)
+                row = r;
+        QVERIFY(row > 0);
+        QString opened, openerTag, jobNo;
+        int jrlx = -1;
+        bool preEnabled = false;
+        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+            auto &b = static_cast<BillWindow &>(d);
+            opened = d.objectName();
+            openerTag = b.SDFM.Tag;
+            jobNo = b.XJobCode;
+            jrlx = b.JRLX;
+            preEnabled = b.toolButton(QStringLiteral("CmdPre"))->isEnabled();
+            return 0;
+        });
+        main.gridDoubleClick(1, row);
+        ui::setModalHook(before);
+        QCOMPARE(opened, QStringLiteral("FrmGuide"));
+        QCOMPARE(openerTag, tag);
+        QCOMPARE(jobNo, job);
+        QCOMPARE(jrlx, 0);
+        QVERIFY(preEnabled);
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 
     void masterRenamedWithLinks()
