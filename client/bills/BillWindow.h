@@ -77,7 +77,7 @@ struct BillWindowLinks {
     // true with the party's bill block.
     std::function<bool(QWidget *parent, int party, const QString &code, const QString &name, QString &block)>
         partyResolved;
-    // A consignee chosen or typed in the choice list: its name in, true
+    // A consignee chosen in the choice list: its name in, true
     // with its code and bill block.
     std::function<bool(QWidget *parent, const QString &name, QString &code, QString &block)> consigneeChosen;
     // Other charges: the freight in, the charges text in and out, the total.
