@@ -3,6 +3,7 @@
 #include "client/mainwindow/AdminDataOpeners.h"
 #include "client/mainwindow/AdminUserOpeners.h"
 #include "client/mainwindow/BaseDataOpeners.h"
+#include "client/mainwindow/BillOpeners.h"
 #include "client/mainwindow/CustomerOpeners.h"
 #include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/WorkflowOpeners.h"
@@ -127,6 +128,11 @@ MDIFrmMain::Handler &mainSearchFieldsHandler()
     static MDIFrmMain::Handler h;
     return h;
 }
+MDIFrmMain::Handler &mainBillWindowHandler()
+{
+    static MDIFrmMain::Handler h;
+    return h;
+}
 
 void mainNotYet()
 {
@@ -145,6 +151,7 @@ void MDIFrmMain::setTreeHandler(const QString &key, Handler handler)
 void MDIFrmMain::setJobWindowHandler(Handler handler) { mainJobWindowHandler() = std::move(handler); }
 void MDIFrmMain::setListSettingsHandler(Handler handler) { mainListSettingsHandler() = std::move(handler); }
 void MDIFrmMain::setSearchFieldsHandler(Handler handler) { mainSearchFieldsHandler() = std::move(handler); }
+void MDIFrmMain::setBillWindowHandler(Handler handler) { mainBillWindowHandler() = std::move(handler); }
 
 MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -158,6 +165,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerWorkflowOpeners();
     registerBillPartOpeners();
     registerJobSatelliteOpeners();
+    registerBillOpeners();
     registerJobOpeners();
     registerSystemOpeners();
     registerListSettingsOpeners();
@@ -933,8 +941,16 @@ void MDIFrmMain::gridDoubleClick(int col, int row)
             openJobWindow(job);
     } else if (m_tag == mc::AirExportBills || m_tag == mc::SeaExportBills || m_tag == mc::AccountList) {
         const int c = m_grid->columnOfField(m_tag == mc::AccountList ? QStringLiteral("帐单号") : kMainJobNumberCaption);
-        if (c != 0 && !m_grid->GetText(c, row).trimmed().isEmpty())
+        if (c == 0 || m_grid->GetText(c, row).trimmed().isEmpty())
+            return;
+        if (m_tag != mc::AccountList && mainBillWindowHandler()) {
+            const QString previous = XJobCode;
+            XJobCode = m_grid->GetText(c, row).trimmed();
+            mainBillWindowHandler()(*this);
+            XJobCode = previous;
+        } else {
             mainNotYet();
+        }
     } else if (m_tag == mc::FeeList) {
         OpenJobFees();
     } else if (m_tag == mc::InvoiceList) {

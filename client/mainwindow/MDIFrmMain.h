@@ -49,6 +49,7 @@ public:
     // The list panel's settings command (101) and its fuzzy-search button.
     static void setListSettingsHandler(Handler handler);
     static void setSearchFieldsHandler(Handler handler);
+    static void setBillWindowHandler(Handler handler); // a bill list's job (XJobCode)
 
     void SetColorSystemTheme(int theme);
     int colorSystemTheme() const { return m_theme; }

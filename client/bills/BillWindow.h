@@ -1,0 +1,213 @@
+#pragma once
+// The bill-of-lading windows: one design in three flavours. FrmGuide edits
+// the bills of an air job (and any bill opened from the main bill lists),
+// FrmGuideSea those of a sea-export job and copies the bill back into the
+// job, FrmManifest the master bill of a consolidation. The flavours differ
+// in their forms and in data; the behaviour lives here.
+#include "client/jobs/BillRecords.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+namespace vt::core {
+class clsDTCtl;
+}
+namespace vt::basedata {
+class clsActorOperatorNew;
+}
+
+namespace vt::bills {
+
+enum class BillFlavour { Guide, GuideSea, Manifest };
+
+// The window a bill window was opened from: its list tag (main window) or
+// its name (a job window, the consolidation window), and the main list's
+// reload after a clear.
+struct BillWindowCaller {
+    QString Tag;
+    std::function<void()> mfnGridReload;
+};
+
+// The commands whose windows and routines another area provides. A command
+// whose hook is empty says it is not in this version; the automatic ones
+// (grid fill, party resolved) then do nothing.
+struct BillWindowLinks {
+    // The print command: the window's name, the opener's tag, bill and job.
+    std::function<bool(QWidget *parent, const QString &window, const QString &openerTag, const QString &billNo,
+                       const QString &jobNo)>
+        print;
+    // The button at the right end of the tool bar: manifest output
+    // (FrmGuide, FrmManifest) or the long sea print (FrmGuideSea).
+    std::function<bool(QWidget *parent, const QString &window, const QString &openerTag, const QString &billNo,
+                       const QString &jobNo)>
+        extraPrint;
+    // The total line button: pieces, their unit and the small pieces (the
+    // sea window's "小件数") give the line; false leaves the box as it is.
+    std::function<bool(QWidget *parent, const QString &window, const QString &pieces, const QString &unit,
+                       const QString &innerPieces, QString &line)>
+        totalLine;
+    // The operation-record page: sets up and fills the page's grid for the
+    // job (the grid is handed over with its context menu).
+    std::function<void(QWidget *grid, const QString &jobNo)> operationRecords;
+    // The job's bill-of-lading state, documents, fees and notes.
+    std::function<void(QWidget *parent, const QString &jobNo)> billState;
+    std::function<void(QWidget *parent, const QString &jobNo)> documents;
+    std::function<void(QWidget *parent, const QString &jobNo)> fees;
+    std::function<void(QWidget *parent, const QString &jobNo)> notes;
+    // A party block's address button (0 shipper, 1 consignee, 2 notify, 3
+    // agent): the party's code; true with the chosen address.
+    std::function<bool(QWidget *parent, int party, const QString &customerCode, QString &address)> billAddress;
+    // The text editor of a block: its caption, the text in and out.
+    std::function<bool(QWidget *parent, const QString &caption, QString &text)> editText;
+    // A party resolved by its lookup (0..3 as above): code and name in,
+    // true with the party's bill block.
+    std::function<bool(QWidget *parent, int party, const QString &code, const QString &name, QString &block)>
+        partyResolved;
+    // A consignee chosen in the choice list: its name in, true
+    // with its code and bill block.
+    std::function<bool(QWidget *parent, const QString &name, QString &code, QString &block)> consigneeChosen;
+    // Other charges: the freight in, the charges text in and out, the total.
+    std::function<bool(QWidget *parent, const QString &freight, QString &otherCharge, QString &total)> otherCharges;
+};
+BillWindowLinks &billWindowLinks();
+
+class BillWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~BillWindow() override;
+
+    // Set by the opener before start().
+    BillWindowCaller SDFM;
+    int JRLX = 0; // 0 main bill list, 1 job or consolidation window
+    QString XJobCode;
+    QPointer<spread::SpreadGrid> grd;
+
+    // The opening: code lists, binders, prefill, the number list and the
+    // bill shown first (FrmManifest: the consolidation's master bill).
+    void start();
+    BillFlavour flavour() const { return m_flavour; }
+    bool isManifest() const { return m_flavour == BillFlavour::Manifest; }
+
+    QAction *toolButton(const QString &key) const { return m_toolButtons.value(key); }
+    QToolBar *toolBar() const { return m_toolBar; }
+    core::clsDTCtl *sailingDate() const { return m_sailing; }
+    basedata::clsActorOperatorNew *binder(const QString &codeBox) const { return m_binders.value(codeBox); }
+    int rememberedListRow() const { return m_listRow; }
+
+    // Opening steps.
+    bool LoadPackUnits();
+    void LoadBillTypeAndTerms();
+    void ClearFormControls();
+
+    // Bill lists and display.
+    void LoadBillNumbers();
+    void LoadJobLinkNumbers();
+    void ChooseNumber(); // a pick from cboHAWB's list
+    bool CmdLoad_A_TDFYXX(const QString &number, const QString &jobNo);
+    bool CmdLoad_A_TDMBLFYXX(const QString &code);
+    bool LoadMasterBill();
+    void ObjToForm(const jobs::BillRecord &bill);
+    void LoadConsigneeChoices(const QString &shipperCode);
+    bool IsNumberListed(const QString &number) const;
+
+    // Prefill of a new bill.
+    void StartNewBill();
+    void FillFromJob();
+    bool FillCargoFromJob();
+
+    // Saving and clearing.
+    void SaveCommand();
+    bool CheckBillKey();
+    void FormToObj(jobs::BillRecord &record);
+    bool SaveBill();
+    bool SaveMasterBill();
+    bool ClearBill();
+    void ReloadShownBill();
+    // The sea window's copies into the job header.
+    bool SyncJobCargo();
+    bool SyncJobFromBill();
+    // Whether this bill may write its shipment data into the job: the
+    // master bill, or the job's only house bill.
+    bool MayCopyIntoJob();
+
+    // Commands and closing.
+    void runToolCommand(const QString &key);
+    bool IsBillChanged() const;
+    // The consolidation's default member job (FrmManifest); "" when none.
+    QString defaultMemberJob() const;
+
+    // The controls by name.
+    QWidget *control(const QString &name) const;
+    QLineEdit *edit(const QString &name) const;
+    QComboBox *combo(const QString &name) const;
+    QPlainTextEdit *memo(const QString &name) const;
+    QDateEdit *dateEdit(const QString &name) const;
+    static QString controlText(const QWidget *control);
+    static void setControlText(QWidget *control, const QString &text);
+    QString jobBoxText() const;
+    QString numberText() const;
+
+    // The record the save fills and the snapshot it compares with.
+    jobs::A_TDFYXX objTDFYXX;
+    jobs::A_TDFYXX objTDFYXXOld;
+    jobs::A_TDMBLFYXX objTDMBLFYXX;
+    jobs::A_TDMBLFYXX objTDMBLFYXXOld;
+
+protected:
+    BillWindow(BillFlavour flavour, QWidget *parent);
+    // Called by the flavour once its form is set up.
+    void setupWindow();
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildToolBar();
+    void setupBinders();
+    void setupKeyFilters();
+    void setupButtons();
+    void setupDataErrors(jobs::BillRecord &record);
+    QWidget *dataErrorControl(const QString &column) const;
+    void showDate(QDateEdit *picker, const QString &text, bool todayWhenNone);
+    void copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber);
+    bool runJobStatement(const QString &sql, const QVariantList &params);
+    void tabChanged(int index);
+    void notInThisVersion();
+    QString captureValues() const;
+    void takeSnapshot();
+    QString windowName() const;
+    void runPrint(bool extra);
+    void editBlock(const QString &caption, QWidget *box);
+
+    BillFlavour m_flavour;
+    QToolBar *m_toolBar = nullptr;
+    QHash<QString, QAction *> m_toolButtons;
+    QHash<QString, basedata::clsActorOperatorNew *> m_binders;
+    core::clsDTCtl *m_sailing = nullptr;
+    int m_listRow = 0;
+    bool m_opened = false;
+    QString m_snapshot;
+    QString m_loadedNumber; // the number of the bill loaded from the job
+};
+
+// FrmPB's create-master-bill command: the default member job of the
+// consolidation, or the message that it has none; then FrmManifest,
+// modeless, for the consolidation. Returns the window (nullptr when none).
+class FrmManifest;
+FrmManifest *OpenConsolidationMasterBill(QWidget *parent, const QString &consolidationCode);
+
+} // namespace vt::bills

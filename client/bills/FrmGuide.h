@@ -1,0 +1,24 @@
+#pragma once
+// The air waybill window: the master and house bills of an air job, and any
+// bill opened from the main window's bill lists.
+#include "client/bills/BillWindow.h"
+
+namespace Ui {
+class FrmGuide;
+}
+
+namespace vt::bills {
+
+class FrmGuide : public BillWindow {
+    Q_OBJECT
+public:
+    explicit FrmGuide(QWidget *parent = nullptr);
+    ~FrmGuide() override;
+
+    Ui::FrmGuide *form() const { return ui; }
+
+private:
+    Ui::FrmGuide *ui;
+};
+
+} // namespace vt::bills

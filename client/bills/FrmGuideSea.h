@@ -1,0 +1,24 @@
+#pragma once
+// The sea bill window: the bills of a sea-export job; a save copies the
+// bill's shipment data back into the job.
+#include "client/bills/BillWindow.h"
+
+namespace Ui {
+class FrmGuideSea;
+}
+
+namespace vt::bills {
+
+class FrmGuideSea : public BillWindow {
+    Q_OBJECT
+public:
+    explicit FrmGuideSea(QWidget *parent = nullptr);
+    ~FrmGuideSea() override;
+
+    Ui::FrmGuideSea *form() const { return ui; }
+
+private:
+    Ui::FrmGuideSea *ui;
+};
+
+} // namespace vt::bills

@@ -1,0 +1,647 @@
+#include "client/bills/FrmGuide.h"
+#include "client/bills/FrmGuideSea.h"
+#include "client/bills/FrmManifest.h"
+#include "client/core/DatePicker.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/jobs/FrmConsign.h"
+#include "client/mainwindow/BillOpeners.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/DbCheck.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <memory>
+
+using namespace vt;
+using namespace vt::bills;
+
+namespace {
+
+QString stored(const QString &sql, const QVariantList &params = {})
+{
+    const QVariant v = core::Db().scalar(sql, params);
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+// A job with its header, parties and other-information rows; the house
+// numbers one per line.
+void makeJob(const QString &job, const QString &type, const QString &mawb, const QString &hawb = QString())
+{
+    test::exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES (?, ?, ?, 0)"), {job, job, type});
+    test::exec(QStringLiteral(
+                   "INSERT INTO a_wtjh2 (ywlsh, wtbh, wtdwmc, hb, mawb, mawbbh, hawb, hawbbh, js, mz, tj, jfzl, "
+                   "tydhwms, bjmm, zygdm, zygmc, xhgdm, xhgmc, yftk, wtfhradress, wtshradress) "
+                   "VALUES (?, 'WT-' || ?, '上海远航', 'MU581', ?, ?, ?, ?, '12 CTNS', '350.5', '2.4', 360, "
+                   "'COTTON BLOUSES', 'N/M', 'CNSHA', '上海', 'DEHAM', '汉堡', 'PREPAID', 'SHIPPER BLOCK', "
+                   "'CONSIGNEE BLOCK')"),
+               {job, job, mawb, mawb, hawb, hawb});
+    test::exec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrdm, fhrmc, shrdm, shrmc) "
+                              "VALUES (?, 'KH001', '上海远航', 'KH101', 'HAMBURG IMPORT')"),
+               {job});
+    test::exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh, mawb, hawb) VALUES (?, ?, ?)"), {job, mawb, hawb});
+}
+
+void makeBill(const QString &job, const QString &number, int type, int delFlag = 0)
+{
+    test::exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_hb, td_mz, delflag) "
+                              "VALUES (?, ?, ?, 'HB-' || ?, 100, ?)"),
+               {job, number, type, number, delFlag});
+}
+
+void link(const QString &job, const QString &mawb, const QString &hawb)
+{
+    test::exec(QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES (?, ?, ?)"), {job, mawb, hawb});
+}
+
+template <class W>
+std::unique_ptr<W> openBills(const QString &job, int jrlx = 1)
+{
+    auto w = std::make_unique<W>();
+    w->JRLX = jrlx;
+    w->XJobCode = job;
+    w->start();
+    return w;
+}
+
+QStringList items(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+QString text(const BillWindow &w, const char *name) { return BillWindow::controlText(w.control(QString::fromLatin1(name))); }
+void setText(BillWindow &w, const char *name, const QString &value)
+{
+    BillWindow::setControlText(w.control(QString::fromLatin1(name)), value);
+}
+bool isRed(const BillWindow &w, const char *name)
+{
+    const QWidget *c = w.control(QString::fromLatin1(name));
+    return c && c->palette().color(QPalette::Base) == QColor(255, 0, 0);
+}
+
+} // namespace
+
+class TstBillWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::CurrentUserName = QStringLiteral("系统管理员");
+        core::ResetRightsCache();
+    }
+
+    void numberList_data()
+    {
+        QTest::addColumn<QString>("mawb");
+        QTest::addColumn<QStringList>("bills");
+        QTest::addColumn<QStringList>("links"); // mawb,hawb pairs
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("master among the bills") << "A1" << QStringList{"A1", "A2"} << QStringList{}
+                                                << QStringList{"A1", "A2"} << "A1";
+        QTest::newRow("master of the job new") << "M9" << QStringList{"A1", "A2"} << QStringList{}
+                                               << QStringList{"A1", "A2", "M9"} << "M9";
+        QTest::newRow("with links") << "M9" << QStringList{"A1", "A2"} << QStringList{"M9,H1", "M9,H2"}
+                                    << QStringList{"A1", "A2", "M9", "H1", "H2"} << "M9";
+        QTest::newRow("case and blanks") << " a1 " << QStringList{"A1"} << QStringList{"M9, h1", "m9,H1 "}
+                                         << QStringList{"A1", "M9", " h1"} << "m9";
+        QTest::newRow("nothing") << "" << QStringList{} << QStringList{} << QStringList{} << "";
+    }
+    void numberList()
+    {
+        QFETCH(QString, mawb);
+        QFETCH(QStringList, bills);
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, shown);
+        const QString job = QStringLiteral("LIST-") + QString::fromLatin1(QTest::currentDataTag()).left(12);
+        makeJob(job, QStringLiteral("空运出口"), mawb);
+        for (const QString &b : bills)
+            makeBill(job, b, b == mawb.trimmed() ? 0 : 1);
+        makeBill(job, QStringLiteral("GONE"), 1, 1); // deleted: never listed from the bills
+        for (const QString &l : links)
+            link(job, l.section(u',', 0, 0), l.section(u',', 1));
+        test::MessageRecorder rec;
+        auto w = openBills<FrmGuide>(job);
+        auto *c = w->combo(QStringLiteral("cboHAWB"));
+        QCOMPARE(items(c), listed);
+        QCOMPARE(c->currentText(), shown);
+        QVERIFY(rec.isEmpty());
+        if (bills.contains(shown)) // an existing bill is shown
+            QCOMPARE(text(*w, "txtTD_HB"), QStringLiteral("HB-") + shown);
+    }
+
+    void prefillOfNewBill()
+    {
+        const QString job = QStringLiteral("PRE-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MPRE"));
+        test::MessageRecorder rec;
+        auto w = openBills<FrmGuideSea>(job);
+        // No bill row under the job's master number: a new bill from the job.
+        QCOMPARE(w->numberText(), QStringLiteral("MPRE"));
+        QCOMPARE(text(*w, "TxtWTBH"), QStringLiteral("WT-PRE-1"));
+        QCOMPARE(text(*w, "TxtWTDW"), QStringLiteral("上海远航"));
+        QCOMPARE(text(*w, "txtFHRDM"), QStringLiteral("KH001"));
+        QCOMPARE(text(*w, "txtSHRTD"), QStringLiteral("CONSIGNEE BLOCK"));
+        QCOMPARE(text(*w, "txtTD_XHGMC"), QStringLiteral("汉堡"));
+        QCOMPARE(text(*w, "txtTD_YFTK"), QStringLiteral("PREPAID"));
+        // The job's sailing date is null: today.
+        QCOMPARE(w->sailingDate()->value(), std::optional<QDate>(core::GetToday()));
+        // The cargo comes as stored, unit word and all.
+        QCOMPARE(text(*w, "txtTD_JS"), QStringLiteral("12 CTNS"));
+        QCOMPARE(text(*w, "txtTD_TDHWMS"), QStringLiteral("COTTON BLOUSES"));
+        QCOMPARE(text(*w, "txtYWLSH"), job);
+        // New bill: the number is emptied, the frame stays.
+        setText(*w, "txtTD_REMARK2", QStringLiteral("old remark"));
+        w->runToolCommand(QStringLiteral("CMDNEW"));
+        QCOMPARE(w->numberText(), QString());
+        QCOMPARE(text(*w, "txtTD_REMARK2"), QString());
+        QCOMPARE(text(*w, "TxtWTBH"), QStringLiteral("WT-PRE-1"));
+        QCOMPARE(text(*w, "txtTD_MZ"), QStringLiteral("350.5"));
+        QCOMPARE(w->dateEdit(QStringLiteral("txtTD_QFRQ"))->date(), core::GetToday());
+        QVERIFY(rec.isEmpty());
+    }
+
+    void numberChoiceSetsType_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("master number") << "MCH" << "主提单" << true;
+        QTest::newRow("house number") << "HCH" << "副/分提单" << true;
+        QTest::newRow("number without a bill") << "HNEW" << "副/分提单" << false;
+    }
+    void numberChoiceSetsType()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, type);
+        QFETCH(bool, loaded);
+        const QString job = QStringLiteral("CH-") + QString::fromLatin1(QTest::currentDataTag()).left(6);
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MCH"));
+        makeBill(job, QStringLiteral("MCH"), 0);
+        makeBill(job, QStringLiteral("HCH"), 1);
+        auto w = openBills<FrmGuide>(job);
+        auto *c = w->combo(QStringLiteral("cboHAWB"));
+        c->setEditText(choice);
+        w->ChooseNumber();
+        QCOMPARE(w->combo(QStringLiteral("cboType"))->currentText(), type);
+        QCOMPARE(c->currentText(), choice);
+        // A number without a row starts a new bill from the job.
+        QCOMPARE(text(*w, "txtTD_HB"), loaded ? QStringLiteral("HB-") + choice : QStringLiteral("MU581"));
+    }
+
+    void openingModes()
+    {
+        const QString job = QStringLiteral("OPEN-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MOPEN"));
+        mainwindow::registerBillOpeners();
+        QString opened;
+        bool preEnabled = true;
+        int jrlx = -1;
+        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+            opened = d.objectName();
+            auto &b = static_cast<BillWindow &>(d);
+            preEnabled = b.toolButton(QStringLiteral("CmdPre"))->isEnabled();
+            jrlx = b.JRLX;
+            return 0;
+        });
+        test::MessageRecorder rec;
+        jobs::jobWindowLinks().bills(nullptr, job, true);
+        QCOMPARE(opened, QStringLiteral("FrmGuideSea"));
+        QCOMPARE(jrlx, 1);
+        QVERIFY(!preEnabled);
+        jobs::jobWindowLinks().bills(nullptr, job, false);
+        QCOMPARE(opened, QStringLiteral("FrmGuide"));
+        ui::setModalHook(before);
+        // From the main lists: the air window with stepping buttons enabled.
+        auto w = openBills<FrmGuide>(job, 0);
+        QVERIFY(w->toolButton(QStringLiteral("CmdPre"))->isEnabled());
+        QVERIFY(w->toolButton(QStringLiteral("CmdNext"))->isEnabled());
+        QVERIFY(!w->combo(QStringLiteral("cboType"))->isEnabled());
+        QVERIFY(w->control(QStringLiteral("txtTD_HC"))->isHidden());
+        QVERIFY(!rec.texts().contains(QStringLiteral("该功能尚未在本版本中提供。")));
+    }
+
+    void mainBillListsOpenTheAirWindow_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("air bills") << "00010055" << "空运出口";
+        QTest::newRow("sea bills") << "00210055" << "海运出口";
+    }
+    void mainBillListsOpenTheAirWindow()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, type);
+        const QString job = QStringLiteral("LST-") + tag;
+        makeJob(job, type, QStringLiteral("M") + tag);
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        main.setTag(tag);
+        const int all = main.ComboState()->findText(QStringLiteral("(全部)"));
+        if (all >= 0)
+            main.ComboState()->setCurrentIndex(all);
+        main.setTag(tag);
+        QVERIFY(main.CommmfnGridReload());
+        const int col = main.Grid()->columnOfField(QStringLiteral("工作号"));
+        QVERIFY(col > 0);
+        int row = 0;
+        for (int r = 1; r <= main.Grid()->MaxRows(); ++r)
+            if (main.Grid()->GetText(col, r).trimmed() == job)
+                row = r;
+        QVERIFY(row > 0);
+        QString opened, openerTag, jobNo;
+        int jrlx = -1;
+        bool preEnabled = false;
+        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+            auto &b = static_cast<BillWindow &>(d);
+            opened = d.objectName();
+            openerTag = b.SDFM.Tag;
+            jobNo = b.XJobCode;
+            jrlx = b.JRLX;
+            preEnabled = b.toolButton(QStringLiteral("CmdPre"))->isEnabled();
+            return 0;
+        });
+        main.gridDoubleClick(1, row);
+        ui::setModalHook(before);
+        QCOMPARE(opened, QStringLiteral("FrmGuide"));
+        QCOMPARE(openerTag, tag);
+        QCOMPARE(jobNo, job);
+        QCOMPARE(jrlx, 0);
+        QVERIFY(preEnabled);
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+    }
+
+    void masterRenamedWithLinks()
+    {
+        const QString job = QStringLiteral("REN-1");
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MOLD"), QStringLiteral("H1"));
+        makeBill(job, QStringLiteral("MOLD"), 0);
+        makeBill(job, QStringLiteral("H1"), 1);
+        link(job, QStringLiteral("MOLD"), QStringLiteral("H1"));
+        auto w = openBills<FrmGuide>(job);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MOLD"));
+        w->ChooseNumber();
+        QCOMPARE(w->combo(QStringLiteral("cboType"))->currentText(), QStringLiteral("主提单"));
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MNEW"));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QVariantList key{job};
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND type1 = 0"), key), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT awbno FROM a_tdfyxx WHERE ywlsh = ? AND type1 = 0"), key), QStringLiteral("MNEW"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb || '/' || mawbbh FROM a_wtjh2 WHERE ywlsh = ?"), key),
+                 QStringLiteral("MNEW/MNEW"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_qtxx WHERE ywlsh = ?"), key), QStringLiteral("MNEW"));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(mawb || '>' || hawb, ';') FROM a_mawb2hawb WHERE ywlsh = ?"), key),
+                 QStringLiteral("MNEW>H1"));
+        QCOMPARE(w->numberText(), QStringLiteral("MNEW"));
+        QVERIFY(!items(w->combo(QStringLiteral("cboHAWB"))).contains(QStringLiteral("MOLD")));
+    }
+
+    void houseBillsKeepEachOther()
+    {
+        const QString job = QStringLiteral("HOU-1");
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MH"), QStringLiteral("H1\r\nH2"));
+        makeBill(job, QStringLiteral("MH"), 0);
+        makeBill(job, QStringLiteral("H1"), 1);
+        makeBill(job, QStringLiteral("H2"), 1);
+        link(job, QStringLiteral("MH"), QStringLiteral("H1"));
+        link(job, QStringLiteral("MH"), QStringLiteral("H2"));
+        auto w = openBills<FrmGuide>(job);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("H2"));
+        w->ChooseNumber();
+        setText(*w, "txtTD_HB", QStringLiteral("CA999"));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QVariantList key{job};
+        QCOMPARE(stored(QStringLiteral("SELECT hawb FROM a_wtjh2 WHERE ywlsh = ?"), key), QStringLiteral("H1\r\nH2"));
+        QCOMPARE(stored(QStringLiteral("SELECT td_hb FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'H2'"), key),
+                 QStringLiteral("CA999"));
+        QCOMPARE(stored(QStringLiteral("SELECT td_hb FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'H1'"), key),
+                 QStringLiteral("HB-H1"));
+        // H1 loaded and saved under a new number: only H1's line and link change.
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("H1"));
+        w->ChooseNumber();
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("H1B"));
+        rec.clear();
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT hawb || '|' || hawbbh FROM a_wtjh2 WHERE ywlsh = ?"), key),
+                 QStringLiteral("H1B\r\nH2|H1B\r\nH2"));
+        QCOMPARE(stored(QStringLiteral("SELECT hawb FROM a_qtxx WHERE ywlsh = ?"), key), QStringLiteral("H1B\r\nH2"));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(hawb, ',' ORDER BY hawb) FROM a_mawb2hawb WHERE ywlsh = ?"), key),
+                 QStringLiteral("H1B,H2"));
+    }
+
+    void seaCopyBack()
+    {
+        const QString job = QStringLiteral("SEA-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MSEA"));
+        makeBill(job, QStringLiteral("MSEA"), 0);
+        auto w = openBills<FrmGuideSea>(job);
+        QCOMPARE(w->numberText(), QStringLiteral("MSEA"));
+        setText(*w, "txtTD_MZ", QString());
+        setText(*w, "txtTD_ZYGDM", QString());
+        setText(*w, "txtTD_TDHWMS", QStringLiteral("MEN'S SHIRTS"));
+        setText(*w, "txtTD_JS", QStringLiteral("25"));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QVariantList key{job};
+        // Emptied figures become NULL in the bill and in the job.
+        QCOMPARE(stored(QStringLiteral("SELECT td_mz FROM a_tdfyxx WHERE ywlsh = ?"), key), QStringLiteral("<null>"));
+        QCOMPARE(stored(QStringLiteral("SELECT mz FROM a_wtjh2 WHERE ywlsh = ?"), key), QStringLiteral("<null>"));
+        QCOMPARE(stored(QStringLiteral("SELECT zygdm FROM a_wtjh2 WHERE ywlsh = ?"), key), QStringLiteral("CNSHA"));
+        QCOMPARE(stored(QStringLiteral("SELECT tydhwms || '/' || js FROM a_wtjh2 WHERE ywlsh = ?"), key),
+                 QStringLiteral("MEN'S SHIRTS/25"));
+    }
+
+    void seaCopyBackOnlyFromMasterOrOnlyHouse_data()
+    {
+        QTest::addColumn<int>("houses");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("only house") << 1 << true;
+        QTest::newRow("one of two houses") << 2 << false;
+    }
+    void seaCopyBackOnlyFromMasterOrOnlyHouse()
+    {
+        QFETCH(int, houses);
+        QFETCH(bool, copied);
+        const QString job = QStringLiteral("SEAH-%1").arg(houses);
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MS%1").arg(houses));
+        for (int i = 1; i <= houses; ++i)
+            makeBill(job, QStringLiteral("HS%1").arg(i), 1);
+        auto w = openBills<FrmGuideSea>(job);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("HS1"));
+        w->ChooseNumber();
+        setText(*w, "txtTD_HB", QStringLiteral("HOUSE VESSEL"));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT hb FROM a_wtjh2 WHERE ywlsh = ?"), {job}),
+                 copied ? QStringLiteral("HOUSE VESSEL") : QStringLiteral("MU581"));
+    }
+
+    void refusedValuesWriteNothing()
+    {
+        const QString job = QStringLiteral("BAD-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MBAD"));
+        auto w = openBills<FrmGuideSea>(job);
+        setText(*w, "txtSHRTD", QString(600, u'C'));
+        setText(*w, "txtTD_JS", QStringLiteral("abc"));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("错误数据,收货人提单最大长度不能超过500")});
+        QCOMPARE(rec.last().title, QStringLiteral("提示\""));
+        QVERIFY(isRed(*w, "txtSHRTD"));
+        QVERIFY(isRed(*w, "txtTD_JS"));
+        const QVariantList key{job};
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), key), 0);
+        // Nothing was written, so nothing reached the job either.
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), key), QStringLiteral("12 CTNS"));
+    }
+
+    void saveKeyChecks_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no number") << "" << "请请录入相应的提单编号!";
+    }
+    void saveKeyChecks()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        const QString job = QStringLiteral("KEY-1");
+        makeJob(job, QStringLiteral("空运出口"), QString());
+        auto w = openBills<FrmGuide>(job);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(number);
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}), 0);
+    }
+
+    void clearBill_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("billsLeft");
+        QTest::addColumn<int>("reloads");
+        const QString q = QStringLiteral("确实要清空该提单信息吗？");
+        QTest::newRow("yes") << "HC1" << true << QStringList{q, "该提单信息删除成功！请继续……"} << 1 << 1;
+        QTest::newRow("no") << "HC1" << false << QStringList{q} << 2 << 1;
+        QTest::newRow("no such bill") << "HC9" << true
+                                      << QStringList{q, "没有找到该提单，没有删除任何提单信息。"} << 2 << 1;
+    }
+    void clearBill()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, messages);
+        QFETCH(int, billsLeft);
+        QFETCH(int, reloads);
+        const QString job = QStringLiteral("CLR-") + QString::fromLatin1(QTest::currentDataTag()).left(6);
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MC1"));
+        makeBill(job, QStringLiteral("MC1"), 0);
+        makeBill(job, QStringLiteral("HC1"), 1);
+        link(job, QStringLiteral("MC1"), QStringLiteral("HC1"));
+        auto w = openBills<FrmGuide>(job, 0);
+        int reloaded = 0;
+        w->SDFM.mfnGridReload = [&reloaded] { ++reloaded; };
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(number);
+        setText(*w, "txtTD_REMARK2", QStringLiteral("unsaved"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
+        w->runToolCommand(QStringLiteral("CmdDel"));
+        QCOMPARE(rec.texts(), messages);
+        QCOMPARE(rec.messages().first().buttons, ui::Buttons::YesNo);
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}), billsLeft);
+        QCOMPARE(test::count(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = ?"), {job}),
+                 billsLeft == 1 ? 0 : 1);
+        QCOMPARE(reloaded, reloads);
+        // The bill is read again from the database in every case.
+        QCOMPARE(text(*w, "txtTD_REMARK2"), QString());
+    }
+
+    void commandsNeedingAJob()
+    {
+        auto w = openBills<FrmGuide>(QString());
+        test::MessageRecorder rec;
+        for (const char *k : {"CmdFile", "CmdState", "CmdFY", "CmdSM", "CmdDel", "CmdPre", "CmdNext"})
+            w->runToolCommand(QString::fromLatin1(k));
+        QVERIFY(rec.isEmpty());
+        w->runToolCommand(QStringLiteral("CmdPrint"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该功能尚未在本版本中提供。")});
+    }
+
+    void altKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("disableFirst");
+        QTest::addColumn<int>("messages");
+        // Alt+P prints (not in this version: one message); Alt+B opens fees.
+        QTest::newRow("alt+p") << int(Qt::Key_P) << int(Qt::AltModifier) << false << 1;
+        QTest::newRow("alt+p disabled") << int(Qt::Key_P) << int(Qt::AltModifier) << true << 0;
+        QTest::newRow("alt+b disabled") << int(Qt::Key_B) << int(Qt::AltModifier) << true << 1;
+        QTest::newRow("ctrl+alt+p") << int(Qt::Key_P) << int(Qt::AltModifier | Qt::ControlModifier) << false << 0;
+        QTest::newRow("shift+alt+b") << int(Qt::Key_B) << int(Qt::AltModifier | Qt::ShiftModifier) << false << 0;
+    }
+    void altKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, disableFirst);
+        QFETCH(int, messages);
+        const QString job = QStringLiteral("ALT-1");
+        if (!test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}))
+            makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MALT"));
+        auto w = openBills<FrmGuide>(job);
+        if (disableFirst) {
+            w->toolButton(QStringLiteral("CmdPrint"))->setEnabled(false);
+            w->toolButton(QStringLiteral("CmdFY"))->setEnabled(false);
+        }
+        test::MessageRecorder rec;
+        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(rec.count(), messages);
+    }
+
+    void keyFilters()
+    {
+        auto w = openBills<FrmGuide>(QString());
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto *total = w->memo(QStringLiteral("txtTD_TOTAL"));
+        total->setFocus();
+        QTest::keyClicks(total, QStringLiteral("A'B"));
+        QCOMPARE(total->toPlainText(), QStringLiteral("A’B"));
+        auto *shipper = w->memo(QStringLiteral("txtFHRTD"));
+        QTest::keyClicks(shipper, QStringLiteral("O'N"));
+        QCOMPARE(shipper->toPlainText(), QStringLiteral("O'N"));
+        auto *yf = w->edit(QStringLiteral("TxtYF"));
+        QTest::keyClicks(yf, QStringLiteral("-."));
+        QCOMPARE(yf->text(), QString());
+        QTest::keyClicks(yf, QStringLiteral("12.5"));
+        QCOMPARE(yf->text(), QStringLiteral("12.5"));
+        yf->setFocus();
+        QTest::keyClick(yf, Qt::Key_Return);
+        QVERIFY(yf->hasFocus());
+        auto *hb = w->edit(QStringLiteral("txtTD_HB"));
+        hb->setFocus();
+        QTest::keyClick(hb, Qt::Key_Return);
+        QVERIFY(!hb->hasFocus());
+        w->hide();
+    }
+
+    void closingAsksAboutUnsavedEdits_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("storedHb");
+        QTest::newRow("unchanged") << false << int(ui::Answer::Yes) << 0 << true << "HB-MX";
+        QTest::newRow("cancel") << true << int(ui::Answer::Cancel) << 1 << false << "HB-MX";
+        QTest::newRow("no") << true << int(ui::Answer::No) << 1 << true << "HB-MX";
+        QTest::newRow("yes") << true << int(ui::Answer::Yes) << 2 << true << "EDITED";
+    }
+    void closingAsksAboutUnsavedEdits()
+    {
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(int, messages);
+        QFETCH(bool, closed);
+        QFETCH(QString, storedHb);
+        const QString job = QStringLiteral("CLS-") + QString::fromLatin1(QTest::currentDataTag()).left(8);
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MX"));
+        makeBill(job, QStringLiteral("MX"), 0);
+        auto w = openBills<FrmGuide>(job);
+        w->show();
+        if (edit)
+            setText(*w, "txtTD_HB", QStringLiteral("EDITED"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer(answer));
+        w->runToolCommand(QStringLiteral("CmdExit"));
+        QCOMPARE(rec.count(), messages);
+        QCOMPARE(w->isVisible(), !closed);
+        QCOMPARE(stored(QStringLiteral("SELECT td_hb FROM a_tdfyxx WHERE ywlsh = ?"), {job}), storedHb);
+    }
+
+    void manifest()
+    {
+        makeJob(QStringLiteral("PBM-1"), QStringLiteral("空运出口"), QStringLiteral("MPB"));
+        makeBill(QStringLiteral("PBM-1"), QStringLiteral("MPB"), 0);
+        makeJob(QStringLiteral("PBM-2"), QStringLiteral("空运出口"), QStringLiteral("MPB")); // same number elsewhere
+        makeBill(QStringLiteral("PBM-2"), QStringLiteral("MPB"), 0);
+        test::exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, mbl) VALUES ('PB1', 'PBM-1', 1), ('PB1', 'PBM-2', 0)"));
+        test::MessageRecorder rec;
+        // No master-bill row yet: the default member's master bill, the
+        // consolidation code kept, order number and client empty.
+        auto w = openBills<FrmManifest>(QStringLiteral("PB1"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("空运并单"));
+        QCOMPARE(w->numberText(), QStringLiteral("MPB"));
+        QCOMPARE(text(*w, "txtTD_HB"), QStringLiteral("HB-MPB"));
+        QCOMPARE(text(*w, "txtYWLSH"), QStringLiteral("PB1"));
+        QCOMPARE(text(*w, "TxtWTBH"), QString());
+        QVERIFY(rec.isEmpty());
+        setText(*w, "txtTD_HB", QStringLiteral("CONSOL FLIGHT"));
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT awbno || '/' || td_hb FROM a_tdmblfyxx WHERE ywlsh = 'PB1'")),
+                 QStringLiteral("MPB/CONSOL FLIGHT"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_wtjh2 WHERE ywlsh = 'PBM-1'")), QStringLiteral("MPB"));
+        // Opened again: the consolidation's own row.
+        auto again = openBills<FrmManifest>(QStringLiteral("PB1"));
+        QCOMPARE(text(*again, "txtTD_HB"), QStringLiteral("CONSOL FLIGHT"));
+        // Without a default member the consolidation window opens nothing.
+        rec.clear();
+        QVERIFY(!OpenConsolidationMasterBill(nullptr, QStringLiteral("PB-NONE")));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请设置生成总单的默认工作号")});
+    }
+
+    void unbuiltPartsSayNotInVersion()
+    {
+        auto w = openBills<FrmGuide>(QString());
+        test::MessageRecorder rec;
+        for (const char *b : {"Cmd_0", "Cmd10", "CmdOther", "CmdTotal1", "Cmmd"})
+            w->findChild<QPushButton *>(QString::fromLatin1(b))->click();
+        QCOMPARE(rec.count(), 5);
+        QCOMPARE(rec.texts().removeDuplicates(), 4);
+        // A hook, once set, is called with the window's values.
+        QString seen;
+        billWindowLinks().otherCharges = [&seen](QWidget *, const QString &freight, QString &charges, QString &total) {
+            seen = freight;
+            charges = QStringLiteral("AWC 50");
+            total = QStringLiteral("1050.00");
+            return true;
+        };
+        setText(*w, "TxtYF", QStringLiteral("1000"));
+        w->findChild<QPushButton *>(QStringLiteral("CmdOther"))->click();
+        billWindowLinks().otherCharges = nullptr;
+        QCOMPARE(seen, QStringLiteral("1000"));
+        QCOMPARE(text(*w, "TxtOtherCharge"), QStringLiteral("AWC 50"));
+        QCOMPARE(text(*w, "TxtTotalOther"), QStringLiteral("1050.00"));
+    }
+};
+
+QTEST_MAIN(TstBillWindows)
+#include "tst_billwindows.moc"
