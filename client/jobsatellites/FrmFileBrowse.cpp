@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmFileBrowse.h"
+#include "client/listsettings/FrmListSet.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -415,8 +416,14 @@ void FrmFileBrowse::command(QAction *a)
         grid::ExportSpreadToExcel(fpSpread1);
     else if (a == tPrint)
         PrintDocuments();
-    else if (a == tGet)
-        ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information, kBrowseTitle);
+    else if (a == tGet) {
+        listsettings::FrmListSet settings(this);
+        settings.mObjectName = QStringLiteral("00060005");
+        ui::runModal(settings);
+        // The columns may have changed: lay the list out again and search.
+        grid::SetupSpreadColumns(QStringLiteral("00060005"), fpSpread1, 0, true, true);
+        RunDocumentQuery(BuildDocumentFilter());
+    }
     MarkUnreturnableRows();
 }
 

@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmFileManager.h"
+#include "client/listsettings/FrmListSet.h"
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
@@ -166,8 +167,13 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     connect(CmdOK, &QAction::triggered, this, [this] { SaveDocument(); });
     connect(CmdDel, &QAction::triggered, this, [this] { DeleteDocument(); });
     connect(CmdTP, &QAction::triggered, this, [this] { OpenImage(); });
-    connect(tGet, &QAction::triggered, this, [] {
-        ui::showMessage(QStringLiteral("该功能尚未在本版本中提供。"), ui::Icon::Information, kDocTitle);
+    connect(tGet, &QAction::triggered, this, [this] {
+        listsettings::FrmListSet settings(this);
+        settings.mObjectName = QStringLiteral("00060010");
+        ui::runModal(settings);
+        // The columns may have changed: lay the list out again and refill it.
+        grid::SetupSpreadColumns(QStringLiteral("00060010"), fpSpread1, 0, true, true);
+        FillsPREAD();
     });
     connect(CmdExit, &QAction::triggered, this, [this] { reject(); });
     connect(TxtGZH, &QLineEdit::textChanged, this, [this] {

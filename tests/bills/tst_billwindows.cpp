@@ -7,6 +7,7 @@
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/BillOpeners.h"
+#include "client/billparts/BillOperationPage.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
@@ -18,6 +19,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -209,6 +212,8 @@ private slots:
     {
         const QString job = QStringLiteral("OPEN-1");
         makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MOPEN"));
+        const BillWindowLinks keep = billWindowLinks();
+        auto restore = qScopeGuard([&] { billWindowLinks() = keep; });
         mainwindow::registerBillOpeners();
         QString opened;
         bool preEnabled = true;
@@ -620,6 +625,9 @@ private slots:
 
     void unbuiltPartsSayNotInVersion()
     {
+        const BillWindowLinks keep = billWindowLinks();
+        auto restore = qScopeGuard([&] { billWindowLinks() = keep; });
+        billWindowLinks() = BillWindowLinks{};
         auto w = openBills<FrmGuide>(QString());
         test::MessageRecorder rec;
         for (const char *b : {"Cmd_0", "Cmd10", "CmdOther", "CmdTotal1", "Cmmd"})
@@ -640,6 +648,36 @@ private slots:
         QCOMPARE(seen, QStringLiteral("1000"));
         QCOMPARE(text(*w, "TxtOtherCharge"), QStringLiteral("AWC 50"));
         QCOMPARE(text(*w, "TxtTotalOther"), QStringLiteral("1050.00"));
+    }
+
+    // The parts of the bills library as the main window wires them.
+    void wiredParts()
+    {
+        const BillWindowLinks keep = billWindowLinks();
+        auto restore = qScopeGuard([&] { billWindowLinks() = keep; });
+        mainwindow::registerBillOpeners();
+        const QString job = QStringLiteral("WIRE-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MWIRE"));
+        auto w = openBills<FrmGuideSea>(job);
+        // The operation records replace the form's empty frame, under its names.
+        const auto frames = w->findChildren<QWidget *>(QStringLiteral("FrameCZGL"));
+        QCOMPARE(frames.size(), 1);
+        QVERIFY(qobject_cast<billparts::BillOperationPage *>(frames.first()));
+        QCOMPARE(w->findChildren<QWidget *>(QStringLiteral("fpSpread1")).size(), 1);
+        QVERIFY(!frames.first()->isVisibleTo(w.get()));
+        w->findChild<QTabBar *>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        QVERIFY(frames.first()->isVisibleTo(w.get()));
+        // The total line.
+        setText(*w, "txtTD_JS", QStringLiteral("25"));
+        setText(*w, "txtJSDW", QStringLiteral("CARTONS"));
+        setText(*w, "txtTD_HKGSMC", QStringLiteral("3"));
+        test::MessageRecorder rec;
+        w->findChild<QPushButton *>(QStringLiteral("CmdTotal1"))->click();
+        QCOMPARE(text(*w, "txtTD_TOTAL"), QStringLiteral("SAY TWENTY - FIVE(25) CARTONS(3) ONLY."));
+        // Print of a bill without a number, and a party without a customer.
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QString());
+        w->runToolCommand(QStringLiteral("CmdPrint"));
+        QVERIFY2(rec.texts().contains(QStringLiteral("请保存后打印")), qPrintable(rec.texts().join(u'|')));
     }
 };
 
