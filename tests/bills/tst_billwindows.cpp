@@ -9,6 +9,7 @@
 #include "client/mainwindow/BillOpeners.h"
 #include "client/billparts/BillOperationPage.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "controls/ZvCommand.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
@@ -99,7 +100,14 @@ bool isRed(const BillWindow &w, const char *name)
 class TstBillWindows : public QObject {
     Q_OBJECT
 
+    BillWindowLinks m_links;
+
 private slots:
+    // Tests that open the main window register every opener: each test
+    // starts from the hooks it found.
+    void init() { m_links = billWindowLinks(); }
+    void cleanup() { billWindowLinks() = m_links; }
+
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
@@ -672,7 +680,9 @@ private slots:
         setText(*w, "txtJSDW", QStringLiteral("CARTONS"));
         setText(*w, "txtTD_HKGSMC", QStringLiteral("3"));
         test::MessageRecorder rec;
-        w->findChild<QPushButton *>(QStringLiteral("CmdTotal1"))->click();
+        auto *totalButton = w->findChild<controls::zvCommand *>(QStringLiteral("CmdTotal1"));
+        QVERIFY(totalButton);
+        emit totalButton->Click();
         QCOMPARE(text(*w, "txtTD_TOTAL"), QStringLiteral("SAY TWENTY - FIVE(25) CARTONS(3) ONLY."));
         // Print of a bill without a number, and a party without a customer.
         w->combo(QStringLiteral("cboHAWB"))->setEditText(QString());
