@@ -2,6 +2,7 @@
 // to look at; not a test CTest runs:
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/jobsatelliteshots
+#include "tests/support/DemoShots.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/jobsatellites/FrmDCXXSET.h"
@@ -21,37 +22,11 @@
 
 using namespace vt;
 
-namespace {
-
-void satelliteShot(QWidget &w, const QString &file)
-{
-    w.show();
-    w.raise();
-    w.activateWindow();
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(25);
-    }
-    w.grab().save(QDir(qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("."))).filePath(file));
-    w.hide();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    db::ConnectionParams p;
-    p.server = qEnvironmentVariable("VT_TEST_PGHOST") + QLatin1Char(':') + qEnvironmentVariable("VT_TEST_PGPORT", QStringLiteral("5432"));
-    p.login = qEnvironmentVariable("VT_TEST_PGUSER", QStringLiteral("vantorra"));
-    p.database = qEnvironmentVariable("VT_SHOTS_DB", QStringLiteral("vantorra_demo"));
-    p.password = qEnvironmentVariable("VT_SHOTS_PASSWORD", QStringLiteral("demo-password"));
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p))
+    if (!test::openDemoForShots())
         return 1;
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentUserName = QStringLiteral("系统管理员");
-    core::ResetRightsCache();
     auto first = [](const QString &type) {
         return core::Db().scalar(QStringLiteral("SELECT min(ywlsh) FROM a_gzzb WHERE ywlx = ?"), {type}).toString();
     };
@@ -62,13 +37,13 @@ int main(int argc, char **argv)
         jobsatellites::frmSize w;
         w.txtYWLSH = air;
         w.CboYWLX = QStringLiteral("空运");
-        satelliteShot(w, QStringLiteral("size-air.png"));
+        test::saveWindowShot(w, QStringLiteral("size-air.png"));
     }
     {
         jobsatellites::frmSize w;
         w.txtYWLSH = seaOut;
         w.CboYWLX = QStringLiteral("海运");
-        satelliteShot(w, QStringLiteral("size-sea.png"));
+        test::saveWindowShot(w, QStringLiteral("size-sea.png"));
     }
     const QString docJob =
         core::Db().scalar(QStringLiteral("SELECT min(jobcode) FROM bus_filemanager WHERE jobcode LIKE 'AE%' AND sc = 1")).toString();
@@ -79,7 +54,7 @@ int main(int argc, char **argv)
         w.SJobCode = docJob;
         w.SCode = docCode;
         w.IsNew = false;
-        satelliteShot(w, QStringLiteral("filemanager.png"));
+        test::saveWindowShot(w, QStringLiteral("filemanager.png"));
     }
     {
         jobsatellites::FrmFileBrowse w;
@@ -88,18 +63,18 @@ int main(int argc, char **argv)
         w.Combo4->setCurrentText(QStringLiteral("未退还"));
         w.Combo5->setCurrentIndex(0);
         w.tFind->trigger();
-        satelliteShot(w, QStringLiteral("filebrowse.png"));
+        test::saveWindowShot(w, QStringLiteral("filebrowse.png"));
     }
     {
         jobsatellites::FrmGZHSM w;
         w.SJobCode = air;
-        satelliteShot(w, QStringLiteral("notes.png"));
+        test::saveWindowShot(w, QStringLiteral("notes.png"));
         w.setResult(0);
     }
     {
         jobsatellites::FrmYUSMLR w;
         w.SJobCode = air;
-        satelliteShot(w, QStringLiteral("noteentry.png"));
+        test::saveWindowShot(w, QStringLiteral("noteentry.png"));
     }
     {
         // A scan stored for the document, then shown.
@@ -119,24 +94,24 @@ int main(int argc, char **argv)
         w.SWJLX = QStringLiteral("核销单");
         w.LoadForm();
         w.ChooseFile(path);
-        satelliteShot(w, QStringLiteral("image.png"));
+        test::saveWindowShot(w, QStringLiteral("image.png"));
     }
     {
         jobsatellites::FrmImage w;
         w.SJobCode = air;
-        satelliteShot(w, QStringLiteral("attachments.png"));
+        test::saveWindowShot(w, QStringLiteral("attachments.png"));
     }
     {
         jobsatellites::FrmDCXXSET w;
         w.SJobCode = seaOut;
         w.BustID = QStringLiteral("00210020");
-        satelliteShot(w, QStringLiteral("legs-export.png"));
+        test::saveWindowShot(w, QStringLiteral("legs-export.png"));
     }
     {
         jobsatellites::FrmDCXXSETJK w;
         w.SJobCode = seaIn;
         w.BustID = QStringLiteral("00280005");
-        satelliteShot(w, QStringLiteral("legs-import.png"));
+        test::saveWindowShot(w, QStringLiteral("legs-import.png"));
     }
     return 0;
 }
