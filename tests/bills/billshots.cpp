@@ -8,8 +8,10 @@
 #include "client/bills/FrmManifest.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
+#include "client/mainwindow/BillOpeners.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QDir>
 #include <QThread>
 
@@ -20,6 +22,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (!test::openDemoForShots())
         return 1;
+    // The windows as the program shows them, with their parts wired.
+    mainwindow::registerBillOpeners();
     {
         const QString job = core::Db().scalar(QStringLiteral(
             "SELECT min(ywlsh) FROM a_tdfyxx WHERE ywlsh LIKE 'AE%' AND type1 = 1")).toString();
@@ -28,6 +32,10 @@ int main(int argc, char **argv)
         w.XJobCode = job;
         w.start();
         test::saveWindowShot(w, QStringLiteral("frmguide.png"));
+        // The operation records of the job's bills.
+        if (auto *tabs = w.findChild<QTabBar *>(QStringLiteral("TabStrip1")))
+            tabs->setCurrentIndex(1);
+        test::saveWindowShot(w, QStringLiteral("frmguide-records.png"));
     }
     {
         const QString job = core::Db().scalar(QStringLiteral(
