@@ -772,20 +772,31 @@ bool FrmListSet::saveSystem()
     return true;
 }
 
+namespace {
+// The start both dialogs share: caption, the columns grid, and the user's
+// layout file made when missing; false when it cannot be made.
+bool listSetPrepareColumns(QDialog &dialog, ListColumnsPage &page, const QString &objectName)
+{
+    dialog.setWindowTitle(ListSetCaption());
+    page.objectName_ = objectName;
+    grid::SetupSpreadColumns(QString(), page.g1, 0, false, true);
+    grid::LocalGridLayout local(core::CurrentUserID);
+    if (!local.exists() && !grid::CreateLocalGridFile(objectName)) {
+        ui::showMessage(QStringLiteral("用户配置文件生成失败！"), ui::Icon::Critical, ui::kDefaultTitle);
+        page.CmdOK->setEnabled(false);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 void FrmListSet::loadWindow()
 {
     if (m_loaded)
         return;
     m_loaded = true;
-    setWindowTitle(ListSetCaption());
-    m_columns->objectName_ = mObjectName;
-    grid::SetupSpreadColumns(QString(), m_columns->g1, 0, false, true);
-    grid::LocalGridLayout local(core::CurrentUserID);
-    if (!local.exists() && !grid::CreateLocalGridFile(mObjectName)) {
-        ui::showMessage(QStringLiteral("用户配置文件生成失败！"), ui::Icon::Critical, ui::kDefaultTitle);
-        m_columns->CmdOK->setEnabled(false);
+    if (!listSetPrepareColumns(*this, *m_columns, mObjectName))
         return;
-    }
     m_clean = true;
     m_page = m_tab->currentIndex();
     loadPage(m_page);
@@ -890,15 +901,8 @@ void FrmseaListSet::loadWindow()
     if (m_loaded)
         return;
     m_loaded = true;
-    setWindowTitle(ListSetCaption());
-    m_columns->objectName_ = mObjectName;
-    grid::SetupSpreadColumns(QString(), m_columns->g1, 0, false, true);
-    grid::LocalGridLayout local(core::CurrentUserID);
-    if (!local.exists() && !grid::CreateLocalGridFile(mObjectName)) {
-        ui::showMessage(QStringLiteral("用户配置文件生成失败！"), ui::Icon::Critical, ui::kDefaultTitle);
-        m_columns->CmdOK->setEnabled(false);
+    if (!listSetPrepareColumns(*this, *m_columns, mObjectName))
         return;
-    }
     m_clean = true;
     m_columns->load();
     core::PickedCode.clear();
