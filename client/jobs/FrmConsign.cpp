@@ -875,19 +875,31 @@ void FrmConsign::showDate(const QString &picker, const QString &text)
     }
 }
 
-bool FrmConsign::CmdLoad_A_GZZB(const QString &jobNo)
+namespace {
+// The job's row of one record class into target; false when there is none
+// or the read failed (its error shown).
+template <class Rec>
+bool loadJobRecord(const QString &jobNo, Rec &target, bool (Rec::*get)(typename Rec::Collection &, const QString &))
 {
     if (jobNo.isEmpty())
         return false;
-    A_GZZB rec;
-    A_GZZB::Collection coll;
-    if (!rec.GetA_GZZB(coll, jobNo)) {
+    Rec rec;
+    typename Rec::Collection coll;
+    if (!(rec.*get)(coll, jobNo)) {
         ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
         return false;
     }
     if (coll.isEmpty())
         return false;
-    objGZZB = coll[0];
+    target = coll[0];
+    return true;
+}
+} // namespace
+
+bool FrmConsign::CmdLoad_A_GZZB(const QString &jobNo)
+{
+    if (!loadJobRecord(jobNo, objGZZB, &A_GZZB::GetA_GZZB))
+        return false;
     ui->txtYWLSH->setText(objGZZB.GZH());
     ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(objGZZB.YWLX()));
     ui->txtYWLSH->setText(objGZZB.YWLSH());
@@ -897,34 +909,16 @@ bool FrmConsign::CmdLoad_A_GZZB(const QString &jobNo)
 
 bool FrmConsign::CmdLoad_A_FWXX(const QString &jobNo)
 {
-    if (jobNo.isEmpty())
+    if (!loadJobRecord(jobNo, objFWXX, &A_FWXX::GetA_FWXX))
         return false;
-    A_FWXX rec;
-    A_FWXX::Collection coll;
-    if (!rec.GetA_FWXX(coll, jobNo)) {
-        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
-        return false;
-    }
-    if (coll.isEmpty())
-        return false;
-    objFWXX = coll[0];
     showRecord(objFWXX, kFWXXControls);
     return true;
 }
 
 bool FrmConsign::CmdLoad_A_QTXX(const QString &jobNo)
 {
-    if (jobNo.isEmpty())
+    if (!loadJobRecord(jobNo, objQTXX, &A_QTXX::GetA_QTXX))
         return false;
-    A_QTXX rec;
-    A_QTXX::Collection coll;
-    if (!rec.GetA_QTXX(coll, jobNo)) {
-        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
-        return false;
-    }
-    if (coll.isEmpty())
-        return false;
-    objQTXX = coll[0];
     ui->txtYWLSH->setText(objQTXX.value(QStringLiteral("YWLSH")));
     ui->txtMAWB->setText(objQTXX.value(QStringLiteral("MAWB")));
     setControlText(ui->txtHAWB, objQTXX.value(QStringLiteral("HAWB")));
@@ -942,17 +936,8 @@ bool FrmConsign::CmdLoad_A_QTXX(const QString &jobNo)
 
 bool FrmConsign::CmdLoad_A_WTJH2(const QString &jobNo)
 {
-    if (jobNo.isEmpty())
+    if (!loadJobRecord(jobNo, objWTJH2, &A_WTJH2::GetA_WTJH2))
         return false;
-    A_WTJH2 rec;
-    A_WTJH2::Collection coll;
-    if (!rec.GetA_WTJH2(coll, jobNo)) {
-        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
-        return false;
-    }
-    if (coll.isEmpty())
-        return false;
-    objWTJH2 = coll[0];
     WTJH2ToForm(objWTJH2);
     return true;
 }
@@ -990,17 +975,8 @@ void FrmConsign::WTJH2ToForm(const A_WTJH2 &obj)
 
 bool FrmConsign::CmdLoad_A_FYXX2(const QString &jobNo)
 {
-    if (jobNo.isEmpty())
+    if (!loadJobRecord(jobNo, objFYXX2, &A_FYXX2::GetA_FYXX2))
         return false;
-    A_FYXX2 rec;
-    A_FYXX2::Collection coll;
-    if (!rec.GetA_FYXX2(coll, jobNo)) {
-        ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
-        return false;
-    }
-    if (coll.isEmpty())
-        return false;
-    objFYXX2 = coll[0];
     showRecord(objFYXX2, kFYXX2Controls);
     return true;
 }
