@@ -5,6 +5,7 @@
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
+#include "client/workflow/EditorButtons.h"
 #include "client/workflow/WorkflowRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
@@ -119,19 +120,12 @@ FrmSetTask::FrmSetTask(QWidget *parent) : QDialog(parent), m_color(kSysWindowBac
     right->addWidget(Frame3);
     right->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    buttons->addStretch();
-    CmdNew = button(QStringLiteral("新增(&N)"), "CmdNew");
-    CmdOk = button(QStringLiteral("保存(&S)"), "CmdOk");
-    CmdDel = button(QStringLiteral("删除(&D)"), "CmdDel");
-    CmdExit = button(QStringLiteral("退出(&X)"), "CmdExit");
-    right->addLayout(buttons);
+    const EditorButtons cmds = AddEditorButtons(*this, *right, kSetTaskModule, [this] { NewStateItem(); },
+                                                [this] { SaveFlowState(); }, [this] { DeleteFlowState(); });
+    CmdNew = cmds.CmdNew;
+    CmdOk = cmds.CmdOk;
+    CmdDel = cmds.CmdDel;
+    CmdExit = cmds.CmdExit;
     outer->addLayout(right, 1);
 
     // Load.
@@ -146,16 +140,6 @@ FrmSetTask::FrmSetTask(QWidget *parent) : QDialog(parent), m_color(kSysWindowBac
     connect(TVWDB, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { NodeClick(n); });
     connect(Check2, &QCheckBox::toggled, Frame3, &QWidget::setVisible);
     connect(Command1, &QPushButton::clicked, this, &FrmSetTask::ChooseColor);
-    const auto guarded = [this](auto fn) {
-        return [this, fn] {
-            if (core::HasCmdRight(kSetTaskModule, QStringLiteral("N")))
-                fn();
-        };
-    };
-    connect(CmdNew, &QPushButton::clicked, this, guarded([this] { NewStateItem(); }));
-    connect(CmdOk, &QPushButton::clicked, this, guarded([this] { SaveFlowState(); }));
-    connect(CmdDel, &QPushButton::clicked, this, guarded([this] { DeleteFlowState(); }));
-    connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
     if (core::IsConnected())
         LoadModuleList();
 }

@@ -4,6 +4,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
+#include "client/workflow/EditorButtons.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
@@ -95,35 +96,18 @@ FrmTDTask::FrmTDTask(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("时间要求"), TxtDate);
     right->addLayout(form);
     right->addStretch();
-    auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    buttons->addStretch();
-    CmdNew = button(QStringLiteral("新增(&N)"), "CmdNew");
-    CmdOk = button(QStringLiteral("保存(&S)"), "CmdOk");
-    CmdDel = button(QStringLiteral("删除(&D)"), "CmdDel");
-    CmdExit = button(QStringLiteral("退出(&X)"), "CmdExit");
-    right->addLayout(buttons);
+    const EditorButtons cmds = AddEditorButtons(*this, *right, kTdModule, [this] { NewTaskItem(); },
+                                                [this] { SaveOperation(); }, [this] { DeleteTaskItem(); });
+    CmdNew = cmds.CmdNew;
+    CmdOk = cmds.CmdOk;
+    CmdDel = cmds.CmdDel;
+    CmdExit = cmds.CmdExit;
     outer->addLayout(right, 1);
 
     CboOrder->setCurrentIndex(0);
     CboBust->addItems({QStringLiteral("空运出口"), QStringLiteral("空运进口")});
     connect(CboBust, &QComboBox::currentIndexChanged, this, [this] { LoadOperationTree(); });
     connect(TVWDB, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { NodeClick(n); });
-    const auto guarded = [this](auto fn) {
-        return [this, fn] {
-            if (core::HasCmdRight(kTdModule, QStringLiteral("N")))
-                fn();
-        };
-    };
-    connect(CmdNew, &QPushButton::clicked, this, guarded([this] { NewTaskItem(); }));
-    connect(CmdOk, &QPushButton::clicked, this, guarded([this] { SaveOperation(); }));
-    connect(CmdDel, &QPushButton::clicked, this, guarded([this] { DeleteTaskItem(); }));
-    connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
     if (core::IsConnected())
         LoadOperationTree();
 }
