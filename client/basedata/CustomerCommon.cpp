@@ -1,6 +1,7 @@
 #include "client/basedata/CustomerCommon.h"
 
 #include "client/core/LoginState.h"
+#include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -91,6 +92,24 @@ void setControlText(QWidget *control, const QString &text)
     } else if (auto *p = qobject_cast<QPlainTextEdit *>(control)) {
         p->setPlainText(text);
     }
+}
+
+bool stepCustomerList(db::Recordset &rs, bool forward)
+{
+    if (forward ? rs.eof() : rs.bof()) {
+        showCustomerNote(forward ? QStringLiteral("当前记录已经指向尾记录！") : QStringLiteral("当前记录已经指向首记录！"));
+        return false;
+    }
+    if (forward) {
+        rs.moveNext();
+        if (rs.eof())
+            rs.moveLast();
+    } else {
+        rs.movePrevious();
+        if (rs.bof())
+            rs.moveFirst();
+    }
+    return true;
 }
 
 } // namespace vt::basedata

@@ -8,6 +8,9 @@
 
 class QWidget;
 
+namespace vt::db {
+class Recordset;
+}
 namespace vt::spread {
 class SpreadGrid;
 }
@@ -22,6 +25,9 @@ inline const QString kComplaintModule = QStringLiteral("00020010");
 void showCustomerError(const QString &text, const QString &title = QString());
 // A message of a customer window's commands: warning icon, program's title.
 void showCustomerNote(const QString &text);
+// Steps the window's list one row forward or back, staying on the last or
+// first row; false, with the note shown, when it already stood past its end.
+bool stepCustomerList(db::Recordset &rs, bool forward);
 // Yes/No question of the commands (warning icon, program's title).
 bool askCustomer(const QString &text);
 

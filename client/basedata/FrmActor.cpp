@@ -649,19 +649,8 @@ void FrmActor::moveInList(bool forward)
     if (IsNew || !ADORST)
         return;
     db::Recordset &rs = *ADORST;
-    if (forward ? rs.eof() : rs.bof()) {
-        showCustomerNote(forward ? QStringLiteral("当前记录已经指向尾记录！") : QStringLiteral("当前记录已经指向首记录！"));
+    if (!stepCustomerList(rs, forward))
         return;
-    }
-    if (forward) {
-        rs.moveNext();
-        if (rs.eof())
-            rs.moveLast();
-    } else {
-        rs.movePrevious();
-        if (rs.bof())
-            rs.moveFirst();
-    }
     const QString code = rs.text(QStringLiteral("客户编码"));
     setCode(code);
     SKHBM = code;
