@@ -1503,9 +1503,13 @@ void FrmConsign::SaveJobCopy()
 
 namespace {
 
-// Writes one record of the window: nothing when a value was refused.
-bool writeJobRecord(core::Record &obj)
+// Fills one record of the window from the form and writes it: nothing
+// when a value was refused.
+bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm)
 {
+    obj.bDirty = false;
+    obj.dr = core::Record::ModeNormal;
+    fillFromForm();
     if (obj.bDirty)
         return false;
     if (obj.ObjToDb(obj))
@@ -1518,34 +1522,22 @@ bool writeJobRecord(core::Record &obj)
 
 bool FrmConsign::SaveA_FWXX()
 {
-    objFWXX.bDirty = false;
-    objFWXX.dr = core::Record::ModeNormal;
-    FormToFWXX(objFWXX);
-    return writeJobRecord(objFWXX);
+    return writeJobRecord(objFWXX, [this] { FormToFWXX(objFWXX); });
 }
 
 bool FrmConsign::SaveA_QTXX()
 {
-    objQTXX.bDirty = false;
-    objQTXX.dr = core::Record::ModeNormal;
-    FormToQTXX(objQTXX);
-    return writeJobRecord(objQTXX);
+    return writeJobRecord(objQTXX, [this] { FormToQTXX(objQTXX); });
 }
 
 bool FrmConsign::SaveA_WTJH2()
 {
-    objWTJH2.bDirty = false;
-    objWTJH2.dr = core::Record::ModeNormal;
-    FormToWTJH2(objWTJH2);
-    return writeJobRecord(objWTJH2);
+    return writeJobRecord(objWTJH2, [this] { FormToWTJH2(objWTJH2); });
 }
 
 bool FrmConsign::SaveA_FYXX2()
 {
-    objFYXX2.bDirty = false;
-    objFYXX2.dr = core::Record::ModeNormal;
-    FormToFYXX2(objFYXX2);
-    return writeJobRecord(objFYXX2);
+    return writeJobRecord(objFYXX2, [this] { FormToFYXX2(objFYXX2); });
 }
 
 void FrmConsign::FormToFWXX(A_FWXX &obj)
