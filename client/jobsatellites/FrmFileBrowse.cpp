@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmFileBrowse.h"
+#include "client/jobsatellites/SatelliteRoutines.h"
 #include "client/listsettings/FrmListSet.h"
 
 #include "client/core/FormLook.h"
@@ -429,24 +430,14 @@ void FrmFileBrowse::command(QAction *a)
 
 void FrmFileBrowse::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::AltModifier) {
-        QAction *a = nullptr;
-        switch (event->key()) {
-        case Qt::Key_S: a = tFind; break;
-        case Qt::Key_F: a = tFile; break;
-        case Qt::Key_T: a = tGzhSm; break;
-        case Qt::Key_E: a = tExp; break;
-        case Qt::Key_P: a = tPrint; break;
-        case Qt::Key_G: a = tGet; break;
-        case Qt::Key_X: a = tQuit1; break;
-        default: break;
-        }
-        if (a) {
-            if (a->isEnabled())
-                a->trigger();
-            return;
-        }
-    }
+    if (RunAltKeyAction(event, {{Qt::Key_S, tFind},
+                                {Qt::Key_F, tFile},
+                                {Qt::Key_T, tGzhSm},
+                                {Qt::Key_E, tExp},
+                                {Qt::Key_P, tPrint},
+                                {Qt::Key_G, tGet},
+                                {Qt::Key_X, tQuit1}}))
+        return;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && fpSpread1->hasFocus()) {
         OpenDocument(fpSpread1->ActiveRow());
         return;

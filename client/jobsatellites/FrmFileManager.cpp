@@ -662,22 +662,12 @@ void FrmFileManager::OpenImage()
 
 void FrmFileManager::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::AltModifier) {
-        QAction *a = nullptr;
-        switch (event->key()) {
-        case Qt::Key_A: a = CmdNew; break;
-        case Qt::Key_O: a = CmdOK; break;
-        case Qt::Key_D: a = CmdDel; break;
-        case Qt::Key_G: a = tGet; break;
-        case Qt::Key_X: a = CmdExit; break;
-        default: break;
-        }
-        if (a) {
-            if (a->isEnabled())
-                a->trigger();
-            return;
-        }
-    }
+    if (RunAltKeyAction(event, {{Qt::Key_A, CmdNew},
+                                {Qt::Key_O, CmdOK},
+                                {Qt::Key_D, CmdDel},
+                                {Qt::Key_G, tGet},
+                                {Qt::Key_X, CmdExit}}))
+        return;
     QDialog::keyPressEvent(event);
 }
 

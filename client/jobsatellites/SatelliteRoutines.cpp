@@ -2,8 +2,10 @@
 
 #include "client/core/LoginState.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProgressDialog>
 
 #include <memory>
@@ -190,6 +192,20 @@ std::optional<QByteArray> ReadBlob(QWidget *parent, const QString &lengthSql, co
         }
     }
     return out;
+}
+
+bool RunAltKeyAction(const QKeyEvent *event, std::initializer_list<AltKeyAction> actions)
+{
+    if (event->modifiers() != Qt::AltModifier)
+        return false;
+    for (const AltKeyAction &a : actions) {
+        if (a.key != event->key() || !a.action)
+            continue;
+        if (a.action->isEnabled())
+            a.action->trigger();
+        return true;
+    }
+    return false;
 }
 
 } // namespace vt::jobsatellites

@@ -8,8 +8,11 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
+class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace vt::jobsatellites {
@@ -48,5 +51,13 @@ std::optional<QByteArray> ReadBlob(QWidget *parent, const QString &lengthSql, co
 
 // Progress steps are shown from this size on; tests lower it.
 qint64 setBlobProgressThreshold(qint64 bytes);
+
+// A window's Alt+letter commands: true when the key is one of them, its
+// action run when enabled.
+struct AltKeyAction {
+    int key;
+    QAction *action;
+};
+bool RunAltKeyAction(const QKeyEvent *event, std::initializer_list<AltKeyAction> actions);
 
 } // namespace vt::jobsatellites
