@@ -183,7 +183,9 @@ bool FrmUserSet::SaveUser()
         ui::showMessage(text, ui::Icon::Warning);
         return false;
     };
-    if (ui->txtCode->text().isEmpty())
+    // The login trims the typed name, so a blank kept here would lock the user out.
+    const QString loginName = ui->txtCode->text().trimmed().toUpper();
+    if (loginName.isEmpty())
         return refuse(QStringLiteral("请录入用户名！"));
     if (ui->CboDep->currentIndex() < 0)
         return refuse(QStringLiteral("请录入部门名称"));
@@ -217,7 +219,7 @@ bool FrmUserSet::SaveUser()
         ok = core::Db().execute(
             QStringLiteral("INSERT INTO inf_user (userid, cname, password, rolecode, tel, sj, zw, email, qqmsn, xzd, "
                            "depid, issales, nullity, rydm, xsydj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-            {userSetStored(ui->txtCode), userSetStored(ui->txtCName), hash, roleCode, userSetStored(ui->TxtTel), userSetStored(ui->TxtSJ), zw,
+            {loginName, userSetStored(ui->txtCName), hash, roleCode, userSetStored(ui->TxtTel), userSetStored(ui->TxtSJ), zw,
              userSetStored(ui->TxtEmail), userSetStored(ui->TxtQQMSN), userSetStored(ui->TxtXZD), dep, sales, userSetStored(ui->TxtRYDM), grade});
     } else if (ok) {
         int rows = 0;
@@ -251,6 +253,8 @@ bool FrmUserSet::SaveUser()
     core::ResetRightsCache();
     // A changed staff code must reach the next number drawn.
     core::ForgetCurrentUserCode();
+    if (IsNew)
+        SUserID = loginName;
     IsNew = false;
     return true;
 }

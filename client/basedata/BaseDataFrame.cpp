@@ -11,6 +11,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QItemSelectionModel>
 #include <algorithm>
 
@@ -492,6 +494,65 @@ void BoundGrid::applySort()
         std::stable_sort(m_rows.begin(), m_rows.end(), [&less](const Row &a, const Row &b) { return less(b, a); });
     else
         std::stable_sort(m_rows.begin(), m_rows.end(), less);
+}
+
+namespace {
+
+class BaseDataCloseGuard : public QObject {
+public:
+    BaseDataCloseGuard(QWidget *window, const QList<BoundGrid *> &grids) : QObject(window)
+    {
+        for (BoundGrid *g : grids)
+            m_grids << g;
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(parent());
+        if (watched != window)
+            return false;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            // Esc closes as the close box does, through the question.
+            window->close();
+            return true;
+        }
+        if (event->type() != QEvent::Close || mayClose())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    bool mayClose()
+    {
+        bool pending = false;
+        for (const QPointer<BoundGrid> &g : std::as_const(m_grids))
+            pending = pending || (g && g->hasPending());
+        if (!pending)
+            return true;
+        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"), ui::Icon::Warning,
+                                             QString(), ui::Buttons::YesNoCancel);
+        if (a == ui::Answer::Cancel)
+            return false;
+        if (a == ui::Answer::No)
+            return true;
+        for (const QPointer<BoundGrid> &g : std::as_const(m_grids))
+            if (g && g->hasPending() && !g->writePending())
+                return false; // the refusal has been shown; the edits stay
+        return true;
+    }
+
+    QList<QPointer<BoundGrid>> m_grids;
+};
+
+} // namespace
+
+void AskBeforeClosingWithPending(QWidget *window, const QList<BoundGrid *> &grids)
+{
+    if (window)
+        new BaseDataCloseGuard(window, grids);
 }
 
 } // namespace vt::basedata

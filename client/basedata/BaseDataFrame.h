@@ -158,4 +158,9 @@ private:
     int m_lastRow = 0;
 };
 
+// Closing the window (close box, Esc, 关闭) with rows of the grids not yet
+// written asks "系统提示：有部分数据修改后未保存，是否保存？": Yes writes them
+// (a refused row keeps the window open), No drops them, Cancel stays.
+void AskBeforeClosingWithPending(QWidget *window, const QList<BoundGrid *> &grids);
+
 } // namespace vt::basedata

@@ -100,6 +100,7 @@ FrmPort::FrmPort(QWidget *parent) : QDialog(parent)
     resize(1180, 600);
 
     adoPort = new BoundGrid(dGridPort, recordKindOf<PortEntry>(), QStringLiteral("FrmPort_dGridPort"), this);
+    AskBeforeClosingWithPending(this, {adoPort});
     adoPort->setColumns({{QStringLiteral("PortID"), QStringLiteral("港口编号"), 10, true},
                          {QStringLiteral("CName"), QStringLiteral("中文名称"), 14, true},
                          {QStringLiteral("EName"), QStringLiteral("英文名称"), 20, true},

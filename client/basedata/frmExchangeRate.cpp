@@ -34,6 +34,36 @@ struct RateBusyCursor {
 
 QString currencyFlagText(const QString &v) { return v == u"0" ? QStringLiteral("否") : QStringLiteral("是"); }
 
+// A rate's period may not end before it starts nor overlap another period
+// of its currency pair: the rate look-ups would have two rows to pick from.
+bool rateCheckPeriod(const core::Record &rate)
+{
+    const QDate inure = QDate::fromString(rate.value(Inf_ExchangeRate::InureDateCol), Qt::ISODate);
+    const QDate lapse = QDate::fromString(rate.value(Inf_ExchangeRate::LapseDateCol), Qt::ISODate);
+    if (!inure.isValid() || !lapse.isValid())
+        return true;
+    if (lapse < inure) {
+        ui::showMessage(QStringLiteral("失效日期不能早于生效日期！"), ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    const QString erid = rate.value(Inf_ExchangeRate::ERIDCol);
+    const auto rs = core::Db().query(
+        QStringLiteral("SELECT inuredate, lapsedate FROM inf_exchangerate WHERE ycur = ? AND scur = ? "
+                       "AND erid::text <> ? AND inuredate <= ? AND lapsedate >= ? ORDER BY inuredate LIMIT 1"),
+        {rate.value(Inf_ExchangeRate::YCurCol), rate.value(Inf_ExchangeRate::SCurCol), erid, lapse, inure});
+    if (!rs) {
+        ShowBaseDataError(core::Db().lastError().message);
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return true;
+    ui::showMessage(QStringLiteral("源币种%1到宿币种%2的汇率有效期与已有的 %3 至 %4 重叠，请修改生效日期或失效日期！")
+                        .arg(rate.value(Inf_ExchangeRate::YCurCol), rate.value(Inf_ExchangeRate::SCurCol),
+                             rs->value(0).toDate().toString(Qt::ISODate), rs->value(1).toDate().toString(Qt::ISODate)),
+                    ui::Icon::Warning, ui::kDefaultTitle);
+    return false;
+}
+
 } // namespace
 
 bool SwitchBaseCurrency(const QString &curID)
@@ -128,6 +158,8 @@ frmExchangeRate::frmExchangeRate(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("StandardCur"), QStringLiteral("本位币"), 6, true}});
     Adodc2->setDisplay(QStringLiteral("StandardCur"), currencyFlagText);
     Adodc1 = new BoundGrid(DataGrid1, recordKindOf<Inf_ExchangeRate>(), QStringLiteral("frmExchangeRate_DataGrid1"), this);
+    AskBeforeClosingWithPending(this, {Adodc1, Adodc2});
+    Adodc1->beforeWrite = [](core::Record &rate, const core::Record *) { return rateCheckPeriod(rate); };
     Adodc1->setColumns({{QStringLiteral("YCur"), QStringLiteral("源币种"), 8},
                         {QStringLiteral("SCur"), QStringLiteral("宿币种"), 8},
                         {QStringLiteral("Norm"), QStringLiteral("基数"), 7},

@@ -94,10 +94,9 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
     const QString zero = numerals[0];
 
     QString text = amount.trimmed();
-    QString body;
+    bool negative = false;
     if (!text.isEmpty() && QStringLiteral("+-＋－").contains(text[0])) {
-        if (text[0] == QLatin1Char('-') || text[0] == QChar(0xFF0D))
-            body = QStringLiteral("负");
+        negative = text[0] == QLatin1Char('-') || text[0] == QChar(0xFF0D);
         text.remove(0, 1);
     }
     // Only a whole number reads as an amount, with or without thousands
@@ -112,11 +111,11 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
         return {};
     const QString whole = stripLeadingZeros(m.captured(1).remove(QLatin1Char(',')));
     const QString fraction = stripTrailingZeros(m.captured(2));
-    if (whole == QLatin1String("0") && fraction.isEmpty())
-        return QStringLiteral("整");
     // Amounts are written to the fen; anything finer would be lost silently.
     if (fraction.size() > 2)
         return kFailed;
+    if (whole == QLatin1String("0") && fraction.isEmpty())
+        return zero + unitWord + QStringLiteral("整");
 
     const QStringList digitUnit = digitUnits.split(QLatin1Char(','));
     const QStringList groupUnit = groupUnits.split(QLatin1Char(','));
@@ -124,8 +123,11 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
     if (groups > groupUnit.size())
         return kFailed;
 
-    // A 0 is written as "零" only before a digit other than 0 of the same
-    // group: 10005 is 壹万零伍, 100001000 is 壹亿壹仟.
+    // One 零 stands for a run of zeros between two digits (10005 is 壹万零伍,
+    // 100001000 is 壹亿零壹仟). Zeros that only end a group before the next
+    // group's leading digit may go unwritten, and are: 105000 is 壹拾万伍仟.
+    QString body;
+    bool zeroPending = false;
     qsizetype pos = 0;
     for (qsizetype g = groups; g >= 1; --g) {
         const qsizetype length = g == groups ? whole.size() - (groups - 1) * 4 : 4;
@@ -133,19 +135,27 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
         for (qsizetype p = 1; p <= length; ++p, ++pos) {
             const int d = digitAt(whole, pos);
             if (d == 0) {
-                if (p < length && digitAt(whole, pos + 1) != 0)
-                    body += zero;
+                if (!body.isEmpty())
+                    zeroPending = true;
                 continue;
             }
             if (length - p >= digitUnit.size())
                 return kFailed;
+            if (zeroPending)
+                body += zero;
+            zeroPending = false;
             body += numerals[d] + digitUnit[length - p];
             groupHasDigit = true;
         }
-        if (g == groups || (groupHasDigit && g < groupUnit.size()))
-            body += groupUnit[g - 1];
+        if (groupHasDigit) {
+            if (g == groups || g < groupUnit.size())
+                body += groupUnit[g - 1];
+            // The trailing zeros of a written group before a leading digit of
+            // the next group.
+            if (g > 1 && digitAt(whole, pos) != 0)
+                zeroPending = false;
+        }
     }
-    // The sign counts: -0.5 is 负圆伍角.
     if (!body.isEmpty())
         body += unitWord;
 
@@ -155,6 +165,7 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
         for (qsizetype i = 0; i < fraction.size(); ++i) {
             const int d = digitAt(fraction, i);
             if (d == 0) {
+                // 0 jiao between yuan and fen reads 零; before fen alone nothing.
                 if (!body.isEmpty())
                     body += zero;
                 continue;
@@ -162,7 +173,7 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
             body += numerals[d] + (i == 0 ? tenthWord : hundredthWord);
         }
     }
-    return body;
+    return negative ? QStringLiteral("负") + body : body;
 }
 
 QString AmountToChineseCapital(const QString &amount)

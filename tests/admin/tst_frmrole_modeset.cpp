@@ -262,6 +262,40 @@ private slots:
         test::signIn(QStringLiteral("ADMIN"));
     }
 
+    void contactRightCanBeGranted_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("sea jobs") << "00210020";
+        QTest::newRow("air export jobs") << "00010020";
+    }
+    void contactRightCanBeGranted()
+    {
+        QFETCH(QString, module);
+        // The job window shows the client's contact, phone and fax only to
+        // holders of C; the command exists so that a role can be given it.
+        QCOMPARE(test::value(QStringLiteral("SELECT cmdname FROM inf_modecmd WHERE modecode = ? AND type = 0 AND cmdkey = 'C' AND yx = 1"),
+                             {module}).toString(),
+                 QStringLiteral("查看委托单位联系方式"));
+        const int id = newRole(QStringLiteral("联系方式") + module);
+        QVERIFY(id > 0);
+        const QString user = QStringLiteral("CUSER") + module.right(3);
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES (?, '联系', ?, 1)"),
+                           {user, QString::number(id) + QLatin1Char(';')}));
+        test::signIn(user);
+        QVERIFY(!core::HasCmdRight(module, QStringLiteral("C")));
+        test::signIn(QStringLiteral("ADMIN"));
+        {
+            FrmRole_ModeSet w(false, id);
+            QVERIFY(move(w, true, module + QStringLiteral("0CFOR")));
+            test::MessageRecorder rec;
+            QVERIFY(w.SaveRole());
+        }
+        QVERIFY(rights(id, module).contains(QStringLiteral(";C0")));
+        test::signIn(user);
+        QVERIFY(core::HasCmdRight(module, QStringLiteral("C")));
+        test::signIn(QStringLiteral("ADMIN"));
+    }
+
     void administratorRoleCannotLoseTheUsersWindow()
     {
         FrmRole_ModeSet w(false, 1);

@@ -146,6 +146,41 @@ private slots:
         test::signIn(admin);
     }
 
+    void loginNameIsStoredTrimmed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blanks around") << "  blanky  " << "BLANKY" << "";
+        QTest::newRow("tab behind") << "tabby\t" << "TABBY" << "";
+        QTest::newRow("blanks only") << "   " << "" << "请录入用户名！";
+    }
+    void loginNameIsStoredTrimmed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        admin::FrmUserSet w(true, QString());
+        fillNew(w, typed);
+        const int before = users();
+        test::MessageRecorder rec;
+        w.show();
+        w.form()->CmdOK->click();
+        if (!message.isEmpty()) {
+            QCOMPARE(rec.texts(), QStringList{message});
+            QCOMPARE(users(), before);
+            return;
+        }
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_user WHERE userid::text = ?"), {stored}).toInt(), 1);
+        // The login trims what is typed: the stored name signs in.
+        const QString admin = core::CurrentUserID;
+        core::CurrentUserID = stored.toLower();
+        core::CurrentPassword = QStringLiteral("pass word");
+        QVERIFY(core::CheckLoginUser());
+        test::signIn(admin);
+    }
+
     void existingUserNeverShowsPassword()
     {
         QVERIFY(test::exec(QStringLiteral(

@@ -271,6 +271,59 @@ private slots:
         QVERIFY(!core::Db().scalar(rate, {today.addDays(2)}).isValid());
     }
 
+    void exchangeRateRefusesOverlap_data()
+    {
+        QTest::addColumn<QString>("inure");
+        QTest::addColumn<QString>("lapse");
+        QTest::addColumn<QString>("message");
+        const QString overlap = QStringLiteral("源币种AUD到宿币种CNY的汇率有效期与已有的 2030-01-01 至 2030-06-30 重叠，请修改生效日期或失效日期！");
+        QTest::newRow("inside") << "2030-02-01" << "2030-03-01" << overlap;
+        QTest::newRow("across the end") << "2030-06-01" << "2030-12-31" << overlap;
+        QTest::newRow("across the start") << "2029-12-01" << "2030-01-01" << overlap;
+        QTest::newRow("around") << "2029-01-01" << "2031-01-01" << overlap;
+        QTest::newRow("the day after") << "2030-07-01" << "2030-12-31" << "";
+        QTest::newRow("the day before") << "2029-01-01" << "2029-12-31" << "";
+        QTest::newRow("ends before it starts") << "2030-09-01" << "2030-08-01" << "失效日期不能早于生效日期！";
+    }
+    void exchangeRateRefusesOverlap()
+    {
+        QFETCH(QString, inure);
+        QFETCH(QString, lapse);
+        QFETCH(QString, message);
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'AUD'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate) "
+                                    "VALUES ('AUD', 'CNY', 100, 470, '2030-01-01', '2030-06-30'), "
+                                    "('AUD', 'USD', 100, 66, '2030-01-01', '2030-06-30')")));
+        test::MessageRecorder rec;
+        frmExchangeRate w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.DataGrid1->setFocus();
+        w.Toolbar1->click(QStringLiteral("YNew"));
+        const int row = w.Adodc1->rowCount();
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("YCur"), QStringLiteral("AUD")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("SCur"), QStringLiteral("CNY")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("RateofExchange"), QStringLiteral("480")));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("InureDate"), inure));
+        QVERIFY(typeCell(w.DataGrid1, row, QStringLiteral("LapseDate"), lapse));
+        w.Toolbar1->click(QStringLiteral("CmdOk"));
+        const int stored = count(QStringLiteral("SELECT count(*) FROM inf_exchangerate WHERE ycur = 'AUD' AND scur = 'CNY'"));
+        if (message.isEmpty()) {
+            QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(stored, 2);
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(stored, 1);
+        QVERIFY(w.Adodc1->isNewRow(row)); // the row stays, as typed
+        QCOMPARE(w.Adodc1->text(row, QStringLiteral("InureDate")), inure);
+
+        // The server refuses the same overlap from any other writer.
+        QVERIFY(!core::Db().execute(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate) "
+                                                   "VALUES ('AUD', 'CNY', 100, 480, ?, ?)"),
+                                    {QDate::fromString(inure, Qt::ISODate), QDate::fromString(lapse, Qt::ISODate)}));
+    }
+
     void baseCurrencyDeleteAndSwitch()
     {
         test::MessageRecorder rec;
@@ -329,6 +382,79 @@ private slots:
         rec.queueAnswer(ui::Answer::No);
         w.Toolbar1->click(QStringLiteral("tDrop"));
         QVERIFY(rec.lastText().startsWith(QStringLiteral("删除汇率（源：")));
+    }
+
+    void closingWithPendingEditAsks_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("answer");
+        for (const char *editor : {"frmStandardCode", "frmLane", "frmExchangeRate"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 cancel").arg(QLatin1String(editor)))) << editor << int(ui::Answer::Cancel);
+            QTest::newRow(qPrintable(QStringLiteral("%1 no").arg(QLatin1String(editor)))) << editor << int(ui::Answer::No);
+            QTest::newRow(qPrintable(QStringLiteral("%1 yes").arg(QLatin1String(editor)))) << editor << int(ui::Answer::Yes);
+        }
+    }
+    void closingWithPendingEditAsks()
+    {
+        QFETCH(QString, editor);
+        QFETCH(int, answer);
+        // Each editor: its window, the grid edited, the row's key, the field
+        // typed into and the statement that reads the stored value back.
+        std::unique_ptr<QDialog> w;
+        BoundGrid *bound = nullptr;
+        QString keyField, key, field, stored;
+        if (editor == u"frmStandardCode") {
+            auto *e = new frmStandardCode;
+            w.reset(e);
+            QVERIFY(e->selectType(QStringLiteral("PackKind")));
+            bound = e->Adodc1;
+            keyField = QStringLiteral("CodeValue");
+            key = e->Adodc1->text(1, keyField);
+            field = QStringLiteral("CodeDesc");
+            stored = QStringLiteral("SELECT coalesce(codedesc, '') FROM inf_standardcodedetail WHERE codetype = 'PackKind' AND codevalue = ?");
+        } else if (editor == u"frmLane") {
+            auto *e = new frmLane;
+            w.reset(e);
+            bound = e->Adodc1;
+            keyField = QStringLiteral("LineID");
+            key = e->Adodc1->text(1, keyField);
+            field = QStringLiteral("CName");
+            stored = QStringLiteral("SELECT coalesce(cname, '') FROM inf_lane WHERE lineid = ?");
+        } else {
+            auto *e = new frmExchangeRate;
+            w.reset(e);
+            bound = e->Adodc2;
+            keyField = QStringLiteral("CurID");
+            key = e->Adodc2->text(1, keyField);
+            field = QStringLiteral("CName");
+            stored = QStringLiteral("SELECT coalesce(cname, '') FROM inf_currencykind WHERE curid = ?");
+        }
+        QVERIFY(!key.isEmpty());
+        const QString before = one(stored, {key});
+        const QString typed = before + QStringLiteral("改");
+        w->show();
+        bound->setCurrentRow(1);
+        QVERIFY(typeCell(bound->grid(), 1, field, typed));
+        QVERIFY(bound->hasPending());
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer(answer));
+        w->close();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？")});
+        if (ui::Answer(answer) == ui::Answer::Cancel) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(bound->text(1, field), typed); // the edit stays
+            QCOMPARE(one(stored, {key}), before);
+            return;
+        }
+        QVERIFY(!w->isVisible());
+        QCOMPARE(one(stored, {key}), ui::Answer(answer) == ui::Answer::Yes ? typed : before);
+        // Put back for the other rows.
+        if (ui::Answer(answer) == ui::Answer::Yes) {
+            const QString table = editor == u"frmStandardCode" ? QStringLiteral("UPDATE inf_standardcodedetail SET codedesc = ? WHERE codetype = 'PackKind' AND codevalue = ?")
+                                  : editor == u"frmLane"       ? QStringLiteral("UPDATE inf_lane SET cname = ? WHERE lineid = ?")
+                                                               : QStringLiteral("UPDATE inf_currencykind SET cname = ? WHERE curid = ?");
+            QVERIFY(exec(table, {before.isEmpty() ? QVariant() : QVariant(before), key}));
+        }
     }
 
     void headerSortBothWays()

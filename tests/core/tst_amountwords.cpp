@@ -22,39 +22,62 @@ void TstAmountWords::chineseCapital_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("yuan jiao fen") << "1234.56" << "壹仟贰佰叁拾肆圆伍角陆分";
-    QTest::newRow("zero inside group") << "10005" << "壹万零伍圆整";
-    QTest::newRow("zero group then leading zeros") << "100010000" << "壹亿零壹万圆整";
-    QTest::newRow("zero jiao") << "12.05" << "壹拾贰圆零伍分";
-    QTest::newRow("jiao only") << "12.5" << "壹拾贰圆伍角";
-    QTest::newRow("trailing zero") << "10" << "壹拾圆整";
-    QTest::newRow("below one yuan") << "0.5" << "伍角";
-    QTest::newRow("fen only") << "0.05" << "伍分";
-    QTest::newRow("zero") << "0" << "整";
-    QTest::newRow("negative zero") << "-0.00" << "整";
-    QTest::newRow("leading and trailing zeros") << "0012.50" << "壹拾贰圆伍角";
-    QTest::newRow("zero group before a group") << "100001000" << "壹亿壹仟圆整";
-    QTest::newRow("zeros ending a group") << "10001000" << "壹仟万壹仟圆整";
-    QTest::newRow("zero ending the first group") << "105000" << "壹拾万伍仟圆整";
-    QTest::newRow("zero before a digit in a group") << "1050" << "壹仟零伍拾圆整";
-    QTest::newRow("zeros at the end of every group") << "110000000" << "壹亿壹仟万圆整";
-    QTest::newRow("negative below one yuan") << "-0.5" << "负圆伍角";
-    QTest::newRow("negative fen only") << "-0.05" << "负圆零伍分";
-    QTest::newRow("thousands separators") << "1,234.56" << "壹仟贰佰叁拾肆圆伍角陆分";
-    QTest::newRow("separators, whole") << "-12,000,000" << "负壹仟贰佰万圆整";
-    QTest::newRow("separator misplaced") << "1,23" << "";
-    QTest::newRow("unit behind") << "12元" << "";
-    QTest::newRow("letters") << "abc" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("sign alone") << "-" << "";
-    QTest::newRow("point alone") << "." << "";
-    QTest::newRow("two points") << "1.2.3" << "";
-    QTest::newRow("full-width minus") << "－1010" << "负壹仟零壹拾圆整";
-    QTest::newRow("zeros behind the fen") << "7.000" << "柒圆整";
-    QTest::newRow("third decimal") << "1.001" << "??";
-    QTest::newRow("third decimal behind fen") << "1.051" << "??";
-    QTest::newRow("five groups") << "10000000000000000000" << "壹仟万兆圆整";
-    QTest::newRow("six groups") << "100000000000000000000" << "??";
+    // The rules of financial capitals: one 零 for a run of zeros between two
+    // digits (a whole group of zeros included); zeros that only end a group
+    // before a digit of the next group may go without 零; no 圆 before jiao
+    // or fen alone; 负 in front of the amount itself.
+    const char *const table[][3] = {
+        {"yuan jiao fen", "1234.56", "壹仟贰佰叁拾肆圆伍角陆分"},
+        {"zero", "0", "零圆整"},
+        {"zero with decimals", "0.00", "零圆整"},
+        {"negative zero", "-0.00", "零圆整"},
+        {"fen only", "0.05", "伍分"},
+        {"below one yuan", "0.5", "伍角"},
+        {"jiao and fen only", "0.56", "伍角陆分"},
+        {"negative below one yuan", "-0.5", "负伍角"},
+        {"negative fen only", "-0.05", "负伍分"},
+        {"negative jiao and fen", "-0.56", "负伍角陆分"},
+        {"ten", "10", "壹拾圆整"},
+        {"zero jiao", "12.05", "壹拾贰圆零伍分"},
+        {"jiao only", "12.5", "壹拾贰圆伍角"},
+        {"zero jiao after zeros", "100.01", "壹佰圆零壹分"},
+        {"zeros inside a group", "1001", "壹仟零壹圆整"},
+        {"zero before a digit in a group", "1050", "壹仟零伍拾圆整"},
+        {"zero inside group", "10005", "壹万零伍圆整"},
+        {"zeros across groups", "10010", "壹万零壹拾圆整"},
+        {"zero ending the first group", "105000", "壹拾万伍仟圆整"},
+        {"round hundred thousand", "100000", "壹拾万圆整"},
+        {"zeros ending a group", "10001000", "壹仟万壹仟圆整"},
+        {"zeros to the units", "1000001", "壹佰万零壹圆整"},
+        {"zero group before a group", "100001000", "壹亿零壹仟圆整"},
+        {"zero group then leading zeros", "100010000", "壹亿零壹万圆整"},
+        {"zero group then units", "100000001", "壹亿零壹圆整"},
+        {"two zero groups", "1000000000.01", "壹拾亿圆零壹分"},
+        {"zero group then thousands", "1000005000", "壹拾亿零伍仟圆整"},
+        {"zeros at the end of every group", "110000000", "壹亿壹仟万圆整"},
+        {"round hundred million", "100000000", "壹亿圆整"},
+        {"leading and trailing zeros", "0012.50", "壹拾贰圆伍角"},
+        {"negative whole", "-1001", "负壹仟零壹圆整"},
+        {"negative with fen", "-100.01", "负壹佰圆零壹分"},
+        {"plus sign", "+10", "壹拾圆整"},
+        {"thousands separators", "1,234.56", "壹仟贰佰叁拾肆圆伍角陆分"},
+        {"separators, whole", "-12,000,000", "负壹仟贰佰万圆整"},
+        {"full-width minus", "－1010", "负壹仟零壹拾圆整"},
+        {"zeros behind the fen", "7.000", "柒圆整"},
+        {"separator misplaced", "1,23", ""},
+        {"unit behind", "12元", ""},
+        {"letters", "abc", ""},
+        {"empty", "", ""},
+        {"sign alone", "-", ""},
+        {"point alone", ".", ""},
+        {"two points", "1.2.3", ""},
+        {"third decimal", "1.001", "??"},
+        {"third decimal behind fen", "1.051", "??"},
+        {"five groups", "10000000000000000000", "壹仟万兆圆整"},
+        {"six groups", "100000000000000000000", "??"},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2]);
 }
 
 void TstAmountWords::chineseCapital()
