@@ -84,6 +84,22 @@ QString binderLookup(const QString &table, const QString &key, const QString &co
     return *v;
 }
 
+// The customer checks of a business party; false when the customer is
+// refused or the check failed (its message shown). An unknown code passes
+// on to the name lookup, which finds nothing.
+bool binderPartyAllowed(const QString &code)
+{
+    switch (core::CheckBusinessParty(code)) {
+    case core::PartyCheck::Refused:
+        return false;
+    case core::PartyCheck::Failed:
+        binderLookupFailed = true;
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 QString BinderTag(const QObject *box)
@@ -162,30 +178,23 @@ QString clsActorOperatorNew::cmnGetActorName(const QString &code, bool *refused)
         *refused = false;
     if (code.isEmpty() || !core::IsConnected())
         return QString();
-    const auto rs = core::Db().query(
-        QStringLiteral("SELECT zwqc, ywqc, coalesce(sc, 0) AS sc, coalesce(sh, 0) AS sh, coalesce(chkwtkh, 0) AS chkwtkh, "
-                       "coalesce(chkcywtkh, 0) AS chkcywtkh FROM d_khzb WHERE khbm = ?"),
-        {code});
+    switch (core::CheckBusinessParty(code)) {
+    case core::PartyCheck::Refused:
+        if (refused)
+            *refused = true;
+        return QString();
+    case core::PartyCheck::Allowed:
+        break;
+    default:
+        return QString();
+    }
+    const auto rs = core::Db().query(QStringLiteral("SELECT zwqc, ywqc FROM d_khzb WHERE khbm = ?"), {code});
     if (!rs) {
         binderPlainError(core::Db().lastError().message);
         return QString();
     }
     if (rs->recordCount() == 0)
         return QString();
-    const auto refuse = [refused](const QString &text) {
-        ui::showMessage(text, ui::Icon::Warning, QString());
-        if (refused)
-            *refused = true;
-        return QString();
-    };
-    if (rs->value(QStringLiteral("chkwtkh")).toInt() == 1)
-        return refuse(QStringLiteral("该客户为问题客户，不能发生业务往来"));
-    if (rs->value(QStringLiteral("chkcywtkh")).toInt() == 1)
-        ui::showMessage(QStringLiteral("该客户为次要问题客户，提请注意"), ui::Icon::Warning, QString());
-    if (rs->value(QStringLiteral("sc")).toInt() == 1)
-        return refuse(QStringLiteral("该客户信息已经删除，请增加该客户资料。"));
-    if (rs->value(QStringLiteral("sh")).toInt() == 0)
-        return refuse(QStringLiteral("该客户信息未经审核，不能成为有效客户。请审核该客户资料。"));
     const int mode = ReadSelectMode(SZ);
     QString name;
     if (mode == 1)
@@ -264,11 +273,16 @@ void clsActorOperatorNew::resolve()
     case Kind::Consignee:
     case Kind::AirCarrier:
     case Kind::OverseasAgent:
+        // A party of the business: the customer checks first, the names fixed.
+        if (!binderPartyAllowed(code))
+            break;
         name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
         further << binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("ywqc"), code);
         break;
     case Kind::Client:
     case Kind::CustomerWithWarehouse:
+        if (!binderPartyAllowed(code))
+            break;
         name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
         break;
     case Kind::SettlementUnit:
@@ -377,6 +391,8 @@ QString clsActorOperatorCbo::cmnGetActorName(const QString &code)
     if (rs->recordCount() > 1)
         ui::showMessage(QStringLiteral("存在客户名称重复的项目,其名字为%1!请正确维护客户资料!").arg(code),
                         ui::Icon::Warning, QStringLiteral("提示"));
+    if (core::CheckBusinessParty(code) != core::PartyCheck::Allowed)
+        return QString();
     return rs->text(QStringLiteral("zwqc"));
 }
 
@@ -458,7 +474,13 @@ void clsActorOperator::resolve()
     switch (strType) {
     case 0: name = binderLookup(QStringLiteral("inf_port"), QStringLiteral("portid"), QStringLiteral("cname"), code); break;
     case 2: name = binderLookup(QStringLiteral("inf_lane"), QStringLiteral("lineid"), QStringLiteral("cname"), code); break;
-    default: name = GetActorCNameByID(code); break;
+    default: {
+        // A customer: one that may not be a party of the business is refused.
+        const core::PartyCheck check = core::CheckBusinessParty(code);
+        if (check == core::PartyCheck::Allowed || check == core::PartyCheck::Unknown)
+            name = GetActorCNameByID(code);
+        break;
+    }
     }
     if (name.isEmpty()) {
         browse();

@@ -2,6 +2,7 @@
 
 #include "client/core/LoginState.h"
 #include "platform/db/SqlIdentifier.h"
+#include "platform/ui/Messages.h"
 
 namespace vt::core {
 
@@ -41,6 +42,38 @@ QString LookupValueByTwoKeys(const QString &table, const QString &keyField1, con
                                        .arg(resultField, table, keyField1, keyField2),
                                    {value1, value2});
     return v.isNull() ? QString() : v.toString();
+}
+
+PartyCheck CheckBusinessParty(const QString &code, const QString &problemText)
+{
+    if (code.isEmpty())
+        return PartyCheck::Unknown;
+    if (!IsConnected()) {
+        ui::showMessage(QStringLiteral("数据库未连接"), ui::Icon::None, ui::programTitle());
+        return PartyCheck::Failed;
+    }
+    const auto rs = Db().query(QStringLiteral("SELECT coalesce(sc, 0) AS sc, coalesce(sh, 0) AS sh, coalesce(chkwtkh, 0) AS chkwtkh, "
+                                              "coalesce(chkcywtkh, 0) AS chkcywtkh FROM d_khzb WHERE khbm = ?"),
+                               {code});
+    if (!rs) {
+        ui::showMessage(Db().lastError().message, ui::Icon::None, ui::programTitle());
+        return PartyCheck::Failed;
+    }
+    if (rs->recordCount() == 0)
+        return PartyCheck::Unknown;
+    const auto refuse = [](const QString &text) {
+        ui::showMessage(text, ui::Icon::Warning, QString());
+        return PartyCheck::Refused;
+    };
+    if (rs->value(QStringLiteral("chkwtkh")).toInt() == 1)
+        return refuse(problemText);
+    if (rs->value(QStringLiteral("chkcywtkh")).toInt() == 1)
+        ui::showMessage(QStringLiteral("该客户为次要问题客户，提请注意"), ui::Icon::Warning, QString());
+    if (rs->value(QStringLiteral("sc")).toInt() == 1)
+        return refuse(QStringLiteral("该客户信息已经删除，请增加该客户资料。"));
+    if (rs->value(QStringLiteral("sh")).toInt() == 0)
+        return refuse(QStringLiteral("该客户信息未经审核，不能成为有效客户。请审核该客户资料。"));
+    return PartyCheck::Allowed;
 }
 
 } // namespace vt::core

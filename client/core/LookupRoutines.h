@@ -17,4 +17,14 @@ std::optional<QString> TryLookupValue(const QString &table, const QString &keyFi
 QString LookupValueByTwoKeys(const QString &table, const QString &keyField1, const QString &keyField2,
                              const QString &resultField, const QString &value1, const QString &value2);
 
+// Whether a customer may be a party of a business. In this order: a problem
+// customer (ChkWTKH) is refused with problemText; a minor problem customer
+// (ChkCYWTKH) is warned about and goes on; a deleted one (SC) and one not
+// audited (SH = 0) are refused. Every message has the warning icon and no
+// title. Unknown: no such customer (no message). Failed: the server's text
+// has been shown in a plain box.
+enum class PartyCheck { Allowed, Refused, Unknown, Failed };
+PartyCheck CheckBusinessParty(const QString &code,
+                              const QString &problemText = QStringLiteral("该客户为问题客户，不能发生业务往来"));
+
 } // namespace vt::core

@@ -461,20 +461,17 @@ void frmSearchSmall::confirm()
     if (!DataGrid1->currentIndex().isValid())
         return;
     copyCurrentRow();
-    if (mDataType == Customer) {
-        const auto flag = [](const QString &column) {
-            const QString v = core::LookupValue(QStringLiteral("d_khzb"), QStringLiteral("khbm"), column, core::PickedCode);
-            return v.isEmpty() ? 0 : v.toInt();
-        };
-        if (flag(QStringLiteral("chkwtkh")) == 1) {
-            ui::showMessage(QStringLiteral("该客户为问题客户，不能发生业务往来！"), ui::Icon::Warning, QString());
+    // Whatever the kind, a customer picked as a party of the business must
+    // be one that may do business.
+    if (isCustomerKind()) {
+        const core::PartyCheck check =
+            core::CheckBusinessParty(core::PickedCode, QStringLiteral("该客户为问题客户，不能发生业务往来！"));
+        if (check == core::PartyCheck::Refused || check == core::PartyCheck::Failed) {
             core::PickedCode.clear();
             core::PickedText.clear();
             QDialog::reject();
             return;
         }
-        if (flag(QStringLiteral("chkcywtkh")) == 1)
-            ui::showMessage(QStringLiteral("该客户为次要问题客户，提请注意"), ui::Icon::Warning, QString());
     }
     core::PickedRecord = {true, core::PickedCode, txtCName->text(), txtEName->text(), txtCJName->text(),
                           txtEJName->text()};

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/ServerErrorText.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -163,7 +164,8 @@ bool Connection::restoreLink()
     m_reopening = false;
     if (ok)
         return true;
-    m_lastError = {kLinkLostCode, linkUnavailableText(m_lastError.message)};
+    m_lastError = {kLinkLostCode,
+                   linkUnavailableText(m_lastError.serverText.isEmpty() ? m_lastError.message : m_lastError.serverText)};
     return false;
 }
 
@@ -222,7 +224,7 @@ void Connection::setError(const QSqlError &e)
         text = e.driverText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    m_lastError = {e.nativeErrorCode(), text};
+    m_lastError = {e.nativeErrorCode(), ServerErrorText(e.nativeErrorCode(), text), text};
 }
 
 QSqlQuery *Connection::prepared(const QString &sql)

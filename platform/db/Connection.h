@@ -32,7 +32,8 @@ struct ConnectionParams {
 
 struct DbError {
     QString code;    // SQLSTATE or the driver's code
-    QString message; // the server's text
+    QString message;    // what the user reads (ServerErrorText for a server's refusal)
+    QString serverText; // the server's own text, for the record; empty for our own errors
     bool isError() const { return !message.isEmpty() || !code.isEmpty(); }
 };
 

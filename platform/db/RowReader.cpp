@@ -1,4 +1,5 @@
 #include "platform/db/RowReader.h"
+#include "platform/db/ServerErrorText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -257,7 +258,7 @@ void RowReader::setServerError(const void *result)
     }
     if (text.isEmpty())
         text = QString::fromUtf8(PQerrorMessage(static_cast<PGconn *>(m_conn))).trimmed();
-    m_error = {code, text.isEmpty() ? QStringLiteral("查询失败") : text};
+    m_error = {code, text.isEmpty() ? QStringLiteral("查询失败") : ServerErrorText(code, text), text};
     m_connection.setLastError(m_error);
 }
 

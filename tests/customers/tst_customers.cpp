@@ -218,8 +218,11 @@ private slots:
         QTest::addColumn<bool>("isNew");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
-        QTest::newRow("new customer with a code on file") << "K001" << true << "txtZWQC" << "重复";
-        QTest::newRow("term that is no number") << "K001" << false << "CboSKRQ" << "12x";
+        QTest::addColumn<QString>("says");
+        // The clerk reads what to change, never the server's English.
+        QTest::newRow("new customer with a code on file") << "K001" << true << "txtZWQC" << "重复"
+                                                          << "编码“K001”已被使用，请换一个编码后再保存。";
+        QTest::newRow("term that is no number") << "K001" << false << "CboSKRQ" << "12x" << "";
     }
     void failedSaveStoresNothing()
     {
@@ -227,6 +230,7 @@ private slots:
         QFETCH(bool, isNew);
         QFETCH(QString, control);
         QFETCH(QString, text);
+        QFETCH(QString, says);
         const QString before = value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = ?"), {code});
         test::MessageRecorder rec;
         auto w = openCustomer(isNew ? QString() : code);
@@ -239,6 +243,9 @@ private slots:
         QCOMPARE(rec.count(), 1);
         QVERIFY(!rec.lastText().contains(QStringLiteral("成功")));
         QVERIFY(!rec.lastText().isEmpty());
+        if (!says.isEmpty())
+            QVERIFY2(rec.lastText().contains(says), qPrintable(rec.lastText()));
+        QVERIFY2(!rec.lastText().contains(QStringLiteral("duplicate key")), qPrintable(rec.lastText()));
         QCOMPARE(w->IsNew, isNew);
         QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = ?"), {code}), before);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khzb WHERE zwqc = '重复'")), 0);

@@ -337,22 +337,32 @@ private slots:
 
     void refusedCustomers_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("problem customer") << "K3" << QStringList{"该客户为问题客户，不能发生业务往来"};
-        QTest::newRow("not audited") << "K4" << QStringList{"该客户信息未经审核，不能成为有效客户。请审核该客户资料。"};
-        QTest::newRow("deleted") << "K5" << QStringList{"该客户信息已经删除，请增加该客户资料。"};
+        // Every kind that binds a business party: customer, consignee, air
+        // carrier, overseas agent, client, settlement unit, with warehouse.
+        for (const int kind : {1, 6, 7, 8, 9, 11, 16}) {
+            QTest::newRow(qPrintable(QStringLiteral("problem customer, kind %1").arg(kind)))
+                << kind << "K3" << QStringList{"该客户为问题客户，不能发生业务往来"};
+            QTest::newRow(qPrintable(QStringLiteral("not audited, kind %1").arg(kind)))
+                << kind << "K4" << QStringList{"该客户信息未经审核，不能成为有效客户。请审核该客户资料。"};
+            QTest::newRow(qPrintable(QStringLiteral("deleted, kind %1").arg(kind)))
+                << kind << "K5" << QStringList{"该客户信息已经删除，请增加该客户资料。"};
+        }
     }
     void refusedCustomers()
     {
+        QFETCH(int, kind);
         QFETCH(QString, code);
         QFETCH(QStringList, messages);
         QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = 0 WHERE userid = ?"), {core::CurrentUserID}));
         test::MessageRecorder rec;
         DialogProbe probe;
-        BinderWindow w(1, QStringLiteral("WTDW"));
+        BinderWindow w(kind, QStringLiteral("WTDW"));
         QSignalSpy complete(&w.binder, &clsActorOperatorNew::getDataComplete);
         QSignalSpy td(&w.binder, &clsActorOperatorNew::getTDAdress);
+        QSignalSpy ck(&w.binder, &clsActorOperatorNew::getCCAdress);
         w.enter(code);
         QCOMPARE(rec.texts(), messages);
         QCOMPARE(rec.last().icon, ui::Icon::Warning);
@@ -362,6 +372,54 @@ private slots:
         QVERIFY(w.name->text().isEmpty());
         QCOMPARE(complete.count(), 0);
         QCOMPARE(td.count(), 0);
+        QCOMPARE(ck.count(), 0);
+    }
+
+    void otherBindersRefuseProblemCustomers_data()
+    {
+        QTest::addColumn<bool>("combo");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        for (const bool combo : {true, false}) {
+            const QString form = combo ? QStringLiteral("combo") : QStringLiteral("one box");
+            QTest::newRow(qPrintable(form + QStringLiteral(", problem"))) << combo << "K3" << "该客户为问题客户，不能发生业务往来";
+            QTest::newRow(qPrintable(form + QStringLiteral(", deleted"))) << combo << "K5" << "该客户信息已经删除，请增加该客户资料。";
+        }
+    }
+    void otherBindersRefuseProblemCustomers()
+    {
+        QFETCH(bool, combo);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QWidget window;
+        auto *button = new QPushButton(&window);
+        test::MessageRecorder rec;
+        DialogProbe probe;
+        if (combo) {
+            auto *box = new QComboBox(&window);
+            box->setEditable(true);
+            clsActorOperatorCbo binder;
+            binder.bind(box, button);
+            binder.strType = 1;
+            window.show();
+            QSignalSpy complete(&binder, &clsActorOperatorCbo::getDataComplete);
+            box->setEditText(code);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(complete.count(), 0);
+            QVERIFY(BinderTag(box).isEmpty());
+        } else {
+            auto *box = new QLineEdit(&window);
+            clsActorOperator binder;
+            binder.bind(box, button);
+            binder.strType = 1;
+            window.show();
+            QSignalSpy complete(&binder, &clsActorOperator::getDataComplete);
+            QTest::keyClicks(box, code);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(complete.count(), 0);
+        }
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(probe.opened, 1);
     }
 
     void minorProblemCustomerIsTakenWithWarning()

@@ -289,7 +289,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("problem customer refused") << 1 << "C300" << false << "该客户为问题客户，不能发生业务往来！";
         QTest::newRow("minor problem warned") << 1 << "C200" << true << "该客户为次要问题客户，提请注意";
-        QTest::newRow("client kind makes no check") << 9 << "C300" << true << "";
+        // Every kind that picks a business party refuses a problem customer.
+        for (const int kind : {6, 7, 8, 9, 10, 11, 16}) {
+            QTest::newRow(qPrintable(QStringLiteral("problem customer refused, kind %1").arg(kind)))
+                << kind << "C300" << false << "该客户为问题客户，不能发生业务往来！";
+            QTest::newRow(qPrintable(QStringLiteral("minor problem warned, kind %1").arg(kind)))
+                << kind << "C200" << true << "该客户为次要问题客户，提请注意";
+        }
+        QTest::newRow("plain customer, client kind") << 9 << "C100" << true << "";
     }
     void problemCustomers()
     {

@@ -51,6 +51,53 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    void serverErrorsReadAsChinese_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("taken code") << "INSERT INTO e_parent (code, name) VALUES ('P1', 'other')" << "23505"
+                                    << "编码“P1”已被使用，请换一个编码后再保存。";
+        QTest::newRow("unique key") << "INSERT INTO e_parent (code, name) VALUES ('P9', 'first')" << "23505"
+                                    << "“first”已经存在，不能重复，请修改后再保存。";
+        QTest::newRow("foreign key on write") << "INSERT INTO e_child (pcode, qty) VALUES ('NOPE', 1)" << "23503"
+                                              << "“NOPE”不存在，请改选已有的资料后再保存。";
+        QTest::newRow("foreign key on delete") << "DELETE FROM e_parent WHERE code = 'P1'" << "23503"
+                                               << "该资料已被其他资料引用，不能删除或修改。";
+        QTest::newRow("check") << "INSERT INTO e_child (pcode, qty) VALUES ('P1', -1)" << "23514"
+                               << "输入的数据不符合规则，请修改后再保存。";
+        QTest::newRow("not null") << "INSERT INTO e_child (pcode, qty) VALUES (NULL, 1)" << "23502"
+                                  << "必填项目未填写，请补全后再保存。";
+        QTest::newRow("too long") << "INSERT INTO e_parent (code, name) VALUES ('P2', 'longer than ten')" << "22001"
+                                  << "输入的内容太长，请缩短后再保存。";
+        QTest::newRow("number too large") << "INSERT INTO e_child (pcode, qty) VALUES ('P1', 100000)" << "22003"
+                                          << "输入的数值超出范围，请修改后再保存。";
+        QTest::newRow("not a number") << "SELECT 'abc'::integer" << "22P02" << "输入的数据格式不正确，请修改后再保存。";
+        QTest::newRow("unexpected") << "SELECT nosuchcolumn FROM e_parent" << "42703"
+                                    << "数据库错误\n";
+    }
+    void serverErrorsReadAsChinese()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QVERIFY(c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS e_parent (code citext PRIMARY KEY, name varchar(10) UNIQUE)")));
+        QVERIFY(c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS e_child (id serial PRIMARY KEY, pcode citext NOT NULL "
+                                         "REFERENCES e_parent (code), qty numeric(6,1) CHECK (qty > 0))")));
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO e_parent (code, name) VALUES ('P1', 'first') ON CONFLICT DO NOTHING")));
+        QVERIFY(c.execute(QStringLiteral("INSERT INTO e_child (pcode, qty) SELECT 'P1', 1 WHERE NOT EXISTS (SELECT 1 FROM e_child)")));
+        QVERIFY(!c.execute(sql));
+        QCOMPARE(c.lastError().code, code);
+        // Known cases say what to change, in Chinese only; anything else
+        // says so with the server's text below.
+        QVERIFY2(c.lastError().message.startsWith(message), qPrintable(c.lastError().message));
+        if (!message.startsWith(QStringLiteral("数据库错误")))
+            QCOMPARE(c.lastError().message, message);
+        else
+            QVERIFY(c.lastError().message.endsWith(c.lastError().serverText));
+        QVERIFY(!c.lastError().serverText.isEmpty());
+    }
+
     void textComparesWithoutCase()
     {
         QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('Admin')")));

@@ -1,0 +1,69 @@
+#include "platform/db/ServerErrorText.h"
+
+#include <QRegularExpression>
+
+namespace vt::db {
+
+namespace {
+
+// The value of the DETAIL line "Key (columns)=(values) ..."; "" without one.
+QString serverErrorKeyValue(const QString &text)
+{
+    static const QRegularExpression key(QStringLiteral("Key \\((.*?)\\)=\\((.*)\\)"));
+    const QRegularExpressionMatch m = key.match(text);
+    return m.hasMatch() ? m.captured(2) : QString();
+}
+
+// The constraint named in the first line: ... constraint "name".
+QString serverErrorConstraint(const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral("constraint \"([^\"]+)\""));
+    const QRegularExpressionMatch m = name.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+QString ServerErrorText(const QString &sqlstate, const QString &serverText)
+{
+    const QString value = serverErrorKeyValue(serverText);
+    if (sqlstate == QLatin1String("23505")) {
+        // Codes are the primary keys of the base tables.
+        if (serverErrorConstraint(serverText).endsWith(QLatin1String("_pkey")) && !value.isEmpty())
+            return QStringLiteral("编码“%1”已被使用，请换一个编码后再保存。").arg(value);
+        if (!value.isEmpty())
+            return QStringLiteral("“%1”已经存在，不能重复，请修改后再保存。").arg(value);
+        return QStringLiteral("该资料已经存在，不能重复，请修改后再保存。");
+    }
+    if (sqlstate == QLatin1String("23503")) {
+        if (serverText.contains(QLatin1String("is still referenced")))
+            return QStringLiteral("该资料已被其他资料引用，不能删除或修改。");
+        if (!value.isEmpty())
+            return QStringLiteral("“%1”不存在，请改选已有的资料后再保存。").arg(value);
+        return QStringLiteral("所引用的资料不存在，请改选已有的资料后再保存。");
+    }
+    if (sqlstate == QLatin1String("23P01")) {
+        static const QRegularExpression period(QStringLiteral("overlaps (\\S+) to (\\S+)"));
+        const QRegularExpressionMatch m = period.match(serverText);
+        if (m.hasMatch())
+            return QStringLiteral("有效期与已有的 %1 至 %2 重叠，请修改日期后再保存。").arg(m.captured(1), m.captured(2));
+        return QStringLiteral("与已有资料重叠，请修改后再保存。");
+    }
+    if (sqlstate == QLatin1String("23514"))
+        return QStringLiteral("输入的数据不符合规则，请修改后再保存。");
+    if (sqlstate == QLatin1String("23502"))
+        return QStringLiteral("必填项目未填写，请补全后再保存。");
+    if (sqlstate == QLatin1String("22001"))
+        return QStringLiteral("输入的内容太长，请缩短后再保存。");
+    if (sqlstate == QLatin1String("22003"))
+        return QStringLiteral("输入的数值超出范围，请修改后再保存。");
+    if (sqlstate == QLatin1String("22P02") || sqlstate == QLatin1String("22007") || sqlstate == QLatin1String("22008"))
+        return QStringLiteral("输入的数据格式不正确，请修改后再保存。");
+    if (sqlstate == QLatin1String("40001") || sqlstate == QLatin1String("40P01") || sqlstate == QLatin1String("55P03"))
+        return QStringLiteral("其他用户正在同时修改这些资料，本次操作未完成，请稍后重试。");
+    if (serverText.isEmpty())
+        return QStringLiteral("数据库错误");
+    return QStringLiteral("数据库错误\n") + serverText;
+}
+
+} // namespace vt::db
