@@ -256,6 +256,25 @@ int PgToolRunner::countArchiveEntries(const db::ConnectionParams &, const QStrin
     return n;
 }
 
+bool PgToolRunner::mayReplaceOrCreate(const db::ConnectionParams &params, bool create)
+{
+    db::Connection c;
+    db::ConnectionParams m = params;
+    bool open = false;
+    for (const char *name : {"postgres", "template1"}) {
+        m.database = QString::fromLatin1(name);
+        if ((open = c.open(m)))
+            break;
+    }
+    if (!open)
+        return false;
+    const QVariant may = c.scalar(
+        QStringLiteral("SELECT r.rolsuper OR (r.rolcreatedb AND (? OR EXISTS (SELECT 1 FROM pg_database d "
+                       "WHERE lower(d.datname) = lower(?) AND d.datdba = r.oid))) FROM pg_roles r WHERE r.rolname = current_user"),
+        {create, params.database});
+    return may.toBool();
+}
+
 bool PgToolRunner::openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error)
 {
     db::ConnectionParams m = params;

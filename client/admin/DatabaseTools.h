@@ -60,6 +60,12 @@ public:
     // exact name in *exact.
     static bool databaseExists(db::Connection &maintenance, const QString &name, QString *exact, QString *error);
 
+    // Whether the login of params may replace (create false) or create a
+    // database on its server: a superuser may; any other login needs
+    // CREATEDB and, to replace, must own the database. False too when it
+    // cannot sign in.
+    static bool mayReplaceOrCreate(const db::ConnectionParams &params, bool create);
+
     bool wasCancelled() const { return m_cancelled; }
 
 public slots:

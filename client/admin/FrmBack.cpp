@@ -8,6 +8,12 @@
 #include "ui_FrmBack.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -156,7 +162,7 @@ QString FrmBack::withProgress(const QString &caption, const std::function<QStrin
 
 QString FrmBack::fBackupDatabase_a(const QString &sBackUpFileName, const QString &sDataBaseName)
 {
-    db::ConnectionParams p = boxValues();
+    db::ConnectionParams p = actionParams();
     p.database = sDataBaseName;
     return withProgress(QStringLiteral("正在备份数据库 %1 ...").arg(sDataBaseName),
                         [&](PgToolRunner &r) { return r.backupDatabase(p, sBackUpFileName); });
@@ -164,7 +170,7 @@ QString FrmBack::fBackupDatabase_a(const QString &sBackUpFileName, const QString
 
 bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &sDataBaseName, bool sReplaceExist)
 {
-    db::ConnectionParams p = boxValues();
+    db::ConnectionParams p = actionParams();
     p.database = sDataBaseName;
     const QString error = withProgress(
         sReplaceExist ? QStringLiteral("正在恢复数据库 %1 ...").arg(sDataBaseName)
@@ -177,6 +183,50 @@ bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &
         return false;
     }
     return true;
+}
+
+std::optional<db::ConnectionParams> FrmBack::loginForAction(bool create)
+{
+    const db::ConnectionParams boxes = boxValues();
+    {
+        BackBusyCursor busy;
+        if (PgToolRunner::mayReplaceOrCreate(boxes, create))
+            return boxes;
+    }
+    // The account set's working login may not do it: the owner signs in
+    // for this one action.
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("frmOwnerLogin"));
+    ask.setWindowTitle(QStringLiteral("数据库所有者登录"));
+    auto *info = new QLabel(
+        QStringLiteral("登录名“%1”不能%2数据库 %3。\n请输入数据库所有者的登录名和密码。\n"
+                       "它们只用于这一次操作，不会被保存。")
+            .arg(boxes.login, create ? QStringLiteral("创建") : QStringLiteral("恢复"), boxes.database),
+        &ask);
+    info->setObjectName(QStringLiteral("lblOwnerInfo"));
+    info->setWordWrap(true);
+    auto *login = new QLineEdit(&ask);
+    login->setObjectName(QStringLiteral("txtOwnerLogin"));
+    auto *password = new QLineEdit(&ask);
+    password->setObjectName(QStringLiteral("txtOwnerPwd"));
+    password->setEchoMode(QLineEdit::Password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    auto *form = new QFormLayout(&ask);
+    form->addRow(info);
+    form->addRow(QStringLiteral("登录名:"), login);
+    form->addRow(QStringLiteral("密码:"), password);
+    form->addRow(buttons);
+    if (ui::runModal(ask) != QDialog::Accepted || login->text().trimmed().isEmpty())
+        return std::nullopt;
+    db::ConnectionParams owner = boxes;
+    owner.login = login->text().trimmed();
+    owner.password = password->text();
+    password->clear();
+    return owner;
 }
 
 void FrmBack::cmdOK_Click()
@@ -236,6 +286,10 @@ void FrmBack::runRestore(const QString &path)
                                      "确实要恢复吗？").arg(p.database),
                       ui::kDefaultTitle, ui::Icon::Warning))
         return;
+    m_actionLogin = loginForAction(false);
+    if (!m_actionLogin)
+        return;
+    const auto forget = qScopeGuard([this] { m_actionLogin.reset(); });
     // Nothing is replaced without a safety copy of what is there now.
     const QString safety = safetyBackupPath(p.database);
     const QString safetyError = fBackupDatabase_a(safety, p.database);
@@ -260,6 +314,10 @@ void FrmBack::runRestore(const QString &path)
 
 void FrmBack::runCreate(const QString &path)
 {
+    m_actionLogin = loginForAction(true);
+    if (!m_actionLogin)
+        return;
+    const auto forget = qScopeGuard([this] { m_actionLogin.reset(); });
     if (fRestoreDatabase_a(path, boxValues().database, false))
         backWarn(QStringLiteral("数据库创建成功！"));
 }

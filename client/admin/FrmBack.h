@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmBack;
@@ -52,12 +53,18 @@ private:
     void runBackup(const QString &path);
     void runRestore(const QString &path);
     void runCreate(const QString &path);
+    // The login of a restore or a new database: the boxes' one when it may
+    // do it, else the owner login the user types for this action only
+    // (nullopt when cancelled). It is kept nowhere beyond the action.
+    std::optional<db::ConnectionParams> loginForAction(bool create);
+    db::ConnectionParams actionParams() const { return m_actionLogin ? *m_actionLogin : boxValues(); }
     // Runs one tool operation under a progress dialog that can cancel it.
     QString withProgress(const QString &caption, const std::function<QString(PgToolRunner &)> &operation);
 
     std::unique_ptr<Ui::FrmBack> ui;
     db::Connection m_connection; // the window's own, for the test
     bool m_busy = false;
+    std::optional<db::ConnectionParams> m_actionLogin; // only while one action runs
 };
 
 } // namespace vt::admin

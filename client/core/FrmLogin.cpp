@@ -1,4 +1,5 @@
 #include "client/core/FrmLogin.h"
+#include "client/core/WebLinks.h"
 
 #include "client/core/LoginState.h"
 #include "client/core/Session.h"
@@ -198,11 +199,9 @@ void FrmLogin::mousePressEvent(QMouseEvent *event)
 bool FrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        const QSettings settings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("vantorra"),
-                                 QStringLiteral("vantorra"));
-        const QUrl home(settings.value(QStringLiteral("Company/HomePage")).toString());
-        if (home.isValid() && (home.scheme() == QLatin1String("https") || home.scheme() == QLatin1String("http")))
-            QDesktopServices::openUrl(home);
+        // The logo opens the home page when one is set, silently otherwise.
+        if (!WebLinkAddress(WebLink::HomePage).isEmpty())
+            OpenWebLink(WebLink::HomePage);
         return true;
     }
     return QWidget::eventFilter(watched, event);

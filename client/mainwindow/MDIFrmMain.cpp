@@ -23,6 +23,7 @@
 #include "client/core/Rights.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/core/WebLinks.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
@@ -238,6 +239,18 @@ void MDIFrmMain::buildFrame()
             core::SortSpreadByColumn(m_grid, col);
     });
     v->addWidget(m_grid, 1);
+    // The list's menu: the export window with its text and formatted forms.
+    m_gridMenu = new QMenu(this);
+    m_gridMenu->setObjectName(QStringLiteral("mnuGrid"));
+    QAction *exportAs = m_gridMenu->addAction(QStringLiteral("导出为文本或格式化Excel(&X)..."));
+    exportAs->setObjectName(QStringLiteral("mnuExportAs"));
+    connect(exportAs, &QAction::triggered, this, [this] {
+        grid::Frmat w(this);
+        w.m_spdData = m_grid;
+        ui::runModal(w);
+    });
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &MDIFrmMain::showGridMenu);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 1060});
     setCentralWidget(splitter);
@@ -502,8 +515,14 @@ QAction *MDIFrmMain::toolAction(int id) const
     return nullptr;
 }
 
-bool MDIFrmMain::LoadStateFilter()
+void MDIFrmMain::showGridMenu(const QPoint &pos)
 {
+    m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos));
+}
+
+bool MDIFrmMain::LoadStateFilter(const QString &flow)
+{
+    m_stateFlow = flow.isEmpty() ? mc::AirExport : flow;
     m_loadingFilter = true;
     m_comboState->clear();
     m_comboState->addItem(kMainAllStates);
@@ -512,7 +531,7 @@ bool MDIFrmMain::LoadStateFilter()
         auto rs = core::Db().query(QStringLiteral("SELECT \"状态名称\" FROM view_inf_businessflow"
                                                   " WHERE \"数据有效否\" = '有效' AND \"界面编号\" = ?"
                                                   " ORDER BY \"触发顺序\" ASC"),
-                                   {mc::AirExport});
+                                   {m_stateFlow});
         if (rs) {
             for (int r = 0; r < rs->recordCount(); ++r)
                 m_comboState->addItem(rs->at(r, 0).toString());
@@ -547,8 +566,18 @@ void MDIFrmMain::OpenTreeNode()
     };
     // A node without a list (a group, a window) leaves the current list in
     // its place, so that the tree never takes the whole window.
+    // The state filter holds the states of the flow the list follows.
+    const bool billList = key == tk::AirExportBills || key == tk::SeaExportBills;
+    if ((lists.contains(key) || billList) && (m_stateFlow == mc::BillFlow) != billList)
+        LoadStateFilter(billList ? mc::BillFlow : QString());
     if (lists.contains(key)) {
         m_tag = m_listObject = lists.value(key);
+        m_listCaption = item->text(0);
+        setListControls(true, true);
+        ComboState_Change();
+    } else if (billList) {
+        m_tag = key == tk::AirExportBills ? mc::AirExportBills : mc::SeaExportBills;
+        m_listObject = mc::BillListLayout;
         m_listCaption = item->text(0);
         setListControls(true, true);
         ComboState_Change();
@@ -833,12 +862,12 @@ void MDIFrmMain::RunToolBarCommand(int id)
     if (!m_tree->currentItem() || id == 109)
         return;
     if (id == 148 || id == 118) {
-        mainNotYet();
+        core::OpenWebLink(id == 148 ? core::WebLink::HomePage : core::WebLink::HelpArchive);
         return;
     }
     static const QStringList lists = {mc::SeaExport,   mc::SeaImport,    mc::AirExport,    mc::AirImport,
                                       mc::FeeList,     mc::AccountList,  mc::InvoiceList, mc::AmortizeList,
-                                      mc::ExpenseList};
+                                      mc::ExpenseList, mc::BillListLayout};
     if (!lists.contains(m_listObject))
         return;
     m_frame->show();
@@ -856,7 +885,7 @@ void MDIFrmMain::RunToolBarCommand(int id)
         if (jobOrFee) {
             m_queryUsed = true;
             runJobQuery();
-        } else {
+        } else if (m_listObject != mc::BillListLayout) {
             mainNotYet();
         }
         break;

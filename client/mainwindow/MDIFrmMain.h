@@ -10,6 +10,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSystemTrayIcon;
 class QToolBar;
@@ -120,7 +121,9 @@ private:
     void BuildMenuBar();
     void BuildToolBar();
     void BuildNavigationTree();
-    bool LoadStateFilter();
+    // The state filter's entries: the states of the flow (the job flow unless
+    // a bill list is shown).
+    bool LoadStateFilter(const QString &flow = QString());
     void RunMenuCommand(int id);
     void RunToolBarCommand(int id);
     void deleteJob();
@@ -131,11 +134,14 @@ private:
     bool isJobListCode(const QString &code) const;
     void setListControls(bool state, bool search);
     void tidyListColumns();
+    void showGridMenu(const QPoint &pos);
 
     spread::SpreadGrid *m_grid = nullptr;
     QComboBox *m_comboState = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_searchAttr = nullptr;
+    QMenu *m_gridMenu = nullptr;
+    QString m_stateFlow; // the flow whose states the filter holds
     QWidget *m_frame = nullptr;
     QTreeWidget *m_tree = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -23,6 +23,8 @@ inline const QString ExpenseList = QStringLiteral("frmExpenseSearch_Grid1");
 inline const QString AmortizeList = QStringLiteral("frmAmortizeHistory3_Grid1");
 inline const QString AccountSelectLayout = QStringLiteral("frmAccSelect_Grid1");
 inline const QString BillListLayout = QStringLiteral("frmCZSQL_Grid1");
+// The flow whose states the bill lists filter by.
+inline const QString BillFlow = QStringLiteral("00010055");
 
 } // namespace vt::mainwindow::modules
 
@@ -38,5 +40,7 @@ inline const QString InvoiceList = QStringLiteral("H0106");
 inline const QString ExpenseList = QStringLiteral("H0111");
 inline const QString AmortizeList = QStringLiteral("H0113");
 inline const QString Consolidation = QStringLiteral("C13");
+inline const QString AirExportBills = QStringLiteral("C0102");
+inline const QString SeaExportBills = QStringLiteral("C1102");
 
 } // namespace vt::mainwindow::treekeys

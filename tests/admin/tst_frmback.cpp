@@ -249,6 +249,73 @@ private slots:
         QCOMPARE(companyName(mainDb), QStringLiteral("不能丢的公司"));
     }
 
+    void ownerLoginAskedForOneAction_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("create, owner signs in") << 3 << true << "数据库创建成功！";
+        QTest::newRow("create, cancelled") << 3 << false << "";
+        QTest::newRow("restore, owner signs in") << 2 << true << "数据库恢复成功！";
+        QTest::newRow("restore, cancelled") << 2 << false << "";
+    }
+    void ownerLoginAskedForOneAction()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, answer);
+        QFETCH(QString, message);
+        // The account set's working login: it may read and write, not
+        // replace or create databases.
+        QVERIFY(run(test::serverParams(), QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_clerk') THEN "
+            "CREATE ROLE t_frmback_clerk LOGIN; END IF; END $$")));
+        const QString target = QStringLiteral("t_tst_frmback_owner");
+        dropDatabase(target);
+        db::ConnectionParams clerk = mainDb;
+        clerk.login = QStringLiteral("t_frmback_clerk");
+        clerk.password = QStringLiteral("clerk-secret");
+        clerk.database = target;
+        if (option == 2) {
+            // A database to replace, made from the template by the owner.
+            auto owner = windowFor(db::ConnectionParams{mainDb.server, target, mainDb.login, mainDb.password});
+            test::MessageRecorder made;
+            runOption(*owner, 3, templateBackup);
+            QCOMPARE(made.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+        }
+        auto w = windowFor(clerk);
+        int asked = 0;
+        QString info;
+        const auto previous = ui::setModalHook([&](QDialog &d) {
+            if (d.objectName() != QLatin1String("frmOwnerLogin"))
+                return int(QDialog::Rejected);
+            ++asked;
+            info = d.findChild<QLabel *>(QStringLiteral("lblOwnerInfo"))->text();
+            d.findChild<QLineEdit *>(QStringLiteral("txtOwnerLogin"))->setText(mainDb.login);
+            d.findChild<QLineEdit *>(QStringLiteral("txtOwnerPwd"))->setText(mainDb.password);
+            return answer ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        test::MessageRecorder rec;
+        if (option == 2)
+            rec.queueAnswer(ui::Answer::Yes);
+        runOption(*w, option, templateBackup);
+        ui::setModalHook(previous);
+        QCOMPARE(asked, 1);
+        QVERIFY2(info.contains(QStringLiteral("不会被保存")), qPrintable(info));
+        if (message.isEmpty())
+            QCOMPARE(rec.texts().size(), option == 2 ? 1 : 0); // only the restore's question
+        else
+            QCOMPARE(rec.texts().last(), message);
+        // The boxes keep the account set's login; the owner's is gone.
+        QCOMPARE(w->boxValues().login, clerk.login);
+        QCOMPARE(w->boxValues().password, clerk.password);
+        db::Connection c;
+        QVERIFY(c.open(test::serverParams()));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {target}).toInt(),
+                 (answer || option == 2) ? 1 : 0);
+        c.close();
+        dropDatabase(target);
+    }
+
     void aFailedCreateLeavesNoDatabase()
     {
         const QString garbage = dir.filePath(QStringLiteral("garbage.backup"));

@@ -1,6 +1,7 @@
 #include "client/basedata/FrmSearch.h"
 #include "client/core/FormLook.h"
 #include "client/core/FrmLogin.h"
+#include "client/core/WebLinks.h"
 #include "client/grid/GridExport.h"
 #include "client/mainwindow/ModuleCodes.h"
 #include "platform/office/XlsxReader.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -285,6 +287,112 @@ private slots:
     }
 
     // A node without a list leaves the list in its place.
+    void billListsFromTheTree_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("jobs");
+        QTest::newRow("sea export bills") << "C1102" << mainwindow::modules::SeaExportBills
+                                          << QStringList{"ME0001", "ME0002", "ME0003", "ME0005"};
+        QTest::newRow("air export bills") << "C0102" << mainwindow::modules::AirExportBills << QStringList{};
+    }
+    void billListsFromTheTree()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, jobs);
+        test::MessageRecorder rec;
+        auto w = open();
+        QVERIFY(w->treeKeys().contains(node));
+        QVERIFY(w->selectTreeNode(node));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w->Tag(), tag);
+        QCOMPARE(w->ListObjectName(), mainwindow::modules::BillListLayout);
+        QVERIFY(w->listPanel()->isVisible());
+        QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
+        // The state filter offers the bill states there, the job states on a job list.
+        QStringList states;
+        for (int i = 0; i < w->ComboState()->count(); ++i)
+            states << w->ComboState()->itemText(i);
+        QCOMPARE(states, (QStringList{"(全部)", "未制单", "已制单", "已签发"}));
+        // The list's search fields are chosen in the search-field settings.
+        QString opened;
+        const auto previous = ui::setModalHook([&opened](QDialog &d) {
+            opened = d.objectName();
+            return int(QDialog::Rejected);
+        });
+        w->findChild<QPushButton *>(QStringLiteral("sxbSearchAttr"))->click();
+        ui::setModalHook(previous);
+        QCOMPARE(opened, QStringLiteral("frmSearchSet"));
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        QCOMPARE(w->ComboState()->itemText(1), QStringLiteral("新建"));
+    }
+
+    void gridMenuOpensTheExportWindow()
+    {
+        test::MessageRecorder rec;
+        auto w = open();
+        QAction *exportAs = w->findChild<QAction *>(QStringLiteral("mnuExportAs"));
+        QVERIFY(exportAs);
+        spread::SpreadGrid *exported = nullptr;
+        QString opened;
+        const auto previous = ui::setModalHook([&](QDialog &d) {
+            opened = d.objectName();
+            if (auto *f = qobject_cast<grid::Frmat *>(&d))
+                exported = f->m_spdData;
+            return int(QDialog::Rejected);
+        });
+        exportAs->trigger();
+        ui::setModalHook(previous);
+        QCOMPARE(opened, QStringLiteral("Frmat"));
+        QCOMPARE(exported, w->Grid());
+    }
+
+    void homeAndHelpOpenTheirAddresses_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("home") << 148 << "Company/HomePage" << "https://www.example.com/";
+        QTest::newRow("help") << 118 << "Company/HelpArchive" << "https://www.example.com/help/";
+    }
+    void homeAndHelpOpenTheirAddresses()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, key);
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, dir.path());
+        QList<QUrl> urls;
+        const auto previous = core::setUrlOpener([&urls](const QUrl &url) {
+            urls << url;
+            return true;
+        });
+        auto w = open();
+        test::MessageRecorder rec;
+        // Without an address the user is told whom to ask.
+        w->executeCommand(id);
+        QVERIFY(urls.isEmpty());
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY(rec.lastText() != mainwindow::kNotInThisVersion);
+        {
+            QSettings settings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("vantorra"), QStringLiteral("vantorra"));
+            settings.setValue(key, address);
+        }
+        rec.clear();
+        w->executeCommand(id);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(urls, QList<QUrl>{QUrl(address)});
+        // Only web addresses are opened, nothing a setting could make run.
+        {
+            QSettings settings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("vantorra"), QStringLiteral("vantorra"));
+            settings.setValue(key, QStringLiteral("file:///bin/sh"));
+        }
+        w->executeCommand(id);
+        QCOMPARE(urls.size(), 1);
+        core::setUrlOpener(previous);
+    }
+
     void groupNodeKeepsTheList_data()
     {
         QTest::addColumn<QString>("node");
