@@ -1,6 +1,7 @@
 // Pictures of the main window and its small dialogs at 1280x720 over the
 // demo rows, for a person to look at: run under a virtual display with the
 // test server's variables set; the PNG files go to the folder given.
+#include "client/admin/FrmBack.h"
 #include "client/basedata/FrmSearch.h"
 #include "client/core/LoginState.h"
 #include "client/grid/frmSearchSmall.h"
@@ -10,7 +11,9 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QRadioButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QScreen>
@@ -61,6 +64,30 @@ int main(int argc, char **argv)
     shotSave(main, folder, QStringLiteral("main-list"));
     main->selectTreeNode(QStringLiteral("C11"));
     shotSave(main, folder, QStringLiteral("main-group-node"));
+    main->selectTreeNode(QStringLiteral("C1102"));
+    shotSave(main, folder, QStringLiteral("main-bill-list"));
+
+    // Windows opened modally are pictured and closed.
+    const auto previous = ui::setModalHook([&folder](QDialog &d) {
+        d.show();
+        shotSave(&d, folder, d.objectName());
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    main->findChild<QAction *>(QStringLiteral("mnuExportAs"))->trigger();
+    // The backup window asks the owner for a new account set when the
+    // account set's own login may not make one.
+    core::Db().execute(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'shots_clerk') "
+                                      "THEN CREATE ROLE shots_clerk LOGIN; END IF; END $$"));
+    {
+        admin::FrmBack back(main);
+        back.setConnectionValues(params.server, QStringLiteral("new_account_set"), QStringLiteral("shots_clerk"), QString());
+        back.findChild<QRadioButton *>(QStringLiteral("Option3"))->setChecked(true);
+        back.show();
+        shotSave(&back, folder, QStringLiteral("FrmBack-create"));
+        back.cmdOK_Click();
+    }
+    ui::setModalHook(previous);
 
     basedata::JobSearchCondition result = basedata::JobSearchCondition::cancelled();
     auto *query = new basedata::FrmSearch(&result, main);
