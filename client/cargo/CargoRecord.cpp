@@ -6,8 +6,6 @@
 
 namespace vt::cargo {
 
-using core::ColumnType;
-
 namespace {
 
 // A date as the server reads it; nullopt when the text is no date.
