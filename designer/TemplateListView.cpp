@@ -103,6 +103,7 @@ bool TemplateListView::fillFromFolder(const QString &folder, QString *error)
     }
     if (m_model->rowCount() > 0)
         selectRow(0);
+    fitColumns();
     return true;
 }
 
@@ -147,9 +148,21 @@ void TemplateListView::sortByHeader(int column)
 void TemplateListView::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void TemplateListView::fitColumns()
+{
+    // Two thirds and one third of the width, but never narrower than the
+    // longest name and date (a scroll bar rather than cut names).
+    m_tree->resizeColumnToContents(0);
+    m_tree->resizeColumnToContents(1);
+    const int need0 = m_tree->columnWidth(0) + m_tree->indentation();
+    const int need1 = m_tree->columnWidth(1) + m_tree->indentation();
     const int w = m_tree->viewport()->width();
-    m_tree->setColumnWidth(0, w * 2 / 3);
-    m_tree->setColumnWidth(1, w - w * 2 / 3);
+    const int first = qMax(need0, w * 2 / 3);
+    m_tree->setColumnWidth(0, first);
+    m_tree->setColumnWidth(1, qMax(need1, w - first));
 }
 
 void TemplateListView::onDoubleClick(const QModelIndex &index)

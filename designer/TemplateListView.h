@@ -50,6 +50,7 @@ protected:
 
 private:
     void onDoubleClick(const QModelIndex &index);
+    void fitColumns();
 
     QStandardItemModel *m_model;
     QTreeView *m_tree;
