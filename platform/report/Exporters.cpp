@@ -313,9 +313,17 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, QS
     const std::vector<TableColumn> columns = tableColumns(doc);
     std::vector<QString> headers(columns.size());
     std::vector<int> widths(columns.size(), 4);
+    // The captions are the page header's last line; a title and other
+    // fields stand above them.
+    double captionTop = -1;
+    if (!doc.pages.empty())
+        for (const PageItem &it : doc.pages.front().items)
+            if (it.kind == PageItem::Text && (it.flags & PageItem::PageHeaderBand))
+                captionTop = qMax(captionTop, it.rect.top());
     if (!doc.pages.empty())
         for (const PageItem &it : doc.pages.front().items) {
-            if (it.kind != PageItem::Text || !(it.flags & PageItem::PageHeaderBand))
+            if (it.kind != PageItem::Text || !(it.flags & PageItem::PageHeaderBand)
+                || qAbs(it.rect.top() - captionTop) > 0.5)
                 continue;
             const int c = tableColumnOf(columns, it.rect);
             // A caption as wide as its column or narrower; titles span more.

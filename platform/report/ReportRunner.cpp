@@ -264,8 +264,9 @@ private:
                 v = m_acc[size_t(p.acc)].result();
             else if (p.field >= 0)
                 v = row.value(p.field);
+            // No value, no words: an empty amount is not zero.
             if (!c.converter.isEmpty())
-                value = convertValue(c.converter, v.toString());
+                value = v.isNull() || v.toString().trimmed().isEmpty() ? QString() : convertValue(c.converter, v.toString());
             else
                 value = formatValue(v, c.format);
         }

@@ -1170,7 +1170,7 @@ void TestStampel::jobSheetTotalsPerCurrency()
     QVERIFY2(text.contains(QStringLiteral("USD 2,501.00")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("CNY 1,330.30")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("3,831.30")), qPrintable(text));
-    QVERIFY2(!text.contains(QStringLiteral("圆")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("圆")) && !text.contains(QStringLiteral("整")), qPrintable(text));
     // All in yuan: one total, in figures and in words.
     QVERIFY(m_db.execute(QStringLiteral("UPDATE bus_expense SET expensecurrid = 'CNY' WHERE consigncode = ? AND expensecurrid = 'USD'"),
                          {job}));
