@@ -160,7 +160,7 @@ void TemplateListView::fitColumns()
     const int need0 = m_tree->columnWidth(0) + m_tree->indentation();
     const int need1 = m_tree->columnWidth(1) + m_tree->indentation();
     const int w = m_tree->viewport()->width();
-    const int first = qMax(need0, w * 2 / 3);
+    const int first = qMax(need0, qMin(w * 2 / 3, w - need1));
     m_tree->setColumnWidth(0, first);
     m_tree->setColumnWidth(1, qMax(need1, w - first));
 }

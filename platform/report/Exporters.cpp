@@ -307,9 +307,11 @@ bool writeTableCell(office::XlsxWriter &book, int sheet, int row, int col, const
 }
 
 // A list as a table: the first page header's captions over the detail's
-// columns, then one row per record.
-bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, QString *error)
+// columns, then one row per record. A list without captions is not
+// written (*written false): it goes out as its pages.
+bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bool *written, QString *error)
 {
+    *written = false;
     const std::vector<TableColumn> columns = tableColumns(doc);
     std::vector<QString> headers(columns.size());
     std::vector<int> widths(columns.size(), 4);
@@ -332,16 +334,15 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, QS
             const QString text = doc.itemText(it).trimmed();
             headers[size_t(c)] = headers[size_t(c)].isEmpty() ? text : headers[size_t(c)] + QLatin1Char(' ') + text;
         }
-    int row = 0;
-    const bool hasHeader = std::any_of(headers.begin(), headers.end(), [](const QString &h) { return !h.isEmpty(); });
-    if (hasHeader) {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            widths[c] = qMax(widths[c], textColumns(headers[c]));
-            if (!headers[c].isEmpty() && !writeTableCell(book, sheet, 0, int(c), headers[c], true, error))
-                return false;
-        }
-        row = 1;
+    if (std::none_of(headers.begin(), headers.end(), [](const QString &h) { return !h.isEmpty(); }))
+        return true;
+    *written = true;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        widths[c] = qMax(widths[c], textColumns(headers[c]));
+        if (!headers[c].isEmpty() && !writeTableCell(book, sheet, 0, int(c), headers[c], true, error))
+            return false;
     }
+    int row = 1;
     quint32 record = 0;
     std::map<int, QString> cells;
     const auto flush = [&]() {
@@ -577,12 +578,15 @@ bool writeXlsx(const Document &doc, const QString &path, QString *error)
         book.discard();
         return false;
     }
+    bool asTable = false;
     if (doc.tabular && hasRecords(doc)) {
-        if (!writeXlsxTable(doc, book, sheet, error)) {
+        if (!writeXlsxTable(doc, book, sheet, &asTable, error)) {
             book.discard();
             QFile::remove(path);
             return false;
         }
+    }
+    if (asTable) {
         if (!book.close()) {
             *error = cannotWrite(path, book.lastError());
             return false;
