@@ -1,5 +1,6 @@
 #include "client/core/MailHandOff.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,12 +36,13 @@ namespace {
 
 // Without a desktop of its own, the desktop's mail helper tries one browser
 // after another for seconds when no mail program is set: ask first.
-bool genericDesktopHasNoMailProgram()
+bool genericDesktopHasNoMailProgram(const QString &program)
 {
-    if (MailProgram != QLatin1String("xdg-email") || !qEnvironmentVariable("XDG_CURRENT_DESKTOP").isEmpty())
+    if (QFileInfo(program).fileName() != QLatin1String("xdg-email") || !qEnvironmentVariable("XDG_CURRENT_DESKTOP").isEmpty())
         return false;
-    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (query.isEmpty())
+    // The helper's own companion, beside it.
+    const QString query = QFileInfo(program).dir().filePath(QStringLiteral("xdg-mime"));
+    if (!QFileInfo(query).isExecutable())
         return false;
     QProcess p;
     p.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
@@ -71,7 +73,7 @@ bool HandMailToDesktop(const MailMessage &message, QString *error, QString *deta
             *detail = QStringLiteral("找不到程序 %1（属于 xdg-utils）。").arg(MailProgram);
         return false;
     }
-    if (genericDesktopHasNoMailProgram()) {
+    if (genericDesktopHasNoMailProgram(program)) {
         if (error)
             *error = kNoMailProgram;
         if (detail)
