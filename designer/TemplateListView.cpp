@@ -1,6 +1,7 @@
 #include "designer/TemplateListView.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QListView>
@@ -24,6 +25,8 @@ TemplateListView::TemplateListView(QWidget *parent) : QStackedWidget(parent)
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->header()->setSectionsClickable(true);
+    // The widths are ours (fitColumns), not a stretched last column's.
+    m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSortIndicatorShown(false);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("lvIcons"));
@@ -34,6 +37,8 @@ TemplateListView::TemplateListView(QWidget *parent) : QStackedWidget(parent)
     m_list->setResizeMode(QListView::Adjust);
     addWidget(m_list);
     addWidget(m_tree);
+    // The columns follow the viewport's own width, known only once it is laid out.
+    m_tree->viewport()->installEventFilter(this);
     connect(m_tree->header(), &QHeaderView::sectionClicked, this, &TemplateListView::sortByHeader);
     connect(m_tree, &QTreeView::doubleClicked, this, &TemplateListView::onDoubleClick);
     connect(m_list, &QListView::doubleClicked, this, &TemplateListView::onDoubleClick);
@@ -103,6 +108,7 @@ bool TemplateListView::fillFromFolder(const QString &folder, QString *error)
     }
     if (m_model->rowCount() > 0)
         selectRow(0);
+    fitColumns();
     return true;
 }
 
@@ -147,9 +153,28 @@ void TemplateListView::sortByHeader(int column)
 void TemplateListView::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);
+    fitColumns();
+}
+
+bool TemplateListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+void TemplateListView::fitColumns()
+{
+    // Two thirds and one third of the width, but never narrower than the
+    // longest name and date (a scroll bar rather than cut names).
+    m_tree->resizeColumnToContents(0);
+    m_tree->resizeColumnToContents(1);
+    const int need0 = m_tree->columnWidth(0) + m_tree->indentation();
+    const int need1 = m_tree->columnWidth(1) + m_tree->indentation();
     const int w = m_tree->viewport()->width();
-    m_tree->setColumnWidth(0, w * 2 / 3);
-    m_tree->setColumnWidth(1, w - w * 2 / 3);
+    const int first = qMax(need0, qMin(w * 2 / 3, w - need1));
+    m_tree->setColumnWidth(0, first);
+    m_tree->setColumnWidth(1, qMax(need1, w - first));
 }
 
 void TemplateListView::onDoubleClick(const QModelIndex &index)

@@ -47,9 +47,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onDoubleClick(const QModelIndex &index);
+    void fitColumns();
 
     QStandardItemModel *m_model;
     QTreeView *m_tree;

@@ -3,6 +3,7 @@
 #include "client/core/AmountWords.h"
 #include "designer/StampelState.h"
 #include "designer/frmExport.h"
+#include "designer/modBegin.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/ReportRunner.h"
 #include "platform/report/ReportViewer.h"
@@ -60,6 +61,9 @@ bool arPreview::load(const QString &path, QString *error)
     }
     m_layout = std::move(l);
     m_path = path;
+    // A later request in the same program must not change what this one prints.
+    m_keys = RequestKeys;
+    m_userName = CurrentUserName;
     return true;
 }
 
@@ -78,13 +82,19 @@ report::ReportViewer *arPreview::show()
 
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error)
 {
+    return RunTemplate(layout, RequestKeys, CurrentUserName, parent, error);
+}
+
+std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, const QString &keys,
+                                                    const QString &userName, QWidget *parent, QString *error)
+{
     error->clear();
+    ReportRunGuard running;
     QString why;
     auto *connection = ServerConnection();
     std::unique_ptr<report::QueryRowSource> rows;
     if (connection)
-        rows = report::QueryRowSource::open(*connection, layout.source,
-                                            report::requestParameters(RequestKeys, CurrentUserName), &why);
+        rows = report::QueryRowSource::open(*connection, layout.source, report::requestParameters(keys, userName), &why);
     else
         why = QStringLiteral("没有数据库连接");
     if (!rows) {
@@ -112,7 +122,7 @@ std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout
 void arPreview::run()
 {
     ActiveReport_ReportStart();
-    m_pages = RunTemplate(m_layout, m_viewer, &m_error);
+    m_pages = RunTemplate(m_layout, m_keys, m_userName, m_viewer, &m_error);
     if (m_viewer)
         m_viewer->setDocument(m_pages);
     if (!m_error.isEmpty())

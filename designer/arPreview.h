@@ -28,6 +28,9 @@ void RegisterReportConverters();
 // keys bound; a progress dialog over parent lets a long run be stopped.
 // The error is empty when the run succeeded.
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error);
+// The same with the keys and user of one request.
+std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, const QString &keys,
+                                                    const QString &userName, QWidget *parent, QString *error);
 
 class arPreview : public QObject {
     Q_OBJECT
@@ -47,6 +50,8 @@ public:
     report::ReportViewer *viewer() const { return m_viewer; }
     std::shared_ptr<const report::Document> pages() const { return m_pages; }
     QString lastError() const { return m_error; }
+    // The keys of the request this preview prints.
+    QString keys() const { return m_keys; }
 
     void LocalizePreviewToolbar();
     void ToggleBackgroundImage();
@@ -59,6 +64,8 @@ private:
 
     report::Layout m_layout;
     QString m_path;
+    QString m_keys;
+    QString m_userName;
     report::ReportViewer *m_viewer = nullptr;
     std::shared_ptr<const report::Document> m_pages;
     QString m_error;

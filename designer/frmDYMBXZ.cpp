@@ -104,6 +104,10 @@ void frmDYMBXZ::load()
     Labzt->setText(QStringLiteral("当前帐套：") + RequestAccountSet);
     cboXSFS->setCurrentIndex(TemplateListView::Details);
     cboXSFS_Click();
+    // New and design write shared templates: the same right as the list of
+    // one category.
+    cmdNew->setEnabled(CanDesignTemplates);
+    Command1->setEnabled(CanDesignTemplates);
     QString why;
     if (!buildTree(&why))
         ui::showMessage(why, ui::Icon::Critical);
@@ -198,6 +202,8 @@ void frmDYMBXZ::cboXSFS_Click()
 
 void frmDYMBXZ::Command1_Click()
 {
+    if (!CanDesignTemplates)
+        return;
     const int row = lv->selectedRow();
     if (row < 0)
         return;
@@ -207,6 +213,8 @@ void frmDYMBXZ::Command1_Click()
 
 void frmDYMBXZ::cmdNew_Click()
 {
+    if (!CanDesignTemplates)
+        return;
     TemplateFileName = QStringLiteral("新建") + CategoryName + QStringLiteral(".rpx");
     ShowDesignerWindow(true, false);
 }

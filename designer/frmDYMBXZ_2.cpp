@@ -7,6 +7,7 @@
 #include "designer/modBegin.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -145,6 +146,8 @@ void frmDYMBXZ_2::cmdOK_Click()
 
 void frmDYMBXZ_2::cmdNew_Click()
 {
+    if (!CanDesignTemplates)
+        return;
     TemplateFileName = QStringLiteral("新建") + CategoryName + QStringLiteral(".rpx");
     // The program's one designer window starts again from the starting layout.
     if (ShowDesignerWindow(true, true))
@@ -153,6 +156,8 @@ void frmDYMBXZ_2::cmdNew_Click()
 
 void frmDYMBXZ_2::cmdDesign_Click()
 {
+    if (!CanDesignTemplates)
+        return;
     const int row = lv->selectedRow();
     if (row < 0)
         return;
@@ -169,6 +174,12 @@ void frmDYMBXZ_2::CmdSetPath_Click()
 
 void frmDYMBXZ_2::cmdCancel_Click()
 {
+    // Other requests' windows stay open: only the last one ends the program.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) {
+            close();
+            return;
+        }
     ExitApplication();
 }
 

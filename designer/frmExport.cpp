@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -199,14 +200,19 @@ void frmExport::CmdSend_Click()
         return;
     setStatus(QStringLiteral("正在启动邮件系统……"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString why;
+    QString why, detail;
     core::MailMessage mail;
     mail.attachments << SavedFilePath;
-    const bool ok = core::HandMailToDesktop(mail, &why);
+    const bool ok = core::HandMailToDesktop(mail, &why, &detail);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         setStatus(QStringLiteral("启动邮件系统失败"));
-        ui::showMessage(why, ui::Icon::Warning, ui::programTitle());
+        ui::Message m;
+        m.text = why + QLatin1Char('\n') + QStringLiteral("文件已保存在：%1").arg(QDir::toNativeSeparators(SavedFilePath));
+        m.icon = ui::Icon::Warning;
+        m.title = ui::programTitle();
+        m.detail = detail;
+        ui::showMessage(m);
         return;
     }
     setStatus(QStringLiteral("启动邮件系统成功……"));

@@ -16,7 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -30,6 +33,79 @@ std::unique_ptr<QLockFile> &stampelLock()
 {
     static std::unique_ptr<QLockFile> lock;
     return lock;
+}
+
+std::unique_ptr<QLocalServer> &requestServer()
+{
+    static std::unique_ptr<QLocalServer> server;
+    return server;
+}
+
+// Requests that came while a report was being filled: opened once it ends.
+QStringList &pendingRequests()
+{
+    static QStringList pending;
+    return pending;
+}
+
+int &reportsRunning()
+{
+    static int running = 0;
+    return running;
+}
+
+// A request line is short; anything longer is no request of ours.
+constexpr qint64 kMaxRequestBytes = 64 * 1024;
+
+void openPendingRequests()
+{
+    if (reportsRunning() > 0) {
+        QTimer::singleShot(200, qApp, [] { openPendingRequests(); });
+        return;
+    }
+    while (!pendingRequests().isEmpty())
+        OpenRequest(pendingRequests().takeFirst());
+}
+
+// Reads one request line from a second start of the program, answers that
+// it was taken and opens it.
+void acceptRequest(QLocalSocket *socket)
+{
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kMaxRequestBytes)
+                socket->abort();
+            return;
+        }
+        QString line = QString::fromUtf8(socket->readLine(kMaxRequestBytes));
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        socket->write("OK\n");
+        socket->flush();
+        socket->disconnectFromServer();
+        pendingRequests() << line;
+        // Opened from the event loop, never inside the socket's own signal.
+        QTimer::singleShot(0, qApp, [] { openPendingRequests(); });
+    });
+}
+
+// Listens for the requests of later starts; only this user may connect.
+void startRequestServer()
+{
+    if (requestServer())
+        return;
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lock is ours, so a socket file left behind is a dead instance's.
+    QLocalServer::removeServer(StampelServerName());
+    if (!server->listen(StampelServerName()))
+        return; // requests then wait for the next start, as before
+    QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [s = server.get()] {
+        while (QLocalSocket *socket = s->nextPendingConnection())
+            acceptRequest(socket);
+    });
+    requestServer() = std::move(server);
 }
 
 // Blanks only, as the request's own trimming does; TABs separate fields.
@@ -97,9 +173,46 @@ QString StampelLockPath()
     return dir + QStringLiteral("/stampel-") + display + QStringLiteral(".lock");
 }
 
+QString StampelServerName()
+{
+    QString path = StampelLockPath();
+    path.chop(int(qstrlen(".lock")));
+    // The runtime folder is the user's own; the shared fallback names the user.
+    if (QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty())
+        path += QLatin1Char('-') + qEnvironmentVariable("USER", QStringLiteral("user"));
+    return path + QStringLiteral(".sock");
+}
+
+bool HandToRunningInstance(const QString &line)
+{
+    QLocalSocket socket;
+    socket.connectToServer(StampelServerName());
+    if (!socket.waitForConnected(3000))
+        return false;
+    socket.write(line.toUtf8() + '\n');
+    if (!socket.waitForBytesWritten(3000))
+        return false;
+    while (!socket.canReadLine())
+        if (!socket.waitForReadyRead(10000))
+            return false;
+    return socket.readLine().trimmed() == "OK";
+}
+
 void ReleaseInstanceLock()
 {
+    requestServer().reset();
+    pendingRequests().clear();
     stampelLock().reset();
+}
+
+ReportRunGuard::ReportRunGuard()
+{
+    ++reportsRunning();
+}
+
+ReportRunGuard::~ReportRunGuard()
+{
+    --reportsRunning();
 }
 
 StartResult Main()
@@ -110,11 +223,23 @@ StartResult Main()
         auto lock = std::make_unique<QLockFile>(StampelLockPath());
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) {
+            // The running program opens the request itself.
+            if (!trimBlanks(CommandLine).isEmpty() && HandToRunningInstance(CommandLine))
+                return StartResult::Handed;
             ui::showMessage(QStringLiteral("程序正在运行，请检查窗口是否被最小化。"), ui::Icon::Warning);
             return StartResult::Ended;
         }
         stampelLock() = std::move(lock);
+        startRequestServer();
     }
+    return OpenRequest(CommandLine);
+}
+
+StartResult OpenRequest(const QString &line)
+{
+    CommandLine = line;
+    FirstWindow = nullptr;
+    CanDesignTemplates = false;
     const auto startFailed = [](const QString &why) {
         ui::showMessage(why + QLatin1Char('\n') + QStringLiteral("系统启动失败！"), ui::Icon::Critical);
         return StartResult::Ended;

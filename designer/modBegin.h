@@ -16,9 +16,26 @@ QString ReadCommandLine(const QStringList &arguments);
 // The lock file that marks a running instance on this desktop.
 QString StampelLockPath();
 
-enum class StartResult { Ended, Login, Chooser, TemplateList };
-// Shows the first window (or ends); the window is in FirstWindow.
+enum class StartResult { Ended, Login, Chooser, TemplateList, Handed };
+// Shows the first window (or ends); the window is in FirstWindow. When the
+// program already runs on this desktop, the request goes to it (Handed).
 StartResult Main();
+// Opens one request in the running program: the start without the lock.
+StartResult OpenRequest(const QString &line);
+
+// The local socket on which the running program takes later requests:
+// per user and desktop, owner-only.
+QString StampelServerName();
+// Gives the request line to the running program; true once it took it.
+bool HandToRunningInstance(const QString &line);
+
+// Held while a report is filled: requests arriving meanwhile wait for it.
+struct ReportRunGuard {
+    ReportRunGuard();
+    ~ReportRunGuard();
+    ReportRunGuard(const ReportRunGuard &) = delete;
+    ReportRunGuard &operator=(const ReportRunGuard &) = delete;
+};
 inline QWidget *FirstWindow = nullptr;
 
 // 0 login needed, 1 category not found, 2 request ready.

@@ -14,7 +14,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Stampel"));
     vt::designer::RegisterReportConverters();
     vt::designer::CommandLine = vt::designer::ReadCommandLine(QApplication::arguments());
-    if (vt::designer::Main() == vt::designer::StartResult::Ended)
+    const vt::designer::StartResult started = vt::designer::Main();
+    if (started == vt::designer::StartResult::Ended || started == vt::designer::StartResult::Handed)
         return 0;
     // The start may already have ended the program (no window left open).
     bool windowOpen = false;

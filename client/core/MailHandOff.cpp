@@ -1,5 +1,6 @@
 #include "client/core/MailHandOff.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,7 +32,31 @@ QStringList MailProgramArguments(const MailMessage &message)
     return args;
 }
 
-bool HandMailToDesktop(const MailMessage &message, QString *error)
+namespace {
+
+// Without a desktop of its own, the desktop's mail helper tries one browser
+// after another for seconds when no mail program is set: ask first.
+bool genericDesktopHasNoMailProgram(const QString &program)
+{
+    if (QFileInfo(program).fileName() != QLatin1String("xdg-email") || !qEnvironmentVariable("XDG_CURRENT_DESKTOP").isEmpty())
+        return false;
+    // The helper's own companion, beside it.
+    const QString query = QFileInfo(program).dir().filePath(QStringLiteral("xdg-mime"));
+    if (!QFileInfo(query).isExecutable())
+        return false;
+    QProcess p;
+    p.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
+bool HandMailToDesktop(const MailMessage &message, QString *error, QString *detail)
 {
     for (const QString &file : message.attachments) {
         if (!QFileInfo(file).isFile()) {
@@ -43,7 +68,16 @@ bool HandMailToDesktop(const MailMessage &message, QString *error)
     const QString program = MailProgramPath();
     if (program.isEmpty()) {
         if (error)
-            *error = QStringLiteral("没有找到邮件程序（%1），请先安装 xdg-utils 并设置默认的邮件程序。").arg(MailProgram);
+            *error = kNoMailProgram;
+        if (detail)
+            *detail = QStringLiteral("找不到程序 %1（属于 xdg-utils）。").arg(MailProgram);
+        return false;
+    }
+    if (genericDesktopHasNoMailProgram(program)) {
+        if (error)
+            *error = kNoMailProgram;
+        if (detail)
+            *detail = QStringLiteral("桌面没有设置 mailto 的默认程序（xdg-mime query default x-scheme-handler/mailto）。");
         return false;
     }
     // The composer may stay open; the process object then outlives this call.
@@ -64,12 +98,11 @@ bool HandMailToDesktop(const MailMessage &message, QString *error)
     const int code = process->exitCode();
     const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
     if (process->exitStatus() != QProcess::NormalExit || code != 0) {
-        if (error) {
-            *error = code == 3 ? QStringLiteral("没有找到可用的邮件程序，请先设置默认的邮件程序。")
-                               : QStringLiteral("邮件程序返回错误（%1）").arg(code);
-            if (!output.isEmpty())
-                *error += QLatin1Char('\n') + output;
-        }
+        // Its output can run to dozens of lines: behind the details, not in the text.
+        if (error)
+            *error = code == 3 ? kNoMailProgram : QStringLiteral("邮件程序返回错误（%1）。").arg(code);
+        if (detail)
+            *detail = output;
         return false;
     }
     return true;

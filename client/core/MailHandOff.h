@@ -24,8 +24,12 @@ QString MailProgramPath();
 // The arguments the mail program is started with for the message.
 QStringList MailProgramArguments(const MailMessage &message);
 
-// Hands the message to the mail program. False with a Chinese reason in
-// error when there is no mail program or it refused the message.
-bool HandMailToDesktop(const MailMessage &message, QString *error);
+// Hands the message to the mail program. False with a short Chinese reason
+// in error when there is no mail program or it refused the message; the
+// program's own output, when it wrote any, goes to detail.
+bool HandMailToDesktop(const MailMessage &message, QString *error, QString *detail = nullptr);
+
+// The reason given when no mail program is set up on the desktop.
+inline const QString kNoMailProgram = QStringLiteral("没有设置邮件程序，无法发送邮件。");
 
 } // namespace vt::core

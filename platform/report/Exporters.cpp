@@ -250,6 +250,140 @@ bool numberCell(const QString &text, double *value, QString *format)
     return true;
 }
 
+struct TableColumn {
+    double left;
+    double right;
+};
+
+// The columns of a list: the detail's texts, by left edge.
+std::vector<TableColumn> tableColumns(const Document &doc)
+{
+    std::vector<double> lefts;
+    for (const Page &page : doc.pages)
+        for (const PageItem &it : page.items)
+            if (it.kind == PageItem::Text && it.record > 0)
+                lefts.push_back(it.rect.left());
+    const std::vector<double> starts = clusterEdges(lefts);
+    std::vector<TableColumn> columns;
+    for (double left : starts)
+        columns.push_back({left, left});
+    for (const Page &page : doc.pages)
+        for (const PageItem &it : page.items)
+            if (it.kind == PageItem::Text && it.record > 0) {
+                const int c = qMax(0, edgeIndex(starts, it.rect.left()));
+                if (c < int(columns.size()))
+                    columns[size_t(c)].right = qMax(columns[size_t(c)].right, it.rect.right());
+            }
+    return columns;
+}
+
+// The column whose span holds the middle of the rect; -1 when none does.
+int tableColumnOf(const std::vector<TableColumn> &columns, const QRectF &r)
+{
+    const double mid = r.center().x();
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (mid >= columns[c].left - kCellMergeMm && mid <= columns[c].right + kCellMergeMm)
+            return int(c);
+    return -1;
+}
+
+bool writeTableCell(office::XlsxWriter &book, int sheet, int row, int col, const QString &text, bool bold,
+                    QString *error)
+{
+    office::CellFormat f;
+    f.bold = bold;
+    double value = 0;
+    QString numberFormat;
+    bool ok;
+    if (!bold && numberCell(text, &value, &numberFormat)) {
+        f.numberFormat = numberFormat;
+        ok = book.writeNumber(sheet, row, col, value, book.format(f));
+    } else {
+        ok = book.writeText(sheet, row, col, text, book.format(f));
+    }
+    if (!ok)
+        *error = book.lastError();
+    return ok;
+}
+
+// A list as a table: the first page header's captions over the detail's
+// columns, then one row per record. A list without captions is not
+// written (*written false): it goes out as its pages.
+bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bool *written, QString *error)
+{
+    *written = false;
+    const std::vector<TableColumn> columns = tableColumns(doc);
+    std::vector<QString> headers(columns.size());
+    std::vector<int> widths(columns.size(), 4);
+    // The captions are the page header's last line; a title and other
+    // fields stand above them.
+    double captionTop = -1;
+    if (!doc.pages.empty())
+        for (const PageItem &it : doc.pages.front().items)
+            if (it.kind == PageItem::Text && (it.flags & PageItem::PageHeaderBand))
+                captionTop = qMax(captionTop, it.rect.top());
+    if (!doc.pages.empty())
+        for (const PageItem &it : doc.pages.front().items) {
+            if (it.kind != PageItem::Text || !(it.flags & PageItem::PageHeaderBand)
+                || qAbs(it.rect.top() - captionTop) > 0.5)
+                continue;
+            const int c = tableColumnOf(columns, it.rect);
+            // A caption as wide as its column or narrower; titles span more.
+            if (c < 0 || it.rect.width() > (columns[size_t(c)].right - columns[size_t(c)].left) + 2 * kCellMergeMm + 1)
+                continue;
+            const QString text = doc.itemText(it).trimmed();
+            headers[size_t(c)] = headers[size_t(c)].isEmpty() ? text : headers[size_t(c)] + QLatin1Char(' ') + text;
+        }
+    if (std::none_of(headers.begin(), headers.end(), [](const QString &h) { return !h.isEmpty(); }))
+        return true;
+    *written = true;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        widths[c] = qMax(widths[c], textColumns(headers[c]));
+        if (!headers[c].isEmpty() && !writeTableCell(book, sheet, 0, int(c), headers[c], true, error))
+            return false;
+    }
+    int row = 1;
+    quint32 record = 0;
+    std::map<int, QString> cells;
+    const auto flush = [&]() {
+        for (const auto &[c, text] : cells) {
+            widths[size_t(c)] = qMax(widths[size_t(c)], textColumns(text));
+            if (!writeTableCell(book, sheet, row, c, text, false, error))
+                return false;
+        }
+        cells.clear();
+        ++row;
+        return true;
+    };
+    for (const Page &page : doc.pages)
+        for (const PageItem &it : page.items) {
+            if (it.kind != PageItem::Text || it.record == 0)
+                continue;
+            if (it.record != record) {
+                if (record != 0 && !flush())
+                    return false;
+                record = it.record;
+            }
+            const int c = qMax(0, tableColumnOf(columns, it.rect));
+            const QString text = doc.itemText(it).trimmed();
+            cells[c] = cells[c].isEmpty() ? text : cells[c] + QLatin1Char(' ') + text;
+        }
+    if (record != 0 && !flush())
+        return false;
+    for (size_t c = 0; c < columns.size(); ++c)
+        book.setColumnWidth(sheet, int(c), qBound(4.0, widths[c] + 2.0, 60.0));
+    return true;
+}
+
+bool hasRecords(const Document &doc)
+{
+    for (const Page &page : doc.pages)
+        for (const PageItem &it : page.items)
+            if (it.kind == PageItem::Text && it.record > 0)
+                return true;
+    return false;
+}
+
 } // namespace
 
 QString documentAsText(const Document &doc)
@@ -443,6 +577,21 @@ bool writeXlsx(const Document &doc, const QString &path, QString *error)
         *error = book.lastError();
         book.discard();
         return false;
+    }
+    bool asTable = false;
+    if (doc.tabular && hasRecords(doc)) {
+        if (!writeXlsxTable(doc, book, sheet, &asTable, error)) {
+            book.discard();
+            QFile::remove(path);
+            return false;
+        }
+    }
+    if (asTable) {
+        if (!book.close()) {
+            *error = cannotWrite(path, book.lastError());
+            return false;
+        }
+        return true;
     }
     for (size_t c = 0; c < columns.size(); ++c) {
         const double right = c + 1 < columns.size() ? columns[c + 1] : doc.pageSize.width();

@@ -14,7 +14,7 @@ namespace vt::report {
 
 struct PageItem {
     enum Kind : quint8 { Text, Line, Box, Fill, Image };
-    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2 };
+    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2, PageHeaderBand = 4 };
     Kind kind = Text;
     quint8 reserved = 0;
     quint16 flags = 0;
@@ -23,6 +23,7 @@ struct PageItem {
     QRgb color = 0xff000000;
     float lineWidth = 0.2f; // mm
     int image = -1;         // index into Document::images
+    quint32 record = 0;     // the detail band it belongs to (1 = the first row); 0 outside the detail
     QRectF rect;            // page coordinates, mm; a line runs from topLeft to bottomRight
     QString text;
 };
@@ -39,6 +40,9 @@ struct Document {
     std::vector<ControlFont> fonts;
     std::vector<QImage> images;
     std::vector<Page> pages;
+    // A list: no groups and a detail of one line, headed by the page
+    // header's captions. Exports write it as a table, one row per record.
+    bool tabular = false;
 
     int pageCount() const { return int(pages.size()); }
     // The text of an item as shown, with the page count filled in.

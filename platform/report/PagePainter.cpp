@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QSet>
 
 namespace vt::report {
 
@@ -100,27 +104,74 @@ void paintItems(QPainter &p, const Document &doc, int page, double s, const std:
     }
 }
 
-// A destination code of a ToUnicode map: a radical that shares its glyph
-// with an ideograph (人 and the radical ⼈) becomes the ideograph, so the
-// text read back is the text written. The code keeps its four digits.
-void mendDestination(QByteArray &pdf, qsizetype at)
+// The font writer maps each glyph back to the lowest code the font shows
+// it for; a CJK font shows many ideographs also for a radical (长 and ⻓,
+// 人 and ⼈) or another lower code, so the text read back would not be the
+// text written. For every character the document draws, the lower code the
+// writer will pick, and the character it stands for.
+QHash<ushort, ushort> textMapRepairs(const Document &doc)
 {
-    bool ok = false;
-    const uint code = pdf.mid(at, 4).toUInt(&ok, 16);
-    if (!ok || code < 0x2E80 || code > 0x2FDF)
-        return;
-    const QString unified = QString(QChar(char16_t(code))).normalized(QString::NormalizationForm_KC);
-    if (unified.size() != 1 || unified.at(0).unicode() == code)
-        return;
-    const QByteArray hex = QByteArray::number(unified.at(0).unicode(), 16).toUpper().rightJustified(4, '0');
-    pdf.replace(at, 4, hex);
+    QHash<ushort, ushort> repairs;
+    std::vector<QSet<char16_t>> drawn(doc.fonts.size());
+    for (const Page &page : doc.pages)
+        for (const PageItem &it : page.items) {
+            if (it.kind != PageItem::Text || it.font >= doc.fonts.size())
+                continue;
+            for (const QChar c : doc.itemText(it))
+                if (c.unicode() >= 0x80 && !c.isSurrogate())
+                    drawn[it.font].insert(c.unicode());
+        }
+    // Every code of the basic plane but the surrogates, lowest first.
+    static const QString everyCode = [] {
+        QString s;
+        s.reserve(0x10000 - 0x800);
+        for (uint uc = 1; uc < 0x10000; ++uc)
+            if (uc < 0xD800 || uc > 0xDFFF)
+                s.append(QChar(char16_t(uc)));
+        return s;
+    }();
+    // Sizes of one face share its map.
+    QHash<QString, QHash<quint32, char16_t>> lowestOfFace;
+    for (size_t f = 0; f < doc.fonts.size(); ++f) {
+        if (drawn[f].isEmpty())
+            continue;
+        const ControlFont &cf = doc.fonts[f];
+        QFont font(cf.family);
+        font.setPointSizeF(cf.size);
+        font.setBold(cf.bold);
+        font.setItalic(cf.italic);
+        const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+        if (!raw.isValid())
+            continue;
+        const QString face = raw.familyName() + QLatin1Char('/') + raw.styleName();
+        if (!lowestOfFace.contains(face)) {
+            const QList<quint32> glyphs = raw.glyphIndexesForString(everyCode);
+            QHash<quint32, char16_t> &map = lowestOfFace[face];
+            if (glyphs.size() == everyCode.size())
+                for (qsizetype i = 0; i < glyphs.size(); ++i)
+                    if (glyphs[i] != 0 && !map.contains(glyphs[i]))
+                        map.insert(glyphs[i], everyCode[i].unicode());
+        }
+        const QHash<quint32, char16_t> &lowest = lowestOfFace[face];
+        for (char16_t c : std::as_const(drawn[f])) {
+            const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(c)));
+            if (g.size() != 1 || g[0] == 0)
+                continue;
+            const char16_t low = lowest.value(g[0], c);
+            // When both were drawn they share one glyph: the ideograph wins.
+            if (low != c && (!drawn[f].contains(low) || low < 0x4E00))
+                repairs.insert(low, c);
+        }
+    }
+    return repairs;
 }
 
-// The font writer maps each glyph back to the lowest code that shows it;
-// for CJK fonts that is often a Kangxi radical. Rewrites those codes in the
-// maps of a written PDF, in place, so no offset changes.
-bool mendPdfTextMaps(const QString &path)
+// Rewrites the repaired codes in the text maps of a written PDF, in place,
+// so no offset changes.
+bool mendPdfTextMaps(const QString &path, const QHash<ushort, ushort> &repairs)
 {
+    if (repairs.isEmpty())
+        return true;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -152,9 +203,13 @@ bool mendPdfTextMaps(const QString &path)
                                                      : t == 1;
                     if (!destination)
                         continue;
-                    const QByteArray before = pdf.mid(tokens[t], 4);
-                    mendDestination(pdf, tokens[t]);
-                    changed = changed || pdf.mid(tokens[t], 4) != before;
+                    bool ok = false;
+                    const uint code = pdf.mid(tokens[t], 4).toUInt(&ok, 16);
+                    const auto repair = ok ? repairs.constFind(ushort(code)) : repairs.constEnd();
+                    if (repair == repairs.constEnd())
+                        continue;
+                    pdf.replace(tokens[t], 4, QByteArray::number(*repair, 16).toUpper().rightJustified(4, '0'));
+                    changed = true;
                 }
                 line = eol + 1;
             }
@@ -210,8 +265,12 @@ bool printDocument(const Document &doc, QPrinter &printer, QString *error)
         p.restore();
     }
     p.end();
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        mendPdfTextMaps(printer.outputFileName());
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+        && !mendPdfTextMaps(printer.outputFileName(), textMapRepairs(doc))) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(printer.outputFileName()));
+        return false;
+    }
     return true;
 }
 
@@ -244,7 +303,7 @@ bool writePdf(const Document &doc, const QString &path, const QString &title, QS
         paintItems(p, doc, i, s, fonts, QString());
     }
     p.end();
-    if (!mendPdfTextMaps(path)) {
+    if (!mendPdfTextMaps(path, textMapRepairs(doc))) {
         if (error)
             *error = QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path));
         return false;

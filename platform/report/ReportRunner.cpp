@@ -81,6 +81,24 @@ public:
         prepareSection(l.detail, -1);
         prepareSection(l.pageFooter, -1);
         prepareSection(l.reportFooter, -1);
+        m_doc->tabular = isTabular(l);
+    }
+    // No groups, and the detail's texts stand on one line.
+    static bool isTabular(const Layout &l)
+    {
+        if (!l.groups.empty())
+            return false;
+        int texts = 0;
+        double top = 0;
+        for (const Control &c : l.detail.controls) {
+            if (c.kind != ControlKind::Field && c.kind != ControlKind::Label)
+                continue;
+            if (texts++ == 0)
+                top = c.rect.top();
+            else if (qAbs(c.rect.top() - top) > 0.5)
+                return false;
+        }
+        return texts >= 2;
     }
 
     RunResult run()
@@ -107,7 +125,10 @@ public:
                 }
                 place(h, m_cur);
             }
+            ++m_record;
+            m_inDetail = true;
             place(m_l.detail, m_cur);
+            m_inDetail = false;
             for (auto &a : m_acc) {
                 if (a.field >= 0)
                     a.add(m_cur.value(a.field));
@@ -204,14 +225,23 @@ private:
         for (auto &a : m_acc)
             if (a.scope == SummaryScope::Page)
                 a.reset();
+        // A detail row that moved to a new page: its header is no detail.
+        const bool inDetail = m_inDetail;
+        m_inDetail = false;
+        m_inPageHeader = true;
         emitSection(m_l.pageHeader, row, m_l.pageHeader.height);
+        m_inPageHeader = false;
+        m_inDetail = inDetail;
         m_bodyEmpty = true;
     }
 
     void endPage()
     {
         m_y = bodyBottom();
+        const bool inDetail = m_inDetail;
+        m_inDetail = false;
         emitSection(m_l.pageFooter, m_last, m_l.pageFooter.height);
+        m_inDetail = inDetail;
         if (m_o.pageDone && !m_o.pageDone(m_doc->pageCount()))
             m_cancelled = true;
     }
@@ -234,8 +264,9 @@ private:
                 v = m_acc[size_t(p.acc)].result();
             else if (p.field >= 0)
                 v = row.value(p.field);
+            // No value, no words: an empty amount is not zero.
             if (!c.converter.isEmpty())
-                value = convertValue(c.converter, v.toString());
+                value = v.isNull() || v.toString().trimmed().isEmpty() ? QString() : convertValue(c.converter, v.toString());
             else
                 value = formatValue(v, c.format);
         }
@@ -321,6 +352,9 @@ private:
             r.setHeight(r.height() + grow[i]);
             PageItem it;
             it.rect = r;
+            it.record = m_inDetail ? m_record : 0;
+            if (m_inPageHeader)
+                it.flags |= PageItem::PageHeaderBand;
             it.color = c.foreColor.rgba();
             it.lineWidth = float(c.lineWidth);
             switch (c.kind) {
@@ -388,6 +422,9 @@ private:
     mutable QHash<const Control *, Prepared> m_prepared;
     QVariantList m_cur, m_last;
     double m_y = 0;
+    quint32 m_record = 0;
+    bool m_inDetail = false;
+    bool m_inPageHeader = false;
     bool m_bodyEmpty = true;
     bool m_cancelled = false;
 };

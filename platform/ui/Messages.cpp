@@ -35,6 +35,8 @@ QMessageBox::Icon toQt(Icon icon)
 Answer boxAnswer(const Message &m)
 {
     QMessageBox box(toQt(m.icon), m.title, m.text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (!m.detail.isEmpty())
+        box.setDetailedText(m.detail);
     switch (m.buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -73,7 +75,14 @@ QString programTitle()
 
 Answer showMessage(const QString &text, Icon icon, const QString &title, Buttons buttons)
 {
-    const Message m{text, icon, title.isNull() ? programTitle() : title, buttons};
+    return showMessage(Message{text, icon, title, buttons, QString()});
+}
+
+Answer showMessage(const Message &message)
+{
+    Message m = message;
+    if (m.title.isNull())
+        m.title = programTitle();
     if (sinkRef())
         return sinkRef()(m);
     return boxAnswer(m);

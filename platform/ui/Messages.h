@@ -19,6 +19,8 @@ struct Message {
     Icon icon = Icon::Warning;
     QString title;
     Buttons buttons = Buttons::Ok;
+    // Shown behind the box's details button (a program's own output).
+    QString detail;
 };
 
 // The usual title of the suite's messages.
@@ -29,7 +31,7 @@ QString programTitle();
 
 Answer showMessage(const QString &text, Icon icon = Icon::Warning,
                    const QString &title = kDefaultTitle, Buttons buttons = Buttons::Ok);
-inline Answer showMessage(const Message &m) { return showMessage(m.text, m.icon, m.title, m.buttons); }
+Answer showMessage(const Message &m);
 
 // Convenience for yes/no questions; true on Yes.
 bool askYesNo(const QString &text, const QString &title = kDefaultTitle, Icon icon = Icon::Question);

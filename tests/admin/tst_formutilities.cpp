@@ -190,8 +190,8 @@ private slots:
     {
         QTest::addColumn<int>("exitCode"); // -1: no mail program at all
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no mail program") << -1 << "没有找到邮件程序";
-        QTest::newRow("no mailer configured") << 3 << "没有找到可用的邮件程序";
+        QTest::newRow("no mail program") << -1 << "没有设置邮件程序";
+        QTest::newRow("no mailer configured") << 3 << "没有设置邮件程序";
         QTest::newRow("mail program failed") << 4 << "邮件程序返回错误（4）";
     }
     void failuresAreReported()

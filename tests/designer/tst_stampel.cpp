@@ -16,6 +16,9 @@
 #include "platform/localstore/LocalFile.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/localstore/TemplatePathFile.h"
+#include "platform/office/XlsxReader.h"
+#include "platform/report/Exporters.h"
+#include "platform/report/RowSource.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportRunner.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -39,6 +43,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -110,7 +115,8 @@ QString fakeMailProgram(const QString &folder, int exitCode)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return {};
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"%1.args\"\necho 'no mailer here' >&2\nexit %2\n")
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"%1.args\"\n"
+                           "i=1; while [ $i -le 40 ]; do echo \"line $i of the helper\" >&2; i=$((i+1)); done\nexit %2\n")
                 .arg(path).arg(exitCode).toUtf8());
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -128,6 +134,84 @@ QString request(const QString &user, const QString &password, const QString &cod
                 const QString &flag = QStringLiteral("True"))
 {
     return QStringList{user, password, code, keys, QString(), flag}.join(QLatin1Char('\t'));
+}
+
+// Every character of GB2312 level 1 (rows 16 to 55 of the 94x94 grid),
+// decoded by iconv from the byte table.
+QString gb2312LevelOne()
+{
+    QByteArray bytes;
+    for (int row = 16; row <= 55; ++row)
+        for (int col = 1; col <= 94; ++col) {
+            if (row == 55 && col > 89)
+                break; // row 55 holds 89 characters
+            bytes.append(char(0xA0 + row));
+            bytes.append(char(0xA0 + col));
+        }
+    QProcess p;
+    p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("GB2312"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
+    if (!p.waitForStarted(10000))
+        return {};
+    p.write(bytes);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString withoutBlanks(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}
+
+// The texts of the pages that do not fit their box, as the runner measures.
+QStringList overflowingTexts(const report::Document &doc)
+{
+    constexpr double mmPerPoint = 25.4 / 72.0;
+    QImage measure(1, 1, QImage::Format_Mono);
+    measure.setDotsPerMeterX(int(72 / 0.0254 + 0.5));
+    measure.setDotsPerMeterY(int(72 / 0.0254 + 0.5));
+    QStringList out;
+    for (int page = 0; page < doc.pageCount(); ++page)
+        for (const report::PageItem &it : doc.pages[size_t(page)].items) {
+            if (it.kind != report::PageItem::Text)
+                continue;
+            const report::ControlFont &cf = doc.fonts[it.font];
+            QFont f(cf.family);
+            f.setPointSizeF(cf.size);
+            f.setBold(cf.bold);
+            f.setItalic(cf.italic);
+            const QFontMetricsF fm(f, &measure);
+            const QString text = doc.itemText(it);
+            const double width = it.rect.width() / mmPerPoint;
+            QRectF need;
+            if (it.flags & report::PageItem::WordWrap)
+                need = fm.boundingRect(QRectF(0, 0, width, 1e6), int(it.align) | Qt::TextWordWrap, text);
+            else
+                need = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), int(it.align), text);
+            if (need.width() * mmPerPoint > it.rect.width() + 0.05 || need.height() * mmPerPoint > it.rect.height() + 0.3)
+                out << QStringLiteral("%1 (%2x%3 mm in %4x%5)")
+                           .arg(text)
+                           .arg(need.width() * mmPerPoint, 0, 'f', 1)
+                           .arg(need.height() * mmPerPoint, 0, 'f', 1)
+                           .arg(it.rect.width(), 0, 'f', 1)
+                           .arg(it.rect.height(), 0, 'f', 1);
+        }
+    return out;
+}
+
+// The words of the pages' texts that the PDF's text does not hold whole.
+QStringList wordsMissingIn(const report::Document &doc, const QString &pdfText)
+{
+    QStringList missing;
+    for (int page = 0; page < doc.pageCount(); ++page)
+        for (const report::PageItem &it : doc.pages[size_t(page)].items)
+            if (it.kind == report::PageItem::Text)
+                for (const QString &word : doc.itemText(it).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                    if (!pdfText.contains(word))
+                        missing << word;
+    return missing;
 }
 
 } // namespace
@@ -156,8 +240,21 @@ private slots:
     void exportMail();
     void templateList();
     void templateChooser();
+    void pdfTextEveryCharacter();
+    void jobSheetTotalsPerCurrency_data();
+    void jobSheetTotalsPerCurrency();
+    void documentsReadBack_data();
+    void documentsReadBack();
+    void everyCategoryPrints_data();
+    void everyCategoryPrints();
+    void shipCardFromJobWindow();
+    void secondRequestWhileOpen();
+    void billExportsAsTable();
 
 private:
+    // Starts the program with a request as the client sends it and previews
+    // the template of that name; null when anything failed.
+    designer::arPreview *previewRequest(const QString &code, const QString &keys, const QString &templateName);
     QString categoryParameters(const QString &code);
     db::ConnectionParams m_params;
     db::Connection m_db;
@@ -512,11 +609,10 @@ void TestStampel::previewToolbar()
     }
     QCOMPARE(viewer->toolCount(), report::ReportViewer::StandardToolCount + 2);
     QVERIFY(m_messages.isEmpty());
-    // The job's fees and their exact sum, in figures and in capitals.
+    // The job's fees and their exact sums, one per currency.
     const QString text = preview->pages()->pageText(0);
     QVERIFY2(text.contains(QStringLiteral("ME26110003")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("3,831.30")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("叁仟捌佰叁拾壹圆叁角")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("CNY 1,330.30；USD 2,501.00")), qPrintable(text));
     // The export window, modal, with the pages of this run.
     std::shared_ptr<const report::Document> handed;
     int shown = 0;
@@ -769,20 +865,24 @@ void TestStampel::exportMail()
     QVERIFY(args.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), rtf}));
-    // A mail program that reports a failure, and none at all.
+    // No mail program set up (its helper says so in forty lines): one short
+    // message with the saved file's path; the helper's words behind the details.
     core::MailProgram = failing;
     send->click();
     QCOMPARE(status->text(), QStringLiteral("启动邮件系统失败"));
     QCOMPARE(m_messages.count(), 1);
-    QVERIFY2(m_messages.last().text.contains(QStringLiteral("没有找到可用的邮件程序")), qPrintable(m_messages.lastText()));
-    QCOMPARE(m_messages.last().icon, ui::Icon::Warning);
-    QCOMPARE(m_messages.last().title, ui::programTitle());
+    const ui::Message said = m_messages.last();
+    QCOMPARE(said.text, QStringLiteral("没有设置邮件程序，无法发送邮件。\n文件已保存在：") + rtf);
+    QVERIFY2(said.detail.contains(QStringLiteral("line 40 of the helper")), qPrintable(said.detail));
+    QCOMPARE(said.icon, ui::Icon::Warning);
+    QCOMPARE(said.title, ui::programTitle());
     m_messages.clear();
     core::MailProgram = dir.filePath(QStringLiteral("no-such-mailer"));
     send->click();
     QCOMPARE(status->text(), QStringLiteral("启动邮件系统失败"));
     QCOMPARE(m_messages.count(), 1);
-    QVERIFY(m_messages.last().text.contains(QStringLiteral("no-such-mailer")));
+    QVERIFY(m_messages.last().text.startsWith(QStringLiteral("没有设置邮件程序")));
+    QVERIFY(m_messages.last().detail.contains(QStringLiteral("no-such-mailer")));
     QVERIFY(send->isEnabled());
 }
 
@@ -793,6 +893,8 @@ void TestStampel::templateList()
     QVERIFY(QDir().mkpath(folder));
     for (const char *f : {"b.rpx", "a.v2.rpx", "c.RPX", "note.txt"})
         touchFile(QDir(folder).filePath(QString::fromUtf8(f)));
+    const QString longName = QStringLiteral("海运提单正本（三联套打，含背面条款）");
+    touchFile(QDir(folder).filePath(longName + QStringLiteral(".rpx")));
     QVERIFY(designer::OpenServerConnection());
     designer::TemplateRoot = root.path();
     designer::CategoryCode = QStringLiteral("2001");
@@ -811,9 +913,18 @@ void TestStampel::templateList()
             n << lv->name(i);
         return n;
     };
-    QCOMPARE(names(), (QStringList{"a.v2", "b", "c"}));
+    QCOMPARE(names(), (QStringList{"a.v2", "b", "c", longName}));
+    // The name column opens wide enough for the longest name, the date's too.
+    QCoreApplication::processEvents();
+    const QFontMetrics fm(lv->detailsView()->font());
+    QVERIFY2(lv->detailsView()->columnWidth(0) >= fm.horizontalAdvance(longName) + 16,
+             qPrintable(QString::number(lv->detailsView()->columnWidth(0))));
+    QVERIFY(lv->detailsView()->columnWidth(1) >= fm.horizontalAdvance(lv->modified(0)));
     if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
         list->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-list.png")));
+    QVERIFY(QFile::remove(QDir(folder).filePath(longName + QStringLiteral(".rpx"))));
+    QString why;
+    QVERIFY(lv->fillFromFolder(folder, &why));
     QCOMPARE(lv->modified(1), QFileInfo(QDir(folder).filePath(QStringLiteral("b.rpx"))).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     // Without the right N, new and design are off.
     QVERIFY(!list->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
@@ -889,13 +1000,19 @@ void TestStampel::templateChooser()
     QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("cboXSFS"))->currentText(), QStringLiteral("详细信息"));
     auto *lv = w->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
     QCOMPARE(lv->rowCount(), 0);
-    // No right N needed here.
-    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
-    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
-    // New before any category: the name from the program state.
+    // Without the right N, new and design are off here too.
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
     designer::CategoryName.clear();
-    w->findChild<QPushButton *>(QStringLiteral("cmdNew"))->click();
+    w->cmdNew_Click();
+    QVERIFY(designer::TemplateFileName.isEmpty());
+    // With it: new before any category takes the name from the program state.
+    designer::CanDesignTemplates = true;
+    auto *designing = new designer::frmDYMBXZ;
+    QVERIFY(designing->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
+    designing->findChild<QPushButton *>(QStringLiteral("cmdNew"))->click();
     QCOMPARE(designer::TemplateFileName, QStringLiteral("新建.rpx"));
+    designer::CanDesignTemplates = false;
     m_messages.clear();
     QTreeWidgetItem *sea = w->node(QStringLiteral("20"));
     QVERIFY(sea && !sea->parent());
@@ -937,6 +1054,347 @@ void TestStampel::templateChooser()
     QVERIFY(broken->node(QStringLiteral("2001")));
     QVERIFY(!broken->node(QStringLiteral("3301")));
     QVERIFY(!broken->node(QStringLiteral("34")));
+}
+
+designer::arPreview *TestStampel::previewRequest(const QString &code, const QString &keys, const QString &templateName)
+{
+    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::CurrentPassword = QStringLiteral("ADMIN");
+    core::AccountSetName.clear();
+    const QString line = grid::DesignerRequestLine(code, keys);
+    resetStampelState();
+    designer::CommandLine = line;
+    if (designer::Main() != designer::StartResult::TemplateList)
+        return nullptr;
+    auto *list = qobject_cast<designer::frmDYMBXZ_2 *>(designer::FirstWindow);
+    if (!list)
+        return nullptr;
+    auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    for (int row = 0; row < lv->rowCount(); ++row)
+        if (lv->name(row) == templateName) {
+            lv->selectRow(row);
+            list->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+            return list->lastPreview();
+        }
+    return nullptr;
+}
+
+void TestStampel::pdfTextEveryCharacter()
+{
+    const QString chars = gb2312LevelOne();
+    QCOMPARE(chars.size(), 3755);
+    // Lines of 60 characters, a report row each, plus the words the office
+    // searches for.
+    std::vector<QVariantList> rows;
+    for (qsizetype i = 0; i < chars.size(); i += 60)
+        rows.push_back({chars.mid(i, 60)});
+    rows.push_back({QStringLiteral("第1页 叁角 长江路")});
+    report::Layout l;
+    l.source = QStringLiteral("select 1");
+    l.detail.height = 4;
+    report::Control f;
+    f.kind = report::ControlKind::Field;
+    f.name = QStringLiteral("F");
+    f.rect = QRectF(0, 0, 190, 4);
+    f.dataField = QStringLiteral("字");
+    f.font.size = 8;
+    l.detail.controls.push_back(f);
+    report::MemoryRowSource source({QStringLiteral("字")}, rows);
+    const auto doc = report::runReport(l, source).document;
+    QVERIFY(doc && doc->pageCount() > 0);
+    QString written;
+    for (const auto &r : rows)
+        written += r.first().toString();
+    written = withoutBlanks(written);
+    QTemporaryDir dir;
+    // Export, and print to a PDF file.
+    const QString exported = dir.filePath(QStringLiteral("export.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*doc, exported, QStringLiteral("字表"), &why), qPrintable(why));
+    const QString printed = dir.filePath(QStringLiteral("print.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        QVERIFY2(report::printDocument(*doc, printer, &why), qPrintable(why));
+    }
+    for (const QString &pdf : {exported, printed}) {
+        const QString back = withoutBlanks(stampelPdfText(pdf));
+        if (back != written) {
+            QStringList wrong;
+            for (qsizetype i = 0; i < qMin(back.size(), written.size()) && wrong.size() < 20; ++i)
+                if (back[i] != written[i])
+                    wrong << QStringLiteral("%1→%2").arg(written[i]).arg(back[i]);
+            QFAIL(qPrintable(QFileInfo(pdf).fileName() + QStringLiteral(": ") + wrong.join(u' ')
+                             + QStringLiteral(" (%1 of %2 characters read back)").arg(back.size()).arg(written.size())));
+        }
+    }
+}
+
+void TestStampel::jobSheetTotalsPerCurrency_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("job");
+    QTest::newRow("sea job sheet") << "2002" << "海运/海运委托单/海运委托单.rpx" << "ME26110003";
+    QTest::newRow("air job sheet") << "1505" << "空运委托/空运委托单/空运委托单.rpx" << "AE26110003";
+    QTest::newRow("air operation sheet") << "1030" << "空运/空运操作单/空运操作单.rpx" << "AE26110003";
+    QTest::newRow("job's bill") << "1060" << "空运/业务帐单/业务帐单.rpx" << "ME26110003";
+}
+
+void TestStampel::jobSheetTotalsPerCurrency()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, folder);
+    QFETCH(QString, job);
+    QVERIFY(designer::OpenServerConnection());
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print/") + folder);
+    const auto sheet = [&](const QString &keys) {
+        designer::RequestKeys = keys;
+        auto *preview = new designer::arPreview;
+        QString why;
+        if (!preview->load(path, &why)) {
+            delete preview;
+            return QStringLiteral("cannot load: ") + why;
+        }
+        preview->show();
+        QString text;
+        for (int i = 0; i < preview->pages()->pageCount(); ++i)
+            text += preview->pages()->pageText(i);
+        preview->viewer()->close();
+        return text;
+    };
+    // USD 2,501.00 and CNY 450.10 + 0.20 + 880.00: two totals, no words.
+    QString text = sheet(job);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    QVERIFY2(text.contains(QStringLiteral("USD 2,501.00")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("CNY 1,330.30")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("3,831.30")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("圆")) && !text.contains(QStringLiteral("整")), qPrintable(text));
+    // All in yuan: one total, in figures and in words.
+    QVERIFY(m_db.execute(QStringLiteral("UPDATE bus_expense SET expensecurrid = 'CNY' WHERE consigncode = ? AND expensecurrid = 'USD'"),
+                         {job}));
+    auto restore = qScopeGuard([&] {
+        m_db.execute(QStringLiteral("UPDATE bus_expense SET expensecurrid = 'USD' WHERE consigncode = ? AND expenseid = ?"),
+                     {job, QStringLiteral("FY") + job});
+    });
+    text = sheet(job);
+    QVERIFY2(text.contains(QStringLiteral("CNY 3,831.30")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("叁仟捌佰叁拾壹圆叁角")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("USD")), qPrintable(text));
+}
+
+void TestStampel::documentsReadBack_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("bill of lading") << "2001" << "HBME26110001,ME26110001" << "海运提单"
+                                    << QStringList{"HBME26110001", "COSCO PRIDE V.001", "女式棉质服装", "HAMBURG TRADING GMBH",
+                                                   "FREIGHT PREPAID", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
+    QTest::newRow("air waybill") << "1050" << "HBAE26110001" << "空运提单"
+                                 << QStringList{"HBAE26110001", "MBAE26110001", "MU001", "女式棉质服装",
+                                                "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
+    QTest::newRow("job sheet") << "2002" << "ME26110003" << "海运委托单"
+                               << QStringList{"ME26110003", "MBME26110003", "HBME26110003", "杭州丝路服饰有限公司",
+                                              "FZME261100033", "码头操作费", "USD 2,501.00", "CNY 1,330.30"};
+    QTest::newRow("bill") << "1060" << "ME26110003" << "业务帐单"
+                          << QStringList{"ME26110003", "MBME26110003", "HBME26110003", "FZME261100031", "FYME26110003",
+                                         "杭州丝路服饰有限公司", "1,250.50", "2,501.00", "应收 CNY 1,330.30", "应收 USD 2,501.00"};
+    QTest::newRow("manifest") << "1055" << "AE26110001,HBAE26110001" << "舱单"
+                              << QStringList{"MBAE26110001", "HBAE26110001", "宁波海联进出口有限公司",
+                                             "TO ORDER OF HAMBURG TRADING GMBH", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
+}
+
+void TestStampel::documentsReadBack()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, keys);
+    QFETCH(QString, templateName);
+    QFETCH(QStringList, values);
+    designer::arPreview *preview = previewRequest(code, keys, templateName);
+    QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    const auto doc = preview->pages();
+    QVERIFY(doc->pageCount() > 0);
+    // Every text stays inside its box.
+    const QStringList overflowing = overflowingTexts(*doc);
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*doc, pdf, templateName, &why), qPrintable(why));
+    const QString text = stampelPdfText(pdf);
+    const QStringList missingWords = wordsMissingIn(*doc, text);
+    QVERIFY2(missingWords.isEmpty(), qPrintable(missingWords.join(u' ') + QStringLiteral(" missing in:\n") + text));
+    QStringList missing;
+    for (const QString &v : values)
+        if (!text.contains(v))
+            missing << v;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u',') + QStringLiteral(" missing in:\n") + text));
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR")) {
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                                        QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("print-") + code)});
+    }
+}
+
+void TestStampel::everyCategoryPrints_data()
+{
+    // Every category the client sends, with the keys its windows send.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("1505 air job sheet") << "1505" << "AE26110002" << QStringList{"AE26110002", "MBAE26110002"};
+    QTest::newRow("1030 air operation sheet") << "1030" << "AE26110002" << QStringList{"AE26110002", "MBAE26110002"};
+    QTest::newRow("2002 sea job sheet") << "2002" << "ME26110002" << QStringList{"ME26110002", "MBME26110002"};
+    QTest::newRow("1060 job's bill") << "1060" << "ME26110002" << QStringList{"ME26110002", "FZME261100021"};
+    QTest::newRow("2003 long bill") << "2003" << "ME26110002,HBME26110002" << QStringList{"ME26110002"};
+    QTest::newRow("1050 air waybill") << "1050" << "HBAE26110002" << QStringList{"HBAE26110002"};
+    QTest::newRow("2001 bill of lading") << "2001" << "HBME26110002" << QStringList{"HBME26110002"};
+    QTest::newRow("1055 manifest") << "1055" << "AE26110002,HBAE26110002" << QStringList{"HBAE26110002"};
+    QTest::newRow("6005 document list") << "6005" << "WJ26110001;WJ26110004" << QStringList{"WJ26110001", "WJ26110004", "核销单"};
+}
+
+void TestStampel::everyCategoryPrints()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, values);
+    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::CurrentPassword = QStringLiteral("ADMIN");
+    core::AccountSetName.clear();
+    designer::CommandLine = grid::DesignerRequestLine(code, keys);
+    QCOMPARE(designer::Main(), designer::StartResult::TemplateList);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    auto *list = qobject_cast<designer::frmDYMBXZ_2 *>(designer::FirstWindow);
+    QVERIFY(list);
+    auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    QVERIFY(lv->rowCount() > 0);
+    // Each template of the category prints the request's document.
+    for (int row = 0; row < lv->rowCount(); ++row) {
+        auto *preview = new designer::arPreview;
+        QString why;
+        QVERIFY2(preview->load(QDir(designer::TemplateRoot).filePath(designer::CategoryFolder + lv->name(row) + QStringLiteral(".rpx")), &why),
+                 qPrintable(why));
+        preview->show();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(lv->name(row) + m_messages.texts().join(u'\n')));
+        QVERIFY2(preview->pages()->pageCount() > 0, qPrintable(lv->name(row)));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+        QVERIFY2(report::writePdf(*preview->pages(), pdf, lv->name(row), &why), qPrintable(why));
+        const QString text = stampelPdfText(pdf);
+        for (const QString &v : values)
+            QVERIFY2(text.contains(v), qPrintable(lv->name(row) + QStringLiteral(": ") + v + QStringLiteral(" missing in:\n") + text));
+        preview->viewer()->close();
+    }
+}
+
+void TestStampel::shipCardFromJobWindow()
+{
+    // The job window's ship card: job, booking reference, vessel and date.
+    const QString keys = QStringList{QStringLiteral("ME26110001"), QStringLiteral("BK2611-0001"), QStringLiteral("COSCO PRIDE"),
+                                     QStringLiteral("2026-11-06")}
+                             .join(u',');
+    designer::arPreview *preview = previewRequest(QStringLiteral("2003"), keys, QStringLiteral("船卡"));
+    QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    QCOMPARE(preview->pages()->pageCount(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("船卡"), &why), qPrintable(why));
+    const QString text = stampelPdfText(pdf);
+    for (const QString &v : {QStringLiteral("ME26110001"), QStringLiteral("BK2611-0001"), QStringLiteral("COSCO PRIDE"),
+                             QStringLiteral("2026-11-06"), QStringLiteral("宁波海联进出口有限公司")})
+        QVERIFY2(text.contains(v), qPrintable(v + QStringLiteral(" missing in:\n") + text));
+    QVERIFY(overflowingTexts(*preview->pages()).isEmpty());
+}
+
+void TestStampel::secondRequestWhileOpen()
+{
+    // A job sheet's preview is open.
+    designer::arPreview *sheet = previewRequest(QStringLiteral("2002"), QStringLiteral("ME26110003"), QStringLiteral("海运委托单"));
+    QVERIFY2(sheet, qPrintable(m_messages.texts().join(u'\n')));
+    QPointer<report::ReportViewer> sheetWindow = sheet->viewer();
+    QVERIFY(sheetWindow && sheetWindow->isVisible());
+    // The client starts the program again for the bill.
+    const QString stampel = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("stampel"));
+    QVERIFY(QFileInfo(stampel).isExecutable());
+    QProcess second;
+    second.start(stampel, {QStringLiteral("-")});
+    QVERIFY(second.waitForStarted(10000));
+    auto stop = qScopeGuard([&second] {
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished(5000);
+        }
+    });
+    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::CurrentPassword = QStringLiteral("ADMIN");
+    second.write((grid::DesignerRequestLine(QStringLiteral("1060"), QStringLiteral("ME26110001")) + u'\n').toUtf8());
+    second.closeWriteChannel();
+    const auto billList = []() -> designer::frmDYMBXZ_2 * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<designer::frmDYMBXZ_2 *>(w); l && l->isVisible()
+                && l->findChild<QLabel *>(QStringLiteral("Label1"))->text().contains(QStringLiteral("业务帐单")))
+                return l;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(billList() != nullptr, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    // The bill prints while the job sheet stays open with its own job.
+    designer::frmDYMBXZ_2 *list = billList();
+    list->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    designer::arPreview *bill = list->lastPreview();
+    QVERIFY(bill);
+    QVERIFY2(bill->pages()->pageText(0).contains(QStringLiteral("FZME261100011")), qPrintable(bill->pages()->pageText(0)));
+    QVERIFY(sheetWindow && sheetWindow->isVisible());
+    sheet->run();
+    QVERIFY(sheet->pages()->pageText(0).contains(QStringLiteral("ME26110003")));
+    QVERIFY(!sheet->pages()->pageText(0).contains(QStringLiteral("ME26110001")));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestStampel::billExportsAsTable()
+{
+    QVERIFY(designer::OpenServerConnection());
+    designer::RequestKeys = QStringLiteral("ME26110003");
+    auto *preview = new designer::arPreview;
+    QString why;
+    QVERIFY2(preview->load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print/空运/业务帐单/业务帐单.rpx")), &why),
+             qPrintable(why));
+    preview->show();
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("bill.xlsx"));
+    report::ExportError error;
+    QVERIFY2(report::exportDocument(*preview->pages(), report::ExportFormat::Excel, xlsx, &error), qPrintable(error.description));
+    QList<office::XlsxSheet> sheets;
+    QVERIFY2(office::readXlsx(xlsx, sheets, &why), qPrintable(why));
+    QCOMPARE(sheets.size(), 1);
+    const office::XlsxSheet &sheet = sheets.first();
+    // One header row, one row per fee, nothing else.
+    const QStringList header{QStringLiteral("费用号"), QStringLiteral("费用名称"), QStringLiteral("结算单位"), QStringLiteral("币种"),
+                             QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("收支")};
+    QStringList got;
+    for (int c = 0; c < header.size() + 2; ++c)
+        got << sheet.text(0, c);
+    QCOMPARE(got, header + QStringList({QString(), QString()}));
+    QCOMPARE(sheet.maxRow(), 4);
+    const int curr = int(header.indexOf(QStringLiteral("币种")));
+    const int amount = int(header.indexOf(QStringLiteral("金额")));
+    QMap<QString, QString> byFee;
+    for (int r = 1; r <= 4; ++r) {
+        QVERIFY2(sheet.cell(r, curr).isText, qPrintable(sheet.text(r, curr)));
+        QVERIFY2(!sheet.cell(r, amount).isText, qPrintable(sheet.text(r, amount)));
+        byFee.insert(sheet.text(r, 0), sheet.text(r, curr) + u' ' + sheet.text(r, amount));
+    }
+    QCOMPARE(byFee.value(QStringLiteral("FYME26110003")), QStringLiteral("USD 2501"));
+    QCOMPARE(byFee.value(QStringLiteral("FZME261100031")), QStringLiteral("CNY 450.1"));
+    preview->viewer()->close();
 }
 
 QTEST_MAIN(TestStampel)
