@@ -7,7 +7,9 @@
 #include "platform/ui/Messages.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,6 +68,21 @@ void reportError(const QString &text)
     ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
 }
 
+// Rows read from the local files, so that a list that loads again does not
+// open and read its file again. An entry holds while its file keeps its
+// size and time; every write through this program forgets them all.
+struct LocalRowsEntry {
+    qint64 size = -1;
+    QDateTime modified;
+    std::vector<GridModeRow> rows;
+};
+QHash<QString, LocalRowsEntry> &localRowsCache()
+{
+    static QHash<QString, LocalRowsEntry> cache;
+    return cache;
+}
+void forgetLocalRows() { localRowsCache().clear(); }
+
 } // namespace
 
 LocalGridLayout::LocalGridLayout(const QString &userId) : m_user(userId.trimmed())
@@ -102,6 +119,7 @@ bool LocalGridLayout::exists() const { return QFileInfo::exists(path()); }
 
 bool LocalGridLayout::create(QString *error)
 {
+    forgetLocalRows();
     m_file.reset();
     if (QFileInfo::exists(path()) && !QFile::remove(path())) {
         if (error)
@@ -130,11 +148,22 @@ bool LocalGridLayout::open(QString *error)
 
 QSqlDatabase LocalGridLayout::database() const
 {
+    // The caller may write through the handle.
+    forgetLocalRows();
     return m_file ? m_file->database() : QSqlDatabase();
 }
 
 std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &objectName, QString *error)
 {
+    const QString file = path();
+    const QString key = file + QLatin1Char('\n') + objectName.toLower() + QLatin1Char('\n') + m_user.toLower();
+    const QFileInfo info(file);
+    if (info.exists()) {
+        const auto it = localRowsCache().constFind(key);
+        if (it != localRowsCache().constEnd() && it->size == info.size()
+            && it->modified == info.lastModified())
+            return it->rows;
+    }
     if (!open(error))
         return std::nullopt;
     QSqlQuery q(database());
@@ -151,11 +180,14 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
     const QSqlRecord rec = q.record();
     while (q.next())
         out.push_back(rowFrom([&](const char *name) { return q.value(rec.indexOf(QLatin1String(name))); }));
+    const QFileInfo after(file);
+    localRowsCache().insert(key, {after.size(), after.lastModified(), out});
     return out;
 }
 
 bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<GridModeRow> &rows, QString *error)
 {
+    forgetLocalRows();
     if (!open(error))
         return false;
     QSqlDatabase db = database();
@@ -201,6 +233,7 @@ bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<G
 
 int LocalGridLayout::updateWidth(const QString &objectName, const QString &key, double width)
 {
+    forgetLocalRows();
     if (!open(nullptr))
         return -1;
     for (const char *column : {"FieldName", "CName"}) {
