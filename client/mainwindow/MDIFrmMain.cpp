@@ -52,6 +52,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <utility>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -179,6 +180,24 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     SetColorSystemTheme(1);
     BuildNavigationTree();
     resize(1280, 800);
+}
+
+namespace {
+bool g_mainFirstListAfterPaint = false;
+}
+
+void MDIFrmMain::setFirstListAfterPaint(bool after) { g_mainFirstListAfterPaint = after; }
+
+bool MDIFrmMain::event(QEvent *event)
+{
+    const bool done = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !m_firstListKey.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QString key = std::exchange(m_firstListKey, QString());
+            if (!key.isEmpty())
+                selectTreeNode(key);
+        });
+    return done;
 }
 
 MDIFrmMain::~MDIFrmMain()
@@ -445,9 +464,18 @@ void MDIFrmMain::BuildNavigationTree()
     m_tree->expandAll();
     m_tag = m_listObject = mc::SeaExport;
     // The sea-export list comes first; without it the first job list there is.
-    for (const QString &key : {tk::SeaExport, tk::AirExport, tk::SeaImport, tk::AirImport, tk::FeeList})
-        if (selectTreeNode(key))
+    for (const QString &key : {tk::SeaExport, tk::AirExport, tk::SeaImport, tk::AirImport, tk::FeeList}) {
+        if (g_mainFirstListAfterPaint) {
+            for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString().compare(key, Qt::CaseInsensitive) == 0) {
+                    m_tree->setCurrentItem(*it);
+                    m_firstListKey = key;
+                    return;
+                }
+        } else if (selectTreeNode(key)) {
             return;
+        }
+    }
     // Without any list the panel stays, empty and idle.
     m_listObject.clear();
     setListControls(false, false);
@@ -536,6 +564,8 @@ void MDIFrmMain::setListControls(bool state, bool search)
 
 void MDIFrmMain::OpenTreeNode()
 {
+    // A node opened before the first paint replaces the first list.
+    m_firstListKey.clear();
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item)
         return;
