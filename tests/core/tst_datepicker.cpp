@@ -51,7 +51,8 @@ private slots:
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
         QVERIFY(edit.findChildren<QCalendarWidget *>().isEmpty());
-        QTest::keyClick(&edit, Qt::Key_F4);
+        // A click on the drop-down arrow at the right end opens the calendar.
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(edit.width() - 4, edit.height() / 2));
         QCalendarWidget *cal = edit.calendarWidget();
         QVERIFY(cal);
         QTRY_VERIFY(cal->isVisible());
