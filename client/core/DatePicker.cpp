@@ -105,10 +105,9 @@ bool clsDTCtl::eventFilter(QObject *watched, QEvent *event)
                 clear();
                 return true;
             }
-            // F4 and Alt+Down open the calendar.
-            watchCalendar();
             break;
         }
+        // The calendar opens from a click on the picker's arrow.
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             watchCalendar();

@@ -7,13 +7,13 @@
 #include "platform/ui/Messages.h"
 
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace vt::grid {
 
@@ -71,9 +71,25 @@ void reportError(const QString &text)
 // Rows read from the local files, so that a list that loads again does not
 // open and read its file again. An entry holds while its file keeps its
 // size and time; every write through this program forgets them all.
+struct LocalFileStamp {
+    bool exists = false;
+    qint64 size = -1, inode = 0, seconds = 0, nanoseconds = 0;
+    bool operator==(const LocalFileStamp &o) const
+    {
+        return exists == o.exists && size == o.size && inode == o.inode && seconds == o.seconds
+               && nanoseconds == o.nanoseconds;
+    }
+};
+// The file's size, identity and time to the nanosecond.
+LocalFileStamp localFileStamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, qint64(st.st_size), qint64(st.st_ino), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
 struct LocalRowsEntry {
-    qint64 size = -1;
-    QDateTime modified;
+    LocalFileStamp stamp;
     std::vector<GridModeRow> rows;
 };
 QHash<QString, LocalRowsEntry> &localRowsCache()
@@ -157,16 +173,15 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
 {
     const QString file = path();
     const QString key = file + QLatin1Char('\n') + objectName.toLower() + QLatin1Char('\n') + m_user.toLower();
-    const QFileInfo info(file);
-    if (info.exists()) {
+    const LocalFileStamp stamp = localFileStamp(file);
+    if (stamp.exists) {
         const auto it = localRowsCache().constFind(key);
-        if (it != localRowsCache().constEnd() && it->size == info.size()
-            && it->modified == info.lastModified())
+        if (it != localRowsCache().constEnd() && it->stamp == stamp)
             return it->rows;
     }
     if (!open(error))
         return std::nullopt;
-    QSqlQuery q(database());
+    QSqlQuery q(m_file->database());
     q.prepare(QStringLiteral("SELECT %1 FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ? ORDER BY ShowOrder")
                   .arg(QLatin1String(kColumns)));
     q.addBindValue(objectName);
@@ -180,8 +195,8 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
     const QSqlRecord rec = q.record();
     while (q.next())
         out.push_back(rowFrom([&](const char *name) { return q.value(rec.indexOf(QLatin1String(name))); }));
-    const QFileInfo after(file);
-    localRowsCache().insert(key, {after.size(), after.lastModified(), out});
+    // The time taken before the read: a change made meanwhile reads again.
+    localRowsCache().insert(key, {stamp, out});
     return out;
 }
 
