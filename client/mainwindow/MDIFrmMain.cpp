@@ -188,16 +188,39 @@ bool g_mainFirstListAfterPaint = false;
 
 void MDIFrmMain::setFirstListAfterPaint(bool after) { g_mainFirstListAfterPaint = after; }
 
-bool MDIFrmMain::event(QEvent *event)
+namespace {
+// Calls back once, after the first paint of any widget it watches.
+class MainFirstPaintWatch : public QObject {
+public:
+    MainFirstPaintWatch(QObject *parent, std::function<void()> then) : QObject(parent), m_then(std::move(then)) {}
+    void watch(QObject *o) { o->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            // After the paint in progress has reached the screen.
+            QTimer::singleShot(0, parent(), std::exchange(m_then, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
+
+void MDIFrmMain::loadFirstListAfterPaint(const QString &key)
 {
-    const bool done = QMainWindow::event(event);
-    if (event->type() == QEvent::Paint && !m_firstListKey.isEmpty())
-        QTimer::singleShot(0, this, [this] {
-            const QString key = std::exchange(m_firstListKey, QString());
-            if (!key.isEmpty())
-                selectTreeNode(key);
-        });
-    return done;
+    m_firstListKey = key;
+    auto *watch = new MainFirstPaintWatch(this, [this] {
+        const QString pending = std::exchange(m_firstListKey, QString());
+        if (!pending.isEmpty())
+            selectTreeNode(pending);
+    });
+    watch->watch(this);
+    watch->watch(m_grid->viewport());
 }
 
 MDIFrmMain::~MDIFrmMain()
@@ -469,7 +492,7 @@ void MDIFrmMain::BuildNavigationTree()
             for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
                 if ((*it)->data(0, Qt::UserRole).toString().compare(key, Qt::CaseInsensitive) == 0) {
                     m_tree->setCurrentItem(*it);
-                    m_firstListKey = key;
+                    loadFirstListAfterPaint(key);
                     return;
                 }
         } else if (selectTreeNode(key)) {

@@ -117,10 +117,10 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     QString m_firstListKey; // the tree node whose list loads after the first paint
+    void loadFirstListAfterPaint(const QString &key);
     void buildFrame();
     void BuildMenuBar();
     void BuildToolBar();
