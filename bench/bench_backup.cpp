@@ -1,7 +1,8 @@
 // Backup and restore of a large account-set database through the backup
 // window's tools, each against the bare pg_dump / pg_restore of the same
 // database in the same run (the bare restore replaces an existing database:
-// drop, create, pg_restore). Load the jobs first with bench/generate_jobs.sql.
+// drop, create, pg_restore with the same --jobs as ours). Load the jobs
+// first with bench/generate_jobs.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); rounds VT_BENCH_ROUNDS (3).
 #include "client/admin/DatabaseTools.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -115,7 +117,10 @@ int main(int argc, char **argv)
             return backupBenchSql(server, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(bareTarget))
                    && backupBenchSql(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(bareTarget))
                    && backupBenchRun(QStringLiteral("pg_restore"),
-                                     conn + QStringList{QStringLiteral("--no-owner"), QStringLiteral("--dbname=") + bareTarget, bare});
+                                     conn + QStringList{QStringLiteral("--no-owner"),
+                                                        // the same parallel restore as ours
+                                                        QStringLiteral("--jobs=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 4)),
+                                                        QStringLiteral("--dbname=") + bareTarget, bare});
         });
         const double orr = backupBenchTime([&] { return runner.restoreDatabase(copy, ours).isEmpty(); });
         // What the window runs: the safety backup of the database, then the restore.

@@ -1,15 +1,20 @@
-// Opens the customer list over 20,000 customers, filters it by type and
-// searches it, each against the bare query of the same rows (run, fetched
-// and read to text) in the same run. Load the customers first with
+// Opens the customer list over 20,000 customers (timed to the first paint
+// of the shown window), filters it by type and searches it, each against
+// the bare query of the same rows run, fetched and read on a plain libpq
+// connection (and, for the opening, through QSqlQuery too). Rounds in
+// fresh processes (bench/BenchRounds.h). Load the customers first with
 // bench/generate_customers.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo). VT_BENCH_USER picks
 // the user (default ADMIN, who sees every customer).
+#include "bench/BenchRounds.h"
+#include "bench/BenchTrace.h"
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QApplication>
@@ -59,25 +64,25 @@ double customerBare(const vt::basedata::CustomerCondition &st, int *rows)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-template <typename F>
-double customerBest(F &&f)
+// The same statement on a plain libpq connection, every value read.
+double customerBareLibpq(vtbench::BareConnection &bare, const vt::basedata::CustomerCondition &st)
 {
-    double best = 1e18;
-    for (int i = 0; i < 5; ++i)
-        best = std::min(best, f());
-    return best;
-}
-
-void customerReport(const char *what, double list, double bare, int rows)
-{
-    std::printf("%-24s %7d rows  list %8.1f ms  bare query %8.1f ms  ratio %.2f\n", what, rows, list, bare,
-                bare > 0 ? list / bare : 0.0);
+    vtbench::TracedStatement s;
+    s.extended = true;
+    s.text = vt::db::RowReader::numberPlaceholders(st.sql);
+    for (const QVariant &v : st.values) {
+        s.values.push_back(vt::db::serverText(v));
+        s.nulls.push_back(v.isNull());
+    }
+    return bare.run({s});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 9);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
@@ -97,58 +102,88 @@ int main(int argc, char **argv)
     const int customers = vt::core::Db().scalar(QStringLiteral("SELECT count(*) FROM d_khzb")).toInt();
     if (customers < 20000)
         std::fprintf(stderr, "only %d customers: load bench/generate_customers.sql first\n", customers);
-    std::printf("user %s, %d customers, right B: %s\n", qPrintable(vt::core::CurrentUserID), customers,
-                vt::core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B")) ? "yes" : "no");
+    if (vtbench::roundNumber() == 0) {
+        const QByteArray n = QStringLiteral("user %1, %2 customers, right B: %3")
+                                 .arg(vt::core::CurrentUserID)
+                                 .arg(customers)
+                                 .arg(vt::core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"))
+                                          ? QStringLiteral("yes") : QStringLiteral("no"))
+                                 .toUtf8();
+        vtbench::note(n.constData());
+    }
 
     using vt::basedata::CustomerCondition;
     using vt::basedata::FrmKHLL;
     const int limit = 100000;
     int rows = 0;
-    { // warm the server's cache
-        FrmKHLL warm;
-        warm.Text2->setText(QString::number(limit));
-        warm.start();
+    vtbench::BareConnection bare(vtbench::bareConnInfo(customerBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg"),
+                                                       customerBenchEnv("VT_TEST_PGPORT", "5432"), p.login, p.database));
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
     }
-
     FrmKHLL probe;
     const CustomerCondition live{QStringLiteral(" AND d_khzb.sc = 0"), {}};
-    const double bareOpen = customerBest([&] { return customerBare(probe.listStatement(live, limit), &rows); });
+    const CustomerCondition openSt = probe.listStatement(live, limit);
+    // Ours: from building the window to its first paint with the list shown.
     int listed = 0;
-    const double open = customerBest([&] {
+    const auto openOnce = [&] {
         QElapsedTimer t;
         t.start();
         FrmKHLL w;
         w.Text2->setText(QString::number(limit));
         w.start();
+        w.resize(1280, 720);
+        w.show();
+        QApplication::processEvents();
         listed = w.Grid1->MaxRows();
         return double(t.nsecsElapsed()) / 1e6;
-    });
-    customerReport("open customer list", open, bareOpen, listed);
+    };
+    double open = 0, bareOpen = 0, bareQt = 0;
+    if (vtbench::oursFirst()) {
+        open = openOnce();
+        bareOpen = customerBareLibpq(bare, openSt);
+        bareQt = customerBare(openSt, &rows);
+    } else {
+        bareOpen = customerBareLibpq(bare, openSt);
+        bareQt = customerBare(openSt, &rows);
+        open = openOnce();
+    }
+    if (vtbench::roundNumber() == 0) {
+        const QByteArray n = QStringLiteral("%1 customers listed").arg(listed).toUtf8();
+        vtbench::note(n.constData());
+    }
+    vtbench::report("open customer list, painted / bare libpq", open, bareOpen, 1.5);
+    vtbench::report("open customer list, painted / bare QSqlQuery", open, bareQt, 1.5);
 
     FrmKHLL w;
     w.Text2->setText(QString::number(limit));
     w.start();
+    w.resize(1280, 720);
+    w.show();
+    QApplication::processEvents();
     const CustomerCondition consignees{live.sql + QStringLiteral(" AND d_khzb.chkshr = 1"), {}};
-    const double bareType = customerBest([&] { return customerBare(w.listStatement(consignees, limit), &rows); });
-    const double type = customerBest([&] {
+    const auto typeOnce = [&] {
         QElapsedTimer t;
         t.start();
         w.CboKHLX->setCurrentIndex(2);
         w.CboKHLX_Click();
+        QApplication::processEvents();
         return double(t.nsecsElapsed()) / 1e6;
-    });
-    customerReport("filter by type 收货人", type, bareType, w.Grid1->MaxRows());
+    };
+    double bareType = customerBareLibpq(bare, w.listStatement(consignees, limit));
+    double type = typeOnce();
+    vtbench::report("filter by type, painted / bare libpq", type, bareType, 1.5);
 
     const CustomerCondition search{QStringLiteral(" AND d_khzb.ywqc LIKE ?"), {QStringLiteral("%OCEAN%")}};
-    const double bareSearch = customerBest([&] { return customerBare(w.listStatement(search, limit), &rows); });
-    const double searched = customerBest([&] {
-        QElapsedTimer t;
-        t.start();
-        w.Grid1->setMaxRows(0);
-        w.ListCustomers(search);
-        return double(t.nsecsElapsed()) / 1e6;
-    });
-    customerReport("search 英文全称 OCEAN", searched, bareSearch, w.Grid1->MaxRows());
+    const double bareSearch = customerBareLibpq(bare, w.listStatement(search, limit));
+    QElapsedTimer st;
+    st.start();
+    w.Grid1->setMaxRows(0);
+    w.ListCustomers(search);
+    QApplication::processEvents();
+    const double searched = double(st.nsecsElapsed()) / 1e6;
+    vtbench::report("search, painted / bare libpq", searched, bareSearch, 1.5);
 
     // VT_BENCH_SHOT=<file.png>: pictures of the customer window with the
     // customer VT_BENCH_SHOT_CODE (default WT001) and of the list.

@@ -1,13 +1,18 @@
 // Opens the sea-export job list of the main window and filters it by state
-// and by a search text, each against the bare query of the same rows (run,
-// fetched and read to text) in the same run. Load the jobs first with
+// and by a search text, each timed to the grid's next painted frame, against
+// the bare query of the same rows run, fetched and read on a plain libpq
+// connection and through QSqlQuery. Rounds in fresh processes
+// (bench/BenchRounds.h). Load the jobs first with
 // bench/generate_jobs.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "bench/BenchRounds.h"
+#include "bench/BenchTrace.h"
 #include "client/core/LoginState.h"
 #include "client/grid/GridSelectList.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QApplication>
@@ -89,28 +94,50 @@ double benchBare(const QString &sql, const QVariantList &values, int *rows)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-template <typename F>
-double benchBest(F &&f)
+// Ours and the reference once each, in the order the round asks for.
+template <typename A, typename B>
+void benchPair(A &&ours, B &&reference, double *o, double *r)
 {
-    double best = 1e18;
-    for (int i = 0; i < 3; ++i)
-        best = std::min(best, f());
-    return best;
+    if (vtbench::oursFirst()) {
+        *o = ours();
+        *r = reference();
+    } else {
+        *r = reference();
+        *o = ours();
+    }
 }
 
-void benchReport(const char *what, double list, double bare, int listRows, int bareRows)
+// The statement on a plain libpq connection, every value read.
+double benchBareLibpq(vtbench::BareConnection &bare, const QString &sql, const QVariantList &values)
 {
-    std::printf("%-22s list %8d rows %8.1f ms   bare query %8d rows %8.1f ms   ratio %.2f (goal <= 1.25)%s\n", what,
-                listRows, list, bareRows, bare, bare > 0 ? list / bare : 0.0,
-                listRows == bareRows ? "" : "   ROW COUNTS DIFFER");
-    if (listRows != bareRows)
+    vtbench::TracedStatement s;
+    s.extended = true;
+    s.text = vt::db::RowReader::numberPlaceholders(sql);
+    for (const QVariant &v : values) {
+        s.values.push_back(vt::db::serverText(v));
+        s.nulls.push_back(v.isNull());
+    }
+    return bare.run({s});
+}
+
+void benchReport(const char *what, double list, double bareQt, double bareLibpq, int listRows, int bareRows)
+{
+    const QByteArray a = QByteArray(what) + " / bare libpq";
+    const QByteArray b = QByteArray(what) + " / bare QSqlQuery";
+    vtbench::report(a.constData(), list, bareLibpq, 1.25);
+    vtbench::report(b.constData(), list, bareQt, 1.25);
+    if (listRows != bareRows) {
+        std::fprintf(stderr, "%s: list %d rows, bare %d\n", what, listRows, bareRows);
         ++benchFailures;
+    }
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 9);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
@@ -124,6 +151,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
         return 1;
     }
+    vtbench::BareConnection bare(vtbench::bareConnInfo(benchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg"),
+                                                       benchEnv("VT_TEST_PGPORT", "5432"), p.login, p.database));
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
+    }
     vt::core::CurrentUserID = QStringLiteral("ADMIN");
     vt::core::CurrentUserName = QStringLiteral("系统管理员");
     vt::core::AccountSetName = QStringLiteral("演示帐套");
@@ -132,34 +165,37 @@ int main(int argc, char **argv)
     const QString text = QStringLiteral("远航");
     int rows = 0;
 
-    // Warm the server's cache and the local layout file once.
-    { vt::mainwindow::MDIFrmMain warm; }
-
     vt::mainwindow::MDIFrmMain w;
+    w.resize(1280, 720);
     w.show();
-    const double bareAll = benchBest([&] { return benchBare(benchStatement(QString()), {type}, &rows); });
+    QApplication::processEvents();
+    double o = 0, b = 0;
     // Opening the list: the tree's sea-export node, up to the first painted frame.
-    const double open = benchBest([&] {
-        w.selectTreeNode(QStringLiteral("C0101")); // another list first
-        QElapsedTimer t;
-        t.start();
-        w.selectTreeNode(QStringLiteral("C1101"));
-        benchPainted(w.Grid());
-        return double(t.nsecsElapsed()) / 1e6;
-    });
-    benchReport("open sea-export list", open, bareAll, w.Grid()->MaxRows(), rows);
+    const QString allSql = benchStatement(QString());
+    benchPair(
+        [&] {
+            w.selectTreeNode(QStringLiteral("C0101")); // another list first
+            QElapsedTimer t;
+            t.start();
+            w.selectTreeNode(QStringLiteral("C1101"));
+            benchPainted(w.Grid());
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        [&] { return benchBareLibpq(bare, allSql, {type}); }, &o, &b);
+    benchReport("open sea-export list", o, benchBare(allSql, {type}, &rows), b, w.Grid()->MaxRows(), rows);
 
-    const double bareState =
-        benchBest([&] { return benchBare(benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ?")), {state, type}, &rows); });
-    const double filter = benchBest([&] {
-        w.ComboState()->setCurrentIndex(0);
-        QElapsedTimer t;
-        t.start();
-        w.ComboState()->setCurrentText(state);
-        benchPainted(w.Grid());
-        return double(t.nsecsElapsed()) / 1e6;
-    });
-    benchReport("filter by state", filter, bareState, w.Grid()->MaxRows(), rows);
+    const QString stateSql = benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ?"));
+    benchPair(
+        [&] {
+            w.ComboState()->setCurrentIndex(0);
+            QElapsedTimer t;
+            t.start();
+            w.ComboState()->setCurrentText(state);
+            benchPainted(w.Grid());
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        [&] { return benchBareLibpq(bare, stateSql, {state, type}); }, &o, &b);
+    benchReport("filter by state", o, benchBare(stateSql, {state, type}, &rows), b, w.Grid()->MaxRows(), rows);
 
     QStringList parts;
     QVariantList values{state};
@@ -170,16 +206,17 @@ int main(int argc, char **argv)
     values << type;
     const QString searchSql =
         benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ? AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
-    const double bareSearch = benchBest([&] { return benchBare(searchSql, values, &rows); });
     w.txtSearchCondiction()->setText(text);
-    const double search = benchBest([&] {
-        QElapsedTimer t;
-        t.start();
-        w.searchEnter();
-        benchPainted(w.Grid());
-        return double(t.nsecsElapsed()) / 1e6;
-    });
-    benchReport("search text + state", search, bareSearch, w.Grid()->MaxRows(), rows);
+    benchPair(
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            w.searchEnter();
+            benchPainted(w.Grid());
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        [&] { return benchBareLibpq(bare, searchSql, values); }, &o, &b);
+    benchReport("search text + state", o, benchBare(searchSql, values, &rows), b, w.Grid()->MaxRows(), rows);
 
     // VT_BENCH_SHOT=<file.png>: a picture of the window with every job shown.
     const QString shot = benchEnv("VT_BENCH_SHOT", "");

@@ -1,9 +1,14 @@
-// Opens a job of the 100,000-job demo load in the job window, from the
-// list's double click to the filled window, against the bare queries of the
-// same rows (the five job rows, the code lists and the salesmen) in the
-// same run. Load the jobs first with bench/generate_jobs.sql.
+// Opens jobs of the 100,000-job demo load in the job window from the list's
+// double click to the shown, painted window, and saves one, each beside
+// every statement the window sent (taken from the connection's trace) run
+// bare: one round trip each on a plain libpq connection, every value read.
+// The save is timed to the list repainted after its reload; its writes and
+// the reload are shown apart too. Rounds in fresh processes (bench/BenchRounds.h).
+// Load the jobs first with bench/generate_jobs.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "bench/BenchRounds.h"
+#include "bench/BenchTrace.h"
 #include "client/core/LoginState.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -12,13 +17,11 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -29,55 +32,21 @@ QString jobBenchEnv(const char *name, const char *dflt)
     return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
 }
 
-volatile qsizetype jobBenchSink = 0;
-
-// The statements the opening reads, run bare and read to text.
-double jobBenchBare(const QString &job)
-{
-    const QStringList tables = {QStringLiteral("A_GZZB"), QStringLiteral("A_FWXX"), QStringLiteral("A_QTXX"),
-                                QStringLiteral("A_WTJH2"), QStringLiteral("A_FYXX2")};
-    QElapsedTimer t;
-    t.start();
-    qsizetype chars = 0;
-    const auto run = [&chars](const QString &sql, const QVariantList &values) {
-        QSqlQuery q(vt::core::Db().database());
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        if (!q.exec())
-            return;
-        const int n = q.record().count();
-        while (q.next())
-            for (int f = 0; f < n; ++f)
-                chars += q.value(f).toString().size();
-    };
-    for (const char *type : {"PackKind", "TransExpenseItem", "BargainMode", "TranItem"})
-        run(QStringLiteral("SELECT CodeValue FROM Inf_StandardCodeDetail WHERE CodeType=? AND YX=1"),
-            {QString::fromLatin1(type)});
-    run(QStringLiteral("SELECT cname FROM inf_user WHERE issales = 1"), {});
-    for (const QString &table : tables)
-        run(QStringLiteral("SELECT * FROM %1 WHERE YWLSH=?").arg(table), {job});
-    jobBenchSink = chars;
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double jobBenchMedian(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double jobBenchMs(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 7);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
+    const QString host = jobBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg"), port = jobBenchEnv("VT_TEST_PGPORT", "5432");
     vt::db::ConnectionParams p;
-    p.server = jobBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + jobBenchEnv("VT_TEST_PGPORT", "5432");
+    p.server = host + QLatin1Char(':') + port;
     p.login = jobBenchEnv("VT_TEST_PGUSER", "vantorra");
     p.database = jobBenchEnv("VT_BENCH_DB", "demo");
     vt::core::DbConnection = std::make_unique<vt::db::Connection>();
@@ -85,50 +54,125 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
         return 1;
     }
+    vtbench::StatementTrace trace(vt::core::Db().nativeHandle());
+    vtbench::BareConnection bare(vtbench::bareConnInfo(host, port, p.login, p.database));
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
+    }
     vt::core::CurrentUserID = QStringLiteral("ADMIN");
     vt::core::CurrentUserName = QStringLiteral("系统管理员");
     vt::core::AccountSetName = QStringLiteral("演示帐套");
+    vt::ui::setMessageSink([](const vt::ui::Message &) { return vt::ui::Answer::Ok; });
 
     vt::mainwindow::MDIFrmMain main;
+    main.resize(1280, 720);
     main.show();
     main.selectTreeNode(QStringLiteral("C1101")); // the sea-export list
+    QApplication::processEvents();
     vt::spread::SpreadGrid *grid = main.Grid();
     if (grid->MaxRows() < 100) {
         std::fprintf(stderr, "the sea-export list has %d rows: load bench/generate_jobs.sql first\n", grid->MaxRows());
         return 1;
     }
-    // The window is shown and closed at once; the time runs from the
-    // double click to the shown, filled window.
+
+    // The window is shown and painted; a save, when asked for, follows.
     QElapsedTimer clock;
-    double opened = 0;
+    double opened = 0, saved = 0, reload = 0;
+    bool saveNow = false;
     QString shownJob;
+    std::vector<vtbench::TracedStatement> writes, reloadStatements;
     vt::ui::setModalHook([&](QDialog &d) {
         d.show();
         QApplication::processEvents();
-        opened = double(clock.nsecsElapsed()) / 1e6;
+        opened = jobBenchMs(clock);
         if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtYWLSH")))
             shownJob = box->text();
+        if (saveNow) {
+            auto &w = static_cast<vt::jobs::FrmConsign &>(d);
+            if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtFPH")))
+                box->setText(QStringLiteral("FP%1-%2").arg(vtbench::roundNumber()).arg(QDateTime::currentMSecsSinceEpoch()));
+            const auto listReload = w.SDFM.ComboState_Change;
+            w.SDFM.ComboState_Change = [&, listReload] {
+                writes = trace.take();
+                QElapsedTimer r;
+                r.start();
+                listReload();
+                QApplication::processEvents();
+                reload = jobBenchMs(r);
+                reloadStatements = trace.take();
+            };
+            trace.mark();
+            QElapsedTimer s;
+            s.start();
+            w.SaveJob();
+            QApplication::processEvents(); // the list and the window repainted
+            saved = jobBenchMs(s);
+            for (auto &st : trace.take())
+                writes.push_back(st);
+        }
         d.hide();
         return 0;
     });
-    const int jobCol = grid->columnOfField(QStringLiteral("工作号"));
-    std::vector<double> ours, bare;
-    const int runs = 21;
-    for (int i = 0; i < runs; ++i) {
-        const int row = 1 + (i * 37) % grid->MaxRows();
-        const QString job = grid->GetText(jobCol, row);
+    const int jobCol = main.Grid()->columnOfField(QStringLiteral("工作号"));
+    const auto openRow = [&](int row, double *bareMs, int *statements) {
+        const QString job = main.Grid()->GetText(jobCol, row);
+        trace.mark();
         clock.start();
         main.gridDoubleClick(1, row);
+        const auto sent = trace.take();
         if (shownJob != job) {
             std::fprintf(stderr, "row %d: window shows %s, list %s\n", row, qPrintable(shownJob), qPrintable(job));
-            return 1;
+            std::exit(1);
         }
-        ours.push_back(opened);
-        bare.push_back(jobBenchBare(job));
+        bare.prepare(trace.prepares());
+        *bareMs = bare.run(sent);
+        *statements = int(sent.size());
+        return opened;
+    };
+    const int seed = vtbench::roundNumber() * 7919;
+    const int rows = main.Grid()->MaxRows();
+    // The first opening of the process, then the usual one.
+    double firstBare = 0;
+    int firstCount = 0;
+    const double first = openRow(1 + seed % rows, &firstBare, &firstCount);
+    std::vector<double> ours, ref;
+    int count = 0;
+    for (int i = 0; i < 5; ++i) {
+        double b = 0;
+        ours.push_back(openRow(1 + (seed + (i + 1) * 37) % rows, &b, &count));
+        ref.push_back(b);
     }
-    const double o = jobBenchMedian(ours), b = jobBenchMedian(bare);
-    std::printf("open job window (median of %d)   window %7.1f ms   bare queries %7.1f ms   ratio %.2f (goal <= 3)   "
-                "%s the 100 ms a user notices\n",
-                runs, o, b, b > 0 ? o / b : 0.0, o < 100 ? "under" : "OVER");
+    if (vtbench::roundNumber() == 0) {
+        const QByteArray n = QStringLiteral("open: %1 statements the first time, %2 after").arg(firstCount).arg(count).toUtf8();
+        vtbench::note(n.constData());
+    }
+    vtbench::report("first open in a process", first, firstBare, 3);
+    vtbench::report("open a job", vtbench::median(ours), vtbench::median(ref), 3);
+
+    // One save: the writes and the list's reload, bare in the order the
+    // round asks for.
+    const int saveRow = 1 + (seed + 11) % rows;
+    double bareWrites = 0, bareReload = 0;
+    int failed = 0;
+    // The reference needs the statements ours sent: it runs after ours.
+    saveNow = true;
+    double ignored = 0;
+    int n = 0;
+    openRow(saveRow, &ignored, &n);
+    saveNow = false;
+    bareWrites = bare.run(writes, &failed);
+    bareReload = bare.run(reloadStatements);
+    if (vtbench::roundNumber() == 0) {
+        const QByteArray t = QStringLiteral("save: %1 write statements (%2 refused bare), %3 for the reload")
+                                 .arg(writes.size())
+                                 .arg(failed)
+                                 .arg(reloadStatements.size())
+                                 .toUtf8();
+        vtbench::note(t.constData());
+    }
+    vtbench::report("save a job (to the list repainted)", saved, bareWrites + bareReload, 2);
+    vtbench::report("  its writes", saved - reload, bareWrites, 2);
+    vtbench::report("  the list reload", reload, bareReload, 2);
     return 0;
 }

@@ -1,10 +1,13 @@
 // Draws numbers by rule (b_zdbm through GetAutoID's statement) from one and
-// from eight connections at once, beside the bare single-row counter update
-// (UPDATE ... RETURNING, prepared once) from the same connections, and
-// counts duplicate numbers. Works in its own rule and scratch table, which
+// from eight connections at once: a counter-only rule and the job-number
+// dialog's draw (checked against the stored job numbers), beside the bare
+// single-row counter update (UPDATE ... RETURNING, prepared once) from the
+// same connections; a duplicate number fails the run. Rounds in fresh
+// processes (bench/BenchRounds.h). Works in its own rule and scratch table, which
 // it removes again.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "bench/BenchRounds.h"
 #include "client/core/LoginState.h"
 #include "client/core/Numbering.h"
 #include "platform/db/Connection.h"
@@ -107,6 +110,8 @@ int benchDuplicates(const QStringList &numbers)
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 7);
     QCoreApplication app(argc, argv);
     vt::core::DbConnection = std::make_unique<vt::db::Connection>();
     vt::db::Connection &db = vt::core::Db();
@@ -131,6 +136,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString staffCode = vt::core::CurrentUserCode();
+    // The job-number dialog draws by the first job-number rule, checked
+    // against the stored job numbers.
+    const QString jobRule = db.scalar(QStringLiteral("SELECT idrule FROM inf_autoiddetail WHERE idtype = 'GZHCode' "
+                                                     "ORDER BY nullity, idid LIMIT 1")).toString();
+    if (jobRule.isEmpty()) {
+        std::fprintf(stderr, "no job-number rule\n");
+        return 1;
+    }
 
     // The bare reference: one prepared single-row update per draw.
     auto bare = [](vt::db::Connection &c) -> BenchDraw {
@@ -145,7 +158,7 @@ int main(int argc, char **argv)
             return v;
         };
     };
-    // A draw as GetAutoID makes it.
+    // A counter-only draw as GetAutoID makes it.
     auto draw = [&](vt::db::Connection &c) -> BenchDraw {
         return [&c, &type, &staffCode] {
             const QVariant v = c.scalar(QString::fromLatin1(vt::core::AutoIDStatement),
@@ -153,32 +166,38 @@ int main(int argc, char **argv)
             return v.isNull() ? QString() : v.toString();
         };
     };
+    // The job-number dialog's draw: by rule, checked against A_GZZB.GZH.
+    auto jobDraw = [&](vt::db::Connection &c) -> BenchDraw {
+        return [&c, &jobRule, &staffCode] {
+            const QVariant v = c.scalar(QString::fromLatin1(vt::core::AutoIDStatement),
+                                        {QString(), staffCode, QStringLiteral("ME"), jobRule, QStringLiteral("A_GZZB"),
+                                         QStringLiteral("GZH")});
+            return v.isNull() ? QString() : v.toString();
+        };
+    };
 
-    std::printf("bench_numbering: %d draws per connection\n", benchDrawsPerConnection);
-    // Through GetAutoID itself on the run's connection, for the record.
-    {
-        QElapsedTimer t;
-        t.start();
-        QStringList numbers;
-        for (int n = 0; n < benchDrawsPerConnection; ++n)
-            numbers << vt::core::GetAutoID(type);
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        std::printf("GetAutoID, 1 connection       %9.0f draws/s  duplicates %d\n", numbers.size() / s,
-                    benchDuplicates(numbers));
-    }
     int duplicates = 0;
     bool failed = false;
     for (int connections : {1, 8}) {
-        const BenchResult ref = benchRun(connections, bare);
-        const BenchResult ours = benchRun(connections, draw);
-        duplicates += benchDuplicates(ours.numbers);
-        failed = failed || ours.failures || ref.failures;
-        std::printf("%d connection%s  b_zdbm %9.0f draws/s  bare UPDATE ... RETURNING %9.0f/s  ratio %.2f  "
-                    "duplicates %d  failures %d\n",
-                    connections, connections == 1 ? " " : "s", ours.rate(), ref.rate(),
-                    ref.rate() > 0 ? ours.rate() / ref.rate() : 0.0, benchDuplicates(ours.numbers),
-                    ours.failures + ref.failures);
+        BenchResult ref, ours, job;
+        if (vtbench::oursFirst()) {
+            ours = benchRun(connections, draw);
+            job = benchRun(connections, jobDraw);
+            ref = benchRun(connections, bare);
+        } else {
+            ref = benchRun(connections, bare);
+            job = benchRun(connections, jobDraw);
+            ours = benchRun(connections, draw);
+        }
+        duplicates += benchDuplicates(ours.numbers) + benchDuplicates(job.numbers);
+        failed = failed || ours.failures || ref.failures || job.failures;
+        const QByteArray a = QStringLiteral("counter-only rule, %1 connection(s), draws/s").arg(connections).toUtf8();
+        const QByteArray b = QStringLiteral("job-number draw, %1 connection(s), draws/s").arg(connections).toUtf8();
+        vtbench::report(a.constData(), ours.rate(), ref.rate(), -0.75);
+        vtbench::report(b.constData(), job.rate(), ref.rate(), -0.75);
     }
+    if (duplicates || failed)
+        std::fprintf(stderr, "duplicates %d, failures %s\n", duplicates, failed ? "yes" : "no");
     db.execute(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = ?"), {type});
     db.execute(QStringLiteral("DELETE FROM inf_autoid WHERE idtype = ?"), {type});
     db.execute(QStringLiteral("DROP TABLE IF EXISTS bench_counter"));

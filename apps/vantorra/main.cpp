@@ -12,6 +12,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
     // Qt's own dialogs, menus and calendars in Chinese, like the rest.
     vt::ui::installChineseLanguage();
+    vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true);
     vt::core::setMainWindowFactory([]() -> QWidget * {
         auto *frame = new vt::mainwindow::MDIFrmMain();
         frame->showMaximized();

@@ -28,11 +28,9 @@ void clsDTCtl::setDt1(QDateEdit *picker, bool startEmpty)
     // The marker date shows as a blank, which is how the picker looks empty.
     m_dt->setMinimumDate(emptyMarker());
     m_dt->setSpecialValueText(QStringLiteral(" "));
-    // The calendar exists before the filter watches the picker.
-    m_cal = m_dt->calendarWidget();
+    // The calendar is built when it is first opened: a window with many
+    // pickers would otherwise build one each before it shows.
     m_dt->installEventFilter(this);
-    if (m_cal)
-        m_cal->installEventFilter(this);
     if (startEmpty || !current.isValid() || current <= emptyMarker())
         clear();
     else
@@ -88,13 +86,34 @@ void clsDTCtl::setSqlValue(const QVariant &value)
     setValue(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
 }
 
+void clsDTCtl::watchCalendar()
+{
+    if (m_cal || !m_dt)
+        return;
+    m_cal = m_dt->calendarWidget();
+    if (m_cal)
+        m_cal->installEventFilter(this);
+}
+
 bool clsDTCtl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_dt && watched == m_dt && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            clear();
-            return true;
+    if (m_dt && watched == m_dt) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+                clear();
+                return true;
+            }
+            break;
+        }
+        // The calendar opens from a click on the picker's arrow.
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            watchCalendar();
+            break;
+        default:
+            break;
         }
     }
     // An empty picker opens its calendar on today's month, not the marker's.

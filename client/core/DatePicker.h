@@ -42,6 +42,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Builds the picker's calendar, when it is about to open, and watches it.
+    void watchCalendar();
+
     QPointer<QDateEdit> m_dt;
     QPointer<QCalendarWidget> m_cal;
 };

@@ -5,21 +5,41 @@
 #include "platform/db/SqlIdentifier.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 namespace vt::core {
 
 namespace {
 
 // Today's date by the server's clock, so every workstation agrees; the
-// client's date when there is no connection.
+// client's date when there is no connection. A window builds several
+// records at once: the server's answer is kept for a minute, and no longer
+// than the client's own day, so that each record does not cost a round trip.
 QDate serverToday()
 {
-    if (IsConnected()) {
-        const QVariant v = Db().scalar(QStringLiteral("SELECT CURRENT_DATE"));
-        if (v.isValid() && !v.isNull())
-            return v.toDate();
+    struct Kept {
+        QString connection;
+        QDate serverDate, clientDate;
+        QElapsedTimer age;
+    };
+    static Kept kept;
+    if (!IsConnected())
+        return QDate::currentDate();
+    const QString connection = Db().name();
+    const QDate clientDate = QDate::currentDate();
+    if (kept.serverDate.isValid() && kept.connection == connection && kept.clientDate == clientDate
+        && kept.age.isValid() && kept.age.elapsed() < 60 * 1000)
+        return kept.serverDate;
+    const QVariant v = Db().scalar(QStringLiteral("SELECT CURRENT_DATE"));
+    if (!v.isValid() || v.isNull()) {
+        kept = {};
+        return clientDate;
     }
-    return QDate::currentDate();
+    kept.connection = connection;
+    kept.serverDate = v.toDate();
+    kept.clientDate = clientDate;
+    kept.age.start();
+    return kept.serverDate;
 }
 
 std::vector<TableGetter> &tableRegistry()

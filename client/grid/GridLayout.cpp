@@ -8,10 +8,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace vt::grid {
 
@@ -66,6 +68,37 @@ void reportError(const QString &text)
     ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
 }
 
+// Rows read from the local files, so that a list that loads again does not
+// open and read its file again. An entry holds while its file keeps its
+// size and time; every write through this program forgets them all.
+struct LocalFileStamp {
+    bool exists = false;
+    qint64 size = -1, inode = 0, seconds = 0, nanoseconds = 0;
+    bool operator==(const LocalFileStamp &o) const
+    {
+        return exists == o.exists && size == o.size && inode == o.inode && seconds == o.seconds
+               && nanoseconds == o.nanoseconds;
+    }
+};
+// The file's size, identity and time to the nanosecond.
+LocalFileStamp localFileStamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, qint64(st.st_size), qint64(st.st_ino), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+}
+struct LocalRowsEntry {
+    LocalFileStamp stamp;
+    std::vector<GridModeRow> rows;
+};
+QHash<QString, LocalRowsEntry> &localRowsCache()
+{
+    static QHash<QString, LocalRowsEntry> cache;
+    return cache;
+}
+void forgetLocalRows() { localRowsCache().clear(); }
+
 } // namespace
 
 LocalGridLayout::LocalGridLayout(const QString &userId) : m_user(userId.trimmed())
@@ -102,6 +135,7 @@ bool LocalGridLayout::exists() const { return QFileInfo::exists(path()); }
 
 bool LocalGridLayout::create(QString *error)
 {
+    forgetLocalRows();
     m_file.reset();
     if (QFileInfo::exists(path()) && !QFile::remove(path())) {
         if (error)
@@ -130,14 +164,24 @@ bool LocalGridLayout::open(QString *error)
 
 QSqlDatabase LocalGridLayout::database() const
 {
+    // The caller may write through the handle.
+    forgetLocalRows();
     return m_file ? m_file->database() : QSqlDatabase();
 }
 
 std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &objectName, QString *error)
 {
+    const QString file = path();
+    const QString key = file + QLatin1Char('\n') + objectName.toLower() + QLatin1Char('\n') + m_user.toLower();
+    const LocalFileStamp stamp = localFileStamp(file);
+    if (stamp.exists) {
+        const auto it = localRowsCache().constFind(key);
+        if (it != localRowsCache().constEnd() && it->stamp == stamp)
+            return it->rows;
+    }
     if (!open(error))
         return std::nullopt;
-    QSqlQuery q(database());
+    QSqlQuery q(m_file->database());
     q.prepare(QStringLiteral("SELECT %1 FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ? ORDER BY ShowOrder")
                   .arg(QLatin1String(kColumns)));
     q.addBindValue(objectName);
@@ -151,11 +195,14 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
     const QSqlRecord rec = q.record();
     while (q.next())
         out.push_back(rowFrom([&](const char *name) { return q.value(rec.indexOf(QLatin1String(name))); }));
+    // The time taken before the read: a change made meanwhile reads again.
+    localRowsCache().insert(key, {stamp, out});
     return out;
 }
 
 bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<GridModeRow> &rows, QString *error)
 {
+    forgetLocalRows();
     if (!open(error))
         return false;
     QSqlDatabase db = database();
@@ -201,6 +248,7 @@ bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<G
 
 int LocalGridLayout::updateWidth(const QString &objectName, const QString &key, double width)
 {
+    forgetLocalRows();
     if (!open(nullptr))
         return -1;
     for (const char *column : {"FieldName", "CName"}) {

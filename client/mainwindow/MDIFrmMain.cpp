@@ -53,6 +53,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <utility>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -180,6 +181,47 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     SetColorSystemTheme(1);
     BuildNavigationTree();
     resize(1280, 800);
+}
+
+namespace {
+bool g_mainFirstListAfterPaint = false;
+}
+
+void MDIFrmMain::setFirstListAfterPaint(bool after) { g_mainFirstListAfterPaint = after; }
+
+namespace {
+// Calls back once, after the first paint of any widget it watches.
+class MainFirstPaintWatch : public QObject {
+public:
+    MainFirstPaintWatch(QObject *parent, std::function<void()> then) : QObject(parent), m_then(std::move(then)) {}
+    void watch(QObject *o) { o->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            // After the paint in progress has reached the screen.
+            QTimer::singleShot(0, parent(), std::exchange(m_then, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
+
+void MDIFrmMain::loadFirstListAfterPaint(const QString &key)
+{
+    m_firstListKey = key;
+    auto *watch = new MainFirstPaintWatch(this, [this] {
+        const QString pending = std::exchange(m_firstListKey, QString());
+        if (!pending.isEmpty())
+            selectTreeNode(pending);
+    });
+    watch->watch(this);
+    watch->watch(m_grid->viewport());
 }
 
 MDIFrmMain::~MDIFrmMain()
@@ -458,9 +500,18 @@ void MDIFrmMain::BuildNavigationTree()
     m_tree->expandAll();
     m_tag = m_listObject = mc::SeaExport;
     // The sea-export list comes first; without it the first job list there is.
-    for (const QString &key : {tk::SeaExport, tk::AirExport, tk::SeaImport, tk::AirImport, tk::FeeList})
-        if (selectTreeNode(key))
+    for (const QString &key : {tk::SeaExport, tk::AirExport, tk::SeaImport, tk::AirImport, tk::FeeList}) {
+        if (g_mainFirstListAfterPaint) {
+            for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+                if ((*it)->data(0, Qt::UserRole).toString().compare(key, Qt::CaseInsensitive) == 0) {
+                    m_tree->setCurrentItem(*it);
+                    loadFirstListAfterPaint(key);
+                    return;
+                }
+        } else if (selectTreeNode(key)) {
             return;
+        }
+    }
     // Without any list the panel stays, empty and idle.
     m_listObject.clear();
     setListControls(false, false);
@@ -555,6 +606,8 @@ void MDIFrmMain::setListControls(bool state, bool search)
 
 void MDIFrmMain::OpenTreeNode()
 {
+    // A node opened before the first paint replaces the first list.
+    m_firstListKey.clear();
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item)
         return;

@@ -40,6 +40,9 @@ class MDIFrmMain : public QMainWindow {
 public:
     explicit MDIFrmMain(QWidget *parent = nullptr);
     ~MDIFrmMain() override;
+    // Main windows made from now on load their first list after they are
+    // first painted, so that the window shows at once after the login.
+    static void setFirstListAfterPaint(bool after);
 
     // Windows of later subsystems register what their menu id or tree key
     // opens; ids and keys without a handler show kNotInThisVersion.
@@ -117,6 +120,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QString m_firstListKey; // the tree node whose list loads after the first paint
+    void loadFirstListAfterPaint(const QString &key);
     void buildFrame();
     void BuildMenuBar();
     void BuildToolBar();

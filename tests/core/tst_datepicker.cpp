@@ -41,6 +41,27 @@ private slots:
         QCOMPARE(ctl.text(), QStringLiteral("2024-07-08"));
     }
 
+    // The calendar is built only when the picker opens it, and an empty
+    // picker opens it on today's month.
+    void calendarBuiltOnOpening()
+    {
+        QDateEdit edit;
+        core::clsDTCtl ctl;
+        ctl.setDt1(&edit, true);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QVERIFY(edit.findChildren<QCalendarWidget *>().isEmpty());
+        // A click on the drop-down arrow at the right end opens the calendar.
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(edit.width() - 4, edit.height() / 2));
+        QCalendarWidget *cal = edit.calendarWidget();
+        QVERIFY(cal);
+        QTRY_VERIFY(cal->isVisible());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(cal->yearShown(), today.year());
+        QCOMPARE(cal->monthShown(), today.month());
+        QVERIFY(ctl.isEmpty());
+    }
+
     void emptyWritesNull()
     {
         QVERIFY(test::connectFreshDatabase());

@@ -152,22 +152,49 @@ private slots:
         QCOMPARE(rs->text(QStringLiteral("idmodekey")), rs->text(QStringLiteral("expected")));
     }
 
+    // Numbers already stored are passed over and the counter stays on the
+    // number given out; the job numbers and any other allowed column.
+    void usedNumberIsSkipped_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("job number, free") << "A_GZZB" << "GZH" << 0;
+        QTest::newRow("job number, one stored") << "A_GZZB" << "GZH" << 1;
+        QTest::newRow("job number, two stored") << "A_GZZB" << "GZH" << 2;
+        QTest::newRow("other column, one stored") << "num_other" << "code" << 1;
+    }
     void usedNumberIsSkipped()
     {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(int, stored);
+        QVERIFY(exec(QStringLiteral("CREATE TABLE IF NOT EXISTS num_other (code citext)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_autoidtarget (tablename, fieldname) VALUES ('num_other', 'code') "
+                                    "ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh LIKE 'SKIP%'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM num_other")));
         const QString rule = QStringLiteral("<TypeCode><YY><MM><X>");
         QVERIFY(exec(QStringLiteral("UPDATE inf_autoiddetail SET idcounter = 40, idmodekey = to_char(localtimestamp, 'MM') "
                                     "WHERE idtype = 'GZHCode'")));
         const QString expand = QStringLiteral("SELECT b_expandidrule(?, ?, 4, localtimestamp, '', 'ME')");
-        const QString next = serverText(expand, {rule, 41});
-        const QString after = serverText(expand, {rule, 42});
-        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh) VALUES ('SKIP1', ?)"), {next.toLower()}));
+        for (int i = 0; i < stored; ++i) {
+            const QString used = serverText(expand, {rule, 41 + i}).toLower();
+            QVERIFY(table == u"A_GZZB"
+                        ? exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh) VALUES (?, ?)"),
+                               {QStringLiteral("SKIP%1").arg(i), used})
+                        : exec(QStringLiteral("INSERT INTO num_other (code) VALUES (?)"), {used}));
+        }
+        const QString expected = serverText(expand, {rule, 41 + stored});
         test::MessageRecorder rec;
-        QCOMPARE(core::GetAutoID(QString(), QStringLiteral("ME"), rule, QStringLiteral("A_GZZB"), QStringLiteral("GZH")),
-                 after);
+        QCOMPARE(core::GetAutoID(QString(), QStringLiteral("ME"), rule, table, field), expected);
         QVERIFY(rec.isEmpty());
         QCOMPARE(serverText(QStringLiteral("SELECT idcounter FROM inf_autoiddetail WHERE idtype = 'GZHCode'")),
-                 QStringLiteral("42"));
-        QCOMPARE(serverText(QStringLiteral("SELECT count(*) FROM a_gzzb")), QStringLiteral("1")); // nothing inserted
+                 QString::number(41 + stored));
+        // Nothing is stored by the draw itself.
+        QCOMPARE(serverText(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh LIKE 'SKIP%'")),
+                 QString::number(table == u"A_GZZB" ? stored : 0));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh LIKE 'SKIP%'")));
     }
 
     void staffCodeAndTypeCode()

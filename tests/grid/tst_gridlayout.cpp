@@ -4,8 +4,11 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace vt;
@@ -180,6 +183,39 @@ private slots:
         const auto other = local.rows(QStringLiteral("frmOther_Grid1"));
         QVERIFY(other && other->size() == 1);
         QCOMPARE(other->front().width, 33.0);
+    }
+
+    // Rows read once are read again only when the file changed: through
+    // this program or, going by the file's time, another one.
+    void layoutReadAgainWhenChanged()
+    {
+        reset(1, false);
+        grid::LocalGridLayout local(core::CurrentUserID);
+        QString error;
+        QVERIFY2(local.create(&error), qPrintable(error));
+        grid::GridModeRow a;
+        a.objectName = kObject;
+        a.fieldName = "L1", a.cName = "本地1", a.showOrder = 1;
+        QVERIFY2(local.replaceRows(kObject, {a}, &error), qPrintable(error));
+        QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->front().cName, QStringLiteral("本地1"));
+        QCOMPARE(local.updateWidth(kObject, QStringLiteral("L1"), 21), 1);
+        QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->front().width, 21.0);
+        {
+            // Another program changes the file.
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("layout_other"));
+            other.setDatabaseName(localPath());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("UPDATE Sys_GridMode SET CName = '他处改名'")));
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("layout_other"));
+        QFile file(localPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->front().cName, QStringLiteral("他处改名"));
     }
 
     void widthsSurviveRestart_data()

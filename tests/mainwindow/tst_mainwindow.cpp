@@ -186,6 +186,34 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{mainwindow::kNotInThisVersion});
     }
 
+    // After a login the window shows first and its first list follows the
+    // first paint; a node opened before then wins.
+    void firstListAfterPaint_data()
+    {
+        QTest::addColumn<bool>("clickFirst");
+        QTest::newRow("list after the paint") << false;
+        QTest::newRow("node opened before the paint") << true;
+    }
+    void firstListAfterPaint()
+    {
+        QFETCH(bool, clickFirst);
+        test::MessageRecorder rec;
+        MDIFrmMain::setFirstListAfterPaint(true);
+        auto w = std::make_unique<MDIFrmMain>();
+        MDIFrmMain::setFirstListAfterPaint(false);
+        QCOMPARE(w->Grid()->MaxRows(), 0);
+        if (clickFirst)
+            QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        const QStringList loaded = column(w->Grid(), QStringLiteral("工作号"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_COMPARE(column(w->Grid(), QStringLiteral("工作号")),
+                     (QStringList{"ME0001", "ME0002", "ME0003", "ME0005"}));
+        if (clickFirst)
+            QCOMPARE(loaded, (QStringList{"ME0001", "ME0002", "ME0003", "ME0005"}));
+        QVERIFY(rec.isEmpty());
+    }
+
     void stateFilter_data()
     {
         QTest::addColumn<QString>("state");

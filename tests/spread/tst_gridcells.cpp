@@ -321,6 +321,77 @@ private slots:
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT 7")).toInt(), 7);
     }
 
+    // Every row of a long result is read in order, outside a transaction
+    // and inside one, and the reader leaves the transaction as it found it.
+    void readerLongResults_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("inTransaction");
+        for (int rows : {0, 1, 999, 1000, 1001, 2638, 25000}) {
+            QTest::addRow("%d rows", rows) << rows << false;
+            QTest::addRow("%d rows in a transaction", rows) << rows << true;
+        }
+    }
+    void readerLongResults()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, inTransaction);
+        auto &db = core::Db();
+        if (inTransaction)
+            QVERIFY(db.begin());
+        db::RowReader reader(db);
+        QVERIFY(reader.exec(QStringLiteral("SELECT g, repeat('字', g % 7) AS t FROM generate_series(1, ?) g ORDER BY g"),
+                            {rows}));
+        QCOMPARE(reader.fieldNames(), (QStringList{QStringLiteral("g"), QStringLiteral("t")}));
+        int n = 0;
+        bool inOrder = true;
+        while (reader.next()) {
+            ++n;
+            inOrder = inOrder && reader.value(0).toInt() == n
+                      && QString::fromUtf8(reader.value(1)) == QString(n % 7, QChar(0x5B57));
+        }
+        QVERIFY(inOrder);
+        QCOMPARE(n, rows);
+        QVERIFY(!reader.error().isError());
+        // now() equals the statement's time only outside a transaction block.
+        const QString outside = QStringLiteral("SELECT now() = statement_timestamp()");
+        QCOMPARE(db.scalar(outside).toBool(), !inTransaction);
+        if (inTransaction)
+            QVERIFY(db.commit());
+        QCOMPARE(db.scalar(outside).toBool(), true);
+    }
+
+    // What a read's SELECT writes (through a function) is kept, and a
+    // SELECT INTO is read as before.
+    void readerKeepsWrites()
+    {
+        auto &db = core::Db();
+        QVERIFY(db.execute(QStringLiteral("CREATE TABLE reader_calls (n int)")));
+        QVERIFY(db.execute(QStringLiteral("CREATE FUNCTION reader_note(int) RETURNS int LANGUAGE sql VOLATILE AS "
+                                          "'INSERT INTO reader_calls VALUES ($1) RETURNING $1'")));
+        {
+            db::RowReader reader(db);
+            QVERIFY(reader.exec(QStringLiteral("SELECT reader_note(g) FROM generate_series(1, 3) g")));
+            int n = 0;
+            while (reader.next())
+                ++n;
+            QCOMPARE(n, 3);
+        }
+        QVERIFY(db.scalar(QStringLiteral("SELECT now() = statement_timestamp()")).toBool());
+        db::Connection other(QStringLiteral("reader_other"));
+        QVERIFY(other.open(db.params()));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM reader_calls")).toInt(), 3);
+        {
+            db::RowReader into(db);
+            QVERIFY2(into.exec(QStringLiteral("SELECT 5 AS five INTO TEMP reader_into")), qPrintable(into.error().message));
+            while (into.next()) {}
+            QVERIFY(!into.error().isError());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT five FROM reader_into")).toInt(), 5);
+        QVERIFY(db.execute(QStringLiteral("DROP TABLE reader_calls")));
+        QVERIFY(db.execute(QStringLiteral("DROP FUNCTION reader_note(int)")));
+    }
+
     void compactRecordset()
     {
         const auto rs = db::Recordset::read(core::Db(),

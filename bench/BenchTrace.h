@@ -1,0 +1,297 @@
+#pragma once
+// The statements a piece of our client sends, taken from libpq's own trace
+// of the connection, and the same statements run bare: each one round trip
+// on a plain libpq connection of its own, every value of the answer read.
+// Statements the driver prepared are prepared on the bare connection first,
+// outside the clock.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace vtbench {
+
+struct TracedStatement {
+    bool extended = false;          // sent with bound values (Parse/Bind)
+    QByteArray text;                // the statement
+    std::vector<QByteArray> values; // bound values
+    std::vector<bool> nulls;
+};
+
+class StatementTrace {
+public:
+    // Traces everything the connection sends from now on.
+    explicit StatementTrace(void *pgconn) : m_conn(static_cast<PGconn *>(pgconn))
+    {
+        m_file = std::tmpfile();
+        PQtrace(m_conn, m_file);
+        PQsetTraceFlags(m_conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
+    ~StatementTrace()
+    {
+        PQuntrace(m_conn);
+        std::fclose(m_file);
+    }
+    StatementTrace(const StatementTrace &) = delete;
+    StatementTrace &operator=(const StatementTrace &) = delete;
+
+    // Starts a stretch to collect; mark() again drops what came before.
+    void mark()
+    {
+        std::fflush(m_file);
+        parse(); // keeps the PREPAREs seen so far
+        m_statements.clear();
+    }
+    // The statements of the stretch since mark(), the driver's PREPAREs
+    // left out (they are in prepares()).
+    std::vector<TracedStatement> take()
+    {
+        std::fflush(m_file);
+        parse();
+        std::vector<TracedStatement> out;
+        out.swap(m_statements);
+        return out;
+    }
+    const QList<QByteArray> &prepares() const { return m_prepares; }
+
+private:
+    void parse()
+    {
+        std::fseek(m_file, m_offset, SEEK_SET);
+        QByteArray all;
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0)
+            all.append(buf, qsizetype(n));
+        m_offset += long(all.size());
+        std::fseek(m_file, 0, SEEK_END);
+        // Messages begin a line with F or B and a tab; a statement's own
+        // line breaks stay inside its message.
+        QList<QByteArray> messages;
+        for (const QByteArray &line : all.split('\n')) {
+            if ((line.startsWith("F\t") || line.startsWith("B\t")) || messages.isEmpty())
+                messages << line;
+            else
+                messages.last() += '\n' + line;
+        }
+        for (const QByteArray &m : messages) {
+            if (!m.startsWith("F\t"))
+                continue;
+            const qsizetype t1 = m.indexOf('\t', 2);
+            const qsizetype t2 = m.indexOf('\t', t1 + 1);
+            if (t1 < 0 || t2 < 0)
+                continue;
+            const QByteArray type = m.mid(t1 + 1, t2 - t1 - 1);
+            const QByteArray body = m.mid(t2 + 1);
+            if (type == "Query")
+                onQuery(unquote(body.trimmed()));
+            else if (type == "Parse")
+                onParse(body);
+            else if (type == "Bind")
+                onBind(body);
+        }
+    }
+
+    static QByteArray unquote(const QByteArray &s)
+    {
+        QByteArray t = s;
+        if (t.startsWith('"'))
+            t = t.mid(1);
+        if (t.endsWith('"'))
+            t.chop(1);
+        return t;
+    }
+
+    void onQuery(const QByteArray &text)
+    {
+        const QByteArray upper = text.trimmed().left(16).toUpper();
+        if (upper.startsWith("PREPARE ")) {
+            m_prepares << text;
+            return;
+        }
+        if (upper.startsWith("DEALLOCATE"))
+            return;
+        TracedStatement s;
+        s.text = text;
+        m_statements.push_back(s);
+    }
+
+    // Parse: "" "text" n oid...
+    void onParse(const QByteArray &body)
+    {
+        static const QRegularExpression tail(QStringLiteral("\"((?: \\d+)*)\\s*$"));
+        QByteArray b = body.trimmed();
+        const qsizetype open = b.indexOf("\"\" \"");
+        if (open < 0)
+            return;
+        b = b.mid(open + 4);
+        const auto m = tail.match(QString::fromUtf8(b));
+        if (m.hasMatch())
+            b.chop(m.capturedLength(0));
+        m_parsed = b;
+    }
+
+    // Bind: "" "" nformats f... nparams (len 'bytes')... nresultformats f...
+    void onBind(const QByteArray &body)
+    {
+        const QByteArray &text = m_parsed;
+        qsizetype i = 0;
+        const auto skipSpace = [&] {
+            while (i < body.size() && (body[i] == ' ' || body[i] == '\t'))
+                ++i;
+        };
+        const auto readInt = [&] {
+            skipSpace();
+            qsizetype j = i;
+            if (j < body.size() && body[j] == '-')
+                ++j;
+            while (j < body.size() && body[j] >= '0' && body[j] <= '9')
+                ++j;
+            const int v = body.mid(i, j - i).toInt();
+            i = j;
+            return v;
+        };
+        const auto skipString = [&] {
+            skipSpace();
+            if (i < body.size() && body[i] == '"') {
+                const qsizetype close = body.indexOf('"', i + 1);
+                i = close < 0 ? body.size() : close + 1;
+            }
+        };
+        skipString();
+        skipString();
+        const int formats = readInt();
+        for (int k = 0; k < formats; ++k)
+            readInt();
+        TracedStatement s;
+        s.extended = true;
+        s.text = text;
+        const int params = readInt();
+        for (int k = 0; k < params; ++k) {
+            const int len = readInt();
+            if (len < 0) {
+                s.values.emplace_back();
+                s.nulls.push_back(true);
+                continue;
+            }
+            skipSpace();
+            ++i; // the opening quote
+            QByteArray v;
+            while (v.size() < len && i < body.size()) {
+                if (body[i] == '\\' && i + 3 < body.size() && body[i + 1] == 'x') {
+                    // A byte the trace wrote in hex (a sign-extended one as eight digits).
+                    const int digits = body.mid(i + 2, 6) == "ffffff" ? 8 : 2;
+                    v += char(body.mid(i + 2 + digits - 2, 2).toInt(nullptr, 16));
+                    i += 2 + digits;
+                } else {
+                    v += body[i++];
+                }
+            }
+            ++i; // the closing quote
+            s.values.push_back(v);
+            s.nulls.push_back(false);
+        }
+        m_statements.push_back(s);
+    }
+
+    PGconn *m_conn;
+    std::FILE *m_file = nullptr;
+    long m_offset = 0;
+    QByteArray m_parsed;
+    QList<QByteArray> m_prepares;
+    std::vector<TracedStatement> m_statements;
+};
+
+// A plain libpq connection for the bare runs.
+class BareConnection {
+public:
+    explicit BareConnection(const QByteArray &conninfo) : m_conn(PQconnectdb(conninfo.constData())) {}
+    ~BareConnection() { PQfinish(m_conn); }
+    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+    QByteArray error() const { return PQerrorMessage(m_conn); }
+    PGconn *handle() const { return m_conn; }
+
+    // The driver's prepared statements, each once, outside the clock.
+    void prepare(const QList<QByteArray> &prepares)
+    {
+        for (const QByteArray &p : prepares) {
+            if (m_prepared.contains(p))
+                continue;
+            m_prepared.insert(p);
+            PQclear(PQexec(m_conn, p.constData()));
+        }
+    }
+
+    // Runs the statements, each one round trip, reading every value;
+    // milliseconds. `failed` counts statements the server refused.
+    double run(const std::vector<TracedStatement> &statements, int *failed = nullptr)
+    {
+        QElapsedTimer t;
+        t.start();
+        qsizetype chars = 0;
+        int bad = 0;
+        for (const TracedStatement &s : statements) {
+            // Rows are taken as they come (single-row mode): on these
+            // machines that is the fastest plain way to read a long result.
+            int sent;
+            if (s.extended) {
+                std::vector<const char *> ptrs;
+                for (size_t k = 0; k < s.values.size(); ++k)
+                    ptrs.push_back(s.nulls[k] ? nullptr : s.values[k].constData());
+                sent = PQsendQueryParams(m_conn, s.text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr,
+                                         nullptr, 0);
+            } else {
+                sent = PQsendQuery(m_conn, s.text.constData());
+            }
+            if (!sent) {
+                ++bad;
+                continue;
+            }
+            PQsetSingleRowMode(m_conn);
+            while (PGresult *r = PQgetResult(m_conn)) {
+                const ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
+                    const int rows = PQntuples(r), fields = PQnfields(r);
+                    for (int row = 0; row < rows; ++row)
+                        for (int f = 0; f < fields; ++f)
+                            chars += PQgetlength(r, row, f);
+                } else if (st != PGRES_COMMAND_OK) {
+                    ++bad;
+                    if (std::getenv("VT_BENCH_VERBOSE"))
+                        std::fprintf(stderr, "bare: %s: %s", s.text.left(120).constData(), PQresultErrorMessage(r));
+                }
+                PQclear(r);
+            }
+        }
+        m_sink = chars;
+        if (failed)
+            *failed = bad;
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    PGconn *m_conn;
+    QSet<QByteArray> m_prepared;
+    volatile qsizetype m_sink = 0;
+};
+
+// The libpq connection string of the bench's server settings.
+inline QByteArray bareConnInfo(const QString &host, const QString &port, const QString &user, const QString &database)
+{
+    const auto quote = [](const QString &v) {
+        QString t = v;
+        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    };
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+        .arg(quote(host), quote(port), quote(user), quote(database))
+        .toUtf8();
+}
+
+} // namespace vtbench

@@ -1,0 +1,177 @@
+// Start-up as a user meets it, in fresh processes: from the program's start
+// to the login window painted, and from pressing OK (admin) to the main
+// window painted and to its first list painted. References: a bare window
+// with one label started and painted the same way, and the password check
+// alone (the stored argon2id hash verified with the same parameters), which
+// no login can go below. Rounds in fresh processes (bench/BenchRounds.h).
+// Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
+// VT_TEST_PGUSER, database VT_BENCH_DB (default demo); VT_BENCH_LOGIN and
+// VT_BENCH_PASSWORD (default admin/admin).
+#include "bench/BenchRounds.h"
+#include "client/core/FrmLogin.h"
+#include "client/core/LoginState.h"
+#include "client/core/StartUp.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "platform/auth/PasswordHash.h"
+#include "platform/db/Connection.h"
+#include "platform/localstore/AccountSetFile.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Language.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QString startBenchEnv(const char *name, const char *dflt)
+{
+    const QByteArray v = qgetenv(name);
+    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
+}
+
+// Notes the first paint of a widget.
+struct StartPaintWatch : QObject {
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+bool startWaitPainted(StartPaintWatch &w)
+{
+    for (int i = 0; i < 20000 && !w.painted; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    return w.painted;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 9);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    const bool referenceRun = qEnvironmentVariableIsSet("VT_BENCH_START_REFERENCE");
+    QApplication app(argc, argv);
+    if (referenceRun) {
+        // The reference start: a window with one label, painted.
+        QLabel label(QStringLiteral("用户名"));
+        StartPaintWatch watch;
+        label.installEventFilter(&watch);
+        label.show();
+        startWaitPainted(watch);
+        std::printf("%.6f\n", double(sinceStart.nsecsElapsed()) / 1e6);
+        return 0;
+    }
+    vt::ui::installChineseLanguage();
+    vt::ui::setMessageSink([](const vt::ui::Message &m) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return vt::ui::Answer::Ok;
+    });
+    vt::db::ConnectionParams p;
+    p.server = startBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + startBenchEnv("VT_TEST_PGPORT", "5432");
+    p.login = startBenchEnv("VT_TEST_PGUSER", "vantorra");
+    p.database = startBenchEnv("VT_BENCH_DB", "demo");
+    {
+        vt::localstore::AccountSet s;
+        s.name = QStringLiteral("演示帐套");
+        s.server = p.server;
+        s.database = p.database;
+        s.login = p.login;
+        s.isDefault = true;
+        QString why;
+        if (!vt::localstore::AccountSetFile(vt::localstore::AccountSetFile::defaultPath()).replaceAll({s}, &why)) {
+            std::fprintf(stderr, "account set file: %s\n", qPrintable(why));
+            return 1;
+        }
+    }
+    QWidget *mainWindow = nullptr;
+    StartPaintWatch mainWatch, listWatch;
+    vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true); // as the program does
+    vt::core::setMainWindowFactory([&]() -> QWidget * {
+        auto *frame = new vt::mainwindow::MDIFrmMain();
+        frame->installEventFilter(&mainWatch);
+        frame->Grid()->viewport()->installEventFilter(&listWatch);
+        frame->resize(1280, 720);
+        frame->show();
+        mainWindow = frame;
+        return frame;
+    });
+    // The time the file set-up above took is not the program's.
+    const double setUp = double(sinceStart.nsecsElapsed()) / 1e6;
+    QElapsedTimer t;
+    t.start();
+    if (!vt::core::StartUpMain())
+        return 1;
+    vt::core::FrmLogin *login = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<vt::core::FrmLogin *>(w))
+            login = l;
+    if (!login)
+        return 1;
+    StartPaintWatch loginWatch;
+    login->installEventFilter(&loginWatch);
+    startWaitPainted(loginWatch);
+    const double loginShown = setUp + double(t.nsecsElapsed()) / 1e6;
+
+    // The reference start in a process of its own.
+    QProcess ref;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VT_BENCH_START_REFERENCE"), QStringLiteral("1"));
+    ref.setProcessEnvironment(env);
+    ref.start(QCoreApplication::applicationFilePath(), {});
+    ref.waitForFinished(-1);
+    const double refStart = ref.readAllStandardOutput().trimmed().toDouble();
+
+    const QString user = startBenchEnv("VT_BENCH_LOGIN", "admin"), password = startBenchEnv("VT_BENCH_PASSWORD", "admin");
+    login->findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(user);
+    login->findChild<QLineEdit *>(QStringLiteral("txtPwd"))->setText(password);
+    t.start();
+    login->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+    if (!mainWindow) {
+        std::fprintf(stderr, "no main window after the login\n");
+        return 1;
+    }
+    startWaitPainted(mainWatch);
+    const double mainShown = double(t.nsecsElapsed()) / 1e6;
+    startWaitPainted(listWatch);
+    const double listShown = double(t.nsecsElapsed()) / 1e6;
+    const int rows = static_cast<vt::mainwindow::MDIFrmMain *>(mainWindow)->Grid()->MaxRows();
+
+    // The floor: the stored hash verified alone.
+    const QString stored = vt::core::Db().scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = ?"),
+                                                  {user}).toString();
+    QElapsedTimer v;
+    v.start();
+    const bool ok = vt::auth::verifyPassword(password, stored, stored.isNull());
+    const double verify = double(v.nsecsElapsed()) / 1e6;
+    if (!ok)
+        std::fprintf(stderr, "the password does not verify alone\n");
+    if (vtbench::roundNumber() == 0) {
+        const QByteArray n = QStringLiteral("user %1, first list %2 rows; goal: log in to the main window painted < 400 ms")
+                                 .arg(user)
+                                 .arg(rows)
+                                 .toUtf8();
+        vtbench::note(n.constData());
+    }
+    vtbench::report("start -> login painted / bare window", loginShown, refStart);
+    vtbench::report("log in -> main window painted / verify", mainShown, verify);
+    vtbench::report("log in -> main window painted / 400 ms", mainShown, 400, 1);
+    vtbench::report("log in -> first list painted / verify", listShown, verify);
+    return 0;
+}
