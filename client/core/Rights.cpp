@@ -156,6 +156,17 @@ bool HasCmdRight(const QString &moduleCode, const QString &letters, const QStrin
     return false;
 }
 
+bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber)
+{
+    if (HasCmdRight(moduleCode, letters, jobNumber))
+        return true;
+    if (jobNumber.isEmpty())
+        ShowNoRight();
+    else
+        ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
+    return false;
+}
+
 bool HasModuleRight(const QString &moduleCode)
 {
     if (moduleCode.isEmpty() || !loadRights())

@@ -17,6 +17,11 @@ void ShowNoRight();
 // (JobLock.h).
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
+// HasCmdRight for a write command: on refusal shows why (no right, or, given
+// a job number, a job that is finished, cancelled or locked) and returns false.
+inline const QString kJobClosedOrNoRightText = QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！");
+bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
+
 // False when the job is finished ("已结束") or cancelled ("已取消"), and when
 // its state cannot be read; an unknown job counts as open.
 bool IsJobOpen(const QString &jobNumber);
