@@ -364,10 +364,9 @@ QString FrmConsign::rightsModule() const
 
 QString FrmConsign::jobModule() const
 {
-    const QString type = ui->CboYWLX->currentText();
-    for (const BusinessType &b : kBusinessTypes)
-        if (type == QString::fromUtf8(b.type))
-            return QString::fromLatin1(b.tag);
+    const QString module = core::BusinessModuleOfType(ui->CboYWLX->currentText());
+    if (!module.isEmpty())
+        return module;
     return businessType(SDFM.Tag) ? SDFM.Tag : QString();
 }
 

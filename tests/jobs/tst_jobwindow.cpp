@@ -1184,7 +1184,7 @@ private slots:
         QStringList seen;
         ModalAnswer answer([&seen](QDialog &d) {
             if (auto *step = qobject_cast<workflow::FrmTaskGait *>(&d))
-                seen << (step->IsNew ? QStringLiteral("new ") : QStringLiteral("edit ")) + step->SBustID + u' '
+                seen << (step->IsNew ? QStringLiteral("new ") : QStringLiteral("edit ")) + step->SBustID + QLatin1Char(' ')
                             + step->DJCode;
             return 0;
         });
