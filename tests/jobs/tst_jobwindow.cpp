@@ -1016,13 +1016,13 @@ private slots:
         QFETCH(bool, opened);
         if (!countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE0901'"))) {
             addJob(QStringLiteral("AE0901"), QStringLiteral("空运出口"), QString(), QString(), QString());
+            addJob(QStringLiteral("AE0903"), QStringLiteral("空运出口"), QString(), QString(), QString());
             addJob(QStringLiteral("MI0901"), QStringLiteral("海运进口"), QString(), QString(), QString());
             addJob(QStringLiteral("ME0902"), QStringLiteral("海运出口"), QString(), QString(), QString());
             QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'ME0902'")));
         }
-        auto w = openJob(tag, tag == u"00010020" ? QStringLiteral("AE0901") : QStringLiteral("ME0002"));
-        if (tag == u"00010020")
-            w->LoadJob(QStringLiteral("ME0002")); // a different job shown first, so a load is seen
+        // Another job is shown first, so that a load is seen.
+        auto w = openJob(tag, tag == u"00010020" ? QStringLiteral("AE0903") : QStringLiteral("ME0002"));
         test::MessageRecorder rec;
         ModalAnswer answer([number](QDialog &d) {
             auto *input = qobject_cast<QInputDialog *>(&d);
@@ -1164,10 +1164,10 @@ private slots:
     {
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
         w->form()->txtMAWB->setText(QStringLiteral("TYPED-1"));
-        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_autoid RENAME TO inf_autoid_x")));
+        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_autoiddetail RENAME TO inf_autoiddetail_x")));
         test::MessageRecorder rec;
         w->GetMasterBillNo();
-        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_autoid_x RENAME TO inf_autoid")));
+        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_autoiddetail_x RENAME TO inf_autoiddetail")));
         QVERIFY(!rec.isEmpty()); // the draw said why
         QCOMPARE(w->form()->txtMAWB->text(), QStringLiteral("TYPED-1"));
     }
