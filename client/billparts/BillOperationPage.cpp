@@ -78,22 +78,17 @@ void BillOperationPage::VoidActiveRecord()
     const int row = fpSpread1->ActiveRow();
     if (row < 1 || row > fpSpread1->MaxRows())
         return;
-    // Only the user who entered a record may void it; names compare exactly.
-    if (fpSpread1->GetText(5, row) != core::CurrentUserName) {
-        ui::showMessage(QStringLiteral("只能删除本人录入的操作记录！"), ui::Icon::Warning, ui::programTitle());
-        return;
-    }
-    if (!core::Db().execute(QStringLiteral("UPDATE a_kyywczlc SET yx = 0 WHERE code = ?"),
-                            {fpSpread1->GetText(1, row)})) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示："));
-        return;
-    }
-    Refill();
+    // Only the user who entered a record may void it.
+    if (grid::VoidOwnJobProgressRow(fpSpread1->GetText(1, row), QStringLiteral("系统提示：")))
+        Refill();
 }
 
 void BillOperationPage::OnOperationDoubleClick(int row)
 {
     if (row < 1 || row > fpSpread1->MaxRows())
+        return;
+    // Changing a record is a write like adding one.
+    if (!core::HasCmdRight(kBillFlowCode, QStringLiteral("N")))
         return;
     if (workflow::OpenTaskGait(this, job(), kBillFlowCode, fpSpread1->GetText(1, row)))
         Refill();

@@ -1,5 +1,7 @@
 #include "client/billparts/FrmTdModeSelect1.h"
 
+#include "client/core/Rights.h"
+
 #include "client/basedata/ActorBinders.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -20,6 +22,11 @@
 #include <QVBoxLayout>
 
 namespace vt::billparts {
+
+namespace {
+// The customer module, whose right "N" covers customer addresses.
+const QString kAddressRightsModule = QStringLiteral("00020005");
+} // namespace
 
 namespace {
 
@@ -178,6 +185,10 @@ bool FrmTdModeSelect1::SaveAddress()
         ui::showMessage(QStringLiteral("客户代码不能为空！"), ui::Icon::Information, kPickerTitle);
         return false;
     }
+    // Addresses are customer data: written only with the customer right to
+    // add and change; picking one needs none.
+    if (!core::CheckCmdRight(kAddressRightsModule, QStringLiteral("N")))
+        return false;
     // Stored addresses are kept in capitals; the text handed back keeps the case as typed.
     const QString text = TxtTdModeDis->toPlainText();
     db::Connection &c = core::Db();

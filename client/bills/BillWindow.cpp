@@ -8,6 +8,7 @@
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
+#include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "controls/ZvCommand.h"
 #include "platform/db/Connection.h"
@@ -39,6 +40,8 @@ BillWindowLinks &billWindowLinks()
 namespace {
 
 const QString kBillNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
+// The bill flow's module: its right "N" lets a user save and clear bills.
+const QString kBillRightsModule = QStringLiteral("00010055");
 const QString kMasterType = QStringLiteral("主提单");
 const QString kHouseType = QStringLiteral("副/分提单");
 const QString kCrLf = QStringLiteral("\r\n");
@@ -930,7 +933,7 @@ bool BillWindow::runJobStatement(const QString &sql, const QVariantList &params)
     return false;
 }
 
-void BillWindow::copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber)
+bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber)
 {
     const QString job = XJobCode;
     if (master) {
@@ -938,8 +941,8 @@ void BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
                                 "UPDATE A_QTXX SET MAWB = ? WHERE YWLSH = ?",
                                 "UPDATE A_MAWB2HAWB SET MAWB = ? WHERE YWLSH = ?"})
             if (!runJobStatement(QString::fromLatin1(sql), {number, job}))
-                return;
-        return;
+                return false;
+        return true;
     }
     // A house bill changes only its own line of the job's house numbers and
     // its own link row: the line of the number it was loaded under, else a
@@ -973,22 +976,26 @@ void BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
     if (!replaceLine(QStringLiteral("A_WTJH2"), QStringLiteral("HAWB")) ||
         !replaceLine(QStringLiteral("A_WTJH2"), QStringLiteral("HAWBBH")) ||
         !replaceLine(QStringLiteral("A_QTXX"), QStringLiteral("HAWB")))
-        return;
+        return false;
     const QVariant linked = core::Db().scalar(
         QStringLiteral("SELECT count(*) FROM A_MAWB2HAWB WHERE YWLSH = ? AND HAWB = ?"), {job, number});
+    if (!linked.isValid()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return false;
+    }
     if (linked.toInt() > 0)
-        return;
+        return true;
     if (!previousNumber.trimmed().isEmpty()) {
         int renamed = 0;
         if (!core::Db().execute(QStringLiteral("UPDATE A_MAWB2HAWB SET HAWB = ? WHERE YWLSH = ? AND HAWB = ?"),
                                 {number, job, previousNumber}, &renamed)) {
             ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-            return;
+            return false;
         }
         if (renamed > 0)
-            return;
+            return true;
     }
-    runJobStatement(QStringLiteral("INSERT INTO A_MAWB2HAWB (YWLSH, MAWB, HAWB, DELFLAG) "
+    return runJobStatement(QStringLiteral("INSERT INTO A_MAWB2HAWB (YWLSH, MAWB, HAWB, DELFLAG) "
                                    "SELECT ?, coalesce((SELECT MAWB FROM A_WTJH2 WHERE YWLSH = ?), ''), ?, 0"),
                     {job, job, number});
 }
@@ -1028,15 +1035,19 @@ bool BillWindow::SaveBill()
             setControlText(control(QStringLiteral("TxtAID")), aid);
             jobs::A_TDFYXX writer;
             written = writer.UpdateWithObject_MasterBill(objTDFYXX, aid, &objTDFYXXOld);
-            if (!written && !writer.lastError().message.isEmpty())
+            if (!written && !writer.lastError().message.isEmpty()) {
                 core::ShowRecordError(writer);
+                return false;
+            }
             if (written) {
-                // The snapshot is the stored row again, with its AID.
+                // The snapshot is the stored row again, with its AID, once
+                // the save commits.
                 jobs::A_TDFYXX::Collection coll;
+                m_nextTDFYXXOld.emplace();
                 if (writer.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
-                    coll[0].Construct(objTDFYXXOld);
+                    coll[0].Construct(*m_nextTDFYXXOld);
                 else
-                    objTDFYXX.Construct(objTDFYXXOld);
+                    objTDFYXX.Construct(*m_nextTDFYXXOld);
             }
         }
     }
@@ -1047,16 +1058,17 @@ bool BillWindow::SaveBill()
         }
         jobs::A_TDFYXX::Collection coll;
         jobs::A_TDFYXX reader;
+        m_nextTDFYXXOld.emplace();
         if (reader.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
-            coll[0].Construct(objTDFYXXOld);
+            coll[0].Construct(*m_nextTDFYXXOld);
         else
-            objTDFYXX.Construct(objTDFYXXOld);
+            objTDFYXX.Construct(*m_nextTDFYXXOld);
         written = true;
     }
-    copyNumberIntoJob(master, objTDFYXX.AWBNO(), previous);
-    m_loadedNumber = objTDFYXX.AWBNO();
-    if (m_flavour == BillFlavour::GuideSea && MayCopyIntoJob())
-        SyncJobCargo();
+    if (!copyNumberIntoJob(master, objTDFYXX.AWBNO(), previous))
+        return false;
+    if (m_flavour == BillFlavour::GuideSea && MayCopyIntoJob() && !SyncJobCargo())
+        return false;
     return written;
 }
 
@@ -1073,11 +1085,12 @@ bool BillWindow::SaveMasterBill()
     }
     jobs::A_TDMBLFYXX::Collection coll;
     jobs::A_TDMBLFYXX reader;
+    m_nextTDMBLFYXXOld.emplace();
     if (reader.GetA_TDMBLFYXX(coll, objTDMBLFYXX.YWLSH()) && !coll.isEmpty()) {
-        coll[0].Construct(objTDMBLFYXXOld);
+        coll[0].Construct(*m_nextTDMBLFYXXOld);
         setControlText(control(QStringLiteral("TxtAID")), coll[0].AID());
     } else {
-        objTDMBLFYXX.Construct(objTDMBLFYXXOld);
+        objTDMBLFYXX.Construct(*m_nextTDMBLFYXXOld);
     }
     return true;
 }
@@ -1142,23 +1155,56 @@ void BillWindow::SaveCommand()
 {
     if (!CheckBillKey())
         return;
-    if (isManifest()) {
-        if (!SaveMasterBill())
-            return;
-    } else {
-        if (!SaveBill())
-            return;
+    if (!MayWriteBill())
+        return;
+    // The bill and what it copies into its job are saved whole or not at
+    // all; the window's saved copies change only after the commit, so a
+    // failed save leaves every edit to be written by the next one.
+    db::Connection &c = core::Db();
+    m_nextTDFYXXOld.reset();
+    m_nextTDMBLFYXXOld.reset();
+    if (!c.begin()) {
+        ui::showMessage(c.lastError().message, ui::Icon::Warning, QString());
+        return;
+    }
+    bool ok;
+    if (isManifest())
+        ok = SaveMasterBill();
+    else
+        ok = SaveBill() && (m_flavour != BillFlavour::GuideSea || !MayCopyIntoJob() || SyncJobFromBill());
+    if (!ok) {
+        c.rollback();
+        return;
+    }
+    if (!c.commit()) {
+        ui::showMessage(c.lastError().message, ui::Icon::Warning, QString());
+        return;
+    }
+    if (m_nextTDFYXXOld)
+        m_nextTDFYXXOld->Construct(objTDFYXXOld);
+    if (m_nextTDMBLFYXXOld)
+        m_nextTDMBLFYXXOld->Construct(objTDMBLFYXXOld);
+    if (!isManifest()) {
+        m_loadedNumber = objTDFYXX.AWBNO();
         LoadBillNumbers();
         setControlText(control(QStringLiteral("cboHAWB")), objTDFYXX.AWBNO().trimmed());
-        if (m_flavour == BillFlavour::GuideSea && MayCopyIntoJob() && !SyncJobFromBill())
-            return;
     }
     takeSnapshot();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
 }
 
+bool BillWindow::MayWriteBill()
+{
+    // The bill's flow right, for the bill's job: a finished, cancelled or
+    // locked job keeps its bills as they are.
+    return core::CheckCmdRight(kBillRightsModule, QStringLiteral("N"),
+                               isManifest() ? defaultMemberJob().trimmed() : jobBoxText().trimmed());
+}
+
 bool BillWindow::ClearBill()
 {
+    if (!MayWriteBill())
+        return false;
     if (ui::showMessage(QStringLiteral("确实要清空该提单信息吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo) !=
         ui::Answer::Yes)
         return false;

@@ -7,6 +7,7 @@
 #include "client/jobs/BillRecords.h"
 
 #include <QDialog>
+#include <optional>
 #include <QHash>
 #include <QPointer>
 #include <functional>
@@ -166,6 +167,9 @@ public:
     jobs::A_TDFYXX objTDFYXXOld;
     jobs::A_TDMBLFYXX objTDMBLFYXX;
     jobs::A_TDMBLFYXX objTDMBLFYXXOld;
+    // The saved copies a save in progress will leave, taken over at its commit.
+    std::optional<jobs::A_TDFYXX> m_nextTDFYXXOld;
+    std::optional<jobs::A_TDMBLFYXX> m_nextTDMBLFYXXOld;
 
 protected:
     BillWindow(BillFlavour flavour, QWidget *parent);
@@ -183,7 +187,10 @@ private:
     void setupDataErrors(jobs::BillRecord &record);
     QWidget *dataErrorControl(const QString &column) const;
     void showDate(QDateEdit *picker, const QString &text, bool todayWhenNone);
-    void copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber);
+    // False when a statement failed (its message shown).
+    bool copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber);
+    // The right to save or clear a bill: shows the refusal.
+    bool MayWriteBill();
     bool runJobStatement(const QString &sql, const QVariantList &params);
     void tabChanged(int index);
     void notInThisVersion();

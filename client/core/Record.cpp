@@ -160,7 +160,8 @@ bool Record::setValue(int column, QString newValue)
             newValue = QStringLiteral("0");
         else if (bit && newValue.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             newValue = QStringLiteral("1");
-        if (!(m_hasSnapshot && newValue == m_saved[size_t(column)]))
+        const std::vector<QString> *saved = savedValues();
+        if (!(saved && newValue == (*saved)[size_t(column)]))
             storeValue(column, newValue);
         m_values[size_t(column)] = newValue;
         return true;
@@ -169,7 +170,8 @@ bool Record::setValue(int column, QString newValue)
     F2ObjDataChanging(m_def->name, c.name, newValue);
     // A value as loaded goes back unchanged even where the column list would
     // refuse it: the user did not type it.
-    const bool asLoaded = m_hasSnapshot && newValue == m_saved[size_t(column)];
+    const std::vector<QString> *saved = savedValues();
+    const bool asLoaded = saved && newValue == (*saved)[size_t(column)];
     if (!asLoaded) {
         QString field = c.name;
         QString scale = QString::number(c.scale);
@@ -182,8 +184,7 @@ bool Record::setValue(int column, QString newValue)
             F2ObjDataChanged(m_def->name, c.name, newValue);
             return false;
         }
-        if (!(m_hasSnapshot && newValue == m_saved[size_t(column)]))
-            storeValue(column, newValue);
+        storeValue(column, newValue);
     }
     m_values[size_t(column)] = newValue;
     F2ObjDataChanged(m_def->name, c.name, newValue);
@@ -215,13 +216,42 @@ bool Record::isChanged(int column) const
 {
     if (column < 0 || column >= int(m_values.size()))
         return false;
-    return !m_hasSnapshot || m_values[size_t(column)] != m_saved[size_t(column)];
+    const std::vector<QString> *saved = savedValues();
+    return !saved || m_values[size_t(column)] != (*saved)[size_t(column)];
 }
 
 void Record::takeSnapshot()
 {
+    if (IsConnected()) {
+        if (auto scope = Db().currentScope()) {
+            m_pending.push_back({std::move(scope), m_values});
+            return;
+        }
+    }
     m_saved = m_values;
     m_hasSnapshot = true;
+    m_pending.clear();
+}
+
+const std::vector<QString> *Record::savedValues() const
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        switch (it->scope->outcome()) {
+        case db::TxScope::Committed:
+            m_saved = std::move(it->values);
+            m_hasSnapshot = true;
+            it = m_pending.erase(it);
+            break;
+        case db::TxScope::RolledBack:
+            it = m_pending.erase(it);
+            break;
+        default:
+            ++it;
+        }
+    }
+    if (!m_pending.empty())
+        return &m_pending.back().values;
+    return m_hasSnapshot ? &m_saved : nullptr;
 }
 
 bool Record::Db2Obj(const db::Recordset &rs)
@@ -233,7 +263,10 @@ bool Record::Db2Obj(const db::Recordset &rs)
         if (!c.has(NotLoaded))
             m_values[size_t(i)] = textOf(rs.value(c.name));
     }
-    takeSnapshot();
+    // What was read is what is stored, whatever becomes of a transaction.
+    m_saved = m_values;
+    m_hasSnapshot = true;
+    m_pending.clear();
     return true;
 }
 
@@ -394,7 +427,8 @@ bool Record::insertRow(Record &obj)
 
 bool Record::updateRow(Record &obj, const Record *objOld)
 {
-    const std::vector<QString> *before = objOld ? &objOld->m_values : (obj.m_hasSnapshot ? &obj.m_saved : nullptr);
+    const std::vector<QString> *before = objOld ? &objOld->m_values
+                                       : (m_allColumns ? nullptr : obj.savedValues());
     QStringList sets;
     SqlStatement st;
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
@@ -466,11 +500,9 @@ bool Record::updateObject(Record &obj, const Record *objOld)
     if (objOld)
         return updateRow(obj, objOld);
     // Every written column, whatever was loaded.
-    const bool had = obj.m_hasSnapshot;
-    obj.m_hasSnapshot = false;
+    m_allColumns = true;
     const bool ok = updateRow(obj, nullptr);
-    if (!ok)
-        obj.m_hasSnapshot = had;
+    m_allColumns = false;
     return ok;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -228,7 +229,7 @@ public:
     QString keyText() const;
     // Whether a column differs from the values as loaded or last saved.
     bool isChanged(int column) const;
-    bool hasSnapshot() const { return m_hasSnapshot; }
+    bool hasSnapshot() const { return savedValues() != nullptr; }
 
     // Existence test by this object's key, then an insert of obj or an
     // update of obj's changed columns (against objOld when given, else
@@ -287,12 +288,24 @@ private:
     bool run(const SqlStatement &st);
     QVariant bindValue(int column) const;
     void takeSnapshot();
+    // The values as last loaded or saved by committed (or still open) work;
+    // null when there are none.
+    const std::vector<QString> *savedValues() const;
 
     const TableDef *m_def;
     mutable db::DbError m_lastError;
     std::vector<QString> m_values;
-    std::vector<QString> m_saved;
-    bool m_hasSnapshot = false;
+    mutable std::vector<QString> m_saved;
+    mutable bool m_hasSnapshot = false;
+    // Written inside a transaction: the values become the saved copy when
+    // the transaction commits and are dropped when it rolls back, so that a
+    // failed save leaves the next one every edit to write.
+    struct PendingSnapshot {
+        std::shared_ptr<const db::TxScope> scope;
+        std::vector<QString> values;
+    };
+    mutable std::vector<PendingSnapshot> m_pending;
+    bool m_allColumns = false; // updateObject without an old object
 };
 
 // A column property of a record class: NAME() reads, setNAME(v) writes.

@@ -156,6 +156,40 @@ bool HasCmdRight(const QString &moduleCode, const QString &letters, const QStrin
     return false;
 }
 
+bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber)
+{
+    if (HasCmdRight(moduleCode, letters, jobNumber))
+        return true;
+    if (jobNumber.isEmpty())
+        ShowNoRight();
+    else
+        ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
+    return false;
+}
+
+QString BusinessModuleOfType(const QString &typeText)
+{
+    static const std::pair<const char *, const char *> modules[] = {
+        {"空运出口", "00010020"}, {"空运进口", "00080005"}, {"海运出口", "00210020"}, {"海运进口", "00280005"}};
+    const QString type = typeText.trimmed();
+    for (const auto &[name, code] : modules)
+        if (type == QString::fromUtf8(name))
+            return QString::fromLatin1(code);
+    return {};
+}
+
+QString JobBusinessModule(const QString &jobNumber)
+{
+    if (!IsConnected())
+        return {};
+    const QVariant type = Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {jobNumber.trimmed()});
+    if (Db().lastError().isError()) {
+        showRightsError(Db().lastError().message);
+        return {};
+    }
+    return type.isValid() ? BusinessModuleOfType(type.toString()) : QString();
+}
+
 bool HasModuleRight(const QString &moduleCode)
 {
     if (moduleCode.isEmpty() || !loadRights())

@@ -17,6 +17,18 @@ void ShowNoRight();
 // (JobLock.h).
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
+// HasCmdRight for a write command: on refusal shows why (no right, or, given
+// a job number, a job that is finished, cancelled or locked) and returns false.
+inline const QString kJobClosedOrNoRightText = QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！");
+bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
+
+// The rights module of a business type ("空运出口" -> "00010020", "空运进口",
+// "海运出口", "海运进口"); empty for any other text.
+QString BusinessModuleOfType(const QString &typeText);
+// The rights module of a stored job's business type; empty for a job not
+// saved yet, and after a read error (shown).
+QString JobBusinessModule(const QString &jobNumber);
+
 // False when the job is finished ("已结束") or cancelled ("已取消"), and when
 // its state cannot be read; an unknown job counts as open.
 bool IsJobOpen(const QString &jobNumber);

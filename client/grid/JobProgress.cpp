@@ -54,4 +54,24 @@ bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber)
     return true;
 }
 
+bool VoidOwnJobProgressRow(const QString &code, const QString &errorTitle)
+{
+    db::Connection &db = core::Db();
+    const QVariant owner = db.scalar(QStringLiteral("SELECT czryid FROM a_kyywczlc WHERE code = ?"), {code});
+    if (db.lastError().isError()) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, errorTitle);
+        return false;
+    }
+    const QString ownerId = owner.isNull() ? QString() : owner.toString().trimmed();
+    if (ownerId.isEmpty() || ownerId.compare(core::CurrentUserID.trimmed(), Qt::CaseInsensitive) != 0) {
+        ui::showMessage(QStringLiteral("只能删除本人录入的操作记录！"), ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    if (!db.execute(QStringLiteral("UPDATE a_kyywczlc SET yx = 0 WHERE code = ?"), {code})) {
+        ui::showMessage(db.lastError().message, ui::Icon::Warning, errorTitle);
+        return false;
+    }
+    return true;
+}
+
 } // namespace vt::grid

@@ -56,6 +56,8 @@ JobWindowLinks &jobWindowLinks()
 namespace {
 
 const QString kJobNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
+// The flow of the steps the operation-flow tab adds and edits.
+const QString kJobFlowCode = QStringLiteral("00080005");
 const QString kMask = QStringLiteral("***");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -358,6 +360,20 @@ basedata::clsActorOperatorNew *FrmConsign::binder(const QString &codeBox) const 
 QString FrmConsign::rightsModule() const
 {
     return m_flavour == JobFlavour::AirExport ? QStringLiteral("00010020") : QStringLiteral("00210020");
+}
+
+QString FrmConsign::jobModule() const
+{
+    const QString module = core::BusinessModuleOfType(ui->CboYWLX->currentText());
+    if (!module.isEmpty())
+        return module;
+    return businessType(SDFM.Tag) ? SDFM.Tag : QString();
+}
+
+bool FrmConsign::mayWrite(const QString &letter) const
+{
+    // An empty module refuses: rights fail closed.
+    return core::CheckCmdRight(jobModule(), letter, IsNew ? QString() : jobNumber().trimmed());
 }
 
 QString FrmConsign::businessPrefix() const
@@ -1013,7 +1029,13 @@ void FrmConsign::GetJobNumber()
     ui::runModal(dialog);
 }
 
-void FrmConsign::GetMasterBillNo() { ui->txtMAWB->setText(core::GetAutoID(QStringLiteral("MBLNO"))); }
+void FrmConsign::GetMasterBillNo()
+{
+    // A failed draw has said why; the number typed so far stays.
+    const QString n = core::GetAutoID(QStringLiteral("MBLNO"));
+    if (!n.isEmpty())
+        ui->txtMAWB->setText(n);
+}
 
 void FrmConsign::AddHouseBillNo()
 {
@@ -1021,16 +1043,23 @@ void FrmConsign::AddHouseBillNo()
     if (mawb.isEmpty())
         return;
     const QString job = jobNumber();
-    if (job.isEmpty()) {
+    // Links are drawn only for a saved job: an unsaved number may never be.
+    if (job.isEmpty() || IsNew) {
         ui::showMessage(QStringLiteral("请先保存该工作号后，再创建^"), ui::Icon::Warning, ui::programTitle());
         return;
     }
+    if (!mayWrite(QStringLiteral("M")))
+        return;
     db::Connection &db = core::Db();
     if (!db.begin()) {
         ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
         return;
     }
     const QString h = core::GetAutoID(ui->Option1->isChecked() ? QStringLiteral("HAWBKVG") : QStringLiteral("HAWBPWG"));
+    if (h.isEmpty()) {
+        db.rollback();
+        return;
+    }
     if (!db.execute(QStringLiteral("insert into A_MAWB2HAWB(MAWB,HAWB,DELFLAG,YWLSH) values(?,?,0,?)"),
                     {mawb, h, job})
         || !db.commit()) {
@@ -1054,6 +1083,8 @@ void FrmConsign::MakeReferenceNo()
     if (!ui->txtCKH->text().isEmpty())
         return;
     const QString n = core::GetAutoID(QStringLiteral("REFNO"));
+    if (n.isEmpty())
+        return;
     const int at = job.indexOf(QStringLiteral("GZKV"), 0, Qt::CaseSensitive);
     if (at < 0)
         ui->txtCKH->setText(QStringLiteral("DGKV-") + job + QLatin1Char('-') + n);
@@ -1066,12 +1097,22 @@ void FrmConsign::AddInvoiceNo()
     const QString ref = ui->txtCKH->text();
     if (ref.isEmpty())
         return;
+    if (IsNew) {
+        ui::showMessage(QStringLiteral("请先保存该工作号后，再创建发票号"), ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    if (!mayWrite(QStringLiteral("M")))
+        return;
     db::Connection &db = core::Db();
     if (!db.begin()) {
         ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
         return;
     }
     const QString n = core::GetAutoID(QStringLiteral("HKINVOICENO"));
+    if (n.isEmpty()) {
+        db.rollback();
+        return;
+    }
     if (!db.execute(QStringLiteral("insert into A_REL_INVOICE(REFNO,INVOICENO,DELFLAG) values(?,?,0)"), {ref, n})
         || !db.commit()) {
         const QString reason = db.lastError().message;
@@ -1418,13 +1459,18 @@ bool FrmConsign::SaveJob()
         ui::showMessage(QStringLiteral("系统提示：请选择业务类型！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }
+    // New jobs need the right to add, others the right to change, and a
+    // finished, cancelled or locked job is not written.
+    if (!mayWrite(IsNew ? QStringLiteral("N") : QStringLiteral("M")))
+        return false;
     if (!cmnCheckData())
         return false;
     db::Connection &db = core::Db();
     const QString job = jobNumber();
     const QString type = ui->CboYWLX->currentText();
     m_unsaved.clear();
-    const auto failed = [&db](const QString &reason) {
+    // By value: the rollback clears the connection's error it came from.
+    const auto failed = [&db](QString reason) {
         if (db.inTransaction())
             db.rollback();
         ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
@@ -1495,6 +1541,10 @@ bool FrmConsign::SaveJob()
 
 void FrmConsign::SaveJobCopy()
 {
+    // A copy is a new job: refused before the window turns into one, so
+    // nothing shown changes.
+    if (!core::CheckCmdRight(jobModule(), QStringLiteral("N")))
+        return;
     PrepareJobCopy();
     openJobNumberDialog(true);
     ui->dtWTRQ->setDate(QDate::currentDate());
@@ -1758,17 +1808,25 @@ bool FrmConsign::runPrint(const QString &category, const QString &keys)
 
 QString FrmConsign::captureValues() const
 {
+    // Only the window's own controls: a dialog it has open (the number
+    // input of 查询) is no edit of the job.
+    const auto own = [this](const QWidget *w) { return w->window() == this; };
     QStringList v;
     for (QLineEdit *e : findChildren<QLineEdit *>())
-        if (!qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+        if (own(e) && !qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
             v << e->text();
     for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>())
-        v << p->toPlainText();
+        if (own(p))
+            v << p->toPlainText();
     for (QComboBox *c : findChildren<QComboBox *>())
-        v << c->currentText();
+        if (own(c))
+            v << c->currentText();
     for (QCheckBox *k : findChildren<QCheckBox *>())
-        v << (k->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (own(k))
+            v << (k->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     for (QDateEdit *d : findChildren<QDateEdit *>()) {
+        if (!own(d))
+            continue;
         core::clsDTCtl *w = m_pickers.value(d->objectName());
         v << (w ? w->text() : d->date().toString(Qt::ISODate));
     }
@@ -1942,7 +2000,25 @@ void FrmConsign::OpenJobByNumber()
     const QString number = input.textValue();
     if (number.isEmpty())
         return;
-    const QVariant found = core::Db().scalar(QStringLiteral("Select ywlsh from a_wtjh2 where ywlsh=?"), {number});
+    // Only a job the opening list can show: not deleted, of the list's
+    // business type, and never an air-export job in the other window (its
+    // controls would write over the job's own columns). Another is as not found.
+    QString sql = QStringLiteral("SELECT w.ywlsh FROM a_wtjh2 w JOIN a_gzzb g ON g.ywlsh = w.ywlsh "
+                                 "WHERE w.ywlsh = ? AND g.sc = 0");
+    QVariantList params{number};
+    const BusinessType *listType = businessType(SDFM.Tag);
+    if (m_flavour == JobFlavour::AirExport) {
+        sql += QStringLiteral(" AND g.ywlx = ?");
+        params << QStringLiteral("空运出口");
+    } else {
+        sql += QStringLiteral(" AND g.ywlx <> ?");
+        params << QStringLiteral("空运出口");
+        if (listType) {
+            sql += QStringLiteral(" AND g.ywlx = ?");
+            params << QString::fromUtf8(listType->type);
+        }
+    }
+    const QVariant found = core::Db().scalar(sql, params);
     if (core::Db().lastError().isError()) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
         return;
@@ -1956,8 +2032,7 @@ void FrmConsign::OpenJobByNumber()
 
 void FrmConsign::DeleteCurrentJob()
 {
-    const QString module = businessType(SDFM.Tag) ? SDFM.Tag : QString();
-    if (!DeleteJob(jobNumber(), module))
+    if (!DeleteJob(jobNumber(), jobModule()))
         return;
     if (SDFM.mfnGridReload)
         SDFM.mfnGridReload();
@@ -2068,7 +2143,9 @@ void FrmConsign::editFlowStep(int row)
         notInThisVersion();
         return;
     }
-    if (jobWindowLinks().taskStep(this, jobNumber(), QStringLiteral("00010020"), ui->Grid1->GetText(1, row)))
+    if (!mayWrite(QStringLiteral("N")))
+        return;
+    if (jobWindowLinks().taskStep(this, jobNumber(), kJobFlowCode, ui->Grid1->GetText(1, row)))
         refillFlowGrid();
 }
 
@@ -2081,22 +2158,18 @@ void FrmConsign::flowMenuCommand(int entry)
             notInThisVersion();
             return;
         }
-        if (jobWindowLinks().taskStep(this, jobNumber(), QStringLiteral("00080005"), QString()))
+        if (!mayWrite(QStringLiteral("N")))
+            return;
+        if (jobWindowLinks().taskStep(this, jobNumber(), kJobFlowCode, QString()))
             refillFlowGrid();
     } else if (entry == 3) {
         const int row = ui->Grid1->ActiveRow();
         if (row < 1 || row > ui->Grid1->MaxRows())
             return;
-        if (ui->Grid1->GetText(5, row) != core::CurrentUserName) {
-            ui::showMessage(QStringLiteral("只能删除本人录入的操作记录！"), ui::Icon::Warning, ui::programTitle());
+        if (!mayWrite(QStringLiteral("N")))
             return;
-        }
-        if (!core::Db().execute(QStringLiteral("Update A_KYYWCZLC set yx=0 where Code=?"),
-                                {ui->Grid1->GetText(1, row)})) {
-            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
-            return;
-        }
-        refillFlowGrid();
+        if (grid::VoidOwnJobProgressRow(ui->Grid1->GetText(1, row), QStringLiteral("系统提示")))
+            refillFlowGrid();
     } else if (entry == 5) {
         grid::ExportSpreadToExcel(ui->Grid1, QString(), QString());
     }

@@ -203,6 +203,10 @@ private:
     void showRecord(const core::Record &rec, const std::vector<std::pair<const char *, const char *>> &map);
     void showDate(const QString &picker, const QString &text);
     QString businessPrefix() const;
+    // The rights module of the job's business type (else of the opening
+    // list), and the check of a write command against it and the job's state.
+    QString jobModule() const;
+    bool mayWrite(const QString &letter) const;
     void moveToListRow(int row);
     void setupDataErrors();
     QWidget *dataErrorControl(const QString &table, const QString &column) const;

@@ -3,6 +3,8 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
 #include "platform/ui/Messages.h"
+#include <memory>
+#include <vector>
 
 namespace vt::jobs {
 
@@ -10,33 +12,45 @@ using namespace core;
 
 namespace {
 
-// A record of one key column, YWLSH, over a job table: its DeleteByID
+// A record of one key column over a table of job rows: its DeleteByID
 // removes all rows of a job. Only the tables below are reachable.
 class JobRowsOfTable : public Record {
 public:
     explicit JobRowsOfTable(const TableDef &def) : Record(def) {}
 };
 
-#define VT_JOB_ROWS_TABLE(NAME)                                                                                        \
-    [] {                                                                                                               \
-        static const TableDef def(NAME, {{"YWLSH", core::ColumnType::VarChar, 50, 0, true, "业务流水号", "", Key}});                   \
-        return &def;                                                                                                   \
-    }()
+// Every table that holds rows of a job, with the column that names them: the
+// job number, or for scans the document code and for invoice links the
+// job's reference number.
+struct JobRowsColumn {
+    const char *table;
+    const char *column;
+};
+constexpr JobRowsColumn kJobRowsColumns[] = {
+    {"A_GZZB", "YWLSH"},          {"A_WTJH2", "YWLSH"},         {"A_FWXX", "YWLSH"},
+    {"A_QTXX", "YWLSH"},          {"A_FYXX2", "YWLSH"},         {"A_CMZ", "YWLSH"},
+    {"A_TDFYXX", "YWLSH"},        {"A_MAWB2HAWB", "YWLSH"},     {"TB_Sea_YWLSH_Container_Info", "vYWLSH"},
+    {"Bus_FileManager", "JobCode"}, {"Bus_GZHWJ", "WJCode"},    {"A_GZHFJ", "YWLSH"},
+    {"Bus_GZHSM", "JobCode"},     {"C_HYCWT", "YWLSH"},         {"C_HYCYWCZ", "YWLSH"},
+    {"C_HYJWT", "YWLSH"},         {"A_KYYWCZLC", "YWDH"},       {"A_KYGZHZTGXJL", "GZH"},
+    {"A_REL_INVOICE", "REFNO"},   {"Bus_PB", "OperCode"},
+};
 
 const TableDef *jobRowsTable(const QString &table)
 {
-    static const TableDef *const tables[] = {
-        VT_JOB_ROWS_TABLE("A_GZZB"),   VT_JOB_ROWS_TABLE("A_WTJH2"),  VT_JOB_ROWS_TABLE("A_FWXX"),
-        VT_JOB_ROWS_TABLE("A_QTXX"),   VT_JOB_ROWS_TABLE("A_FYXX2"),  VT_JOB_ROWS_TABLE("A_CMZ"),
-        VT_JOB_ROWS_TABLE("A_TDFYXX"), VT_JOB_ROWS_TABLE("A_MAWB2HAWB"),
-    };
-    for (const TableDef *t : tables)
+    static const std::vector<std::unique_ptr<TableDef>> tables = [] {
+        std::vector<std::unique_ptr<TableDef>> list;
+        for (const JobRowsColumn &t : kJobRowsColumns)
+            list.push_back(std::make_unique<TableDef>(
+                t.table, std::initializer_list<ColumnDef>{
+                             {t.column, core::ColumnType::VarChar, 50, 0, true, "业务流水号", "", Key}}));
+        return list;
+    }();
+    for (const auto &t : tables)
         if (t->name.compare(table, Qt::CaseInsensitive) == 0)
-            return t;
+            return t.get();
     return nullptr;
 }
-
-#undef VT_JOB_ROWS_TABLE
 
 } // namespace
 

@@ -510,9 +510,11 @@ public:
     bool GetA_CMZ(Collection &coll, const QString &jobNo);
 };
 
-// Removes every row of a table that holds job rows under YWLSH, for the
-// tables whose record class does not remove them (a flag instead) or that
-// have no record class. The table must be one of the job's tables.
+// Removes every row of a table that holds rows of a job, by the column that
+// names the job's rows (the job number; the document code for scans, the
+// reference number for invoice links), for the tables whose record class does
+// not remove them (a flag instead) or that have no record class. The table
+// must be one of the job's tables.
 bool RemoveJobRows(const QString &table, const QString &jobNo);
 
 } // namespace vt::jobs

@@ -45,7 +45,8 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
                         QStringLiteral("提示"));
         return false;
     }
-    if (!rightsModule.isEmpty() && !core::HasCmdRight(rightsModule, QStringLiteral("D"), jobNo)) {
+    // Without a module there is no right to ask: refused.
+    if (!core::HasCmdRight(rightsModule, QStringLiteral("D"), jobNo)) {
         core::ShowNoRight();
         return false;
     }
@@ -84,14 +85,36 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
         return false;
     }
 
+    // Read before their rows go: the job's document codes (their scans) and
+    // its reference number, when no other job shares it (its invoice links).
+    auto documents = c.query(QStringLiteral("SELECT code FROM bus_filemanager WHERE jobcode = ?"), {jobNo});
+    const QVariant ref = documents ? c.scalar(QStringLiteral("SELECT w.ckh FROM a_wtjh2 w WHERE w.ywlsh = ? AND w.ckh <> '' "
+                                                             "AND NOT EXISTS (SELECT 1 FROM a_wtjh2 o WHERE o.ckh = w.ckh "
+                                                             "AND o.ywlsh <> w.ywlsh)"),
+                                              {jobNo})
+                                   : QVariant();
+    if (!documents || c.lastError().isError()) {
+        showConsignError(c.lastError().message);
+        return false;
+    }
+
     // The first failing step ends the delete and the transaction rolls
     // everything back; its statement's error is the connection's last.
-    const bool deleted = o.gzzb.DeleteByID(jobNo) && o.wtjh2.DeleteByID(jobNo) && o.fwxx.DeleteByID(jobNo)
-        && o.fyxx2.DeleteByID(jobNo) && o.cmz.DeleteByID(jobNo)
-        // The other information, bills and links go too: a new job saved
-        // later under the same number must not inherit them.
-        && RemoveJobRows(QStringLiteral("A_QTXX"), jobNo) && RemoveJobRows(QStringLiteral("A_TDFYXX"), jobNo)
-        && RemoveJobRows(QStringLiteral("A_MAWB2HAWB"), jobNo);
+    bool deleted = o.gzzb.DeleteByID(jobNo) && o.wtjh2.DeleteByID(jobNo) && o.fwxx.DeleteByID(jobNo)
+        && o.fyxx2.DeleteByID(jobNo) && o.cmz.DeleteByID(jobNo);
+    // Every other row of the job goes too: a new job saved later under the
+    // same number must not inherit them.
+    for (documents->moveFirst(); deleted && !documents->eof(); documents->moveNext())
+        deleted = RemoveJobRows(QStringLiteral("Bus_GZHWJ"), documents->text(QStringLiteral("code")));
+    for (const char *table : {"A_QTXX", "A_TDFYXX", "A_MAWB2HAWB", "TB_Sea_YWLSH_Container_Info", "Bus_FileManager",
+                              "A_GZHFJ", "Bus_GZHSM", "C_HYCWT", "C_HYCYWCZ", "C_HYJWT", "A_KYYWCZLC",
+                              "A_KYGZHZTGXJL", "Bus_PB"}) {
+        if (!deleted)
+            break;
+        deleted = RemoveJobRows(QString::fromLatin1(table), jobNo);
+    }
+    if (deleted && ref.isValid() && !ref.toString().trimmed().isEmpty())
+        deleted = RemoveJobRows(QStringLiteral("A_REL_INVOICE"), ref.toString());
     if (!deleted) {
         const QString why = c.lastError().message;
         showConsignError(why.isEmpty() ? QStringLiteral("删除失败!") : why);

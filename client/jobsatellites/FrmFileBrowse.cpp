@@ -330,7 +330,7 @@ void FrmFileBrowse::MarkUnreturnableRows()
     auto &db = core::Db();
     for (int row = 1; row <= fpSpread1->MaxRows(); ++row) {
         auto rs = db.query(QStringLiteral("SELECT bauditing, expensecurrid, expensesum, apportionamount, balanceunitname "
-                                          "FROM bus_expense WHERE binorout = 0 AND consigncode = ? ORDER BY expenseid"),
+                                          "FROM bus_expense WHERE binorout = 0 AND bdelflag = 0 AND consigncode = ? ORDER BY expenseid"),
                            {cell(QStringLiteral("工作号"), row)});
         if (!rs) {
             ui::showMessage(db.lastError().message, ui::Icon::Warning, kBrowseTitle);

@@ -175,7 +175,14 @@ bool FrmGZHSM::VoidNote()
     const QString code = fpSpread1->GetText(1, row).trimmed();
     if (code.isEmpty())
         return false;
-    if (fpSpread1->GetText(4, row).trimmed().compare(core::CurrentUserName.trimmed(), Qt::CaseInsensitive) != 0) {
+    // Whose note it is goes by user ID: the names shown are not unique.
+    const QVariant owner = core::Db().scalar(QStringLiteral("SELECT operterid FROM bus_gzhsm WHERE code = ?"), {code});
+    if (core::Db().lastError().isError()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
+        return false;
+    }
+    const QString ownerId = owner.isNull() ? QString() : owner.toString().trimmed();
+    if (ownerId.isEmpty() || ownerId.compare(core::CurrentUserID.trimmed(), Qt::CaseInsensitive) != 0) {
         ui::showMessage(QStringLiteral("当前工作号说明非用户自己录入！因此不能作废！"), ui::Icon::Warning, QString());
         return false;
     }
@@ -266,10 +273,10 @@ bool FrmYUSMLR::Confirm()
     if (code.isEmpty())
         return false; // the draw has shown why
     // Notes are kept in capitals.
-    if (!core::Db().execute(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, yx) "
-                                           "VALUES (?, ?, ?, ?, ?, 1)"),
+    if (!core::Db().execute(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, yx, operterid) "
+                                           "VALUES (?, ?, ?, ?, ?, 1, ?)"),
                             {code, SJobCode.trimmed().toUpper(), selectedService(), text.toUpper(),
-                             core::CurrentUserName.toUpper()})) {
+                             core::CurrentUserName.toUpper(), core::CurrentUserID})) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
         return false;
     }

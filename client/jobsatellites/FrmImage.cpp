@@ -2,6 +2,7 @@
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
+#include "client/core/Rights.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
@@ -23,6 +24,15 @@
 #include <QVBoxLayout>
 
 namespace vt::jobsatellites {
+
+namespace {
+// Scans and attachments are the job's documents: changed only with the
+// document right, and never on a finished, cancelled or locked job.
+bool mayChangeJobDocuments(const QString &job)
+{
+    return core::CheckCmdRight(QStringLiteral("00060005"), QStringLiteral("N"), job.trimmed());
+}
+} // namespace
 
 namespace {
 FileDialogHook g_fileDialogHook;
@@ -221,6 +231,8 @@ bool FrmImage1::SaveImage()
     const QString path = txtPath->text().trimmed();
     if (path.isEmpty())
         return false;
+    if (!mayChangeJobDocuments(SJobCode))
+        return false;
     if (m_pathFromStore) {
         // Only the stored image's old path is shown: no new file was chosen.
         ui::showMessage(QStringLiteral("没有选择新的图象文件，原有图象保持不变。"), ui::Icon::Information, QString());
@@ -249,6 +261,8 @@ bool FrmImage1::SaveImage()
 
 bool FrmImage1::ClearImage()
 {
+    if (!mayChangeJobDocuments(SJobCode))
+        return false;
     if (ui::showMessage(QStringLiteral("确实要清除该文件图象吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
@@ -380,6 +394,8 @@ bool FrmImage::DeleteAttachment()
     const int row = Grid1->ActiveRow();
     if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
         return false;
+    if (!mayChangeJobDocuments(SJobCode))
+        return false;
     if (ui::showMessage(QStringLiteral("确实要删除该附件吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
@@ -395,6 +411,8 @@ bool FrmImage::ToggleVoid()
 {
     const int row = Grid1->ActiveRow();
     if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
+        return false;
+    if (!mayChangeJobDocuments(SJobCode))
         return false;
     if (!core::Db().execute(QStringLiteral("UPDATE a_gzhfj SET sc = 1 - sc WHERE ywlsh = ? AND xh = ?"),
                             {SJobCode.trimmed(), Grid1->GetText(7, row).toInt()})) {
@@ -424,6 +442,8 @@ bool FrmImage::SaveAttachment()
         return false;
     }
     if (fileTooSmall(bytes->size()))
+        return false;
+    if (!mayChangeJobDocuments(SJobCode))
         return false;
     const QString job = SJobCode.trimmed();
     auto &db = core::Db();

@@ -3,6 +3,7 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
+#include "client/core/Rights.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
@@ -265,6 +266,12 @@ void frmSize::paintRow(spread::SpreadGrid *grid, int row, const QColor &color)
 
 bool frmSize::SaveSizes()
 {
+    // Lines of a job are changed with the right to change the job, and not
+    // on a finished, cancelled or locked job; a job not saved yet has no
+    // business to ask and is refused.
+    const QString job = txtYWLSH.trimmed();
+    if (!core::CheckCmdRight(core::JobBusinessModule(job), QStringLiteral("M"), job))
+        return false;
     bool ok = false;
     if (isAir())
         ok = saveDimensionLines();

@@ -198,10 +198,11 @@ bool FrmTaskGait::Confirm()
             Tag = QStringLiteral("2");
             return false;
         }
-        ok = core::Db().execute(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        // The entering user's ID decides who may void the step later.
+        ok = core::Db().execute(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, "
+                                               "yx, czryid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
                                 {code, DJCode, SBustID, m_stepCodes[s], m_resultCodes[r], gaitText(TxtCZRY->text()),
-                                 gaitText(TxtQKSM->text()), when});
+                                 gaitText(TxtQKSM->text()), when, core::CurrentUserID});
     } else {
         ok = core::Db().execute(QStringLiteral("UPDATE a_kyywczlc SET ywmcdm = ?, czrq = ?, czry = ?, czjgdm = ?, qksm = ? "
                                                "WHERE code = ?"),

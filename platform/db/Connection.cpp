@@ -196,6 +196,8 @@ void Connection::close()
 
 void Connection::closeLink()
 {
+    // Work of a transaction open on the old link is gone with it.
+    endScopes(TxScope::RolledBack);
     dropPrepared();
     m_abortReason = {};
     m_lostInTransaction = false;
@@ -374,6 +376,8 @@ bool Connection::begin()
         return false;
     m_transactionDepth = 1;
     m_abortReason = {};
+    endScopes(TxScope::RolledBack);
+    m_scopes.push_back({QString(), std::make_shared<TxScope>()});
     return true;
 }
 
@@ -396,7 +400,19 @@ bool Connection::commit()
         return releaseSavepoint(QStringLiteral("vt_nested_%1").arg(m_transactionDepth));
     }
     m_transactionDepth = 0;
-    return execute(QStringLiteral("COMMIT"));
+    const bool ok = execute(QStringLiteral("COMMIT"));
+    endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
+    return ok;
+}
+
+void Connection::endScopes(TxScope::State state)
+{
+    for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
+        it->scope->state = it->scope->parent ? TxScope::Merged : state;
+    if (state == TxScope::RolledBack)
+        for (auto &e : m_scopes)
+            e.scope->state = TxScope::RolledBack;
+    m_scopes.clear();
 }
 
 bool Connection::rollback()
@@ -412,6 +428,7 @@ bool Connection::rollback()
     }
     m_transactionDepth = 0;
     m_abortReason = {};
+    endScopes(TxScope::RolledBack);
     if (m_lostInTransaction) {
         // The server rolled it back when the session ended.
         m_lostInTransaction = false;
@@ -434,7 +451,14 @@ bool Connection::savepoint(const QString &name)
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
     }
-    return execute(QStringLiteral("SAVEPOINT ") + name);
+    if (!execute(QStringLiteral("SAVEPOINT ") + name))
+        return false;
+    if (!m_scopes.empty()) {
+        auto scope = std::make_shared<TxScope>();
+        scope->parent = m_scopes.back().scope;
+        m_scopes.push_back({name, scope});
+    }
+    return true;
 }
 
 bool Connection::releaseSavepoint(const QString &name)
@@ -443,7 +467,19 @@ bool Connection::releaseSavepoint(const QString &name)
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
     }
-    return execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    if (!execute(QStringLiteral("RELEASE SAVEPOINT ") + name))
+        return false;
+    // The savepoint's work, and that of savepoints inside it, joins the
+    // enclosing one.
+    for (size_t i = m_scopes.size(); i-- > 1;) {
+        if (m_scopes[i].savepoint != name)
+            continue;
+        for (size_t j = i; j < m_scopes.size(); ++j)
+            m_scopes[j].scope->state = TxScope::Merged;
+        m_scopes.resize(i);
+        break;
+    }
+    return true;
 }
 
 bool Connection::rollbackToSavepoint(const QString &name)
@@ -456,6 +492,18 @@ bool Connection::rollbackToSavepoint(const QString &name)
         return false;
     // Back before the failure: the transaction goes on.
     m_abortReason = {};
+    // The work since the savepoint is undone; the savepoint itself stays.
+    for (size_t i = m_scopes.size(); i-- > 1;) {
+        if (m_scopes[i].savepoint != name)
+            continue;
+        for (size_t j = i; j < m_scopes.size(); ++j)
+            m_scopes[j].scope->state = TxScope::RolledBack;
+        auto fresh = std::make_shared<TxScope>();
+        fresh->parent = m_scopes[i - 1].scope;
+        m_scopes.resize(i);
+        m_scopes.push_back({name, fresh});
+        break;
+    }
     return true;
 }
 

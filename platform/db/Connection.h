@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSqlQuery;
 
@@ -28,6 +29,22 @@ struct ConnectionParams {
     int port() const; // 5432 when the server names none
     // The connection as text for display and logs; never holds the password.
     QString describe() const;
+};
+
+// One transaction or savepoint, as the work done inside it ends: a record
+// keeps its written values as saved only once the work is committed.
+struct TxScope {
+    enum State { Open, Merged, Committed, RolledBack };
+    State state = Open;
+    std::shared_ptr<TxScope> parent; // where a released savepoint's work went
+    // Open, Committed or RolledBack, following released savepoints outward.
+    State outcome() const
+    {
+        const TxScope *s = this;
+        while (s->state == Merged && s->parent)
+            s = s->parent.get();
+        return s->state == Merged ? RolledBack : s->state;
+    }
 };
 
 struct DbError {
@@ -71,6 +88,11 @@ public:
     bool commit();
     bool rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // The innermost open transaction or savepoint; null outside a transaction.
+    std::shared_ptr<const TxScope> currentScope() const
+    {
+        return m_scopes.empty() ? nullptr : m_scopes.back().scope;
+    }
     // Savepoints let one step of a transaction fail without losing the rest.
     bool savepoint(const QString &name);
     bool releaseSavepoint(const QString &name);
@@ -123,6 +145,12 @@ private:
     bool m_wanted = false;
     bool m_reopening = false;
     QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+    struct ScopeEntry {
+        QString savepoint; // empty for the transaction itself
+        std::shared_ptr<TxScope> scope;
+    };
+    std::vector<ScopeEntry> m_scopes;
+    void endScopes(TxScope::State state);
     quint64 m_useClock = 0;
 };
 

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,13 +38,14 @@ QString bpValue(const QString &sql, const QVariantList &params = {})
     return core::Db().scalar(sql, params).toString();
 }
 
-// The signed-in user: rights by ID, records compared by display name.
+// The signed-in user: rights and record owners by ID. The right is the bill
+// flow's "N" and the customer module's "N" (bill addresses).
 bool bpSignIn(const QString &name, bool withRight)
 {
     if (!exec(QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = 2"))
         || (withRight
             && !exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
-                                    "VALUES (2, '00010055', 'N', 1)"))))
+                                    "VALUES (2, '00010055', 'N', 1), (2, '00020005', 'N', 1)"))))
         return false;
     core::CurrentUserID = QStringLiteral("BPUSER");
     core::CurrentUserName = name;
@@ -233,34 +235,40 @@ private slots:
         QCOMPARE(total, made ? line : QStringLiteral("OLD LINE"));
     }
 
-    // The void rule of the operation records: only one's own, by exact
-    // display name, and only with the right; the voided row stays, in red.
+    // The void rule of the operation records: only one's own, by the user ID
+    // that entered it (names shown are not unique; IDs compare without case,
+    // as logins do), and only with the right; the voided row stays, in red.
     void operationVoid_data()
     {
         QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("owner");
         QTest::addColumn<bool>("right");
         QTest::addColumn<int>("entry");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("yx");
-        QTest::newRow("own record") << "Tom" << true << 3 << "" << 0;
-        QTest::newRow("another user's") << "Ann" << true << 3 << "只能删除本人录入的操作记录！" << 1;
-        QTest::newRow("name differs in case") << "tom" << true << 3 << "只能删除本人录入的操作记录！" << 1;
-        QTest::newRow("without the right") << "Tom" << false << 3 << "" << 1;
-        QTest::newRow("nothing chosen") << "Tom" << true << 0 << "" << 1;
+        QTest::newRow("own record") << "Tom" << "BPUSER" << true << 3 << "" << 0;
+        QTest::newRow("own record, ID in other case") << "Tom" << "bpuser" << true << 3 << "" << 0;
+        QTest::newRow("another user's") << "Tom" << "ANN" << true << 3 << "只能删除本人录入的操作记录！" << 1;
+        QTest::newRow("another user of the same name") << "Tom" << "TOM2" << true << 3 << "只能删除本人录入的操作记录！"
+                                                       << 1;
+        QTest::newRow("without the right") << "Tom" << "BPUSER" << false << 3 << "" << 1;
+        QTest::newRow("nothing chosen") << "Tom" << "BPUSER" << true << 0 << "" << 1;
     }
     void operationVoid()
     {
         QFETCH(QString, user);
+        QFETCH(QString, owner);
         QFETCH(bool, right);
         QFETCH(int, entry);
         QFETCH(QString, message);
         QFETCH(int, yx);
         QVERIFY(exec(QStringLiteral("DELETE FROM a_kyywczlc")));
         QVERIFY(exec(QStringLiteral(
-            "INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) VALUES "
-            "('LC01', 'AE2612001', '00010055', '001', '001001', 'Tom', '已制单', '2026-12-01 09:30:00', 1), "
-            "('LC02', 'AE2612001', '00010055', '001', '001001', 'Ann', '', '2026-12-02 10:00:00', 1), "
-            "('LC03', 'AE2612999', '00010055', '001', '001001', 'Tom', '', '2026-12-03 10:00:00', 1)")));
+            "INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx, czryid) VALUES "
+            "('LC01', 'AE2612001', '00010055', '001', '001001', 'Tom', '已制单', '2026-12-01 09:30:00', 1, ?), "
+            "('LC02', 'AE2612001', '00010055', '001', '001001', 'Ann', '', '2026-12-02 10:00:00', 1, 'ANN'), "
+            "('LC03', 'AE2612999', '00010055', '001', '001001', 'Tom', '', '2026-12-03 10:00:00', 1, 'BPUSER')"),
+            {owner}));
         QVERIFY(bpSignIn(user, right));
         billparts::BillOperationPage page([] { return QStringLiteral("AE2612001"); });
         QCOMPARE(page.title(), QStringLiteral("操作流程管理(请点击右键进行添加、删除)"));
@@ -291,6 +299,22 @@ private slots:
         test::MessageRecorder rec;
         page.VoidActiveRecord();
         QVERIFY(rec.isEmpty());
+    }
+
+    // Addresses are customer data: without the customer right nothing is
+    // written, and the picker says why.
+    void addressWritesNeedTheCustomerRight()
+    {
+        QVERIFY(bpSignIn(QStringLiteral("Tom"), false));
+        const auto restore = qScopeGuard([] { bpSignIn(QStringLiteral("Tom"), true); });
+        test::MessageRecorder rec;
+        billparts::FrmTdModeSelect1 w;
+        w.SUserID = QStringLiteral("K2");
+        w.LoadForm();
+        w.TxtTdModeDis->setPlainText(QStringLiteral("no right road"));
+        w.CmdAdd->click();
+        QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+        QCOMPARE(bpValue(QStringLiteral("SELECT count(*) FROM d_khtdxx WHERE tddzxx = 'NO RIGHT ROAD'")).toInt(), 0);
     }
 
     // Numbering of a new address: the next after the customer's addresses,

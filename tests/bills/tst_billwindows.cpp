@@ -327,6 +327,90 @@ private slots:
         QVERIFY(!items(w->combo(QStringLiteral("cboHAWB"))).contains(QStringLiteral("MOLD")));
     }
 
+    // The bill and its copy into the job are saved whole or not at all; a
+    // failed save leaves every edit for the next one.
+    void failedSaveKeepsEveryEdit()
+    {
+        const QString job = QStringLiteral("FSV-1");
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MF1"), QStringLiteral("HF1"));
+        makeBill(job, QStringLiteral("MF1"), 0);
+        makeBill(job, QStringLiteral("HF1"), 1);
+        auto w = openBills<FrmGuide>(job);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MF1"));
+        w->ChooseNumber();
+        setText(*w, "txtTD_REMARK2", QStringLiteral("改过的备注"));
+        QVERIFY(test::exec(QStringLiteral("CREATE FUNCTION t_refuse_job() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$BEGIN RAISE EXCEPTION 'job refused by test'; END$$")));
+        QVERIFY(test::exec(QStringLiteral("CREATE TRIGGER t_refuse_job BEFORE UPDATE ON a_wtjh2 FOR EACH ROW "
+                                          "EXECUTE FUNCTION t_refuse_job()")));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QVERIFY(test::exec(QStringLiteral("DROP TRIGGER t_refuse_job ON a_wtjh2")));
+        QVERIFY(test::exec(QStringLiteral("DROP FUNCTION t_refuse_job()")));
+        QVERIFY2(!rec.texts().contains(QStringLiteral("保存成功!")), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(rec.texts().join(u'|').contains(QStringLiteral("job refused by test")));
+        QVERIFY(!core::Db().inTransaction());
+        QCOMPARE(stored(QStringLiteral("SELECT coalesce(td_remark2, '<null>') FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'MF1'"),
+                        {job}),
+                 QStringLiteral("<null>"));
+        rec.clear();
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT td_remark2 FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'MF1'"), {job}),
+                 QStringLiteral("改过的备注"));
+    }
+
+    // Saving and clearing a bill need the bill flow's right for the bill's
+    // job, and a finished or cancelled job keeps its bills.
+    void writeRights_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("allowed");
+        for (const char *command : {"save", "clear"}) {
+            QTest::addRow("%s: with the right", command) << "ADMIN" << command << "新建" << true;
+            QTest::addRow("%s: no roles", command) << "BNOBODY" << command << "新建" << false;
+            QTest::addRow("%s: finished job", command) << "ADMIN" << command << "已结束" << false;
+            QTest::addRow("%s: cancelled job", command) << "ADMIN" << command << "已取消" << false;
+        }
+    }
+    void writeRights()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, command);
+        QFETCH(QString, state);
+        QFETCH(bool, allowed);
+        static int serial = 0;
+        const QString job = QStringLiteral("BRT-%1").arg(++serial);
+        test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity, issales) "
+                                  "VALUES ('BNOBODY', '无权限', '', '01', 1, 0) ON CONFLICT DO NOTHING"));
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MR1"), QStringLiteral("HR1"));
+        makeBill(job, QStringLiteral("MR1"), 0);
+        makeBill(job, QStringLiteral("HR1"), 1);
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ? WHERE ywlsh = ?"), {state, job}));
+        core::CurrentUserID = user;
+        core::ResetRightsCache();
+        const auto restore = qScopeGuard([] {
+            core::CurrentUserID = QStringLiteral("ADMIN");
+            core::ResetRightsCache();
+        });
+        auto w = openBills<FrmGuide>(job);
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("HR1"));
+        w->ChooseNumber();
+        setText(*w, "txtTD_REMARK2", QStringLiteral("权限"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w->runToolCommand(command == u"save" ? QStringLiteral("CmdOk") : QStringLiteral("CmdDel"));
+        const bool done = command == u"save"
+            ? stored(QStringLiteral("SELECT coalesce(td_remark2, '') FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HR1'"), {job})
+                  == QStringLiteral("权限")
+            : test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'HR1'"), {job}) == 0;
+        QCOMPARE(done, allowed);
+        if (!allowed)
+            QCOMPARE(rec.texts().value(0), core::kJobClosedOrNoRightText);
+    }
+
     void houseBillsKeepEachOther()
     {
         const QString job = QStringLiteral("HOU-1");

@@ -291,6 +291,48 @@ private slots:
         QCOMPARE(updates(), before + 1);
     }
 
+    // A write inside a transaction counts as saved only once the transaction
+    // commits: after a rollback the next save writes the edit again.
+    void savedCopyFollowsTheTransaction_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("ending"); // 0 rollback, 1 commit, 2 savepoint rolled back, 3 savepoint released
+        QTest::addColumn<bool>("writtenAgain");
+        QTest::newRow("rolled back") << "txn0" << 0 << true;
+        QTest::newRow("committed") << "txn1" << 1 << false;
+        QTest::newRow("savepoint rolled back") << "txn2" << 2 << true;
+        QTest::newRow("savepoint released, then rolled back") << "txn3" << 3 << true;
+        QTest::newRow("nested begin rolled back, outer committed") << "txn4" << 4 << true;
+    }
+    void savedCopyFollowsTheTransaction()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, ending);
+        QFETCH(bool, writtenAgain);
+        inf_User u = savedUser(id);
+        db::Connection &c = core::Db();
+        QVERIFY(c.begin());
+        QVERIFY(u.setCName(QStringLiteral("改名")));
+        if (ending >= 2 && ending <= 3)
+            QVERIFY(c.savepoint(QStringLiteral("step")));
+        if (ending == 4)
+            QVERIFY(c.begin());
+        QVERIFY(u.ObjToDb());
+        QVERIFY(!u.isChanged(u.table().indexOf(QStringLiteral("CName"))));
+        switch (ending) {
+        case 0: QVERIFY(c.rollback()); break;
+        case 1: QVERIFY(c.commit()); break;
+        case 2: QVERIFY(c.rollbackToSavepoint(QStringLiteral("step"))); QVERIFY(c.commit()); break;
+        case 3: QVERIFY(c.releaseSavepoint(QStringLiteral("step"))); QVERIFY(c.rollback()); break;
+        case 4: QVERIFY(c.rollback()); QVERIFY(c.commit()); break;
+        }
+        QCOMPARE(u.isChanged(u.table().indexOf(QStringLiteral("CName"))), writtenAgain);
+        const int before = updates();
+        QVERIFY(u.ObjToDb());
+        QCOMPARE(updates(), before + (writtenAgain ? 1 : 0));
+        QCOMPARE(stored(id, QStringLiteral("cname")), QStringLiteral("改名"));
+    }
+
     void loadedValueIsKeptEvenWhenOutsideTheColumnList()
     {
         QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, depid, runrolecodeid, issales, nullity) "

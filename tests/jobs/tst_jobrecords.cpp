@@ -1,5 +1,6 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
+#include "client/core/Rights.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobs/mdlConsign.h"
 #include "platform/decimal/Decimal.h"
@@ -47,14 +48,28 @@ QString stored(const QString &sql, const QVariantList &params = {})
 
 QString today() { return core::GetToday().toString(QStringLiteral("yyyy-MM-dd")); }
 
-// Every table a job's rows lie in, for the delete tests.
-const char *const kJobTables[] = {"a_gzzb", "a_wtjh2", "a_fwxx", "a_fyxx2", "a_cmz", "a_qtxx", "a_tdfyxx",
-                                  "a_mawb2hawb"};
+// Every table a job's rows lie in, with the column naming the job's rows,
+// for the delete tests. Scans hang on the job's document, invoice links on
+// its reference number.
+struct JobTableColumn {
+    const char *table;
+    const char *column;
+    const char *suffix; // appended to the job number to give the column's value
+};
+const JobTableColumn kJobTables[] = {
+    {"a_gzzb", "ywlsh", ""},          {"a_wtjh2", "ywlsh", ""},        {"a_fwxx", "ywlsh", ""},
+    {"a_fyxx2", "ywlsh", ""},         {"a_cmz", "ywlsh", ""},          {"a_qtxx", "ywlsh", ""},
+    {"a_tdfyxx", "ywlsh", ""},        {"a_mawb2hawb", "ywlsh", ""},    {"tb_sea_ywlsh_container_info", "vywlsh", ""},
+    {"bus_filemanager", "jobcode", ""}, {"bus_gzhwj", "wjcode", "-D"}, {"a_gzhfj", "ywlsh", ""},
+    {"bus_gzhsm", "jobcode", ""},     {"c_hycwt", "ywlsh", ""},        {"c_hycywcz", "ywlsh", ""},
+    {"c_hyjwt", "ywlsh", ""},         {"a_kyywczlc", "ywdh", ""},      {"a_kygzhztgxjl", "gzh", ""},
+    {"a_rel_invoice", "refno", "-REF"}, {"bus_pb", "opercode", ""},
+};
 
 void addFullJob(const QString &no)
 {
     QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES (?, ?, '海运出口', 0)"), {no, no}));
-    QVERIFY(exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, ckh) VALUES (?, ?)"), {no, no + QStringLiteral("-REF")}));
     QVERIFY(exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh) VALUES (?)"), {no}));
     QVERIFY(exec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, type) VALUES (?, 0)"), {no}));
     QVERIFY(exec(QStringLiteral("INSERT INTO a_cmz (ywlsh, long1) VALUES (?, 1), (?, 2)"), {no, no}));
@@ -62,13 +77,40 @@ void addFullJob(const QString &no)
     QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1) VALUES (?, 'M1', 0), (?, 'H1', 1)"),
                  {no, no}));
     QVERIFY(exec(QStringLiteral("INSERT INTO a_mawb2hawb (ywlsh, mawb, hawb) VALUES (?, 'M1', 'H1')"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO tb_sea_ywlsh_container_info (vywlsh, vcontainertype, icontainernumber) "
+                                "VALUES (?, '20GP', 2)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode) VALUES (?, ?)"), {no + QStringLiteral("-D"), no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO bus_gzhwj (wjcode, wjmc) VALUES (?, '\\x00')"), {no + QStringLiteral("-D")}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_gzhfj (ywlsh, xh) VALUES (?, 1)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, bz) VALUES (?, ?, 'N')"), {no + QStringLiteral("-N"), no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO c_hycwt (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO c_hycywcz (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO c_hyjwt (ywlsh) VALUES (?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx) VALUES (?, ?, '00080005')"),
+                 {no + QStringLiteral("-L"), no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_kygzhztgxjl (gzh, ywdm, ztmc) VALUES (?, '00210020', '新建')"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO a_rel_invoice (refno, invoiceno) VALUES (?, 'INV1')"),
+                 {no + QStringLiteral("-REF")}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode) VALUES ('PB1', ?)"), {no}));
+}
+
+// The job's rows, table by table ("table=n"), so a failure names the table.
+QStringList jobRowCounts(const QString &no)
+{
+    QStringList counts;
+    for (const JobTableColumn &t : kJobTables)
+        counts << QStringLiteral("%1=%2").arg(QLatin1String(t.table))
+                      .arg(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                         .arg(QLatin1String(t.table), QLatin1String(t.column)),
+                                     {no + QLatin1String(t.suffix)}));
+    return counts;
 }
 
 int jobRowCount(const QString &no)
 {
     int n = 0;
-    for (const char *t : kJobTables)
-        n += countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(QLatin1String(t)), {no});
+    for (const QString &c : jobRowCounts(no))
+        n += c.section(u'=', 1).toInt();
     return n;
 }
 
@@ -78,7 +120,13 @@ class TstJobRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        // The administrator holds every right of the job lists.
+        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::ResetRightsCache();
+    }
 
     void refusedValueKeepsOldOne_data()
     {
@@ -429,22 +477,29 @@ private slots:
     void deleteJob_data()
     {
         QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("liveFee");
         QTest::addColumn<QString>("failingTable");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("deleted");
         const QString ask = QStringLiteral("是否确认删除此业务?");
-        QTest::newRow("deleted") << true << "" << "" << QStringList{ask, "删除成功!"} << true;
-        QTest::newRow("answered no") << false << "" << "" << QStringList{ask} << false;
-        QTest::newRow("live fee") << true << "0" << "" << QStringList{ask, "已经录入费用,不能删除!"} << false;
-        QTest::newRow("deleted fee stays") << true << "1" << "" << QStringList{ask, "删除成功!"} << true;
-        QTest::newRow("third delete fails") << true << "" << "a_fwxx" << QStringList{ask, "不能删除服务信息"} << false;
-        QTest::newRow("link delete fails") << true << "" << "a_mawb2hawb" << QStringList{ask, "不能删除服务信息"}
+        const QString sea = QStringLiteral("00210020");
+        QTest::newRow("deleted") << true << sea << "" << "" << QStringList{ask, "删除成功!"} << true;
+        QTest::newRow("answered no") << false << sea << "" << "" << QStringList{ask} << false;
+        QTest::newRow("no module") << true << "" << "" << "" << QStringList{"当前用户未设置操作权限"} << false;
+        QTest::newRow("live fee") << true << sea << "0" << "" << QStringList{ask, "已经录入费用,不能删除!"} << false;
+        QTest::newRow("deleted fee stays") << true << sea << "1" << "" << QStringList{ask, "删除成功!"} << true;
+        QTest::newRow("third delete fails") << true << sea << "" << "a_fwxx" << QStringList{ask, "不能删除服务信息"}
+                                            << false;
+        QTest::newRow("link delete fails") << true << sea << "" << "a_mawb2hawb" << QStringList{ask, "不能删除服务信息"}
+                                           << false;
+        QTest::newRow("scan delete fails") << true << sea << "" << "bus_gzhwj" << QStringList{ask, "不能删除服务信息"}
                                            << false;
     }
     void deleteJob()
     {
         QFETCH(bool, answerYes);
+        QFETCH(QString, module);
         QFETCH(QString, liveFee);
         QFETCH(QString, failingTable);
         QFETCH(QStringList, messages);
@@ -454,7 +509,7 @@ private slots:
         addFullJob(job);
         addFullJob(other);
         const int before = jobRowCount(job);
-        QCOMPARE(before, 10);
+        QCOMPARE(before, 22);
         if (!liveFee.isEmpty())
             QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES (?, ?, ?)"),
                          {job, job, liveFee}));
@@ -467,7 +522,7 @@ private slots:
         }
         test::MessageRecorder rec;
         rec.queueAnswer(answerYes ? ui::Answer::Yes : ui::Answer::No);
-        QCOMPARE(DeleteJob(job), deleted);
+        QCOMPARE(DeleteJob(job, module), deleted);
         if (!failingTable.isEmpty()) {
             QVERIFY(exec(QStringLiteral("DROP TRIGGER t_refuse ON %1").arg(failingTable)));
             QVERIFY(exec(QStringLiteral("DROP FUNCTION t_refuse()")));
@@ -476,7 +531,14 @@ private slots:
         for (int i = 0; i < messages.size(); ++i)
             QVERIFY2(rec.messages()[i].text.contains(messages[i]), qPrintable(rec.messages()[i].text));
         QVERIFY(!core::Db().inTransaction());
-        QCOMPARE(jobRowCount(job), deleted ? 0 : before);
+        if (deleted) {
+            QStringList none;
+            for (const JobTableColumn &t : kJobTables)
+                none << QStringLiteral("%1=0").arg(QLatin1String(t.table));
+            QCOMPARE(jobRowCounts(job), none);
+        } else {
+            QCOMPARE(jobRowCount(job), before);
+        }
         QCOMPARE(jobRowCount(other), before);
         if (!liveFee.isEmpty())
             QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ?"), {job}), 1);
@@ -487,7 +549,7 @@ private slots:
     void deleteJobWithoutNumberAsksNothing()
     {
         test::MessageRecorder rec;
-        QVERIFY(!DeleteJob(QStringLiteral("  ")));
+        QVERIFY(!DeleteJob(QStringLiteral("  "), QStringLiteral("00210020")));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择工作号码!")});
     }
 };

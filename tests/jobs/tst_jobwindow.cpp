@@ -4,6 +4,8 @@
 #include "client/core/frmGetYWGZH.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/mainwindow/WorkflowOpeners.h"
+#include "client/workflow/FrmTaskGait.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -149,12 +152,17 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         // SEE holds right "C" of both job modules; PLAIN only opens jobs.
-        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (41, '看全部', 1), (42, '操作', 1)")));
+        // ADDER may add jobs but change none; NOBODY has no role at all.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (41, '看全部', 1), (42, '操作', 1), "
+                                    "(43, '只录入', 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
-                                    "(41, '00210020', ';C0;N0;D0', 1), (41, '00010020', ';C0;N0;D0', 1), "
-                                    "(42, '00210020', ';N0', 1), (42, '00010020', ';N0', 1)")));
+                                    "(41, '00210020', ';C0;N0;M0;D0', 1), (41, '00010020', ';C0;N0;M0;D0', 1), "
+                                    "(42, '00210020', ';N0;M0', 1), (42, '00010020', ';N0;M0', 1), "
+                                    "(43, '00210020', ';N0', 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity, issales) VALUES "
-                                    "('SEE', '全看员', '41;', '01', 1, 1), ('PLAIN', '操作员甲', '42;', '01', 1, 0)")));
+                                    "('SEE', '全看员', '41;', '01', 1, 1), ('PLAIN', '操作员甲', '42;', '01', 1, 0), "
+                                    "('ADDER', '录入员', '43;', '01', 1, 0), ('NOBODY', '无权限', '', '01', 1, 0), "
+                                    "('SEE2', '全看员', '42;', '01', 1, 0)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, skrq, skxyje) "
                                     "VALUES ('K1', '甲贸易', 'JIA', '甲', 1, 0, 1, 0, 0, 0, 0), "
                                     "('K2', '乙物流', 'YI', '乙', 1, 0, 0, 1, 0, 0, 0)")));
@@ -402,7 +410,15 @@ private slots:
         w->form()->Command4->click();
         QCOMPARE(rec.lastText(), QStringLiteral("请先保存该工作号后，再创建^"));
         rec.clear();
+        // A number typed into a new job is no saved job: nothing is drawn for it.
         w->form()->txtYWLSH->setText(QStringLiteral("ME0099"));
+        w->form()->Command4->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先保存该工作号后，再创建^")});
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0099'")), 0);
+        rec.clear();
+        w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0003"));
+        w->form()->txtMAWB->setText(QStringLiteral("MB-9"));
+        FrmConsign::setControlText(w->form()->txtHAWB, QString());
         QStringList drawn;
         for (int i = 0; i < 3; ++i) {
             w->form()->Command4->click();
@@ -413,7 +429,7 @@ private slots:
         QCOMPARE(drawn.size(), 3);
         QVERIFY(drawn[0].startsWith(QStringLiteral("KVG")));
         QVERIFY(drawn[0] != drawn[1] && drawn[1] != drawn[2]);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0099' AND mawb = 'MB-9'")),
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0003' AND mawb = 'MB-9'")),
                  3);
         // The second rule draws by its own key.
         w->form()->Option2->setChecked(true);
@@ -445,10 +461,18 @@ private slots:
         QVERIFY(ref.size() > start.size());
         w->form()->Command2->click();
         QCOMPARE(text(w.get(), QStringLiteral("txtCKH")), ref); // kept, nothing drawn
+        // Invoice links are rows of a saved job only.
+        rec.clear();
+        w->form()->Command1->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先保存该工作号后，再创建发票号")});
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 0);
+        w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0003"));
+        w->form()->txtCKH->setText(ref);
         w->form()->Command1->click();
         w->form()->Command1->click();
         QCOMPARE(text(w.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).size(), 2);
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 2);
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_rel_invoice WHERE refno = ?"), {ref}));
     }
 
     // The chargeable weight follows volume and gross weight in air jobs only.
@@ -906,32 +930,269 @@ private slots:
     void flowTabVoid()
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_busid (code, cname) VALUES ('00080005', '空运进口') ON CONFLICT DO NOTHING")));
-        QVERIFY(exec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, czry, czrq, yx) VALUES "
-                                    "('LC1', 'ME0002', '00080005', '操作员甲', '2026-12-01 10:00', 1), "
-                                    "('LC2', 'ME0002', '00080005', '全看员', '2026-12-01 11:00', 1)")));
+        // LC3 shows the current user's name but another user (of the same
+        // name) entered it: whose step it is goes by user ID.
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, czry, czrq, yx, czryid) VALUES "
+                                    "('LC1', 'ME0002', '00080005', '操作员甲', '2026-12-01 10:00', 1, 'PLAIN'), "
+                                    "('LC2', 'ME0002', '00080005', '全看员', '2026-12-01 11:00', 1, 'SEE'), "
+                                    "('LC3', 'ME0002', '00080005', '全看员', '2026-12-01 12:00', 1, 'SEE2')")));
         test::MessageRecorder rec;
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
         spread::SpreadGrid *g = w->form()->Grid1;
         QCOMPARE(g->MaxRows(), 0); // empty until the first add, edit or void
         w->refillFlowGrid();
-        QVERIFY2(g->MaxRows() == 2, qPrintable(rec.texts().join(u'|') + QString::number(countRows(QStringLiteral("SELECT count(*) FROM a_kyywczlc l JOIN inf_busid b ON b.code = l.ywlx WHERE l.ywdh = 'ME0002'")))));
-        const int other = g->GetText(1, 1) == u"LC1" ? 1 : 2;
-        g->setActiveCell(2, other);
-        w->flowMenuCommand(3);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("只能删除本人录入的操作记录！")});
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_kyywczlc WHERE yx = 1")), 2);
+        QCOMPARE(g->MaxRows(), 3);
+        const auto rowOf = [g](const char *code) {
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                if (g->GetText(1, r) == QLatin1String(code))
+                    return r;
+            return 0;
+        };
+        for (const char *code : {"LC1", "LC3"}) {
+            rec.clear();
+            g->setActiveCell(2, rowOf(code));
+            w->flowMenuCommand(3);
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("只能删除本人录入的操作记录！")});
+            QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_kyywczlc WHERE yx = 1")), 3);
+        }
         rec.clear();
-        g->setActiveCell(2, 3 - other);
+        g->setActiveCell(2, rowOf("LC2"));
         w->flowMenuCommand(3);
         QVERIFY(rec.isEmpty());
         QCOMPARE(stored(QStringLiteral("SELECT yx FROM a_kyywczlc WHERE code = 'LC2'")), QStringLiteral("0"));
-        QCOMPARE(g->MaxRows(), 2);
-        const int voided = g->GetText(1, 1) == u"LC2" ? 1 : 2;
-        QCOMPARE(g->cellForeColor(3, voided), QColor(Qt::red));
+        QCOMPARE(g->MaxRows(), 3);
+        QCOMPARE(g->cellForeColor(3, rowOf("LC2")), QColor(Qt::red));
         // Without a job number there is no menu at all.
         w->form()->txtYWLSH->clear();
         w->flowMenuCommand(3);
         QVERIFY(rec.isEmpty());
+    }
+
+    // A save the server refuses is rolled back whole, says why, and leaves
+    // every edit for the next save: nothing counts as saved that was not.
+    void failedSaveKeepsEveryEdit()
+    {
+        addJob(QStringLiteral("ME0801"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1) VALUES ('ME0801', 'M1', 0), "
+                                    "('ME0801', 'H1', 1)")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0801"));
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K1"));
+        w->form()->txtBGBM->setText(QStringLiteral("BG-NEW"));
+        w->form()->txtMAWB->setText(QStringLiteral("H1")); // the house bill's number: the unique key refuses
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("a_tdfyxx_job_bill")), qPrintable(rec.lastText()));
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0801'")), QStringLiteral("BG01"));
+        QVERIFY(w->hasUnsavedChanges());
+        rec.clear();
+        w->form()->txtMAWB->setText(QStringLiteral("M1"));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0801'")), QStringLiteral("BG-NEW"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_qtxx WHERE ywlsh = 'ME0801'")), QStringLiteral("M1"));
+    }
+
+    // 查询 opens only a job the opening list can show; another is as not found.
+    void openByNumber_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("opened");
+        QTest::addRow("same type") << "00210020" << "ME0001" << true;
+        QTest::addRow("air export in the sea window") << "00210020" << "AE0901" << false;
+        QTest::addRow("sea import in the sea-export window") << "00210020" << "MI0901" << false;
+        QTest::addRow("deleted job") << "00210020" << "ME0902" << false;
+        QTest::addRow("air export in its own window") << "00010020" << "AE0901" << true;
+        QTest::addRow("sea job in the air-export window") << "00010020" << "ME0001" << false;
+        QTest::addRow("fee list, sea import") << "00070005" << "MI0901" << true;
+        QTest::addRow("fee list, air export") << "00070005" << "AE0901" << false;
+    }
+    void openByNumber()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, number);
+        QFETCH(bool, opened);
+        if (!countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE0901'"))) {
+            addJob(QStringLiteral("AE0901"), QStringLiteral("空运出口"), QString(), QString(), QString());
+            addJob(QStringLiteral("AE0903"), QStringLiteral("空运出口"), QString(), QString(), QString());
+            addJob(QStringLiteral("MI0901"), QStringLiteral("海运进口"), QString(), QString(), QString());
+            addJob(QStringLiteral("ME0902"), QStringLiteral("海运出口"), QString(), QString(), QString());
+            QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'ME0902'")));
+        }
+        // Another job is shown first, so that a load is seen.
+        auto w = openJob(tag, tag == u"00010020" ? QStringLiteral("AE0903") : QStringLiteral("ME0002"));
+        test::MessageRecorder rec;
+        ModalAnswer answer([number](QDialog &d) {
+            auto *input = qobject_cast<QInputDialog *>(&d);
+            if (!input)
+                return 0;
+            input->setTextValue(number);
+            return int(QDialog::Accepted);
+        });
+        w->OpenJobByNumber();
+        QCOMPARE(answer.calls, 1);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w->jobNumber() == number, opened);
+    }
+
+    // An untouched job opened by number asks nothing: the number typed into
+    // the input is no edit of the job shown.
+    void untouchedQueryAsksNothing()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        QVERIFY(!w->hasUnsavedChanges());
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        const QString before = stored(QStringLiteral("SELECT xmin::text FROM a_wtjh2 WHERE ywlsh = 'ME0002'"));
+        ModalAnswer answer([](QDialog &d) {
+            auto *input = qobject_cast<QInputDialog *>(&d);
+            if (!input)
+                return 0;
+            input->setTextValue(QStringLiteral("ME0001"));
+            return int(QDialog::Accepted);
+        });
+        w->OpenJobByNumber();
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(w->jobNumber(), QStringLiteral("ME0001"));
+        QCOMPARE(stored(QStringLiteral("SELECT xmin::text FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), before);
+    }
+
+    // Every write command of the job window asks its right for the job, and
+    // a finished job is written by none.
+    void writeRights_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("allowed");
+        const QString open = QStringLiteral("新建");
+        const QString done = QStringLiteral("已结束");
+        const QString cancelled = QStringLiteral("已取消");
+        for (const char *command : {"save", "copy", "delete", "flowAdd", "flowEdit", "flowVoid", "houseBill", "invoice"}) {
+            const QString c = QString::fromLatin1(command);
+            QTest::addRow("%s: with the right", command) << "SEE" << c << open << true;
+            QTest::addRow("%s: no roles", command) << "NOBODY" << c << open << false;
+            QTest::addRow("%s: finished job", command) << "SEE" << c << done << (c == u"copy");
+            QTest::addRow("%s: cancelled job", command) << "SEE" << c << cancelled << (c == u"copy");
+        }
+        // ADDER adds jobs (a copy is a new job) and flow steps, and changes none.
+        QTest::addRow("save: add right only") << "ADDER" << "save" << open << false;
+        QTest::addRow("copy: add right only") << "ADDER" << "copy" << open << true;
+        QTest::addRow("delete: add right only") << "ADDER" << "delete" << open << false;
+        QTest::addRow("new job: add right only") << "ADDER" << "new" << open << true;
+        QTest::addRow("new job: no roles") << "NOBODY" << "new" << open << false;
+    }
+    void writeRights()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, command);
+        QFETCH(QString, state);
+        QFETCH(bool, allowed);
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_busid (code, cname) VALUES ('00080005', '空运进口') ON CONFLICT DO NOTHING")));
+        static int serial = 0;
+        const QString job = QStringLiteral("MR%1").arg(++serial, 3, 10, QLatin1Char('0'));
+        addJob(job, QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ? WHERE ywlsh = ?"), {state, job}));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wtdwmc = '甲贸易', ckh = ? WHERE ywlsh = ?"),
+                     {job + QStringLiteral("-R"), job}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, czry, yx, czryid) VALUES (?, ?, '00080005', ?, 1, ?)"),
+                     {job + QStringLiteral("-L"), job, core::Db().scalar(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {user}), user}));
+        login(user);
+        auto w = openJob(QStringLiteral("00210020"), command == u"new" ? QString() : job);
+        int stepWindows = 0;
+        const auto previousStep = jobWindowLinks().taskStep;
+        jobWindowLinks().taskStep = [&stepWindows](QWidget *, const QString &, const QString &, const QString &) {
+            ++stepWindows;
+            return false;
+        };
+        test::MessageRecorder rec;
+        const QString newNumber = job + QStringLiteral("C");
+        ModalAnswer draw(drawJobNumber(newNumber));
+        bool done = false;
+        if (command == u"save") {
+            w->form()->txtWTBH->setText(QStringLiteral("改-") + job);
+            w->SaveJob();
+            done = stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {job}) == QStringLiteral("改-") + job;
+        } else if (command == u"new") {
+            fillJob(w.get(), newNumber);
+            w->SaveJob();
+            done = countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {newNumber}) == 1;
+        } else if (command == u"copy") {
+            w->form()->txtMAWB->setText(QStringLiteral("MB-") + job);
+            w->SaveJobCopy();
+            done = countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {newNumber}) == 1;
+            if (!done) // a refused copy leaves the window as it was
+                QCOMPARE(w->jobNumber(), job);
+        } else if (command == u"delete") {
+            rec.queueAnswer(ui::Answer::Yes);
+            w->DeleteCurrentJob();
+            done = countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}) == 0;
+        } else if (command == u"flowAdd" || command == u"flowEdit") {
+            w->refillFlowGrid();
+            if (command == u"flowAdd")
+                w->flowMenuCommand(1);
+            else
+                w->editFlowStep(1);
+            done = stepWindows == 1;
+        } else if (command == u"flowVoid") {
+            w->refillFlowGrid();
+            w->form()->Grid1->setActiveCell(2, 1);
+            w->flowMenuCommand(3);
+            done = stored(QStringLiteral("SELECT yx FROM a_kyywczlc WHERE code = ?"), {job + QStringLiteral("-L")}) == u"0";
+        } else if (command == u"houseBill") {
+            w->form()->txtMAWB->setText(QStringLiteral("MB-") + job);
+            w->form()->Command4->click();
+            done = countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = ?"), {job}) == 1;
+        } else if (command == u"invoice") {
+            w->form()->Command1->click();
+            done = countRows(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {job + QStringLiteral("-R")}) == 1;
+        }
+        jobWindowLinks().taskStep = previousStep;
+        QCOMPARE(done, allowed);
+        if (!allowed) {
+            const QStringList refusals{core::kNoRightText, core::kJobClosedOrNoRightText,
+                                       QStringLiteral("业务 %1 已结束或已取消，不能删除!").arg(job)};
+            QVERIFY2(!rec.isEmpty() && refusals.contains(rec.texts().first()), qPrintable(rec.texts().join(u'|')));
+            QVERIFY(!rec.texts().contains(QStringLiteral("保存成功!")));
+        }
+    }
+
+    // A failed master-bill draw keeps the number typed so far.
+    void failedMasterBillDraw()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->form()->txtMAWB->setText(QStringLiteral("TYPED-1"));
+        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_autoiddetail RENAME TO inf_autoiddetail_x")));
+        test::MessageRecorder rec;
+        w->GetMasterBillNo();
+        QVERIFY(exec(QStringLiteral("ALTER TABLE inf_autoiddetail_x RENAME TO inf_autoiddetail")));
+        QVERIFY(!rec.isEmpty()); // the draw said why
+        QCOMPARE(w->form()->txtMAWB->text(), QStringLiteral("TYPED-1"));
+    }
+
+    // The flow tab adds and edits steps in the step window, in one flow.
+    void flowTabOpensStepWindow()
+    {
+        mainwindow::registerWorkflowOpeners();
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_busid (code, cname) VALUES ('00080005', '空运进口') ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, czry, yx, czryid) VALUES "
+                                    "('LC9', 'ME0001', '00080005', '全看员', 1, 'SEE')")));
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0001"));
+        test::MessageRecorder rec;
+        QStringList seen;
+        ModalAnswer answer([&seen](QDialog &d) {
+            if (auto *step = qobject_cast<workflow::FrmTaskGait *>(&d))
+                seen << (step->IsNew ? QStringLiteral("new ") : QStringLiteral("edit ")) + step->SBustID + QLatin1Char(' ')
+                            + step->DJCode;
+            return 0;
+        });
+        w->flowMenuCommand(1);
+        w->refillFlowGrid();
+        w->editFlowStep(1);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(seen, (QStringList{QStringLiteral("new 00080005 ME0001"), QStringLiteral("edit 00080005 ME0001")}));
     }
 
     // Delete: refused for a job with a live fee; a deleted job leaves the

@@ -76,6 +76,10 @@ private slots:
         QVERIFY(fee("F3", "AE2", 1, "CNY", "100", "50", "乙公司"));
         QVERIFY(fee("F4", "AE3", 1, "CNY", "100", "100", "丙公司"));
         QVERIFY(fee("F5", "AE4", 1, "USD", "100", "20", "ACME LTD"));
+        // A deleted fee counts for nothing: unaudited and unpaid, yet D3 stays clear.
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, balanceunitname, "
+                                             "expensecurrid, expensesum, apportionamount, bauditing, binorout, bdelflag) "
+                                             "VALUES ('F6', 'AE3', '丙公司', 'CNY', 80, 0, 0, 0, 1)")));
     }
 
     void defaultFilterListsAirJobsSailingToday()

@@ -1,3 +1,4 @@
+#include "client/core/Rights.h"
 #include "client/jobsatellites/FrmImage.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/spread/SpreadGrid.h"
@@ -96,6 +97,25 @@ private slots:
         QVERIFY(view.ShowStoredImage());
         QCOMPARE(view.txtPath->text(), path);
         QVERIFY(readFile(view.txtPath1->text()) == bytes);
+    }
+
+    // Scans are the job's documents: a finished job keeps them as they are.
+    void finishedJobKeepsItsScan()
+    {
+        QVERIFY(test::satJob(QStringLiteral("AE8"), QStringLiteral("空运出口"), QStringLiteral("已结束")));
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO bus_gzhwj (wjcode, cslj, wjmc) VALUES ('WJ8', 'old', '\\x0102')")));
+        const QString path = writeFile(QStringLiteral("scan-8.bin"), bytesOf(100, 8));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        jobsatellites::FrmImage1 w;
+        w.SCode = QStringLiteral("WJ8");
+        w.SJobCode = QStringLiteral("AE8");
+        w.ChooseFile(path);
+        QVERIFY(!w.SaveImage());
+        QVERIFY(!w.ClearImage());
+        QCOMPARE(rec.texts(), (QStringList{core::kJobClosedOrNoRightText, core::kJobClosedOrNoRightText}));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT cslj FROM bus_gzhwj WHERE wjcode = 'WJ8'")).toString(),
+                 QStringLiteral("old"));
     }
 
     void viewThenSaveKeepsImage()

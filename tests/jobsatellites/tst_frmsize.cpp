@@ -1,3 +1,4 @@
+#include "client/core/Rights.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "client/jobsatellites/frmSize.h"
 #include "platform/spread/SpreadGrid.h"
@@ -105,6 +106,30 @@ private slots:
         QCOMPARE(storedLines(QStringLiteral("AE1")), QStringLiteral("100x50x40x0.2x2x10.5;120x100x150x1.8x1x80"));
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM tb_sea_ywlsh_container_info")).toInt(), 0);
         QCOMPARE(w.Grid2->MaxRows(), 2); // reread: the empty row is gone
+    }
+
+    // Lines are a change of the job: refused on a finished job and for a
+    // job not saved yet.
+    void linesNeedAnOpenSavedJob_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("finished") << "AE9";
+        QTest::newRow("not saved") << "AE404";
+    }
+    void linesNeedAnOpenSavedJob()
+    {
+        QFETCH(QString, job);
+        if (!test::satValue(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE9'")).toInt())
+            QVERIFY(test::satJob(QStringLiteral("AE9"), QStringLiteral("空运出口"), QStringLiteral("已结束")));
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = job;
+        w.CboYWLX = QStringLiteral("空运");
+        w.LoadForm();
+        putLine(w, 1, {"100", "50", "40", "", "2", "10"});
+        QVERIFY(!w.SaveSizes());
+        QCOMPARE(rec.texts(), QStringList{core::kJobClosedOrNoRightText});
+        QCOMPARE(storedLines(job), QString());
     }
 
     void refusedLineKeepsOldLines()

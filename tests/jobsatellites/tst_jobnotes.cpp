@@ -29,13 +29,13 @@ private slots:
         QVERIFY(test::satSignIn());
         QVERIFY(test::satJob(QStringLiteral("AE1"), QStringLiteral("空运出口")));
         QVERIFY(test::satExec(QStringLiteral(
-            "INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, operterdate, yx) VALUES "
-            "('N1', 'AE1', 'ZH', '综合说明', '系统管理员', '2026-11-05 10:00', 1), "
-            "('N2', 'AE1', 'KF', '客服说明', '操作员甲', '2026-11-05 09:00', 1), "
-            "('N3', 'AE1', 'TDDYLY', '打印原因', '系统管理员', '2026-11-05 08:00', 1), "
-            "('N4', 'AE1', 'XX', '其他', '系统管理员', '2026-11-04 08:00', 1), "
-            "('N5', 'AE1', 'JS', '已作废', '系统管理员', '2026-11-03 08:00', 0), "
-            "('N6', 'AE2', 'ZH', '别的工作号', '系统管理员', '2026-11-03 08:00', 1)")));
+            "INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, operterdate, yx, operterid) VALUES "
+            "('N1', 'AE1', 'ZH', '综合说明', '系统管理员', '2026-11-05 10:00', 1, 'ADMIN'), "
+            "('N2', 'AE1', 'KF', '客服说明', '操作员甲', '2026-11-05 09:00', 1, 'OPER'), "
+            "('N3', 'AE1', 'TDDYLY', '打印原因', '系统管理员', '2026-11-05 08:00', 1, 'ADMIN'), "
+            "('N4', 'AE1', 'XX', '其他', '系统管理员', '2026-11-04 08:00', 1, 'ADMIN2'), "
+            "('N5', 'AE1', 'JS', '已作废', '系统管理员', '2026-11-03 08:00', 0, 'ADMIN'), "
+            "('N6', 'AE2', 'ZH', '别的工作号', '系统管理员', '2026-11-03 08:00', 1, 'ADMIN')")));
     }
 
     void listing()
@@ -64,6 +64,12 @@ private slots:
         w.fpSpread1->setActiveCell(3, rowOf(w, "N2"));
         QVERIFY(!w.VoidNote());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("当前工作号说明非用户自己录入！因此不能作废！")});
+        rec.clear();
+        // Another user of the same name entered N4: the name alone is no owner.
+        w.fpSpread1->setActiveCell(3, rowOf(w, "N4"));
+        QVERIFY(!w.VoidNote());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("当前工作号说明非用户自己录入！因此不能作废！")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT yx FROM bus_gzhsm WHERE code = 'N4'")).toInt(), 1);
         rec.clear();
         w.fpSpread1->setActiveCell(3, rowOf(w, "N1"));
         rec.queueAnswer(ui::Answer::No);
@@ -111,6 +117,9 @@ private slots:
         QVERIFY(entry.Confirm());
         QVERIFY(entry.Confirm()); // the text stays: a second note
         QCOMPARE(notes.fpSpread1->MaxRows(), 2);
+        QCOMPARE(test::satValue(QStringLiteral("SELECT string_agg(DISTINCT operterid, ',') FROM bus_gzhsm "
+                                               "WHERE jobcode = 'AE3'")).toString(),
+                 QStringLiteral("ADMIN")); // whose notes they are, by ID
         QCOMPARE(notes.fpSpread1->GetText(2, 1), QStringLiteral("提单"));
         QCOMPARE(notes.fpSpread1->GetText(3, 1), QStringLiteral("CALL O'NEIL"));
         QCOMPARE(notes.fpSpread1->GetText(4, 1), QStringLiteral("系统管理员"));
