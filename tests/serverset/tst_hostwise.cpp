@@ -177,7 +177,7 @@ private slots:
         box(w, "TxtUser")->setText(user);
         w.cmdTest_Click();
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblTestDesc"))->text(), result);
-        if (result == QLatin1String("连接失败！")) {
+        if (result == QStringLiteral("连接失败！")) {
             QCOMPARE(messages.count(), 1);
             QCOMPARE(messages.last().icon, ui::Icon::Critical);
             QCOMPARE(messages.last().title, QStringLiteral("系统提示"));

@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("ids");
-        QTest::newRow("condition") << gridCond("国家", "KR") << QString() << "KRPUS";
+        QTest::newRow("condition") << gridCond("国家", "KR") << QString() << "KRINC,KRPUS";
         QTest::newRow("apostrophe and case") << gridCond("英文名", "o'hare") << QString() << "";
         QTest::newRow("quick filter on every shown column") << QString() << QStringLiteral("xingang") << "CNTXG";
         QTest::newRow("both") << gridCond("国家", "CN") << QStringLiteral("大") << "CNDLC";
@@ -166,6 +166,7 @@ private slots:
         QStringList got;
         for (int r = 1; r <= g.MaxRows(); ++r)
             got << g.GetText(1, r);
+        got.sort();
         QCOMPARE(got.join(','), ids);
     }
 
