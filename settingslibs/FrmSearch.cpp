@@ -64,6 +64,7 @@ frmSearch::frmSearch(QWidget *parent) : QDialog(parent)
     m_edtReturnField = new controls::zvEdit(m_pic0);
     m_edtReturnField->setObjectName(QStringLiteral("edtReturnField"));
     m_edtReturnField->setEditStyle(controls::zvEdit::zvList);
+    g0->setColumnStretch(1, 1);
     g0->addWidget(lblSearchCond, 0, 0);
     g0->addWidget(m_edtSearchCond, 0, 1);
     g0->addWidget(lblReturnField, 1, 0);
@@ -82,7 +83,7 @@ frmSearch::frmSearch(QWidget *parent) : QDialog(parent)
     m_sxbSearch = searchToolButton(pic1, "sxbSearch", QStringLiteral("查询选项"), QStyle::SP_FileDialogContentsView);
     m_sxbSearch->setText(QStringLiteral("查找..."));
     m_sxbSearch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sxbSearch->setFixedSize(72, 22);
+    m_sxbSearch->setFixedSize(84, 22);
     m_sxbSearchAttr = searchToolButton(pic1, "sxbSearchAttr", QStringLiteral("查询选项"), QStyle::SP_FileDialogDetailedView);
     m_sxbUnDo = searchToolButton(pic1, "sxbUnDo", QStringLiteral("上一次结果"), QStyle::SP_ArrowBack);
     m_sxbReDo = searchToolButton(pic1, "sxbReDo", QStringLiteral("下一次结果"), QStyle::SP_ArrowForward);
@@ -110,7 +111,7 @@ frmSearch::frmSearch(QWidget *parent) : QDialog(parent)
     top->addWidget(m_pic0);
     top->addWidget(pic1);
     top->setStretchFactor(0, 1);
-    top->setSizes({441, 168});
+    top->setSizes({420, 194});
     top->setFixedHeight(58);
 
     m_grid = new spread::SpreadGrid(sss);

@@ -90,7 +90,7 @@ bool frmUserSetting::fnListReload()
     m_grid->setColLocked(ColKept, true);
     m_grid->setColLocked(ColField, true);
     m_grid->setColWidth(ColShown, 8);
-    m_grid->setColWidth(ColKept, 10);
+    m_grid->setColWidth(ColKept, 11);
     m_grid->setColWidth(ColField, 18);
     m_grid->setColWidth(ColPlace, 8);
     m_grid->setColWidth(ColWidth, 8);

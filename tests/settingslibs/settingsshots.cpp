@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("Server-Link"));
     QString why;
-    localstore::ServerLinkFile(link).write({QStringLiteral("vantorra_user"), QStringLiteral("secret"),
+    localstore::ServerLinkFile(link).write({conn.params().login, conn.params().password,
                                             conn.params().server, conn.params().database},
                                            &why);
     serverset::FrmServerInfo hostwise(link);
