@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 vt_install_deps
-vt_build vantorra vantorra-setup
+vt_build vantorra vantorra-setup stampel hostwise
 
 if [ "$(id -u)" -eq 0 ]; then
   # The server cannot run as root and cannot enter root's home folder.

@@ -85,6 +85,53 @@ bool ServerLinkFile::write(const ServerLink &link, QString *error)
     return db.commit();
 }
 
+bool ServerLinkFile::writeLogin(const QString &login, const std::optional<QString> &password, int *rowsStored,
+                                QString *error)
+{
+    *rowsStored = 0;
+    if (!QFileInfo::exists(m_path)) {
+        if (error)
+            *error = QStringLiteral("服务器连接文件不存在：%1").arg(QDir::toNativeSeparators(m_path));
+        return false;
+    }
+    LocalFile file(m_path);
+    if (!file.open(false, error))
+        return false;
+    QSqlDatabase db = file.database();
+    QSqlQuery q(db);
+    db.transaction();
+    if (password)
+        q.prepare(QStringLiteral("UPDATE Sys_DataBaseLink SET UserID = ?, Pwd = ?"));
+    else
+        q.prepare(QStringLiteral("UPDATE Sys_DataBaseLink SET UserID = ?"));
+    q.addBindValue(login);
+    if (password)
+        q.addBindValue(*password);
+    if (!q.exec()) {
+        db.rollback();
+        return serverLinkFail(q, error);
+    }
+    int stored = q.numRowsAffected();
+    if (stored <= 0) {
+        // An empty table gets the row the program reads.
+        q.prepare(QStringLiteral("INSERT INTO Sys_DataBaseLink (UserID, Pwd) VALUES (?, ?)"));
+        q.addBindValue(login);
+        q.addBindValue(password.value_or(QString()));
+        if (!q.exec()) {
+            db.rollback();
+            return serverLinkFail(q, error);
+        }
+        stored = q.numRowsAffected();
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    *rowsStored = stored;
+    return true;
+}
+
 bool readDatabaseLinkPath(const QString &templatePathFile, QString *path, QString *error)
 {
     path->clear();

@@ -29,6 +29,10 @@ public:
     std::optional<ServerLink> read(QString *error) const;
     // Replaces the rows by one.
     bool write(const ServerLink &link, QString *error);
+    // Sets the login of every row of an existing file, keeping its server
+    // and database (and its password when password is nullopt); adds one
+    // row when the table has none. rowsStored gets how many rows hold it.
+    bool writeLogin(const QString &login, const std::optional<QString> &password, int *rowsStored, QString *error);
 
 private:
     QString m_path;

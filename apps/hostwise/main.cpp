@@ -1,0 +1,16 @@
+// The server settings program: one window that edits and tests the login of
+// the print program's server-link file.
+#include "serverset/FrmServerInfo.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // The same data folder as the print program, whose file it edits.
+    QApplication::setApplicationName(QStringLiteral("vantorra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Hostwise"));
+    vt::serverset::FrmServerInfo w;
+    w.show();
+    return app.exec();
+}

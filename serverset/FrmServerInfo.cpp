@@ -1,0 +1,190 @@
+#include "serverset/FrmServerInfo.h"
+
+#include "platform/db/Connection.h"
+#include "platform/localstore/ServerLinkFile.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vt::serverset {
+
+namespace {
+
+// The hourglass for the whole program while the server answers.
+class ServerInfoBusyCursor {
+public:
+    ServerInfoBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ServerInfoBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void serverInfoError(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
+}
+
+} // namespace
+
+FrmServerInfo::FrmServerInfo(const QString &linkFile, QWidget *parent)
+    : QWidget(parent), m_linkFile(linkFile.isEmpty() ? localstore::ServerLinkFile::defaultPath() : linkFile)
+{
+    setObjectName(QStringLiteral("FrmServerInfo"));
+    setWindowTitle(QStringLiteral("数据库服务器"));
+    QFont songti(QStringLiteral("SimSun"));
+    songti.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"),
+                        QStringLiteral("Noto Sans CJK SC")});
+    songti.setPointSizeF(10.5);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 10);
+    m_frame = new QGroupBox(QStringLiteral("数据库连接配置"), this);
+    m_frame->setObjectName(QStringLiteral("Frame3"));
+    m_frame->setFont(songti);
+    m_frame->setStyleSheet(QStringLiteral("QGroupBox#Frame3 { color: blue; }"));
+    outer->addWidget(m_frame);
+    auto *grid = new QGridLayout(m_frame);
+    grid->setContentsMargins(14, 14, 14, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+
+    auto *label4 = new QLabel(QStringLiteral("用户名"), m_frame);
+    label4->setObjectName(QStringLiteral("Label4"));
+    m_txtUser = new QLineEdit(m_frame);
+    m_txtUser->setObjectName(QStringLiteral("TxtUser"));
+    QPalette menu = m_txtUser->palette();
+    menu.setColor(QPalette::Base, QApplication::palette(m_txtUser).color(QPalette::Window));
+    m_txtUser->setPalette(menu);
+    auto *label5 = new QLabel(QStringLiteral("密码"), m_frame);
+    label5->setObjectName(QStringLiteral("Label5"));
+    m_txtPwd = new QLineEdit(m_frame);
+    m_txtPwd->setObjectName(QStringLiteral("TxtPwd"));
+    m_txtPwd->setEchoMode(QLineEdit::Password);
+    grid->addWidget(label4, 0, 0);
+    grid->addWidget(m_txtUser, 0, 1);
+    grid->addWidget(label5, 1, 0);
+    grid->addWidget(m_txtPwd, 1, 1);
+
+    m_lblTestDesc = new QLabel(m_frame);
+    m_lblTestDesc->setObjectName(QStringLiteral("lblTestDesc"));
+    m_lblTestDesc->setStyleSheet(QStringLiteral("color: blue; background: transparent;"));
+    grid->addWidget(m_lblTestDesc, 2, 0, 1, 2);
+
+    auto *buttons = new QHBoxLayout;
+    m_cmdTest = new QPushButton(QStringLiteral("连接测试(&T)"), m_frame);
+    m_cmdTest->setObjectName(QStringLiteral("cmdTest"));
+    m_cmdOk = new QPushButton(QStringLiteral("确定(&O)"), m_frame);
+    m_cmdOk->setObjectName(QStringLiteral("CmdOk"));
+    m_cmdExit = new QPushButton(QStringLiteral("退出(&X)"), m_frame);
+    m_cmdExit->setObjectName(QStringLiteral("CmdExit"));
+    buttons->addWidget(m_cmdTest);
+    buttons->addStretch();
+    buttons->addWidget(m_cmdOk);
+    buttons->addWidget(m_cmdExit);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    for (QWidget *w : std::initializer_list<QWidget *>{label4, label5, m_txtUser, m_txtPwd, m_cmdTest, m_cmdOk, m_cmdExit})
+        w->setFont(songti);
+
+    connect(m_cmdOk, &QPushButton::clicked, this, &FrmServerInfo::CmdOk_Click);
+    connect(m_cmdTest, &QPushButton::clicked, this, &FrmServerInfo::cmdTest_Click);
+    connect(m_cmdExit, &QPushButton::clicked, this, &FrmServerInfo::CmdExit_Click);
+    resize(380, 200);
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    Form_Load();
+}
+
+void FrmServerInfo::Form_Load()
+{
+    m_txtUser->clear();
+    m_txtPwd->clear();
+    m_txtPwd->setPlaceholderText(QString());
+    m_hasStoredPassword = false;
+    QString why;
+    const auto link = localstore::ServerLinkFile(m_linkFile).read(&why);
+    if (!link) {
+        serverInfoError(why);
+        return;
+    }
+    m_txtUser->setText(link->login);
+    m_hasStoredPassword = !link->password.isEmpty();
+    if (m_hasStoredPassword)
+        m_txtPwd->setPlaceholderText(QStringLiteral("（已保存，不显示；留空则保持不变）"));
+}
+
+QString FrmServerInfo::userValue() const
+{
+    return m_txtUser->text().trimmed();
+}
+
+std::optional<QString> FrmServerInfo::passwordValue() const
+{
+    const QString typed = m_txtPwd->text().trimmed();
+    if (typed.isEmpty() && m_hasStoredPassword)
+        return std::nullopt;
+    return typed;
+}
+
+void FrmServerInfo::CmdOk_Click()
+{
+    const auto password = passwordValue();
+    int stored = 0;
+    QString why;
+    if (!localstore::ServerLinkFile(m_linkFile).writeLogin(userValue(), password, &stored, &why)) {
+        serverInfoError(why);
+        return;
+    }
+    if (stored <= 0) {
+        serverInfoError(QStringLiteral("登录信息没有保存到服务器连接文件。"));
+        return;
+    }
+    if (password)
+        m_hasStoredPassword = !password->isEmpty();
+    ui::showMessage(QStringLiteral("设置成功！"), ui::Icon::Information, QStringLiteral("提示信息"));
+}
+
+void FrmServerInfo::cmdTest_Click()
+{
+    std::optional<ServerInfoBusyCursor> busy(std::in_place);
+    m_lblTestDesc->setText(QStringLiteral("正在连接服务器..."));
+    m_lblTestDesc->repaint();
+    // The test signs in with exactly what 确定 would store, on the server
+    // and database the file names.
+    QString why;
+    bool ok = false;
+    const auto link = localstore::ServerLinkFile(m_linkFile).read(&why);
+    if (link && (link->server.isEmpty() || link->database.isEmpty()))
+        why = QStringLiteral("服务器连接文件没有指明服务器和数据库。");
+    else if (link) {
+        db::ConnectionParams p;
+        p.server = link->server;
+        p.database = link->database;
+        p.login = userValue();
+        p.password = passwordValue().value_or(link->password);
+        db::Connection c(QStringLiteral("hostwise_test"));
+        ok = c.open(p);
+        if (!ok)
+            why = c.lastError().message.isEmpty() ? QStringLiteral("无法连接数据库") : c.lastError().message;
+        c.close();
+    }
+    if (ok) {
+        m_lblTestDesc->setText(QStringLiteral("连接成功！"));
+        return;
+    }
+    busy.reset();
+    m_lblTestDesc->setText(QStringLiteral("连接失败！"));
+    serverInfoError(why);
+}
+
+void FrmServerInfo::CmdExit_Click()
+{
+    close();
+}
+
+} // namespace vt::serverset

@@ -1,0 +1,45 @@
+#pragma once
+// "数据库服务器": shows, saves and tests the database login of the print
+// program's server-link file. The stored password is never shown back: an
+// empty password box keeps it.
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vt::serverset {
+
+class FrmServerInfo : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmServerInfo(const QString &linkFile = QString(), QWidget *parent = nullptr);
+
+    void Form_Load();
+    void CmdOk_Click();
+    void cmdTest_Click();
+    void CmdExit_Click();
+
+    const QString &linkFile() const { return m_linkFile; }
+
+private:
+    QString userValue() const;
+    // The typed password, trimmed; nullopt when the box is left empty over a
+    // stored password, which then stays.
+    std::optional<QString> passwordValue() const;
+
+    QString m_linkFile;
+    bool m_hasStoredPassword = false;
+    QGroupBox *m_frame = nullptr;
+    QLineEdit *m_txtUser = nullptr;
+    QLineEdit *m_txtPwd = nullptr;
+    QPushButton *m_cmdOk = nullptr;
+    QPushButton *m_cmdExit = nullptr;
+    QPushButton *m_cmdTest = nullptr;
+    QLabel *m_lblTestDesc = nullptr;
+};
+
+} // namespace vt::serverset
