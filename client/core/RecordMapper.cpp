@@ -65,8 +65,8 @@ QString mapperDecimalText(const QString &typed, int decimals)
     return d->round(decimals, RoundingMode::HalfAwayFromZero).toString(decimals);
 }
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kMapperDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kMapperDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
 
@@ -105,7 +105,7 @@ QString RecordMapper::controlValue(const QWidget *w, MapKind kind, int decimals)
         return mapperRawText(w);
     case MapKind::Date:
     case MapKind::DateTime: {
-        const QString format = kind == MapKind::Date ? kDateFormat : kDateTimeFormat;
+        const QString format = kind == MapKind::Date ? kMapperDateFormat : kMapperDateTimeFormat;
         if (auto *d = qobject_cast<const QDateTimeEdit *>(w)) {
             if (d->date() == clsDTCtl::emptyMarker())
                 return {};
@@ -161,7 +161,7 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
                 d->setDate(clsDTCtl::emptyMarker());
             return;
         }
-        const QString format = kind == MapKind::Date ? kDateFormat : kDateTimeFormat;
+        const QString format = kind == MapKind::Date ? kMapperDateFormat : kMapperDateTimeFormat;
         mapperSetRawText(w, parsed ? parsed->toString(format) : value);
         return;
     }

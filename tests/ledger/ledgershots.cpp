@@ -1,8 +1,9 @@
 // Pictures of the chart of accounts and of a voucher with ten lines over the
 // demo database, for a person to look at; not a test CTest runs:
-//   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo \
+//   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/ledgershots
 #include "client/core/LoginState.h"
+#include "client/ledger/frmKM.h"
 #include "client/ledger/frmKMLB.h"
 #include "client/ledger/frmPZ.h"
 #include "platform/spread/SpreadGrid.h"
@@ -23,6 +24,13 @@ int main(int argc, char **argv)
     chart.resize(1100, 620);
     chart.tvw()->expandAll();
     test::saveWindowShot(chart, QStringLiteral("frmkmlb.png"));
+
+    ledger::F_KM account;
+    bool found = false;
+    account.Load(QStringLiteral("1120001001"), found);
+    ledger::frmKM dialog;
+    dialog.setAccount(account);
+    test::saveWindowShot(dialog, QStringLiteral("frmkm.png"));
 
     // The demo voucher with ten lines.
     const QString number = core::Db()
