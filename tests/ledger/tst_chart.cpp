@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(root->text(0), QStringLiteral("科目"));
         QTreeWidgetItem *assets = nullptr;
         for (int i = 0; i < root->childCount(); ++i)
-            if (root->child(i)->text(0) == QLatin1String("资产类"))
+            if (root->child(i)->text(0) == QStringLiteral("资产类"))
                 assets = root->child(i);
         QVERIFY(assets);
         QStringList nodes;
