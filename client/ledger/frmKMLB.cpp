@@ -204,6 +204,10 @@ bool frmKMLB::Data_Load()
     m_dg->setMaxCols(0);
     grid::ListLoader loader(def);
     const bool ok = loader.load(m_dg, request);
+    if (ok && m_dg->MaxCols() >= 2) {
+        m_dg->setColWidth(1, 16);
+        m_dg->setColWidth(2, 28);
+    }
     showCount(ok ? loader.rowsLoaded() : 0);
     return ok;
 }

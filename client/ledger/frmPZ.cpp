@@ -182,10 +182,12 @@ void frmPZ::setupGrid()
     sp->setColAlignment(ColJFJE, spread::HAlign::Right);
     sp->setColAlignment(ColDFJE, spread::HAlign::Right);
     sp->SetText(0, 0, QStringLiteral("序号"));
+    // Wider than the original's character widths: the grid's font is wider.
     sp->setColWidth(ColZY, 40);
-    sp->setColWidth(ColKMMC, 26);
-    sp->setColWidth(ColJFJE, 16);
-    sp->setColWidth(ColDFJE, 16);
+    sp->setColWidth(ColKMDM, 17);
+    sp->setColWidth(ColKMMC, 30);
+    sp->setColWidth(ColJFJE, 20);
+    sp->setColWidth(ColDFJE, 20);
 }
 
 QString frmPZ::cell(int col, int row) const { return ui->Sp->GetText(col, row); }
@@ -352,8 +354,8 @@ void frmPZ::runLookup(int col, int row, const QString &text)
         hideLookup();
         return;
     }
-    list->setColWidth(1, 12);
-    list->setColWidth(2, 28);
+    list->setColWidth(1, 17);
+    list->setColWidth(2, 30);
     // Just below the served cell, inside the window.
     spread::SpreadGrid *sp = ui->Sp;
     const QRect r = sp->visualRect(sp->model()->index(row - 1, col - 1));
