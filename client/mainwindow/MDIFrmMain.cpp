@@ -13,6 +13,7 @@
 #include "client/mainwindow/ModuleCodes.h"
 #include "client/mainwindow/SystemOpeners.h"
 #include "client/mainwindow/ListSettingsOpeners.h"
+#include "client/mainwindow/LedgerOpeners.h"
 #include "client/listsettings/ListSettingsData.h"
 
 #include "client/basedata/FrmSearch.h"
@@ -171,6 +172,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerJobOpeners();
     registerSystemOpeners();
     registerListSettingsOpeners();
+    registerLedgerOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

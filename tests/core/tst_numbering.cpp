@@ -241,10 +241,11 @@ private slots:
     {
         test::MessageRecorder rec;
         const QString business = QStringLiteral("海运出口");
-        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202612")), QStringLiteral("0001"));
-        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202612")), QStringLiteral("0002"));
-        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202611")), QStringLiteral("0001"));
-        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202612")), QStringLiteral("0003"));
+        // The period leads the number, so numbers of different periods differ.
+        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202612")), QStringLiteral("2026120001"));
+        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202612")), QStringLiteral("2026120002"));
+        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202611")), QStringLiteral("2026110001"));
+        QCOMPARE(core::GetVoucherNo(QStringLiteral("PZH"), business, QStringLiteral("202612")), QStringLiteral("2026120003"));
         QVERIFY(rec.isEmpty());
         QCOMPARE(core::GetVoucherNo(QStringLiteral("NOSUCH"), business, QStringLiteral("202612")), QString());
         QCOMPARE(rec.count(), 1);

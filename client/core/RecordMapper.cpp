@@ -1,0 +1,274 @@
+#include "client/core/RecordMapper.h"
+
+#include "client/core/CheckData.h"
+#include "client/core/DataErrorView.h"
+#include "client/core/DatePicker.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/core/Record.h"
+#include "platform/decimal/Decimal.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace vt::core {
+
+namespace {
+
+QString mapperRawText(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return p->toPlainText();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->toPlainText();
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    return {};
+}
+
+void mapperSetRawText(QWidget *w, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+        p->setPlainText(text);
+    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+        t->setPlainText(text);
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        l->setText(text);
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->isEditable())
+            c->setEditText(text);
+    }
+}
+
+// A number as typed, without group separators; the text itself when it is
+// no number, so that the column's check refuses it with its message.
+QString mapperDecimalText(const QString &typed, int decimals)
+{
+    QString t = typed.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return {};
+    const auto d = Decimal::parse(t);
+    if (!d)
+        return typed.trimmed();
+    return d->round(decimals, RoundingMode::HalfAwayFromZero).toString(decimals);
+}
+
+const QString kMapperDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kMapperDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+} // namespace
+
+RecordMapper::RecordMapper(QObject *parent) : QObject(parent) {}
+
+void RecordMapper::addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, int decimals)
+{
+    Q_ASSERT(control && record);
+    const int index = record->table().indexOf(column);
+    Q_ASSERT_X(index >= 0, "RecordMapper::addMapping", "the record has no such column");
+    if (!control || !record || index < 0)
+        return;
+    m_maps.push_back({control, record, index, kind, decimals, controlValue(control, kind, decimals)});
+}
+
+QString RecordMapper::controlValue(const QWidget *w, MapKind kind, int decimals)
+{
+    switch (kind) {
+    case MapKind::Text:
+        return mapperRawText(w);
+    case MapKind::Code:
+        return mapperRawText(w).trimmed();
+    case MapKind::Decimal:
+        return mapperDecimalText(mapperRawText(w), decimals);
+    case MapKind::Check:
+        if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        return {};
+    case MapKind::Combo:
+        if (auto *c = qobject_cast<const QComboBox *>(w)) {
+            const QVariant data = c->currentIndex() >= 0 ? c->itemData(c->currentIndex()) : QVariant();
+            if (data.isValid() && !c->isEditable())
+                return data.toString();
+            return c->currentText();
+        }
+        return mapperRawText(w);
+    case MapKind::Date:
+    case MapKind::DateTime: {
+        const QString format = kind == MapKind::Date ? kMapperDateFormat : kMapperDateTimeFormat;
+        if (auto *d = qobject_cast<const QDateTimeEdit *>(w)) {
+            if (d->date() == clsDTCtl::emptyMarker())
+                return {};
+            return kind == MapKind::Date ? d->date().toString(format) : d->dateTime().toString(format);
+        }
+        const QString typed = mapperRawText(w).trimmed();
+        if (typed.isEmpty())
+            return {};
+        const auto parsed = ParseDateText(typed);
+        return parsed ? parsed->toString(format) : typed;
+    }
+    }
+    return {};
+}
+
+void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &value, int decimals)
+{
+    switch (kind) {
+    case MapKind::Text:
+        mapperSetRawText(w, value);
+        return;
+    case MapKind::Code:
+        mapperSetRawText(w, value.trimmed());
+        return;
+    case MapKind::Decimal:
+        mapperSetRawText(w, mapperDecimalText(value, decimals));
+        return;
+    case MapKind::Check:
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            b->setChecked(value.trimmed() == QLatin1String("1")
+                          || value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        return;
+    case MapKind::Combo:
+        if (auto *c = qobject_cast<QComboBox *>(w)) {
+            int i = c->findData(value);
+            if (i < 0)
+                i = c->findText(value);
+            if (i >= 0)
+                c->setCurrentIndex(i);
+            else if (c->isEditable())
+                c->setEditText(value);
+            return;
+        }
+        mapperSetRawText(w, value);
+        return;
+    case MapKind::Date:
+    case MapKind::DateTime: {
+        const auto parsed = value.trimmed().isEmpty() ? std::nullopt : ParseDateText(value.trimmed());
+        if (auto *d = qobject_cast<QDateTimeEdit *>(w)) {
+            if (parsed)
+                d->setDateTime(*parsed);
+            else
+                d->setDate(clsDTCtl::emptyMarker());
+            return;
+        }
+        const QString format = kind == MapKind::Date ? kMapperDateFormat : kMapperDateTimeFormat;
+        mapperSetRawText(w, parsed ? parsed->toString(format) : value);
+        return;
+    }
+    }
+}
+
+void RecordMapper::fillControls()
+{
+    for (Mapping &m : m_maps) {
+        setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
+        m.clean = controlValue(m.control, m.kind, m.decimals);
+    }
+    m_errorControl = nullptr;
+}
+
+void RecordMapper::fillColumns(const Record *record, const QStringList &columns)
+{
+    for (Mapping &m : m_maps) {
+        if (m.record != record)
+            continue;
+        const QString name = m.record->table().columns[size_t(m.column)].name;
+        if (!columns.contains(name, Qt::CaseInsensitive))
+            continue;
+        setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
+        m.clean = controlValue(m.control, m.kind, m.decimals);
+    }
+}
+
+bool RecordMapper::writeBack(bool writeAll)
+{
+    m_errorControl = nullptr;
+    for (Mapping &m : m_maps) {
+        const QString v = controlValue(m.control, m.kind, m.decimals);
+        if (!writeAll && v == m.clean)
+            continue;
+        // A column the record holds apart from this window (read-only boxes)
+        // is written only when it really changed.
+        if (writeAll && v == m.record->value(m.column))
+            continue;
+        if (!m.record->setValue(m.column, v)) {
+            m_errorControl = m.control;
+            MarkInvalidControl(m.control);
+            return false;
+        }
+        // The stored form (a trimmed code, a rounded number) goes back.
+        if (m.kind == MapKind::Code || m.kind == MapKind::Decimal)
+            setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
+    }
+    return true;
+}
+
+void RecordMapper::markClean()
+{
+    for (Mapping &m : m_maps)
+        m.clean = controlValue(m.control, m.kind, m.decimals);
+}
+
+bool RecordMapper::isDirty() const
+{
+    for (const Mapping &m : m_maps)
+        if (controlValue(m.control, m.kind, m.decimals) != m.clean)
+            return true;
+    return false;
+}
+
+bool RecordMapper::isDirty(const QWidget *control) const
+{
+    for (const Mapping &m : m_maps)
+        if (m.control == control && controlValue(m.control, m.kind, m.decimals) != m.clean)
+            return true;
+    return false;
+}
+
+QList<QWidget *> RecordMapper::dirtyControls() const
+{
+    QList<QWidget *> list;
+    for (const Mapping &m : m_maps)
+        if (controlValue(m.control, m.kind, m.decimals) != m.clean)
+            list << m.control;
+    return list;
+}
+
+QWidget *RecordMapper::controlOf(const Record *record, const QString &column) const
+{
+    if (!record)
+        return nullptr;
+    const int index = record->table().indexOf(column);
+    for (const Mapping &m : m_maps)
+        if (m.record == record && m.column == index)
+            return m.control;
+    return nullptr;
+}
+
+bool RecordMapper::markError(const Record *record, const QString &column)
+{
+    QWidget *w = controlOf(record, column);
+    if (!w)
+        return false;
+    m_errorControl = w;
+    MarkInvalidControl(w);
+    return true;
+}
+
+void RecordMapper::showErrorsOf(Record &record)
+{
+    const Record *rec = &record;
+    ShowDataErrors(record, [this, rec](const QString &column) { return controlOf(rec, column); });
+}
+
+} // namespace vt::core

@@ -1,0 +1,84 @@
+#pragma once
+// Binds a window's controls to record columns: the window declares once,
+// per control, the record and column it shows and how (its kind); the
+// mapper fills the controls from the records, writes edited values back
+// through the records' column writes, knows which controls the user changed
+// and names the control of a refused value.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QWidget;
+
+namespace vt::core {
+
+class Record;
+
+enum class MapKind {
+    Text,     // as typed: line edits, text boxes, labels
+    Code,     // trimmed: codes and keys
+    Date,     // yyyy-MM-dd: date pickers or line edits
+    DateTime, // yyyy-MM-dd HH:mm:ss
+    Decimal,  // an exact number shown with a fixed number of decimals
+    Check,    // check boxes: "1" / "0"
+    Combo,    // combo boxes: the item's data when items carry data, else the text
+};
+
+class RecordMapper : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordMapper(QObject *parent = nullptr);
+
+    // The control shows column of record; decimals for Decimal only. The
+    // record must outlive the mapping (a window keeps its record objects as
+    // members and assigns loaded values to them).
+    void addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, int decimals = 2);
+    int mappingCount() const { return int(m_maps.size()); }
+
+    // Every control from its record; what they then show is the clean state.
+    void fillControls();
+    // Only the controls of these columns of record (a state change beside
+    // edits the user has not saved yet).
+    void fillColumns(const Record *record, const QStringList &columns);
+    // Writes the changed controls (all with writeAll) into their records
+    // through the column writes. False at the first value a record refuses:
+    // that control is marked and focused and errorControl() names it; the
+    // controls keep what the user typed.
+    bool writeBack(bool writeAll = false);
+    // What the controls now show becomes the clean state (after a save).
+    void markClean();
+
+    bool isDirty() const;
+    bool isDirty(const QWidget *control) const;
+    QList<QWidget *> dirtyControls() const;
+
+    QWidget *controlOf(const Record *record, const QString &column) const;
+    // The control of the last refused value; nullptr when none.
+    QWidget *errorControl() const { return m_errorControl; }
+    // Marks and focuses the control of a column, for a refusal found by the
+    // window or the data layer; false when no control shows it.
+    bool markError(const Record *record, const QString &column);
+    // The record's refused values are shown at their controls from now on
+    // (the data-error message and the mark).
+    void showErrorsOf(Record &record);
+
+    // A control's value as the mapper reads and writes it.
+    static QString controlValue(const QWidget *control, MapKind kind, int decimals = 2);
+    static void setControlValue(QWidget *control, MapKind kind, const QString &value, int decimals = 2);
+
+private:
+    struct Mapping {
+        QWidget *control;
+        Record *record;
+        int column;
+        MapKind kind;
+        int decimals;
+        QString clean; // the control's value after the last fill or markClean
+    };
+    std::vector<Mapping> m_maps;
+    QWidget *m_errorControl = nullptr;
+};
+
+} // namespace vt::core

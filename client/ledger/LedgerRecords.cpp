@@ -1,0 +1,252 @@
+#include "client/ledger/LedgerRecords.h"
+
+#include "client/core/LoginState.h"
+
+namespace vt::ledger {
+
+VT_REGISTER_RECORD_TABLE(F_KM)
+VT_REGISTER_RECORD_TABLE(F_KJQ)
+VT_REGISTER_RECORD_TABLE(F_JZCZXX)
+VT_REGISTER_RECORD_TABLE(F_PZ)
+VT_REGISTER_RECORD_TABLE(F_PZMX)
+
+namespace {
+
+// Takes the first loaded row into the object.
+template <class T>
+bool ledgerLoadOne(T &obj, core::RecordCollection<T> &coll, bool ok, bool &found)
+{
+    found = false;
+    if (!ok)
+        return false; // the loader's error is the object's
+    if (coll.isEmpty())
+        return true;
+    obj = coll[0];
+    found = true;
+    return true;
+}
+
+} // namespace
+
+// ---- F_KM
+
+const core::TableDef &F_KM::Table()
+{
+    static const core::TableDef def("F_KM", Columns);
+    return def;
+}
+
+F_KM::F_KM() : Record(Table()) {}
+
+QString F_KM::ParentCode(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c.size() == 7)
+        return c.left(3);
+    if (c.size() == 10)
+        return c.left(7);
+    return {};
+}
+
+bool F_KM::Load(const QString &code, bool &found)
+{
+    found = false;
+    if (code.trimmed().isEmpty())
+        return true;
+    core::RecordCollection<F_KM> coll;
+    const bool ok = loadInto(coll, selectWhere({{KMDMCol, code.trimmed()}}));
+    return ledgerLoadOne(*this, coll, ok, found);
+}
+
+std::optional<bool> F_KM::IsUsed(const QString &code)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    const QVariant v = core::Db().scalar(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM f_pzmx WHERE jfkmdm = ? OR dfkmdm = ?)"), {code, code});
+    if (!v.isValid()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return std::nullopt;
+    }
+    clearError();
+    return v.toBool();
+}
+
+bool F_KM::Save(const QString &oldCode)
+{
+    if (oldCode.trimmed().isEmpty())
+        return insertObject(*this);
+    F_KM old;
+    old.dr = ModeDefaults;
+    old.setValue(KMDMCol, oldCode.trimmed());
+    old.dr = ModeNormal;
+    // Every column is written: the row is found by the code as opened.
+    if (!old.updateObject(*this, nullptr)) {
+        setError(old.lastError().code, old.lastError().message);
+        return false;
+    }
+    return true;
+}
+
+bool F_KM::Delete() { return DeleteByID({KMDM()}); }
+
+// ---- F_KJQ
+
+const core::TableDef &F_KJQ::Table()
+{
+    static const core::TableDef def("F_KJQ", Columns);
+    return def;
+}
+
+F_KJQ::F_KJQ() : Record(Table()) {}
+
+bool F_KJQ::GetAll(core::RecordCollection<F_KJQ> &coll)
+{
+    core::SqlStatement st = selectWhere({});
+    st.text += QStringLiteral(" ORDER BY KJQ");
+    return loadInto(coll, st);
+}
+
+QString F_KJQ::NameOf(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 6)
+        return {};
+    return c.left(4) + QStringLiteral("年第") + QString::number(c.mid(4).toInt()) + QStringLiteral("期");
+}
+
+std::optional<bool> F_KJQ::IsClosed(const QString &code)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    const QVariant v = core::Db().scalar(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = ? AND jz = 1)"), {code.trimmed()});
+    if (!v.isValid()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return std::nullopt;
+    }
+    clearError();
+    return v.toBool();
+}
+
+// ---- F_JZCZXX
+
+const core::TableDef &F_JZCZXX::Table()
+{
+    static const core::TableDef def("F_JZCZXX", Columns);
+    return def;
+}
+
+F_JZCZXX::F_JZCZXX() : Record(Table()) {}
+
+// ---- F_PZ
+
+const core::TableDef &F_PZ::Table()
+{
+    static const core::TableDef def("F_PZ", Columns);
+    return def;
+}
+
+F_PZ::F_PZ() : Record(Table()) {}
+
+bool F_PZ::Load(const QString &number, bool &found)
+{
+    found = false;
+    if (number.trimmed().isEmpty())
+        return true;
+    core::RecordCollection<F_PZ> coll;
+    const bool ok = loadInto(coll, selectWhere({{PZBHCol, number.trimmed()}}));
+    return ledgerLoadOne(*this, coll, ok, found);
+}
+
+bool F_PZ::Insert() { return insertObject(*this); }
+
+bool F_PZ::ChangeState(StateChange change, const QString &userName)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return false;
+    }
+    if (change != StateChange::Audit && change != StateChange::Unaudit) {
+        F_KJQ period;
+        const auto closed = period.IsClosed(KJQ());
+        if (!closed) {
+            setError(period.lastError().code, period.lastError().message);
+            return false;
+        }
+        if (*closed) {
+            setError(QStringLiteral("P0001"), QStringLiteral("该会计期已经结帐"));
+            return false;
+        }
+    }
+    QString sql;
+    QVariantList params;
+    switch (change) {
+    case StateChange::Audit:
+        sql = QStringLiteral("UPDATE f_pz SET sh = 1, shr = ?, shsj = localtimestamp(0) WHERE pzbh = ? AND sh = 0");
+        params = {userName, PZBH()};
+        break;
+    case StateChange::Unaudit:
+        sql = QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL WHERE pzbh = ? AND sh = 1");
+        params = {PZBH()};
+        break;
+    case StateChange::Void:
+        sql = QStringLiteral("UPDATE f_pz SET zt = 1, zfr = ?, zfsj = localtimestamp(0) "
+                             "WHERE pzbh = ? AND sh = 0 AND zt = 0");
+        params = {userName, PZBH()};
+        break;
+    case StateChange::Restore:
+        sql = QStringLiteral("UPDATE f_pz SET zt = 0, zfr = NULL, zfsj = NULL WHERE pzbh = ? AND sh = 0 AND zt = 1");
+        params = {PZBH()};
+        break;
+    }
+    int rows = 0;
+    if (!core::Db().execute(sql, params, &rows)) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return false;
+    }
+    if (rows != 1) {
+        // Another desk changed the voucher since it was read here.
+        setError(QStringLiteral("40001"), QStringLiteral("该凭证的状态已经被他人改变，请重新打开该凭证！"));
+        return false;
+    }
+    F_PZ fresh;
+    bool found = false;
+    if (!fresh.Load(PZBH(), found) || !found) {
+        setError(fresh.lastError().code, fresh.lastError().message);
+        return false;
+    }
+    *this = fresh;
+    clearError();
+    return true;
+}
+
+// ---- F_PZMX
+
+const core::TableDef &F_PZMX::Table()
+{
+    static const core::TableDef def("F_PZMX", Columns);
+    return def;
+}
+
+F_PZMX::F_PZMX() : Record(Table()) {}
+
+bool F_PZMX::GetByVoucher(core::RecordCollection<F_PZMX> &coll, const QString &number)
+{
+    coll.clear();
+    if (number.trimmed().isEmpty())
+        return true;
+    core::SqlStatement st = selectWhere({{PZBHCol, number.trimmed()}});
+    st.text += QStringLiteral(" ORDER BY BH");
+    return loadInto(coll, st);
+}
+
+bool F_PZMX::Insert() { return insertObject(*this); }
+
+bool F_PZMX::Delete() { return DeleteByID({BH()}); }
+
+} // namespace vt::ledger

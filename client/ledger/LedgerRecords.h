@@ -1,0 +1,203 @@
+#pragma once
+// Record classes of the general ledger: accounts, accounting periods, the
+// closing log, voucher headers and voucher lines.
+#include "client/core/Record.h"
+
+#include <optional>
+
+namespace vt::ledger {
+
+// One account of F_KM. Codes have 3, 7 or 10 characters; a longer code
+// begins with the code of its parent.
+class F_KM : public core::Record {
+public:
+    enum Column { KMDMCol, ZJMCol, KMMCCol, KMLBCol, BZCol, CSZCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"KMDM", core::ColumnType::VarChar,  10, 0, false, "科目代码", "", core::Key},
+        {"ZJM",  core::ColumnType::VarChar,  10, 0, true,  "助记码"},
+        {"KMMC", core::ColumnType::VarChar, 100, 0, true,  "科目名称"},
+        {"KMLB", core::ColumnType::VarChar,  50, 0, true,  "科目类别"},
+        {"BZ",   core::ColumnType::VarChar, 100, 0, true,  "备注"},
+        {"CSZ",  core::ColumnType::Numeric,  19, 2, false, "初始值", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_KM();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(KMDMCol, KMDM)
+    VT_COLUMN(ZJMCol, ZJM)
+    VT_COLUMN(KMMCCol, KMMC)
+    VT_COLUMN(KMLBCol, KMLB)
+    VT_COLUMN(BZCol, BZ)
+    VT_DECIMAL_COLUMN(CSZCol, CSZ)
+
+    // The parent's code of a code: its first 3 or 7 characters; "" for a
+    // first-level code and for a code of any other length.
+    static QString ParentCode(const QString &code);
+    // Reads the account; false with lastError on failure, found false when
+    // there is none.
+    bool Load(const QString &code, bool &found);
+    // Whether any voucher line, in any state, names the code; nullopt on
+    // failure (lastError).
+    std::optional<bool> IsUsed(const QString &code);
+    // Inserts a new account, or updates the one stored under oldCode (which
+    // may differ from the new code). False with lastError.
+    bool Save(const QString &oldCode);
+    bool Delete();
+};
+
+// One accounting period of F_KJQ.
+class F_KJQ : public core::Record {
+public:
+    enum Column { KJQCol, KJQMCCol, JZCol, MAXVALUECol, CZRYCol, CZSJCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"KJQ",      core::ColumnType::VarChar,  6, 0, false, "会计期", "", core::Key},
+        {"KJQMC",    core::ColumnType::VarChar, 20, 0, false, "会计期名称"},
+        {"JZ",       core::ColumnType::SmallInt, 5, 0, false, "结帐", "0"},
+        {"MAXVALUE", core::ColumnType::Numeric, 19, 4, false, "", "0"},
+        {"CZRY",     core::ColumnType::VarChar, 50, 0, true,  "操作人员"},
+        {"CZSJ",     core::ColumnType::DateTime, 8, 0, true,  "操作时间"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_KJQ();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(KJQCol, KJQ)
+    VT_COLUMN(KJQMCCol, KJQMC)
+    VT_COLUMN(JZCol, JZ)
+    VT_COLUMN(MAXVALUECol, MAXVALUE)
+    VT_COLUMN(CZRYCol, CZRY)
+    VT_COLUMN(CZSJCol, CZSJ)
+
+    // Every period in code order (across years in calendar order).
+    bool GetAll(core::RecordCollection<F_KJQ> &coll);
+    // The name of a period code: 200603 gives "2006年第3期"; "" for no code.
+    static QString NameOf(const QString &code);
+    // Whether the period is closed; nullopt on failure (lastError) and
+    // false for a period that does not exist.
+    std::optional<bool> IsClosed(const QString &code);
+};
+
+// One entry of the closing log F_JZCZXX.
+class F_JZCZXX : public core::Record {
+public:
+    enum Column { CodeCol, CZRYCol, CZBZCol, CZSJCol, YXCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"Code", core::ColumnType::VarChar, 30, 0, false, "编号", "", core::Key},
+        {"CZRY", core::ColumnType::VarChar, 50, 0, true,  "操作人员"},
+        {"CZBZ", core::ColumnType::VarChar, 100, 0, true, "操作说明"},
+        {"CZSJ", core::ColumnType::DateTime, 8, 0, false, "操作时间", "", core::NotWritten},
+        {"YX",   core::ColumnType::SmallInt, 5, 0, false, "", "1"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_JZCZXX();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(CodeCol, Code)
+    VT_COLUMN(CZRYCol, CZRY)
+    VT_COLUMN(CZBZCol, CZBZ)
+    VT_COLUMN(CZSJCol, CZSJ)
+    VT_COLUMN(YXCol, YX)
+};
+
+// One voucher header of F_PZ. The void and audit columns are written only
+// by the state changes below, never by a save.
+class F_PZ : public core::Record {
+public:
+    enum Column {
+        PZBHCol, CJRCol, CJSJCol, KJQCol, XGSJCol, XGRCol, ZTCol, ZFRCol, ZFSJCol, SHCol, SHRCol, SHSJCol,
+        PZZYCol, JFHJCol, DFHJCol, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"PZBH", core::ColumnType::VarChar,  50, 0, false, "凭证编号", "", core::Key},
+        {"CJR",  core::ColumnType::VarChar,  50, 0, true,  "创建人"},
+        {"CJSJ", core::ColumnType::DateTime,  8, 0, false, "创建时间"},
+        {"KJQ",  core::ColumnType::VarChar,   6, 0, false, "会计期"},
+        {"XGSJ", core::ColumnType::DateTime,  8, 0, true,  "修改时间"},
+        {"XGR",  core::ColumnType::VarChar,  50, 0, true,  "修改人"},
+        {"ZT",   core::ColumnType::SmallInt,  5, 0, false, "作废", "0", core::NotWritten},
+        {"ZFR",  core::ColumnType::VarChar,  50, 0, true,  "作废人", "", core::NotWritten},
+        {"ZFSJ", core::ColumnType::DateTime,  8, 0, true,  "作废时间", "", core::NotWritten},
+        {"SH",   core::ColumnType::SmallInt,  5, 0, false, "审核", "0", core::NotWritten},
+        {"SHR",  core::ColumnType::VarChar,  50, 0, true,  "审核人", "", core::NotWritten},
+        {"SHSJ", core::ColumnType::DateTime,  8, 0, true,  "审核时间", "", core::NotWritten},
+        {"PZZY", core::ColumnType::Text,      0, 0, true,  "凭证摘要"},
+        {"JFHJ", core::ColumnType::Numeric,  19, 2, false, "借方合计", "0"},
+        {"DFHJ", core::ColumnType::Numeric,  19, 2, false, "贷方合计", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_PZ();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(PZBHCol, PZBH)
+    VT_COLUMN(CJRCol, CJR)
+    VT_COLUMN(CJSJCol, CJSJ)
+    VT_COLUMN(KJQCol, KJQ)
+    VT_COLUMN(XGSJCol, XGSJ)
+    VT_COLUMN(XGRCol, XGR)
+    VT_COLUMN(ZTCol, ZT)
+    VT_COLUMN(ZFRCol, ZFR)
+    VT_COLUMN(ZFSJCol, ZFSJ)
+    VT_COLUMN(SHCol, SH)
+    VT_COLUMN(SHRCol, SHR)
+    VT_COLUMN(SHSJCol, SHSJ)
+    VT_COLUMN(PZZYCol, PZZY)
+    VT_DECIMAL_COLUMN(JFHJCol, JFHJ)
+    VT_DECIMAL_COLUMN(DFHJCol, DFHJ)
+
+    bool Load(const QString &number, bool &found);
+    bool Insert();
+
+    // The state changes: each sets its flag, person and the server's time
+    // only when the voucher still stands in the state it is changed from,
+    // and refuses a closed period's voucher (auditing excepted). False with
+    // lastError; the object then keeps its values.
+    enum class StateChange { Audit, Unaudit, Void, Restore };
+    bool ChangeState(StateChange change, const QString &userName);
+};
+
+// One voucher line of F_PZMX; BH is numbered by the server.
+class F_PZMX : public core::Record {
+public:
+    enum Column {
+        BHCol, PZBHCol, ZYCol, KHDMCol, KHMCCol, JFKMDMCol, JFKMMCCol, JFJECol, DFKMDMCol, DFKMMCCol, DFJECol,
+        ZTCol, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"BH",     core::ColumnType::BigInt,  19, 0, false, "编号", "", core::Key | core::Identity},
+        {"PZBH",   core::ColumnType::VarChar, 50, 0, false, "凭证编号"},
+        {"ZY",     core::ColumnType::Text,     0, 0, true,  "摘要"},
+        {"KHDM",   core::ColumnType::VarChar, 50, 0, false, "客户代码"},
+        {"KHMC",   core::ColumnType::VarChar, 150, 0, false, "客户名称"},
+        {"JFKMDM", core::ColumnType::VarChar, 10, 0, false, "科目代码"},
+        {"JFKMMC", core::ColumnType::VarChar, 100, 0, false, "科目名称"},
+        {"JFJE",   core::ColumnType::Numeric, 19, 2, false, "借方金额", "0"},
+        {"DFKMDM", core::ColumnType::VarChar, 10, 0, false, "科目代码"},
+        {"DFKMMC", core::ColumnType::VarChar, 100, 0, false, "科目名称"},
+        {"DFJE",   core::ColumnType::Numeric, 19, 2, false, "贷方金额", "0"},
+        {"ZT",     core::ColumnType::SmallInt, 5, 0, false, "状态", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_PZMX();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(BHCol, BH)
+    VT_COLUMN(PZBHCol, PZBH)
+    VT_COLUMN(ZYCol, ZY)
+    VT_COLUMN(KHDMCol, KHDM)
+    VT_COLUMN(KHMCCol, KHMC)
+    VT_COLUMN(JFKMDMCol, JFKMDM)
+    VT_COLUMN(JFKMMCCol, JFKMMC)
+    VT_DECIMAL_COLUMN(JFJECol, JFJE)
+    VT_COLUMN(DFKMDMCol, DFKMDM)
+    VT_COLUMN(DFKMMCCol, DFKMMC)
+    VT_DECIMAL_COLUMN(DFJECol, DFJE)
+    VT_COLUMN(ZTCol, ZT)
+
+    // The lines of a voucher in line order.
+    bool GetByVoucher(core::RecordCollection<F_PZMX> &coll, const QString &number);
+    bool Insert();
+    bool Delete();
+};
+
+} // namespace vt::ledger

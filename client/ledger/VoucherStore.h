@@ -1,0 +1,38 @@
+#pragma once
+// Writing a voucher: its header and lines in one transaction, through their
+// record classes. Nothing is shown here; the window shows the error.
+#include "client/ledger/LedgerRecords.h"
+#include "platform/db/Connection.h"
+#include "platform/decimal/Decimal.h"
+
+#include <vector>
+
+namespace vt::ledger {
+
+// One line as the window holds it: one side's amount is zero.
+struct VoucherLine {
+    QString bh; // "" for a line not yet stored
+    QString zy, khdm, khmc, kmdm, kmmc;
+    Decimal debit, credit;
+};
+
+enum class VoucherSaveResult { Saved, NumberFailed, Failed };
+
+// Saves the voucher. header carries the number ("" for a new voucher), the
+// period, date, summary, creator and changer; loadedHeader and loadedLines
+// are the voucher as read (ignored for a new one). A stored line missing
+// from lines is deleted. The totals are the exact sums of the lines. Only
+// after the commit does header take the stored values (and the drawn
+// number); on failure it is left as it was and error says why.
+VoucherSaveResult SaveVoucher(F_PZ &header, const std::vector<VoucherLine> &lines, const F_PZ *loadedHeader,
+                              const core::RecordCollection<F_PZMX> &loadedLines, db::DbError &error);
+
+// An amount as typed in a line: blanks and group separators allowed;
+// nullopt for text that is no amount or does not fit the column; empty
+// text reads as zero.
+std::optional<Decimal> ParseVoucherAmount(const QString &text);
+
+// An amount for the total boxes: "#,##0.00".
+QString FormatVoucherTotal(const Decimal &amount);
+
+} // namespace vt::ledger

@@ -1,0 +1,755 @@
+#include "client/ledger/frmPZ.h"
+
+#include "client/core/AmountWords.h"
+#include "client/core/LoginState.h"
+#include "client/core/PopupMenu.h"
+#include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
+#include "client/grid/ListLoader.h"
+#include "client/ledger/VoucherStore.h"
+#include "platform/db/LikePattern.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+#include "ui_frmPZ.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QTextCursor>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace vt::ledger {
+
+namespace {
+
+struct PzBusyCursor {
+    PzBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~PzBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+const QString kPzModule = QStringLiteral("00110010");
+
+void pzWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui::programTitle()); }
+void pzSystemWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui::kDefaultTitle); }
+void pzError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
+
+} // namespace
+
+frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmPZ"));
+    PzBusyCursor busy;
+    fillPeriods();
+
+    ui->cmdXZ->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("A")));
+    ui->cmdBC->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("A")));
+    ui->CmdZF->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("B")));
+    ui->CmdQXZF->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("C")));
+    ui->CmdSH->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("D")));
+    ui->CmdXH->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("E")));
+    setupGrid();
+
+    using core::MapKind;
+    m_mapper.addMapping(ui->txtPZBH, &m_pz, QStringLiteral("PZBH"), MapKind::Code);
+    m_mapper.addMapping(ui->txtCJR, &m_pz, QStringLiteral("CJR"), MapKind::Text);
+    m_mapper.addMapping(ui->DTPCJSJ, &m_pz, QStringLiteral("CJSJ"), MapKind::DateTime);
+    m_mapper.addMapping(ui->CboNY, &m_pz, QStringLiteral("KJQ"), MapKind::Combo);
+    m_mapper.addMapping(ui->txtXGR, &m_pz, QStringLiteral("XGR"), MapKind::Text);
+    m_mapper.addMapping(ui->txtXGSJ, &m_pz, QStringLiteral("XGSJ"), MapKind::DateTime);
+    m_mapper.addMapping(ui->chkZT, &m_pz, QStringLiteral("ZT"), MapKind::Check);
+    m_mapper.addMapping(ui->TxtZFR, &m_pz, QStringLiteral("ZFR"), MapKind::Text);
+    m_mapper.addMapping(ui->TxtZFSJ, &m_pz, QStringLiteral("ZFSJ"), MapKind::DateTime);
+    m_mapper.addMapping(ui->chkSH, &m_pz, QStringLiteral("SH"), MapKind::Check);
+    m_mapper.addMapping(ui->TxtSHR, &m_pz, QStringLiteral("SHR"), MapKind::Text);
+    m_mapper.addMapping(ui->TxtSHSJ, &m_pz, QStringLiteral("SHSJ"), MapKind::DateTime);
+    m_mapper.addMapping(ui->TxtPZZY, &m_pz, QStringLiteral("PZZY"), MapKind::Text);
+    m_mapper.showErrorsOf(m_pz);
+
+    connect(ui->txtJFHJ, &QLineEdit::textChanged, this, [this] { showCapital(); });
+    connect(ui->txtDFHJ, &QLineEdit::textChanged, this, [this] { showCapital(); });
+    // A typed apostrophe is kept as the right single quotation mark.
+    connect(ui->TxtPZZY, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = ui->TxtPZZY->toPlainText();
+        if (!t.contains(QLatin1Char('\'')))
+            return;
+        QString fixed = t;
+        fixed.replace(QLatin1Char('\''), core::FullWidthApostrophe(QStringLiteral("'")));
+        QTextCursor c = ui->TxtPZZY->textCursor();
+        const int pos = c.position();
+        ui->TxtPZZY->setPlainText(fixed);
+        c = ui->TxtPZZY->textCursor();
+        c.setPosition(std::min(pos, int(fixed.size())));
+        ui->TxtPZZY->setTextCursor(c);
+    });
+
+    connect(ui->cmdXZ, &QPushButton::clicked, this, [this] {
+        mPZBH.clear();
+        Data_Load();
+    });
+    connect(ui->cmdBC, &QPushButton::clicked, this, [this] { Save(); });
+    connect(ui->CmdSH, &QPushButton::clicked, this, [this] { Audit(); });
+    connect(ui->CmdXH, &QPushButton::clicked, this, [this] { Unaudit(); });
+    connect(ui->CmdZF, &QPushButton::clicked, this, [this] { Void(); });
+    connect(ui->CmdQXZF, &QPushButton::clicked, this, [this] { Restore(); });
+    connect(ui->CmdST, &QPushButton::clicked, this, &frmPZ::StepPrevious);
+    connect(ui->CmdXT, &QPushButton::clicked, this, &frmPZ::StepNext);
+    connect(ui->cmdTC, &QPushButton::clicked, this, &QDialog::reject);
+
+    spread::SpreadGrid *sp = ui->Sp;
+    connect(sp, &spread::SpreadGrid::Change, this, &frmPZ::onCellChanged);
+    connect(sp, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int, int) { leaveCell(col, row); });
+    connect(sp, &spread::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool) {
+        if (mode != 1 || (col != ColKMDM && col != ColKHDM))
+            return;
+        // The look-up follows the typing in the cell's editor.
+        QTimer::singleShot(0, this, [this, col, row] {
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (!editor || !ui->Sp->isAncestorOf(editor))
+                return;
+            connect(editor, &QLineEdit::textEdited, this, [this, col, row](const QString &text) {
+                setCell(ColState, row, QStringLiteral("1"));
+                m_lookupKind = col == ColKMDM ? 2 : 1;
+                runLookup(col, row, text);
+            });
+        });
+    });
+    sp->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sp, &QWidget::customContextMenuRequested, this, [this] { showPopup(); });
+    sp->installEventFilter(this);
+    ui->dgGZJS->installEventFilter(this);
+    ui->dgGZJS->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->dgGZJS->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(ui->dgGZJS, &QAbstractItemView::doubleClicked, this, [this] { pickLookup(); });
+    ui->fraGZJS->hide();
+
+    NewVoucher();
+}
+
+frmPZ::~frmPZ() = default;
+
+spread::SpreadGrid *frmPZ::Sp() const { return ui->Sp; }
+
+void frmPZ::fillPeriods()
+{
+    ui->CboNY->clear();
+    if (!core::IsConnected())
+        return;
+    const QVariant current = core::Db().scalar(QStringLiteral("SELECT coalesce(nullif(trim(dqny), ''), '0') FROM inf_baseinf"));
+    if (core::Db().lastError().isError()) {
+        pzError(core::Db().lastError().message);
+        return;
+    }
+    core::RecordCollection<F_KJQ> periods;
+    F_KJQ loader;
+    if (!loader.GetAll(periods)) {
+        pzError(loader.lastError().message);
+        return;
+    }
+    int select = 0;
+    for (const F_KJQ &p : periods) {
+        if (p.KJQ() == current.toString().trimmed())
+            select = ui->CboNY->count();
+        ui->CboNY->addItem(p.KJQMC(), p.KJQ());
+    }
+    ui->CboNY->setCurrentIndex(ui->CboNY->count() ? select : -1);
+}
+
+void frmPZ::setupGrid()
+{
+    spread::SpreadGrid *sp = ui->Sp;
+    sp->setMaxCols(ColCount);
+    sp->setMaxRows(0);
+    const struct {
+        const char *caption;
+        double width;
+        bool hidden, locked;
+    } cols[] = {{"状态", 15, true, false},  {"编号", 12, true, false},    {"凭证编号", 12, true, false},
+                {"摘要", 30, false, false}, {"客户代码", 5, true, false}, {"客户名称", 12, true, true},
+                {"科目代码", 10, false, false}, {"科目名称", 20, false, true}, {"借方金额", 12, false, false},
+                {"贷方金额", 12, false, false}};
+    for (int c = 1; c <= ColCount; ++c) {
+        const auto &d = cols[c - 1];
+        sp->SetText(c, 0, QString::fromUtf8(d.caption));
+        sp->setDataField(c, QString::fromUtf8(d.caption));
+        sp->setColWidth(c, d.width);
+        sp->setColHidden(c, d.hidden);
+        sp->setColLocked(c, d.locked);
+    }
+    sp->setColAlignment(ColJFJE, spread::HAlign::Right);
+    sp->setColAlignment(ColDFJE, spread::HAlign::Right);
+    sp->SetText(0, 0, QStringLiteral("序号"));
+    // Wider than the original's character widths: the grid's font is wider.
+    sp->setColWidth(ColZY, 40);
+    sp->setColWidth(ColKMDM, 17);
+    sp->setColWidth(ColKMMC, 30);
+    sp->setColWidth(ColJFJE, 20);
+    sp->setColWidth(ColDFJE, 20);
+}
+
+QString frmPZ::cell(int col, int row) const { return ui->Sp->GetText(col, row); }
+
+void frmPZ::setCell(int col, int row, const QString &text)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    ui->Sp->SetText(col, row, text);
+    m_filling = filling;
+}
+
+void frmPZ::Data_Load()
+{
+    m_lookupKind = 0;
+    hideLookup();
+    ui->txtPZBH->setText(mPZBH);
+    if (mPZBH.trimmed().isEmpty())
+        NewVoucher();
+    else
+        LoadVoucher(mPZBH.trimmed());
+}
+
+void frmPZ::NewVoucher()
+{
+    const QString period = ui->CboNY->currentData().toString();
+    m_pz = F_PZ();
+    m_pzLoaded = F_PZ();
+    m_lines.clear();
+    m_pz.dr = core::Record::ModeDefaults;
+    m_pz.setCJSJ(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_pz.setCJR(core::CurrentUserName);
+    m_pz.setKJQ(period);
+    m_pz.dr = core::Record::ModeNormal;
+    m_mapper.fillControls();
+    m_filling = true;
+    ui->Sp->setMaxRows(0);
+    ui->Sp->setMaxRows(1);
+    m_filling = false;
+    RecomputeTotals();
+}
+
+void frmPZ::LoadVoucher(const QString &number)
+{
+    PzBusyCursor busy;
+    F_PZ pz;
+    bool found = false;
+    if (!pz.Load(number, found)) {
+        pzError(pz.lastError().message);
+        return;
+    }
+    if (found) {
+        m_pz = pz;
+        m_pzLoaded = pz;
+        m_mapper.fillControls();
+    }
+    F_PZMX loader;
+    if (!loader.GetByVoucher(m_lines, number)) {
+        pzError(loader.lastError().message);
+        m_lines.clear();
+    }
+    showLines();
+    RecomputeTotals();
+}
+
+void frmPZ::showLines()
+{
+    spread::SpreadGrid *sp = ui->Sp;
+    m_filling = true;
+    sp->setMaxRows(0);
+    sp->setMaxRows(m_lines.count());
+    int r = 0;
+    for (const F_PZMX &l : m_lines) {
+        ++r;
+        sp->SetText(ColState, r, l.ZT().isEmpty() ? QStringLiteral("0") : l.ZT());
+        sp->SetText(ColBH, r, l.BH().isEmpty() ? QStringLiteral("0") : l.BH());
+        sp->SetText(ColPZBH, r, l.PZBH());
+        sp->SetText(ColZY, r, l.ZY());
+        sp->SetText(ColKHDM, r, l.KHDM());
+        sp->SetText(ColKHMC, r, l.KHMC());
+        const auto debit = l.JFJEValue();
+        if (debit && !debit->isZero()) {
+            sp->SetText(ColKMDM, r, l.JFKMDM());
+            sp->SetText(ColKMMC, r, l.JFKMMC());
+            sp->SetText(ColJFJE, r, debit->toString(2));
+            sp->SetText(ColDFJE, r, QString());
+        } else {
+            const auto credit = l.DFJEValue();
+            sp->SetText(ColKMDM, r, l.DFKMDM());
+            sp->SetText(ColKMMC, r, l.DFKMMC());
+            sp->SetText(ColJFJE, r, QString());
+            sp->SetText(ColDFJE, r, credit ? credit->toString(2) : QStringLiteral("0"));
+        }
+    }
+    m_filling = false;
+}
+
+void frmPZ::RecomputeTotals()
+{
+    Decimal debit, credit;
+    for (int r = 1; r <= ui->Sp->MaxRows(); ++r) {
+        debit += ParseVoucherAmount(cell(ColJFJE, r)).value_or(Decimal(0));
+        credit += ParseVoucherAmount(cell(ColDFJE, r)).value_or(Decimal(0));
+    }
+    ui->txtJFHJ->setText(FormatVoucherTotal(debit));
+    ui->txtDFHJ->setText(FormatVoucherTotal(credit));
+}
+
+void frmPZ::showCapital()
+{
+    QString digits = QStringLiteral(",拾,佰,仟");
+    QString groups = QStringLiteral(",万,亿,兆,万兆");
+    ui->txtJFHJDX->setText(core::AmountToChineseCapital(ui->txtJFHJ->text(), digits, groups, QStringLiteral("圆"),
+                                                        QStringLiteral("角"), QStringLiteral("分")));
+    ui->txtDFHJDX->setText(core::AmountToChineseCapital(ui->txtDFHJ->text(), digits, groups, QStringLiteral("圆"),
+                                                        QStringLiteral("角"), QStringLiteral("分")));
+}
+
+void frmPZ::editCell(int col, int row, const QString &text)
+{
+    setCell(col, row, text);
+    onCellChanged(col, row);
+}
+
+void frmPZ::onCellChanged(int col, int row)
+{
+    if (m_filling || row < 1)
+        return;
+    setCell(ColState, row, QStringLiteral("1"));
+    m_lookupKind = col == ColKHDM ? 1 : col == ColKMDM ? 2 : 0;
+    runLookup(col, row, cell(col, row));
+}
+
+void frmPZ::hideLookup() { ui->fraGZJS->hide(); }
+
+void frmPZ::runLookup(int col, int row, const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (m_lookupKind == 0 || typed.isEmpty()) {
+        hideLookup();
+        return;
+    }
+    m_lookupCol = col;
+    m_lookupRow = row;
+    grid::ListDefinition def;
+    def.objectName = QString();
+    def.orderBy = QStringLiteral(" ORDER BY 1");
+    def.rowLimit = 200;
+    if (m_lookupKind == 1) {
+        def.selectList = QStringLiteral("SELECT khbm AS \"DM\", zwqc AS \"MC\"");
+        def.from = QStringLiteral(" FROM d_khzb WHERE sc = 0");
+        const QString like = db::likeContains(typed);
+        def.fixed = {QStringLiteral(" AND (khbm LIKE ? OR zwqc LIKE ? OR ywqc LIKE ?)"), {like, like, like}};
+    } else {
+        def.selectList = QStringLiteral("SELECT kmdm AS \"DM\", kmmc AS \"MC\"");
+        def.from = QStringLiteral(" FROM f_km WHERE 1 = 1");
+        def.fixed = {QStringLiteral(" AND (kmdm LIKE ? OR zjm LIKE ?)"),
+                     {db::likeContains(typed).mid(1), db::likeContains(typed)}};
+    }
+    spread::SpreadGrid *list = ui->dgGZJS;
+    list->setMaxCols(0);
+    grid::ListLoader loader(def);
+    if (!loader.load(list, {})) {
+        hideLookup();
+        return;
+    }
+    list->setColWidth(1, 17);
+    list->setColWidth(2, 30);
+    // Just below the served cell, inside the window.
+    spread::SpreadGrid *sp = ui->Sp;
+    const QRect r = sp->visualRect(sp->model()->index(row - 1, col - 1));
+    QPoint at = sp->viewport()->mapTo(this, r.bottomLeft());
+    QWidget *panel = ui->fraGZJS;
+    if (at.x() + panel->width() > width())
+        at.setX(std::max(0, width() - panel->width()));
+    if (at.y() + panel->height() > height())
+        at.setY(std::max(0, sp->viewport()->mapTo(this, r.topLeft()).y() - panel->height()));
+    panel->move(at);
+    panel->show();
+    panel->raise();
+}
+
+void frmPZ::pickLookup()
+{
+    hideLookup();
+    if (m_lookupRow < 1 || m_lookupRow > ui->Sp->MaxRows())
+        return;
+    spread::SpreadGrid *list = ui->dgGZJS;
+    if (list->MaxRows() == 0) {
+        setCell(m_lookupCol + 1, m_lookupRow, QString());
+    } else {
+        int r = list->ActiveRow();
+        if (r < 1 || r > list->MaxRows())
+            r = 1;
+        setCell(m_lookupCol, m_lookupRow, list->GetText(list->columnOfField(QStringLiteral("DM")), r));
+        setCell(m_lookupCol + 1, m_lookupRow, list->GetText(list->columnOfField(QStringLiteral("MC")), r));
+        setCell(ColState, m_lookupRow, QStringLiteral("1"));
+    }
+    ui->Sp->setFocus();
+    ui->Sp->setActiveCell(ColJFJE, m_lookupRow);
+}
+
+void frmPZ::setAmountCell(int col, int row)
+{
+    const QString text = cell(col, row);
+    const auto amount = ParseVoucherAmount(text);
+    if (!amount) {
+        pzSystemWarn(QStringLiteral("“%1”不是正确的金额！").arg(text.trimmed()));
+        return;
+    }
+    setCell(col, row, amount->isZero() ? QString() : amount->toString(2));
+}
+
+void frmPZ::leaveCell(int col, int row)
+{
+    if (row < 1 || row > ui->Sp->MaxRows())
+        return;
+    if (col == ColJFJE || col == ColDFJE) {
+        setAmountCell(col, row);
+        RecomputeTotals();
+    } else if (col == ColKMDM) {
+        hideLookup();
+        // A code typed in full brings its account's name.
+        const QString code = cell(ColKMDM, row).trimmed();
+        F_KM account;
+        bool found = false;
+        if (!code.isEmpty() && account.Load(code, found) && found) {
+            setCell(ColKMDM, row, account.KMDM());
+            setCell(ColKMMC, row, account.KMMC());
+        }
+    }
+}
+
+void frmPZ::AddLine()
+{
+    spread::SpreadGrid *sp = ui->Sp;
+    const int r = sp->MaxRows() + 1;
+    m_filling = true;
+    sp->setMaxRows(r);
+    m_filling = false;
+    setCell(ColState, r, QStringLiteral("1"));
+    if (r > 1)
+        setCell(ColZY, r, cell(ColZY, r - 1));
+    sp->setFocus();
+    sp->setActiveCell(ColZY, r);
+}
+
+bool frmPZ::DeleteLine()
+{
+    spread::SpreadGrid *sp = ui->Sp;
+    const int row = sp->ActiveRow();
+    if (sp->MaxRows() == 0 || row < 1 || row > sp->MaxRows())
+        return false;
+    if (!core::HasCmdRight(kPzModule, QStringLiteral("A"))) {
+        core::ShowNoRight();
+        return false;
+    }
+    if (ui->chkSH->isChecked()) {
+        pzWarn(QStringLiteral("该凭证已经审核，不能进行修改"));
+        return false;
+    }
+    if (ui->chkZT->isChecked()) {
+        pzWarn(QStringLiteral("该凭证已经作废，不能进行修改"));
+        return false;
+    }
+    if (!ui::askYesNo(QStringLiteral("删除记录（%1）？").arg(cell(ColZY, row))))
+        return false;
+    // A stored line goes with the next save, in its transaction.
+    m_filling = true;
+    sp->deleteRows(row, 1);
+    m_filling = false;
+    RecomputeTotals();
+    return true;
+}
+
+void frmPZ::showPopup()
+{
+    core::cPopupMenu menu;
+    const int chosen = menu.Popup({QStringLiteral("增加(&N)"), QStringLiteral("删除(&D)")});
+    if (chosen == 1)
+        AddLine();
+    else if (chosen == 2)
+        DeleteLine();
+}
+
+bool frmPZ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        spread::SpreadGrid *sp = ui->Sp;
+        if (watched == sp) {
+            const int col = sp->ActiveCol();
+            if (key == Qt::Key_Down && ui->fraGZJS->isVisible() && ui->dgGZJS->MaxRows() > 0
+                && (col == ColKMDM || col == ColKHDM)) {
+                ui->dgGZJS->setFocus();
+                ui->dgGZJS->setActiveCell(1, 1);
+                return true;
+            }
+            if (enter && ui->fraGZJS->isVisible()) {
+                pickLookup();
+                return true;
+            }
+            if (enter && col == ColDFJE && sp->ActiveRow() == sp->MaxRows()) {
+                leaveCell(col, sp->ActiveRow());
+                AddLine();
+                return true;
+            }
+        } else if (watched == ui->dgGZJS) {
+            if (enter) {
+                pickLookup();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                hideLookup();
+                ui->Sp->setFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmPZ::Save()
+{
+    if (!core::HasCmdRight(kPzModule, QStringLiteral("A"))) {
+        core::ShowNoRight();
+        return false;
+    }
+    PzBusyCursor busy;
+    hideLookup();
+    if (ui->chkSH->isChecked()) {
+        pzWarn(QStringLiteral("该凭证已经审核，不能进行修改"));
+        return false;
+    }
+    spread::SpreadGrid *sp = ui->Sp;
+    // The lines from the last to the first: empty ones go, a line with both
+    // amounts is refused.
+    m_filling = true;
+    for (int r = sp->MaxRows(); r >= 1; --r) {
+        const auto debit = ParseVoucherAmount(cell(ColJFJE, r));
+        const auto credit = ParseVoucherAmount(cell(ColDFJE, r));
+        if (!debit || !credit) {
+            m_filling = false;
+            pzSystemWarn(QStringLiteral("第%1行的金额不正确！").arg(r));
+            sp->setActiveCell(debit ? ColDFJE : ColJFJE, r);
+            return false;
+        }
+        if (debit->isZero())
+            sp->SetText(ColJFJE, r, QString());
+        if (credit->isZero())
+            sp->SetText(ColDFJE, r, QString());
+        if (debit->isZero() && credit->isZero()) {
+            sp->deleteRows(r, 1);
+            continue;
+        }
+        if (!debit->isZero() && !credit->isZero()) {
+            m_filling = false;
+            pzSystemWarn(QStringLiteral("不能在一行中同时录入借方和贷方资料！"));
+            sp->setActiveCell(ColJFJE, r);
+            return false;
+        }
+    }
+    m_filling = false;
+    RecomputeTotals();
+    if (sp->MaxRows() == 0)
+        return false;
+    if (ui->txtJFHJ->text() != ui->txtDFHJ->text()) {
+        pzSystemWarn(QStringLiteral("借贷金额不平衡，不能保存！"));
+        return false;
+    }
+
+    // A closed period takes no voucher, and a voucher of one stays as it is.
+    F_KJQ period;
+    QStringList periods{ui->CboNY->currentData().toString()};
+    if (!m_pzLoaded.PZBH().isEmpty())
+        periods << m_pzLoaded.KJQ();
+    for (const QString &p : periods) {
+        const auto closed = period.IsClosed(p);
+        if (!closed) {
+            pzError(period.lastError().message + QStringLiteral("\n保存失败！"));
+            return false;
+        }
+        if (*closed) {
+            pzSystemWarn(QStringLiteral("该会计期已经结帐"));
+            return false;
+        }
+    }
+
+    // Every amount line posts to an existing account, under its own name.
+    std::vector<VoucherLine> lines;
+    for (int r = 1; r <= sp->MaxRows(); ++r) {
+        const QString code = cell(ColKMDM, r).trimmed();
+        if (code.isEmpty()) {
+            pzSystemWarn(QStringLiteral("第%1行没有输入科目代码！").arg(r));
+            sp->setActiveCell(ColKMDM, r);
+            return false;
+        }
+        F_KM account;
+        bool found = false;
+        if (!account.Load(code, found)) {
+            pzError(account.lastError().message + QStringLiteral("\n保存失败！"));
+            return false;
+        }
+        if (!found) {
+            pzSystemWarn(QStringLiteral("第%1行的科目代码“%2”不存在！").arg(r).arg(code));
+            sp->setActiveCell(ColKMDM, r);
+            return false;
+        }
+        setCell(ColKMDM, r, account.KMDM());
+        setCell(ColKMMC, r, account.KMMC());
+        VoucherLine l;
+        const QString bh = cell(ColBH, r).trimmed();
+        l.bh = bh == QLatin1String("0") ? QString() : bh;
+        l.zy = cell(ColZY, r);
+        l.khdm = cell(ColKHDM, r).trimmed();
+        l.khmc = cell(ColKHMC, r).trimmed();
+        l.kmdm = account.KMDM();
+        l.kmmc = account.KMMC();
+        l.debit = ParseVoucherAmount(cell(ColJFJE, r)).value_or(Decimal(0));
+        l.credit = ParseVoucherAmount(cell(ColDFJE, r)).value_or(Decimal(0));
+        lines.push_back(l);
+    }
+
+    const bool isNew = m_pzLoaded.PZBH().trimmed().isEmpty();
+    if (!m_mapper.writeBack())
+        return false;
+    F_PZ header = m_pz;
+    header.dr = core::Record::ModeDefaults;
+    if (isNew) {
+        header.setPZBH(QString());
+        header.setCJR(core::CurrentUserName);
+        header.setXGSJ(header.CJSJ());
+    }
+    header.setXGR(core::CurrentUserName);
+    header.dr = core::Record::ModeNormal;
+    db::DbError error;
+    switch (SaveVoucher(header, lines, isNew ? nullptr : &m_pzLoaded, m_lines, error)) {
+    case VoucherSaveResult::NumberFailed:
+        pzSystemWarn(QStringLiteral("凭证号生成失败！"));
+        return false;
+    case VoucherSaveResult::Failed:
+        pzError(error.message + QStringLiteral("\n保存失败！"));
+        return false;
+    case VoucherSaveResult::Saved:
+        break;
+    }
+    for (int r = 1; r <= sp->MaxRows(); ++r)
+        setCell(ColState, r, QString());
+    mPZBH = header.PZBH();
+    Data_Load();
+    afterWrite();
+    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
+    return true;
+}
+
+bool frmPZ::changeState(F_PZ::StateChange change)
+{
+    if (m_pzLoaded.PZBH().trimmed().isEmpty())
+        return false;
+    using SC = F_PZ::StateChange;
+    const QString letter = change == SC::Audit ? QStringLiteral("D")
+                         : change == SC::Unaudit ? QStringLiteral("E")
+                         : change == SC::Void ? QStringLiteral("B")
+                                              : QStringLiteral("C");
+    if (!core::HasCmdRight(kPzModule, letter)) {
+        core::ShowNoRight();
+        return false;
+    }
+    const bool audited = ui->chkSH->isChecked();
+    const bool voided = ui->chkZT->isChecked();
+    QString refusal, question, done;
+    switch (change) {
+    case SC::Audit:
+        refusal = audited ? QStringLiteral("该凭证已经审核，不能再次审核") : QString();
+        question = QStringLiteral("系统提示：确实要审核该凭证吗？");
+        done = QStringLiteral("该凭证已经审核！");
+        break;
+    case SC::Unaudit:
+        refusal = !audited ? QStringLiteral("该凭证未审核，不能取消审核") : QString();
+        question = QStringLiteral("系统提示：确实要取消审核该凭证吗？");
+        done = QStringLiteral("该凭证已经取消审核！");
+        break;
+    case SC::Void:
+        refusal = audited  ? QStringLiteral("该凭证已经审核，不能进行修改")
+                : voided ? QStringLiteral("该凭证已经作废，不能再次作废")
+                         : QString();
+        question = QStringLiteral("系统提示：确实要作废该凭证吗？");
+        done = QStringLiteral("该凭证已经作废！");
+        break;
+    case SC::Restore:
+        refusal = audited   ? QStringLiteral("该凭证已经审核，不能进行修改")
+                : !voided ? QStringLiteral("该凭证未作废，不能取消作废")
+                          : QString();
+        question = QStringLiteral("系统提示：确实要取消作废该凭证吗？");
+        done = QStringLiteral("该凭证已经取消作废！");
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        pzWarn(refusal);
+        return false;
+    }
+    if (!ui::askYesNo(question, ui::programTitle()))
+        return false;
+    F_PZ changed = m_pzLoaded;
+    if (!changed.ChangeState(change, core::CurrentUserName)) {
+        pzWarn(changed.lastError().message);
+        return false;
+    }
+    // The state columns only: edits not yet saved stay in the window.
+    const QStringList stateColumns{QStringLiteral("ZT"), QStringLiteral("ZFR"), QStringLiteral("ZFSJ"),
+                                   QStringLiteral("SH"), QStringLiteral("SHR"), QStringLiteral("SHSJ")};
+    m_pzLoaded = changed;
+    m_pz.dr = core::Record::ModeDefaults;
+    for (const QString &c : stateColumns)
+        m_pz.setValue(c, changed.value(c));
+    m_pz.dr = core::Record::ModeNormal;
+    m_mapper.fillColumns(&m_pz, stateColumns);
+    afterWrite();
+    pzWarn(done);
+    return true;
+}
+
+void frmPZ::afterWrite()
+{
+    if (afterChange)
+        afterChange();
+}
+
+void frmPZ::stepTo(bool forward)
+{
+    if (ui->txtPZBH->text().trimmed().isEmpty())
+        return;
+    if (!XReader) {
+        ui::showMessage(QStringLiteral("没有可以浏览的凭证列表！"), ui::Icon::Warning, QStringLiteral("系统提示："));
+        return;
+    }
+    db::Recordset &rs = *XReader;
+    if (forward) {
+        if (rs.eof()) {
+            pzWarn(QStringLiteral("当前记录已经指向尾记录！"));
+            return;
+        }
+        rs.moveNext();
+        if (rs.eof())
+            rs.moveLast();
+    } else {
+        if (rs.bof()) {
+            pzWarn(QStringLiteral("当前记录已经指向首记录！"));
+            return;
+        }
+        rs.movePrevious();
+        if (rs.bof())
+            rs.moveFirst();
+    }
+    if (rs.recordCount() == 0)
+        return;
+    mPZBH = rs.text(QStringLiteral("凭证编号"));
+    Data_Load();
+}
+
+void frmPZ::StepNext() { stepTo(true); }
+void frmPZ::StepPrevious() { stepTo(false); }
+
+} // namespace vt::ledger

@@ -1,0 +1,100 @@
+#pragma once
+// "凭证": enters a new voucher, edits, audits, voids and restores a saved one
+// and steps through the vouchers of a list. A save writes the header and
+// every line in one transaction and only a balanced voucher of an open
+// period.
+#include "client/core/RecordMapper.h"
+#include "client/ledger/LedgerRecords.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmPZ;
+}
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::ledger {
+
+class frmPZ : public QDialog {
+    Q_OBJECT
+public:
+    // The grid's columns.
+    enum SpCol {
+        ColState = 1, ColBH, ColPZBH, ColZY, ColKHDM, ColKHMC, ColKMDM, ColKMMC, ColJFJE, ColDFJE, ColCount = ColDFJE
+    };
+
+    explicit frmPZ(QWidget *parent = nullptr);
+    ~frmPZ() override;
+
+    // The voucher to show; empty for a new one.
+    QString mPZBH;
+    // The list's vouchers (field "凭证编号") that 上条 and 下条 step through.
+    std::optional<db::Recordset> XReader;
+    // Runs after every save and state change (the voucher list reloads).
+    std::function<void()> afterChange;
+
+    // Shows mPZBH, or a new voucher when it is empty.
+    void Data_Load();
+    void NewVoucher();
+    void LoadVoucher(const QString &number);
+    bool Save();
+    bool Audit() { return changeState(F_PZ::StateChange::Audit); }
+    bool Unaudit() { return changeState(F_PZ::StateChange::Unaudit); }
+    bool Void() { return changeState(F_PZ::StateChange::Void); }
+    bool Restore() { return changeState(F_PZ::StateChange::Restore); }
+    void StepNext();
+    void StepPrevious();
+    // The pop-up menu's 增加 and 删除.
+    void AddLine();
+    bool DeleteLine();
+    void RecomputeTotals();
+    // Writes a cell as the user's edit does (the row is marked changed and
+    // the look-up of its column runs).
+    void editCell(int col, int row, const QString &text);
+    // Leaves a cell as moving away from it does.
+    void leaveCell(int col, int row);
+    // Takes the look-up list's current row into the served cell.
+    void pickLookup();
+
+    Ui::frmPZ *form() const { return ui.get(); }
+    spread::SpreadGrid *Sp() const;
+    const F_PZ &voucher() const { return m_pz; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fillPeriods();
+    void setupGrid();
+    void showLines();
+    void showCapital();
+    bool changeState(F_PZ::StateChange change);
+    void onCellChanged(int col, int row);
+    void runLookup(int col, int row, const QString &text);
+    void hideLookup();
+    void showPopup();
+    void stepTo(bool forward);
+    void afterWrite();
+    void setAmountCell(int col, int row);
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+
+    std::unique_ptr<Ui::frmPZ> ui;
+    F_PZ m_pz;       // the header as the window edits it
+    F_PZ m_pzLoaded; // the header as read
+    core::RecordCollection<F_PZMX> m_lines; // the lines as read
+    core::RecordMapper m_mapper;
+    int m_lookupKind = 0; // 0 none, 1 customer, 2 account
+    int m_lookupRow = 0;
+    int m_lookupCol = 0;
+    bool m_filling = false;
+};
+
+} // namespace vt::ledger

@@ -1,0 +1,211 @@
+// The record mapper: controls filled from record columns, edits written back
+// through the column checks, dirty controls, the control of a refused value.
+#include "client/core/Record.h"
+#include "client/core/RecordMapper.h"
+#include "tests/support/MessageRecorder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace vt;
+using core::MapKind;
+
+namespace {
+class t_Mapped : public core::Record {
+public:
+    t_Mapped() : Record(Table()) {}
+    static const core::TableDef &Table()
+    {
+        using namespace core;
+        static const TableDef def("t_Mapped", {
+            {"Code",    ColumnType::VarChar,  10, 0, false, "代码", "", Key},
+            {"CName",   ColumnType::VarChar,  20, 0, true,  "名称"},
+            {"Amount",  ColumnType::Numeric,  19, 2, false, "金额", "0"},
+            {"Day",     ColumnType::Date,      8, 0, true,  "日期"},
+            {"Stamp",   ColumnType::DateTime,  8, 0, true,  "时间"},
+            {"Flag",    ColumnType::SmallInt,  5, 0, false, "", "0"},
+            {"Kind",    ColumnType::VarChar,  10, 0, true,  "类别"},
+            {"Remark",  ColumnType::Text,      0, 0, true,  "备注"},
+        });
+        return def;
+    }
+};
+
+struct MappedWindow {
+    QWidget window;
+    QLineEdit *code = new QLineEdit(&window);
+    QLineEdit *name = new QLineEdit(&window);
+    QLineEdit *amount = new QLineEdit(&window);
+    QDateEdit *day = new QDateEdit(&window);
+    QDateTimeEdit *stamp = new QDateTimeEdit(&window);
+    QCheckBox *flag = new QCheckBox(&window);
+    QComboBox *kind = new QComboBox(&window);
+    QPlainTextEdit *remark = new QPlainTextEdit(&window);
+    t_Mapped rec;
+    core::RecordMapper mapper;
+
+    MappedWindow()
+    {
+        kind->addItem(QStringLiteral("资产类"), QStringLiteral("1"));
+        kind->addItem(QStringLiteral("负债类"), QStringLiteral("2"));
+        mapper.addMapping(code, &rec, QStringLiteral("Code"), MapKind::Code);
+        mapper.addMapping(name, &rec, QStringLiteral("CName"), MapKind::Text);
+        mapper.addMapping(amount, &rec, QStringLiteral("Amount"), MapKind::Decimal, 2);
+        mapper.addMapping(day, &rec, QStringLiteral("Day"), MapKind::Date);
+        mapper.addMapping(stamp, &rec, QStringLiteral("Stamp"), MapKind::DateTime);
+        mapper.addMapping(flag, &rec, QStringLiteral("Flag"), MapKind::Check);
+        mapper.addMapping(kind, &rec, QStringLiteral("Kind"), MapKind::Combo);
+        mapper.addMapping(remark, &rec, QStringLiteral("Remark"), MapKind::Text);
+        mapper.showErrorsOf(rec);
+    }
+    void load()
+    {
+        rec.dr = core::Record::ModeDefaults;
+        rec.setValue(QStringLiteral("Code"), QStringLiteral("101"));
+        rec.setValue(QStringLiteral("CName"), QStringLiteral("现金"));
+        rec.setValue(QStringLiteral("Amount"), QStringLiteral("1234.5"));
+        rec.setValue(QStringLiteral("Day"), QStringLiteral("2026-03-05"));
+        rec.setValue(QStringLiteral("Stamp"), QStringLiteral("2026-03-05 14:30:15"));
+        rec.setValue(QStringLiteral("Flag"), QStringLiteral("1"));
+        rec.setValue(QStringLiteral("Kind"), QStringLiteral("2"));
+        rec.setValue(QStringLiteral("Remark"), QStringLiteral("第一行\n第二行"));
+        rec.dr = core::Record::ModeNormal;
+        mapper.fillControls();
+    }
+};
+} // namespace
+
+class TstRecordMapper : public QObject {
+    Q_OBJECT
+private slots:
+    void fillShowsEveryKind()
+    {
+        MappedWindow w;
+        w.load();
+        QCOMPARE(w.code->text(), QStringLiteral("101"));
+        QCOMPARE(w.name->text(), QStringLiteral("现金"));
+        QCOMPARE(w.amount->text(), QStringLiteral("1234.50"));
+        QCOMPARE(w.day->date(), QDate(2026, 3, 5));
+        QCOMPARE(w.stamp->dateTime(), QDateTime(QDate(2026, 3, 5), QTime(14, 30, 15)));
+        QVERIFY(w.flag->isChecked());
+        QCOMPARE(w.kind->currentText(), QStringLiteral("负债类"));
+        QCOMPARE(w.remark->toPlainText(), QStringLiteral("第一行\n第二行"));
+        QVERIFY(!w.mapper.isDirty());
+        QVERIFY(w.mapper.dirtyControls().isEmpty());
+    }
+
+    // Each kind: the typed value, and what the record then holds.
+    void writeBackStoresTheEdit_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("code trimmed") << "Code" << "  102 " << "102";
+        QTest::newRow("text") << "CName" << "银行存款" << "银行存款";
+        QTest::newRow("decimal with separators") << "Amount" << "1,234.567" << "1234.57";
+        QTest::newRow("date") << "Day" << "2026-12-31" << "2026-12-31";
+        QTest::newRow("date time") << "Stamp" << "2026-12-31 08:09:10" << "2026-12-31 08:09:10";
+        QTest::newRow("check off") << "Flag" << "0" << "0";
+        QTest::newRow("combo data") << "Kind" << "1" << "1";
+        QTest::newRow("multi-line") << "Remark" << "a\nb" << "a\nb";
+    }
+    void writeBackStoresTheEdit()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        MappedWindow w;
+        w.load();
+        QWidget *control = w.mapper.controlOf(&w.rec, column);
+        QVERIFY(control);
+        core::RecordMapper::setControlValue(control, column == QLatin1String("Amount") ? MapKind::Text
+                                                     : column == QLatin1String("Code")  ? MapKind::Text
+                                                     : column == QLatin1String("Day")   ? MapKind::Date
+                                                     : column == QLatin1String("Stamp") ? MapKind::DateTime
+                                                     : column == QLatin1String("Flag")  ? MapKind::Check
+                                                     : column == QLatin1String("Kind")  ? MapKind::Combo
+                                                                                         : MapKind::Text,
+                                            typed);
+        QVERIFY(w.mapper.isDirty());
+        QCOMPARE(w.mapper.dirtyControls(), QList<QWidget *>{control});
+        test::MessageRecorder rec;
+        QVERIFY(w.mapper.writeBack());
+        QVERIFY(rec.isEmpty());
+        QCOMPARE(w.rec.value(column), stored);
+        w.mapper.markClean();
+        QVERIFY(!w.mapper.isDirty());
+    }
+
+    void unchangedControlsAreNotWritten()
+    {
+        MappedWindow w;
+        w.load();
+        // The record changes behind the window: a clean control does not undo it.
+        w.rec.setValue(QStringLiteral("CName"), QStringLiteral("别处改的"));
+        QVERIFY(w.mapper.writeBack());
+        QCOMPARE(w.rec.value(QStringLiteral("CName")), QStringLiteral("别处改的"));
+    }
+
+    void refusedValueNamesItsControl_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("too long") << "Code" << "12345678901";
+        QTest::newRow("required number empty") << "Amount" << "";
+        QTest::newRow("no number") << "Amount" << "12a";
+        QTest::newRow("too many digits") << "Amount" << "123456789012345678901234567890";
+        QTest::newRow("name too long") << "CName" << "一二三四五六七八九十一二三四五六七八九十一";
+    }
+    void refusedValueNamesItsControl()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        MappedWindow w;
+        w.window.show();
+        w.load();
+        const QString before = w.rec.value(column);
+        auto *edit = qobject_cast<QLineEdit *>(w.mapper.controlOf(&w.rec, column));
+        QVERIFY(edit);
+        edit->setText(typed);
+        test::MessageRecorder rec;
+        QVERIFY(!w.mapper.writeBack());
+        QCOMPARE(w.mapper.errorControl(), edit);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText().startsWith(QStringLiteral("错误数据,")));
+        // The record keeps its value, the control what was typed.
+        QCOMPARE(w.rec.value(column), before);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(w.mapper.isDirty(edit));
+    }
+
+    void markErrorFindsTheControl()
+    {
+        MappedWindow w;
+        w.load();
+        QVERIFY(w.mapper.markError(&w.rec, QStringLiteral("amount")));
+        QCOMPARE(w.mapper.errorControl(), w.amount);
+        t_Mapped other;
+        QVERIFY(!w.mapper.markError(&other, QStringLiteral("Amount")));
+        QVERIFY(!w.mapper.controlOf(&w.rec, QStringLiteral("NoSuch")));
+    }
+
+    void emptyDateReadsEmpty()
+    {
+        MappedWindow w;
+        w.load();
+        w.rec.dr = core::Record::ModeDefaults;
+        w.rec.setValue(QStringLiteral("Day"), QString());
+        w.rec.dr = core::Record::ModeNormal;
+        w.mapper.fillControls();
+        QCOMPARE(core::RecordMapper::controlValue(w.day, MapKind::Date), QString());
+        QVERIFY(!w.mapper.isDirty());
+    }
+};
+
+QTEST_MAIN(TstRecordMapper)
+#include "tst_recordmapper.moc"

@@ -1,0 +1,406 @@
+// The voucher window: line checks before a save, the drawn number, a save
+// that is whole or nothing, cleared and deleted lines, audit and void, a
+// closed period, totals in capitals and the account look-up.
+#include "client/ledger/VoucherStore.h"
+#include "client/ledger/frmPZ.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/ledger/LedgerTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "ui_frmPZ.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace vt;
+using ledger::frmPZ;
+using test::ledgerExec;
+using test::ledgerScalar;
+
+namespace {
+
+struct Line {
+    QString account, debit, credit;
+};
+
+int rows(const QString &table)
+{
+    return ledgerScalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+}
+
+void typeLines(frmPZ &w, const QList<Line> &lines)
+{
+    w.Sp()->setMaxRows(0);
+    int r = 0;
+    for (const Line &l : lines) {
+        w.AddLine();
+        ++r;
+        w.editCell(frmPZ::ColZY, r, QStringLiteral("第%1行").arg(r));
+        w.editCell(frmPZ::ColKMDM, r, l.account);
+        w.leaveCell(frmPZ::ColKMDM, r);
+        w.editCell(frmPZ::ColJFJE, r, l.debit);
+        w.leaveCell(frmPZ::ColJFJE, r);
+        w.editCell(frmPZ::ColDFJE, r, l.credit);
+        w.leaveCell(frmPZ::ColDFJE, r);
+    }
+}
+
+void selectPeriod(frmPZ &w, const QString &period)
+{
+    QComboBox *box = w.form()->CboNY;
+    box->setCurrentIndex(box->findData(period));
+}
+
+// A saved voucher of period 203002: 100 to cash against 60 and 40 of income.
+QString savedVoucher(test::MessageRecorder &rec)
+{
+    frmPZ w;
+    selectPeriod(w, QStringLiteral("203002"));
+    typeLines(w, {{"101", "100", ""}, {"600", "", "60"}, {"600", "", "40"}});
+    if (!w.Save())
+        return {};
+    rec.clear();
+    return w.voucher().PZBH();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Line)
+
+class TstVoucher : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(test::setUpLedger()); }
+
+    void opensOnTheCurrentPeriod()
+    {
+        frmPZ w;
+        QCOMPARE(w.form()->CboNY->currentData().toString(), QStringLiteral("203002"));
+        QCOMPARE(w.form()->CboNY->currentText(), QStringLiteral("2030年第2期"));
+        QCOMPARE(w.form()->txtCJR->text(), QStringLiteral("会计老张"));
+        QCOMPARE(w.Sp()->MaxRows(), 1);
+        QCOMPARE(ledger::F_KJQ::NameOf(QStringLiteral("200603")), QStringLiteral("2006年第3期"));
+    }
+
+    void refusedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("debit and credit on one line")
+            << "203002" << QList<Line>{{"101", "100", "100"}} << "不能在一行中同时录入借方和贷方资料！";
+        QTest::newRow("imbalance by a cent")
+            << "203002" << QList<Line>{{"101", "100", ""}, {"600", "", "99.99"}} << "借贷金额不平衡，不能保存！";
+        QTest::newRow("all lines empty") << "203002" << QList<Line>{{"101", "", ""}, {"600", "0", ""}} << "";
+        QTest::newRow("no account") << "203002" << QList<Line>{{"", "5", ""}, {"600", "", "5"}} << "第1行没有输入科目代码！";
+        QTest::newRow("unknown account")
+            << "203002" << QList<Line>{{"101", "5", ""}, {"999", "", "5"}} << "第2行的科目代码“999”不存在！";
+        QTest::newRow("closed period") << "203001" << QList<Line>{{"101", "5", ""}, {"600", "", "5"}} << "该会计期已经结帐";
+        QTest::newRow("amount too large")
+            << "203002" << QList<Line>{{"101", "123456789012345678", ""}, {"600", "", "5"}} << "第1行的金额不正确！";
+    }
+    void refusedBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, period);
+        QFETCH(QList<Line>, lines);
+        QFETCH(QString, message);
+        const int headers = rows(QStringLiteral("f_pz")), details = rows(QStringLiteral("f_pzmx"));
+        const QString counter = ledgerScalar(QStringLiteral("SELECT coalesce(sum(idcounter), 0) FROM inf_autoidperiod"));
+        test::MessageRecorder rec;
+        frmPZ w;
+        selectPeriod(w, period);
+        typeLines(w, lines);
+        rec.clear();
+        QVERIFY(!w.Save());
+        QCOMPARE(rec.lastText(), message);
+        QCOMPARE(rows(QStringLiteral("f_pz")), headers);
+        QCOMPARE(rows(QStringLiteral("f_pzmx")), details);
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT coalesce(sum(idcounter), 0) FROM inf_autoidperiod")), counter);
+        QVERIFY(w.voucher().PZBH().isEmpty());
+    }
+
+    void numberFailureWritesNothing()
+    {
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'PZH'")));
+        const int headers = rows(QStringLiteral("f_pz")), details = rows(QStringLiteral("f_pzmx"));
+        test::MessageRecorder rec;
+        frmPZ w;
+        selectPeriod(w, QStringLiteral("203002"));
+        typeLines(w, {{"101", "10", ""}, {"600", "", "10"}});
+        QVERIFY(!w.Save());
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 0 WHERE idtype = 'PZH'")));
+        QCOMPARE(rec.lastText(), QStringLiteral("凭证号生成失败！"));
+        QCOMPARE(rows(QStringLiteral("f_pz")), headers);
+        QCOMPARE(rows(QStringLiteral("f_pzmx")), details);
+        QCOMPARE(w.Sp()->MaxRows(), 2); // the lines stay for another try
+        QVERIFY(w.Save());
+    }
+
+    void savesAndEditsWhole()
+    {
+        test::MessageRecorder rec;
+        frmPZ w;
+        selectPeriod(w, QStringLiteral("203002"));
+        w.form()->TxtPZZY->setPlainText(QStringLiteral("收款"));
+        typeLines(w, {{"101", "1,000.5", ""}, {"600", "", "600.5"}, {"", "", ""}, {"600", "", "400"}});
+        QVERIFY(w.Save());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
+        const QString number = w.voucher().PZBH();
+        QVERIFY(number.startsWith(QStringLiteral("203002")));
+        QCOMPARE(w.form()->txtPZBH->text(), number);
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT jfhj::text || '/' || dfhj::text || '/' || kjq::text || '/' || cjr::text || '/' || (xgsj = cjsj)::text "
+                                             "FROM f_pz WHERE pzbh = ?"), {number}),
+                 QStringLiteral("1000.50/1000.50/203002/会计老张/true"));
+        QCOMPARE(rows(QStringLiteral("f_pzmx WHERE pzbh = '") + number + QLatin1Char('\'')), 3);
+        // A credit line carries empty debit texts; every line is live.
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT count(*) FROM f_pzmx WHERE pzbh = ? AND jfkmdm = '' AND jfkmmc = '' "
+                                             "AND dfkmdm = '600' AND dfkmmc = '主营业务收入' AND zt = 0"), {number}),
+                 QStringLiteral("2"));
+        QCOMPARE(w.Sp()->MaxRows(), 3);
+
+        // Clearing a saved line's amount and moving another to a new period
+        // keeps the number; the cleared line is gone from the table.
+        const QString stamp = ledgerScalar(QStringLiteral("SELECT xmin::text FROM f_pzmx WHERE pzbh = ? AND jfje <> 0"), {number});
+        w.editCell(frmPZ::ColDFJE, 2, QString());
+        w.leaveCell(frmPZ::ColDFJE, 2);
+        w.editCell(frmPZ::ColDFJE, 3, QStringLiteral("1000.50"));
+        w.leaveCell(frmPZ::ColDFJE, 3);
+        selectPeriod(w, QStringLiteral("203003"));
+        QVERIFY(w.Save());
+        QCOMPARE(w.voucher().PZBH(), number);
+        QCOMPARE(rows(QStringLiteral("f_pzmx WHERE pzbh = '") + number + QLatin1Char('\'')), 2);
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT kjq::text || '/' || dfhj::text FROM f_pz WHERE pzbh = ?"), {number}),
+                 QStringLiteral("203003/1000.50"));
+        // The unchanged line was not written again.
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT xmin::text FROM f_pzmx WHERE pzbh = ? AND jfje <> 0"), {number}), stamp);
+        QVERIFY(ledgerScalar(QStringLiteral("SELECT (xgsj IS NOT NULL)::text FROM f_pz WHERE pzbh = ?"), {number}) == QLatin1String("true"));
+    }
+
+    void deletedLineGoesWithTheSave()
+    {
+        test::MessageRecorder rec;
+        const QString number = savedVoucher(rec);
+        QVERIFY(!number.isEmpty());
+        frmPZ w;
+        w.mPZBH = number;
+        w.Data_Load();
+        QCOMPARE(w.Sp()->MaxRows(), 3);
+        w.Sp()->setActiveCell(frmPZ::ColZY, 3);
+        QVERIFY(w.DeleteLine());
+        QCOMPARE(rec.lastText(), QStringLiteral("删除记录（第3行）？"));
+        // Nothing is deleted before the save, and the totals follow the grid.
+        QCOMPARE(rows(QStringLiteral("f_pzmx WHERE pzbh = '") + number + QLatin1Char('\'')), 3);
+        QCOMPARE(w.form()->txtDFHJ->text(), QStringLiteral("60.00"));
+        QVERIFY(!w.Save());
+        QCOMPARE(rec.lastText(), QStringLiteral("借贷金额不平衡，不能保存！"));
+        w.editCell(frmPZ::ColDFJE, 2, QStringLiteral("100"));
+        w.leaveCell(frmPZ::ColDFJE, 2);
+        QVERIFY(w.Save());
+        QCOMPARE(rows(QStringLiteral("f_pzmx WHERE pzbh = '") + number + QLatin1Char('\'')), 2);
+    }
+
+    void injectedFailureLeavesNoPartialVoucher()
+    {
+        // The third line fails in the database after the header and two lines.
+        QVERIFY(ledgerExec(QStringLiteral(
+            "CREATE FUNCTION t_fail_line() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.zy = '第3行' THEN RAISE EXCEPTION '注入的故障'; END IF; RETURN NEW; END $$")));
+        QVERIFY(ledgerExec(QStringLiteral("CREATE TRIGGER t_fail_line BEFORE INSERT OR UPDATE ON f_pzmx "
+                                          "FOR EACH ROW EXECUTE FUNCTION t_fail_line()")));
+        const int headers = rows(QStringLiteral("f_pz")), details = rows(QStringLiteral("f_pzmx"));
+        test::MessageRecorder rec;
+        frmPZ w;
+        selectPeriod(w, QStringLiteral("203002"));
+        typeLines(w, {{"101", "30", ""}, {"600", "", "10"}, {"600", "", "20"}});
+        QVERIFY(!w.Save());
+        QVERIFY(rec.lastText().contains(QStringLiteral("注入的故障")));
+        QVERIFY(rec.lastText().endsWith(QStringLiteral("\n保存失败！")));
+        QCOMPARE(rec.last().icon, ui::Icon::Critical);
+        QCOMPARE(rows(QStringLiteral("f_pz")), headers);
+        QCOMPARE(rows(QStringLiteral("f_pzmx")), details);
+        QVERIFY(w.form()->txtPZBH->text().isEmpty());
+        QCOMPARE(w.Sp()->MaxRows(), 3);
+
+        // An edit of a saved voucher that fails leaves the stored voucher and
+        // the window's copy as they were, and the edit in the window.
+        QVERIFY(ledgerExec(QStringLiteral("DROP TRIGGER t_fail_line ON f_pzmx")));
+        const QString number = savedVoucher(rec);
+        QVERIFY(ledgerExec(QStringLiteral("CREATE TRIGGER t_fail_line BEFORE INSERT OR UPDATE ON f_pzmx "
+                                          "FOR EACH ROW EXECUTE FUNCTION t_fail_line()")));
+        frmPZ e;
+        e.mPZBH = number;
+        e.Data_Load();
+        e.form()->TxtPZZY->setPlainText(QStringLiteral("改过的摘要"));
+        e.editCell(frmPZ::ColJFJE, 1, QStringLiteral("200"));
+        e.leaveCell(frmPZ::ColJFJE, 1);
+        e.editCell(frmPZ::ColDFJE, 3, QStringLiteral("140"));
+        e.leaveCell(frmPZ::ColDFJE, 3);
+        QVERIFY(!e.Save());
+        QVERIFY(ledgerExec(QStringLiteral("DROP TRIGGER t_fail_line ON f_pzmx")));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT jfhj::text || coalesce(pzzy, '') FROM f_pz WHERE pzbh = ?"), {number}),
+                 QStringLiteral("100.00"));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT sum(jfje)::text FROM f_pzmx WHERE pzbh = ?"), {number}),
+                 QStringLiteral("100.00"));
+        QCOMPARE(e.voucher().JFHJ(), QStringLiteral("100.00"));
+        QCOMPARE(e.form()->TxtPZZY->toPlainText(), QStringLiteral("改过的摘要"));
+        QCOMPARE(e.Sp()->GetText(frmPZ::ColJFJE, 1), QStringLiteral("200.00"));
+        QVERIFY(e.Save());
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT jfhj::text || pzzy FROM f_pz WHERE pzbh = ?"), {number}),
+                 QStringLiteral("200.00改过的摘要"));
+    }
+
+    void auditAndVoid()
+    {
+        test::MessageRecorder rec;
+        const QString number = savedVoucher(rec);
+        frmPZ w;
+        w.mPZBH = number;
+        w.Data_Load();
+        const QString before = ledgerScalar(QStringLiteral("SELECT localtimestamp(0)::text"));
+        QVERIFY(w.Audit());
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：确实要审核该凭证吗？"), QStringLiteral("该凭证已经审核！")}));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT sh::text || shr::text || (shsj >= ?::timestamp)::text FROM f_pz WHERE pzbh = ?"), {before, number}),
+                 QStringLiteral("1会计老张true"));
+        QVERIFY(w.form()->chkSH->isChecked());
+        QCOMPARE(w.form()->TxtSHSJ->text(), ledgerScalar(QStringLiteral("SELECT to_char(shsj, 'YYYY-MM-DD HH24:MI:SS') FROM f_pz WHERE pzbh = ?"), {number}));
+
+        struct Refusal {
+            std::function<bool()> run;
+            QString text;
+        };
+        const QList<Refusal> refusals{
+            {[&] { return w.Save(); }, QStringLiteral("该凭证已经审核，不能进行修改")},
+            {[&] { return w.Void(); }, QStringLiteral("该凭证已经审核，不能进行修改")},
+            {[&] { return w.Restore(); }, QStringLiteral("该凭证已经审核，不能进行修改")},
+            {[&] { return w.Audit(); }, QStringLiteral("该凭证已经审核，不能再次审核")},
+            {[&] { w.Sp()->setActiveCell(frmPZ::ColZY, 1); return w.DeleteLine(); }, QStringLiteral("该凭证已经审核，不能进行修改")},
+        };
+        for (const Refusal &r : refusals) {
+            rec.clear();
+            QVERIFY(!r.run());
+            QCOMPARE(rec.texts(), QStringList{r.text});
+        }
+        QVERIFY(w.Unaudit());
+        QCOMPARE(rec.lastText(), QStringLiteral("该凭证已经取消审核！"));
+        QVERIFY(w.Void());
+        QCOMPARE(rec.lastText(), QStringLiteral("该凭证已经作废！"));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT zt::text || zfr::text || sh::text FROM f_pz WHERE pzbh = ?"), {number}), QStringLiteral("1会计老张0"));
+        rec.clear();
+        QVERIFY(!w.Void());
+        QCOMPARE(rec.lastText(), QStringLiteral("该凭证已经作废，不能再次作废"));
+        w.Sp()->setActiveCell(frmPZ::ColZY, 1);
+        QVERIFY(!w.DeleteLine());
+        QCOMPARE(rec.lastText(), QStringLiteral("该凭证已经作废，不能进行修改"));
+        QVERIFY(w.Restore());
+        QCOMPARE(rec.lastText(), QStringLiteral("该凭证已经取消作废！"));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT zt::text || coalesce(zfr::text, '-') FROM f_pz WHERE pzbh = ?"), {number}), QStringLiteral("0-"));
+        // A second window's stale state is refused by the server's check.
+        frmPZ other;
+        other.mPZBH = number;
+        other.Data_Load();
+        QVERIFY(w.Audit());
+        rec.clear();
+        QVERIFY(!other.Void());
+        QCOMPARE(rec.lastText(), QStringLiteral("该凭证的状态已经被他人改变，请重新打开该凭证！"));
+    }
+
+    void closedPeriodKeepsItsVouchers()
+    {
+        test::MessageRecorder rec;
+        const QString number = savedVoucher(rec);
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 1 WHERE kjq = '203002'")));
+        frmPZ w;
+        w.mPZBH = number;
+        w.Data_Load();
+        w.form()->TxtPZZY->setPlainText(QStringLiteral("结帐后改"));
+        QVERIFY(!w.Save());
+        QCOMPARE(rec.lastText(), QStringLiteral("该会计期已经结帐"));
+        // Moving it to an open period changes the closed one too.
+        selectPeriod(w, QStringLiteral("203003"));
+        QVERIFY(!w.Save());
+        QCOMPARE(rec.lastText(), QStringLiteral("该会计期已经结帐"));
+        QVERIFY(!w.Void());
+        QCOMPARE(rec.lastText(), QStringLiteral("该会计期已经结帐"));
+        // Any other writer is refused by the server.
+        QVERIFY(!core::Db().execute(QStringLiteral("UPDATE f_pzmx SET zy = 'x' WHERE pzbh = ?"), {number}));
+        QVERIFY(!core::Db().execute(QStringLiteral("DELETE FROM f_pz WHERE pzbh = ?"), {number}));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 0 WHERE kjq = '203002'")));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT pzzy FROM f_pz WHERE pzbh = ?"), {number}), QString());
+    }
+
+    void totalsInCapitals()
+    {
+        test::MessageRecorder rec;
+        frmPZ w;
+        typeLines(w, {{"101", "1234.56", ""}, {"600", "", "1000"}, {"600", "", "234.56"}});
+        QCOMPARE(w.form()->txtJFHJ->text(), QStringLiteral("1,234.56"));
+        QCOMPARE(w.form()->txtJFHJDX->text(), QStringLiteral("壹仟贰佰叁拾肆圆伍角陆分"));
+        QCOMPARE(w.form()->txtDFHJDX->text(), QStringLiteral("壹仟贰佰叁拾肆圆伍角陆分"));
+        // A zero amount leaves its cell empty.
+        w.editCell(frmPZ::ColJFJE, 2, QStringLiteral("0"));
+        w.leaveCell(frmPZ::ColJFJE, 2);
+        QCOMPARE(w.Sp()->GetText(frmPZ::ColJFJE, 2), QString());
+    }
+
+    void apostropheInSummary()
+    {
+        test::MessageRecorder rec;
+        frmPZ w;
+        selectPeriod(w, QStringLiteral("203002"));
+        QTest::keyClicks(w.form()->TxtPZZY, QStringLiteral("O'Neil's"));
+        QCOMPARE(w.form()->TxtPZZY->toPlainText(), QStringLiteral("O\u2019Neil\u2019s"));
+        typeLines(w, {{"101", "1", ""}, {"600", "", "1"}});
+        QVERIFY(w.Save());
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT pzzy FROM f_pz WHERE pzbh = ?"), {w.voucher().PZBH()}),
+                 QStringLiteral("O\u2019Neil\u2019s"));
+    }
+
+    void accountLookup()
+    {
+        test::MessageRecorder rec;
+        frmPZ w;
+        w.show();
+        w.editCell(frmPZ::ColKMDM, 1, QStringLiteral("1020"));
+        QVERIFY(w.form()->fraGZJS->isVisible());
+        QCOMPARE(w.form()->dgGZJS->MaxRows(), 2);
+        w.form()->dgGZJS->setActiveCell(1, 2);
+        w.pickLookup();
+        QVERIFY(!w.form()->fraGZJS->isVisible());
+        QCOMPARE(w.Sp()->GetText(frmPZ::ColKMDM, 1), QStringLiteral("1020001001"));
+        QCOMPARE(w.Sp()->GetText(frmPZ::ColKMMC, 1), QStringLiteral("工行基本户"));
+        // The mnemonic finds it too; Enter in the grid takes the first row.
+        w.editCell(frmPZ::ColKMDM, 1, QStringLiteral("glf"));
+        QCOMPARE(w.form()->dgGZJS->MaxRows(), 1);
+        w.Sp()->setActiveCell(frmPZ::ColKMDM, 1);
+        QTest::keyClick(w.Sp(), Qt::Key_Return);
+        QCOMPARE(w.Sp()->GetText(frmPZ::ColKMMC, 1), QStringLiteral("管理费用"));
+        // Enter on the last credit cell adds a line with the summary above.
+        w.editCell(frmPZ::ColZY, 1, QStringLiteral("报销"));
+        w.Sp()->setActiveCell(frmPZ::ColDFJE, 1);
+        QTest::keyClick(w.Sp(), Qt::Key_Return);
+        QCOMPARE(w.Sp()->MaxRows(), 2);
+        QCOMPARE(w.Sp()->GetText(frmPZ::ColZY, 2), QStringLiteral("报销"));
+    }
+
+    void amountParsing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "12" << "12.00";
+        QTest::newRow("separators") << " 1,234.56 " << "1234.56";
+        QTest::newRow("half cent away from zero") << "0.005" << "0.01";
+        QTest::newRow("empty") << "" << "0.00";
+        QTest::newRow("letters") << "12a" << "-";
+        QTest::newRow("too large") << "99999999999999999999" << "-";
+    }
+    void amountParsing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, value);
+        const auto d = ledger::ParseVoucherAmount(typed);
+        QCOMPARE(d ? d->toString(2) : QStringLiteral("-"), value);
+    }
+};
+
+QTEST_MAIN(TstVoucher)
+#include "tst_voucher.moc"
