@@ -192,14 +192,20 @@ bool bus_expense::ObjToDb(bus_expense &obj, const bus_expense *previous)
         return refuse(kNoConnection);
     if (ExpenseID().trimmed().isEmpty())
         return refuse(QStringLiteral("费用单号不能为空"));
-    FeeWriteScope scope;
-    if (!scope.started()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
+    // A failed save keeps the fee's saved copy as it was before it.
+    const bus_expense keep(obj);
+    bool ok;
+    {
+        FeeWriteScope scope;
+        ok = scope.started() && writeFee(obj, previous) && scope.commit();
     }
-    const bool ok = writeFee(obj, previous) && scope.commit();
-    if (!ok && !lastError().isError())
-        setError(Db().lastError().code, Db().lastError().message);
+    if (!ok) {
+        db::DbError err = lastError().isError() ? lastError() : Db().lastError();
+        if (!err.isError())
+            err = obj.lastError();
+        obj = keep;
+        setError(err.code, err.message);
+    }
     if (&obj != this) {
         obj.setError(lastError().code, lastError().message);
         obj.m_warning = m_warning;

@@ -355,6 +355,28 @@ private slots:
         QCOMPARE(coll[0].bCK() + coll[0].bSpecial(), QStringLiteral("11"));
     }
 
+    void failedSaveKeepsEditsAndSavedCopy()
+    {
+        saveNew(QStringLiteral("K1"));
+        bus_expense loader;
+        bus_expense::Collection coll;
+        FeeFilter filter;
+        filter.feeNumber = QStringLiteral("K1");
+        QVERIFY(loader.Getbus_expense(coll, filter));
+        bus_expense fee = coll[0];
+        const int logRows = feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = 'K1'"));
+        // Stored as given: the server's check refuses it in the middle of the save.
+        fee.dr = core::Record::ModeDefaults;
+        fee.setExpenseRemark(QStringLiteral("改过"));
+        fee.setbAuditing(QStringLiteral("7"));
+        QVERIFY(!fee.ObjToDb(fee));
+        QVERIFY(!fee.lastError().message.isEmpty());
+        QCOMPARE(fee.ExpenseRemark(), QStringLiteral("改过"));
+        QVERIFY(fee.isChanged(bus_expense::ExpenseRemarkCol));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = 'K1'")), logRows);
+        QCOMPARE(feeValue(QStringLiteral("SELECT expenseremark FROM bus_expense WHERE expenseid = 'K1'")), QString());
+    }
+
     void saveNeedsTheJob()
     {
         bus_expense f = test::newFee(QStringLiteral("NJ1"), QStringLiteral("NO-JOB"));
