@@ -59,8 +59,8 @@ bool feeSoftStep(const std::function<bool()> &step, db::DbError *error)
     }
     if (error)
         *error = c.lastError();
-    if (inTx)
-        c.rollbackToSavepoint(sp);
+    if (inTx && c.rollbackToSavepoint(sp))
+        c.releaseSavepoint(sp);
     return false;
 }
 
@@ -723,8 +723,8 @@ QString Info_ExpenseType::cmnGetExpenseTypeID(const QString &parentId) const
         ? Db().scalar(QStringLiteral("SELECT max(expensetypeid::text::numeric) + 1 FROM info_expensetype"
                                      " WHERE length(expensetypeid::text) = 2 AND expensetypeid::text ~ '^[0-9]+$'"))
         : Db().scalar(QStringLiteral("SELECT max(expensetypeid::text::numeric) + 1 FROM info_expensetype"
-                                     " WHERE length(expensetypeid::text) = length(?) + 2"
-                                     "   AND left(expensetypeid::text, length(?)) = ?"
+                                     " WHERE length(expensetypeid::text) = length(?::text) + 2"
+                                     "   AND left(expensetypeid::text, length(?::text)) = ?::text"
                                      "   AND expensetypeid::text ~ '^[0-9]+$'"),
                       {p, p, p});
     if (Db().lastError().isError())
