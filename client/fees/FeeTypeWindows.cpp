@@ -115,7 +115,7 @@ void frmExpenseTypeSelect::cmdOk_Click()
     }
     core::PickedCode.clear();
     core::PickedText.clear();
-    if (node->text(0) != QLatin1String("全部")) {
+    if (node->text(0) != u"全部") {
         const QString key = node->data(0, kFeeTypeKeyRole).toString();
         core::PickedCode = key == kFeeTypeRoot ? QString() : key.mid(1);
         core::PickedText = node->text(0);

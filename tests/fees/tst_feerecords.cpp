@@ -41,11 +41,14 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
         core::AllowChangeConfirmedFee = true;
-        // Every UPDATE statement that reaches the fee table, by its text.
+        // Every UPDATE statement that reaches the fee table, by its text (a
+        // prepared statement by the text it was prepared with).
         QVERIFY(feeExec(QStringLiteral("CREATE TABLE t_fee_updates (q text)")));
         QVERIFY(feeExec(QStringLiteral(
             "CREATE FUNCTION t_fee_note_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "INSERT INTO t_fee_updates VALUES (current_query()); RETURN NULL; END $$")));
+            "INSERT INTO t_fee_updates SELECT coalesce((SELECT statement FROM pg_prepared_statements "
+            "WHERE name = split_part(split_part(current_query(), ' ', 2), '(', 1)), current_query()); "
+            "RETURN NULL; END $$")));
         QVERIFY(feeExec(QStringLiteral("CREATE TRIGGER t_fee_note_update AFTER UPDATE ON bus_expense "
                                        "FOR EACH STATEMENT EXECUTE FUNCTION t_fee_note_update()")));
     }
