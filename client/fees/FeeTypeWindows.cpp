@@ -6,6 +6,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeRecords.h"
+#include "client/grid/GridExport.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -235,8 +236,14 @@ void frmExpenseTypeNEW::ButtonClick(const QString &key)
 {
     if (key == u"YNew") {
         AddType();
-    } else if (key == u"tModify") {
+    } else if (key == u"tModify" || key == u"List") {
         basedata::ShowBaseDataError(Adodc1->refresh() ? QString() : Adodc1->lastError());
+    } else if (key == u"tExp") {
+        if (!core::HasCmdRight(kFeeTypeModule, QStringLiteral("E"))) {
+            core::ShowNoRight();
+            return;
+        }
+        grid::ExportSpreadToExcel(Grid);
     } else if (key == u"tDrop") {
         DropType();
     } else if (key == u"tQuit") {
