@@ -68,12 +68,13 @@ class TstFeeRace : public QObject {
         return p;
     }
 
-    // The other desk waits on a row lock held by this one.
+    // The other desk waits on a lock held by this desk (pg_locks is read
+    // live, also inside this desk's open transaction).
     bool otherDeskWaits()
     {
         return core::Db()
-                   .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity"
-                                          " WHERE datname = current_database() AND wait_event_type = 'Lock'"))
+                   .scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"
+                                          " AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
                    .toInt()
             > 0;
     }
@@ -86,6 +87,18 @@ class TstFeeRace : public QObject {
     }
 
 private slots:
+    // A failed step must not leave this desk's transaction or the other desk behind.
+    void cleanup()
+    {
+        while (core::Db().inTransaction())
+            core::Db().rollback();
+        for (QProcess *p : findChildren<QProcess *>()) {
+            p->kill();
+            p->waitForFinished(5000);
+            delete p;
+        }
+    }
+
     void initTestCase()
     {
         m_params = test::freshDatabase();
