@@ -41,7 +41,7 @@ int runOtherDesk(const QByteArray &step)
         fees::bus_expense f = test::newFee(QStringLiteral("RACE-") + job, job);
         outcome = f.ObjToDb(f) ? QStringLiteral("saved") : f.lastError().message;
     } else {
-        outcome = jobs::DeleteJob(job) ? QStringLiteral("deleted") : rec.texts().join(QLatin1Char('|'));
+        outcome = jobs::DeleteJob(job) ? QStringLiteral("deleted") : rec.lastText();
     }
     std::printf("%s\n", outcome.toUtf8().constData());
     return 0;
