@@ -8,6 +8,7 @@
 #include "client/mainwindow/DesignerOpeners.h"
 #include "client/mainwindow/WorkflowOpeners.h"
 #include "client/mainwindow/BillPartOpeners.h"
+#include "client/mainwindow/FeeOpeners.h"
 #include "client/mainwindow/JobSatelliteOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
@@ -173,6 +174,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerSystemOpeners();
     registerListSettingsOpeners();
     registerLedgerOpeners();
+    registerFeeOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

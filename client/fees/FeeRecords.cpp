@@ -1,0 +1,818 @@
+#include "client/fees/FeeRecords.h"
+
+#include "client/core/FinanceParameters.h"
+#include "client/core/LoginState.h"
+
+#include <QDate>
+
+namespace vt::fees {
+
+using namespace core;
+
+namespace {
+
+// The fee columns the change log copies, in the log's order.
+const char *const kFeeLogColumns =
+    "ExpenseID, ConsignCode, ConsignID, BalanceUnitID, BalanceUnitName, BalanceType, PayUnitID, PayUnitName, "
+    "ExpenseTypeID, %1Credit, ExpenseCurrID, MeasureUnitID, Amount, UnitPrice, ExpenseSum, "
+    "CommisionProportion, Commision, OccurDate, OperateDate, Operator, InvoiceNumber, InvoiceRemark, "
+    "ExpenseRemark, bAuditing, bDelFlag, bInOrOut, AccountID, Validator, Validatedate, ApportionAmount, "
+    "ValidateFlag, Rate, bCK, bSpecial";
+
+const QString kNoConnection = QStringLiteral("数据库连接未打开");
+
+// The live bill lines, invoice links and write-offs of a fee.
+const char *const kFeeUseSql =
+    "SELECT (SELECT count(*) FROM bus_accountdetail a JOIN bus_account b ON a.accountid = b.accountid"
+    "         WHERE b.delflag = 0 AND a.expenseid = ?) AS bills,"
+    "       (SELECT count(*) FROM bus_invoiceexpense a JOIN bus_invoice b ON a.aid = b.aid"
+    "         WHERE b.delflag = 0 AND a.expenseid = ?) AS invoices,"
+    "       (SELECT count(*) FROM bus_apportion WHERE delflag = 0 AND expenseid = ?) AS writeoffs";
+
+// One write of a fee: its own transaction, or a savepoint inside the
+// caller's, so a refused step never aborts the caller's other work.
+class FeeWriteScope {
+public:
+    FeeWriteScope() : m_tx(Db()) {}
+    bool started() const { return m_tx.started(); }
+    bool commit() { return m_tx.commit(); }
+
+private:
+    db::Transaction m_tx;
+};
+
+// A step that may fail without undoing the write around it.
+bool feeSoftStep(const std::function<bool()> &step, db::DbError *error)
+{
+    db::Connection &c = Db();
+    const bool inTx = c.inTransaction();
+    const QString sp = QStringLiteral("vt_fee_step");
+    if (inTx && !c.savepoint(sp)) {
+        if (error)
+            *error = c.lastError();
+        return false;
+    }
+    if (step()) {
+        if (inTx)
+            c.releaseSavepoint(sp);
+        return true;
+    }
+    if (error)
+        *error = c.lastError();
+    if (inTx && c.rollbackToSavepoint(sp))
+        c.releaseSavepoint(sp);
+    return false;
+}
+
+QString feeSelectList(const QString &alias)
+{
+    QStringList cols;
+    for (const auto &c : bus_expense::Table().columns)
+        cols << alias + QLatin1Char('.') + c.name;
+    return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool LogFeeChange(const QString &feeNo, const QString &remark, const QString &word, db::DbError *error,
+                  bool withTypeName)
+{
+    if (!IsConnected()) {
+        if (error)
+            *error = {QStringLiteral("08003"), kNoConnection};
+        return false;
+    }
+    const QString cols = QString::fromLatin1(kFeeLogColumns).arg(withTypeName ? QStringLiteral("ExpenseTypename, ")
+                                                                              : QString());
+    const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
+                                       "SELECT %1, clock_timestamp(), ?, ? FROM bus_expense WHERE ExpenseID = ?")
+                            .arg(cols);
+    return feeSoftStep([&] { return Db().execute(sql, {remark, word, feeNo}); }, error);
+}
+
+// ---------------------------------------------------------------- bus_expense
+
+const TableDef &bus_expense::Table()
+{
+    static const TableDef def("Bus_Expense", Columns);
+    return def;
+}
+
+// A new fee stores what it is given until the window sets dr to 2.
+bus_expense::bus_expense() : Record(Table()) { dr = ModeDefaults; }
+
+bool bus_expense::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool bus_expense::lockJobOf(const QString &jobNo)
+{
+    // Shared: several desks may save fees of one job at once, while the job
+    // delete, which takes the row for update, waits for them or they for it.
+    const auto rs = Db().query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {jobNo});
+    if (!rs) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return refuse(QStringLiteral("工作号 %1 不存在或已被删除，费用不能保存!").arg(jobNo.trimmed()));
+    return true;
+}
+
+bool bus_expense::logStep(const QString &feeNo, const QString &remark, const QString &word, bool withTypeName)
+{
+    db::DbError e;
+    if (LogFeeChange(feeNo, remark, word, &e, withTypeName))
+        return true;
+    if (!m_warning.isEmpty())
+        m_warning += QLatin1Char('\n');
+    m_warning += e.message;
+    return false;
+}
+
+bool bus_expense::setCurrencyColumns(const QString &feeNo)
+{
+    // The column of the fee's currency holds its amount, the other five NULL.
+    static const QString sql = QStringLiteral(
+        "UPDATE bus_expense SET"
+        " rmb = CASE WHEN upper(expensecurrid::text) = 'CNY' THEN expensesum END,"
+        " usd = CASE WHEN upper(expensecurrid::text) = 'USD' THEN expensesum END,"
+        " hkd = CASE WHEN upper(expensecurrid::text) = 'HKD' THEN expensesum END,"
+        " eur = CASE WHEN upper(expensecurrid::text) = 'EUR' THEN expensesum END,"
+        " jpy = CASE WHEN upper(expensecurrid::text) = 'JPY' THEN expensesum END,"
+        " others = CASE WHEN upper(coalesce(expensecurrid::text, '')) NOT IN ('CNY', 'USD', 'HKD', 'EUR', 'JPY')"
+        "               THEN expensesum END"
+        " WHERE expenseid = ?");
+    db::DbError e;
+    if (feeSoftStep([&] { return Db().execute(sql, {feeNo}); }, &e))
+        return true;
+    if (!m_warning.isEmpty())
+        m_warning += QLatin1Char('\n');
+    m_warning += e.message;
+    return false;
+}
+
+bool bus_expense::writeFee(bus_expense &obj, const bus_expense *previous)
+{
+    const QString feeNo = ExpenseID();
+    if (!lockJobOf(obj.ConsignCode()))
+        return false;
+    // The fee row itself, so two desks saving one fee take turns.
+    const auto existing = Db().query(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = ? FOR UPDATE"),
+                                     {feeNo});
+    if (!existing) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    if (existing->recordCount() == 0) {
+        if (!insertObject(obj))
+            return false;
+        logStep(feeNo, ChangeWord::New, ChangeWord::New, false);
+    } else {
+        db::DbError e;
+        if (!LogFeeChange(feeNo, QStringLiteral("原值"), ChangeWord::Modify, &e)) {
+            setError(e.code, e.message);
+            return false;
+        }
+        if (!updateObject(obj, previous))
+            return false;
+        logStep(feeNo, QStringLiteral("新值"), ChangeWord::Modify);
+    }
+    setCurrencyColumns(feeNo);
+    return true;
+}
+
+bool bus_expense::ObjToDb(bus_expense &obj, const bus_expense *previous)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (ExpenseID().trimmed().isEmpty())
+        return refuse(QStringLiteral("费用单号不能为空"));
+    // A failed save keeps the fee's saved copy as it was before it.
+    const bus_expense keep(obj);
+    bool ok;
+    {
+        FeeWriteScope scope;
+        ok = scope.started() && writeFee(obj, previous) && scope.commit();
+    }
+    if (!ok) {
+        db::DbError err = lastError().isError() ? lastError() : Db().lastError();
+        if (!err.isError())
+            err = obj.lastError();
+        obj = keep;
+        setError(err.code, err.message);
+    }
+    if (&obj != this) {
+        obj.setError(lastError().code, lastError().message);
+        obj.m_warning = m_warning;
+    }
+    return ok;
+}
+
+bool bus_expense::Db2Obj(const db::Recordset &rs)
+{
+    if (!Record::Db2Obj(rs))
+        return false;
+    // A flag stored without a value counts as set, as it always did.
+    const qint16 mode = dr;
+    dr = ModeDefaults;
+    if (bCK().isEmpty())
+        setbCK(QStringLiteral("1"));
+    if (bSpecial().isEmpty())
+        setbSpecial(QStringLiteral("1"));
+    dr = mode;
+    return true;
+}
+
+bool bus_expense::Getbus_expense(Collection &coll, const FeeFilter &f)
+{
+    clearError();
+    QStringList conditions;
+    QVariantList values;
+    const auto add = [&](const QString &filter, const char *condition) {
+        if (filter.trimmed().isEmpty())
+            return;
+        conditions << QString::fromLatin1(condition);
+        values << filter;
+    };
+    add(f.feeNumber, "a.ExpenseID = ?");
+    add(f.feeTypeId, "a.ExpenseTypeID = ?");
+    add(f.jobNumber, "a.ConsignCode = ?");
+    add(f.partyCode, "a.BalanceUnitID = ?");
+    add(f.dateFrom, "a.OccurDate >= ?::timestamp");
+    add(f.dateTo, "a.OccurDate <= ?::timestamp");
+    if (f.writeOffState == 0)
+        conditions << QStringLiteral("a.ExpenseSum <= coalesce(a.ApportionAmount, 0)");
+    else if (f.writeOffState == 1)
+        conditions << QStringLiteral("a.ExpenseSum > coalesce(a.ApportionAmount, 0)");
+    if (f.auditFlag == QLatin1String("1") || f.auditFlag == QLatin1String("0"))
+        add(f.auditFlag, "a.bAuditing = ?::smallint");
+    add(f.direction, "a.bInOrOut = ?::smallint");
+    add(f.deletedFlag, "a.bDelFlag = ?::smallint");
+    add(f.invoiceNumber, "a.InvoiceNumber = ?");
+    add(f.currency, "a.ExpenseCurrID = ?");
+    for (const QString *bound : {&f.amountFrom, &f.amountTo}) {
+        if (!bound->trimmed().isEmpty() && !Decimal::parse(*bound))
+            return refuse(QStringLiteral("金额应该是数据类型！"));
+    }
+    add(f.amountFrom, "a.ExpenseSum >= ?::numeric");
+    add(f.operatorId, "a.Operator = ?");
+    add(f.amountTo, "a.ExpenseSum <= ?::numeric");
+
+    SqlStatement st;
+    st.text = QStringLiteral("SELECT ") + feeSelectList(QStringLiteral("a")) + QStringLiteral(" FROM bus_expense a");
+    if (!f.billNumber.trimmed().isEmpty()) {
+        // A bill's fees through its live lines; a line whose fee is gone
+        // gives no row.
+        st.text += QStringLiteral(" JOIN bus_accountdetail b ON a.expenseid = b.expenseid");
+        conditions << QStringLiteral("b.bdelflag = 0") << QStringLiteral("b.accountid = ?");
+        values << f.billNumber;
+    }
+    if (!conditions.isEmpty())
+        st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    st.text += QStringLiteral(" ORDER BY a.ExpenseTypeID, a.ExpenseID");
+    st.params = values;
+    return loadInto(coll, st);
+}
+
+bool bus_expense::countUse(const QString &feeNo, FeeUse &use) const
+{
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const auto rs = Db().query(QString::fromLatin1(kFeeUseSql), {feeNo, feeNo, feeNo});
+    if (!rs || rs->eof()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    use.billLines = rs->value(QStringLiteral("bills")).toInt();
+    use.invoiceLinks = rs->value(QStringLiteral("invoices")).toInt();
+    use.writeOffs = rs->value(QStringLiteral("writeoffs")).toInt();
+    return true;
+}
+
+bool bus_expense::ChkWhetherCanEdit(bus_expense &obj) const
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const auto rs = Db().query(QStringLiteral("SELECT bauditing, validateflag FROM bus_expense WHERE expenseid = ?"),
+                               {obj.ExpenseID()});
+    if (!rs) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    if (rs->eof())
+        return refuse(QStringLiteral("费用 %1 不存在").arg(obj.ExpenseID()));
+    const QString audited = rs->text(QStringLiteral("bauditing"));
+    const qint16 mode = obj.dr;
+    obj.dr = ModeDefaults;
+    obj.setbAuditing(audited.isEmpty() ? QStringLiteral("0") : audited);
+    obj.dr = mode;
+    FeeUse use;
+    if (!countUse(obj.ExpenseID(), use))
+        return false;
+    if (use.billLines || use.invoiceLinks || use.writeOffs || obj.bAuditing() != QLatin1String("0"))
+        return false;
+    if (!AllowChangeConfirmedFee && rs->text(QStringLiteral("validateflag")) == QLatin1String("1"))
+        return false;
+    return true;
+}
+
+bool bus_expense::ChkWhetherCanDel(const bus_expense &obj) const
+{
+    clearError();
+    FeeUse use;
+    if (!countUse(obj.ExpenseID(), use))
+        return false;
+    if (use.billLines > 0)
+        return refuse(QStringLiteral("已经进入帐单,不能删除!"));
+    if (obj.bAuditing() == QLatin1String("1"))
+        return refuse(QStringLiteral("已经财务审核,不能删除!"));
+    if (!AllowChangeConfirmedFee) {
+        const QVariant v = Db().scalar(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = ?"),
+                                       {obj.ExpenseID()});
+        if (Db().lastError().isError()) {
+            setError(Db().lastError().code, Db().lastError().message);
+            return false;
+        }
+        if (v.toString() == QLatin1String("1"))
+            return refuse(QStringLiteral("已经业务确认,不能删除!"));
+    }
+    // A fee on a live invoice would leave the invoice with a deleted fee.
+    if (use.invoiceLinks > 0)
+        return refuse(QStringLiteral("已经进入发票,不能删除!"));
+    return true;
+}
+
+bool bus_expense::ChkWhetherCanCancelAud(const bus_expense &obj, FeeUse &use) const
+{
+    clearError();
+    FeeUse counted;
+    if (!countUse(obj.ExpenseID(), counted))
+        return false;
+    use.invoiceLinks = counted.invoiceLinks;
+    use.writeOffs = counted.writeOffs;
+    return use.invoiceLinks == 0 && use.writeOffs == 0;
+}
+
+QString bus_expense::cmnGetUnAudReason(int billLines, int invoiceLinks, int writeOffs)
+{
+    QString r;
+    if (billLines > 0)
+        r = QStringLiteral("已经进行帐单处理");
+    if (invoiceLinks > 0)
+        r += r.isEmpty() ? QStringLiteral("已经进行发票处理") : QStringLiteral("、发票处理");
+    if (writeOffs > 0)
+        r += r.isEmpty() ? QStringLiteral("已经进行核销处理") : QStringLiteral("、核销处理");
+    return r;
+}
+
+bool bus_expense::ChkWhetherCanCancelValidate(const QString &feeNo) const
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const QVariant v = Db().scalar(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {feeNo});
+    if (Db().lastError().isError()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    return v.toString() != QLatin1String("1");
+}
+
+bool bus_expense::DeleteByID(const QString &feeNo)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    FeeWriteScope scope;
+    if (!scope.started()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    const auto rs = Db().query(QStringLiteral("SELECT consigncode, bauditing FROM bus_expense WHERE expenseid = ?"),
+                               {feeNo});
+    if (!rs) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    if (rs->eof())
+        return scope.commit();
+    if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
+        return false;
+    // The checks again with the fee locked: a bill or an audit that came in
+    // since the window asked must still stop the delete.
+    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo})) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    bus_expense stored;
+    stored.dr = ModeDefaults;
+    stored.setExpenseID(feeNo);
+    const QVariant audited = Db().scalar(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {feeNo});
+    stored.setbAuditing(audited.toString());
+    if (!stored.ChkWhetherCanDel(stored)) {
+        setError(stored.lastError().code, stored.lastError().message);
+        return false;
+    }
+    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"), {feeNo})) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    logStep(feeNo, QString(), ChangeWord::Delete);
+    if (!scope.commit()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    return true;
+}
+
+bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, const QString &date, int flag)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    FeeWriteScope scope;
+    if (!scope.started()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    const QVariant job = Db().scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {feeNo});
+    if (!job.isValid()) {
+        if (Db().lastError().isError()) {
+            setError(Db().lastError().code, Db().lastError().message);
+            return false;
+        }
+        return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
+    }
+    if (!lockJobOf(job.toString()))
+        return false;
+    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET validateflag = ?::smallint, validator = ?,"
+                                     " validatedate = ?::timestamp WHERE expenseid = ?"),
+                      {flag ? 1 : 0, validator, date.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
+                       feeNo})) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    logStep(feeNo, QString(), ChangeWord::Confirm);
+    if (!scope.commit()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    return true;
+}
+
+bool bus_expense::AuditingByID(const QString &feeNo, int flag)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    FeeWriteScope scope;
+    if (!scope.started()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    const auto rs = Db().query(QStringLiteral("SELECT consigncode, bdelflag FROM bus_expense WHERE expenseid = ?"),
+                               {feeNo});
+    if (!rs) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    if (rs->eof())
+        return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
+    if (rs->text(QStringLiteral("bdelflag")) == QLatin1String("1"))
+        return refuse(QStringLiteral("费用 %1 已删除，不能审核!").arg(feeNo));
+    if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
+        return false;
+    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo})) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    bool ok;
+    if (flag != 0) {
+        ok = Db().execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {feeNo});
+    } else {
+        // An invoice or a write-off that came in since the window asked
+        // still stops the cancel.
+        bus_expense stored;
+        stored.dr = ModeDefaults;
+        stored.setExpenseID(feeNo);
+        FeeUse use;
+        if (!stored.ChkWhetherCanCancelAud(stored, use)) {
+            if (stored.lastError().isError()) {
+                setError(stored.lastError().code, stored.lastError().message);
+                return false;
+            }
+            return refuse(QStringLiteral("不能取消审核,") + cmnGetUnAudReason(0, use.invoiceLinks, use.writeOffs)
+                          + QStringLiteral("！"));
+        }
+        ok = Db().execute(QStringLiteral(
+                              "UPDATE bus_expense SET bauditing = 0,"
+                              " expenseremark = trim(coalesce(expenseremark, '')::text)"
+                              " || to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS') || ':财务取消审核,请重新确认!'"
+                              " WHERE expenseid = ?"),
+                          {feeNo});
+    }
+    if (!ok) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    logStep(feeNo, QString(), flag != 0 ? ChangeWord::Audit : ChangeWord::CancelAudit);
+    if (!scope.commit()) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- Info_ExpenseType
+
+const TableDef &Info_ExpenseType::Table()
+{
+    static const TableDef def("Info_ExpenseType", Columns);
+    return def;
+}
+
+Info_ExpenseType::Info_ExpenseType() : Record(Table()) { dr = ModeNormal; }
+
+bool Info_ExpenseType::setCName(const QString &newValue)
+{
+    if (dr == ModeNormal && newValue.trimmed().isEmpty()) {
+        QString v = newValue;
+        F2ObjDataChanging(table().name, QStringLiteral("CName"), v);
+        DataError(QStringLiteral("CName"), QStringLiteral("中文名称不能为空"));
+        bDirty = true;
+        F2ObjDataChanged(table().name, QStringLiteral("CName"), CName());
+        return false;
+    }
+    return setValue(CNameCol, newValue);
+}
+
+bool Info_ExpenseType::DeleteByID(const QString &id)
+{
+    clearError();
+    if (id.isEmpty())
+        return true;
+    return Record::DeleteByID(QStringList{id});
+}
+
+bool Info_ExpenseType::ObjToDb(Info_ExpenseType &obj, const Info_ExpenseType *previous)
+{
+    clearError();
+    if (obj.ExpenseTypeID().trimmed().isEmpty()) {
+        setError(QStringLiteral("refused"), QStringLiteral("费用类别号不能为空"));
+        return false;
+    }
+    if (obj.CName().trimmed().isEmpty()) {
+        setError(QStringLiteral("refused"), QStringLiteral("中文名称不能为空"));
+        return false;
+    }
+    if (!IsConnected()) {
+        setError(QStringLiteral("08003"), kNoConnection);
+        return false;
+    }
+    // The id names the type in every fee: a used type keeps its id.
+    const QString oldId = previous ? previous->ExpenseTypeID() : QString();
+    if (!oldId.isEmpty() && oldId.compare(obj.ExpenseTypeID(), Qt::CaseInsensitive) != 0) {
+        const QVariant used = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expensetypeid = ?"), {oldId});
+        if (!used.isValid()) {
+            setError(Db().lastError().code, Db().lastError().message);
+            return false;
+        }
+        if (used.toLongLong() > 0) {
+            setError(QStringLiteral("refused"),
+                     QStringLiteral("费用类别 %1 已经用于录入费用，不能修改费用类别号！").arg(oldId));
+            return false;
+        }
+        const QVariant taken = Db().scalar(QStringLiteral("SELECT count(*) FROM info_expensetype WHERE expensetypeid = ?"),
+                                           {obj.ExpenseTypeID()});
+        if (taken.toLongLong() > 0) {
+            setError(QStringLiteral("refused"), QStringLiteral("费用类别号 %1 已经存在！").arg(obj.ExpenseTypeID()));
+            return false;
+        }
+        const bool ok = Db().execute(QStringLiteral("UPDATE info_expensetype SET expensetypeid = ? WHERE expensetypeid = ?"),
+                                     {obj.ExpenseTypeID(), oldId});
+        if (!ok) {
+            setError(Db().lastError().code, Db().lastError().message);
+            return false;
+        }
+        return obj.Record::ObjToDb(obj, nullptr);
+    }
+    return Record::ObjToDb(obj, previous);
+}
+
+SqlStatement Info_ExpenseType::GetSql(const QString &id, const QString &cname, const QString &ename,
+                                      const QString &deletedFlag, const QString &parentId) const
+{
+    SqlStatement st;
+    QStringList cols;
+    for (const auto &c : Table().columns)
+        cols << c.name;
+    QStringList conditions;
+    const auto add = [&](const QString &v, const QString &cond, const QVariant &bound) {
+        if (v.trimmed().isEmpty())
+            return;
+        conditions << cond;
+        st.params << bound;
+    };
+    add(id, QStringLiteral("ExpenseTypeID = ?"), id);
+    add(cname, QStringLiteral("CName = ?"), cname);
+    add(ename, QStringLiteral("EName = ?"), ename);
+    add(deletedFlag, QStringLiteral("BDelFlag = ?::smallint"), deletedFlag.trimmed());
+    // The parent's own row and every row below it.
+    QString pattern = parentId;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    add(parentId, QStringLiteral("ExpenseTypeID LIKE ? ESCAPE '\\'"), pattern + QLatin1Char('%'));
+    st.text = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM Info_ExpenseType");
+    if (!conditions.isEmpty())
+        st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    st.text += QStringLiteral(" ORDER BY length(expensetypeid::text), expensetypeid");
+    return st;
+}
+
+bool Info_ExpenseType::GetInfo_ExpenseType(Collection &coll, const QString &id, const QString &cname,
+                                           const QString &ename, const QString &deletedFlag, const QString &parentId)
+{
+    clearError();
+    return loadInto(coll, GetSql(id, cname, ename, deletedFlag, parentId));
+}
+
+bool Info_ExpenseType::ChkWhetherCanDel(const QString &id, QString &reason) const
+{
+    clearError();
+    if (!IsConnected()) {
+        setError(QStringLiteral("08003"), kNoConnection);
+        return false;
+    }
+    const auto used = Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE bdelflag = 0 AND expensetypeid = ? LIMIT 1"),
+                                 {id});
+    if (!used) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    if (used->recordCount() > 0) {
+        reason = QStringLiteral("该项费用已经存在录入费用，不能进行该项操作 ！");
+        return false;
+    }
+    QString pattern = id;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    const auto subs = Db().query(QStringLiteral("SELECT expensetypeid FROM info_expensetype"
+                                                " WHERE bdelflag = 0 AND expensetypeid LIKE ? ESCAPE '\\'"),
+                                 {pattern + QLatin1Char('%')});
+    if (!subs) {
+        setError(Db().lastError().code, Db().lastError().message);
+        return false;
+    }
+    if (subs->recordCount() == 1)
+        return true;
+    reason = QStringLiteral("该项费用存在子级费用，不能进行该项操作！");
+    return false;
+}
+
+namespace {
+QString expenseTypeLookup(const QString &sql, const QString &key, const QString &duplicateText, QString *duplicate)
+{
+    if (!IsConnected())
+        return {};
+    const auto rs = Db().query(sql, {key});
+    if (!rs || rs->recordCount() == 0)
+        return {};
+    if (rs->recordCount() > 1) {
+        if (duplicate)
+            *duplicate = duplicateText + key;
+        return {};
+    }
+    return rs->at(0, 0).toString();
+}
+} // namespace
+
+QString Info_ExpenseType::cmnGetCName(const QString &id, QString *duplicate) const
+{
+    return expenseTypeLookup(QStringLiteral("SELECT CName FROM Info_ExpenseType WHERE ExpenseTypeID = ?"), id,
+                             QStringLiteral("费用类别有错误，存在重复费用类别号："), duplicate);
+}
+
+QString Info_ExpenseType::cmnGetExpenseTypeCode(const QString &id, QString *duplicate) const
+{
+    return expenseTypeLookup(QStringLiteral("SELECT ExpenseTypeCode FROM Info_ExpenseType WHERE ExpenseTypeID = ?"), id,
+                             QStringLiteral("费用类别有错误，存在重复费用类别号："), duplicate);
+}
+
+QString Info_ExpenseType::cmnGetID(const QString &cname, QString *duplicate) const
+{
+    return expenseTypeLookup(QStringLiteral("SELECT ExpenseTypeID FROM Info_ExpenseType WHERE CName = ?"), cname,
+                             QStringLiteral("费用类别资料有错误，存在重复中文名:"), duplicate);
+}
+
+QString Info_ExpenseType::cmnGetExpenseTypeID(const QString &parentId) const
+{
+    if (!IsConnected())
+        return {};
+    // Only ids of digits take part in the numbering.
+    const QString p = parentId.trimmed();
+    const QVariant max = p.isEmpty()
+        ? Db().scalar(QStringLiteral("SELECT max(expensetypeid::text::numeric) + 1 FROM info_expensetype"
+                                     " WHERE length(expensetypeid::text) = 2 AND expensetypeid::text ~ '^[0-9]+$'"))
+        : Db().scalar(QStringLiteral("SELECT max(expensetypeid::text::numeric) + 1 FROM info_expensetype"
+                                     " WHERE length(expensetypeid::text) = length(?::text) + 2"
+                                     "   AND left(expensetypeid::text, length(?::text)) = ?::text"
+                                     "   AND expensetypeid::text ~ '^[0-9]+$'"),
+                      {p, p, p});
+    if (Db().lastError().isError())
+        return {};
+    if (!max.isValid() || max.isNull())
+        return p + QStringLiteral("01");
+    QString digits = max.toString();
+    const int width = int(p.size()) + 2;
+    if (digits.size() < width)
+        digits = QString(width - digits.size(), QLatin1Char('0')) + digits;
+    return digits;
+}
+
+// ---------------------------------------------------------------- Bus_ExpenseChgRate
+
+const TableDef &Bus_ExpenseChgRate::Table()
+{
+    static const TableDef def("Bus_ExpenseChgRate", Columns, {"DelFlag", "1"});
+    return def;
+}
+
+Bus_ExpenseChgRate::Bus_ExpenseChgRate() : Record(Table()) { dr = ModeNormal; }
+
+bool Bus_ExpenseChgRate::DeleteByID(const QString &feeNo, const QString &erid)
+{
+    return Record::DeleteByID(QStringList{feeNo, erid});
+}
+
+SqlStatement Bus_ExpenseChgRate::GetSql(const QString &feeNo, const QString &erid, const QString &sCur,
+                                        const QString &yCur, bool fromView) const
+{
+    SqlStatement st;
+    QStringList cols;
+    for (const auto &c : Table().columns)
+        cols << c.name;
+    QStringList conditions;
+    if (!feeNo.trimmed().isEmpty()) {
+        conditions << QStringLiteral("ExpenseID = ?");
+        st.params << feeNo;
+    }
+    if (!erid.trimmed().isEmpty()) {
+        conditions << QStringLiteral("ERID = ?::numeric");
+        st.params << erid.trimmed();
+    }
+    if (!sCur.trimmed().isEmpty() && !yCur.trimmed().isEmpty()) {
+        conditions << QStringLiteral("YCur = ?") << QStringLiteral("SCur = ?");
+        st.params << yCur << sCur;
+    }
+    st.text = QStringLiteral("SELECT DISTINCT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + (fromView ? QStringLiteral("VW_ExpenseChgRate") : QStringLiteral("Bus_ExpenseChgRate"));
+    if (!conditions.isEmpty())
+        st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    st.text += QStringLiteral(" ORDER BY ExpenseID, ERID");
+    return st;
+}
+
+bool Bus_ExpenseChgRate::GetBus_ExpenseChgRate(Collection &coll, const QString &feeNo, const QString &erid)
+{
+    clearError();
+    return loadInto(coll, GetSql(feeNo, erid, QString(), QString()));
+}
+
+std::optional<Decimal> Bus_ExpenseChgRate::pairRate() const
+{
+    const auto norm = NormValue();
+    const auto rate = RateofExchangeValue();
+    if (!norm || !rate || norm->isZero())
+        return std::nullopt;
+    // Rates keep eight decimals.
+    return rate->divide(*norm, 8);
+}
+
+bool AutoExchgRate(const QString &feeNo, const QDate &day, db::DbError *error)
+{
+    if (!IsConnected()) {
+        if (error)
+            *error = {QStringLiteral("08003"), kNoConnection};
+        return false;
+    }
+    return feeSoftStep([&] {
+        return Db().query(QStringLiteral("SELECT autoexchgrate(?, ?::date)"),
+                          {feeNo, day.toString(QStringLiteral("yyyy-MM-dd"))})
+            .has_value();
+    }, error);
+}
+
+VT_REGISTER_RECORD_TABLE(bus_expense)
+VT_REGISTER_RECORD_TABLE(Info_ExpenseType)
+VT_REGISTER_RECORD_TABLE(Bus_ExpenseChgRate)
+
+} // namespace vt::fees

@@ -1,0 +1,295 @@
+#pragma once
+// The record classes of fees: the fee (bus_expense) with its change log,
+// per-currency columns and state checks, the fee type (Info_ExpenseType)
+// and the exchange rates kept with a fee (Bus_ExpenseChgRate).
+//
+// Every write of a fee takes the fee's job row FOR SHARE in its
+// transaction, so that a job deleted at another desk (which takes the row
+// FOR UPDATE and then looks for live fees) can never leave a fee behind.
+// A write opens its own transaction, or a savepoint inside the caller's.
+#include "client/core/Record.h"
+
+namespace vt::fees {
+
+// The words of the change log.
+namespace ChangeWord {
+inline const QString New = QStringLiteral("新建");
+inline const QString Modify = QStringLiteral("修改");
+inline const QString Confirm = QStringLiteral("业务确认");
+inline const QString Audit = QStringLiteral("审核");
+inline const QString CancelAudit = QStringLiteral("取消审核");
+inline const QString Delete = QStringLiteral("删除");
+inline const QString Invoice = QStringLiteral("进入发票");
+inline const QString Bill = QStringLiteral("进入帐单");
+} // namespace ChangeWord
+
+// The filters of bus_expense::Getbus_expense; a blank filter adds nothing.
+struct FeeFilter {
+    QString jobNumber, feeNumber, feeTypeId, partyCode, dateFrom, dateTo;
+    int writeOffState = 2; // 0 fully written off, 1 still open, other: any
+    QString billNumber, invoiceNumber, direction, deletedFlag, auditFlag, currency;
+    QString amountFrom, amountTo, operatorId;
+};
+
+// How many live rows refer to a fee: what its state checks count.
+struct FeeUse {
+    int billLines = 0;
+    int invoiceLinks = 0;
+    int writeOffs = 0;
+};
+
+class bus_expense : public core::Record {
+public:
+    enum Column {
+        ExpenseIDCol, ConsignCodeCol, ConsignIDCol, BalanceUnitIDCol, BalanceUnitNameCol, BalanceTypeCol,
+        PayUnitIDCol, PayUnitNameCol, ExpenseTypeIDCol, ExpenseTypeNameCol, CreditCol, ExpenseCurrIDCol,
+        MeasureUnitIDCol, AmountCol, UnitPriceCol, ExpenseSumCol, CommisionProportionCol, CommisionCol, RateCol,
+        OccurDateCol, OperateDateCol, OperatorCol, InvoiceNumberCol, InvoiceRemarkCol, ExpenseRemarkCol,
+        bAuditingCol, bCKCol, bSpecialCol, BDelFlagCol, bInOrOutCol, AccountIDCol, ValidatorCol, ValidatedateCol,
+        ApportionAmountCol, ValidateFlagCol, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ExpenseID",           core::ColumnType::VarChar,  50, 0, false, "费用单号", "", core::Key},
+        {"ConsignCode",         core::ColumnType::VarChar,  50, 0, false, "工作号"},
+        {"ConsignID",           core::ColumnType::VarChar,  20, 0, false, "工作号标识"},
+        {"BalanceUnitID",       core::ColumnType::VarChar,  20, 0, false, "结算单位"},
+        {"BalanceUnitName",     core::ColumnType::VarChar, 500, 0, false, "结算单位名称"},
+        {"BalanceType",         core::ColumnType::VarChar,  12, 0, false, "预付到付"},
+        {"PayUnitID",           core::ColumnType::VarChar,  20, 0, false, "到付单位"},
+        {"PayUnitName",         core::ColumnType::VarChar, 500, 0, false, "到付单位名称"},
+        {"ExpenseTypeID",       core::ColumnType::VarChar, 500, 0, false, "费用种类"},
+        {"ExpenseTypeName",     core::ColumnType::VarChar, 500, 0, false, "费用种类名称"},
+        {"Credit",              core::ColumnType::VarChar, 500, 0, false, "信用"},
+        {"ExpenseCurrID",       core::ColumnType::VarChar,  12, 0, false, "币种"},
+        {"MeasureUnitID",       core::ColumnType::VarChar,  12, 0, false, "计量单位"},
+        // Quantities of 12.5 kg or 0.4 CBM are normal: four decimals.
+        {"Amount",              core::ColumnType::Decimal,  19, 4, false, "数    量"},
+        {"UnitPrice",           core::ColumnType::Decimal,  19, 4, false, "单    价"},
+        {"ExpenseSum",          core::ColumnType::Decimal,  19, 2, false, "金    额"},
+        // A share such as 12.345 % keeps every digit.
+        {"CommisionProportion", core::ColumnType::Decimal,  18, 8, false, "佣金比例"},
+        {"Commision",           core::ColumnType::Money,    19, 4, false, "佣金金额"},
+        // A rate such as JPY 0.048123 needs more than four decimals.
+        {"rate",                core::ColumnType::Decimal,  18, 8, false, "折算汇率"},
+        {"OccurDate",           core::ColumnType::DateTime,  8, 3, false, "发生时间", "", core::DefaultToday},
+        {"OperateDate",         core::ColumnType::SmallDateTime, 4, 0, false, "录入时间", "", core::DefaultToday},
+        {"Operator",            core::ColumnType::VarChar,  20, 0, false, "录入人"},
+        {"InvoiceNumber",       core::ColumnType::VarChar,  30, 0, false, "发票号码"},
+        {"InvoiceRemark",       core::ColumnType::VarChar, 500, 0, false, "发票要求"},
+        {"ExpenseRemark",       core::ColumnType::VarChar, 900, 0, false, "备    注"},
+        {"bAuditing",           core::ColumnType::SmallInt,  5, 0, false, "是否审核", "0"},
+        // Stored as NULL when empty; read back as 1.
+        {"bCK",                 core::ColumnType::SmallInt,  5, 0, true,  "是否出口"},
+        {"bSpecial",            core::ColumnType::SmallInt,  5, 0, true,  "是否其它费用"},
+        {"bDelFlag",            core::ColumnType::SmallInt,  5, 0, false, "是否删除", "0"},
+        {"bInOrOut",            core::ColumnType::SmallInt,  5, 0, false, "收款/付款"},
+        {"AccountID",           core::ColumnType::VarChar,  20, 0, false, "帐单号"},
+        {"Validator",           core::ColumnType::VarChar,  30, 0, true,  "检核员"},
+        {"Validatedate",        core::ColumnType::SmallDateTime, 4, 0, true, "检核时间", "", core::DefaultToday},
+        {"ApportionAmount",     core::ColumnType::Money,    19, 4, true,  "核销金额", "0"},
+        {"ValidateFlag",        core::ColumnType::SmallInt,  5, 0, false, "业务确认标志", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<bus_expense>;
+
+    bus_expense();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(ExpenseIDCol, ExpenseID)
+    VT_COLUMN(ConsignCodeCol, ConsignCode)
+    VT_COLUMN(ConsignIDCol, ConsignID)
+    VT_COLUMN(BalanceUnitIDCol, BalanceUnitID)
+    VT_COLUMN(BalanceUnitNameCol, BalanceUnitName)
+    VT_COLUMN(BalanceTypeCol, BalanceType)
+    VT_COLUMN(PayUnitIDCol, PayUnitID)
+    VT_COLUMN(PayUnitNameCol, PayUnitName)
+    VT_COLUMN(ExpenseTypeIDCol, ExpenseTypeID)
+    VT_COLUMN(ExpenseTypeNameCol, ExpenseTypeName)
+    VT_COLUMN(CreditCol, Credit)
+    VT_COLUMN(ExpenseCurrIDCol, ExpenseCurrID)
+    VT_COLUMN(MeasureUnitIDCol, MeasureUnitID)
+    VT_DECIMAL_COLUMN(AmountCol, Amount)
+    VT_DECIMAL_COLUMN(UnitPriceCol, UnitPrice)
+    VT_DECIMAL_COLUMN(ExpenseSumCol, ExpenseSum)
+    VT_DECIMAL_COLUMN(CommisionProportionCol, CommisionProportion)
+    VT_DECIMAL_COLUMN(CommisionCol, Commision)
+    VT_DECIMAL_COLUMN(RateCol, Rate)
+    VT_COLUMN(OccurDateCol, OccurDate)
+    VT_COLUMN(OperateDateCol, OperateDate)
+    VT_COLUMN(OperatorCol, Operator)
+    VT_COLUMN(InvoiceNumberCol, InvoiceNumber)
+    VT_COLUMN(InvoiceRemarkCol, InvoiceRemark)
+    VT_COLUMN(ExpenseRemarkCol, ExpenseRemark)
+    VT_COLUMN(bAuditingCol, bAuditing)
+    VT_COLUMN(bCKCol, bCK)
+    VT_COLUMN(bSpecialCol, bSpecial)
+    VT_COLUMN(BDelFlagCol, BDelFlag)
+    VT_COLUMN(bInOrOutCol, bInOrOut)
+    VT_COLUMN(AccountIDCol, AccountID)
+    VT_COLUMN(ValidatorCol, Validator)
+    VT_COLUMN(ValidatedateCol, Validatedate)
+    VT_DECIMAL_COLUMN(ApportionAmountCol, ApportionAmount)
+    VT_COLUMN(ValidateFlagCol, ValidateFlag)
+
+    // Soft delete ("删除" in the log) after the delete checks, re-run with
+    // the fee row locked. A number without a row changes nothing: true.
+    bool DeleteByID(const QString &feeNo);
+    // Insert ("新建") or update of the changed columns against previous
+    // (the fee as loaded or last saved; every column when null), with the
+    // stored row logged before ("原值") and after ("新值"), then the
+    // per-currency columns. The job must still exist. An unchanged fee runs
+    // no UPDATE but is logged all the same.
+    bool ObjToDb(bus_expense &obj, const bus_expense *previous = nullptr);
+    // Replaces coll with the fees of the filters, by type id.
+    bool Getbus_expense(Collection &coll, const FeeFilter &filter);
+    // Reads the row: bCK and bSpecial stored as NULL read as "1".
+    bool Db2Obj(const db::Recordset &rs);
+    // 1 audits, 0 cancels the audit (re-checked; the remark gets the
+    // server's time and ":财务取消审核,请重新确认!").
+    bool AuditingByID(const QString &feeNo, int flag);
+    // Whether the fee may still be edited: not audited (refreshed from the
+    // table into obj), on no live bill line, invoice link or write-off.
+    using Record::ChkWhetherCanEdit;
+    bool ChkWhetherCanEdit(bus_expense &obj) const;
+    // Whether the fee may be deleted; false with the reason as lastError().
+    using Record::ChkWhetherCanDel;
+    bool ChkWhetherCanDel(const bus_expense &obj) const;
+    // Whether the audit may be cancelled: no live invoice link and no live
+    // write-off; fills those two counts of use.
+    bool ChkWhetherCanCancelAud(const bus_expense &obj, FeeUse &use) const;
+    static QString cmnGetUnAudReason(int billLines, int invoiceLinks, int writeOffs);
+    // Business confirmation given (1) or withdrawn (0), logged "业务确认".
+    bool ValidateByID(const QString &feeNo, const QString &validator, const QString &date, int flag);
+    // False for an audited fee.
+    bool ChkWhetherCanCancelValidate(const QString &feeNo) const;
+
+    // A failed log or per-currency step of the last write: it does not undo
+    // the write, and the window shows it.
+    const QString &lastWarning() const { return m_warning; }
+
+    // The live rows that refer to the fee; false on a read error.
+    bool countUse(const QString &feeNo, FeeUse &use) const;
+
+private:
+    bool writeFee(bus_expense &obj, const bus_expense *previous);
+    bool lockJobOf(const QString &jobNo);
+    bool logStep(const QString &feeNo, const QString &remark, const QString &word, bool withTypeName = true);
+    bool setCurrencyColumns(const QString &feeNo);
+    bool refuse(const QString &reason) const;
+
+    QString m_warning;
+};
+
+// Copies the fee row into the change log with the server's time, the
+// remark and the word; false (reason in error) when the insert failed.
+bool LogFeeChange(const QString &feeNo, const QString &remark, const QString &word, db::DbError *error,
+                  bool withTypeName = true);
+
+// Fee types: a tree by id, two characters a level.
+class Info_ExpenseType : public core::Record {
+public:
+    enum Column {
+        ExpenseTypeIDCol, CNameCol, ENameCol, ExpenseTypeCodeCol, defCurrIDCol, DescribeCol, ServiceTypeCol,
+        bIncomeCol, bPayOutCol, BDelFlagCol, bSpecialCol, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ExpenseTypeID",   core::ColumnType::VarChar,  12, 0, false, "费用类别号", "", core::Key},
+        // No length test; an empty name is refused by setCName and the save.
+        {"CName",           core::ColumnType::NVarChar, 128, 0, false, "中文名称"},
+        {"EName",           core::ColumnType::VarChar,  80, 0, false, "英文名称"},
+        {"ExpenseTypeCode", core::ColumnType::VarChar,  30, 0, false, "编码"},
+        {"defCurrID",       core::ColumnType::VarChar,  12, 0, false, "默认币种"},
+        {"Describe",        core::ColumnType::VarChar,  80, 0, false, "描述"},
+        {"ServiceType",     core::ColumnType::VarChar,  10, 0, false, "服务类型"},
+        {"bIncome",         core::ColumnType::SmallInt,  5, 0, false, "收入", "1"},
+        {"bPayOut",         core::ColumnType::SmallInt,  5, 0, false, "支出", "1"},
+        {"BDelFlag",        core::ColumnType::TinyInt,   3, 0, false, "删除标志", "0"},
+        {"bSpecial",        core::ColumnType::TinyInt,   3, 0, false, "特殊费用", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<Info_ExpenseType>;
+
+    Info_ExpenseType();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(ExpenseTypeIDCol, ExpenseTypeID)
+    QString CName() const { return value(CNameCol); }
+    // Refuses an empty name with "中文名称不能为空", as a write at dr 2 does.
+    bool setCName(const QString &newValue);
+    VT_COLUMN(ENameCol, EName)
+    VT_COLUMN(ExpenseTypeCodeCol, ExpenseTypeCode)
+    VT_COLUMN(defCurrIDCol, defCurrID)
+    VT_COLUMN(DescribeCol, Describe)
+    VT_COLUMN(ServiceTypeCol, ServiceType)
+    VT_COLUMN(bIncomeCol, bIncome)
+    VT_COLUMN(bPayOutCol, bPayOut)
+    VT_COLUMN(BDelFlagCol, BDelFlag)
+    VT_COLUMN(bSpecialCol, bSpecial)
+
+    // Removes the type; an empty id runs nothing and answers true.
+    bool DeleteByID(const QString &id);
+    // Insert or overwrite; refuses to move the id of a type that fees use.
+    bool ObjToDb(Info_ExpenseType &obj, const Info_ExpenseType *previous = nullptr);
+    // Select of the types, shorter ids (higher levels) first.
+    core::SqlStatement GetSql(const QString &id, const QString &cname, const QString &ename,
+                              const QString &deletedFlag, const QString &parentId) const;
+    bool GetInfo_ExpenseType(Collection &coll, const QString &id = {}, const QString &cname = {},
+                             const QString &ename = {}, const QString &deletedFlag = {},
+                             const QString &parentId = {});
+    // False with the refusal in reason: live fees of the type, or live
+    // sub-types under it.
+    using Record::ChkWhetherCanDel;
+    bool ChkWhetherCanDel(const QString &id, QString &reason) const;
+    // Look-ups; "" when there is no row, and with the duplicate warning in
+    // *duplicate when two rows answer.
+    QString cmnGetCName(const QString &id, QString *duplicate = nullptr) const;
+    QString cmnGetExpenseTypeCode(const QString &id, QString *duplicate = nullptr) const;
+    QString cmnGetID(const QString &cname, QString *duplicate = nullptr) const;
+    // The id proposed for a new child of parentId ("" = top level).
+    QString cmnGetExpenseTypeID(const QString &parentId) const;
+};
+
+// The rate entries kept with a fee.
+class Bus_ExpenseChgRate : public core::Record {
+public:
+    enum Column { ExpenseIDCol, ERIDCol, YCurCol, SCurCol, NormCol, RateofExchangeCol, DelFlagCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ExpenseID",      core::ColumnType::VarChar,  50, 0, false, "费用编号", "", core::Key},
+        {"ERID",           core::ColumnType::Numeric,  18, 0, false, "汇率编号", "", core::Key},
+        {"YCur",           core::ColumnType::VarChar,  10, 0, true,  "源币种"},
+        {"SCur",           core::ColumnType::VarChar,  10, 0, true,  "宿币种"},
+        {"Norm",           core::ColumnType::Money,    19, 4, true,  "基准"},
+        {"RateofExchange", core::ColumnType::Decimal,  18, 8, true,  "兑换率"},
+        {"DelFlag",        core::ColumnType::SmallInt,  5, 0, false, "删除标志"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<Bus_ExpenseChgRate>;
+
+    Bus_ExpenseChgRate();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(ExpenseIDCol, ExpenseID)
+    VT_COLUMN(ERIDCol, ERID)
+    VT_COLUMN(YCurCol, YCur)
+    VT_COLUMN(SCurCol, SCur)
+    VT_DECIMAL_COLUMN(NormCol, Norm)
+    VT_DECIMAL_COLUMN(RateofExchangeCol, RateofExchange)
+    VT_COLUMN(DelFlagCol, DelFlag)
+
+    // Soft delete of the fee's rows (and of one entry when erid is given);
+    // false with both keys empty.
+    bool DeleteByID(const QString &feeNo, const QString &erid = {});
+    // Live and deleted rows; a currency filter needs both currencies.
+    core::SqlStatement GetSql(const QString &feeNo, const QString &erid, const QString &sCur,
+                              const QString &yCur, bool fromView = false) const;
+    bool GetBus_ExpenseChgRate(Collection &coll, const QString &feeNo, const QString &erid = {});
+    // The rate of the pair: RateofExchange / Norm, exact; nullopt without one.
+    std::optional<Decimal> pairRate() const;
+};
+
+// Runs the server routine that records the rates valid on the day for the
+// fee, under a savepoint: a failure leaves the caller's transaction usable
+// and gives false with the reason in error.
+bool AutoExchgRate(const QString &feeNo, const QDate &day, db::DbError *error);
+
+} // namespace vt::fees

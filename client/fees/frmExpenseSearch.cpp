@@ -1,0 +1,255 @@
+#include "client/fees/frmExpenseSearch.h"
+
+#include "ui_frmExpenseSearch.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/core/ComboFillers.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeListFilter.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/listsettings/FrmListSet.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QPointer>
+
+namespace vt::fees {
+
+namespace {
+
+const QString kSearchLayout = QStringLiteral("frmExpenseSearch_Grid1");
+const QString kSearchModule = QStringLiteral("00070050");
+
+FeeListFilter searchFilterOf(const Ui::frmExpenseSearch *u)
+{
+    FeeListFilter f;
+    f.between("consigncode", u->TxtConsignCode1->text(), u->TxtConsignCode2->text());
+    f.contains("consigncode", u->txtConsignCode->text());
+    if (!u->txtBalanceUnitID->text().trimmed().isEmpty())
+        f.equals("balanceunitid", u->txtBalanceUnitID->text());
+    f.contains("accountid", u->txtAccountID->text());
+    f.between("accountid", u->txtAccountID1->text(), u->txtAccountID2->text());
+    f.contains("invoicenumber", u->txtInvoiceNumber->text());
+    f.between("invoicenumber", u->txtInvoiceNumber1->text(), u->txtInvoiceNumber2->text());
+    // Freight types are those under "31".
+    if (u->Option2->isChecked())
+        f.raw(QStringLiteral("expensetypeid LIKE '31%'"));
+    else if (!u->txtExpenseTypeID->text().trimmed().isEmpty())
+        f.equals("expensetypeid", u->txtExpenseTypeID->text());
+    if (!u->cboExpenseCurrID->currentText().trimmed().isEmpty())
+        f.equals("expensecurrid", u->cboExpenseCurrID->currentText());
+    if (!u->cboOperator->currentText().trimmed().isEmpty())
+        f.equals("operator", core::GetUserIDByName(u->cboOperator->currentText().trimmed()));
+    if (u->Check2->isChecked()) {
+        f.amountFrom("expensesum", u->txtExpenseSum1->text());
+        f.amountTo("expensesum", u->txtExpenseSum2->text());
+    }
+    if (u->chkDate->isChecked())
+        f.days("operatedate", u->dtOperateDate1->date(), u->dtOperateDate2->date());
+    if (u->CboSZ->currentText() == u"应收")
+        f.raw(QStringLiteral("binorout = 0"));
+    else if (u->CboSZ->currentText() == u"应付")
+        f.raw(QStringLiteral("binorout = 1"));
+    return f;
+}
+
+} // namespace
+
+frmExpenseSearch::frmExpenseSearch(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmExpenseSearch>())
+{
+    m_ui->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *u = m_ui.get();
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(u->txtBalanceUnitID, u->txtBalanceUnitName, u->Command6);
+    m_type = new basedata::clsActorOperatorNew(this);
+    m_type->strType = grid::frmSearchSmall::FeeType;
+    m_type->bind(u->txtExpenseTypeID, u->txtExpenseTypeName, u->Command10);
+
+    u->CboSZ->addItems({QStringLiteral("(全部)"), QStringLiteral("应收"), QStringLiteral("应付")});
+    u->CboSZ->setCurrentIndex(0);
+    const QDate today = QDate::currentDate();
+    u->dtOperateDate1->setDate(QDate(today.year(), today.month(), 1));
+    u->dtOperateDate2->setDate(today);
+    const auto syncEnabled = [u] {
+        u->txtExpenseSum1->setEnabled(u->Check2->isChecked());
+        u->txtExpenseSum2->setEnabled(u->Check2->isChecked());
+        u->dtOperateDate1->setEnabled(u->chkDate->isChecked());
+        u->dtOperateDate2->setEnabled(u->chkDate->isChecked());
+    };
+    syncEnabled();
+    connect(u->Check2, &QCheckBox::toggled, this, syncEnabled);
+    connect(u->chkDate, &QCheckBox::toggled, this, syncEnabled);
+    connect(u->Option1, &QRadioButton::clicked, this, &frmExpenseSearch::OptionClick);
+    connect(u->Option2, &QRadioButton::clicked, this, &frmExpenseSearch::OptionClick);
+    // Other fees by type unless freight is chosen.
+    u->Option1->setChecked(true);
+    OptionClick();
+    connect(u->cmd_s, &QPushButton::clicked, this, [this] { cmd_s_Click(); });
+    connect(u->Command1, &QPushButton::clicked, this, &frmExpenseSearch::Command1_Click);
+    connect(u->CmdSet, &QPushButton::clicked, this, &frmExpenseSearch::CmdSet_Click);
+    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
+    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
+            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kSearchLayout); });
+
+    u->cboExpenseCurrID->addItem(QString());
+    if (core::IsConnected()) {
+        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid")))
+            for (int r = 0; r < rs->recordCount(); ++r)
+                u->cboExpenseCurrID->addItem(rs->at(r, 0).toString());
+        else
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+        core::FillUserComboByDepartment(u->cboOperator, QString());
+        u->cboOperator->insertItem(0, QString());
+        u->cboOperator->setCurrentIndex(0);
+        grid::SetupSpreadColumns(kSearchLayout, u->Grid1, 0, true, true);
+    }
+    u->cboExpenseCurrID->setCurrentIndex(0);
+    resize(1240, 660);
+}
+
+frmExpenseSearch::~frmExpenseSearch() = default;
+
+void frmExpenseSearch::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void frmExpenseSearch::OptionClick()
+{
+    auto *u = m_ui.get();
+    if (!u->Option2->isChecked() && !u->Option1->isChecked())
+        return;
+    const bool byType = u->Option1->isChecked();
+    u->txtExpenseTypeID->setReadOnly(!byType);
+    u->txtExpenseTypeName->setReadOnly(!byType);
+    u->Command10->setEnabled(byType);
+}
+
+QString frmExpenseSearch::conditionSql() const { return searchFilterOf(m_ui.get()).filter().sql; }
+
+bool frmExpenseSearch::cmd_s_Click()
+{
+    auto *u = m_ui.get();
+    grid::ListDefinition def;
+    def.objectName = kSearchLayout;
+    def.from = QStringLiteral(" FROM vw_expensesearch");
+    def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");
+    def.orderBy = QStringLiteral(" ORDER BY consigncode, expenseid");
+    def.errorOperation = QString();
+    grid::ListRequest request;
+    request.condition = searchFilterOf(u).filter();
+    grid::ListLoader loader(def);
+    if (!loader.load(u->Grid1, request))
+        return false;
+    ComputeTotals();
+    if (u->chkColor->isChecked())
+        MarkOverdueRows();
+    return true;
+}
+
+QString frmExpenseSearch::totalText(const QMap<QString, QString> &perCurrency)
+{
+    QStringList parts;
+    for (auto it = perCurrency.cbegin(); it != perCurrency.cend(); ++it)
+        parts << (it.key().isEmpty() ? it.value() : it.key() + QLatin1Char(' ') + it.value());
+    return parts.join(QStringLiteral("; "));
+}
+
+void frmExpenseSearch::ComputeTotals()
+{
+    auto *u = m_ui.get();
+    spread::SpreadGrid *g = u->Grid1;
+    const int currencyCol = g->columnOfField(QStringLiteral("币种"));
+    const QString fields[] = {QStringLiteral("金额"), QStringLiteral("佣金金额"), QStringLiteral("核销金额"),
+                              QStringLiteral("拖欠金额")};
+    QLineEdit *boxes[] = {u->Text1, u->Text2, u->Text3, u->Text4};
+    for (int k = 0; k < 4; ++k) {
+        // Amounts of different currencies are never added together.
+        QMap<QString, Decimal> sums;
+        const int col = g->columnOfField(fields[k]);
+        for (int r = 1; col > 0 && r <= g->MaxRows(); ++r) {
+            const auto v = Decimal::parse(g->GetText(col, r));
+            if (!v)
+                continue;
+            const QString cur = currencyCol > 0 ? g->GetText(currencyCol, r).trimmed().toUpper() : QString();
+            sums[cur] += *v;
+        }
+        QMap<QString, QString> shown;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            shown.insert(it.key(), it.value().toString(2, RoundingMode::HalfAwayFromZero));
+        boxes[k]->setText(shown.isEmpty() ? QStringLiteral("0.00") : totalText(shown));
+        boxes[k]->setCursorPosition(0);
+        boxes[k]->setToolTip(boxes[k]->text());
+    }
+}
+
+void frmExpenseSearch::MarkOverdueRows()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    int days = 2;
+    const QVariant v = core::Db().scalar(QStringLiteral("SELECT fyrq FROM inf_baseinf"));
+    if (core::Db().lastError().isError()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
+        return;
+    }
+    bool ok = false;
+    const int stored = v.toString().trimmed().toInt(&ok);
+    if (ok)
+        days = stored;
+    const QDate today = core::GetToday();
+    const int dateCol = g->columnOfField(QStringLiteral("发生日期"));
+    const int billCol = g->columnOfField(QStringLiteral("帐单号"));
+    if (dateCol < 1 || billCol < 1)
+        return;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QDate d = QDate::fromString(g->GetText(dateCol, r).left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid() && g->GetText(billCol, r).trimmed().isEmpty() && today > d.addDays(days))
+            g->setBlockForeColor(1, r, g->MaxCols(), r, QColor(255, 0, 0));
+    }
+}
+
+void frmExpenseSearch::Command1_Click()
+{
+    if (!core::HasCmdRight(kSearchModule, QStringLiteral("E"))) {
+        core::ShowNoRight();
+        return;
+    }
+    grid::ExportSpreadToExcel(m_ui->Grid1);
+}
+
+void frmExpenseSearch::CmdSet_Click()
+{
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = kSearchLayout;
+    ui::runModal(settings);
+    if (core::PickedCode.isEmpty())
+        return;
+    grid::SetupSpreadColumns(kSearchLayout, m_ui->Grid1, 0, true, true);
+    cmd_s_Click();
+}
+
+void ShowExpenseSearch(QWidget *parent)
+{
+    static QPointer<frmExpenseSearch> window;
+    if (!window) {
+        window = new frmExpenseSearch(parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace vt::fees
