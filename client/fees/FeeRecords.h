@@ -65,7 +65,7 @@ public:
         // Quantities of 12.5 kg or 0.4 CBM are normal: four decimals.
         {"Amount",              core::ColumnType::Decimal,  19, 4, false, "数    量"},
         {"UnitPrice",           core::ColumnType::Decimal,  19, 4, false, "单    价"},
-        {"ExpenseSum",          core::ColumnType::Decimal,  19, 2, false, "金    额"},
+        {"ExpenseSum",          core::ColumnType::Decimal,  19, 4, false, "金    额"},
         // A share such as 12.345 % keeps every digit.
         {"CommisionProportion", core::ColumnType::Decimal,  18, 8, false, "佣金比例"},
         {"Commision",           core::ColumnType::Money,    19, 4, false, "佣金金额"},

@@ -40,19 +40,16 @@ CREATE INDEX info_expensetype_code ON info_expensetype (expensetypecode);
 -- defaults an inserted row needs.
 ALTER TABLE bus_expense
     ADD COLUMN IF NOT EXISTS binvoice smallint NOT NULL DEFAULT 0 CHECK (binvoice IN (0, 1)),
-    ADD COLUMN IF NOT EXISTS rmb      numeric(19,2),
-    ADD COLUMN IF NOT EXISTS usd      numeric(19,2),
-    ADD COLUMN IF NOT EXISTS hkd      numeric(19,2),
-    ADD COLUMN IF NOT EXISTS eur      numeric(19,2),
-    ADD COLUMN IF NOT EXISTS jpy      numeric(19,2),
-    ADD COLUMN IF NOT EXISTS others   numeric(19,2);
+    ADD COLUMN IF NOT EXISTS rmb      numeric(19,4),
+    ADD COLUMN IF NOT EXISTS usd      numeric(19,4),
+    ADD COLUMN IF NOT EXISTS hkd      numeric(19,4),
+    ADD COLUMN IF NOT EXISTS eur      numeric(19,4),
+    ADD COLUMN IF NOT EXISTS jpy      numeric(19,4),
+    ADD COLUMN IF NOT EXISTS others   numeric(19,4);
 ALTER TABLE bus_expense ALTER COLUMN invoicenumber SET DEFAULT '';
 ALTER TABLE bus_expense ALTER COLUMN accountid SET DEFAULT '';
 ALTER TABLE bus_expense ALTER COLUMN apportionamount SET DEFAULT 0;
--- Amounts keep two decimals; texts and dates a fee always has are never
--- NULL.
-ALTER TABLE bus_expense ALTER COLUMN expensesum TYPE numeric(19,2);
-ALTER TABLE bus_expensechghistory ALTER COLUMN expensesum TYPE numeric(19,2);
+-- Texts, amounts and dates a fee always has are never NULL.
 DO $$
 DECLARE
     c text;

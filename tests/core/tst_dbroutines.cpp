@@ -184,7 +184,7 @@ private slots:
             "INSERT INTO info_expensetype (expensetypecode, cname, bmusted) VALUES ('F1', '海运费', 1), "
             "('F2', '报关费', 1), ('F3', '杂费', 0);"
             "INSERT INTO bus_expense (expenseid, consigncode, expensetypeid) VALUES ('E1', 'JOBM', '海运费'), "
-            "('E2', 'JOBM', NULL)")));
+            "('E2', 'JOBM', '')")));
         QCOMPARE(core::GetFirstMissingMandatoryFee(QStringLiteral("JOBM")), QStringLiteral("报关费"));
     }
 

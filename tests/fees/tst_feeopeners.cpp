@@ -37,7 +37,8 @@ private slots:
         QFETCH(int, menuId);
         QFETCH(QString, window);
         test::MessageRecorder rec;
-        auto *main = new mainwindow::MDIFrmMain;
+        mainwindow::MDIFrmMain mainWindow;
+        auto *main = &mainWindow;
         QAction *cmd = main->findChild<QAction *>(QStringLiteral("cmd_") + QString::number(menuId));
         QVERIFY2(cmd, "the fee menu names the command");
         cmd->trigger();
@@ -57,8 +58,6 @@ private slots:
             emit tree->itemClicked(item, 0);
             QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
         }
-        main->close();
-        delete main;
     }
 };
 

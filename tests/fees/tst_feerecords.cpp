@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expensesum::text, ',' ORDER BY aid) FROM "
                                          "bus_expensechghistory WHERE expenseid = 'R1' AND aid > (SELECT min(aid) + 2 "
                                          "FROM bus_expensechghistory WHERE expenseid = 'R1')")),
-                 QStringLiteral("100.00,250.50"));
-        QCOMPARE(feeValue(QStringLiteral("SELECT usd FROM bus_expense WHERE expenseid = 'R1'")), QStringLiteral("250.50"));
+                 QStringLiteral("100.0000,250.5000"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT usd FROM bus_expense WHERE expenseid = 'R1'")), QStringLiteral("250.5000"));
     }
 
     void perCurrencyColumns_data()
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(fee.ObjToDb(fee, &copy));
         for (const char *c : {"rmb", "usd", "hkd", "eur", "jpy", "others"}) {
             const QString v = feeValue(QStringLiteral("SELECT %1 FROM bus_expense WHERE expenseid = ?").arg(QLatin1String(c)), {id});
-            QCOMPARE(v, column == QLatin1String(c) ? QStringLiteral("77.70") : QStringLiteral("<null>"));
+            QCOMPARE(v, column == QLatin1String(c) ? QStringLiteral("77.7000") : QStringLiteral("<null>"));
         }
     }
 
