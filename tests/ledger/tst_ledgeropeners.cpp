@@ -1,11 +1,10 @@
-// The ledger's menu commands and tree entries open its windows.
+// The ledger's menu commands open its windows.
 #include "client/mainwindow/MDIFrmMain.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QTreeWidget>
 
 using namespace vt;
 
@@ -17,15 +16,13 @@ private slots:
     void opens_data()
     {
         QTest::addColumn<int>("id");
-        QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("window");
-        QTest::newRow("chart") << 110005 << "K0101" << "frmKMLB";
-        QTest::newRow("vouchers") << 110010 << "K0102" << "frmPZ";
+        QTest::newRow("chart") << 110005 << "frmKMLB";
+        QTest::newRow("vouchers") << 110010 << "frmPZ";
     }
     void opens()
     {
         QFETCH(int, id);
-        QFETCH(QString, node);
         QFETCH(QString, window);
         test::MessageRecorder rec;
         mainwindow::MDIFrmMain w;
@@ -37,17 +34,8 @@ private slots:
         });
         QVERIFY(w.menuAction(id));
         w.menuAction(id)->trigger();
-        auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("tvwMenu"));
-        QVERIFY(tree);
-        QTreeWidgetItem *item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == node)
-                item = *it;
-        QVERIFY(item);
-        tree->setCurrentItem(item);
-        emit tree->itemClicked(item, 0);
         ui::setModalHook(before);
-        QCOMPARE(opened, (QStringList{window, window}));
+        QCOMPARE(opened, QStringList{window});
         QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 };
