@@ -278,7 +278,7 @@ private slots:
                  QStringLiteral("查看委托单位联系方式"));
         const int id = newRole(QStringLiteral("联系方式") + module);
         QVERIFY(id > 0);
-        const QString user = QStringLiteral("CUSER") + module.right(3);
+        const QString user = QStringLiteral("CUSER") + module;
         QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES (?, '联系', ?, 1)"),
                            {user, QString::number(id) + QLatin1Char(';')}));
         test::signIn(user);
