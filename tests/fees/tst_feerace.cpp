@@ -41,7 +41,7 @@ int runOtherDesk(const QByteArray &step)
         fees::bus_expense f = test::newFee(QStringLiteral("RACE-") + job, job);
         outcome = f.ObjToDb(f) ? QStringLiteral("saved") : f.lastError().message;
     } else {
-        outcome = jobs::DeleteJob(job) ? QStringLiteral("deleted") : rec.lastText();
+        outcome = jobs::DeleteJob(job, QStringLiteral("00210020")) ? QStringLiteral("deleted") : rec.lastText();
     }
     std::printf("%s\n", outcome.toUtf8().constData());
     return 0;
@@ -133,7 +133,7 @@ private slots:
         addJob(QStringLiteral("RJ2"));
         test::MessageRecorder rec;
         QVERIFY(core::Db().begin());
-        QVERIFY(jobs::DeleteJob(QStringLiteral("RJ2")));
+        QVERIFY(jobs::DeleteJob(QStringLiteral("RJ2"), QStringLiteral("00210020")));
         QProcess *desk = startDesk("save", QStringLiteral("RJ2"));
         QTRY_VERIFY_WITH_TIMEOUT(otherDeskWaits() || desk->state() == QProcess::NotRunning, 30000);
         QVERIFY2(desk->state() != QProcess::NotRunning, desk->readAllStandardOutput().constData());
