@@ -58,7 +58,7 @@ T *child(QWidget *w, const char *name)
 }
 
 QLineEdit *box(QWidget *w, const char *name) { return child<QLineEdit>(w, name); }
-SpreadGrid *grid(QWidget *w, const char *name) { return child<SpreadGrid>(w, name); }
+SpreadGrid *spreadGrid(QWidget *w, const char *name) { return child<SpreadGrid>(w, name); }
 
 QStringList gridColumn(SpreadGrid *g, int col)
 {
@@ -176,18 +176,18 @@ private slots:
         box(w.get(), "txtZWQC")->setText(QStringLiteral("天津物流"));
         box(w.get(), "CboSKXYJE")->setText(QStringLiteral("12.345"));
         child<QCheckBox>(w.get(), "ChkWTDW")->setChecked(true);
-        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("6222 01"), QStringLiteral("O'Brien & Sons"), QStringLiteral("中国银行"),
+        addRow(spreadGrid(w.get(), "fpSpread1"), {QStringLiteral("6222 01"), QStringLiteral("O'Brien & Sons"), QStringLiteral("中国银行"),
                                             QStringLiteral("usd"), QString()});
-        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("6222 02")});
-        addRow(grid(w.get(), "fpSpread2"), {QStringLiteral("no. 1 road")});
-        addRow(grid(w.get(), "fpSpread3"), {QStringLiteral("业务"), QStringLiteral("王伟"), QString(), QStringLiteral("138")});
-        SpreadGrid *grants = grid(w.get(), "Sp7");
+        addRow(spreadGrid(w.get(), "fpSpread1"), {QStringLiteral("6222 02")});
+        addRow(spreadGrid(w.get(), "fpSpread2"), {QStringLiteral("no. 1 road")});
+        addRow(spreadGrid(w.get(), "fpSpread3"), {QStringLiteral("业务"), QStringLiteral("王伟"), QString(), QStringLiteral("138")});
+        SpreadGrid *grants = spreadGrid(w.get(), "Sp7");
         const int clerk = gridColumn(grants, 2).indexOf(QStringLiteral("CLERK")) + 1;
         QVERIFY(clerk > 0);
         QVERIFY(!gridColumn(grants, 2).contains(QStringLiteral("GONE")));
         grants->SetText(1, clerk, QStringLiteral("1"));
         w->partnerRowMenu(1);
-        grid(w.get(), "grdCoRela")->SetText(2, 1, QStringLiteral("K003"));
+        spreadGrid(w.get(), "grdCoRela")->SetText(2, 1, QStringLiteral("K003"));
 
         QVERIFY(w->SaveCustomer());
         QCOMPARE(rec.lastText(), QStringLiteral("该客户资料保存成功，请继续操作……"));
@@ -237,7 +237,7 @@ private slots:
         if (isNew)
             box(w.get(), "TxtKHBM")->setText(code);
         w->findChild<QLineEdit *>(control)->setText(text);
-        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("NEW")});
+        addRow(spreadGrid(w.get(), "fpSpread1"), {QStringLiteral("NEW")});
         rec.clear();
         QVERIFY(!w->SaveCustomer());
         QCOMPARE(rec.count(), 1);
@@ -255,9 +255,9 @@ private slots:
     {
         test::MessageRecorder rec;
         auto w = openCustomer(QStringLiteral("K002"));
-        addRow(grid(w.get(), "fpSpread2"), {QStringLiteral("ADDRESS")});
+        addRow(spreadGrid(w.get(), "fpSpread2"), {QStringLiteral("ADDRESS")});
         w->partnerRowMenu(1);
-        SpreadGrid *p = grid(w.get(), "grdCoRela");
+        SpreadGrid *p = spreadGrid(w.get(), "grdCoRela");
         p->SetText(2, 1, QStringLiteral("K003"));
         p->SetText(5, 1, QString(501, QLatin1Char('x')));
         QVERIFY(!w->SaveCustomer());
@@ -271,7 +271,7 @@ private slots:
     {
         test::MessageRecorder rec;
         auto w = openCustomer(QStringLiteral("K002"));
-        SpreadGrid *p = grid(w.get(), "grdCoRela");
+        SpreadGrid *p = spreadGrid(w.get(), "grdCoRela");
         for (int i = 0; i < 2; ++i) {
             w->partnerRowMenu(1);
             p->SetText(2, p->MaxRows(), QStringLiteral("K004"));
@@ -296,7 +296,7 @@ private slots:
     {
         test::MessageRecorder rec;
         auto w = openCustomer(QStringLiteral("K001"));
-        SpreadGrid *g = grid(w.get(), "fpSpread1");
+        SpreadGrid *g = spreadGrid(w.get(), "fpSpread1");
         QCOMPARE(gridColumn(g, 2), (QStringList{"A1", "A2", "A3"}));
         g->setActiveCell(2, 2);
         w->detailRowMenu(g, 3);
@@ -316,16 +316,16 @@ private slots:
     {
         test::MessageRecorder rec;
         auto w = openCustomer(QStringLiteral("K004"));
-        SpreadGrid *areas = grid(w.get(), "Sp5");
+        SpreadGrid *areas = spreadGrid(w.get(), "Sp5");
         QCOMPARE(gridColumn(areas, 2), QStringList{QStringLiteral("美西")});
-        QCOMPARE(grid(w.get(), "Sp6")->MaxRows(), 2);
+        QCOMPARE(spreadGrid(w.get(), "Sp6")->MaxRows(), 2);
         w->chooseArea(1);
         QCOMPARE(child<QLabel>(w.get(), "LHQ")->text(), QStringLiteral("当前航区：美西"));
         areas->model()->setData(areas->model()->index(0, 1), QStringLiteral("west usa"));
         QCOMPARE(value(QStringLiteral("SELECT string_agg(hqmc::text, ',') FROM a_hqmc WHERE khbm = 'K004'")), QStringLiteral("WEST USA"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqgk WHERE khbm = 'K004' AND hq = 'WEST USA'")), 2);
         QCOMPARE(w->currentArea(), QStringLiteral("WEST USA"));
-        QCOMPARE(grid(w.get(), "Sp6")->MaxRows(), 2);
+        QCOMPARE(spreadGrid(w.get(), "Sp6")->MaxRows(), 2);
         // An emptied name stores nothing; a new area waits for its name.
         w->areaRowMenu(1);
         areas->model()->setData(areas->model()->index(1, 1), QString());
@@ -333,7 +333,7 @@ private slots:
         // The header row is no area with ports.
         w->chooseArea(0);
         QCOMPARE(child<QLabel>(w.get(), "LHQ")->text(), QStringLiteral("当前航区：航区名称"));
-        QCOMPARE(grid(w.get(), "Sp6")->MaxRows(), 0);
+        QCOMPARE(spreadGrid(w.get(), "Sp6")->MaxRows(), 0);
         // A port picked for the area is stored at once.
         w->chooseArea(1);
         {
@@ -380,7 +380,7 @@ private slots:
         QCOMPARE(child<QPushButton>(w.get(), "CmdSH")->isEnabled(), audit);
         QCOMPARE(child<QPushButton>(w.get(), "CmdDel")->isEnabled(), voidIt);
         QCOMPARE(child<QPushButton>(w.get(), "Cd1")->isEnabled(), grant);
-        QCOMPARE(grid(w.get(), "Sp7")->colLocked(1), !grant);
+        QCOMPARE(spreadGrid(w.get(), "Sp7")->colLocked(1), !grant);
         QVERIFY(child<QPushButton>(w.get(), "CmdOk")->isEnabled());
         QVERIFY(child<QPushButton>(w.get(), "CmdNext")->isEnabled());
         // The grant tab opens only for a client.
@@ -550,7 +550,7 @@ private slots:
         test::MessageRecorder rec;
         auto w = openCustomer(QStringLiteral("K002"));
         w->show();
-        addRow(grid(w.get(), "fpSpread1"), {QStringLiteral("GRID ONLY")});
+        addRow(spreadGrid(w.get(), "fpSpread1"), {QStringLiteral("GRID ONLY")});
         QVERIFY(!w->hasUnsavedChanges()); // grid changes alone ask nothing
         box(w.get(), "txtDHHM")->setText(QStringLiteral("022-1234"));
         rec.queueAnswer(ui::Answer::Cancel);
@@ -574,9 +574,9 @@ private slots:
         });
         child<QPushButton>(w.get(), "Cmd1")->click();
         QCOMPARE(box(w.get(), "txtFJSM")->text(), QStringLiteral("多行\n备注"));
-        addRow(grid(w.get(), "fpSpread2"), {QStringLiteral("OLD")});
+        addRow(spreadGrid(w.get(), "fpSpread2"), {QStringLiteral("OLD")});
         w->editAddress(1);
-        QCOMPARE(grid(w.get(), "fpSpread2")->GetText(2, 1), QStringLiteral("多行\n备注"));
+        QCOMPARE(spreadGrid(w.get(), "fpSpread2")->GetText(2, 1), QStringLiteral("多行\n备注"));
     }
 
     void complaints()
