@@ -16,9 +16,6 @@ INSERT INTO info_expensetype (expensetypeid, expensetypecode, cname, ename, defc
     ('35', '35', '目的港费用', 'DESTINATION CHARGES', 'EUR', '', 1, 1, 0, 0, 1)
 ON CONFLICT (expensetypeid) DO NOTHING;
 
-INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate) VALUES
- ('USD', 'CNY', 100, 712.34000000, DATE '2026-01-01', DATE '2026-12-31');
-
 -- The fees already on the demo jobs take their type, party and owner.
 UPDATE bus_expense e
    SET expensetypeid = t.expensetypeid,
@@ -53,8 +50,8 @@ SELECT 'FD' || g.ywlsh || f.n, g.ywlsh, '', k.khbm, k.zwqc, 'PREPAID', f.typeid,
        CASE WHEN right(g.ywlsh, 2)::int % 2 = 0 THEN g.lrsj + interval '3 days' END,
        CASE WHEN g.ywlx LIKE '%出口' THEN 1 ELSE 2 END, 0, f.inout, 0
   FROM a_gzzb g
- CROSS JOIN (VALUES ('1', '3101', 'USD', 'CTNR', 2.0, 1180.00, 7.1234, 1),
-                    ('2', '3103', 'USD', 'CTNR', 2.0, 85.50, 7.1234, 0),
+ CROSS JOIN (VALUES ('1', '3101', 'USD', 'CTNR', 2.0, 1180.00, 7.1250, 1),
+                    ('2', '3103', 'USD', 'CTNR', 2.0, 85.50, 7.1250, 0),
                     ('3', '3202', 'CNY', 'SET', 1.0, 300.00, 1, 0),
                     ('4', '35', 'EUR', 'SET', 1.0, 145.00, 7.812, 0),
                     ('5', '34', 'JPY', 'CBM', 12.5, 1800.00, 0.04812, 1))

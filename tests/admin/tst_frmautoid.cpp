@@ -329,7 +329,7 @@ private slots:
         dlg.form()->txtIDRule->setText(QStringLiteral("REFUSED<X>"));
         QVERIFY(!dlg.SaveRule());
         QCOMPARE(rec.count(), 1);
-        QVERIFY2(rec.lastText().contains(QStringLiteral("tst_refused")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("不符合规则")), qPrintable(rec.lastText()));
         QCOMPARE(dlg.result(), 0);
         QVERIFY(ruleId(QStringLiteral("TTYPE"), QStringLiteral("REFUSED<X>")).isEmpty());
         // Mended, the same window saves.

@@ -479,7 +479,7 @@ private slots:
         // The record layer shows nothing; the window shows what it kept.
         QVERIFY(rec.isEmpty());
         QCOMPARE(u.lastError().code, QStringLiteral("23514"));
-        QVERIFY2(u.lastError().message.contains(QStringLiteral("t_refused")), qPrintable(u.lastError().message));
+        QVERIFY2(u.lastError().message.contains(QStringLiteral("不符合规则")), qPrintable(u.lastError().message));
         QCOMPARE(stored(QStringLiteral("bad1"), QStringLiteral("cname")), QStringLiteral("<no row>"));
         core::ShowRecordError(u);
         QCOMPARE(rec.count(), 1);

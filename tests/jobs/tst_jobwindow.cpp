@@ -982,7 +982,7 @@ private slots:
         w->form()->txtMAWB->setText(QStringLiteral("H1")); // the house bill's number: the unique key refuses
         QVERIFY(!w->SaveJob());
         QCOMPARE(rec.count(), 1);
-        QVERIFY2(rec.lastText().contains(QStringLiteral("a_tdfyxx_job_bill")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("“ME0801, H1”已经存在")), qPrintable(rec.lastText()));
         QCOMPARE(rec.last().title, QStringLiteral("提示"));
         QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0801'")), QStringLiteral("BG01"));
         QVERIFY(w->hasUnsavedChanges());
