@@ -60,6 +60,8 @@ SELECT 'FD' || g.ywlsh || f.n, g.ywlsh, '', k.khbm, k.zwqc, 'PREPAID', f.typeid,
  CROSS JOIN LATERAL (SELECT khbm, zwqc FROM d_khzb WHERE sc = 0 ORDER BY khbm
                      OFFSET ((right(g.ywlsh, 2)::int + f.n::int) % 8) LIMIT 1) k
  WHERE g.lrry = 'CAOZUO' AND g.ywlsh LIKE '__2611%'
+   -- the third jobs keep the fees the printed job sheets are checked against
+   AND g.ywlsh NOT LIKE '%0003'
 ON CONFLICT (expenseid) DO NOTHING;
 
 -- One bill with the document fees of the first sea-export job.
