@@ -204,6 +204,12 @@ bool Record::setDecimalValue(int column, const std::optional<Decimal> &newValue)
     return setValue(column, newValue ? newValue->toString() : QString());
 }
 
+bool Record::failWithDbError() const
+{
+    m_lastError = Db().lastError();
+    return false;
+}
+
 QString Record::keyText() const
 {
     QString key;
@@ -323,8 +329,7 @@ bool Record::loadRows(const SqlStatement &st, const std::function<bool(const db:
     auto result = Db().query(st.text, st.params);
     if (!result) {
         // A failed load must not look like an empty table.
-        m_lastError = Db().lastError();
-        return false;
+        return failWithDbError();
     }
     db::Recordset &rs = *result;
     if (rs.recordCount() == 0) {
@@ -363,8 +368,7 @@ bool Record::run(const SqlStatement &st)
     if (!ready())
         return false;
     if (!Db().execute(st.text, st.params)) {
-        m_lastError = Db().lastError();
-        return false;
+        return failWithDbError();
     }
     return true;
 }
@@ -391,8 +395,7 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
                                        params);
         if (!n.isValid()) {
             // A save that silently did nothing would look done.
-            m_lastError = Db().lastError();
-            return false;
+            return failWithDbError();
         }
         if (n.toLongLong() == 0)
             return insertRow(obj);

@@ -265,6 +265,8 @@ protected:
     bool updateObject(Record &obj, const Record *objOld = nullptr);
     void setError(const QString &code, const QString &message) const { m_lastError = {code, message}; }
     void clearError() const { m_lastError = {}; }
+    // Keeps the connection's last error as this record's and answers false.
+    bool failWithDbError() const;
     // The load member: replaces coll with the rows of the statement.
     template <class T>
     bool loadInto(RecordCollection<T> &coll, const SqlStatement &st)

@@ -112,10 +112,8 @@ bool bus_expense::lockJobOf(const QString &jobNo)
     // Shared: several desks may save fees of one job at once, while the job
     // delete, which takes the row for update, waits for them or they for it.
     const auto rs = Db().query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {jobNo});
-    if (!rs) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!rs)
+        return failWithDbError();
     if (rs->recordCount() == 0)
         return refuse(QStringLiteral("工作号 %1 不存在或已被删除，费用不能保存!").arg(jobNo.trimmed()));
     return true;
@@ -162,10 +160,8 @@ bool bus_expense::writeFee(bus_expense &obj, const bus_expense *previous)
     // The fee row itself, so two desks saving one fee take turns.
     const auto existing = Db().query(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = ? FOR UPDATE"),
                                      {feeNo});
-    if (!existing) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!existing)
+        return failWithDbError();
     if (existing->recordCount() == 0) {
         if (!insertObject(obj))
             return false;
@@ -284,10 +280,8 @@ bool bus_expense::countUse(const QString &feeNo, FeeUse &use) const
     if (!IsConnected())
         return refuse(kNoConnection);
     const auto rs = Db().query(QString::fromLatin1(kFeeUseSql), {feeNo, feeNo, feeNo});
-    if (!rs || rs->eof()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!rs || rs->eof())
+        return failWithDbError();
     use.billLines = rs->value(QStringLiteral("bills")).toInt();
     use.invoiceLinks = rs->value(QStringLiteral("invoices")).toInt();
     use.writeOffs = rs->value(QStringLiteral("writeoffs")).toInt();
@@ -301,10 +295,8 @@ bool bus_expense::ChkWhetherCanEdit(bus_expense &obj) const
         return refuse(kNoConnection);
     const auto rs = Db().query(QStringLiteral("SELECT bauditing, validateflag FROM bus_expense WHERE expenseid = ?"),
                                {obj.ExpenseID()});
-    if (!rs) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!rs)
+        return failWithDbError();
     if (rs->eof())
         return refuse(QStringLiteral("费用 %1 不存在").arg(obj.ExpenseID()));
     const QString audited = rs->text(QStringLiteral("bauditing"));
@@ -335,10 +327,8 @@ bool bus_expense::ChkWhetherCanDel(const bus_expense &obj) const
     if (!AllowChangeConfirmedFee) {
         const QVariant v = Db().scalar(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = ?"),
                                        {obj.ExpenseID()});
-        if (Db().lastError().isError()) {
-            setError(Db().lastError().code, Db().lastError().message);
-            return false;
-        }
+        if (Db().lastError().isError())
+            return failWithDbError();
         if (v.toString() == QLatin1String("1"))
             return refuse(QStringLiteral("已经业务确认,不能删除!"));
     }
@@ -377,10 +367,8 @@ bool bus_expense::ChkWhetherCanCancelValidate(const QString &feeNo) const
     if (!IsConnected())
         return refuse(kNoConnection);
     const QVariant v = Db().scalar(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {feeNo});
-    if (Db().lastError().isError()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (Db().lastError().isError())
+        return failWithDbError();
     return v.toString() != QLatin1String("1");
 }
 
@@ -391,26 +379,20 @@ bool bus_expense::DeleteByID(const QString &feeNo)
     if (!IsConnected())
         return refuse(kNoConnection);
     FeeWriteScope scope;
-    if (!scope.started()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!scope.started())
+        return failWithDbError();
     const auto rs = Db().query(QStringLiteral("SELECT consigncode, bauditing FROM bus_expense WHERE expenseid = ?"),
                                {feeNo});
-    if (!rs) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!rs)
+        return failWithDbError();
     if (rs->eof())
         return scope.commit();
     if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
         return false;
     // The checks again with the fee locked: a bill or an audit that came in
     // since the window asked must still stop the delete.
-    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo})) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo}))
+        return failWithDbError();
     bus_expense stored;
     stored.dr = ModeDefaults;
     stored.setExpenseID(feeNo);
@@ -420,15 +402,11 @@ bool bus_expense::DeleteByID(const QString &feeNo)
         setError(stored.lastError().code, stored.lastError().message);
         return false;
     }
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"), {feeNo})) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"), {feeNo}))
+        return failWithDbError();
     logStep(feeNo, QString(), ChangeWord::Delete);
-    if (!scope.commit()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!scope.commit())
+        return failWithDbError();
     return true;
 }
 
@@ -439,16 +417,12 @@ bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, c
     if (!IsConnected())
         return refuse(kNoConnection);
     FeeWriteScope scope;
-    if (!scope.started()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!scope.started())
+        return failWithDbError();
     const QVariant job = Db().scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {feeNo});
     if (!job.isValid()) {
-        if (Db().lastError().isError()) {
-            setError(Db().lastError().code, Db().lastError().message);
-            return false;
-        }
+        if (Db().lastError().isError())
+            return failWithDbError();
         return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
     }
     if (!lockJobOf(job.toString()))
@@ -456,15 +430,11 @@ bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, c
     if (!Db().execute(QStringLiteral("UPDATE bus_expense SET validateflag = ?::smallint, validator = ?,"
                                      " validatedate = ?::timestamp WHERE expenseid = ?"),
                       {flag ? 1 : 0, validator, date.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
-                       feeNo})) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+                       feeNo}))
+        return failWithDbError();
     logStep(feeNo, QString(), ChangeWord::Confirm);
-    if (!scope.commit()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!scope.commit())
+        return failWithDbError();
     return true;
 }
 
@@ -475,26 +445,20 @@ bool bus_expense::AuditingByID(const QString &feeNo, int flag)
     if (!IsConnected())
         return refuse(kNoConnection);
     FeeWriteScope scope;
-    if (!scope.started()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!scope.started())
+        return failWithDbError();
     const auto rs = Db().query(QStringLiteral("SELECT consigncode, bdelflag FROM bus_expense WHERE expenseid = ?"),
                                {feeNo});
-    if (!rs) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!rs)
+        return failWithDbError();
     if (rs->eof())
         return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
     if (rs->text(QStringLiteral("bdelflag")) == QLatin1String("1"))
         return refuse(QStringLiteral("费用 %1 已删除，不能审核!").arg(feeNo));
     if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
         return false;
-    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo})) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo}))
+        return failWithDbError();
     bool ok;
     if (flag != 0) {
         ok = Db().execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {feeNo});
@@ -520,15 +484,11 @@ bool bus_expense::AuditingByID(const QString &feeNo, int flag)
                               " WHERE expenseid = ?"),
                           {feeNo});
     }
-    if (!ok) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!ok)
+        return failWithDbError();
     logStep(feeNo, QString(), flag != 0 ? ChangeWord::Audit : ChangeWord::CancelAudit);
-    if (!scope.commit()) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!scope.commit())
+        return failWithDbError();
     return true;
 }
 
@@ -582,10 +542,8 @@ bool Info_ExpenseType::ObjToDb(Info_ExpenseType &obj, const Info_ExpenseType *pr
     const QString oldId = previous ? previous->ExpenseTypeID() : QString();
     if (!oldId.isEmpty() && oldId.compare(obj.ExpenseTypeID(), Qt::CaseInsensitive) != 0) {
         const QVariant used = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expensetypeid = ?"), {oldId});
-        if (!used.isValid()) {
-            setError(Db().lastError().code, Db().lastError().message);
-            return false;
-        }
+        if (!used.isValid())
+            return failWithDbError();
         if (used.toLongLong() > 0) {
             setError(QStringLiteral("refused"),
                      QStringLiteral("费用类别 %1 已经用于录入费用，不能修改费用类别号！").arg(oldId));
@@ -599,10 +557,8 @@ bool Info_ExpenseType::ObjToDb(Info_ExpenseType &obj, const Info_ExpenseType *pr
         }
         const bool ok = Db().execute(QStringLiteral("UPDATE info_expensetype SET expensetypeid = ? WHERE expensetypeid = ?"),
                                      {obj.ExpenseTypeID(), oldId});
-        if (!ok) {
-            setError(Db().lastError().code, Db().lastError().message);
-            return false;
-        }
+        if (!ok)
+            return failWithDbError();
         return obj.Record::ObjToDb(obj, nullptr);
     }
     return Record::ObjToDb(obj, previous);
@@ -654,10 +610,8 @@ bool Info_ExpenseType::ChkWhetherCanDel(const QString &id, QString &reason) cons
     }
     const auto used = Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE bdelflag = 0 AND expensetypeid = ? LIMIT 1"),
                                  {id});
-    if (!used) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!used)
+        return failWithDbError();
     if (used->recordCount() > 0) {
         reason = QStringLiteral("该项费用已经存在录入费用，不能进行该项操作 ！");
         return false;
@@ -668,10 +622,8 @@ bool Info_ExpenseType::ChkWhetherCanDel(const QString &id, QString &reason) cons
     const auto subs = Db().query(QStringLiteral("SELECT expensetypeid FROM info_expensetype"
                                                 " WHERE bdelflag = 0 AND expensetypeid LIKE ? ESCAPE '\\'"),
                                  {pattern + QLatin1Char('%')});
-    if (!subs) {
-        setError(Db().lastError().code, Db().lastError().message);
-        return false;
-    }
+    if (!subs)
+        return failWithDbError();
     if (subs->recordCount() == 1)
         return true;
     reason = QStringLiteral("该项费用存在子级费用，不能进行该项操作！");
