@@ -83,7 +83,7 @@ public:
         {"bSpecial",            core::ColumnType::SmallInt,  5, 0, true,  "是否其它费用"},
         {"bDelFlag",            core::ColumnType::SmallInt,  5, 0, false, "是否删除", "0"},
         {"bInOrOut",            core::ColumnType::SmallInt,  5, 0, false, "收款/付款"},
-        {"AccountID",           core::ColumnType::VarChar,  20, 0, false, "帐单号"},
+        {"AccountID",           core::ColumnType::VarChar,  50, 0, false, "帐单号"},
         {"Validator",           core::ColumnType::VarChar,  30, 0, true,  "检核员"},
         {"Validatedate",        core::ColumnType::SmallDateTime, 4, 0, true, "检核时间", "", core::DefaultToday},
         {"ApportionAmount",     core::ColumnType::Money,    19, 4, true,  "核销金额", "0"},

@@ -183,7 +183,9 @@ private slots:
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
         }
         if (writeOff)
-            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (expenseid, apportionamount) VALUES (?, 10)"), {id}));
+            QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'USD') "
+                                           "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                           "expenseappamount, incomeappamount) SELECT ?, aid, 10, 10 FROM r"), {id}));
 
         bus_expense::Collection coll;
         bus_expense loader;

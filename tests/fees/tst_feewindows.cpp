@@ -60,8 +60,12 @@ private slots:
              QStringLiteral("3102"));
         save(QStringLiteral("S5"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("1.00"));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'S5'")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = localtimestamp - interval '10 days',"
-                                       " apportionamount = 30 WHERE expenseid IN ('S1', 'S2')")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = localtimestamp - interval '10 days'"
+                                       " WHERE expenseid IN ('S1', 'S2')")));
+        // 30 of each written off against one receipt.
+        QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (60, 'USD') "
+                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, "
+                                       "incomeappamount) SELECT e, aid, 30, 30 FROM r, unnest(ARRAY['S1', 'S2']) e")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = localtimestamp - interval '10 days',"
                                        " accountid = 'B1' WHERE expenseid = 'S3'")));
     }

@@ -48,9 +48,15 @@ class TstFileBrowse : public QObject {
     static bool fee(const QString &id, const QString &job, int audited, const QString &cur, const QString &sum,
                     const QString &paid, const QString &party)
     {
+        // The paid part is written off against a receipt of that amount.
         return test::satExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, balanceunitname, expensecurrid, "
-                                            "expensesum, apportionamount, bauditing, binorout) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
-                             {id, job, party, cur, sum, paid, audited});
+                                            "expensesum, bauditing, binorout) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                             {id, job, party, cur, sum, audited})
+            && test::satExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) "
+                                            "SELECT ?::numeric, ? WHERE ?::numeric <> 0 RETURNING aid) "
+                                            "INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, incomeappamount) "
+                                            "SELECT ?, aid, ?::numeric, ?::numeric FROM r"),
+                             {paid, cur, paid, id, paid, paid});
     }
 
 private slots:

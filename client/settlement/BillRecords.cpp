@@ -1,0 +1,277 @@
+#include "client/settlement/BillRecords.h"
+
+#include "client/core/LoginState.h"
+#include "client/fees/FeeRecords.h"
+
+namespace vt::settlement {
+
+using namespace core;
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("数据库连接未打开");
+
+// Adds "column op ?" with the value as given when its trimmed text is not empty.
+void addCondition(SqlStatement &st, QStringList &conditions, const QString &column, const QString &op,
+                  const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    conditions << column + QLatin1Char(' ') + op + QStringLiteral(" ?");
+    st.params << value;
+}
+
+void finishSelect(SqlStatement &st, const QString &table, const QStringList &conditions)
+{
+    st.text = QStringLiteral("SELECT * FROM ") + table;
+    if (!conditions.isEmpty())
+        st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Bus_Account
+
+const TableDef &Bus_Account::Table()
+{
+    static const TableDef def("Bus_Account", Columns);
+    return def;
+}
+
+Bus_Account::Bus_Account() : Record(Table()) {}
+
+bool Bus_Account::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool Bus_Account::DeleteByID(const QString &accountId)
+{
+    clearError();
+    if (accountId.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (!Db().execute(QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = ?"), {accountId}))
+        return failWithDbError();
+    return true;
+}
+
+bool Bus_Account::ObjToDb(Bus_Account &obj, const Bus_Account *objOld)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ?"),
+                                   {AccountID()});
+    if (!n.isValid())
+        return failWithDbError();
+    if (n.toLongLong() == 0) {
+        // A bill is made live, whatever the object holds.
+        const qint16 mode = obj.dr;
+        obj.dr = ModeDefaults;
+        obj.setDelFlag(QStringLiteral("0"));
+        obj.dr = mode;
+        const bool ok = insertObject(obj);
+        if (&obj != this)
+            obj.clearError();
+        return ok;
+    }
+    return Record::ObjToDb(obj, objOld);
+}
+
+SqlStatement Bus_Account::GetSql(const BillFilter &f) const
+{
+    SqlStatement st;
+    QStringList c;
+    addCondition(st, c, QStringLiteral("AccountID"), QStringLiteral("="), f.accountId);
+    addCondition(st, c, QStringLiteral("ConsignCode"), QStringLiteral("="), f.consignCode);
+    addCondition(st, c, QStringLiteral("AccountType"), QStringLiteral("="), f.accountType);
+    addCondition(st, c, QStringLiteral("BalanceCo"), QStringLiteral("="), f.balanceCo);
+    if (!f.dateFrom.trimmed().isEmpty() && !f.dateTo.trimmed().isEmpty()) {
+        c << QStringLiteral("OperatorDate >= ?::timestamp") << QStringLiteral("OperatorDate <= ?::timestamp");
+        st.params << f.dateFrom << f.dateTo;
+    }
+    addCondition(st, c, QStringLiteral("AccountCurr"), QStringLiteral("="), f.currency);
+    addCondition(st, c, QStringLiteral("AuditingFlag"), QStringLiteral("="), f.auditFlag);
+    addCondition(st, c, QStringLiteral("DelFlag"), QStringLiteral("="), f.delFlag);
+    addCondition(st, c, QStringLiteral("AmortizeFlag"), QStringLiteral("="), f.amortizeFlag);
+    finishSelect(st, QStringLiteral("Bus_Account"), c);
+    st.text += QStringLiteral(" ORDER BY AccountID");
+    return st;
+}
+
+bool Bus_Account::GetBus_Account(Collection &coll, const BillFilter &filter)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    return loadInto(coll, GetSql(filter));
+}
+
+bool Bus_Account::AuditingByID(const QString &accountId, int flag, const QString &date)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (!Db().execute(QStringLiteral("UPDATE bus_account SET auditingflag = ?, auditingdate = ?::timestamp "
+                                     "WHERE accountid = ?"),
+                      {flag, date.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
+                       accountId}))
+        return failWithDbError();
+    return true;
+}
+
+bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId})
+        || !Db().execute(QStringLiteral("UPDATE bus_account SET abrogateflag = ? WHERE accountid = ?"),
+                         {flag, accountId}))
+        return failWithDbError();
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+// ---------------------------------------------------------------- Bus_AccountDetail
+
+const TableDef &Bus_AccountDetail::Table()
+{
+    static const TableDef def("Bus_AccountDetail", Columns);
+    return def;
+}
+
+Bus_AccountDetail::Bus_AccountDetail() : Record(Table()) {}
+
+bool Bus_AccountDetail::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool Bus_AccountDetail::LiveBillOfFee(const QString &expenseId, const QString &exceptBill, QString &bill) const
+{
+    bill.clear();
+    const auto rs = Db().query(QStringLiteral("SELECT d.accountid FROM bus_accountdetail d "
+                                              "JOIN bus_account a ON a.accountid = d.accountid "
+                                              "WHERE d.expenseid = ? AND d.bdelflag = 0 AND a.delflag = 0 "
+                                              "AND d.accountid <> ? ORDER BY d.accountid LIMIT 1"),
+                               {expenseId, exceptBill});
+    if (!rs)
+        return failWithDbError();
+    if (!rs->eof())
+        bill = rs->text(QStringLiteral("accountid"));
+    return true;
+}
+
+bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const QString bill = AccountID();
+    const QString fee = ExpenseID();
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    // The fee row first: a desk putting it on another bill at once waits here.
+    const auto locked = Db().query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE expenseid = ? FOR UPDATE"),
+                                   {fee});
+    if (!locked)
+        return failWithDbError();
+    if (locked->eof())
+        return refuse(QStringLiteral("费用 %1 不存在").arg(fee));
+    if (obj.BDelFlag() != QLatin1String("1")) {
+        QString other;
+        if (!LiveBillOfFee(fee, bill, other))
+            return false;
+        if (!other.isEmpty())
+            return refuse(QStringLiteral("费用 %1 已在帐单 %2 中,不能再进入本帐单").arg(fee, other));
+    }
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_accountdetail "
+                                                  "WHERE accountid = ? AND expenseid = ?"),
+                                   {bill, fee});
+    if (!n.isValid())
+        return failWithDbError();
+    if (n.toLongLong() != 0) {
+        if (!updateObject(obj))
+            return false;
+    } else {
+        if (!insertObject(obj))
+            return false;
+        // The log keeps the fee as it was before it got the bill number; a
+        // failed log does not stop the line.
+        db::DbError logError;
+        if (!fees::LogFeeChange(fee, QString(), fees::ChangeWord::Bill, &logError))
+            m_warning = logError.message;
+    }
+    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ?"), {bill, fee}))
+        return failWithDbError();
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+bool Bus_AccountDetail::DeleteByID(const QString &accountId, const QString &expenseId)
+{
+    clearError();
+    if (accountId.isEmpty() && expenseId.isEmpty())
+        return true;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    QStringList c;
+    QVariantList params;
+    if (!accountId.isEmpty()) {
+        c << QStringLiteral("accountid = ?");
+        params << accountId;
+    }
+    if (!expenseId.isEmpty()) {
+        c << QStringLiteral("expenseid = ?");
+        params << expenseId;
+    }
+    const QString where = c.join(QStringLiteral(" AND "));
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    if (!Db().execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE ") + where, params)
+        || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE ") + where, params))
+        return failWithDbError();
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+SqlStatement Bus_AccountDetail::GetSql(const QString &accountId, const QString &expenseId,
+                                       const QString &delFlag) const
+{
+    SqlStatement st;
+    QStringList c;
+    addCondition(st, c, QStringLiteral("AccountID"), QStringLiteral("="), accountId);
+    addCondition(st, c, QStringLiteral("ExpenseID"), QStringLiteral("="), expenseId);
+    addCondition(st, c, QStringLiteral("bDelFlag"), QStringLiteral("="), delFlag);
+    finishSelect(st, QStringLiteral("Bus_AccountDetail"), c);
+    st.text += QStringLiteral(" ORDER BY AccountID, ExpenseID");
+    return st;
+}
+
+bool Bus_AccountDetail::GetBus_AccountDetail(Collection &coll, const QString &accountId, const QString &expenseId,
+                                             const QString &delFlag)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    return loadInto(coll, GetSql(accountId, expenseId, delFlag));
+}
+
+VT_REGISTER_RECORD_TABLE(Bus_Account)
+VT_REGISTER_RECORD_TABLE(Bus_AccountDetail)
+
+} // namespace vt::settlement

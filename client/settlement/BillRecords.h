@@ -1,0 +1,186 @@
+#pragma once
+// The record classes of bills: the header (Bus_Account) and its fee lines
+// (Bus_AccountDetail). A line puts the bill number on its fee
+// (bus_expense.AccountID); deleting lines releases the fees again.
+//
+// A member that writes several statements runs them in one transaction of
+// its own, or a savepoint inside the caller's: it is done whole or not at all.
+#include "client/core/Record.h"
+
+namespace vt::settlement {
+
+// The filters of Bus_Account::GetSql; a blank filter adds nothing.
+struct BillFilter {
+    QString accountId, consignCode, accountType, balanceCo, dateFrom, dateTo, currency, auditFlag, delFlag,
+        amortizeFlag;
+};
+
+class Bus_Account : public core::Record {
+public:
+    enum Column {
+        AccountIDCol, ConsignCodeCol, AccountTypeCol, BalanceCoCol, BalanceCoNoCol, BalanceCo1Col,
+        ForeBalanceDateCol, OperatorIDCol, OperatorDateCol, ConnectorCol, ConnPhoneCol, ConnFaxCol,
+        AccountRemarkCol, YWConsignCodeCol, YWBoatLineCol, YWBoatDateCol, YWBoatCoCol, YWContainerNumCol,
+        YWArriveDateCol, YWLoadPortCol, YWLoadPortIDCol, YWDistPortCol, YWDistPortIDCol, YWCargoDescCol,
+        AccountCurrCol, AccountAmountCol, AuditingFlagCol, DelFlagCol, AmortizeFlagCol, AbroGateFlagCol,
+        YWTdhCol, YWWtbhCol, HZSMCol, Remark5Col, Remark6Col, Remark7Col, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AccountID",       core::ColumnType::VarChar,    50, 0, false, "帐单号", "", core::Key},
+        {"ConsignCode",     core::ColumnType::VarChar,    50, 0, false, "工作号"},
+        {"AccountType",     core::ColumnType::VarChar,    20, 0, false, "类型"},
+        {"BalanceCo",       core::ColumnType::VarChar,   500, 0, false, "结算单位"},
+        // Cleared to NULL by a save of the changed columns.
+        {"BalanceCoNo",     core::ColumnType::VarChar,    50, 0, true,  "结算单位NO"},
+        {"BalanceCo1",      core::ColumnType::VarChar,   100, 0, false, "抬    头"},
+        {"ForeBalanceDate", core::ColumnType::DateTime,    8, 3, false, "预计结算", "", core::DefaultToday},
+        {"OperatorID",      core::ColumnType::VarChar,    20, 0, false, "制单人"},
+        {"OperatorDate",    core::ColumnType::DateTime,    8, 3, false, "日期", "", core::DefaultToday},
+        {"Connector",       core::ColumnType::VarChar,   500, 0, false, "联系人"},
+        {"ConnPhone",       core::ColumnType::VarChar,   500, 0, false, "电话"},
+        {"ConnFax",         core::ColumnType::VarChar,   500, 0, false, "传真"},
+        {"AccountRemark",   core::ColumnType::NVarChar,  500, 0, false, "备注"},
+        {"YWConsignCode",   core::ColumnType::VarChar,   500, 0, false, "业务工作号"},
+        {"YWBoatLine",      core::ColumnType::VarChar,   500, 0, false, "船名航次"},
+        {"YWBoatDate",      core::ColumnType::DateTime,    8, 3, true,  "开航日期", "", core::DefaultToday},
+        {"YWBoatCo",        core::ColumnType::VarChar,   500, 0, false, "船公司"},
+        {"YWContainerNum",  core::ColumnType::VarChar,   500, 0, false, "集装箱量", "0"},
+        {"YWArriveDate",    core::ColumnType::DateTime,    8, 3, true,  "到港日期", "", core::DefaultToday},
+        {"YWLoadPort",      core::ColumnType::VarChar,   500, 0, false, "装船港"},
+        {"YWLoadPortID",    core::ColumnType::VarChar,   500, 0, false, "装船港"},
+        {"YWDistPort",      core::ColumnType::VarChar,   500, 0, false, "目的港"},
+        {"YWDistPortID",    core::ColumnType::VarChar,   500, 0, false, "目的港"},
+        {"YWCargoDesc",     core::ColumnType::VarChar,  1000, 0, false, "货物描述"},
+        {"AccountCurr",     core::ColumnType::VarChar,    20, 0, false, "币种"},
+        {"AccountAmount",   core::ColumnType::Money,      19, 4, false, "帐单金额", "0"},
+        {"AuditingFlag",    core::ColumnType::SmallInt,    5, 0, false, "审核标志", "0"},
+        {"DelFlag",         core::ColumnType::SmallInt,    5, 0, false, "删除标志", "0"},
+        {"AmortizeFlag",    core::ColumnType::SmallInt,    5, 0, false, "核销标志", "0"},
+        {"AbroGateFlag",    core::ColumnType::SmallInt,    5, 0, false, "AbroGateFlag", "0"},
+        {"YWTdh",           core::ColumnType::VarChar,   500, 0, false, "YWTdh"},
+        {"YWWtbh",          core::ColumnType::VarChar,   500, 0, false, "YWWtbh"},
+        {"HZSM",            core::ColumnType::VarChar,   500, 0, false, "HZSM"},
+        {"Remark5",         core::ColumnType::VarChar,    20, 0, false, "Remark5"},
+        {"Remark6",         core::ColumnType::VarChar,    20, 0, false, "Remark6"},
+        {"Remark7",         core::ColumnType::VarChar,    20, 0, false, "Remark7"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<Bus_Account>;
+
+    Bus_Account();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(AccountIDCol, AccountID)
+    VT_COLUMN(ConsignCodeCol, ConsignCode)
+    VT_COLUMN(AccountTypeCol, AccountType)
+    VT_COLUMN(BalanceCoCol, BalanceCo)
+    VT_COLUMN(BalanceCoNoCol, BalanceCoNo)
+    VT_COLUMN(BalanceCo1Col, BalanceCo1)
+    VT_COLUMN(ForeBalanceDateCol, ForeBalanceDate)
+    VT_COLUMN(OperatorIDCol, OperatorID)
+    VT_COLUMN(OperatorDateCol, OperatorDate)
+    VT_COLUMN(ConnectorCol, Connector)
+    VT_COLUMN(ConnPhoneCol, ConnPhone)
+    VT_COLUMN(ConnFaxCol, ConnFax)
+    VT_COLUMN(AccountRemarkCol, AccountRemark)
+    VT_COLUMN(YWConsignCodeCol, YWConsignCode)
+    VT_COLUMN(YWBoatLineCol, YWBoatLine)
+    VT_COLUMN(YWBoatDateCol, YWBoatDate)
+    VT_COLUMN(YWBoatCoCol, YWBoatCo)
+    VT_COLUMN(YWContainerNumCol, YWContainerNum)
+    VT_COLUMN(YWArriveDateCol, YWArriveDate)
+    VT_COLUMN(YWLoadPortCol, YWLoadPort)
+    VT_COLUMN(YWLoadPortIDCol, YWLoadPortID)
+    VT_COLUMN(YWDistPortCol, YWDistPort)
+    VT_COLUMN(YWDistPortIDCol, YWDistPortID)
+    VT_COLUMN(YWCargoDescCol, YWCargoDesc)
+    VT_COLUMN(AccountCurrCol, AccountCurr)
+    VT_DECIMAL_COLUMN(AccountAmountCol, AccountAmount)
+    VT_COLUMN(AuditingFlagCol, AuditingFlag)
+    VT_COLUMN(DelFlagCol, DelFlag)
+    VT_COLUMN(AmortizeFlagCol, AmortizeFlag)
+    VT_COLUMN(AbroGateFlagCol, AbroGateFlag)
+    VT_COLUMN(YWTdhCol, YWTdh)
+    VT_COLUMN(YWWtbhCol, YWWtbh)
+    VT_COLUMN(HZSMCol, HZSM)
+    VT_COLUMN(Remark5Col, Remark5)
+    VT_COLUMN(Remark6Col, Remark6)
+    VT_COLUMN(Remark7Col, Remark7)
+
+    // Voids the header (DelFlag 1); its lines are released by the caller
+    // (RemoveAccountExpense). False for an empty number, nothing run.
+    bool DeleteByID(const QString &accountId);
+    // Insert (always live: DelFlag 0) or update of the row keyed by this
+    // object's AccountID with obj's values: the columns that differ from
+    // objOld when given, else from obj as loaded or saved, else all.
+    bool ObjToDb(Bus_Account &obj, const Bus_Account *objOld = nullptr);
+    core::SqlStatement GetSql(const BillFilter &filter) const;
+    bool GetBus_Account(Collection &coll, const BillFilter &filter);
+    // Sets the audit flag and date.
+    bool AuditingByID(const QString &accountId, int flag, const QString &date);
+    // Releases the bill's fees and sets AbroGateFlag, in one transaction.
+    bool cmnAbroGateByID(const QString &accountId, int flag);
+
+private:
+    bool refuse(const QString &reason) const;
+};
+
+class Bus_AccountDetail : public core::Record {
+public:
+    enum Column {
+        AccountIDCol, ExpenseIDCol, BDelFlagCol, Remark1Col, Remark2Col, Remark3Col, Remark4Col, Remark5Col,
+        Remark6Col, Remark7Col, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AccountID", core::ColumnType::VarChar,  50, 0, false, "帐单号码", "", core::Key},
+        {"ExpenseID", core::ColumnType::VarChar,  50, 0, false, "费用号码", "", core::Key},
+        {"bDelFlag",  core::ColumnType::SmallInt,  5, 0, false, "是否删除"},
+        {"Remark1",   core::ColumnType::VarChar,  20, 0, false, "Remark1"},
+        {"Remark2",   core::ColumnType::VarChar,  20, 0, false, "Remark2"},
+        {"Remark3",   core::ColumnType::VarChar,  20, 0, false, "Remark3"},
+        {"Remark4",   core::ColumnType::VarChar,  20, 0, false, "Remark4"},
+        {"Remark5",   core::ColumnType::VarChar,  20, 0, false, "Remark5"},
+        {"Remark6",   core::ColumnType::VarChar,  20, 0, false, "Remark6"},
+        {"Remark7",   core::ColumnType::VarChar,  20, 0, false, "Remark7"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<Bus_AccountDetail>;
+
+    Bus_AccountDetail();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(AccountIDCol, AccountID)
+    VT_COLUMN(ExpenseIDCol, ExpenseID)
+    VT_COLUMN(BDelFlagCol, BDelFlag)
+    VT_COLUMN(Remark1Col, Remark1)
+    VT_COLUMN(Remark2Col, REMARK2)
+    VT_COLUMN(Remark3Col, Remark3)
+    VT_COLUMN(Remark4Col, Remark4)
+    VT_COLUMN(Remark5Col, Remark5)
+    VT_COLUMN(Remark6Col, Remark6)
+    VT_COLUMN(Remark7Col, Remark7)
+
+    // Writes the line (a line deleted earlier comes back with obj's flag;
+    // a new one logs "进入帐单" for its fee) and puts the bill number on the
+    // fee. A fee on another live bill is refused, naming that bill. Line and
+    // fee are written together or not at all.
+    bool ObjToDb(Bus_AccountDetail &obj);
+    // Marks the lines of the bill (and/or of the fee) deleted and releases
+    // their fees. Neither given: nothing runs, true.
+    bool DeleteByID(const QString &accountId, const QString &expenseId);
+    core::SqlStatement GetSql(const QString &accountId, const QString &expenseId, const QString &delFlag) const;
+    bool GetBus_AccountDetail(Collection &coll, const QString &accountId, const QString &expenseId,
+                              const QString &delFlag);
+    // The live bill (other than exceptBill) the fee stands on with a live
+    // line; empty when none. False on a read error.
+    bool LiveBillOfFee(const QString &expenseId, const QString &exceptBill, QString &bill) const;
+
+    // A warning of the last write that did not stop it (the fee's log).
+    const QString &lastWarning() const { return m_warning; }
+
+private:
+    bool refuse(const QString &reason) const;
+    QString m_warning;
+};
+
+} // namespace vt::settlement

@@ -1,0 +1,301 @@
+#include "client/settlement/FeeGridRoutines.h"
+
+#include "client/core/ComboFillers.h"
+#include "client/core/ErrorReport.h"
+#include "client/core/LoginState.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeRecords.h"
+#include "client/settlement/BillRecords.h"
+#include "client/settlement/SettlementLookups.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPalette>
+#include <QRegularExpression>
+
+namespace vt::settlement {
+
+using namespace core;
+
+namespace {
+
+void showError(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::None, ui::programTitle());
+}
+
+struct GridColumn {
+    const char *heading;
+    bool hidden;
+};
+constexpr GridColumn kExpenseGrid[kExpenseGridColumns] = {
+    {"业务确认", false}, {"财务审核", false}, {"费用单号", true},  {"工作号", false},    {"工作号标识", true},
+    {"结算单位", false}, {"预付到付", false}, {"到付单位", false}, {"费用种类", false},  {"信用", true},
+    {"币种", false},     {"单位", false},     {"数    量", true},  {"单    价", true},   {"金    额", false},
+    {"佣金比例", true},  {"佣金金额", false}, {"发生时间", true},  {"录入时间", false},  {"录入人", false},
+    {"发票号码", false}, {"发票要求", false}, {"备    注", false}, {"是否删除", true},   {"收款/付款", true},
+    {"帐单号", false},   {"检核员", false},   {"检核时间", false}, {"核销金额", false},
+};
+
+} // namespace
+
+void SetExpenseGridHead(spread::SpreadGrid *grid)
+{
+    grid->setMaxRows(0);
+    grid->setMaxCols(kExpenseGridColumns);
+    grid->setRow(0);
+    grid->setCol(1);
+    for (int c = 1; c <= kExpenseGridColumns; ++c) {
+        const GridColumn &g = kExpenseGrid[c - 1];
+        grid->SetText(c, 0, QString::fromUtf8(g.heading));
+        grid->setColHidden(c, g.hidden);
+    }
+    // 12.5 points.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 5);
+}
+
+void FillExpenseGridRow(const fees::bus_expense *fee, spread::SpreadGrid *grid, int row)
+{
+    if (!fee || !grid)
+        return;
+    if (row < 1 || row > grid->MaxRows() || grid->MaxCols() < kExpenseGridColumns) {
+        ui::showMessage(QStringLiteral("从对象的实例到界面赋值失败！"), ui::Icon::Information, QStringLiteral("错误信息"));
+        return;
+    }
+    const fees::bus_expense &f = *fee;
+    const QString values[kExpenseGridColumns] = {
+        f.ValidateFlag(), f.bAuditing(), f.ExpenseID(), f.ConsignCode(), f.ConsignID(),
+        f.BalanceUnitName(), f.BalanceType(), f.PayUnitName(), GetExpenseTypeName(f.ExpenseTypeID()), f.Credit(),
+        f.ExpenseCurrID(), f.MeasureUnitID(), f.Amount(), f.UnitPrice(), f.ExpenseSum(),
+        f.CommisionProportion(), f.Commision(), f.OccurDate(), f.OperateDate(), GetUserNameByID(f.Operator()),
+        f.InvoiceNumber(), f.InvoiceRemark(), f.ExpenseRemark(), f.BDelFlag(),
+        f.bInOrOut() == QLatin1String("0") ? QStringLiteral("应收") : QStringLiteral("应付"),
+        f.AccountID(), f.Validator(), f.Validatedate(), f.ApportionAmount(),
+    };
+    for (int c = 1; c <= kExpenseGridColumns; ++c)
+        WriteSpreadCell(grid, c, row, values[c - 1]);
+}
+
+void MarkOtherFeeRows(spread::SpreadGrid *grid)
+{
+    if (!grid)
+        return;
+    const int rows = grid->MaxRows();
+    const QColor normal = QApplication::palette().color(QPalette::ButtonText);
+    for (int r = 1; r <= rows; ++r) {
+        const bool other = GetSpreadCellByField(grid, r, QStringLiteral("是否其它费用")) == QLatin1String("1");
+        SetCellForeColor(grid, r, other ? QColor(255, 0, 0) : normal, -1);
+    }
+}
+
+bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
+{
+    if (!grid)
+        return false;
+    static const char *const headings[] = {"有效标志", "帐单号", "制单人", "生成日期", "结算单位",
+                                           "帐单类型", "币种", "金额", "已销金额", "核销"};
+    grid->setMaxRows(0);
+    grid->setMaxCols(10);
+    for (int c = 1; c <= 10; ++c)
+        WriteSpreadCell(grid, c, 0, QString::fromUtf8(headings[c - 1]));
+    grid->setColCellType(1, spread::CellType::CheckBox);
+    grid->setColCellType(10, spread::CellType::CheckBox);
+    grid->setColWidth(5, 20);
+    grid->setColWidth(2, 12);
+    FillSpreadFromSql(QStringLiteral("SELECT 有效标志, 帐单号, 制单人, 生成日期, 结算单位, 帐单类型, 币种, 金额, "
+                                     "已销金额, 核销 FROM vw_account WHERE consigncode = ? ORDER BY 帐单号"),
+                      grid, {jobNumber});
+    return true;
+}
+
+bool DeleteAccount(const QString &accountId)
+{
+    Bus_Account bill;
+    if (!bill.ChkWhetherCanDel(bill))
+        return false;
+    if (!bill.DeleteByID(accountId)) {
+        ShowRecordError(bill);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
+{
+    if (accountId.isEmpty())
+        return false;
+    // The line class releases the fees with their lines; a fee that points
+    // at the bill without a line is released as well.
+    Bus_AccountDetail line;
+    if (!line.ChkWhetherCanDel(line))
+        return false;
+    db::Transaction tx(Db());
+    if (!tx.started()) {
+        showError(Db().lastError().message);
+        return false;
+    }
+    const bool released = expenseId.isEmpty()
+        ? Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId})
+        : Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ? AND expenseid = ?"),
+                       {accountId, expenseId});
+    if (!released) {
+        showError(Db().lastError().message);
+        return false;
+    }
+    if (!line.DeleteByID(accountId, expenseId)) {
+        ShowRecordError(line);
+        return false;
+    }
+    if (!tx.commit()) {
+        showError(Db().lastError().message);
+        return false;
+    }
+    return true;
+}
+
+bool VoidAccount(const QString &accountId)
+{
+    if (accountId.isEmpty() || !IsConnected())
+        return false;
+    bool ok = false;
+    {
+        db::Transaction tx(Db());
+        if (tx.started())
+            ok = DeleteAccount(accountId) && RemoveAccountExpense(accountId) && tx.commit();
+        else
+            showError(Db().lastError().message);
+    }
+    ui::showMessage(ok ? QStringLiteral("成功作废!") : QStringLiteral("作废失败!"), ui::Icon::Information,
+                    QStringLiteral("提示"));
+    return ok;
+}
+
+std::optional<fees::bus_expense> GetExpenseByID(const QString &expenseId)
+{
+    if (expenseId.isEmpty())
+        return std::nullopt;
+    fees::bus_expense loader;
+    fees::bus_expense::Collection coll;
+    fees::FeeFilter filter;
+    filter.feeNumber = expenseId;
+    filter.writeOffState = 2;
+    if (!loader.Getbus_expense(coll, filter)) {
+        showError(loader.lastError().message);
+        return std::nullopt;
+    }
+    if (coll.isEmpty())
+        return std::nullopt;
+    return coll[0];
+}
+
+QString MakeFeeList(const QStringList &feeNumbers)
+{
+    QStringList quoted;
+    for (const QString &f : feeNumbers)
+        quoted << QLatin1Char('\'') + f + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+QStringList ParseFeeList(const QString &feeList)
+{
+    QStringList out;
+    static const QRegularExpression item(QStringLiteral("'([^']*)'"));
+    for (auto it = item.globalMatch(feeList); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+QString BillOfLadingText(const QString &master, const QString &house)
+{
+    QStringList parts;
+    if (!master.trimmed().isEmpty())
+        parts << QStringLiteral("MAWB:") + master.trimmed();
+    if (!house.trimmed().isEmpty())
+        parts << QStringLiteral("HAWB:") + house.trimmed();
+    return parts.join(QLatin1Char(';'));
+}
+
+namespace {
+
+QString dateText(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    const QDateTime dt = v.toDateTime();
+    if (dt.isValid())
+        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString().trimmed();
+}
+
+void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyCode)
+{
+    const QStringList fees = ParseFeeList(feeList);
+    if (fees.isEmpty() || !IsConnected())
+        return;
+    QStringList marks;
+    QVariantList params;
+    for (const QString &f : fees) {
+        marks << QStringLiteral("?");
+        params << f;
+    }
+    const auto rs = Db().query(QStringLiteral(
+        "SELECT c.ywlsh, a.balanceunitname AS 结算单位, a.balanceunitid, "
+        "coalesce(c.hb, '') || coalesce(c.hc, '') AS 船名航次, coalesce(c.mawbbh, '') AS mawb, "
+        "coalesce(c.hawbbh, '') AS hawb, c.khrq AS 开航日期, c.zygdm, c.zygmc, c.xhgdm, c.xhgmc, "
+        "c.yjddrq AS 到港日期, a.expensecurrid, c.yftk AS 运费条款, c.hkgsmc AS 航空公司, c.tydhwms AS 中文品名, "
+        "c.wtbh AS 委托编号 FROM bus_expense a LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode "
+        "WHERE a.bauditing = 1 AND a.expenseid IN (%1) ORDER BY a.expenseid LIMIT 1").arg(marks.join(QLatin1Char(','))),
+        params);
+    if (!rs) {
+        showError(Db().lastError().message);
+        return;
+    }
+    if (rs->eof())
+        return;
+    const QString previousCode = block.balanceCoTag;
+    block.boatCo = rs->text(QStringLiteral("航空公司"));
+    block.containerNum = rs->text(QStringLiteral("运费条款"));
+    block.consignCode = rs->text(QStringLiteral("ywlsh"));
+    block.balanceCoTag = rs->text(QStringLiteral("balanceunitid"));
+    block.balanceCo = rs->text(QStringLiteral("结算单位"));
+    block.balanceCoNo = newPartyCode ? block.balanceCoTag : previousCode;
+    block.boatLine = rs->text(QStringLiteral("船名航次"));
+    block.boatDate = dateText(rs->value(QStringLiteral("开航日期")));
+    block.loadPortId = rs->text(QStringLiteral("zygdm"));
+    block.loadPort = rs->text(QStringLiteral("zygmc"));
+    block.distPortId = rs->text(QStringLiteral("xhgdm"));
+    block.distPort = rs->text(QStringLiteral("xhgmc"));
+    block.arriveDate = dateText(rs->value(QStringLiteral("到港日期")));
+    block.tdh = BillOfLadingText(rs->text(QStringLiteral("mawb")), rs->text(QStringLiteral("hawb")));
+    block.wtbh = rs->text(QStringLiteral("委托编号"));
+    block.cargoDesc = rs->text(QStringLiteral("中文品名"));
+}
+
+} // namespace
+
+void FillAccountJobInfo(AccountJobBlock &block, const QString &feeList) { fillJobBlock(block, feeList, true); }
+void FillAccountJobInfo2(AccountJobBlock &block, const QString &feeList) { fillJobBlock(block, feeList, false); }
+
+void FillAccountTitleCbo(QComboBox *combo, const QString &partyCode)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    if (partyCode.isEmpty() || !IsConnected())
+        return;
+    auto rs = Db().query(QStringLiteral("SELECT zhtt AS accountname FROM d_jsdwxx WHERE khbm = ? ORDER BY xh"),
+                               {partyCode});
+    if (!rs) {
+        showError(Db().lastError().message);
+        return;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        combo->addItem(rs->text(QStringLiteral("accountname")));
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+} // namespace vt::settlement

@@ -1,0 +1,79 @@
+#pragma once
+// Routines that the settlement, fee and invoice windows share: the fixed
+// 29-column fee grid (heading and row writer), the red marking of other
+// fees, the bills of one job, the void of a bill with the release of its
+// fees, one fee by number, and the job block and title list of the bill
+// window.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+namespace vt::fees {
+class bus_expense;
+}
+
+namespace vt::settlement {
+
+// The fee grid.
+constexpr int kExpenseGridColumns = 29;
+void SetExpenseGridHead(spread::SpreadGrid *grid);
+// Writes the fee's 29 values into the row; a null fee changes nothing.
+void FillExpenseGridRow(const fees::bus_expense *fee, spread::SpreadGrid *grid, int row);
+// Text red where the column bound to "是否其它费用" holds "1", else the
+// button-text colour.
+void MarkOtherFeeRows(spread::SpreadGrid *grid);
+
+// The bills of a job (from vw_account); false on an error of its own.
+bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);
+
+// The two steps of a bill void; callers run them in one transaction, or
+// through VoidAccount, which does.
+bool DeleteAccount(const QString &accountId);
+bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {});
+// Voids the bill and releases its fees in one transaction: "成功作废!" and
+// true, or "作废失败!" (after the reason) and nothing changed.
+bool VoidAccount(const QString &accountId);
+
+// The fee of that number, deleted ones too; nullopt for an empty number,
+// none, or an error (shown).
+std::optional<fees::bus_expense> GetExpenseByID(const QString &expenseId);
+
+// Fee-number lists as the windows pass them: 'F1','F2' (empty for none).
+QString MakeFeeList(const QStringList &feeNumbers);
+QStringList ParseFeeList(const QString &feeList);
+
+// The job block of the bill window.
+struct AccountJobBlock {
+    QString boatCo;          // txtYWBoatCo
+    QString containerNum;    // txtYWContainerNum (freight terms)
+    QString consignCode;     // txtYWConsignCode
+    QString balanceCoTag;    // txtBalanceCo tag (party code)
+    QString balanceCo;       // txtBalanceCo (party name)
+    QString balanceCoNo;     // txtBalanceCoNo
+    QString boatLine;        // txtYWBoatLine
+    QString boatDate;        // dtYWBoatDate ("" when the job has none)
+    QString loadPortId, loadPort; // txtYWLoadPort tag and text
+    QString distPortId, distPort; // txtYWDistPort tag and text
+    QString arriveDate;      // dtYWArriveDate
+    QString tdh;             // txtYWTDH: "MAWB:m;HAWB:h"
+    QString wtbh;            // txtYWWTBH
+    QString cargoDesc;       // txtYWCargoDesc
+};
+// Fills the block from the first audited fee of the list and its job. The
+// first form sets the party code box to the new party code, the second
+// (FillAccountJobInfo2) to the code the block held before. An empty list, or
+// no row, changes nothing.
+void FillAccountJobInfo(AccountJobBlock &block, const QString &feeList);
+void FillAccountJobInfo2(AccountJobBlock &block, const QString &feeList);
+// "MAWB:m" and "HAWB:h", each only when not empty, joined by ";".
+QString BillOfLadingText(const QString &master, const QString &house);
+
+// The party's bank-account titles, the first one selected.
+void FillAccountTitleCbo(QComboBox *combo, const QString &partyCode);
+
+} // namespace vt::settlement

@@ -1,0 +1,318 @@
+#include "client/settlement/IncomeRecords.h"
+
+#include "client/core/LoginState.h"
+
+namespace vt::settlement {
+
+using namespace core;
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("数据库连接未打开");
+
+void addCondition(SqlStatement &st, QStringList &conditions, const QString &condition, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    conditions << condition;
+    st.params << value;
+}
+
+QString selectText(const QString &table, const QStringList &conditions, const QString &order)
+{
+    QString text = QStringLiteral("SELECT * FROM ") + table;
+    if (!conditions.isEmpty())
+        text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return text + QStringLiteral(" ORDER BY ") + order;
+}
+
+// A key typed into a number column: digits only, so that a stray text
+// finds nothing instead of failing the statement.
+bool isWholeNumber(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Bus_Income
+
+const TableDef &Bus_Income::Table()
+{
+    static const TableDef def("Bus_Income", Columns);
+    return def;
+}
+
+Bus_Income::Bus_Income() : Record(Table()) {}
+
+bool Bus_Income::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool Bus_Income::DeleteByID(const QString &aid)
+{
+    clearError();
+    if (aid.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (!isWholeNumber(aid))
+        return refuse(QStringLiteral("收付编号无效: ") + aid);
+    if (!Db().execute(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid.trimmed()}))
+        return failWithDbError();
+    return true;
+}
+
+bool Bus_Income::insertReturningAid(Bus_Income &obj)
+{
+    QStringList cols, marks;
+    QVariantList params;
+    for (int i = 0; i < ColumnCount; ++i) {
+        const auto &c = Table().columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten))
+            continue;
+        cols << c.name;
+        marks << QStringLiteral("?");
+        const QString v = obj.value(i);
+        if (!v.isEmpty())
+            params << v;
+        else if (i == IncomeTypeCol || !c.nullable)
+            // An empty type, party or method is an empty text; an empty sum 0.
+            params << (isNumberType(c.type) ? QStringLiteral("0") : QString(QLatin1String("")));
+        else
+            params << QVariant(QMetaType::fromType<QString>());
+    }
+    const QVariant aid = Db().scalar(QStringLiteral("INSERT INTO bus_income (%1) VALUES (%2) RETURNING aid")
+                                         .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                     params);
+    if (!aid.isValid())
+        return failWithDbError();
+    const qint16 mode = obj.dr;
+    obj.dr = ModeDefaults;
+    obj.setAID(aid.toString());
+    obj.setApportionAmount(QStringLiteral("0"));
+    obj.setDelFlag(QStringLiteral("0"));
+    obj.dr = mode;
+    return true;
+}
+
+bool Bus_Income::ObjToDb(Bus_Income &obj)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    bool ok = false;
+    const QString key = AID().trimmed();
+    if (key.isEmpty() || !isWholeNumber(key)) {
+        ok = insertReturningAid(obj);
+    } else {
+        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_income WHERE aid = ?::integer"), {key});
+        if (!n.isValid())
+            ok = failWithDbError();
+        else if (n.toLongLong() == 0)
+            ok = insertReturningAid(obj);
+        else
+            ok = updateObject(obj);
+    }
+    if (&obj != this)
+        obj.clearError();
+    return ok;
+}
+
+SqlStatement Bus_Income::GetSql(const IncomeFilter &f) const
+{
+    SqlStatement st;
+    QStringList c;
+    addCondition(st, c, QStringLiteral("AID = ?::integer"), f.aid);
+    addCondition(st, c, QStringLiteral("IncomeType = ?"), f.incomeType);
+    addCondition(st, c, QStringLiteral("BalanceCoID = ?"), f.balanceCoId);
+    addCondition(st, c, QStringLiteral("BalanceManner = ?"), f.balanceManner);
+    addCondition(st, c, QStringLiteral("OccurDate >= ?::timestamp"), f.dateFrom);
+    addCondition(st, c, QStringLiteral("OccurDate <= ?::timestamp"), f.dateTo);
+    addCondition(st, c, QStringLiteral("CurrID = ?"), f.currency);
+    addCondition(st, c, QStringLiteral("IncomeAmount >= ?::numeric"), f.amountFrom);
+    addCondition(st, c, QStringLiteral("IncomeAmount <= ?::numeric"), f.amountTo);
+    st.text = selectText(QStringLiteral("Bus_Income"), c, QStringLiteral("AID"));
+    return st;
+}
+
+bool Bus_Income::GetBus_Income(Collection &coll, const IncomeFilter &filter)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (!filter.aid.trimmed().isEmpty() && !isWholeNumber(filter.aid)) {
+        coll.clear();
+        NoData(Table().name);
+        return true;
+    }
+    return loadInto(coll, GetSql(filter));
+}
+
+bool Bus_Income::ChkWhetherCanDel(const QString &aid, QString &message) const
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (!isWholeNumber(aid))
+        return refuse(QStringLiteral("收付编号无效: ") + aid);
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE bus_aid = ?::integer "
+                                                  "AND delflag = 0"),
+                                   {aid.trimmed()});
+    if (!n.isValid())
+        return failWithDbError();
+    if (n.toLongLong() > 0) {
+        message = QStringLiteral("该收入已经核销，不能删除");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- Bus_Apportion
+
+const TableDef &Bus_Apportion::Table()
+{
+    static const TableDef def("Bus_Apportion", Columns);
+    return def;
+}
+
+Bus_Apportion::Bus_Apportion() : Record(Table()) {}
+
+bool Bus_Apportion::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool Bus_Apportion::DeleteByID(const QString &aid, const QString &expenseId, const QString &busAid)
+{
+    clearError();
+    QStringList c;
+    QVariantList params;
+    if (!aid.isEmpty()) {
+        c << QStringLiteral("aid = ?::bigint");
+        params << aid.trimmed();
+    }
+    if (!expenseId.isEmpty()) {
+        c << QStringLiteral("expenseid = ?");
+        params << expenseId;
+    }
+    if (!busAid.isEmpty()) {
+        c << QStringLiteral("bus_aid = ?::integer");
+        params << busAid.trimmed();
+    }
+    if (c.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if ((!aid.isEmpty() && !isWholeNumber(aid)) || (!busAid.isEmpty() && !isWholeNumber(busAid)))
+        return refuse(QStringLiteral("核销编号无效"));
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE ") + c.join(QStringLiteral(" AND ")),
+                      params))
+        return failWithDbError();
+    if (!cmnUpdateAmortize(aid, expenseId, busAid))
+        return false;
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+bool Bus_Apportion::ObjToDb(Bus_Apportion &obj)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const QString key = AID().trimmed();
+    bool ok = false;
+    // A failed line leaves nothing behind in the caller's transaction.
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    if (key.isEmpty() || key == QLatin1String("-1") || !isWholeNumber(key)) {
+        ok = insertObject(obj);
+    } else {
+        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE aid = ?::bigint"), {key});
+        if (!n.isValid())
+            ok = failWithDbError();
+        else
+            ok = n.toLongLong() == 0 ? insertObject(obj) : updateObject(obj);
+    }
+    if (ok && !tx.commit())
+        ok = failWithDbError();
+    if (&obj != this)
+        obj.clearError();
+    return ok;
+}
+
+SqlStatement Bus_Apportion::GetSql(const QString &aid, const QString &expenseId, const QString &busAid,
+                                   const QString &delFlag) const
+{
+    SqlStatement st;
+    QStringList c;
+    addCondition(st, c, QStringLiteral("AID = ?::bigint"), aid);
+    addCondition(st, c, QStringLiteral("ExpenseID = ?"), expenseId);
+    addCondition(st, c, QStringLiteral("Bus_AID = ?::integer"), busAid);
+    addCondition(st, c, QStringLiteral("DelFlag = ?::smallint"), delFlag);
+    st.text = selectText(QStringLiteral("Bus_Apportion"), c, QStringLiteral("AID"));
+    return st;
+}
+
+bool Bus_Apportion::GetBus_Apportion(Collection &coll, const QString &aid, const QString &expenseId,
+                                     const QString &busAid, const QString &delFlag)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if ((!aid.trimmed().isEmpty() && !isWholeNumber(aid)) || (!busAid.trimmed().isEmpty() && !isWholeNumber(busAid))) {
+        coll.clear();
+        NoData(Table().name);
+        return true;
+    }
+    return loadInto(coll, GetSql(aid, expenseId, busAid, delFlag));
+}
+
+bool Bus_Apportion::cmnUpdateAmortize(const QString &aid, const QString &expenseId, const QString &busAid)
+{
+    clearError();
+    if (aid.isEmpty() && expenseId.isEmpty() && busAid.isEmpty())
+        return refuse(QStringLiteral("没有要重算的核销"));
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    QString receipts, fees;
+    QVariantList params;
+    if (!busAid.isEmpty()) {
+        receipts = QStringLiteral("ARRAY[?::integer]");
+        params << busAid.trimmed();
+    } else if (!aid.isEmpty()) {
+        receipts = QStringLiteral("ARRAY(SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)");
+        params << aid.trimmed();
+    } else {
+        receipts = QStringLiteral("ARRAY(SELECT DISTINCT bus_aid FROM bus_apportion WHERE expenseid = ?)");
+        params << expenseId;
+    }
+    if (!expenseId.isEmpty()) {
+        fees = QStringLiteral("ARRAY[?::citext]");
+        params << expenseId;
+    } else if (!busAid.isEmpty()) {
+        fees = QStringLiteral("ARRAY(SELECT DISTINCT expenseid FROM bus_apportion WHERE bus_aid = ?::integer)");
+        params << busAid.trimmed();
+    } else {
+        fees = QStringLiteral("ARRAY(SELECT expenseid FROM bus_apportion WHERE aid = ?::bigint)");
+        params << aid.trimmed();
+    }
+    if (!Db().execute(QStringLiteral("SELECT settle_recompute(%1, %2)").arg(fees, receipts), params))
+        return failWithDbError();
+    return true;
+}
+
+VT_REGISTER_RECORD_TABLE(Bus_Income)
+VT_REGISTER_RECORD_TABLE(Bus_Apportion)
+
+} // namespace vt::settlement

@@ -1,0 +1,40 @@
+#pragma once
+// What the settlement tests share: the two written-off sums checked against
+// the live write-off lines, straight from the tables.
+#include "tests/fees/FeeTestSupport.h"
+
+#include <QStringList>
+
+namespace vt::test {
+
+// Every fee and receipt whose sum is NULL, differs from its live lines or
+// lies beyond its amount; empty when both rules hold everywhere.
+inline QStringList settlementFaults()
+{
+    QStringList faults;
+    auto fees = core::Db().query(QStringLiteral(
+        "SELECT x.expenseid, x.apportionamount, x.s FROM (SELECT e.expenseid, e.apportionamount, e.expensesum, "
+        "coalesce((SELECT sum(a.expenseappamount) FROM bus_apportion a WHERE a.expenseid = e.expenseid "
+        "AND a.delflag = 0), 0) AS s FROM bus_expense e) x "
+        "WHERE x.apportionamount IS NULL OR x.apportionamount <> x.s OR abs(x.s) > abs(x.expensesum) "
+        "OR (x.s <> 0 AND sign(x.s) <> sign(x.expensesum))"));
+    auto incomes = core::Db().query(QStringLiteral(
+        "SELECT x.aid, x.apportionamount, x.s FROM (SELECT i.aid, i.apportionamount, i.incomeamount, "
+        "coalesce((SELECT sum(a.incomeappamount) FROM bus_apportion a WHERE a.bus_aid = i.aid "
+        "AND a.delflag = 0), 0) AS s FROM bus_income i) x "
+        "WHERE x.apportionamount IS NULL OR x.apportionamount <> x.s OR abs(x.s) > abs(coalesce(x.incomeamount, 0)) "
+        "OR (x.s <> 0 AND sign(x.s) <> sign(x.incomeamount))"));
+    if (!fees || !incomes)
+        return {QStringLiteral("query failed: ") + core::Db().lastError().message};
+    for (fees->moveFirst(); !fees->eof(); fees->moveNext())
+        faults << QStringLiteral("fee %1: %2 vs %3").arg(fees->text(QStringLiteral("expenseid")),
+                                                         fees->text(QStringLiteral("apportionamount")),
+                                                         fees->text(QStringLiteral("s")));
+    for (incomes->moveFirst(); !incomes->eof(); incomes->moveNext())
+        faults << QStringLiteral("receipt %1: %2 vs %3").arg(incomes->text(QStringLiteral("aid")),
+                                                             incomes->text(QStringLiteral("apportionamount")),
+                                                             incomes->text(QStringLiteral("s")));
+    return faults;
+}
+
+} // namespace vt::test
