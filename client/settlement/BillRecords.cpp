@@ -9,7 +9,7 @@ using namespace core;
 
 namespace {
 
-const QString kNoConnection = QStringLiteral("数据库连接未打开");
+const QString kBillNoConnection = QStringLiteral("数据库连接未打开");
 
 // Adds "column op ?" with the value as given when its trimmed text is not empty.
 void addCondition(SqlStatement &st, QStringList &conditions, const QString &column, const QString &op,
@@ -52,7 +52,7 @@ bool Bus_Account::DeleteByID(const QString &accountId)
     if (accountId.isEmpty())
         return false;
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     if (!Db().execute(QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = ?"), {accountId}))
         return failWithDbError();
     return true;
@@ -62,7 +62,7 @@ bool Bus_Account::ObjToDb(Bus_Account &obj, const Bus_Account *objOld)
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ?"),
                                    {AccountID()});
     if (!n.isValid())
@@ -106,7 +106,7 @@ bool Bus_Account::GetBus_Account(Collection &coll, const BillFilter &filter)
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     return loadInto(coll, GetSql(filter));
 }
 
@@ -114,7 +114,7 @@ bool Bus_Account::AuditingByID(const QString &accountId, int flag, const QString
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     if (!Db().execute(QStringLiteral("UPDATE bus_account SET auditingflag = ?, auditingdate = ?::timestamp "
                                      "WHERE accountid = ?"),
                       {flag, date.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
@@ -127,7 +127,7 @@ bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
@@ -176,7 +176,7 @@ bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
     clearError();
     m_warning.clear();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     const QString bill = AccountID();
     const QString fee = ExpenseID();
     db::Transaction tx(Db());
@@ -226,7 +226,7 @@ bool Bus_AccountDetail::DeleteByID(const QString &accountId, const QString &expe
     if (accountId.isEmpty() && expenseId.isEmpty())
         return true;
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     QStringList c;
     QVariantList params;
     if (!accountId.isEmpty()) {
@@ -267,7 +267,7 @@ bool Bus_AccountDetail::GetBus_AccountDetail(Collection &coll, const QString &ac
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kBillNoConnection);
     return loadInto(coll, GetSql(accountId, expenseId, delFlag));
 }
 

@@ -22,7 +22,7 @@ using namespace core;
 
 namespace {
 
-void showError(const QString &text)
+void showGridError(const QString &text)
 {
     ui::showMessage(text, ui::Icon::None, ui::programTitle());
 }
@@ -134,7 +134,7 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
         return false;
     db::Transaction tx(Db());
     if (!tx.started()) {
-        showError(Db().lastError().message);
+        showGridError(Db().lastError().message);
         return false;
     }
     const bool released = expenseId.isEmpty()
@@ -142,7 +142,7 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
         : Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ? AND expenseid = ?"),
                        {accountId, expenseId});
     if (!released) {
-        showError(Db().lastError().message);
+        showGridError(Db().lastError().message);
         return false;
     }
     if (!line.DeleteByID(accountId, expenseId)) {
@@ -150,7 +150,7 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
         return false;
     }
     if (!tx.commit()) {
-        showError(Db().lastError().message);
+        showGridError(Db().lastError().message);
         return false;
     }
     return true;
@@ -166,7 +166,7 @@ bool VoidAccount(const QString &accountId)
         if (tx.started())
             ok = DeleteAccount(accountId) && RemoveAccountExpense(accountId) && tx.commit();
         else
-            showError(Db().lastError().message);
+            showGridError(Db().lastError().message);
     }
     ui::showMessage(ok ? QStringLiteral("成功作废!") : QStringLiteral("作废失败!"), ui::Icon::Information,
                     QStringLiteral("提示"));
@@ -183,7 +183,7 @@ std::optional<fees::bus_expense> GetExpenseByID(const QString &expenseId)
     filter.feeNumber = expenseId;
     filter.writeOffState = 2;
     if (!loader.Getbus_expense(coll, filter)) {
-        showError(loader.lastError().message);
+        showGridError(loader.lastError().message);
         return std::nullopt;
     }
     if (coll.isEmpty())
@@ -250,7 +250,7 @@ void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyC
         "WHERE a.bauditing = 1 AND a.expenseid IN (%1) ORDER BY a.expenseid LIMIT 1").arg(marks.join(QLatin1Char(','))),
         params);
     if (!rs) {
-        showError(Db().lastError().message);
+        showGridError(Db().lastError().message);
         return;
     }
     if (rs->eof())
@@ -289,7 +289,7 @@ void FillAccountTitleCbo(QComboBox *combo, const QString &partyCode)
     auto rs = Db().query(QStringLiteral("SELECT zhtt AS accountname FROM d_jsdwxx WHERE khbm = ? ORDER BY xh"),
                                {partyCode});
     if (!rs) {
-        showError(Db().lastError().message);
+        showGridError(Db().lastError().message);
         return;
     }
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())

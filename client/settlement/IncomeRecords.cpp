@@ -8,9 +8,9 @@ using namespace core;
 
 namespace {
 
-const QString kNoConnection = QStringLiteral("数据库连接未打开");
+const QString kIncomeNoConnection = QStringLiteral("数据库连接未打开");
 
-void addCondition(SqlStatement &st, QStringList &conditions, const QString &condition, const QString &value)
+void addIncomeCondition(SqlStatement &st, QStringList &conditions, const QString &condition, const QString &value)
 {
     if (value.trimmed().isEmpty())
         return;
@@ -18,7 +18,7 @@ void addCondition(SqlStatement &st, QStringList &conditions, const QString &cond
     st.params << value;
 }
 
-QString selectText(const QString &table, const QStringList &conditions, const QString &order)
+QString incomeSelectText(const QString &table, const QStringList &conditions, const QString &order)
 {
     QString text = QStringLiteral("SELECT * FROM ") + table;
     if (!conditions.isEmpty())
@@ -59,7 +59,7 @@ bool Bus_Income::DeleteByID(const QString &aid)
     if (aid.isEmpty())
         return false;
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     if (!isWholeNumber(aid))
         return refuse(QStringLiteral("收付编号无效: ") + aid);
     if (!Db().execute(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid.trimmed()}))
@@ -104,7 +104,7 @@ bool Bus_Income::ObjToDb(Bus_Income &obj)
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     bool ok = false;
     const QString key = AID().trimmed();
     if (key.isEmpty() || !isWholeNumber(key)) {
@@ -127,16 +127,16 @@ SqlStatement Bus_Income::GetSql(const IncomeFilter &f) const
 {
     SqlStatement st;
     QStringList c;
-    addCondition(st, c, QStringLiteral("AID = ?::integer"), f.aid);
-    addCondition(st, c, QStringLiteral("IncomeType = ?"), f.incomeType);
-    addCondition(st, c, QStringLiteral("BalanceCoID = ?"), f.balanceCoId);
-    addCondition(st, c, QStringLiteral("BalanceManner = ?"), f.balanceManner);
-    addCondition(st, c, QStringLiteral("OccurDate >= ?::timestamp"), f.dateFrom);
-    addCondition(st, c, QStringLiteral("OccurDate <= ?::timestamp"), f.dateTo);
-    addCondition(st, c, QStringLiteral("CurrID = ?"), f.currency);
-    addCondition(st, c, QStringLiteral("IncomeAmount >= ?::numeric"), f.amountFrom);
-    addCondition(st, c, QStringLiteral("IncomeAmount <= ?::numeric"), f.amountTo);
-    st.text = selectText(QStringLiteral("Bus_Income"), c, QStringLiteral("AID"));
+    addIncomeCondition(st, c, QStringLiteral("AID = ?::integer"), f.aid);
+    addIncomeCondition(st, c, QStringLiteral("IncomeType = ?"), f.incomeType);
+    addIncomeCondition(st, c, QStringLiteral("BalanceCoID = ?"), f.balanceCoId);
+    addIncomeCondition(st, c, QStringLiteral("BalanceManner = ?"), f.balanceManner);
+    addIncomeCondition(st, c, QStringLiteral("OccurDate >= ?::timestamp"), f.dateFrom);
+    addIncomeCondition(st, c, QStringLiteral("OccurDate <= ?::timestamp"), f.dateTo);
+    addIncomeCondition(st, c, QStringLiteral("CurrID = ?"), f.currency);
+    addIncomeCondition(st, c, QStringLiteral("IncomeAmount >= ?::numeric"), f.amountFrom);
+    addIncomeCondition(st, c, QStringLiteral("IncomeAmount <= ?::numeric"), f.amountTo);
+    st.text = incomeSelectText(QStringLiteral("Bus_Income"), c, QStringLiteral("AID"));
     return st;
 }
 
@@ -144,7 +144,7 @@ bool Bus_Income::GetBus_Income(Collection &coll, const IncomeFilter &filter)
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     if (!filter.aid.trimmed().isEmpty() && !isWholeNumber(filter.aid)) {
         coll.clear();
         NoData(Table().name);
@@ -157,7 +157,7 @@ bool Bus_Income::ChkWhetherCanDel(const QString &aid, QString &message) const
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     if (!isWholeNumber(aid))
         return refuse(QStringLiteral("收付编号无效: ") + aid);
     const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE bus_aid = ?::integer "
@@ -208,7 +208,7 @@ bool Bus_Apportion::DeleteByID(const QString &aid, const QString &expenseId, con
     if (c.isEmpty())
         return false;
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     if ((!aid.isEmpty() && !isWholeNumber(aid)) || (!busAid.isEmpty() && !isWholeNumber(busAid)))
         return refuse(QStringLiteral("核销编号无效"));
     db::Transaction tx(Db());
@@ -228,7 +228,7 @@ bool Bus_Apportion::ObjToDb(Bus_Apportion &obj)
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     const QString key = AID().trimmed();
     bool ok = false;
     // A failed line leaves nothing behind in the caller's transaction.
@@ -256,11 +256,11 @@ SqlStatement Bus_Apportion::GetSql(const QString &aid, const QString &expenseId,
 {
     SqlStatement st;
     QStringList c;
-    addCondition(st, c, QStringLiteral("AID = ?::bigint"), aid);
-    addCondition(st, c, QStringLiteral("ExpenseID = ?"), expenseId);
-    addCondition(st, c, QStringLiteral("Bus_AID = ?::integer"), busAid);
-    addCondition(st, c, QStringLiteral("DelFlag = ?::smallint"), delFlag);
-    st.text = selectText(QStringLiteral("Bus_Apportion"), c, QStringLiteral("AID"));
+    addIncomeCondition(st, c, QStringLiteral("AID = ?::bigint"), aid);
+    addIncomeCondition(st, c, QStringLiteral("ExpenseID = ?"), expenseId);
+    addIncomeCondition(st, c, QStringLiteral("Bus_AID = ?::integer"), busAid);
+    addIncomeCondition(st, c, QStringLiteral("DelFlag = ?::smallint"), delFlag);
+    st.text = incomeSelectText(QStringLiteral("Bus_Apportion"), c, QStringLiteral("AID"));
     return st;
 }
 
@@ -269,7 +269,7 @@ bool Bus_Apportion::GetBus_Apportion(Collection &coll, const QString &aid, const
 {
     clearError();
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     if ((!aid.trimmed().isEmpty() && !isWholeNumber(aid)) || (!busAid.trimmed().isEmpty() && !isWholeNumber(busAid))) {
         coll.clear();
         NoData(Table().name);
@@ -284,29 +284,30 @@ bool Bus_Apportion::cmnUpdateAmortize(const QString &aid, const QString &expense
     if (aid.isEmpty() && expenseId.isEmpty() && busAid.isEmpty())
         return refuse(QStringLiteral("没有要重算的核销"));
     if (!IsConnected())
-        return refuse(kNoConnection);
+        return refuse(kIncomeNoConnection);
     QString receipts, fees;
-    QVariantList params;
+    QVariantList receiptParams, feeParams;
     if (!busAid.isEmpty()) {
         receipts = QStringLiteral("ARRAY[?::integer]");
-        params << busAid.trimmed();
+        receiptParams << busAid.trimmed();
     } else if (!aid.isEmpty()) {
         receipts = QStringLiteral("ARRAY(SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)");
-        params << aid.trimmed();
+        receiptParams << aid.trimmed();
     } else {
         receipts = QStringLiteral("ARRAY(SELECT DISTINCT bus_aid FROM bus_apportion WHERE expenseid = ?)");
-        params << expenseId;
+        receiptParams << expenseId;
     }
     if (!expenseId.isEmpty()) {
         fees = QStringLiteral("ARRAY[?::citext]");
-        params << expenseId;
+        feeParams << expenseId;
     } else if (!busAid.isEmpty()) {
         fees = QStringLiteral("ARRAY(SELECT DISTINCT expenseid FROM bus_apportion WHERE bus_aid = ?::integer)");
-        params << busAid.trimmed();
+        feeParams << busAid.trimmed();
     } else {
         fees = QStringLiteral("ARRAY(SELECT expenseid FROM bus_apportion WHERE aid = ?::bigint)");
-        params << aid.trimmed();
+        feeParams << aid.trimmed();
     }
+    const QVariantList params = feeParams + receiptParams;
     if (!Db().execute(QStringLiteral("SELECT settle_recompute(%1, %2)").arg(fees, receipts), params))
         return failWithDbError();
     return true;

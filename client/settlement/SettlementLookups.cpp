@@ -18,7 +18,7 @@ using namespace core;
 namespace {
 
 // A plain box with the error's text: OK, no icon, the program's title.
-void showError(const QString &text)
+void showLookupError(const QString &text)
 {
     ui::showMessage(text, ui::Icon::None, ui::programTitle());
 }
@@ -33,7 +33,7 @@ bool fillCombo(QComboBox *combo, const std::function<bool(QStringList &, QString
     const bool ok = load(items, error);
     combo->addItems(items);
     if (!ok) {
-        showError(error);
+        showLookupError(error);
         return false;
     }
     return true;
@@ -124,7 +124,7 @@ bool SetPackKindCellCombo(spread::SpreadGrid *grid, int col, int row)
     basedata::Inf_StandardCodedetail loader;
     basedata::Inf_StandardCodedetail::Collection coll;
     if (!loader.GetInf_StandardCodedetail(coll, QStringLiteral("PackKind"))) {
-        showError(recordError(loader));
+        showLookupError(recordError(loader));
         return false;
     }
     QStringList items;
@@ -150,7 +150,7 @@ QString expenseTypeLookup(const std::function<QString(const fees::Info_ExpenseTy
         return {};
     }
     if (t.lastError().isError()) {
-        showError(t.lastError().message);
+        showLookupError(t.lastError().message);
         return {};
     }
     return v;
@@ -244,7 +244,7 @@ QString GetActorEnglishName(const QString &code)
         return {};
     const auto rs = Db().query(QStringLiteral("SELECT ywqc FROM d_khzb WHERE khbm = ? ORDER BY ywqc"), {code});
     if (!rs) {
-        showError(Db().lastError().message);
+        showLookupError(Db().lastError().message);
         return {};
     }
     if (rs->recordCount() == 0) {
@@ -264,7 +264,7 @@ QString GetActorCredit(const QString &actorId)
         return {};
     const auto rs = Db().query(QStringLiteral("SELECT credit FROM vw_credit WHERE actorid = ? LIMIT 1"), {actorId});
     if (!rs) {
-        showError(Db().lastError().message);
+        showLookupError(Db().lastError().message);
         return {};
     }
     return rs->eof() ? QString() : rs->text(QStringLiteral("credit"));
@@ -275,7 +275,7 @@ Decimal GetExchangeRate(const QString &from, const QString &to)
     const auto rs = rateRow(from, to);
     if (!rs) {
         if (IsConnected())
-            showError(Db().lastError().message);
+            showLookupError(Db().lastError().message);
         return Decimal();
     }
     return rs->eof() ? Decimal() : rateOf(*rs);
@@ -286,7 +286,7 @@ Decimal GetExchangeRateChecked(const QString &from, const QString &to)
     const auto rs = rateRow(from, to);
     if (!rs) {
         if (IsConnected())
-            showError(Db().lastError().message);
+            showLookupError(Db().lastError().message);
         return Decimal();
     }
     if (rs->eof()) {
@@ -306,7 +306,7 @@ Decimal GetExpenseRateRatio(const QString &feeId, const QString &from, const QSt
                                               "WHERE ycur = ? AND scur = ? AND expenseid = ? AND delflag = 0 LIMIT 1"),
                                {from, to, feeId});
     if (!rs) {
-        showError(Db().lastError().message);
+        showLookupError(Db().lastError().message);
         return Decimal();
     }
     if (rs->eof())

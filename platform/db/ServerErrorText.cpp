@@ -26,6 +26,15 @@ QString serverErrorConstraint(const QString &text)
 
 QString ServerErrorText(const QString &sqlstate, const QString &serverText)
 {
+    // Our own refusals (SQLSTATE class VT) are written for the user: their
+    // first line alone.
+    if (sqlstate.startsWith(QLatin1String("VT"))) {
+        static const QRegularExpression prefix(QStringLiteral("^(ERROR|错误):\\s*"));
+        QString line = serverText.section(QLatin1Char('\n'), 0, 0).trimmed();
+        line.remove(prefix);
+        if (!line.isEmpty())
+            return line;
+    }
     const QString value = serverErrorKeyValue(serverText);
     if (sqlstate == QLatin1String("23505")) {
         // Codes are the primary keys of the base tables.

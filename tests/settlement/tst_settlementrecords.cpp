@@ -246,10 +246,11 @@ private slots:
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_accountdetail WHERE accountid = 'B2'")), 0);
         // The database refuses it too, whatever writes it.
         QVERIFY(!core::Db().execute(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('B2', 'F1')")));
+        QCOMPARE(core::Db().lastError().message, QStringLiteral("费用 F1 已在帐单 B1 中"));
 
         // Released, the line can be deleted and brought back without a second row or log.
         QVERIFY(line.DeleteByID(QStringLiteral("B1"), QStringLiteral("F1")));
-        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag || '/' || e.accountid FROM bus_accountdetail d "
+        QCOMPARE(feeValue(QStringLiteral("SELECT d.bdelflag || '/' || e.accountid FROM bus_accountdetail d "
                                          "JOIN bus_expense e USING (expenseid) WHERE d.accountid = 'B1'")),
                  QStringLiteral("1/"));
         QVERIFY(line.ObjToDb(line));
@@ -372,7 +373,7 @@ private slots:
         QCOMPARE(sumOf(QStringLiteral("F4")), QStringLiteral("20.0000"));
         // One cent beyond the fee: refused, nothing written.
         QVERIFY(!writeOff(QStringLiteral("F4"), QStringLiteral("0.01"), QStringLiteral("0.07"), &error));
-        QVERIFY2(error.contains(QLatin1String("F4")), qPrintable(error));
+        QCOMPARE(error, QStringLiteral("费用 F4 的核销金额 20.0100 超过其金额 20.0000"));
         QCOMPARE(sumOf(QStringLiteral("F4")), QStringLiteral("20.0000"));
         // Beyond the receipt: refused.
         QVERIFY(!writeOff(QStringLiteral("F1"), QStringLiteral("100"), QStringLiteral("1900"), &error));
