@@ -200,7 +200,8 @@ QString F_KJQ::NextOf(const QString &code)
     if (c.size() != 6)
         return {};
     const int y = c.left(4).toInt(), m = c.mid(4).toInt();
-    return m >= 12 ? QStringLiteral("%101").arg(y + 1) : QStringLiteral("%1%2").arg(y).arg(m + 1, 2, 10, QLatin1Char('0'));
+    return m >= 12 ? QString::number(y + 1) + QStringLiteral("01")
+                   : QStringLiteral("%1%2").arg(y).arg(m + 1, 2, 10, QLatin1Char('0'));
 }
 
 QString F_KJQ::PreviousOf(const QString &code)
@@ -209,7 +210,8 @@ QString F_KJQ::PreviousOf(const QString &code)
     if (c.size() != 6)
         return {};
     const int y = c.left(4).toInt(), m = c.mid(4).toInt();
-    return m <= 1 ? QStringLiteral("%112").arg(y - 1) : QStringLiteral("%1%2").arg(y).arg(m - 1, 2, 10, QLatin1Char('0'));
+    return m <= 1 ? QString::number(y - 1) + QStringLiteral("12")
+                  : QStringLiteral("%1%2").arg(y).arg(m - 1, 2, 10, QLatin1Char('0'));
 }
 
 // ---- F_JZMX

@@ -71,10 +71,10 @@ DECLARE
     n integer;
 BEGIN
     IF coalesce(p_kjq, '') !~ '^[0-9]{4}(0[1-9]|1[0-2])$' THEN
-        RAISE EXCEPTION '会计期“%”不正确！', coalesce(p_kjq, '') USING ERRCODE = '22023';
+        RAISE EXCEPTION '会计期“%”不正确！', coalesce(p_kjq, '') USING ERRCODE = 'P0001';
     END IF;
     IF NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = p_kjq::citext) THEN
-        RAISE EXCEPTION '会计期“%”不存在！', p_kjq USING ERRCODE = '23503';
+        RAISE EXCEPTION '会计期“%”不存在！', p_kjq USING ERRCODE = 'P0001';
     END IF;
     PERFORM pg_advisory_xact_lock(hashtext('vantorra:f_jzmx:' || p_kjq));
     SELECT trim(csny), trim(csh) INTO v_csny, v_csh FROM inf_baseinf ORDER BY id LIMIT 1;
@@ -121,11 +121,11 @@ CREATE FUNCTION f_kjq_create_year(p_year integer) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     IF p_year IS NULL OR p_year < 1900 OR p_year > 9999 THEN
-        RAISE EXCEPTION '会计年度（%）不正确！', coalesce(p_year::text, '') USING ERRCODE = '22023';
+        RAISE EXCEPTION '会计年度（%）不正确！', coalesce(p_year::text, '') USING ERRCODE = 'P0001';
     END IF;
     PERFORM f_ledger_lock();
     IF EXISTS (SELECT 1 FROM f_kjq WHERE left(kjq, 4) = p_year::text) THEN
-        RAISE EXCEPTION '会计年度（%）已经存在,不能再次的创建。', p_year USING ERRCODE = '23505';
+        RAISE EXCEPTION '会计年度（%）已经存在,不能再次的创建。', p_year USING ERRCODE = 'P0001';
     END IF;
     INSERT INTO f_kjq (kjq, kjqmc, jz, maxvalue)
     SELECT p_year::text || lpad(m::text, 2, '0'), p_year::text || '年第' || m || '期', 0, 0
@@ -145,10 +145,10 @@ DECLARE
 BEGIN
     SELECT * INTO r FROM f_kjq WHERE kjq = coalesce(p_kjq, '')::citext FOR UPDATE;
     IF NOT FOUND THEN
-        RAISE EXCEPTION '会计期“%”不存在！', coalesce(p_kjq, '') USING ERRCODE = '23503';
+        RAISE EXCEPTION '会计期“%”不存在！', coalesce(p_kjq, '') USING ERRCODE = 'P0001';
     END IF;
     IF p_shown_jz IS NOT NULL AND r.jz <> p_shown_jz THEN
-        RAISE EXCEPTION '会计期（%）的结帐状态已经被他人改变，请刷新后再操作！', r.kjqmc USING ERRCODE = '40001';
+        RAISE EXCEPTION '会计期（%）的结帐状态已经被他人改变，请刷新后再操作！', r.kjqmc USING ERRCODE = 'P0001';
     END IF;
     IF EXISTS (SELECT 1 FROM f_kjq WHERE jz = 0 AND kjq < r.kjq) THEN
         RAISE EXCEPTION '上期未结帐，本期不能结帐.' USING ERRCODE = 'P0001';
@@ -186,7 +186,7 @@ DECLARE
 BEGIN
     SELECT * INTO r FROM f_kjq WHERE kjq = coalesce(p_kjq, '')::citext FOR UPDATE;
     IF NOT FOUND THEN
-        RAISE EXCEPTION '会计期“%”不存在！', coalesce(p_kjq, '') USING ERRCODE = '23503';
+        RAISE EXCEPTION '会计期“%”不存在！', coalesce(p_kjq, '') USING ERRCODE = 'P0001';
     END IF;
     IF r.jz <> 1 THEN
         RAISE EXCEPTION '本期未结帐或已经反结帐，不能反结帐。' USING ERRCODE = 'P0001';
@@ -248,10 +248,10 @@ BEGIN
         RAISE EXCEPTION '当前会计期没有设置！' USING ERRCODE = 'P0001';
     END IF;
     IF c IS DISTINCT FROM p_shown THEN
-        RAISE EXCEPTION '当前会计期已经被他人改变，请刷新后再操作！' USING ERRCODE = '40001';
+        RAISE EXCEPTION '当前会计期已经被他人改变，请刷新后再操作！' USING ERRCODE = 'P0001';
     END IF;
     IF NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = c::citext) THEN
-        RAISE EXCEPTION '会计期（%）还没有创建，请先创建会计年度！', f_kjq_month_text(c) USING ERRCODE = '23503';
+        RAISE EXCEPTION '会计期（%）还没有创建，请先创建会计年度！', f_kjq_month_text(c) USING ERRCODE = 'P0001';
     END IF;
     PERFORM f_kjq_close_locked(c, 0, p_user,
                                '从' || f_kjq_month_text(c) || '结转到' || f_kjq_month_text(f_kjq_next(c)), 'carry');
@@ -273,7 +273,7 @@ BEGIN
         RAISE EXCEPTION '当前会计期没有设置！' USING ERRCODE = 'P0001';
     END IF;
     IF c IS DISTINCT FROM p_shown THEN
-        RAISE EXCEPTION '当前会计期已经被他人改变，请刷新后再操作！' USING ERRCODE = '40001';
+        RAISE EXCEPTION '当前会计期已经被他人改变，请刷新后再操作！' USING ERRCODE = 'P0001';
     END IF;
     SELECT trim(dqny) INTO v_dqny FROM inf_baseinf ORDER BY id LIMIT 1;
     IF NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = v_dqny::citext AND jz = 1) THEN

@@ -61,6 +61,15 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
         return QStringLiteral("输入的数据格式不正确，请修改后再保存。");
     if (sqlstate == QLatin1String("40001") || sqlstate == QLatin1String("40P01") || sqlstate == QLatin1String("55P03"))
         return QStringLiteral("其他用户正在同时修改这些资料，本次操作未完成，请稍后重试。");
+    if (sqlstate == QLatin1String("P0001")) {
+        // Our own server functions refuse in the clerk's words: their
+        // message line alone.
+        static const QRegularExpression severity(QStringLiteral("^[A-Z]+:\\s*"));
+        QString first = serverText.section(QLatin1Char('\n'), 0, 0).trimmed();
+        first.remove(severity);
+        if (!first.isEmpty())
+            return first;
+    }
     if (serverText.isEmpty())
         return QStringLiteral("数据库错误");
     return QStringLiteral("数据库错误\n") + serverText;

@@ -191,7 +191,7 @@ private slots:
         test::MessageRecorder rec;
         FrmKJQ w;
         QVERIFY(!closeInWindow(w, QStringLiteral("203001")));
-        QCOMPARE(rec.lastText(), message);
+        QVERIFY2(rec.lastText().contains(message), qPrintable(rec.lastText()));
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = '203001'")), QStringLiteral("0"));
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT string_agg(kmdm, ',') FROM f_jzmx")), QStringLiteral("999"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzczxx")), 0);

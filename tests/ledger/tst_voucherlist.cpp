@@ -249,6 +249,7 @@ private slots:
         QTest::keyClick(w.Sp1(), Qt::Key_Return);
         QCOMPARE(w.form()->TxtPZKM->text(), QStringLiteral("1020001001"));
         QVERIFY(!w.Sp1()->isVisible());
+        w.form()->CboNY->setCurrentIndex(0);
         QVERIFY(w.Search());
         QCOMPARE(column1(w.Sp()), QStringLiteral("PZ04"));
         w.form()->TxtPZKM->clear();
