@@ -91,23 +91,28 @@ BEGIN
         RAISE EXCEPTION '上一会计期（%）的余额尚未计算，不能计算本期余额！', v_prev USING ERRCODE = 'P0001';
     END IF;
 
-    DELETE FROM f_jzmx WHERE dqrq = p_kjq::citext;
-    INSERT INTO f_jzmx (dqrq, kmdm, qcye, qmye, jfje, dfje)
-    WITH sums AS (
+    -- The sums go through a table made by CREATE TABLE AS, which the server
+    -- may compute with parallel workers; an INSERT ... SELECT may not.
+    IF to_regclass('pg_temp.f_jzmx_sums') IS NOT NULL THEN
+        DROP TABLE pg_temp.f_jzmx_sums;
+    END IF;
+    CREATE TEMP TABLE f_jzmx_sums ON COMMIT DROP AS
         SELECT v.k, sum(v.d) AS d, sum(v.c) AS c
           FROM f_pz z
           JOIN f_pzmx m ON m.pzbh = z.pzbh
          CROSS JOIN LATERAL (VALUES (m.jfkmdm, m.jfje, 0::numeric), (m.dfkmdm, 0::numeric, m.dfje)) AS v (k, d, c)
          WHERE z.kjq = p_kjq::citext AND z.zt = 0 AND m.zt = 0 AND v.k <> ''
-         GROUP BY v.k
-    )
+         GROUP BY v.k;
+
+    DELETE FROM f_jzmx WHERE dqrq = p_kjq::citext;
+    INSERT INTO f_jzmx (dqrq, kmdm, qcye, qmye, jfje, dfje)
     SELECT p_kjq, k.kmdm, o.qc,
            o.qc + CASE WHEN b.lbdm IN ('1', '5', '6') THEN coalesce(s.d, 0) - coalesce(s.c, 0)
                        ELSE coalesce(s.c, 0) - coalesce(s.d, 0) END,
            coalesce(s.d, 0), coalesce(s.c, 0)
       FROM f_km k
       JOIN f_kmlb b ON b.lbmc = k.kmlb
-      LEFT JOIN sums s ON s.k = k.kmdm
+      LEFT JOIN pg_temp.f_jzmx_sums s ON s.k = k.kmdm
       LEFT JOIN f_jzmx r ON NOT v_from_csz AND r.dqrq = v_prev::citext AND r.kmdm = k.kmdm
      CROSS JOIN LATERAL (SELECT CASE WHEN r.kmdm IS NULL THEN coalesce(k.csz, 0) ELSE r.qmye END AS qc) AS o
      ORDER BY k.kmdm;
