@@ -169,7 +169,7 @@ bool FrmKJQ::FillPeriods()
         m_grid->setColWidth(ColName, 16);
         m_grid->setColWidth(ColClosed, 10);
         m_grid->setColWidth(ColUser, 16);
-        m_grid->setColWidth(ColTime, 22);
+        m_grid->setColWidth(ColTime, 24);
     }
     return true;
 }

@@ -119,7 +119,9 @@ bool FrmYDJZ::ShowLog()
     if (m_grid->MaxCols() >= 4) {
         for (int c = 1; c <= 3; ++c)
             m_grid->setColWidth(c, 20);
-        m_grid->setColWidth(4, 30);
+        // Wider than the original's: a time and the longest entry fit.
+        m_grid->setColWidth(2, 24);
+        m_grid->setColWidth(4, 40);
     }
     return true;
 }

@@ -229,6 +229,8 @@ bool frmPZLB::Data_Load()
     }
     if (ui->Sp->MaxCols() >= 10) {
         ui->Sp->setColWidth(1, 16);
+        ui->Sp->setColWidth(4, 20);
+        ui->Sp->setColWidth(6, 20);
         ui->Sp->setColWidth(10, 40);
     }
     grid::ListLoader lines(pzlbLineList(m_condition, limit));
@@ -461,7 +463,7 @@ void frmPZLB::showPick(const QString &text)
 void frmPZLB::placePick()
 {
     const QPoint below = ui->TxtPZKM->mapTo(this, QPoint(0, ui->TxtPZKM->height()));
-    m_pick->setGeometry(below.x(), below.y(), std::max(ui->TxtPZKM->width(), 420), 220);
+    m_pick->setGeometry(below.x(), below.y(), std::min(ui->TxtPZKM->width(), 420), 220);
 }
 
 void frmPZLB::pickAccount()
