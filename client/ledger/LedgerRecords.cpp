@@ -9,6 +9,7 @@ VT_REGISTER_RECORD_TABLE(F_KJQ)
 VT_REGISTER_RECORD_TABLE(F_JZCZXX)
 VT_REGISTER_RECORD_TABLE(F_PZ)
 VT_REGISTER_RECORD_TABLE(F_PZMX)
+VT_REGISTER_RECORD_TABLE(F_JZMX)
 
 namespace {
 
@@ -133,6 +134,123 @@ std::optional<bool> F_KJQ::IsClosed(const QString &code)
     return v.toBool();
 }
 
+// Runs a statement that returns nothing of use.
+bool F_KJQ::callVoid(const QString &sql, const QVariantList &params)
+{
+    return callText(sql, params).has_value();
+}
+
+std::optional<QString> F_KJQ::callText(const QString &sql, const QVariantList &params)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    const QVariant v = core::Db().scalar(sql, params);
+    if (core::Db().lastError().isError()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return std::nullopt;
+    }
+    clearError();
+    return v.toString();
+}
+
+bool F_KJQ::CreateYear(int year)
+{
+    return callVoid(QStringLiteral("SELECT f_kjq_create_year(?)"), {year});
+}
+
+bool F_KJQ::Close(const QString &code, bool shownClosed, const QString &userName)
+{
+    return callVoid(QStringLiteral("SELECT f_kjq_close(?, ?, ?)"),
+                      {code.trimmed(), shownClosed ? 1 : 0, userName});
+}
+
+std::optional<QString> F_KJQ::Reopen(const QString &code, const QString &userName)
+{
+    return callText(QStringLiteral("SELECT f_kjq_reopen(?, ?)"), {code.trimmed(), userName});
+}
+
+std::optional<QString> F_KJQ::OpenMonth()
+{
+    return callText(QStringLiteral("SELECT coalesce(f_ledger_open_month(), '')"), {});
+}
+
+std::optional<QString> F_KJQ::CarryForward(const QString &shownMonth, const QString &userName)
+{
+    return callText(QStringLiteral("SELECT f_ledger_carry_forward(?, ?)"), {shownMonth, userName});
+}
+
+std::optional<QString> F_KJQ::StepBack(const QString &shownMonth, const QString &userName)
+{
+    return callText(QStringLiteral("SELECT f_ledger_step_back(?, ?)"), {shownMonth, userName});
+}
+
+QString F_KJQ::MonthText(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 6)
+        return {};
+    return c.left(4) + QStringLiteral("年") + c.mid(4) + QStringLiteral("月");
+}
+
+QString F_KJQ::NextOf(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 6)
+        return {};
+    const int y = c.left(4).toInt(), m = c.mid(4).toInt();
+    return m >= 12 ? QString::number(y + 1) + QStringLiteral("01")
+                   : QStringLiteral("%1%2").arg(y).arg(m + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString F_KJQ::PreviousOf(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c.size() != 6)
+        return {};
+    const int y = c.left(4).toInt(), m = c.mid(4).toInt();
+    return m <= 1 ? QString::number(y - 1) + QStringLiteral("12")
+                  : QStringLiteral("%1%2").arg(y).arg(m - 1, 2, 10, QLatin1Char('0'));
+}
+
+// ---- F_JZMX
+
+const core::TableDef &F_JZMX::Table()
+{
+    static const core::TableDef def("F_JZMX", Columns);
+    return def;
+}
+
+F_JZMX::F_JZMX() : Record(Table()) {}
+
+std::optional<int> F_JZMX::ComputePeriodBalances(const QString &period, Variant variant)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    const char *name = variant == Variant::CarryForward ? "carry"
+                       : variant == Variant::Recalculate ? "recalc"
+                       : variant == Variant::Report      ? "report"
+                                                         : "close";
+    const QVariant v = core::Db().scalar(QStringLiteral("SELECT compute_period_balances(?, ?)"),
+                                         {period.trimmed(), QString::fromLatin1(name)});
+    if (core::Db().lastError().isError()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return std::nullopt;
+    }
+    clearError();
+    return v.toInt();
+}
+
+bool F_JZMX::GetByPeriod(core::RecordCollection<F_JZMX> &coll, const QString &period)
+{
+    core::SqlStatement st = selectWhere({{DQRQCol, period.trimmed()}});
+    st.text += QStringLiteral(" ORDER BY KMDM");
+    return loadInto(coll, st);
+}
+
 // ---- F_JZCZXX
 
 const core::TableDef &F_JZCZXX::Table()
@@ -142,6 +260,26 @@ const core::TableDef &F_JZCZXX::Table()
 }
 
 F_JZCZXX::F_JZCZXX() : Record(Table()) {}
+
+bool F_JZCZXX::Remove(const QString &code)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return false;
+    }
+    int rows = 0;
+    if (!core::Db().execute(QStringLiteral("UPDATE f_jzczxx SET yx = 0 WHERE code = ? AND yx = 1"), {code.trimmed()},
+                            &rows)) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return false;
+    }
+    if (rows != 1) {
+        setError(QStringLiteral("02000"), QStringLiteral("该记录已经被删除！"));
+        return false;
+    }
+    clearError();
+    return true;
+}
 
 // ---- F_PZ
 
@@ -165,7 +303,7 @@ bool F_PZ::Load(const QString &number, bool &found)
 
 bool F_PZ::Insert() { return insertObject(*this); }
 
-bool F_PZ::ChangeState(StateChange change, const QString &userName)
+bool F_PZ::ChangeState(StateChange change, const QString &userName, bool touchChange)
 {
     if (!core::IsConnected()) {
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
@@ -203,6 +341,14 @@ bool F_PZ::ChangeState(StateChange change, const QString &userName)
         sql = QStringLiteral("UPDATE f_pz SET zt = 0, zfr = NULL, zfsj = NULL WHERE pzbh = ? AND sh = 0 AND zt = 1");
         params = {PZBH()};
         break;
+    }
+    if (touchChange) {
+        // The change columns of a closed period's voucher stay as closed.
+        sql.replace(QStringLiteral(" WHERE pzbh = ?"),
+                    QStringLiteral(", xgr = CASE WHEN f_period_closed(kjq::text) THEN xgr ELSE ? END, "
+                                   "xgsj = CASE WHEN f_period_closed(kjq::text) THEN xgsj ELSE localtimestamp(0) END "
+                                   "WHERE pzbh = ?"));
+        params.insert(params.size() - 1, userName);
     }
     int rows = 0;
     if (!core::Db().execute(sql, params, &rows)) {

@@ -76,6 +76,68 @@ public:
     // Whether the period is closed; nullopt on failure (lastError) and
     // false for a period that does not exist.
     std::optional<bool> IsClosed(const QString &code);
+
+    // The period-moving commands. Each is one server call, so one
+    // transaction, serialised for the whole ledger; false or nullopt with
+    // lastError holding the refusal or the failure.
+    // The twelve periods of a year.
+    bool CreateYear(int year);
+    // Closes a period: flag, balances, log entry and the current period.
+    // shownClosed is the flag the user saw; a flag changed since is refused.
+    bool Close(const QString &code, bool shownClosed, const QString &userName);
+    // Reopens the current period; the new current period.
+    std::optional<QString> Reopen(const QString &code, const QString &userName);
+    // The month the carry-forward works on (see f_ledger_open_month); ""
+    // when the company settings hold no current period.
+    std::optional<QString> OpenMonth();
+    // Carries the open month forward (it is closed) or steps back (the
+    // latest closed period is reopened); shownMonth is the open month the
+    // user saw. The new open month.
+    std::optional<QString> CarryForward(const QString &shownMonth, const QString &userName);
+    std::optional<QString> StepBack(const QString &shownMonth, const QString &userName);
+
+    // 200603 -> 2006年03月; 200612 -> 200701; 200601 -> 200512.
+    static QString MonthText(const QString &code);
+    static QString NextOf(const QString &code);
+    static QString PreviousOf(const QString &code);
+
+private:
+    std::optional<QString> callText(const QString &sql, const QVariantList &params);
+    bool callVoid(const QString &sql, const QVariantList &params);
+};
+
+// One balance row of F_JZMX: one account in one computed period.
+class F_JZMX : public core::Record {
+public:
+    enum Column { DQRQCol, KMDMCol, QCYECol, QMYECol, JFJECol, DFJECol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"DQRQ", core::ColumnType::VarChar,  6, 0, false, "会计期", "", core::Key},
+        {"KMDM", core::ColumnType::VarChar, 10, 0, false, "科目代码", "", core::Key},
+        {"QCYE", core::ColumnType::Numeric, 19, 4, false, "期初余额", "0"},
+        {"QMYE", core::ColumnType::Numeric, 19, 4, false, "期末余额", "0"},
+        {"JFJE", core::ColumnType::Numeric, 19, 4, false, "借方金额", "0"},
+        {"DFJE", core::ColumnType::Numeric, 19, 4, false, "贷方金额", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_JZMX();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(DQRQCol, DQRQ)
+    VT_COLUMN(KMDMCol, KMDM)
+    VT_DECIMAL_COLUMN(QCYECol, QCYE)
+    VT_DECIMAL_COLUMN(QMYECol, QMYE)
+    VT_DECIMAL_COLUMN(JFJECol, JFJE)
+    VT_DECIMAL_COLUMN(DFJECol, DFJE)
+
+    // Which caller computes: closing, recalculation and the report take the
+    // accounts' opening values for the start period, the carry-forward while
+    // the ledger is in its initial state.
+    enum class Variant { Close, Recalculate, CarryForward, Report };
+    // Replaces the period's rows in one transaction; the number of rows
+    // written, nullopt with lastError.
+    std::optional<int> ComputePeriodBalances(const QString &period, Variant variant);
+    // The period's rows in account order.
+    bool GetByPeriod(core::RecordCollection<F_JZMX> &coll, const QString &period);
 };
 
 // One entry of the closing log F_JZCZXX.
@@ -98,6 +160,10 @@ public:
     VT_COLUMN(CZBZCol, CZBZ)
     VT_COLUMN(CZSJCol, CZSJ)
     VT_COLUMN(YXCol, YX)
+
+    // Marks a live entry removed (YX 0); it stays in the table. False with
+    // lastError, also when the entry is not live any more.
+    bool Remove(const QString &code);
 };
 
 // One voucher header of F_PZ. The void and audit columns are written only
@@ -152,8 +218,11 @@ public:
     // only when the voucher still stands in the state it is changed from,
     // and refuses a closed period's voucher (auditing excepted). False with
     // lastError; the object then keeps its values.
+    // With touchChange the change also records the user and the server's
+    // time as the voucher's last change (the voucher list does), except in
+    // a closed period, whose vouchers keep their change columns.
     enum class StateChange { Audit, Unaudit, Void, Restore };
-    bool ChangeState(StateChange change, const QString &userName);
+    bool ChangeState(StateChange change, const QString &userName, bool touchChange = false);
 };
 
 // One voucher line of F_PZMX; BH is numbered by the server.

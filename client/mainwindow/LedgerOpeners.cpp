@@ -1,8 +1,10 @@
 #include "client/mainwindow/LedgerOpeners.h"
 
 #include "client/core/LoginState.h"
+#include "client/ledger/FrmKJQ.h"
+#include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKMLB.h"
-#include "client/ledger/frmPZ.h"
+#include "client/ledger/frmPZLB.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/ui/Messages.h"
 
@@ -16,21 +18,21 @@ void openChartOfAccounts(MDIFrmMain &main)
     ui::runModal(w);
 }
 
-// Until the voucher list is built, the vouchers are stepped through newest
-// first, starting on the newest one.
 void openVouchers(MDIFrmMain &main)
 {
-    ledger::frmPZ w(&main);
-    auto rs = core::Db().query(QStringLiteral("SELECT pzbh AS \"凭证编号\" FROM f_pz ORDER BY pzbh DESC"));
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
-    } else {
-        rs->moveFirst();
-        if (!rs->eof())
-            w.mPZBH = rs->text(QStringLiteral("凭证编号"));
-        w.XReader = std::move(*rs);
-    }
-    w.Data_Load();
+    ledger::frmPZLB w(&main);
+    ui::runModal(w);
+}
+
+void openPeriods(MDIFrmMain &main)
+{
+    ledger::FrmKJQ w(&main);
+    ui::runModal(w);
+}
+
+void openCarryForward(MDIFrmMain &main)
+{
+    ledger::FrmYDJZ w(&main);
     ui::runModal(w);
 }
 
@@ -42,6 +44,10 @@ void registerLedgerOpeners()
     MDIFrmMain::setTreeHandler(QStringLiteral("K0101"), openChartOfAccounts);
     MDIFrmMain::setMenuHandler(110010, openVouchers);
     MDIFrmMain::setTreeHandler(QStringLiteral("K0102"), openVouchers);
+    MDIFrmMain::setMenuHandler(110020, openPeriods);
+    MDIFrmMain::setTreeHandler(QStringLiteral("K0201"), openPeriods);
+    MDIFrmMain::setMenuHandler(110030, openCarryForward);
+    MDIFrmMain::setTreeHandler(QStringLiteral("K0203"), openCarryForward);
 }
 
 } // namespace vt::mainwindow

@@ -26,9 +26,9 @@ QString serverErrorConstraint(const QString &text)
 
 QString ServerErrorText(const QString &sqlstate, const QString &serverText)
 {
-    // Our own refusals (SQLSTATE class VT) are written for the user: their
-    // first line alone.
-    if (sqlstate.startsWith(QLatin1String("VT"))) {
+    // Our own refusals (SQLSTATE class VT, and RAISE EXCEPTION's P0001) are
+    // written for the user: their first line alone.
+    if (sqlstate.startsWith(QLatin1String("VT")) || sqlstate == QLatin1String("P0001")) {
         static const QRegularExpression prefix(QStringLiteral("^(ERROR|错误):\\s*"));
         QString line = serverText.section(QLatin1Char('\n'), 0, 0).trimmed();
         line.remove(prefix);

@@ -3,9 +3,13 @@
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/ledgershots
 #include "client/core/LoginState.h"
+#include "client/ledger/FrmKJQ.h"
+#include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKM.h"
 #include "client/ledger/frmKMLB.h"
 #include "client/ledger/frmPZ.h"
+#include "client/ledger/frmPZLB.h"
+#include "ui_frmPZLB.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DemoShots.h"
 
@@ -50,5 +54,21 @@ int main(int argc, char **argv)
     fresh.editCell(ledger::frmPZ::ColZY, 1, QStringLiteral("支付运费"));
     fresh.editCell(ledger::frmPZ::ColKMDM, 1, QStringLiteral("220"));
     test::saveWindowShot(fresh, QStringLiteral("frmpz-lookup.png"));
+
+    // The voucher list at 1280x720, both tabs, and its account pick list.
+    ledger::frmPZLB list;
+    list.resize(1280, 720);
+    test::saveWindowShot(list, QStringLiteral("frmpzlb.png"));
+    list.form()->TabStrip1->setCurrentIndex(1);
+    test::saveWindowShot(list, QStringLiteral("frmpzlb-lines.png"));
+    list.form()->TabStrip1->setCurrentIndex(0);
+    list.show();
+    list.form()->TxtPZKM->setText(QStringLiteral("102"));
+    test::saveWindowShot(list, QStringLiteral("frmpzlb-pick.png"));
+
+    ledger::FrmKJQ periods;
+    test::saveWindowShot(periods, QStringLiteral("frmkjq.png"));
+    ledger::FrmYDJZ carry;
+    test::saveWindowShot(carry, QStringLiteral("frmydjz.png"));
     return 0;
 }

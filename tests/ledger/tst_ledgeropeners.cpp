@@ -18,7 +18,9 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("window");
         QTest::newRow("chart") << 110005 << "frmKMLB";
-        QTest::newRow("vouchers") << 110010 << "frmPZ";
+        QTest::newRow("vouchers") << 110010 << "frmPZLB";
+        QTest::newRow("periods") << 110020 << "FrmKJQ";
+        QTest::newRow("carry-forward") << 110030 << "FrmYDJZ";
     }
     void opens()
     {

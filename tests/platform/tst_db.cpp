@@ -73,6 +73,8 @@ private slots:
         QTest::newRow("number too large") << "INSERT INTO e_child (pcode, qty) VALUES ('P1', 100000)" << "22003"
                                           << "输入的数值超出范围，请修改后再保存。";
         QTest::newRow("not a number") << "SELECT 'abc'::integer" << "22P02" << "输入的数据格式不正确，请修改后再保存。";
+        QTest::newRow("own refusal") << "DO $$ BEGIN RAISE EXCEPTION '上期未结帐，本期不能结帐.'; END $$" << "P0001"
+                                     << "上期未结帐，本期不能结帐.";
         QTest::newRow("unexpected") << "SELECT nosuchcolumn FROM e_parent" << "42703"
                                     << "数据库错误\n";
     }

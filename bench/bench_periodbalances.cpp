@@ -1,0 +1,133 @@
+// Computes one period's balances (compute_period_balances: the period's
+// rows replaced, one per account, openings from the previous period) over
+// 1,000,000 voucher lines and 2,000 accounts, beside one plain GROUP BY
+// query that produces the same debit and credit sums per account. Rounds in
+// fresh processes (bench/BenchRounds.h). The first round writes its scratch
+// rows (accounts Z000001.., periods of 2098 and 2099, vouchers BZ..); the
+// run removes them at the end.
+// Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
+// VT_TEST_PGUSER, database VT_BENCH_DB (default demo); the login must be a
+// superuser (the scratch rows are written with the triggers off).
+#include "bench/BenchRounds.h"
+#include "client/core/LoginState.h"
+#include "platform/db/Connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+QString benchEnv(const char *name, const char *dflt)
+{
+    const QByteArray v = qgetenv(name);
+    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
+}
+
+vt::db::ConnectionParams benchParams()
+{
+    vt::db::ConnectionParams p;
+    p.server = benchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + benchEnv("VT_TEST_PGPORT", "5432");
+    p.login = benchEnv("VT_TEST_PGUSER", "vantorra");
+    p.database = benchEnv("VT_BENCH_DB", "demo");
+    return p;
+}
+
+bool benchRun(vt::db::Connection &db, const char *sql)
+{
+    if (db.execute(QString::fromUtf8(sql)))
+        return true;
+    std::fprintf(stderr, "%s\n%s\n", sql, qPrintable(db.lastError().message));
+    return false;
+}
+
+bool benchSetUp(vt::db::Connection &db)
+{
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM f_pz WHERE pzbh LIKE 'BZ%'")).toInt() == 10000)
+        return true;
+    return benchRun(db, "SET session_replication_role = replica")
+        && benchRun(db, "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = '209801') THEN "
+                        "PERFORM f_kjq_create_year(2098); END IF; IF NOT EXISTS (SELECT 1 FROM f_kjq WHERE "
+                        "kjq = '209901') THEN PERFORM f_kjq_create_year(2099); END IF; END $$")
+        && benchRun(db, "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) "
+                        "SELECT 'Z' || lpad(i::text, 6, '0'), 'Z' || i, '基准科目' || i, "
+                        "(SELECT lbmc FROM f_kmlb ORDER BY lbdm OFFSET i % 6 LIMIT 1), i * 10 "
+                        "FROM generate_series(1, 2000) AS i ON CONFLICT (kmdm) DO NOTHING")
+        && benchRun(db, "INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, zt, jfhj, dfhj) "
+                        "SELECT 'BZ' || lpad(i::text, 6, '0'), '基准', '2099-01-15', '209901', "
+                        "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, 0, 0 FROM generate_series(1, 10000) AS i")
+        && benchRun(db, "INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) "
+                        "SELECT 'BZ' || lpad(((g - 1) / 100 + 1)::text, 6, '0'), '基准', "
+                        "CASE WHEN g % 2 = 0 THEN 'Z' || lpad((g * 7 % 2000 + 1)::text, 6, '0') ELSE '' END, "
+                        "CASE WHEN g % 2 = 0 THEN g % 1000 + 0.01 ELSE 0 END, "
+                        "CASE WHEN g % 2 = 1 THEN 'Z' || lpad((g * 13 % 2000 + 1)::text, 6, '0') ELSE '' END, "
+                        "CASE WHEN g % 2 = 1 THEN g % 1000 + 0.01 ELSE 0 END, "
+                        "CASE WHEN g % 97 = 0 THEN 1 ELSE 0 END FROM generate_series(1, 1000000) AS g")
+        && benchRun(db, "INSERT INTO f_jzmx (dqrq, kmdm, qcye, qmye) SELECT '209812', kmdm, csz, csz FROM f_km "
+                        "ON CONFLICT DO NOTHING")
+        && benchRun(db, "SET session_replication_role = origin") && benchRun(db, "ANALYZE f_pz")
+        && benchRun(db, "ANALYZE f_pzmx") && benchRun(db, "ANALYZE f_km") && benchRun(db, "ANALYZE f_jzmx");
+}
+
+void benchCleanUp()
+{
+    vt::db::Connection db(QStringLiteral("bench_cleanup"));
+    if (!db.open(benchParams()))
+        return;
+    benchRun(db, "SET session_replication_role = replica");
+    benchRun(db, "DELETE FROM f_jzmx WHERE dqrq IN (SELECT kjq FROM f_kjq WHERE left(kjq, 4) IN ('2098', '2099'))");
+    benchRun(db, "DELETE FROM f_pzmx WHERE pzbh LIKE 'BZ%'");
+    benchRun(db, "DELETE FROM f_pz WHERE pzbh LIKE 'BZ%'");
+    benchRun(db, "DELETE FROM f_km WHERE kmdm LIKE 'Z%'");
+    benchRun(db, "DELETE FROM f_kjq WHERE left(kjq, 4) IN ('2098', '2099')");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!vtbench::isRound()) {
+        const int rc = vtbench::runRounds(argc, argv, 5);
+        QCoreApplication app(argc, argv);
+        benchCleanUp();
+        return rc;
+    }
+    QCoreApplication app(argc, argv);
+    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
+    vt::db::Connection &db = vt::core::Db();
+    if (!db.open(benchParams())) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(benchParams().describe()),
+                     qPrintable(db.lastError().message));
+        return 1;
+    }
+    if (!benchSetUp(db))
+        return 1;
+    vtbench::note("period 209901: 1,000,000 voucher lines (1 in 97 deleted, 1 voucher in 50 void), 2,000 accounts");
+    const QString ours = QStringLiteral("SELECT compute_period_balances('209901', 'recalc')");
+    const QString reference = QStringLiteral(
+        "SELECT v.k, sum(v.d), sum(v.c) FROM f_pz z JOIN f_pzmx m ON m.pzbh = z.pzbh "
+        "CROSS JOIN LATERAL (VALUES (m.jfkmdm, m.jfje, 0::numeric), (m.dfkmdm, 0::numeric, m.dfje)) AS v (k, d, c) "
+        "WHERE z.kjq = '209901' AND z.zt = 0 AND m.zt = 0 AND v.k <> '' GROUP BY v.k");
+    double oursMs = 0, refMs = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool runOurs = (pass == 0) == vtbench::oursFirst();
+        QElapsedTimer t;
+        t.start();
+        if (runOurs) {
+            if (db.scalar(ours).toInt() < 2000) {
+                std::fprintf(stderr, "balances: %s\n", qPrintable(db.lastError().message));
+                return 1;
+            }
+            oursMs = double(t.nsecsElapsed()) / 1e6;
+        } else {
+            auto rs = db.query(reference);
+            if (!rs || rs->recordCount() < 2000) {
+                std::fprintf(stderr, "reference: %s\n", qPrintable(db.lastError().message));
+                return 1;
+            }
+            refMs = double(t.nsecsElapsed()) / 1e6;
+        }
+    }
+    vtbench::report("period balances (ms)", oursMs, refMs, 1.5);
+    return 0;
+}

@@ -1,0 +1,390 @@
+// Periods, closing and reopening, period balances and the month
+// carry-forward, through their windows and their server calls: the close
+// order, one balance row per account written with the flag or not at all,
+// the balance arithmetic and the chain of openings, reopen refusals, year
+// creation, carry-forward and step back, and two desks closing at once.
+#include "client/ledger/FrmKJQ.h"
+#include "client/ledger/FrmYDJZ.h"
+#include "client/ledger/LedgerRecords.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/ledger/LedgerTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <atomic>
+#include <thread>
+
+using namespace vt;
+using ledger::F_JZMX;
+using ledger::F_KJQ;
+using ledger::FrmKJQ;
+using ledger::FrmYDJZ;
+using test::ledgerExec;
+using test::ledgerScalar;
+
+namespace {
+
+// Year 2030 alone, its first period the start period in the initial state;
+// five accounts of three categories; vouchers in 203001 (one void, one line
+// deleted, one posting to a sub-account) and 203002.
+bool setUpPeriods()
+{
+    if (!test::connectFreshDatabase())
+        return false;
+    core::CurrentUserID = QStringLiteral("KJ");
+    core::CurrentUserName = QStringLiteral("会计老张");
+    core::ResetRightsCache();
+    F_KJQ year;
+    return ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
+        && ledgerExec(QStringLiteral("DELETE FROM f_kjq")) && year.CreateYear(2030)
+        && ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203001', csny = '203001', csh = '1'"))
+        && ledgerExec(QStringLiteral(
+            "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('101', 'XJ', '现金', '资产类', 1000), "
+            "('102', 'YH', '银行存款', '资产类', 0), ('1020001', 'GH', '工商银行', '资产类', 5), "
+            "('220', 'YF', '应付帐款', '负债类', 500), ('600', 'SR', '主营业务收入', '损益类', 0)"))
+        && ledgerExec(QStringLiteral(
+            "INSERT INTO f_pz (pzbh, cjsj, kjq, zt, jfhj, dfhj) VALUES "
+            "('V1', '2030-01-05', '203001', 0, 600, 600), ('V2', '2030-01-06', '203001', 1, 999, 999), "
+            "('V3', '2030-01-07', '203001', 0, 70, 70), ('V4', '2030-02-03', '203002', 0, 10, 10)"))
+        && ledgerExec(QStringLiteral(
+            "INSERT INTO f_pzmx (pzbh, jfkmdm, jfje, dfkmdm, dfje, zt) VALUES "
+            "('V1', '101', 100, '', 0, 0), ('V1', '220', 100, '', 0, 0), ('V1', '600', 400, '', 0, 0), "
+            "('V1', '', 0, '101', 300, 0), ('V1', '', 0, '220', 300, 0), ('V1', '101', 50, '', 0, 1), "
+            "('V2', '101', 999, '', 0, 0), ('V2', '', 0, '220', 999, 0), "
+            "('V3', '1020001', 70, '', 0, 0), ('V3', '', 0, '600', 70, 0), "
+            "('V4', '101', 10, '', 0, 0), ('V4', '', 0, '220', 10, 0)"));
+}
+
+QString balance(const QString &period, const QString &account)
+{
+    return ledgerScalar(QStringLiteral("SELECT qcye::numeric(19,2) || '/' || jfje::numeric(19,2) || '/' || "
+                                       "dfje::numeric(19,2) || '/' || qmye::numeric(19,2) FROM f_jzmx "
+                                       "WHERE dqrq = ? AND kmdm = ?"),
+                        {period, account});
+}
+
+QString baseinf() { return ledgerScalar(QStringLiteral("SELECT trim(dqny) || '/' || trim(csh) FROM inf_baseinf")); }
+
+QStringList logTexts()
+{
+    QStringList out;
+    auto rs = core::Db().query(QStringLiteral("SELECT czbz FROM f_jzczxx ORDER BY id"));
+    if (!rs)
+        return {QStringLiteral("query failed")};
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out << rs->text(QStringLiteral("czbz"));
+    return out;
+}
+
+int count(const QString &sql) { return ledgerScalar(sql).toInt(); }
+
+bool closeInWindow(FrmKJQ &w, const QString &period)
+{
+    return w.selectPeriod(period) && w.ClosePeriod();
+}
+
+} // namespace
+
+class TstPeriods : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(setUpPeriods()); }
+
+    void yearCreation_data()
+    {
+        QTest::addColumn<int>("selectedIndex");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("periods");
+        QTest::newRow("after the latest year") << 1 << "" << 36;
+        QTest::newRow("the next year exists") << 0 << "会计年度（2031）已经存在,不能再次的创建。" << 24;
+    }
+    void yearCreation()
+    {
+        QFETCH(int, selectedIndex);
+        QFETCH(QString, message);
+        QFETCH(int, periods);
+        QVERIFY(F_KJQ().CreateYear(2031));
+        test::MessageRecorder rec;
+        FrmKJQ w;
+        QCOMPARE(w.CboND()->count(), 2);
+        w.CboND()->setCurrentIndex(selectedIndex);
+        QCOMPARE(w.CreateYear(), message.isEmpty());
+        QCOMPARE(rec.lastText(), message);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_kjq")), periods);
+        if (message.isEmpty()) {
+            QCOMPARE(ledgerScalar(QStringLiteral("SELECT kjqmc FROM f_kjq WHERE kjq = '203203'")), QStringLiteral("2032年第3期"));
+            QCOMPARE(w.CboND()->count(), 3);
+        }
+    }
+
+    // A year is written whole or not at all.
+    void yearCreationIsOneTransaction()
+    {
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc) VALUES ('203107', '2031年第7期')")));
+        F_KJQ year;
+        QVERIFY(!year.CreateYear(2031));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_kjq WHERE left(kjq, 4) = '2031'")), 1);
+    }
+
+    void windowOpensOnTheCurrentPeriod()
+    {
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203003'")));
+        FrmKJQ w;
+        QCOMPARE(w.TxtDQKJQ()->text(), QStringLiteral("2030年第03期"));
+        QCOMPARE(w.Sp1()->MaxRows(), 12);
+        QVERIFY(w.Sp1()->ColHidden(1));
+        QCOMPARE(w.Sp1()->GetText(2, 3), QStringLiteral("2030年第3期"));
+    }
+
+    void closeOrderAndTheClosingRows()
+    {
+        test::MessageRecorder rec;
+        FrmKJQ w;
+        QVERIFY(!closeInWindow(w, QStringLiteral("203002")));
+        QCOMPARE(rec.lastText(), QStringLiteral("上期未结帐，本期不能结帐."));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzmx")), 0);
+
+        QVERIFY(closeInWindow(w, QStringLiteral("203001")));
+        QCOMPARE(w.TxtDQKJQ()->text(), QStringLiteral("2030年第1期"));
+        QCOMPARE(w.currentPeriod(), QStringLiteral("203001"));
+        QCOMPARE(baseinf(), QStringLiteral("203001/0"));
+        QCOMPARE(logTexts(), QStringList{QStringLiteral("结帐会计期：203001")});
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT jz || czry FROM f_kjq WHERE kjq = '203001'")), QStringLiteral("1会计老张"));
+        QCOMPARE(w.Sp1()->GetText(3, 1), QStringLiteral("1"));
+        // One row per account, the chart in code order.
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT string_agg(kmdm, ',' ORDER BY kmdm) FROM f_jzmx WHERE dqrq = '203001'")),
+                 QStringLiteral("101,102,1020001,220,600"));
+
+        QVERIFY(closeInWindow(w, QStringLiteral("203002")));
+        QCOMPARE(baseinf(), QStringLiteral("203002/0"));
+        // An earlier closed period is not closed again (only the current one).
+        rec.clear();
+        QVERIFY(!closeInWindow(w, QStringLiteral("203001")));
+        QCOMPARE(rec.lastText(), QStringLiteral("只能对当前会计期重新结帐！"));
+        QCOMPARE(baseinf(), QStringLiteral("203002/0"));
+        // The current one is: its balances again, another log entry.
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_jzmx SET qmye = 0 WHERE dqrq = '203002'")));
+        QVERIFY(closeInWindow(w, QStringLiteral("203002")));
+        QCOMPARE(balance(QStringLiteral("203002"), QStringLiteral("101")), QStringLiteral("800.00/10.00/0.00/810.00"));
+        QCOMPARE(logTexts().size(), 3);
+    }
+
+    // A close that fails part way leaves the period, its balances, the log
+    // and the current period as they were.
+    void failedCloseLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no log number") << "UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'JZCode'"
+                                       << "没有可用的编码规则：JZCode";
+        QTest::newRow("previous period never computed") << "UPDATE inf_baseinf SET csny = '202912'"
+                                                        << "上一会计期（202912）的余额尚未计算，不能计算本期余额！";
+    }
+    void failedCloseLeavesNothing()
+    {
+        QFETCH(QString, breakIt);
+        QFETCH(QString, message);
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_jzmx (dqrq, kmdm, qcye, qmye) VALUES ('203001', '999', 1, 1)")));
+        QVERIFY(ledgerExec(breakIt));
+        test::MessageRecorder rec;
+        FrmKJQ w;
+        QVERIFY(!closeInWindow(w, QStringLiteral("203001")));
+        QVERIFY2(rec.lastText().contains(message), qPrintable(rec.lastText()));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = '203001'")), QStringLiteral("0"));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT string_agg(kmdm, ',') FROM f_jzmx")), QStringLiteral("999"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzczxx")), 0);
+        QCOMPARE(baseinf(), QStringLiteral("203001/1"));
+        QCOMPARE(w.Sp1()->GetText(3, 1), QStringLiteral("0"));
+    }
+
+    void balanceTable_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("row");
+        // Opening / debit / credit / closing. Category 1 moves by debit less
+        // credit, category 2 by credit less debit, category 6 like 1; the
+        // void voucher and the deleted line do not count; the sub-account's
+        // posting stays on the sub-account.
+        QTest::newRow("asset") << "203001" << "101" << "1000.00/100.00/300.00/800.00";
+        QTest::newRow("liability") << "203001" << "220" << "500.00/100.00/300.00/700.00";
+        QTest::newRow("income") << "203001" << "600" << "0.00/400.00/70.00/330.00";
+        QTest::newRow("sub-account") << "203001" << "1020001" << "5.00/70.00/0.00/75.00";
+        QTest::newRow("its parent") << "203001" << "102" << "0.00/0.00/0.00/0.00";
+        QTest::newRow("second month opens with the first's closing") << "203002" << "101" << "800.00/10.00/0.00/810.00";
+        QTest::newRow("and a quiet account carries on") << "203002" << "1020001" << "75.00/0.00/0.00/75.00";
+        QTest::newRow("across the year") << "203101" << "220" << "710.00/0.00/0.00/710.00";
+    }
+    void balanceTable()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, account);
+        QFETCH(QString, row);
+        QVERIFY(F_KJQ().CreateYear(2031));
+        F_JZMX b;
+        for (QString p = QStringLiteral("203001"); p <= period; p = F_KJQ::NextOf(p))
+            QVERIFY2(b.ComputePeriodBalances(p, F_JZMX::Variant::Recalculate), qPrintable(b.lastError().message));
+        QCOMPARE(balance(period, account), row);
+    }
+
+    void reopen_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<int>("logEntries");
+        QTest::newRow("not the current period") << "203001" << "不能跨会计期反结帐！" << "203002/0" << 2;
+        QTest::newRow("an open period") << "203003" << "本期未结帐或已经反结帐，不能反结帐。" << "203002/0" << 2;
+        QTest::newRow("the current period") << "203002" << "" << "203001/0" << 3;
+    }
+    void reopen()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, message);
+        QFETCH(QString, current);
+        QFETCH(int, logEntries);
+        test::MessageRecorder rec;
+        FrmKJQ w;
+        QVERIFY(closeInWindow(w, QStringLiteral("203001")) && closeInWindow(w, QStringLiteral("203002")));
+        rec.clear();
+        QVERIFY(w.selectPeriod(period));
+        QCOMPARE(w.ReopenPeriod(), message.isEmpty());
+        QCOMPARE(rec.lastText(), message);
+        QCOMPARE(baseinf(), current);
+        QCOMPARE(logTexts().size(), logEntries);
+        if (message.isEmpty()) {
+            QCOMPARE(w.TxtDQKJQ()->text(), QStringLiteral("2030年第1期"));
+            QCOMPARE(logTexts().last(), QStringLiteral("反结帐会计期：203002"));
+            QCOMPARE(ledgerScalar(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = '203002'")), QStringLiteral("0"));
+            // The balance rows stay.
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzmx WHERE dqrq = '203002'")), 5);
+        }
+    }
+
+    void reopenTheStartPeriod()
+    {
+        test::MessageRecorder rec;
+        FrmKJQ w;
+        QVERIFY(closeInWindow(w, QStringLiteral("203001")));
+        QVERIFY(w.ReopenPeriod());
+        QCOMPARE(baseinf(), QStringLiteral("203001/1"));
+        QCOMPARE(logTexts(), (QStringList{QStringLiteral("结帐会计期：203001"), QStringLiteral("反结帐会计期：203001")}));
+        // A period that is neither the start period nor has a closed one
+        // before it says why it cannot be reopened.
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 1 WHERE kjq = '203001'")));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET csny = '202912', dqny = '203001', csh = '0'")));
+        rec.clear();
+        F_KJQ p;
+        QVERIFY(!p.Reopen(QStringLiteral("203001"), core::CurrentUserName));
+        QCOMPARE(p.lastError().message, QStringLiteral("本期之前没有已结帐的会计期，也不是起始会计期，不能反结帐。"));
+    }
+
+    void carryForwardAndStepBack()
+    {
+        test::MessageRecorder rec;
+        FrmYDJZ w;
+        QCOMPARE(w.Txt1()->text(), QStringLiteral("2030年01月"));
+        QCOMPARE(w.Txt2()->text(), QStringLiteral("2030年02月"));
+        QVERIFY(w.CarryForward());
+        QCOMPARE(rec.lastText(), QStringLiteral("月度结转成功，当前会计期为：2030年02月"));
+        QCOMPARE(w.Txt1()->text(), QStringLiteral("2030年02月"));
+        QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("101")), QStringLiteral("1000.00/100.00/300.00/800.00"));
+        QVERIFY(w.CarryForward());
+        QCOMPARE(balance(QStringLiteral("203002"), QStringLiteral("101")), QStringLiteral("800.00/10.00/0.00/810.00"));
+        QCOMPARE(logTexts(), (QStringList{QStringLiteral("从2030年01月结转到2030年02月"),
+                                          QStringLiteral("从2030年02月结转到2030年03月")}));
+        QCOMPARE(w.Sp1()->MaxRows(), 2);
+        QCOMPARE(w.Sp1()->GetText(4, 2), QStringLiteral("从2030年02月结转到2030年03月"));
+        // The period window sees the same current period.
+        {
+            FrmKJQ periods;
+            QCOMPARE(periods.currentPeriod(), QStringLiteral("203002"));
+            QCOMPARE(periods.Sp1()->GetText(3, 2), QStringLiteral("1"));
+        }
+
+        rec.clear();
+        QVERIFY(w.StepBack());
+        QCOMPARE(rec.lastText(), QStringLiteral("当前会计期已经恢复至上一会计期：（2030年02月）"));
+        QCOMPARE(w.Txt1()->text(), QStringLiteral("2030年02月"));
+        QCOMPARE(logTexts().last(), QStringLiteral("恢复至上一会计期：（2030年02月）"));
+        QVERIFY(w.StepBack());
+        QCOMPARE(w.Txt1()->text(), QStringLiteral("2030年01月"));
+        QCOMPARE(baseinf(), QStringLiteral("203001/1"));
+        // Nothing lies before the start period.
+        rec.clear();
+        QVERIFY(!w.StepBack());
+        QCOMPARE(rec.lastText(), QStringLiteral("当前会计期是起始会计期，不能再恢复到上一月度！"));
+        // Declining the question changes nothing.
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w.CarryForward());
+        QCOMPARE(baseinf(), QStringLiteral("203001/1"));
+    }
+
+    void carryForwardFromDecember()
+    {
+        QVERIFY(F_KJQ().CreateYear(2031));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 1 WHERE kjq < '203012'")));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203011', csh = '0'")));
+        F_JZMX b;
+        for (QString p = QStringLiteral("203001"); p <= QStringLiteral("203011"); p = F_KJQ::NextOf(p))
+            QVERIFY(b.ComputePeriodBalances(p, F_JZMX::Variant::Recalculate));
+        test::MessageRecorder rec;
+        FrmYDJZ w;
+        QCOMPARE(w.openMonth(), QStringLiteral("203012"));
+        QVERIFY(w.CarryForward());
+        QCOMPARE(rec.lastText(), QStringLiteral("月度结转成功，当前会计期为：2031年01月"));
+        QVERIFY(w.StepBack());
+        QCOMPARE(rec.lastText(), QStringLiteral("当前会计期已经恢复至上一会计期：（2030年12月）"));
+        QCOMPARE(F_KJQ::PreviousOf(QStringLiteral("203101")), QStringLiteral("203012"));
+    }
+
+    void logEntryRemoved()
+    {
+        test::MessageRecorder rec;
+        FrmYDJZ w;
+        QVERIFY(w.CarryForward());
+        QCOMPARE(w.Sp1()->MaxRows(), 1);
+        w.Sp1()->setActiveCell(1, 1);
+        QVERIFY(w.RemoveLogEntry());
+        QCOMPARE(w.Sp1()->MaxRows(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzczxx WHERE yx = 0")), 1);
+    }
+
+    // Two desks see 203001 open and close it at once: one closes it, the
+    // other is told; the balances and the log are written once.
+    void twoDesksCloseAtOnce()
+    {
+        const db::ConnectionParams params = core::Db().params();
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        QString errors[2];
+        bool done[2] = {false, false};
+        std::vector<std::thread> desks;
+        for (int i = 0; i < 2; ++i)
+            desks.emplace_back([&, i] {
+                db::Connection c(QStringLiteral("desk%1").arg(i));
+                const bool open = c.open(params);
+                ++ready;
+                while (!go)
+                    std::this_thread::yield();
+                if (!open)
+                    return;
+                done[i] = c.execute(QStringLiteral("SELECT f_kjq_close('203001', 0, ?)"), {QStringLiteral("desk%1").arg(i)});
+                errors[i] = c.lastError().message;
+            });
+        while (ready < 2)
+            std::this_thread::yield();
+        go = true;
+        for (auto &t : desks)
+            t.join();
+        QCOMPARE(int(done[0]) + int(done[1]), 1);
+        QCOMPARE(errors[done[0] ? 1 : 0], QStringLiteral("会计期（2030年第1期）的结帐状态已经被他人改变，请刷新后再操作！"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzmx")), 5);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzczxx")), 1);
+    }
+};
+
+QTEST_MAIN(TstPeriods)
+#include "tst_periods.moc"
