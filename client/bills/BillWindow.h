@@ -191,7 +191,8 @@ private:
     bool copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber);
     // The right to save or clear a bill: shows the refusal.
     bool MayWriteBill();
-    bool runJobStatement(const QString &sql, const QVariantList &params);
+    // ok, after showing writer's error when it is false.
+    bool writeThrough(core::Record &writer, bool ok);
     void tabChanged(int index);
     void notInThisVersion();
     QString captureValues() const;

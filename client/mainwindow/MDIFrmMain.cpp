@@ -184,7 +184,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     LoadStateFilter();
     SetColorSystemTheme(1);
     BuildNavigationTree();
-    resize(1280, 800);
+    resize(1280, 720);
 }
 
 namespace {
