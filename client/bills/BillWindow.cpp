@@ -996,12 +996,12 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
         if (renamed > 0)
             return true;
     }
-    const QVariant master = core::Db().scalar(QStringLiteral("SELECT coalesce(MAWB, '') FROM A_WTJH2 WHERE YWLSH = ?"), {job});
+    const QVariant masterNumber = core::Db().scalar(QStringLiteral("SELECT coalesce(MAWB, '') FROM A_WTJH2 WHERE YWLSH = ?"), {job});
     if (core::Db().lastError().isError()) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
         return false;
     }
-    return writeThrough(links, links.Link(job, master.toString(), number));
+    return writeThrough(links, links.Link(job, masterNumber.toString(), number));
 }
 
 bool BillWindow::MayCopyIntoJob()

@@ -1,10 +1,12 @@
 #include "client/jobs/FrmConsign.h"
+#include "client/jobs/BillRecords.h"
 #include "client/jobs/JobSideRecords.h"
 #include "ui_FrmConsign.h"
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/core/DatePicker.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/LoginState.h"
