@@ -42,7 +42,6 @@ BillWindowLinks &billWindowLinks()
 
 namespace {
 
-const QString kBillNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
 // The bill flow's module: its right "N" lets a user save and clear bills.
 const QString kBillRightsModule = QStringLiteral("00010055");
 const QString kMasterType = QStringLiteral("主提单");
@@ -275,7 +274,7 @@ void BillWindow::setupButtons()
         } else {
             connect(b, &QPushButton::clicked, this, [this, i] {
                 if (!billWindowLinks().billAddress) {
-                    notInThisVersion();
+                    core::ShowNotInThisVersion();
                     return;
                 }
                 QString chosen;
@@ -298,7 +297,7 @@ void BillWindow::setupButtons()
             });
     auto totalLine = [this] {
         if (!billWindowLinks().totalLine) {
-            notInThisVersion();
+            core::ShowNotInThisVersion();
             return;
         }
         const QString inner = m_flavour == BillFlavour::GuideSea ? controlText(control(QStringLiteral("txtTD_HKGSMC")))
@@ -315,7 +314,7 @@ void BillWindow::setupButtons()
     if (auto *b = findChild<QPushButton *>(QStringLiteral("CmdOther")))
         connect(b, &QPushButton::clicked, this, [this] {
             if (!billWindowLinks().otherCharges) {
-                notInThisVersion();
+                core::ShowNotInThisVersion();
                 return;
             }
             QString charges = controlText(control(QStringLiteral("TxtOtherCharge")));
@@ -346,7 +345,7 @@ void BillWindow::editBlock(const QString &caption, QWidget *box)
     if (!box)
         return;
     if (!billWindowLinks().editText) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     QString text = controlText(box);
@@ -449,10 +448,6 @@ void BillWindow::setControlText(QWidget *control, const QString &text)
 QString BillWindow::jobBoxText() const { return controlText(control(QStringLiteral("txtYWLSH"))); }
 QString BillWindow::numberText() const { return controlText(control(QStringLiteral("cboHAWB"))); }
 
-void BillWindow::notInThisVersion()
-{
-    ui::showMessage(kBillNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
-}
 
 // ---------------------------------------------------------------- opening
 
@@ -1265,7 +1260,7 @@ void BillWindow::runPrint(bool extra)
 {
     const auto &hook = extra ? billWindowLinks().extraPrint : billWindowLinks().print;
     if (!hook) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     hook(this, windowName(), SDFM.Tag, numberText(), jobBoxText());
@@ -1275,11 +1270,8 @@ void BillWindow::runToolCommand(const QString &key)
 {
     const QString job = jobBoxText();
     const bool hasJob = !job.isEmpty();
-    auto openHook = [this, &job](const std::function<void(QWidget *, const QString &)> &hook) {
-        if (hook)
-            hook(this, job);
-        else
-            notInThisVersion();
+    auto openHook = [this, &job](const core::Opener<void(QWidget *, const QString &)> &hook) {
+        hook(this, job);
     };
     if (key == u"CMDNEW") {
         StartNewBill();

@@ -59,7 +59,6 @@ JobWindowLinks &jobWindowLinks()
 
 namespace {
 
-const QString kJobNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
 // The flow of the steps the operation-flow tab adds and edits.
 const QString kJobFlowCode = QStringLiteral("00080005");
 const QString kMask = QStringLiteral("***");
@@ -1225,10 +1224,6 @@ void FrmConsign::EditAddress(QWidget *addressBox)
         ui::showMessage(QStringLiteral("请选择客户信息！"), ui::Icon::Warning, ui::programTitle());
         return;
     }
-    if (!jobWindowLinks().billAddress) {
-        ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
-        return;
-    }
     QString address;
     if (jobWindowLinks().billAddress(this, code, address))
         setControlText(addressBox, address);
@@ -1236,10 +1231,6 @@ void FrmConsign::EditAddress(QWidget *addressBox)
 
 void FrmConsign::OpenDimensions()
 {
-    if (!jobWindowLinks().dimensions) {
-        ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
-        return;
-    }
     jobWindowLinks().dimensions(this, jobNumber(), ui->CboYWLX->currentText().toUpper().left(2));
 }
 
@@ -1823,7 +1814,6 @@ bool FrmConsign::SaveChangeBillInfo()
 
 // --- commands ----------------------------------------------------------
 
-void FrmConsign::notInThisVersion() { ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle); }
 
 bool FrmConsign::runPrint(const QString &category, const QString &keys)
 {
@@ -1937,33 +1927,21 @@ void FrmConsign::runToolCommand(const QString &key)
             OpenBills();
     } else if (key == u"ZXCZ") {
         if (!IsNew) {
-            if (jobWindowLinks().containers)
-                jobWindowLinks().containers(this, job);
-            else
-                notInThisVersion();
+            jobWindowLinks().containers(this, job);
         }
     } else if (key == u"CmdCK") {
         PrintShipCard();
     } else if (key == u"CmdSM") {
         if (shown) {
-            if (jobWindowLinks().notes)
-                jobWindowLinks().notes(this, job);
-            else
-                notInThisVersion();
+            jobWindowLinks().notes(this, job);
         }
     } else if (key == u"CmdFJ") {
         if (shown) {
-            if (jobWindowLinks().attachments)
-                jobWindowLinks().attachments(this, job);
-            else
-                notInThisVersion();
+            jobWindowLinks().attachments(this, job);
         }
     } else if (key == u"CmdDCXX") {
         if (shown) {
-            if (jobWindowLinks().voyageLegs)
-                jobWindowLinks().voyageLegs(this, job, ui->CboYWLX->currentText(), SDFM.Tag);
-            else
-                notInThisVersion();
+            jobWindowLinks().voyageLegs(this, job, ui->CboYWLX->currentText(), SDFM.Tag);
         }
     } else if (key == u"CmdPre") {
         ShowPreviousJob();
@@ -2072,7 +2050,7 @@ void FrmConsign::ShowJobStatus(const QString &jobNo)
     if (jobNo.isEmpty())
         return;
     if (!jobWindowLinks().jobState) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().jobState(this, jobNo, SDFM.Tag);
@@ -2115,7 +2093,7 @@ void FrmConsign::OpenFees()
     if (it == codes.cend())
         return;
     if (!jobWindowLinks().fees) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().fees(this, jobNumber(), it->first, it->second);
@@ -2129,7 +2107,7 @@ void FrmConsign::OpenDocuments()
         return;
     }
     if (!jobWindowLinks().documents) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().documents(this, jobNumber(), type);
@@ -2150,7 +2128,7 @@ void FrmConsign::OpenBills()
         }
     }
     if (!jobWindowLinks().bills) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().bills(this, jobNumber(), sea);
@@ -2166,7 +2144,7 @@ void FrmConsign::editFlowStep(int row)
     if (row < 1 || row > ui->Grid1->MaxRows())
         return;
     if (!jobWindowLinks().taskStep) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     if (!mayWrite(QStringLiteral("N")))
@@ -2181,7 +2159,7 @@ void FrmConsign::flowMenuCommand(int entry)
         return;
     if (entry == 1) {
         if (!jobWindowLinks().taskStep) {
-            notInThisVersion();
+            core::ShowNotInThisVersion();
             return;
         }
         if (!mayWrite(QStringLiteral("N")))

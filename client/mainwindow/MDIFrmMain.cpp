@@ -138,10 +138,7 @@ MDIFrmMain::Handler &mainBillWindowHandler()
     return h;
 }
 
-void mainNotYet()
-{
-    ui::showMessage(kNotInThisVersion, ui::Icon::Information, ui::kDefaultTitle);
-}
+void mainNotYet() { core::ShowNotInThisVersion(); }
 
 const int kMainDeleteId = 108;
 
