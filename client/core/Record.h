@@ -262,6 +262,9 @@ public:
     // Column writes of several columns in order; false at the first refusal,
     // its message in lastError() (the columns before it keep their values).
     bool setValues(const ColumnValues &values);
+    // Inserts this object as a new row (a key already stored is the
+    // server's refusal, never an update of that row).
+    bool Insert() { return insertObject(*this); }
     bool UpdateWhere(const ColumnValues &values, const ColumnValues &filters, int *affected = nullptr);
     // Removes the rows, also of a table whose DeleteByID only flags them.
     bool DeleteWhere(const ColumnValues &filters, int *affected = nullptr);

@@ -1500,7 +1500,7 @@ bool FrmConsign::SaveJob()
                              {QStringLiteral("JSZTMC"), states[2]},
                              {QStringLiteral("FYZTMC"), states[3]},
                              {QStringLiteral("SC"), QStringLiteral("0")}})
-            || !head.ObjToDb())
+            || !head.Insert())
             return failed(head.lastError().message);
     }
     ui->TxtCZY->setText(core::CurrentUserName);

@@ -283,7 +283,7 @@ bool FrmYUSMLR::Confirm()
                          {QStringLiteral("OPERTER"), core::CurrentUserName.toUpper()},
                          {QStringLiteral("YX"), QStringLiteral("1")},
                          {QStringLiteral("OPERTERID"), core::CurrentUserID}})
-        || !note.ObjToDb()) {
+        || !note.Insert()) {
         core::ShowRecordError(note, ui::Icon::Warning, QString());
         return false;
     }

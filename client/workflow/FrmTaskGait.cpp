@@ -212,7 +212,7 @@ bool FrmTaskGait::Confirm()
                              {QStringLiteral("CZRQ"), whenText},
                              {QStringLiteral("YX"), QStringLiteral("1")},
                              {QStringLiteral("CZRYID"), core::CurrentUserID}})
-             && step.ObjToDb();
+             && step.Insert();
     } else {
         ok = step.UpdateWhere({{QStringLiteral("YWMCDM"), m_stepCodes[s]},
                                {QStringLiteral("CZRQ"), whenText},

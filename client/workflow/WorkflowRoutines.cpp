@@ -129,7 +129,7 @@ bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QS
                                {QStringLiteral("GXRY"), user},
                                {QStringLiteral("GXSJ"),
                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}})
-            || !change.ObjToDb()) {
+            || !change.Insert()) {
             error = change.lastError().message;
             return false;
         }
