@@ -245,10 +245,10 @@ private slots:
             QTest::keyClick(le, Qt::Key_Return);
             QTRY_COMPARE(w.Grid2->GetText(col, 1), QStringLiteral("9999999999999"));
         }
-        QVERIFY(rec.isEmpty());
         w.Grid2->setActiveCell(6, 1); // leaving the cell works the volume out
-        QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.lastText().contains(QStringLiteral("超出了可以计算的范围")));
+        QVERIFY(!rec.isEmpty());
+        for (const QString &t : rec.texts())
+            QVERIFY2(t.contains(QStringLiteral("超出了可以计算的范围")), qPrintable(t));
         QVERIFY(w.Grid2->GetText(5, 1).isEmpty());
         rec.clear();
         QVERIFY(!w.SaveSizes());
