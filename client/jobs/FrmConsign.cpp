@@ -1521,8 +1521,15 @@ bool FrmConsign::SaveJob()
                               {{QStringLiteral("AID"), master->text(QStringLiteral("AID"))}}))
             return failed(bill.lastError().message);
     }
-    if (A_GZZB head; !head.UpdateWhere({{QStringLiteral("YWLX"), type}}, {{QStringLiteral("YWLSH"), job}}))
-        return failed(head.lastError().message);
+    // The type is rewritten only when it changed, so an unchanged save
+    // leaves the job row as it was.
+    const QVariant storedType = db.scalar(QStringLiteral("SELECT YWLX FROM A_GZZB WHERE YWLSH = ?"), {job});
+    if (db.lastError().isError())
+        return failed(db.lastError().message);
+    if (storedType.toString().compare(type, Qt::CaseInsensitive) != 0) {
+        if (A_GZZB head; !head.UpdateWhere({{QStringLiteral("YWLX"), type}}, {{QStringLiteral("YWLSH"), job}}))
+            return failed(head.lastError().message);
+    }
     if (!db.commit())
         return failed(db.lastError().message);
 
