@@ -1,4 +1,5 @@
 #include "client/core/FrmLogin.h"
+#include "client/core/Numbers.h"
 #include "client/core/StartUp.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/ui/Language.h"
@@ -7,7 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    vt::core::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantorra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
     // Qt's own dialogs, menus and calendars in Chinese, like the rest.

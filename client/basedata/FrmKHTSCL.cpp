@@ -1,4 +1,5 @@
 #include "client/basedata/FrmKHTSCL.h"
+#include "client/core/Numbers.h"
 #include "ui_FrmKHTSCL.h"
 
 #include "client/basedata/CustomerCommon.h"
@@ -132,8 +133,7 @@ void FrmKHTSCL::LoadComplaint(const QString &number)
         setControlText(findChild<QWidget *>(QLatin1String(control)), rs->text(QLatin1String(column)));
     for (const auto &[column, ctl] : m_dates)
         ctl->setSqlValue(rs->isNull(QLatin1String(column)) ? QVariant()
-                                                           : QVariant(QDate::fromString(rs->text(QLatin1String(column)),
-                                                                                        QStringLiteral("yyyy-MM-dd"))));
+                                                           : QVariant(core::ParseDate(rs->text(QLatin1String(column)))));
 }
 
 bool FrmKHTSCL::fillSnapshot(core::RecordSnapshot &snap) const

@@ -1,4 +1,5 @@
 #include "client/basedata/frmExchangeRate.h"
+#include "client/core/Numbers.h"
 
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/EditorRecords.h"
@@ -38,8 +39,8 @@ QString currencyFlagText(const QString &v) { return v == u"0" ? QStringLiteral("
 // of its currency pair: the rate look-ups would have two rows to pick from.
 bool rateCheckPeriod(const core::Record &rate)
 {
-    const QDate inure = QDate::fromString(rate.value(Inf_ExchangeRate::InureDateCol), Qt::ISODate);
-    const QDate lapse = QDate::fromString(rate.value(Inf_ExchangeRate::LapseDateCol), Qt::ISODate);
+    const QDate inure = core::ParseDate(rate.value(Inf_ExchangeRate::InureDateCol));
+    const QDate lapse = core::ParseDate(rate.value(Inf_ExchangeRate::LapseDateCol));
     if (!inure.isValid() || !lapse.isValid())
         return true;
     if (lapse < inure) {

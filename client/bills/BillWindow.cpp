@@ -8,8 +8,11 @@
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
+#include "client/core/Numbers.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
+#include "client/jobs/JobSideRecords.h"
+#include "client/jobs/JobRecords.h"
 #include "controls/ZvCommand.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
@@ -39,7 +42,6 @@ BillWindowLinks &billWindowLinks()
 
 namespace {
 
-const QString kBillNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
 // The bill flow's module: its right "N" lets a user save and clear bills.
 const QString kBillRightsModule = QStringLiteral("00010055");
 const QString kMasterType = QStringLiteral("主提单");
@@ -122,11 +124,6 @@ const std::pair<const char *, const char *> kViewFields[] = {
     {"通知人提单", "txtTZRTD"},    {"代理人代码", "txtDLRDM"},    {"代理人名称", "txtDLRMC"},
     {"代理人提单", "txtDLRTD"},
 };
-
-QVariant nullableText(const QString &text)
-{
-    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
 
 // Splits a job's list of numbers, one per line.
 QStringList numberLines(const QString &text)
@@ -277,7 +274,7 @@ void BillWindow::setupButtons()
         } else {
             connect(b, &QPushButton::clicked, this, [this, i] {
                 if (!billWindowLinks().billAddress) {
-                    notInThisVersion();
+                    core::ShowNotInThisVersion();
                     return;
                 }
                 QString chosen;
@@ -300,7 +297,7 @@ void BillWindow::setupButtons()
             });
     auto totalLine = [this] {
         if (!billWindowLinks().totalLine) {
-            notInThisVersion();
+            core::ShowNotInThisVersion();
             return;
         }
         const QString inner = m_flavour == BillFlavour::GuideSea ? controlText(control(QStringLiteral("txtTD_HKGSMC")))
@@ -317,7 +314,7 @@ void BillWindow::setupButtons()
     if (auto *b = findChild<QPushButton *>(QStringLiteral("CmdOther")))
         connect(b, &QPushButton::clicked, this, [this] {
             if (!billWindowLinks().otherCharges) {
-                notInThisVersion();
+                core::ShowNotInThisVersion();
                 return;
             }
             QString charges = controlText(control(QStringLiteral("TxtOtherCharge")));
@@ -348,7 +345,7 @@ void BillWindow::editBlock(const QString &caption, QWidget *box)
     if (!box)
         return;
     if (!billWindowLinks().editText) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     QString text = controlText(box);
@@ -451,10 +448,6 @@ void BillWindow::setControlText(QWidget *control, const QString &text)
 QString BillWindow::jobBoxText() const { return controlText(control(QStringLiteral("txtYWLSH"))); }
 QString BillWindow::numberText() const { return controlText(control(QStringLiteral("cboHAWB"))); }
 
-void BillWindow::notInThisVersion()
-{
-    ui::showMessage(kBillNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
-}
 
 // ---------------------------------------------------------------- opening
 
@@ -770,7 +763,7 @@ bool BillWindow::LoadMasterBill()
 
 void BillWindow::showDate(QDateEdit *picker, const QString &text, bool todayWhenNone)
 {
-    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    const QDate d = core::ParseDate(text);
     if (picker == dateEdit(QStringLiteral("txtTD_KHRQ")) && m_sailing) {
         // A sailing date that is no date leaves the picker blank.
         m_sailing->setValue(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
@@ -925,30 +918,33 @@ void BillWindow::FormToObj(jobs::BillRecord &record)
     }
 }
 
-bool BillWindow::runJobStatement(const QString &sql, const QVariantList &params)
+bool BillWindow::writeThrough(core::Record &writer, bool ok)
 {
-    if (core::Db().execute(sql, params))
-        return true;
-    ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-    return false;
+    if (!ok)
+        core::ShowRecordError(writer, ui::Icon::None, QString());
+    return ok;
 }
 
 bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber)
 {
     const QString job = XJobCode;
+    const core::Record::ColumnValues ofJob{{QStringLiteral("YWLSH"), job}};
     if (master) {
-        for (const char *sql : {"UPDATE A_WTJH2 SET MAWB = ? WHERE YWLSH = ?", "UPDATE A_WTJH2 SET MAWBBH = ? WHERE YWLSH = ?",
-                                "UPDATE A_QTXX SET MAWB = ? WHERE YWLSH = ?",
-                                "UPDATE A_MAWB2HAWB SET MAWB = ? WHERE YWLSH = ?"})
-            if (!runJobStatement(QString::fromLatin1(sql), {number, job}))
-                return false;
-        return true;
+        jobs::A_WTJH2 header;
+        jobs::A_QTXX other;
+        jobs::A_MAWB2HAWB links;
+        return writeThrough(header, header.UpdateWhere({{QStringLiteral("MAWB"), number},
+                                                        {QStringLiteral("MAWBBH"), number}},
+                                                       ofJob))
+            && writeThrough(other, other.UpdateWhere({{QStringLiteral("MAWB"), number}}, ofJob))
+            && writeThrough(links, links.UpdateWhere({{QStringLiteral("MAWB"), number}}, ofJob));
     }
     // A house bill changes only its own line of the job's house numbers and
     // its own link row: the line of the number it was loaded under, else a
     // new line.
-    auto replaceLine = [&](const QString &table, const QString &column) {
-        auto rs = core::Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE YWLSH = ?").arg(column, table), {job});
+    auto replaceLine = [&](core::Record &writer, const QString &column) {
+        auto rs = core::Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE YWLSH = ?").arg(column, writer.table().name),
+                                   {job});
         if (!rs) {
             ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
             return false;
@@ -970,12 +966,12 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
             lines[old] = number;
         else
             lines << number;
-        return runJobStatement(QStringLiteral("UPDATE %1 SET %2 = ? WHERE YWLSH = ?").arg(table, column),
-                               {lines.join(kCrLf), job});
+        return writeThrough(writer, writer.UpdateWhere({{column, lines.join(kCrLf)}}, ofJob));
     };
-    if (!replaceLine(QStringLiteral("A_WTJH2"), QStringLiteral("HAWB")) ||
-        !replaceLine(QStringLiteral("A_WTJH2"), QStringLiteral("HAWBBH")) ||
-        !replaceLine(QStringLiteral("A_QTXX"), QStringLiteral("HAWB")))
+    jobs::A_WTJH2 header;
+    jobs::A_QTXX other;
+    if (!replaceLine(header, QStringLiteral("HAWB")) || !replaceLine(header, QStringLiteral("HAWBBH"))
+        || !replaceLine(other, QStringLiteral("HAWB")))
         return false;
     const QVariant linked = core::Db().scalar(
         QStringLiteral("SELECT count(*) FROM A_MAWB2HAWB WHERE YWLSH = ? AND HAWB = ?"), {job, number});
@@ -985,19 +981,22 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
     }
     if (linked.toInt() > 0)
         return true;
+    jobs::A_MAWB2HAWB links;
     if (!previousNumber.trimmed().isEmpty()) {
         int renamed = 0;
-        if (!core::Db().execute(QStringLiteral("UPDATE A_MAWB2HAWB SET HAWB = ? WHERE YWLSH = ? AND HAWB = ?"),
-                                {number, job, previousNumber}, &renamed)) {
-            ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        if (!writeThrough(links, links.UpdateWhere({{QStringLiteral("HAWB"), number}},
+                                                   {{QStringLiteral("YWLSH"), job}, {QStringLiteral("HAWB"), previousNumber}},
+                                                   &renamed)))
             return false;
-        }
         if (renamed > 0)
             return true;
     }
-    return runJobStatement(QStringLiteral("INSERT INTO A_MAWB2HAWB (YWLSH, MAWB, HAWB, DELFLAG) "
-                                   "SELECT ?, coalesce((SELECT MAWB FROM A_WTJH2 WHERE YWLSH = ?), ''), ?, 0"),
-                    {job, job, number});
+    const QVariant masterNumber = core::Db().scalar(QStringLiteral("SELECT coalesce(MAWB, '') FROM A_WTJH2 WHERE YWLSH = ?"), {job});
+    if (core::Db().lastError().isError()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return false;
+    }
+    return writeThrough(links, links.Link(job, masterNumber.toString(), number));
 }
 
 bool BillWindow::MayCopyIntoJob()
@@ -1099,11 +1098,15 @@ bool BillWindow::SyncJobCargo()
 {
     const QString date = m_sailing ? m_sailing->text() : QString();
     auto text = [this](const char *name) { return controlText(control(QString::fromLatin1(name))).trimmed(); };
-    return runJobStatement(
-        QStringLiteral("UPDATE A_WTJH2 SET HB = ?, KHRQ = ?, JS = ?, JSDW = ?, MZ = ?, TJ = ?, JFZL = ? WHERE YWLSH = ?"),
-        {nullableText(text("txtTD_HB")), nullableText(date), nullableText(text("txtTD_JS")),
-         nullableText(text("txtJSDW")), nullableText(text("txtTD_MZ")), nullableText(text("txtTD_TJ")),
-         nullableText(text("txtTD_JFZL")), XJobCode});
+    jobs::A_WTJH2 header;
+    return writeThrough(header, header.UpdateWhere({{QStringLiteral("HB"), text("txtTD_HB")},
+                                                    {QStringLiteral("KHRQ"), date},
+                                                    {QStringLiteral("JS"), text("txtTD_JS")},
+                                                    {QStringLiteral("JSDW"), text("txtJSDW")},
+                                                    {QStringLiteral("MZ"), text("txtTD_MZ")},
+                                                    {QStringLiteral("TJ"), text("txtTD_TJ")},
+                                                    {QStringLiteral("JFZL"), text("txtTD_JFZL")}},
+                                                   {{QStringLiteral("YWLSH"), XJobCode}}));
 }
 
 bool BillWindow::SyncJobFromBill()
@@ -1130,24 +1133,19 @@ bool BillWindow::SyncJobFromBill()
         {text("txtTD_JS"), {{"JS", text("txtTD_JS")}}},
         {text("txtTD_TOTAL"), {{"TD_TOTAL", text("txtTD_TOTAL")}}},
     };
-    QStringList sets;
-    QVariantList params;
+    core::Record::ColumnValues values;
     for (const Group &g : groups) {
         if (g.test.isEmpty())
             continue;
-        for (const auto &[column, value] : g.columns) {
-            sets << QString::fromLatin1(column) + QStringLiteral(" = ?");
-            params << value;
-        }
+        for (const auto &[column, value] : g.columns)
+            values.emplace_back(QString::fromLatin1(column), value);
     }
-    if (sets.isEmpty())
+    if (values.empty())
         return true;
-    params << jobBoxText().trimmed();
-    if (core::Db().execute(QStringLiteral("UPDATE A_WTJH2 SET ") + sets.join(QStringLiteral(", ")) +
-                               QStringLiteral(" WHERE YWLSH = ?"),
-                           params))
+    jobs::A_WTJH2 header;
+    if (header.UpdateWhere(values, {{QStringLiteral("YWLSH"), jobBoxText().trimmed()}}))
         return true;
-    ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+    core::ShowRecordError(header, ui::Icon::Warning, QString());
     return false;
 }
 
@@ -1210,14 +1208,26 @@ bool BillWindow::ClearBill()
         return false;
     db::Connection &c = core::Db();
     int deleted = 0;
-    const bool ok = c.begin() &&
-                    c.execute(QStringLiteral("DELETE FROM A_TDFYXX WHERE YWLSH = ? AND AWBNO = ?"),
-                              {jobBoxText(), numberText()}, &deleted) &&
-                    c.execute(QStringLiteral("DELETE FROM A_MAWB2HAWB WHERE YWLSH = ? AND HAWB = ?"),
-                              {jobBoxText(), numberText()}) &&
-                    c.commit();
+    jobs::A_TDFYXX bills;
+    jobs::A_MAWB2HAWB links;
+    QString message;
+    bool ok = c.begin();
+    if (!ok)
+        message = c.lastError().message;
+    if (ok && !bills.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("AWBNO"), numberText()}},
+                                 &deleted)) {
+        ok = false;
+        message = bills.lastError().message;
+    }
+    if (ok && !links.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("HAWB"), numberText()}})) {
+        ok = false;
+        message = links.lastError().message;
+    }
+    if (ok && !c.commit()) {
+        ok = false;
+        message = c.lastError().message;
+    }
     if (!ok) {
-        const QString message = c.lastError().message;
         if (c.inTransaction())
             c.rollback();
         ui::showMessage(message, ui::Icon::Warning, QString());
@@ -1250,7 +1260,7 @@ void BillWindow::runPrint(bool extra)
 {
     const auto &hook = extra ? billWindowLinks().extraPrint : billWindowLinks().print;
     if (!hook) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     hook(this, windowName(), SDFM.Tag, numberText(), jobBoxText());
@@ -1260,11 +1270,8 @@ void BillWindow::runToolCommand(const QString &key)
 {
     const QString job = jobBoxText();
     const bool hasJob = !job.isEmpty();
-    auto openHook = [this, &job](const std::function<void(QWidget *, const QString &)> &hook) {
-        if (hook)
-            hook(this, job);
-        else
-            notInThisVersion();
+    auto openHook = [this, &job](const core::Opener<void(QWidget *, const QString &)> &hook) {
+        hook(this, job);
     };
     if (key == u"CMDNEW") {
         StartNewBill();

@@ -4,6 +4,7 @@
 // FrmGuideSea those of a sea-export job and copies the bill back into the
 // job, FrmManifest the master bill of a consolidation. The flavours differ
 // in their forms and in data; the behaviour lives here.
+#include "client/core/Opener.h"
 #include "client/jobs/BillRecords.h"
 
 #include <QDialog>
@@ -44,45 +45,45 @@ struct BillWindowCaller {
 };
 
 // The commands whose windows and routines another area provides. A command
-// whose hook is empty says it is not in this version; the automatic ones
-// (grid fill, party resolved) then do nothing.
+// whose opener is empty answers that it is not in this version; the
+// automatic ones (grid fill, party resolved) then do nothing.
 struct BillWindowLinks {
     // The print command: the window's name, the opener's tag, bill and job.
-    std::function<bool(QWidget *parent, const QString &window, const QString &openerTag, const QString &billNo,
+    core::Opener<bool(QWidget *parent, const QString &window, const QString &openerTag, const QString &billNo,
                        const QString &jobNo)>
         print;
     // The button at the right end of the tool bar: manifest output
     // (FrmGuide, FrmManifest) or the long sea print (FrmGuideSea).
-    std::function<bool(QWidget *parent, const QString &window, const QString &openerTag, const QString &billNo,
+    core::Opener<bool(QWidget *parent, const QString &window, const QString &openerTag, const QString &billNo,
                        const QString &jobNo)>
         extraPrint;
     // The total line button: pieces, their unit and the small pieces (the
     // sea window's "小件数") give the line; false leaves the box as it is.
-    std::function<bool(QWidget *parent, const QString &window, const QString &pieces, const QString &unit,
+    core::Opener<bool(QWidget *parent, const QString &window, const QString &pieces, const QString &unit,
                        const QString &innerPieces, QString &line)>
         totalLine;
     // The operation-record page: sets up and fills the page's grid for the
     // job (the grid is handed over with its context menu).
-    std::function<void(QWidget *grid, const QString &jobNo)> operationRecords;
+    core::Opener<void(QWidget *grid, const QString &jobNo)> operationRecords;
     // The job's bill-of-lading state, documents, fees and notes.
-    std::function<void(QWidget *parent, const QString &jobNo)> billState;
-    std::function<void(QWidget *parent, const QString &jobNo)> documents;
-    std::function<void(QWidget *parent, const QString &jobNo)> fees;
-    std::function<void(QWidget *parent, const QString &jobNo)> notes;
+    core::Opener<void(QWidget *parent, const QString &jobNo)> billState;
+    core::Opener<void(QWidget *parent, const QString &jobNo)> documents;
+    core::Opener<void(QWidget *parent, const QString &jobNo)> fees;
+    core::Opener<void(QWidget *parent, const QString &jobNo)> notes;
     // A party block's address button (0 shipper, 1 consignee, 2 notify, 3
     // agent): the party's code; true with the chosen address.
-    std::function<bool(QWidget *parent, int party, const QString &customerCode, QString &address)> billAddress;
+    core::Opener<bool(QWidget *parent, int party, const QString &customerCode, QString &address)> billAddress;
     // The text editor of a block: its caption, the text in and out.
-    std::function<bool(QWidget *parent, const QString &caption, QString &text)> editText;
+    core::Opener<bool(QWidget *parent, const QString &caption, QString &text)> editText;
     // A party resolved by its lookup (0..3 as above): code and name in,
     // true with the party's bill block.
-    std::function<bool(QWidget *parent, int party, const QString &code, const QString &name, QString &block)>
+    core::Opener<bool(QWidget *parent, int party, const QString &code, const QString &name, QString &block)>
         partyResolved;
     // A consignee chosen in the choice list: its name in, true
     // with its code and bill block.
-    std::function<bool(QWidget *parent, const QString &name, QString &code, QString &block)> consigneeChosen;
+    core::Opener<bool(QWidget *parent, const QString &name, QString &code, QString &block)> consigneeChosen;
     // Other charges: the freight in, the charges text in and out, the total.
-    std::function<bool(QWidget *parent, const QString &freight, QString &otherCharge, QString &total)> otherCharges;
+    core::Opener<bool(QWidget *parent, const QString &freight, QString &otherCharge, QString &total)> otherCharges;
 };
 BillWindowLinks &billWindowLinks();
 
@@ -191,9 +192,9 @@ private:
     bool copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber);
     // The right to save or clear a bill: shows the refusal.
     bool MayWriteBill();
-    bool runJobStatement(const QString &sql, const QVariantList &params);
+    // ok, after showing writer's error when it is false.
+    bool writeThrough(core::Record &writer, bool ok);
     void tabChanged(int index);
-    void notInThisVersion();
     QString captureValues() const;
     void takeSnapshot();
     QString windowName() const;

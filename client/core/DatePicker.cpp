@@ -1,4 +1,5 @@
 #include "client/core/DatePicker.h"
+#include "client/core/Numbers.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -82,7 +83,7 @@ void clsDTCtl::setSqlValue(const QVariant &value)
     }
     QDate d = value.toDate();
     if (!d.isValid())
-        d = QDate::fromString(value.toString().left(10), kDatePickerFormat);
+        d = ParseDate(value.toString());
     setValue(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
 }
 

@@ -510,3 +510,106 @@ bool Record::updateObject(Record &obj, const Record *objOld)
 }
 
 } // namespace vt::core
+
+namespace vt::core {
+
+namespace {
+
+// The caption and message of a value the column refuses; empty when it fits.
+// Trims and normalises value in place as a column write would.
+QString columnRefusal(const TableDef::Column &c, QString &value)
+{
+    QString field = c.name;
+    QString scale = QString::number(c.scale);
+    QString length = QString::number(c.length);
+    const QString message = CheckData(field, value, c.type, scale, length, c.nullable,
+                                      c.has(GbkBytes) ? LengthUnit::GbkBytes : LengthUnit::Characters);
+    return message.isEmpty() ? QString() : c.caption + message;
+}
+
+// "a = ? AND b = ?" of filters, their values appended to params; empty when
+// a name is no column of def or no filter is given.
+QString whereOf(const TableDef &def, const Record::ColumnValues &filters, QVariantList &params)
+{
+    QStringList conditions;
+    for (const auto &[column, value] : filters) {
+        const int i = def.indexOf(column);
+        if (i < 0)
+            return {};
+        conditions << def.columns[size_t(i)].name + QStringLiteral(" = ?");
+        params << value;
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+bool Record::UpdateWhere(const ColumnValues &values, const ColumnValues &filters, int *affected)
+{
+    if (!ready())
+        return false;
+    QStringList sets;
+    QVariantList params;
+    for (const auto &[column, typed] : values) {
+        const int i = m_def->indexOf(column);
+        if (i < 0 || m_def->columns[size_t(i)].has(Identity)) {
+            setError(QStringLiteral("42703"), QStringLiteral("列名无效: ") + column);
+            return false;
+        }
+        const auto &c = m_def->columns[size_t(i)];
+        QString value = typed;
+        if (const QString refusal = columnRefusal(c, value); !refusal.isEmpty()) {
+            setError(QStringLiteral("22000"), refusal);
+            return false;
+        }
+        sets << c.name + QStringLiteral(" = ?");
+        if (value.isEmpty() && c.nullable)
+            params << QVariant(QMetaType::fromType<QString>());
+        else
+            params << value;
+    }
+    const QString where = whereOf(*m_def, filters, params);
+    if (sets.isEmpty() || where.isEmpty()) {
+        setError(QStringLiteral("42703"), QStringLiteral("更新条件无效: ") + m_def->name);
+        return false;
+    }
+    if (!Db().execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_def->name, sets.join(QStringLiteral(", ")), where),
+                      params, affected))
+        return failWithDbError();
+    return true;
+}
+
+bool Record::setValues(const ColumnValues &values)
+{
+    clearError();
+    for (const auto &[column, value] : values) {
+        const int i = m_def->indexOf(column);
+        if (i < 0) {
+            setError(QStringLiteral("42703"), QStringLiteral("列名无效: ") + column);
+            return false;
+        }
+        if (!setValue(i, value)) {
+            QString checked = value;
+            setError(QStringLiteral("22000"), columnRefusal(m_def->columns[size_t(i)], checked));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Record::DeleteWhere(const ColumnValues &filters, int *affected)
+{
+    if (!ready())
+        return false;
+    QVariantList params;
+    const QString where = whereOf(*m_def, filters, params);
+    if (where.isEmpty()) {
+        setError(QStringLiteral("42703"), QStringLiteral("删除条件无效: ") + m_def->name);
+        return false;
+    }
+    if (!Db().execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, where), params, affected))
+        return failWithDbError();
+    return true;
+}
+
+} // namespace vt::core

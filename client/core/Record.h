@@ -252,6 +252,23 @@ public:
     // events, so a value the column list would refuse is kept, not replaced.
     bool Db2Obj(const db::Recordset &rs);
 
+    // Set-wide writes of this table, for a change that concerns every row a
+    // condition finds (a job's bill number on its link rows). Column names
+    // come from the column list; each value is checked by its column first
+    // (a refusal: false, its message in lastError(), nothing run). Filters
+    // compare by equality; at least one is required. affected: the number of
+    // rows written, when wanted. False with the server's reason on failure.
+    using ColumnValues = std::vector<std::pair<QString, QString>>;
+    // Column writes of several columns in order; false at the first refusal,
+    // its message in lastError() (the columns before it keep their values).
+    bool setValues(const ColumnValues &values);
+    // Inserts this object as a new row (a key already stored is the
+    // server's refusal, never an update of that row).
+    bool Insert() { return insertObject(*this); }
+    bool UpdateWhere(const ColumnValues &values, const ColumnValues &filters, int *affected = nullptr);
+    // Removes the rows, also of a table whose DeleteByID only flags them.
+    bool DeleteWhere(const ColumnValues &filters, int *affected = nullptr);
+
 protected:
     explicit Record(const TableDef &def);
     // Hook for a column whose stored form differs from the written text.

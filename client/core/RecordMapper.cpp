@@ -4,6 +4,7 @@
 #include "client/core/DataErrorView.h"
 #include "client/core/DatePicker.h"
 #include "client/core/FormInputRoutines.h"
+#include "client/core/Numbers.h"
 #include "client/core/Record.h"
 #include "platform/decimal/Decimal.h"
 
@@ -62,7 +63,13 @@ QString mapperDecimalText(const QString &typed, int decimals)
     const auto d = Decimal::parse(t);
     if (!d)
         return typed.trimmed();
-    return d->round(decimals, RoundingMode::HalfAwayFromZero).toString(decimals);
+    // A number too long for the column's decimals stays as typed: the
+    // column's check refuses it with its message.
+    try {
+        return d->round(decimals, RoundingMode::HalfAwayFromZero).toString(decimals);
+    } catch (const std::exception &) {
+        return typed.trimmed();
+    }
 }
 
 const QString kMapperDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -79,6 +86,9 @@ void RecordMapper::addMapping(QWidget *control, Record *record, const QString &c
     Q_ASSERT_X(index >= 0, "RecordMapper::addMapping", "the record has no such column");
     if (!control || !record || index < 0)
         return;
+    if (kind == MapKind::Decimal)
+        if (auto *box = qobject_cast<QLineEdit *>(control); box && !box->validator())
+            LimitNumberInput(box);
     m_maps.push_back({control, record, index, kind, decimals, controlValue(control, kind, decimals)});
 }
 

@@ -1,6 +1,7 @@
 #include "client/core/SpreadCellRoutines.h"
 
 #include "client/core/LoginState.h"
+#include "client/core/Numbers.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
 
@@ -315,23 +316,7 @@ Decimal LeadingNumber(QStringView text)
 
 QString FormatAmount(const Decimal &value, const QString &format)
 {
-    if (format.isEmpty())
-        return value.toString();
-    const qsizetype dot = format.indexOf(u'.');
-    int decimals = 0;
-    if (dot >= 0)
-        for (qsizetype i = dot + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
-            ++decimals;
-    QString s = value.toString(decimals);
-    if (format.contains(u',')) {
-        const qsizetype sign = s.startsWith(u'-') ? 1 : 0;
-        qsizetype end = s.indexOf(u'.');
-        if (end < 0)
-            end = s.size();
-        for (qsizetype p = end - 3; p > sign; p -= 3)
-            s.insert(p, u',');
-    }
-    return s;
+    return FormatNumber(value, format);
 }
 
 void InsertGroupSubtotals(SpreadGrid *grid, int firstRow, int firstSumCol, int lastRow, int lastSumCol, int keyCol,

@@ -1,14 +1,18 @@
 #include "client/jobs/FrmConsign.h"
+#include "client/jobs/BillRecords.h"
+#include "client/jobs/JobSideRecords.h"
 #include "ui_FrmConsign.h"
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/core/DatePicker.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
+#include "client/core/Numbers.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/core/TextUtils.h"
@@ -55,7 +59,6 @@ JobWindowLinks &jobWindowLinks()
 
 namespace {
 
-const QString kJobNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
 // The flow of the steps the operation-flow tab adds and edits.
 const QString kJobFlowCode = QStringLiteral("00080005");
 const QString kMask = QStringLiteral("***");
@@ -265,14 +268,7 @@ const HeaderColumn kHeaderShown[] = {
 // A stored date or date-time as a date; invalid for anything else.
 QDate storedDate(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (d.isValid() && (t.size() == 10 || t.at(10) == u' ' || t.at(10) == u'T'))
-        return d;
-    d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));
-    return d;
+    return core::ParseDate(text);
 }
 
 // Drops every key of the type combo: the type is picked from the list.
@@ -682,6 +678,9 @@ void FrmConsign::setupFieldEntry()
         });
     connect(ui->TxtWTDWDM, &QLineEdit::textChanged, this, [this] { ConsignorChanged(); });
     connect(ui->CboSHR, &QComboBox::activated, this, [this](int i) { PartnerPicked(ui->CboSHR->itemText(i)); });
+    // Longer numbers than the arithmetic holds are refused as they are typed.
+    for (QLineEdit *box : {ui->TxtTJ, ui->TxtMZ, ui->TxtJFZL, ui->txtTJWZ})
+        core::LimitNumberInput(box);
     connect(ui->TxtTJ, &QLineEdit::textChanged, this, [this] {
         if (windowTitle().startsWith(QStringLiteral("空运")))
             UpdateChargeableWeight();
@@ -1060,10 +1059,10 @@ void FrmConsign::AddHouseBillNo()
         db.rollback();
         return;
     }
-    if (!db.execute(QStringLiteral("insert into A_MAWB2HAWB(MAWB,HAWB,DELFLAG,YWLSH) values(?,?,0,?)"),
-                    {mawb, h, job})
-        || !db.commit()) {
-        const QString reason = db.lastError().message;
+    A_MAWB2HAWB links;
+    const bool linked = links.Link(job, mawb, h);
+    if (!linked || !db.commit()) {
+        const QString reason = linked ? db.lastError().message : links.lastError().message;
         if (db.inTransaction())
             db.rollback();
         ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
@@ -1113,9 +1112,10 @@ void FrmConsign::AddInvoiceNo()
         db.rollback();
         return;
     }
-    if (!db.execute(QStringLiteral("insert into A_REL_INVOICE(REFNO,INVOICENO,DELFLAG) values(?,?,0)"), {ref, n})
-        || !db.commit()) {
-        const QString reason = db.lastError().message;
+    A_REL_INVOICE links;
+    const bool linked = links.Link(ref, n);
+    if (!linked || !db.commit()) {
+        const QString reason = linked ? db.lastError().message : links.lastError().message;
         if (db.inTransaction())
             db.rollback();
         ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
@@ -1138,9 +1138,14 @@ void FrmConsign::UpdateChargeableWeight()
     if (!volume || !gross)
         return;
     // 166.67 kg per cubic metre; kept to the column's four decimals.
-    const auto volumetric = volume->divide(*Decimal::parse(u"0.006"), 4, RoundingMode::HalfAwayFromZero);
-    if (!volumetric)
+    const auto volumetric = core::ExactOrNone(
+        [&] { return volume->divide(*Decimal::parse(u"0.006"), 4, RoundingMode::HalfAwayFromZero).value(); });
+    if (!volumetric) {
+        ui->TxtJFZL->clear();
+        ui::showMessage(QStringLiteral("体积：") + core::NumberTooLongMessage(), ui::Icon::Warning,
+                        ui::programTitle());
         return;
+    }
     if (*volumetric < *gross)
         ui->TxtJFZL->setText(ui->TxtMZ->text());
     else
@@ -1219,10 +1224,6 @@ void FrmConsign::EditAddress(QWidget *addressBox)
         ui::showMessage(QStringLiteral("请选择客户信息！"), ui::Icon::Warning, ui::programTitle());
         return;
     }
-    if (!jobWindowLinks().billAddress) {
-        ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
-        return;
-    }
     QString address;
     if (jobWindowLinks().billAddress(this, code, address))
         setControlText(addressBox, address);
@@ -1230,10 +1231,6 @@ void FrmConsign::EditAddress(QWidget *addressBox)
 
 void FrmConsign::OpenDimensions()
 {
-    if (!jobWindowLinks().dimensions) {
-        ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle);
-        return;
-    }
     jobWindowLinks().dimensions(this, jobNumber(), ui->CboYWLX->currentText().toUpper().left(2));
 }
 
@@ -1489,10 +1486,22 @@ bool FrmConsign::SaveJob()
                 return failed(db.lastError().message);
             states << (rs->eof() ? QString() : rs->value(0).toString());
         }
-        if (!db.execute(QStringLiteral("INSERT INTO A_GZZB(GZH,YWLX,YWLSH,LRRY,LRSJ,GZHZTMC,TDZTMC,JSZTMC,SC,FYZTMC) "
-                                       "Values(?,?,?,?,LOCALTIMESTAMP,?,?,?,0,?)"),
-                        {job, type, job, core::CurrentUserID, states[0], states[1], states[2], states[3]}))
+        const QVariant now = db.scalar(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS')"));
+        if (!now.isValid())
             return failed(db.lastError().message);
+        A_GZZB head;
+        if (!head.setValues({{QStringLiteral("GZH"), job},
+                             {QStringLiteral("YWLX"), type},
+                             {QStringLiteral("YWLSH"), job},
+                             {QStringLiteral("LRRY"), core::CurrentUserID},
+                             {QStringLiteral("LRSJ"), now.toString()},
+                             {QStringLiteral("GZHZTMC"), states[0]},
+                             {QStringLiteral("TDZTMC"), states[1]},
+                             {QStringLiteral("JSZTMC"), states[2]},
+                             {QStringLiteral("FYZTMC"), states[3]},
+                             {QStringLiteral("SC"), QStringLiteral("0")}})
+            || !head.Insert())
+            return failed(head.lastError().message);
     }
     ui->TxtCZY->setText(core::CurrentUserName);
     saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
@@ -1502,17 +1511,25 @@ bool FrmConsign::SaveJob()
     saveStep(QStringLiteral("A_MAWB2HAWB"), [this] { return SaveMawbHawbLinks(); });
     saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
 
-    auto master = db.query(QStringLiteral("select AID from A_TDFYXX where ywlsh=? and TYPE1=0"), {job});
+    auto master = db.query(QStringLiteral("select AID, AWBNO from A_TDFYXX where ywlsh=? and TYPE1=0"), {job});
     if (!master)
         return failed(db.lastError().message);
-    if (!master->eof()) {
-        if (!db.execute(QStringLiteral("update A_TDFYXX set AWBNO=? where AID=? AND AWBNO IS DISTINCT FROM ?"),
-                        {ui->txtMAWB->text(), master->value(0).toLongLong(), ui->txtMAWB->text()}))
-            return failed(db.lastError().message);
+    // Only a number that differs is rewritten.
+    if (!master->eof() && master->text(QStringLiteral("AWBNO")) != ui->txtMAWB->text()) {
+        A_TDFYXX bill;
+        if (!bill.UpdateWhere({{QStringLiteral("AWBNO"), ui->txtMAWB->text()}},
+                              {{QStringLiteral("AID"), master->text(QStringLiteral("AID"))}}))
+            return failed(bill.lastError().message);
     }
-    if (!db.execute(QStringLiteral("update A_GZZB set YWLX=? where YWLSH=? AND YWLX IS DISTINCT FROM ?"),
-                    {type, job, type}))
+    // The type is rewritten only when it changed, so an unchanged save
+    // leaves the job row as it was.
+    const QVariant storedType = db.scalar(QStringLiteral("SELECT YWLX FROM A_GZZB WHERE YWLSH = ?"), {job});
+    if (db.lastError().isError())
         return failed(db.lastError().message);
+    if (storedType.toString().compare(type, Qt::CaseInsensitive) != 0) {
+        if (A_GZZB head; !head.UpdateWhere({{QStringLiteral("YWLX"), type}}, {{QStringLiteral("YWLSH"), job}}))
+            return failed(head.lastError().message);
+    }
     if (!db.commit())
         return failed(db.lastError().message);
 
@@ -1681,17 +1698,16 @@ bool FrmConsign::SaveMawbHawbLinks()
         return true;
     if (m_flavour == JobFlavour::Consign ? mawb.isEmpty() : (mawb.isEmpty() && hawb.trimmed().isEmpty()))
         return true;
-    db::Connection &db = core::Db();
-    bool ok = db.execute(QStringLiteral("DELETE FROM A_MAWB2HAWB WHERE YWLSH=?"), {job});
+    A_MAWB2HAWB links;
+    bool ok = links.DeleteWhere({{QStringLiteral("YWLSH"), job}});
     for (const QString &line : hawb.split(kCrLf)) {
         if (!ok)
             break;
         if (!line.isEmpty())
-            ok = db.execute(QStringLiteral("INSERT INTO A_MAWB2HAWB(MAWB,HAWB,DELFLAG,YWLSH) VALUES(?,?,0,?)"),
-                            {mawb, line, job});
+            ok = links.Link(job, mawb, line);
     }
     if (!ok)
-        ui::showMessage(db.lastError().message, ui::Icon::Warning, ui::programTitle());
+        ui::showMessage(links.lastError().message, ui::Icon::Warning, ui::programTitle());
     return ok;
 }
 
@@ -1701,17 +1717,16 @@ bool FrmConsign::SaveInvoiceRefLinks()
     const QString invoices = controlText(ui->txtFPH);
     if (jobNumber().isEmpty() || ref.isEmpty() || invoices.isEmpty())
         return true;
-    db::Connection &db = core::Db();
-    bool ok = db.execute(QStringLiteral("DELETE FROM A_REL_INVOICE WHERE REFNO=?"), {ref});
+    A_REL_INVOICE links;
+    bool ok = links.DeleteWhere({{QStringLiteral("REFNO"), ref}});
     for (const QString &line : invoices.split(kCrLf)) {
         if (!ok)
             break;
         if (!line.isEmpty())
-            ok = db.execute(QStringLiteral("INSERT INTO A_REL_INVOICE(REFNO,INVOICENO,DELFLAG) VALUES(?,?,0)"),
-                            {ref, line});
+            ok = links.Link(ref, line);
     }
     if (!ok)
-        ui::showMessage(db.lastError().message, ui::Icon::Warning, ui::programTitle());
+        ui::showMessage(links.lastError().message, ui::Icon::Warning, ui::programTitle());
     return ok;
 }
 
@@ -1719,85 +1734,93 @@ bool FrmConsign::CopyJobToBills()
 {
     // Per-job values go to every bill of the job; the cargo figures only to
     // the master bill, and to a house bill when it is the job's only one.
-    QStringList jobColumns;
-    QVariantList jobValues;
-    const auto add = [](QStringList &cols, QVariantList &vals, const char *col, const QVariant &v) {
-        cols << QString::fromLatin1(col) + QStringLiteral("=?");
-        vals << v;
+    core::Record::ColumnValues jobColumns;
+    const auto add = [](core::Record::ColumnValues &cols, const char *col, const QString &v) {
+        cols.emplace_back(QString::fromLatin1(col), v);
     };
     const QString hb = ui->txtHB->text().trimmed();
     if (!hb.isEmpty())
-        add(jobColumns, jobValues, "TD_HB", hb);
+        add(jobColumns, "TD_HB", hb);
     // A blank sailing date is not copied.
     if (const auto d = m_pickers.value(QStringLiteral("dtKHRQ"))->value())
-        add(jobColumns, jobValues, "TD_KHRQ", *d);
+        add(jobColumns, "TD_KHRQ", d->toString(QStringLiteral("yyyy-MM-dd")));
     if (!ui->txtZYGDM->text().trimmed().isEmpty()) {
-        add(jobColumns, jobValues, "TD_ZYGDM", ui->txtZYGDM->text().trimmed());
-        add(jobColumns, jobValues, "TD_ZYGMC", ui->txtZYGMC->text().trimmed());
+        add(jobColumns, "TD_ZYGDM", ui->txtZYGDM->text().trimmed());
+        add(jobColumns, "TD_ZYGMC", ui->txtZYGMC->text().trimmed());
     }
     if (!ui->txtZZGDM->text().trimmed().isEmpty()) {
-        add(jobColumns, jobValues, "TD_ZZGDM", ui->txtZZGDM->text().trimmed());
-        add(jobColumns, jobValues, "TD_ZZGMC", ui->txtZZGMC->text().trimmed());
+        add(jobColumns, "TD_ZZGDM", ui->txtZZGDM->text().trimmed());
+        add(jobColumns, "TD_ZZGMC", ui->txtZZGMC->text().trimmed());
     }
     if (!ui->txtXHGDM->text().trimmed().isEmpty()) {
-        add(jobColumns, jobValues, "TD_XHGDM", ui->txtXHGDM->text().trimmed());
-        add(jobColumns, jobValues, "TD_XHGMC", ui->txtXHGMC->text().trimmed());
-        add(jobColumns, jobValues, "TD_XHGAlIAS", ui->txtXHGMC->text().trimmed());
+        add(jobColumns, "TD_XHGDM", ui->txtXHGDM->text().trimmed());
+        add(jobColumns, "TD_XHGMC", ui->txtXHGMC->text().trimmed());
+        add(jobColumns, "TD_XHGAlIAS", ui->txtXHGMC->text().trimmed());
     }
-    QStringList cargoColumns;
-    QVariantList cargoValues;
+    core::Record::ColumnValues cargoColumns;
     const std::pair<const char *, QString> cargo[] = {
         {"TD_JS", ui->TxtJS->text().trimmed()},   {"TD_MZ", ui->TxtMZ->text().trimmed()},
         {"TD_JFZL", ui->TxtJFZL->text().trimmed()}, {"TD_TJ", ui->TxtTJ->text().trimmed()},
         {"TD_TDHWMS", controlText(ui->TxtTYDHWMS).trimmed()}, {"TD_BJMM", controlText(ui->TxtBJMM).trimmed()}};
     for (const auto &[col, v] : cargo)
         if (!v.isEmpty())
-            add(cargoColumns, cargoValues, col, v);
-    if (jobColumns.isEmpty() && cargoColumns.isEmpty())
+            add(cargoColumns, col, v);
+    if (jobColumns.empty() && cargoColumns.empty())
         return true;
 
     db::Connection &db = core::Db();
     const QString job = jobNumber();
     db::Transaction tx(db);
+    A_TDFYXX bills;
     bool ok = tx.started();
-    if (ok && !jobColumns.isEmpty())
-        ok = db.execute(QStringLiteral("UPDATE A_TDFYXX SET ") + jobColumns.join(u',') + QStringLiteral(" WHERE YWLSH=?"),
-                        jobValues + QVariantList{job});
-    if (ok && !cargoColumns.isEmpty())
-        ok = db.execute(QStringLiteral("UPDATE A_TDFYXX SET ") + cargoColumns.join(u',')
-                            + QStringLiteral(" WHERE YWLSH=? AND (TYPE1=0 OR (SELECT count(*) FROM A_TDFYXX h "
-                                             "WHERE h.YWLSH=? AND h.TYPE1<>0)=1)"),
-                        cargoValues + QVariantList{job, job});
+    if (ok && !jobColumns.empty())
+        ok = bills.UpdateWhere(jobColumns, {{QStringLiteral("YWLSH"), job}});
+    if (ok && !cargoColumns.empty()) {
+        // A house bill takes the cargo figures only when it is the job's only one.
+        const QVariant houses = db.scalar(
+            QStringLiteral("SELECT count(*) FROM A_TDFYXX WHERE YWLSH = ? AND TYPE1 <> 0"), {job});
+        ok = houses.isValid();
+        if (ok && houses.toInt() == 1)
+            ok = bills.UpdateWhere(cargoColumns, {{QStringLiteral("YWLSH"), job}});
+        else if (ok)
+            ok = bills.UpdateWhere(cargoColumns, {{QStringLiteral("YWLSH"), job}, {QStringLiteral("TYPE1"), QStringLiteral("0")}});
+    }
     if (ok)
         ok = tx.commit();
-    if (!ok)
+    if (!ok && bills.lastError().isError())
+        core::ShowRecordError(bills, ui::Icon::Critical, QStringLiteral("提示"));
+    else if (!ok && tx.started())
         ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
     return ok;
 }
 
 bool FrmConsign::SaveChangeBillInfo()
 {
-    const auto orNull = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); };
-    const QVariantList values = {ui->chk_trade->isChecked() ? 1 : 0, orNull(ui->txt_Purpose_ID->text()),
-                                 orNull(ui->txt_PurPose_Name->text()), orNull(ui->txt_supply_ID->text()),
-                                 orNull(ui->txt_Supply_Name->text())};
+    const QString job = jobNumber().trimmed();
+    const core::Record::ColumnValues values{
+        {QStringLiteral("WT_Move_IS"), ui->chk_trade->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("WT_PurPose_ID"), ui->txt_Purpose_ID->text().trimmed()},
+        {QStringLiteral("WT_PurPose_Name"), ui->txt_PurPose_Name->text().trimmed()},
+        {QStringLiteral("WT_Supply_ID"), ui->txt_supply_ID->text().trimmed()},
+        {QStringLiteral("WT_Supply_Name"), ui->txt_Supply_Name->text().trimmed()}};
     // Only a row whose values differ is rewritten.
-    if (!core::Db().execute(QStringLiteral("UPDATE A_WTJH2 SET WT_Move_IS=?, WT_PurPose_ID=?, WT_PurPose_Name=?, "
-                                           "WT_Supply_ID=?, WT_Supply_Name=? WHERE YWLSH=? AND "
-                                           "(WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, WT_Supply_Name) "
-                                           "IS DISTINCT FROM (?::smallint, ?::citext, ?::citext, ?::citext, ?::citext)"),
-                            values + QVariantList{jobNumber().trimmed()} + values)) {
-        ui::showMessage(QStringLiteral("保存换单信息失败,请与管理员联系!"), ui::Icon::Critical,
-                        QStringLiteral("系统出错"));
-        return false;
-    }
-    return true;
+    auto rs = core::Db().query(QStringLiteral("SELECT WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, "
+                                              "WT_Supply_Name FROM A_WTJH2 WHERE YWLSH = ?"),
+                               {job});
+    bool same = rs && !rs->eof();
+    for (size_t i = 0; same && i < values.size(); ++i)
+        same = rs->value(int(i)).toString().trimmed() == values[i].second;
+    A_WTJH2ChangeBill changeBill;
+    if (same || changeBill.UpdateWhere(values, {{QStringLiteral("YWLSH"), job}}))
+        return true;
+    ui::showMessage(QStringLiteral("保存换单信息失败,请与管理员联系!\n") + changeBill.lastError().message,
+                    ui::Icon::Critical, QStringLiteral("系统出错"));
+    return false;
 }
 
 
 // --- commands ----------------------------------------------------------
 
-void FrmConsign::notInThisVersion() { ui::showMessage(kJobNotInVersion, ui::Icon::Information, ui::kDefaultTitle); }
 
 bool FrmConsign::runPrint(const QString &category, const QString &keys)
 {
@@ -1911,33 +1934,21 @@ void FrmConsign::runToolCommand(const QString &key)
             OpenBills();
     } else if (key == u"ZXCZ") {
         if (!IsNew) {
-            if (jobWindowLinks().containers)
-                jobWindowLinks().containers(this, job);
-            else
-                notInThisVersion();
+            jobWindowLinks().containers(this, job);
         }
     } else if (key == u"CmdCK") {
         PrintShipCard();
     } else if (key == u"CmdSM") {
         if (shown) {
-            if (jobWindowLinks().notes)
-                jobWindowLinks().notes(this, job);
-            else
-                notInThisVersion();
+            jobWindowLinks().notes(this, job);
         }
     } else if (key == u"CmdFJ") {
         if (shown) {
-            if (jobWindowLinks().attachments)
-                jobWindowLinks().attachments(this, job);
-            else
-                notInThisVersion();
+            jobWindowLinks().attachments(this, job);
         }
     } else if (key == u"CmdDCXX") {
         if (shown) {
-            if (jobWindowLinks().voyageLegs)
-                jobWindowLinks().voyageLegs(this, job, ui->CboYWLX->currentText(), SDFM.Tag);
-            else
-                notInThisVersion();
+            jobWindowLinks().voyageLegs(this, job, ui->CboYWLX->currentText(), SDFM.Tag);
         }
     } else if (key == u"CmdPre") {
         ShowPreviousJob();
@@ -2046,7 +2057,7 @@ void FrmConsign::ShowJobStatus(const QString &jobNo)
     if (jobNo.isEmpty())
         return;
     if (!jobWindowLinks().jobState) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().jobState(this, jobNo, SDFM.Tag);
@@ -2089,7 +2100,7 @@ void FrmConsign::OpenFees()
     if (it == codes.cend())
         return;
     if (!jobWindowLinks().fees) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().fees(this, jobNumber(), it->first, it->second);
@@ -2103,7 +2114,7 @@ void FrmConsign::OpenDocuments()
         return;
     }
     if (!jobWindowLinks().documents) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().documents(this, jobNumber(), type);
@@ -2124,7 +2135,7 @@ void FrmConsign::OpenBills()
         }
     }
     if (!jobWindowLinks().bills) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     jobWindowLinks().bills(this, jobNumber(), sea);
@@ -2140,7 +2151,7 @@ void FrmConsign::editFlowStep(int row)
     if (row < 1 || row > ui->Grid1->MaxRows())
         return;
     if (!jobWindowLinks().taskStep) {
-        notInThisVersion();
+        core::ShowNotInThisVersion();
         return;
     }
     if (!mayWrite(QStringLiteral("N")))
@@ -2155,7 +2166,7 @@ void FrmConsign::flowMenuCommand(int entry)
         return;
     if (entry == 1) {
         if (!jobWindowLinks().taskStep) {
-            notInThisVersion();
+            core::ShowNotInThisVersion();
             return;
         }
         if (!mayWrite(QStringLiteral("N")))

@@ -5,6 +5,7 @@
 // type, and "空运出口" for air export. What differs between them is data
 // (captions, hidden controls, the rights module, the chargeable weight, the
 // copy into the bills), not a second code path.
+#include "client/core/Opener.h"
 #include "client/jobs/JobRecords.h"
 
 #include <QDialog>
@@ -43,26 +44,26 @@ struct JobWindowCaller {
 };
 
 // Windows of other areas that the job window opens; mainwindow fills what
-// is built, the rest shows that it is not in this version.
+// is built, the rest answers that it is not in this version.
 struct JobWindowLinks {
-    std::function<void(QWidget *parent, const QString &jobNo, const QString &typeText)> dimensions;
-    std::function<bool(QWidget *parent, const QString &customerCode, QString &address)> billAddress;
+    core::Opener<void(QWidget *parent, const QString &jobNo, const QString &typeText)> dimensions;
+    core::Opener<bool(QWidget *parent, const QString &customerCode, QString &address)> billAddress;
     // Status, documents, notes, container stuffing: the job and the list tag.
-    std::function<void(QWidget *parent, const QString &jobNo, const QString &tag)> jobState;
-    std::function<void(QWidget *parent, const QString &jobNo, const QString &typeText)> documents;
-    std::function<void(QWidget *parent, const QString &jobNo)> notes;
-    std::function<void(QWidget *parent, const QString &jobNo)> containers;
+    core::Opener<void(QWidget *parent, const QString &jobNo, const QString &tag)> jobState;
+    core::Opener<void(QWidget *parent, const QString &jobNo, const QString &typeText)> documents;
+    core::Opener<void(QWidget *parent, const QString &jobNo)> notes;
+    core::Opener<void(QWidget *parent, const QString &jobNo)> containers;
     // The job's attachments; the voyage legs of a sea job (type text, flow code).
-    std::function<void(QWidget *parent, const QString &jobNo)> attachments;
-    std::function<void(QWidget *parent, const QString &jobNo, const QString &typeText, const QString &flow)> voyageLegs;
+    core::Opener<void(QWidget *parent, const QString &jobNo)> attachments;
+    core::Opener<void(QWidget *parent, const QString &jobNo, const QString &typeText, const QString &flow)> voyageLegs;
     // Fees: the job, 0 export / 1 import, the function code.
-    std::function<void(QWidget *parent, const QString &jobNo, int direction, const QString &code)> fees;
+    core::Opener<void(QWidget *parent, const QString &jobNo, int direction, const QString &code)> fees;
     // The bill window of the job: sea (true) or air.
-    std::function<void(QWidget *parent, const QString &jobNo, bool sea)> bills;
+    core::Opener<void(QWidget *parent, const QString &jobNo, bool sea)> bills;
     // One operation step of the job: a new one, or the step `code`.
-    std::function<bool(QWidget *parent, const QString &jobNo, const QString &flow, const QString &code)> taskStep;
+    core::Opener<bool(QWidget *parent, const QString &jobNo, const QString &flow, const QString &code)> taskStep;
     // The print hand-off; the designer itself when not replaced.
-    std::function<bool(const QString &category, const QString &keys)> print;
+    core::Opener<bool(const QString &category, const QString &keys)> print;
 };
 JobWindowLinks &jobWindowLinks();
 
@@ -215,7 +216,6 @@ private:
     QString captureValues() const;
     void takeSnapshot();
     bool runPrint(const QString &category, const QString &keys);
-    void notInThisVersion();
 
     Ui::FrmConsign *ui;
     JobFlavour m_flavour;

@@ -1,6 +1,8 @@
 #include "client/jobsatellites/FrmGZHSM.h"
+#include "client/jobs/JobSideRecords.h"
 
 #include "client/basedata/FrmBZ.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
@@ -189,8 +191,8 @@ bool FrmGZHSM::VoidNote()
     if (ui::showMessage(QStringLiteral("确实要作废该记录吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!core::Db().execute(QStringLiteral("UPDATE bus_gzhsm SET yx = 0 WHERE code = ?"), {code})) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
+    if (jobs::Bus_GZHSM note; !note.Void(code)) {
+        core::ShowRecordError(note, ui::Icon::Warning, QStringLiteral("系统提示"));
         return false;
     }
     FillsPREAD();
@@ -273,11 +275,16 @@ bool FrmYUSMLR::Confirm()
     if (code.isEmpty())
         return false; // the draw has shown why
     // Notes are kept in capitals.
-    if (!core::Db().execute(QStringLiteral("INSERT INTO bus_gzhsm (code, jobcode, stype, bz, operter, yx, operterid) "
-                                           "VALUES (?, ?, ?, ?, ?, 1, ?)"),
-                            {code, SJobCode.trimmed().toUpper(), selectedService(), text.toUpper(),
-                             core::CurrentUserName.toUpper(), core::CurrentUserID})) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+    jobs::Bus_GZHSM note;
+    if (!note.setValues({{QStringLiteral("CODE"), code},
+                         {QStringLiteral("JOBCODE"), SJobCode.trimmed().toUpper()},
+                         {QStringLiteral("STYPE"), selectedService()},
+                         {QStringLiteral("BZ"), text.toUpper()},
+                         {QStringLiteral("OPERTER"), core::CurrentUserName.toUpper()},
+                         {QStringLiteral("YX"), QStringLiteral("1")},
+                         {QStringLiteral("OPERTERID"), core::CurrentUserID}})
+        || !note.Insert()) {
+        core::ShowRecordError(note, ui::Icon::Warning, QString());
         return false;
     }
     IsNew = false;

@@ -1,6 +1,7 @@
 #include "client/jobsatellites/SatelliteRoutines.h"
 
 #include "client/core/LoginState.h"
+#include "client/core/Numbers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ qint64 setBlobProgressThreshold(qint64 bytes)
 
 QString FormatVolume(const Decimal &volume)
 {
-    QString t = volume.toString(4);
+    QString t = core::FormatFixed(volume, 4);
     if (t.startsWith(QStringLiteral("0.")))
         t.remove(0, 1);
     else if (t.startsWith(QStringLiteral("-0.")))
@@ -64,16 +65,21 @@ QString FormatVolume(const Decimal &volume)
 
 std::optional<Decimal> LineVolume(const QString &length, const QString &width, const QString &height)
 {
-    Decimal product = Decimal::fromMantissa(1, 0);
-    for (const QString *s : {&length, &width, &height}) {
-        if (s->trimmed().isEmpty())
+    std::optional<Decimal> sides[3];
+    const QString *texts[3] = {&length, &width, &height};
+    for (int i = 0; i < 3; ++i) {
+        if (texts[i]->trimmed().isEmpty())
             return Decimal::fromMantissa(0, 0);
-        const auto d = Decimal::parse(*s);
-        if (!d)
+        sides[i] = Decimal::parse(*texts[i]);
+        if (!sides[i])
             return std::nullopt;
-        product *= *d;
     }
-    return product.divide(Decimal::fromMantissa(1000000, 0), 4, RoundingMode::HalfAwayFromZero);
+    // Sides too long to multiply give nullopt like text that is no number.
+    return core::ExactOrNone([&] {
+        return (*sides[0] * *sides[1] * *sides[2])
+            .divide(Decimal::fromMantissa(1000000, 0), 4, RoundingMode::HalfAwayFromZero)
+            .value();
+    });
 }
 
 QString DeriveFileState(const DocumentStage (&stages)[4])

@@ -20,6 +20,7 @@ namespace vt::jobsatellites {
 // Length x width x height in centimetres as cubic metres, "#.0000": four
 // decimals and no digit before the point below 1 (".2000").
 QString FormatVolume(const Decimal &volume);
+// nullopt when a side is no number or the sides are too long to multiply.
 std::optional<Decimal> LineVolume(const QString &length, const QString &width, const QString &height);
 
 // One stage of a document as the state walk sees it.

@@ -3,6 +3,7 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
+#include "client/core/Numbers.h"
 #include "client/core/Rights.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
@@ -157,7 +158,7 @@ bool frmSize::CmdLoad_A_CMZ(const QString &jobNo, spread::SpreadGrid *grid)
         grid->SetText(1, row, l.AID());
         const auto put = [&](int col, const QString &v, int decimals) {
             const auto d = Decimal::parse(v);
-            grid->SetText(col, row, !d ? v : decimals == 4 ? FormatVolume(*d) : d->toString(decimals));
+            grid->SetText(col, row, !d ? v : decimals == 4 ? FormatVolume(*d) : core::FormatFixed(*d, decimals));
         };
         put(2, l.LONG1(), 0);
         put(3, l.WIDTH(), 0);
@@ -204,8 +205,14 @@ bool frmSize::CalcLineVolumes()
             }
         }
         const auto v = LineVolume(Grid2->GetText(2, row), Grid2->GetText(3, row), Grid2->GetText(4, row));
-        if (v)
-            Grid2->SetText(5, row, FormatVolume(*v));
+        if (!v) {
+            // Every side is a number here: they are too long to multiply.
+            Grid2->SetText(5, row, QString());
+            ui::showMessage(QStringLiteral("第%1行：").arg(row) + core::NumberTooLongMessage(), ui::Icon::Warning,
+                            QStringLiteral("提示"));
+            return false;
+        }
+        Grid2->SetText(5, row, FormatVolume(*v));
     }
     return true;
 }

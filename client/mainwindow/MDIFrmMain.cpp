@@ -138,10 +138,7 @@ MDIFrmMain::Handler &mainBillWindowHandler()
     return h;
 }
 
-void mainNotYet()
-{
-    ui::showMessage(kNotInThisVersion, ui::Icon::Information, ui::kDefaultTitle);
-}
+void mainNotYet() { core::ShowNotInThisVersion(); }
 
 const int kMainDeleteId = 108;
 
@@ -184,7 +181,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     LoadStateFilter();
     SetColorSystemTheme(1);
     BuildNavigationTree();
-    resize(1280, 800);
+    resize(1280, 720);
 }
 
 namespace {

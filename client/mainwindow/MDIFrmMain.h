@@ -2,6 +2,7 @@
 // The main window of a run: the caption and status bar, the menu bar, tool
 // bar and navigation tree built from the commands the user's roles grant,
 // and the list panel (job, fee, bill, invoice and write-off lists).
+#include "client/core/Opener.h"
 #include <QMainWindow>
 #include <QVariantList>
 #include <functional>
@@ -33,7 +34,7 @@ struct ListCondition {
 
 // What a menu command, tool-bar button or tree node shows while its window
 // is not built yet.
-inline const QString kNotInThisVersion = QStringLiteral("该功能尚未在本版本中提供。");
+inline const QString kNotInThisVersion = core::kNotInThisVersionText;
 
 class MDIFrmMain : public QMainWindow {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "client/workflow/FrmTaskGait.h"
+#include "client/jobs/JobSideRecords.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -191,6 +192,8 @@ bool FrmTaskGait::Confirm()
     // Kept to the second, as the log shows it.
     QDateTime when = DTPCZRQ->dateTime();
     when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    const QString whenText = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    jobs::A_KYYWCZLC step;
     bool ok;
     if (IsNew) {
         const QString code = core::GetAutoID(QStringLiteral("CZLCCode"));
@@ -199,18 +202,27 @@ bool FrmTaskGait::Confirm()
             return false;
         }
         // The entering user's ID decides who may void the step later.
-        ok = core::Db().execute(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, "
-                                               "yx, czryid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                                {code, DJCode, SBustID, m_stepCodes[s], m_resultCodes[r], gaitText(TxtCZRY->text()),
-                                 gaitText(TxtQKSM->text()), when, core::CurrentUserID});
+        ok = step.setValues({{QStringLiteral("CODE"), code},
+                             {QStringLiteral("YWDH"), DJCode},
+                             {QStringLiteral("YWLX"), SBustID},
+                             {QStringLiteral("YWMCDM"), m_stepCodes[s]},
+                             {QStringLiteral("CZJGDM"), m_resultCodes[r]},
+                             {QStringLiteral("CZRY"), gaitText(TxtCZRY->text())},
+                             {QStringLiteral("QKSM"), gaitText(TxtQKSM->text())},
+                             {QStringLiteral("CZRQ"), whenText},
+                             {QStringLiteral("YX"), QStringLiteral("1")},
+                             {QStringLiteral("CZRYID"), core::CurrentUserID}})
+             && step.Insert();
     } else {
-        ok = core::Db().execute(QStringLiteral("UPDATE a_kyywczlc SET ywmcdm = ?, czrq = ?, czry = ?, czjgdm = ?, qksm = ? "
-                                               "WHERE code = ?"),
-                                {m_stepCodes[s], when, gaitText(TxtCZRY->text()), m_resultCodes[r],
-                                 gaitText(TxtQKSM->text()), SCode});
+        ok = step.UpdateWhere({{QStringLiteral("YWMCDM"), m_stepCodes[s]},
+                               {QStringLiteral("CZRQ"), whenText},
+                               {QStringLiteral("CZRY"), gaitText(TxtCZRY->text())},
+                               {QStringLiteral("CZJGDM"), m_resultCodes[r]},
+                               {QStringLiteral("QKSM"), gaitText(TxtQKSM->text())}},
+                              {{QStringLiteral("CODE"), SCode}});
     }
     if (!ok) {
-        ui::showMessage(QStringLiteral("保存失败！") + core::Db().lastError().message, ui::Icon::Warning, kGaitTitle);
+        ui::showMessage(QStringLiteral("保存失败！") + step.lastError().message, ui::Icon::Warning, kGaitTitle);
         return false;
     }
     DTPCZRQ->setDateTime(QDateTime::currentDateTime());

@@ -1,4 +1,5 @@
 #include "client/workflow/WorkflowRoutines.h"
+#include "client/jobs/JobSideRecords.h"
 
 #include "client/core/LoginState.h"
 #include "platform/db/Connection.h"
@@ -121,10 +122,15 @@ bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QS
     // The history keeps only changes that reached a job row.
     if (rows > 0) {
         const QString user = core::CurrentUserName.isEmpty() ? core::CurrentUserID : core::CurrentUserName;
-        if (!c.execute(QStringLiteral("INSERT INTO a_kygzhztgxjl (gzh, ywdm, ztmc, gxry, gxsj) VALUES (?, ?, ?, ?, ?)"),
-                       {jobNumber, flowCode.trimmed(), stateName, user,
-                        QDateTime::currentDateTime()})) {
-            error = c.lastError().message;
+        jobs::A_KYGZHZTGXJL change;
+        if (!change.setValues({{QStringLiteral("GZH"), jobNumber},
+                               {QStringLiteral("YWDM"), flowCode.trimmed()},
+                               {QStringLiteral("ZTMC"), stateName},
+                               {QStringLiteral("GXRY"), user},
+                               {QStringLiteral("GXSJ"),
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}})
+            || !change.Insert()) {
+            error = change.lastError().message;
             return false;
         }
     }

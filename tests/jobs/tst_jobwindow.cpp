@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
@@ -498,6 +499,43 @@ private slots:
         w->form()->TxtMZ->setText(gross);
         w->form()->TxtTJ->setText(volume);
         QCOMPARE(text(w.get(), QStringLiteral("TxtJFZL")), expected);
+    }
+
+    // The window fits a 1280x720 screen: its body scrolls instead of growing.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addRow("air export") << "00010020";
+        QTest::addRow("sea export") << "00210020";
+    }
+    void fitsTheScreen()
+    {
+        QFETCH(QString, tag);
+        test::MessageRecorder rec;
+        auto w = openJob(tag, QString());
+        w->show();
+        QVERIFY(w->minimumSizeHint().width() <= 1280 && w->minimumSizeHint().height() <= 720);
+        QVERIFY(w->width() <= 1280 && w->height() <= 720);
+        QVERIFY(w->findChild<QScrollArea *>(QStringLiteral("scrollJob")));
+    }
+
+    // A volume too long to divide is an input error, not an abort; a number
+    // longer than 38 digits is refused as it is typed.
+    void overflowingVolumeGivesAMessage()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00010020"), QString());
+        w->form()->TxtMZ->setText(QStringLiteral("150"));
+        w->form()->TxtTJ->selectAll(); // an empty volume shows 0
+        rec.clear();
+        QTest::keyClicks(w->form()->TxtTJ, QString(32, u'9'));
+        QCOMPARE(w->form()->TxtTJ->text(), QString(32, u'9'));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText().contains(QStringLiteral("超出了可以计算的范围")));
+        QCOMPARE(text(w.get(), QStringLiteral("TxtJFZL")), QString());
+        w->form()->TxtMZ->clear();
+        QTest::keyClicks(w->form()->TxtMZ, QString(40, u'9'));
+        QCOMPARE(w->form()->TxtMZ->text(), QString(38, u'9'));
     }
 
     // Field entry: copies, partner list and pick, total line, the address

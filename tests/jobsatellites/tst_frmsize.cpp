@@ -6,6 +6,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace vt;
@@ -224,6 +225,35 @@ private slots:
         w.Grid3->setActiveCell(1, 1);
         w.DeleteRow();
         QCOMPARE(w.Grid3->MaxRows(), 1);
+    }
+
+    // Sides too long to multiply are an input error, typed as a user types.
+    void overflowingSidesGiveAMessage()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = QStringLiteral("AE1");
+        w.CboYWLX = QStringLiteral("空运");
+        w.show();
+        w.Grid2->setMaxRows(1);
+        for (int col = 2; col <= 4; ++col) {
+            w.Grid2->setActiveCell(col, 1);
+            w.Grid2->edit(w.Grid2->model()->index(0, col - 1));
+            auto *le = qobject_cast<QLineEdit *>(w.Grid2->indexWidget(w.Grid2->model()->index(0, col - 1)));
+            QVERIFY(le);
+            QTest::keyClicks(le, QStringLiteral("9999999999999"));
+            QTest::keyClick(le, Qt::Key_Return);
+            QTRY_COMPARE(w.Grid2->GetText(col, 1), QStringLiteral("9999999999999"));
+        }
+        w.Grid2->setActiveCell(6, 1); // leaving the cell works the volume out
+        QVERIFY(!rec.isEmpty());
+        for (const QString &t : rec.texts())
+            QVERIFY2(t.contains(QStringLiteral("超出了可以计算的范围")), qPrintable(t));
+        QVERIFY(w.Grid2->GetText(5, 1).isEmpty());
+        rec.clear();
+        QVERIFY(!w.SaveSizes());
+        QVERIFY(!rec.texts().contains(QStringLiteral("保存成功!")));
+        QCOMPARE(storedLines(QStringLiteral("AE1")), QString());
     }
 };
 

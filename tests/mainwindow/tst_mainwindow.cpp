@@ -944,6 +944,14 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QLineEdit", "Select All"), QStringLiteral("全选"));
         QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
     }
+
+    // The main window opens within a 1280x720 screen.
+    void fitsTheScreen()
+    {
+        auto w = open();
+        QVERIFY(w->width() <= 1280 && w->height() <= 720);
+        QVERIFY(w->minimumSizeHint().width() <= 1280 && w->minimumSizeHint().height() <= 720);
+    }
 };
 
 QTEST_MAIN(TstMainWindow)

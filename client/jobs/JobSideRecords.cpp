@@ -1,0 +1,88 @@
+#include "client/jobs/JobSideRecords.h"
+
+namespace vt::jobs {
+
+using namespace core;
+
+const TableDef &A_MAWB2HAWB::Table()
+{
+    static const TableDef def("A_MAWB2HAWB", Columns);
+    return def;
+}
+
+A_MAWB2HAWB::A_MAWB2HAWB() : Record(Table()) {}
+
+bool A_MAWB2HAWB::Link(const QString &jobNo, const QString &master, const QString &house)
+{
+    A_MAWB2HAWB row;
+    if (!row.setValues({{QStringLiteral("YWLSH"), jobNo}, {QStringLiteral("MAWB"), master},
+                        {QStringLiteral("HAWB"), house}, {QStringLiteral("DELFLAG"), QStringLiteral("0")}})) {
+        setError(row.lastError().code, row.lastError().message);
+        return false;
+    }
+    return insertObject(row);
+}
+
+const TableDef &A_REL_INVOICE::Table()
+{
+    static const TableDef def("A_REL_INVOICE", Columns);
+    return def;
+}
+
+A_REL_INVOICE::A_REL_INVOICE() : Record(Table()) {}
+
+bool A_REL_INVOICE::Link(const QString &refNo, const QString &invoiceNo)
+{
+    A_REL_INVOICE row;
+    if (!row.setValues({{QStringLiteral("REFNO"), refNo}, {QStringLiteral("INVOICENO"), invoiceNo},
+                        {QStringLiteral("DELFLAG"), QStringLiteral("0")}})) {
+        setError(row.lastError().code, row.lastError().message);
+        return false;
+    }
+    return insertObject(row);
+}
+
+const TableDef &A_WTJH2ChangeBill::Table()
+{
+    static const TableDef def("A_WTJH2", Columns);
+    return def;
+}
+
+A_WTJH2ChangeBill::A_WTJH2ChangeBill() : Record(Table()) {}
+
+const TableDef &Bus_GZHSM::Table()
+{
+    static const TableDef def("Bus_GZHSM", Columns);
+    return def;
+}
+
+Bus_GZHSM::Bus_GZHSM() : Record(Table()) {}
+
+bool Bus_GZHSM::Void(const QString &code)
+{
+    return UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, {{QStringLiteral("CODE"), code}});
+}
+
+const TableDef &A_KYYWCZLC::Table()
+{
+    static const TableDef def("A_KYYWCZLC", Columns);
+    return def;
+}
+
+A_KYYWCZLC::A_KYYWCZLC() : Record(Table()) {}
+
+const TableDef &A_KYGZHZTGXJL::Table()
+{
+    static const TableDef def("A_KYGZHZTGXJL", Columns);
+    return def;
+}
+
+A_KYGZHZTGXJL::A_KYGZHZTGXJL() : Record(Table()) {}
+
+VT_REGISTER_RECORD_TABLE(A_MAWB2HAWB)
+VT_REGISTER_RECORD_TABLE(A_REL_INVOICE)
+VT_REGISTER_RECORD_TABLE(Bus_GZHSM)
+VT_REGISTER_RECORD_TABLE(A_KYYWCZLC)
+VT_REGISTER_RECORD_TABLE(A_KYGZHZTGXJL)
+
+} // namespace vt::jobs

@@ -1,0 +1,169 @@
+#pragma once
+// Record classes of the rows that hang off a job beside its own tables: the
+// master-to-house bill links (A_MAWB2HAWB), the invoice numbers of a
+// reference number (A_REL_INVOICE), the job notes (Bus_GZHSM), the operation
+// steps (A_KYYWCZLC), the flow-state log (A_KYGZHZTGXJL), and the bill-change
+// columns of the job header (A_WTJH2ChangeBill).
+// Their statements take part in the caller's transaction; none opens one.
+#include "client/core/Record.h"
+
+namespace vt::jobs {
+
+// One house bill number of a job under its master bill number.
+class A_MAWB2HAWB : public core::Record {
+public:
+    enum Column { AIDCol, YWLSHCol, MAWBCol, HAWBCol, DELFLAGCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AID",     core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Key | core::Identity},
+        {"YWLSH",   core::ColumnType::VarChar,  50, 0, true,  "业务流水号"},
+        {"MAWB",    core::ColumnType::VarChar, 500, 0, true,  "主单号"},
+        {"HAWB",    core::ColumnType::VarChar, 500, 0, true,  "分单号"},
+        {"DELFLAG", core::ColumnType::SmallInt,  5, 0, false, "删除", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    A_MAWB2HAWB();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(AIDCol, AID)
+    VT_COLUMN(YWLSHCol, YWLSH)
+    VT_COLUMN(MAWBCol, MAWB)
+    VT_COLUMN(HAWBCol, HAWB)
+    VT_COLUMN(DELFLAGCol, DELFLAG)
+
+    // A new link row of job: house number under master number.
+    bool Link(const QString &jobNo, const QString &master, const QString &house);
+};
+
+// One invoice number drawn for a job's reference number.
+class A_REL_INVOICE : public core::Record {
+public:
+    enum Column { AIDCol, REFNOCol, INVOICENOCol, DELFLAGCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AID",       core::ColumnType::BigInt,   19, 0, false, "AID", "0", core::Key | core::Identity},
+        {"REFNO",     core::ColumnType::VarChar, 100, 0, true,  "参考号"},
+        {"INVOICENO", core::ColumnType::VarChar, 100, 0, true,  "发票号"},
+        {"DELFLAG",   core::ColumnType::SmallInt,  5, 0, false, "删除", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    A_REL_INVOICE();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(AIDCol, AID)
+    VT_COLUMN(REFNOCol, REFNO)
+    VT_COLUMN(INVOICENOCol, INVOICENO)
+
+    // A new row: invoice number under reference number.
+    bool Link(const QString &refNo, const QString &invoiceNo);
+};
+
+// The bill-change (换单) columns of a job header, written apart from the
+// header's own save.
+class A_WTJH2ChangeBill : public core::Record {
+public:
+    enum Column { YWLSHCol, WT_Move_ISCol, WT_PurPose_IDCol, WT_PurPose_NameCol, WT_Supply_IDCol, WT_Supply_NameCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"YWLSH",           core::ColumnType::VarChar,  50, 0, false, "业务流水号", "", core::Key},
+        {"WT_Move_IS",      core::ColumnType::SmallInt,  5, 0, false, "换单", "0"},
+        {"WT_PurPose_ID",   core::ColumnType::VarChar, 100, 0, true,  "目的地代码"},
+        {"WT_PurPose_Name", core::ColumnType::VarChar, 250, 0, true,  "目的地名称"},
+        {"WT_Supply_ID",    core::ColumnType::VarChar, 100, 0, true,  "供应商代码"},
+        {"WT_Supply_Name",  core::ColumnType::VarChar, 250, 0, true,  "供应商名称"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    A_WTJH2ChangeBill();
+    static const core::TableDef &Table();
+};
+
+// One note on a job, kept in capitals; voided (YX 0), never removed.
+class Bus_GZHSM : public core::Record {
+public:
+    enum Column { CODECol, JOBCODECol, STYPECol, BZCol, OPERTERCol, OPERTERDATECol, YXCol, OPERTERIDCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"CODE",        core::ColumnType::VarChar,  50, 0, false, "编号", "", core::Key},
+        {"JOBCODE",     core::ColumnType::VarChar,  50, 0, false, "工作号"},
+        {"STYPE",       core::ColumnType::VarChar,  50, 0, true,  "服务类型"},
+        {"BZ",          core::ColumnType::Text,     16, 0, true,  "说明"},
+        {"OPERTER",     core::ColumnType::VarChar, 100, 0, true,  "录入人"},
+        {"OPERTERDATE", core::ColumnType::DateTime,  8, 3, false, "录入时间", "", core::NotWritten},
+        {"YX",          core::ColumnType::SmallInt,  5, 0, false, "有效", "1"},
+        {"OPERTERID",   core::ColumnType::VarChar,  50, 0, true,  "录入人代码"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    Bus_GZHSM();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(CODECol, CODE)
+    VT_COLUMN(JOBCODECol, JOBCODE)
+    VT_COLUMN(STYPECol, STYPE)
+    VT_COLUMN(BZCol, BZ)
+    VT_COLUMN(OPERTERCol, OPERTER)
+    VT_COLUMN(YXCol, YX)
+    VT_COLUMN(OPERTERIDCol, OPERTERID)
+
+    // Marks the note void.
+    bool Void(const QString &code);
+};
+
+// One operation step of a job as entered in its flow tab.
+class A_KYYWCZLC : public core::Record {
+public:
+    enum Column { CODECol, YWDHCol, YWLXCol, YWMCDMCol, CZJGDMCol, CZRYCol, QKSMCol, CZRQCol, YXCol, CZRYIDCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"CODE",   core::ColumnType::VarChar,  50, 0, false, "编号", "", core::Key},
+        {"YWDH",   core::ColumnType::VarChar,  50, 0, false, "业务单号"},
+        {"YWLX",   core::ColumnType::VarChar,  50, 0, false, "业务类型"},
+        {"YWMCDM", core::ColumnType::VarChar,  50, 0, false, "操作步骤"},
+        {"CZJGDM", core::ColumnType::VarChar,  50, 0, false, "操作结果"},
+        {"CZRY",   core::ColumnType::VarChar, 100, 0, false, "操作人员"},
+        {"QKSM",   core::ColumnType::Text,     16, 0, false, "情况说明"},
+        {"CZRQ",   core::ColumnType::DateTime,  8, 3, true,  "操作日期"},
+        {"YX",     core::ColumnType::SmallInt,  5, 0, false, "有效", "1"},
+        {"CZRYID", core::ColumnType::VarChar,  50, 0, true,  "操作人员代码"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    A_KYYWCZLC();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(CODECol, CODE)
+    VT_COLUMN(YWDHCol, YWDH)
+    VT_COLUMN(YWLXCol, YWLX)
+    VT_COLUMN(YWMCDMCol, YWMCDM)
+    VT_COLUMN(CZJGDMCol, CZJGDM)
+    VT_COLUMN(CZRYCol, CZRY)
+    VT_COLUMN(QKSMCol, QKSM)
+    VT_COLUMN(CZRQCol, CZRQ)
+    VT_COLUMN(YXCol, YX)
+    VT_COLUMN(CZRYIDCol, CZRYID)
+};
+
+// One change of a job's flow state, for the state history.
+class A_KYGZHZTGXJL : public core::Record {
+public:
+    enum Column { IDCol, GZHCol, YWDMCol, ZTMCCol, GXRYCol, GXSJCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ID",   core::ColumnType::Int,      10, 0, false, "ID", "0", core::Key | core::Identity},
+        {"GZH",  core::ColumnType::VarChar,  50, 0, false, "工作号"},
+        {"YWDM", core::ColumnType::VarChar,  50, 0, false, "业务代码"},
+        {"ZTMC", core::ColumnType::VarChar, 100, 0, false, "状态名称"},
+        {"GXRY", core::ColumnType::VarChar, 100, 0, false, "更新人员"},
+        {"GXSJ", core::ColumnType::DateTime,  8, 3, false, "更新时间"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    A_KYGZHZTGXJL();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(IDCol, ID)
+    VT_COLUMN(GZHCol, GZH)
+    VT_COLUMN(YWDMCol, YWDM)
+    VT_COLUMN(ZTMCCol, ZTMC)
+    VT_COLUMN(GXRYCol, GXRY)
+    VT_COLUMN(GXSJCol, GXSJ)
+};
+
+} // namespace vt::jobs
