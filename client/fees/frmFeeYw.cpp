@@ -245,8 +245,9 @@ void frmFeeYw::start()
             ApplyRowRights(d, 1);
         } else {
             // No row: nothing to edit, delete or confirm.
-            for (QPushButton *w : d == 0 ? std::initializer_list<QPushButton *>{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI}
-                                         : std::initializer_list<QPushButton *>{u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO})
+            QPushButton *const rowButtons[2][3] = {{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI},
+                                                   {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO}};
+            for (QPushButton *w : rowButtons[d])
                 w->setEnabled(false);
         }
     }
@@ -468,7 +469,7 @@ void frmFeeYw::DeleteFeeRow(int direction)
     if (!stored.lastWarning().isEmpty())
         ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFeeYwTitle);
     ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Warning, kFeeYwTitle);
-    core::DeleteSpreadRow(g, row);
+    core::DeleteActiveSpreadRow(g);
 }
 
 bool frmFeeYw::ConfirmFeeRow(spread::SpreadGrid *g, int row)

@@ -207,6 +207,11 @@ void frmFeeYwDetail::FeeDialogSetup()
     objOperator2->strType = grid::frmSearchSmall::Customer;
     objOperator2->strSelectType = QStringLiteral("1");
     objOperator2->bind(u->txtPayUnit, u->txtPayUnitID, u->Command4);
+    // Our Enter first: the code is looked up, then the focus moves on.
+    for (QWidget *w : {static_cast<QWidget *>(u->txtBalanceUnit), static_cast<QWidget *>(u->txtPayUnit)}) {
+        w->removeEventFilter(this);
+        w->installEventFilter(this);
+    }
 }
 
 void frmFeeYwDetail::start()

@@ -125,6 +125,8 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT c FROM (VALUES ('CNY'), ('USD'),"
                                        " ('HKD'), ('GBP'), ('JPY')) AS v (c)"
                                        " WHERE NOT EXISTS (SELECT 1 FROM inf_currencykind k WHERE k.curid = v.c)")));
+        // Rates that hold today, whatever the day the test runs.
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
                                        " lapsedate) VALUES ('USD', 'CNY', 100, 712.34, current_date - 30, current_date + 30)")));
         // Users for the row scopes: two of department 01, one of 02, one without.
@@ -136,7 +138,7 @@ private slots:
             "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
             "('U_ALL', '全部', '21;', '02', 1), ('U_DEP', '部门', '22;', '01', 1), ('U_OWN', '本人', '23;', '01', 1),"
             " ('U_NONE', '无', '24;', '01', 1), ('U_NODEP', '无部门', '22;', NULL, 1),"
-             ('U_MATE', '同事', '23;', '01', 1), ('U_FAR', '别部', '23;', '02', 1), ('U_I0', '其它', '25;', '02', 1),"
+            " ('U_MATE', '同事', '23;', '01', 1), ('U_FAR', '别部', '23;', '02', 1), ('U_I0', '其它', '25;', '02', 1),"
             " ('U_LONE', '无部门二', '23;', NULL, 1)")));
         save(QStringLiteral("R_OWN"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("10.00"), 0,
              QStringLiteral("U_OWN"));
