@@ -16,10 +16,13 @@
 #include "client/grid/ListLoader.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/workflow/FrmWorkState.h"
+#include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QTimer>
+
+#include <functional>
 
 namespace vt::fees {
 
@@ -72,6 +75,32 @@ void hideColumns(spread::SpreadGrid *grid, const QStringList &captions)
         if (c > 0)
             grid->setColHidden(c, true);
     }
+}
+
+// Amounts with two decimals, quantities and rates as plain numbers, days
+// without their time.
+void formatFeeColumns(spread::SpreadGrid *grid)
+{
+    static const char *const money[] = {"金额", "佣金金额", "核销金额", "拖欠金额", "余额"};
+    static const char *const plain[] = {"数量", "单价", "汇率"};
+    static const char *const days[] = {"录入时间", "制作时间"};
+    const auto each = [grid](const char *caption, const std::function<QString(const QString &)> &f) {
+        const int c = grid->columnOfField(QString::fromUtf8(caption));
+        for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
+            grid->SetText(c, r, f(grid->GetText(c, r)));
+    };
+    for (const char *c : money)
+        each(c, [](const QString &t) {
+            const auto d = Decimal::parse(t.trimmed());
+            return d ? d->toString(2, RoundingMode::HalfAwayFromZero) : t;
+        });
+    for (const char *c : plain)
+        each(c, [](const QString &t) {
+            const auto d = Decimal::parse(t.trimmed());
+            return d ? d->normalized().toString() : t;
+        });
+    for (const char *c : days)
+        each(c, [](const QString &t) { return t.left(10); });
 }
 
 bool sameUser(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
@@ -280,6 +309,7 @@ bool frmFeeYw::CmdLoad_Bus_Expense(const QString &job, const QString &direction,
         return false;
     }
     hideColumns(g, added);
+    formatFeeColumns(g);
     return true;
 }
 
@@ -310,6 +340,7 @@ void frmFeeYw::CmdS_Click()
         return;
     }
     hideColumns(m_ui->grdAccount, added);
+    formatFeeColumns(m_ui->grdAccount);
 }
 
 QString frmFeeYw::rowValue(spread::SpreadGrid *g, int row, const QString &field) const

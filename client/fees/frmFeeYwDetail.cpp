@@ -501,6 +501,9 @@ void frmFeeYwDetail::FeeToFormExtras()
                                                                       : types.cmnGetExpenseTypeCode(objExpense.ExpenseTypeID()));
     u->txtValidator->setText(core::GetUserNameByID(objExpense.Validator()));
     u->lblSh->setText(objExpense.bAuditing() == QLatin1String("1") ? QStringLiteral("审核") : QStringLiteral("未审核"));
+    // A fee not confirmed yet would be confirmed today.
+    if (objExpense.Validatedate().trimmed().isEmpty())
+        u->dtValidateDate->setDate(core::GetToday());
     m_filling = false;
     const auto sum = typedNumber(u->txtExpenseSum->text());
     const auto commission = typedNumber(u->txtCommision->text());

@@ -57,7 +57,7 @@ SELECT 'system', o.objectname, l.fieldname, l.cname, l.width, l.showorder, l.vis
         ('balanceunitname', '结算单位', 24, 6, 1, ''),
         ('expensetypecname', '费用种类', 12, 7, 1, ''),
         ('expensecurrid', '币种', 6, 8, 1, ''),
-        ('amount', '数量', 8, 9, 1, 'Money'),
+        ('amount', '数量', 7, 9, 1, 'Money'),
         ('unitprice', '单价', 10, 10, 1, 'Money'),
         ('expensesum', '金额', 12, 11, 1, 'Money'),
         ('commision', '佣金金额', 10, 12, 1, 'Money'),
@@ -65,7 +65,7 @@ SELECT 'system', o.objectname, l.fieldname, l.cname, l.width, l.showorder, l.vis
         ('arrears', '拖欠金额', 10, 14, 1, 'Money'),
         ('expenseremark', '备注', 20, 15, 1, ''),
         ('operator', '录入人', 8, 16, 1, ''),
-        ('operatedate', '录入时间', 10, 17, 1, 'Date'),
+        ('operatedate', '录入时间', 11, 17, 1, 'Date'),
         ('rate', '汇率', 8, 18, 1, ''),
         ('bck', '出口进口', 6, 19, 0, ''),
         ('bspecial', '是否其它费用', 6, 20, 0, ''))
