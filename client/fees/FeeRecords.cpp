@@ -410,6 +410,27 @@ bool bus_expense::DeleteByID(const QString &feeNo)
     return true;
 }
 
+bool bus_expense::DeleteWithWriteOffs(const QString &feeNo)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    if (!DeleteByID(feeNo))
+        return false;
+    // Every line of a deleted fee is cancelled, so what it has written off
+    // is nothing.
+    if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE expenseid = ? AND delflag = 0"), {feeNo})
+        || !Db().execute(QStringLiteral("UPDATE bus_expense SET apportionamount = 0 WHERE expenseid = ?"), {feeNo}))
+        return failWithDbError();
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
 bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, const QString &date, int flag)
 {
     clearError();
@@ -749,6 +770,14 @@ std::optional<Decimal> Bus_ExpenseChgRate::pairRate() const
     return rate->divide(*norm, 8);
 }
 
+const TableDef &bus_expensectl::Table()
+{
+    static const TableDef def("bus_expensectl", Columns);
+    return def;
+}
+
+bus_expensectl::bus_expensectl() : Record(Table()) { dr = ModeNormal; }
+
 bool AutoExchgRate(const QString &feeNo, const QDate &day, db::DbError *error)
 {
     if (!IsConnected()) {
@@ -766,5 +795,6 @@ bool AutoExchgRate(const QString &feeNo, const QDate &day, db::DbError *error)
 VT_REGISTER_RECORD_TABLE(bus_expense)
 VT_REGISTER_RECORD_TABLE(Info_ExpenseType)
 VT_REGISTER_RECORD_TABLE(Bus_ExpenseChgRate)
+VT_REGISTER_RECORD_TABLE(bus_expensectl)
 
 } // namespace vt::fees

@@ -162,6 +162,10 @@ public:
     bool ValidateByID(const QString &feeNo, const QString &validator, const QString &date, int flag);
     // False for an audited fee.
     bool ChkWhetherCanCancelValidate(const QString &feeNo) const;
+    // The delete of the fee windows: the soft delete, the fee's write-off
+    // lines cancelled and its written-off sum recomputed, in one
+    // transaction; nothing of it stays when a step fails.
+    bool DeleteWithWriteOffs(const QString &feeNo);
 
     // A failed log or per-currency step of the last write: it does not undo
     // the write, and the window shows it.
@@ -285,6 +289,25 @@ public:
     bool GetBus_ExpenseChgRate(Collection &coll, const QString &feeNo, const QString &erid = {});
     // The rate of the pair: RateofExchange / Norm, exact; nullopt without one.
     std::optional<Decimal> pairRate() const;
+};
+
+// The statistics flags of a fee, one row per fee.
+class bus_expensectl : public core::Record {
+public:
+    enum Column { expenseidCol, blrtjCol, bystjCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"expenseid", core::ColumnType::VarChar, 50, 0, false, "费用单号", "", core::Key},
+        {"blrtj",     core::ColumnType::SmallInt, 5, 0, false, "进入利润统计", "0"},
+        {"bystj",     core::ColumnType::SmallInt, 5, 0, false, "进入应收统计", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    bus_expensectl();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(expenseidCol, expenseid)
+    VT_COLUMN(blrtjCol, blrtj)
+    VT_COLUMN(bystjCol, bystj)
 };
 
 // Runs the server routine that records the rates valid on the day for the

@@ -138,6 +138,12 @@ MDIFrmMain::Handler &mainBillWindowHandler()
     return h;
 }
 
+MDIFrmMain::Handler &mainFeeWindowHandler()
+{
+    static MDIFrmMain::Handler h;
+    return h;
+}
+
 void mainNotYet() { core::ShowNotInThisVersion(); }
 
 const int kMainDeleteId = 108;
@@ -153,6 +159,7 @@ void MDIFrmMain::setJobWindowHandler(Handler handler) { mainJobWindowHandler() =
 void MDIFrmMain::setListSettingsHandler(Handler handler) { mainListSettingsHandler() = std::move(handler); }
 void MDIFrmMain::setSearchFieldsHandler(Handler handler) { mainSearchFieldsHandler() = std::move(handler); }
 void MDIFrmMain::setBillWindowHandler(Handler handler) { mainBillWindowHandler() = std::move(handler); }
+void MDIFrmMain::setFeeWindowHandler(Handler handler) { mainFeeWindowHandler() = std::move(handler); }
 
 MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -1048,11 +1055,19 @@ void MDIFrmMain::gridDoubleClick(int col, int row)
 
 void MDIFrmMain::OpenJobFees()
 {
-    if (activeJobNumber().isEmpty()) {
+    const QString job = activeJobNumber();
+    if (job.isEmpty()) {
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
-    mainNotYet();
+    if (!mainFeeWindowHandler()) {
+        mainNotYet();
+        return;
+    }
+    const QString previous = XJobCode;
+    XJobCode = job;
+    mainFeeWindowHandler()(*this);
+    XJobCode = previous;
 }
 
 void MDIFrmMain::changeEvent(QEvent *event)

@@ -55,6 +55,7 @@ public:
     static void setListSettingsHandler(Handler handler);
     static void setSearchFieldsHandler(Handler handler);
     static void setBillWindowHandler(Handler handler); // a bill list's job (XJobCode)
+    static void setFeeWindowHandler(Handler handler);  // the fee list's job (XJobCode)
 
     void SetColorSystemTheme(int theme);
     int colorSystemTheme() const { return m_theme; }

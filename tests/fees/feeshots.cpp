@@ -7,9 +7,16 @@
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/FrmExpenseHistory.h"
 #include "client/fees/frmExpenseSearch.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/fees/frmFeeYwDetail.h"
+#include "client/fees/frmFeeYwTj.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "platform/spread/SpreadGrid.h"
 #include "ui_FrmExpenseHistory.h"
 #include "ui_frmExpenseSearch.h"
+#include "ui_frmFeeYw.h"
+#include "ui_frmFeeYwDetail.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +51,46 @@ int main(int argc, char **argv)
         w.ui()->chkColor->setChecked(true);
         w.cmd_s_Click();
         test::saveWindowShot(w, QStringLiteral("fee-search.png"));
+    }
+    {
+        // The demo job with the most fees.
+        const QString job = core::Db()
+                                .scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE bdelflag = 0"
+                                                       " GROUP BY consigncode ORDER BY count(*) DESC, consigncode LIMIT 1"))
+                                .toString();
+        fees::FeeAccountContext.ConsignCode = job;
+        fees::frmFeeYw w;
+        w.start();
+        test::saveWindowShot(w, QStringLiteral("job-fees.png"));
+        w.ui()->Tab1->setCurrentIndex(1);
+        test::saveWindowShot(w, QStringLiteral("job-fees-bills.png"));
+        w.ui()->Tab1->setCurrentIndex(0);
+        w.OpenProfit();
+        if (fees::frmFeeYwTj *p = w.profitWindow())
+            test::saveWindowShot(*p, QStringLiteral("job-fees-profit.png"));
+        w.Grid1()->setActiveCell(1, 1);
+        fees::frmFeeYwDetail d;
+        d.frm1 = &w;
+        d.strYWLSH = job;
+        d.EditStatus = 2;
+        d.bGetOrSet = 0;
+        fees::bus_expense::Collection found;
+        fees::bus_expense loader;
+        fees::FeeFilter filter;
+        filter.feeNumber = core::GetSpreadCellByField(w.Grid1(), 1, QStringLiteral("费用单号"));
+        if (loader.Getbus_expense(found, filter) && !found.isEmpty())
+            d.objExpense = found[0];
+        d.start();
+        test::saveWindowShot(d, QStringLiteral("fee-entry.png"));
+        fees::frmFeeYwDetail n;
+        n.frm1 = &w;
+        n.strYWLSH = job;
+        n.EditStatus = 1;
+        n.start();
+        n.show();
+        n.ui()->txtExpenseTypeID->setFocus();
+        n.ShowTypeList(true);
+        test::saveWindowShot(n, QStringLiteral("fee-entry-new.png"));
     }
     return 0;
 }

@@ -1,6 +1,10 @@
 // The fee windows are reached from the main window's fee menu and tree,
 // fit the screen and no longer say they are not in this version.
+#include "client/bills/BillWindow.h"
 #include "client/core/LoginState.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/jobs/FrmConsign.h"
+#include "platform/spread/SpreadGrid.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -58,6 +62,46 @@ private slots:
             emit tree->itemClicked(item, 0);
             QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
         }
+    }
+
+    // The job window's and the bill windows' fee command and the main
+    // window's fee list open the job fee window of their job.
+    void jobFeeWindowFromItsOpeners()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain mainWindow;
+        QStringList opened;
+        const ui::ModalHook previous = ui::setModalHook([&opened](QDialog &d) {
+            if (auto *w = qobject_cast<fees::frmFeeYw *>(&d))
+                opened << w->jobNumber() + (w->bCK ? QStringLiteral("/export") : QStringLiteral("/import"));
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(jobs::jobWindowLinks().fees);
+        jobs::jobWindowLinks().fees(&mainWindow, QStringLiteral("J1"), 0, QStringLiteral("00210020"));
+        QVERIFY(bills::billWindowLinks().fees);
+        bills::billWindowLinks().fees(&mainWindow, QStringLiteral("J2"));
+        // The fee list of the main window, its first job double-clicked.
+        QTreeWidget *tree = mainWindow.findChild<QTreeWidget *>();
+        QVERIFY(tree);
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("H0103")
+                || (*it)->toolTip(0) == QLatin1String("H0103"))
+                item = *it;
+        QVERIFY(item);
+        tree->setCurrentItem(item);
+        emit tree->itemClicked(item, 0);
+        spread::SpreadGrid *grid = mainWindow.Grid();
+        QVERIFY(grid->MaxRows() > 0);
+        const QString job = grid->GetText(grid->columnOfField(QStringLiteral("工作号")), 1).trimmed();
+        grid->setActiveCell(1, 1);
+        emit grid->doubleClicked(grid->model()->index(0, 0));
+        ui::setModalHook(previous);
+        const QString type = core::Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE gzh = ?"), {job}).toString();
+        QCOMPARE(opened, (QStringList{QStringLiteral("J1/export"), QStringLiteral("J2/export"),
+                                      job + (type.endsWith(QStringLiteral("进口")) ? QStringLiteral("/import")
+                                                                                   : QStringLiteral("/export"))}));
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 };
 

@@ -722,8 +722,16 @@ private slots:
         test::MessageRecorder rec;
         w->gridDoubleClick(1, 0); // the header row
         QVERIFY(rec.isEmpty());
+        // A job row opens the job's fee window.
+        QStringList opened;
+        const ui::ModalHook previous = ui::setModalHook([&opened](QDialog &d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
         w->gridDoubleClick(1, 1);
-        QCOMPARE(rec.texts(), QStringList{mainwindow::kNotInThisVersion});
+        ui::setModalHook(previous);
+        QCOMPARE(opened, QStringList{QStringLiteral("frmFeeYw")});
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 
     void hiddenLayoutFallsBackToFactory()

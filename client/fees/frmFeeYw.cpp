@@ -1,0 +1,640 @@
+#include "client/fees/frmFeeYw.h"
+
+#include "ui_frmFeeYw.h"
+
+#include "client/core/DbRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeRecords.h"
+#include "client/fees/frmFeeYwDetail.h"
+#include "client/fees/frmFeeYwTj.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/GridSelectList.h"
+#include "client/grid/ListLoader.h"
+#include "client/listsettings/FrmListSet.h"
+#include "client/workflow/FrmWorkState.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QTimer>
+
+#include <functional>
+
+namespace vt::fees {
+
+namespace {
+
+const QString kFeeYwTitle = QStringLiteral("提示");
+const QString kFeeYwNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
+const QString kFeeYwLayouts[2] = {QStringLiteral("frmFeeYW_Grid1"), QStringLiteral("frmFeeYW_Grid2")};
+const QString kAccountLayout = QStringLiteral("FrmFeeYw_grdAccount");
+// The fee flow whose state lives in A_GZZB.FYZTMC.
+const QString kFeeFlow = QStringLiteral("01010110");
+
+// Columns the window's commands read, whatever the user's layout shows.
+struct NeededColumn {
+    const char *field;
+    const char *caption;
+};
+const NeededColumn kFeeColumns[] = {
+    {"expenseid", "费用单号"}, {"validateflag", "业务确认"}, {"bauditing", "财务审核"},
+    {"operator", "录入人"}, {"bspecial", "是否其它费用"}, {"expensecurrid", "币种"},
+    {"expensesum", "金额"}, {"commision", "佣金金额"},
+};
+const NeededColumn kAccountColumns[] = {{"accountid", "帐单号"}, {"validflag", "有效标志"}, {"qrbz", "确认标志"}};
+
+// The layout's select list with the needed columns added; the captions
+// added are hidden after the load.
+template <size_t N>
+QString selectWithNeeded(spread::SpreadGrid *grid, const QString &layout, const NeededColumn (&needed)[N],
+                         QStringList *added)
+{
+    QString select = grid::BuildGridSelectList(grid, layout);
+    if (select.isEmpty())
+        select = QStringLiteral("SELECT ");
+    for (const NeededColumn &c : needed) {
+        const QString caption = QString::fromUtf8(c.caption);
+        if (select.contains(QStringLiteral("AS \"") + caption + QLatin1Char('"')))
+            continue;
+        if (select != QLatin1String("SELECT "))
+            select += QLatin1Char(',');
+        select += QString::fromLatin1(c.field) + QStringLiteral(" AS \"") + caption + QLatin1Char('"');
+        added->append(caption);
+    }
+    return select;
+}
+
+void hideColumns(spread::SpreadGrid *grid, const QStringList &captions)
+{
+    for (const QString &caption : captions) {
+        const int c = grid->columnOfField(caption);
+        if (c > 0)
+            grid->setColHidden(c, true);
+    }
+}
+
+// Amounts with two decimals, quantities and rates as plain numbers, days
+// without their time.
+void formatFeeColumns(spread::SpreadGrid *grid)
+{
+    static const char *const money[] = {"金额", "佣金金额", "核销金额", "拖欠金额", "余额"};
+    static const char *const plain[] = {"数量", "单价", "汇率"};
+    static const char *const days[] = {"录入时间", "制作时间"};
+    const auto each = [grid](const char *caption, const std::function<QString(const QString &)> &f) {
+        const int c = grid->columnOfField(QString::fromUtf8(caption));
+        for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
+            grid->SetText(c, r, f(grid->GetText(c, r)));
+    };
+    for (const char *c : money)
+        each(c, [](const QString &t) {
+            const auto d = Decimal::parse(t.trimmed());
+            return d ? d->toString(2, RoundingMode::HalfAwayFromZero) : t;
+        });
+    for (const char *c : plain)
+        each(c, [](const QString &t) {
+            const auto d = Decimal::parse(t.trimmed());
+            return d ? d->normalized().toString() : t;
+        });
+    for (const char *c : days)
+        each(c, [](const QString &t) { return t.left(10); });
+}
+
+bool sameUser(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+bool ExportFlagOf(const QString &businessCode, int direction)
+{
+    static const QStringList exportCodes = {QStringLiteral("00010020"), QStringLiteral("00010025"),
+                                            QStringLiteral("00010035"), QStringLiteral("00010045"),
+                                            QStringLiteral("00010050"), QStringLiteral("00010055")};
+    static const QStringList importCodes = {QStringLiteral("00080005"), QStringLiteral("00080010"),
+                                            QStringLiteral("00080015"), QStringLiteral("00080020")};
+    if (exportCodes.contains(businessCode))
+        return true;
+    if (importCodes.contains(businessCode))
+        return false;
+    return direction == 0;
+}
+
+FeeListStatement JobFeeListStatement(const QString &job, int direction)
+{
+    FeeListStatement st;
+    st.from = QStringLiteral(" FROM vw_expensesearch");
+    const QChar letter = direction == 0 ? QLatin1Char('A') : QLatin1Char('B');
+    QString scope;
+    switch (core::CmdRightScope(kFeeModule, letter)) {
+    case core::RightScope::All:
+        scope = QStringLiteral("TRUE");
+        break;
+    case core::RightScope::Department: {
+        // A user without a department has no colleagues: no row, not an error.
+        const bool noDepartment =
+            core::LookupValue(QStringLiteral("inf_user"), QStringLiteral("userid"), QStringLiteral("depid"),
+                              core::CurrentUserID)
+                .isEmpty();
+        const QStringList users = noDepartment ? QStringList() : core::DepartmentUserIds();
+        if (users.isEmpty()) {
+            scope = QStringLiteral("FALSE");
+        } else {
+            QStringList marks;
+            for (const QString &u : users) {
+                marks << QStringLiteral("?");
+                st.values << u;
+            }
+            scope = QStringLiteral("operator IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        break;
+    }
+    case core::RightScope::Own:
+        scope = QStringLiteral("operator = ?");
+        st.values << core::CurrentUserID;
+        break;
+    case core::RightScope::None:
+        scope = QStringLiteral("FALSE");
+        break;
+    }
+    // An other fee (bSpecial stored empty reads as one) is listed only with
+    // I0, whatever the scope.
+    const bool others = core::HasCmdRight(kFeeModule, QStringLiteral("I0"));
+    st.where = QStringLiteral(" WHERE consigncode = ? AND binorout = ? AND bdelflag = 0 AND ((coalesce(bspecial, 1) = 0"
+                              " AND ")
+        + scope + QLatin1Char(')') + (others ? QStringLiteral(" OR coalesce(bspecial, 1) = 1)") : QStringLiteral(")"));
+    st.values.prepend(direction);
+    st.values.prepend(job);
+    st.select = QStringLiteral("SELECT *");
+    return st;
+}
+
+frmFeeYw::frmFeeYw(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmFeeYw>())
+{
+    m_ui->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *u = m_ui.get();
+    for (int d = 0; d < 2; ++d) {
+        spread::SpreadGrid *g = gridOf(d);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(g, &spread::SpreadGrid::HeaderClick, this, [this, d](int col) { GridClick(d, col, 0); });
+        connect(g, &QAbstractItemView::clicked, this,
+                [this, d](const QModelIndex &i) { GridClick(d, i.column() + 1, i.row() + 1); });
+        connect(g, &spread::SpreadGrid::LeaveCell, this, [this, d](int, int, int, int row) {
+            if (row > 0)
+                ApplyRowRights(d, row);
+        });
+        connect(g, &QAbstractItemView::doubleClicked, this, [this, d](const QModelIndex &) { OpenFeeDialog(d); });
+        connect(g, &spread::SpreadGrid::ColWidthChange, this,
+                [g, d](int col) { grid::SaveColumnWidth(g, col, kFeeYwLayouts[d]); });
+    }
+    u->grdAccount->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->grdAccount->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->grdAccount->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(u->grdAccount, &spread::SpreadGrid::HeaderClick, this,
+            [u](int col) { core::SortSpreadByColumn(u->grdAccount, col); });
+    connect(u->grdAccount, &spread::SpreadGrid::ColWidthChange, this,
+            [u](int col) { grid::SaveColumnWidth(u->grdAccount, col, kAccountLayout); });
+
+    connect(u->CmdAddI, &QPushButton::clicked, this, [this] { AddFee(0); });
+    connect(u->cmdAddO, &QPushButton::clicked, this, [this] { AddFee(1); });
+    connect(u->CmdEditI, &QPushButton::clicked, this, [this] { OpenFeeDialog(0); });
+    connect(u->cmdEditO, &QPushButton::clicked, this, [this] { OpenFeeDialog(1); });
+    connect(u->CmdDelI, &QPushButton::clicked, this, [this] { DeleteFeeRow(0); });
+    connect(u->cmdDelO, &QPushButton::clicked, this, [this] { DeleteFeeRow(1); });
+    connect(u->CmdAudSimpleI, &QPushButton::clicked, this, [this] { ConfirmOne(0); });
+    connect(u->cmdAudSimpleO, &QPushButton::clicked, this, [this] { ConfirmOne(1); });
+    connect(u->CmdAudAllI, &QPushButton::clicked, this, [this] { ConfirmAll(0); });
+    connect(u->cmdAudAllO, &QPushButton::clicked, this, [this] { ConfirmAll(1); });
+    connect(u->CmdSet, &QPushButton::clicked, this, [this] { ListSettings(0); });
+    connect(u->Command2, &QPushButton::clicked, this, [this] { ListSettings(1); });
+    // The quotation import is not in this version.
+    connect(u->CmdInput, &QPushButton::clicked, this, &frmFeeYw::BillCommandNotYet);
+    connect(u->Command1, &QPushButton::clicked, this, &frmFeeYw::OpenProfit);
+    connect(u->Command3, &QPushButton::clicked, this, &frmFeeYw::OpenState);
+    connect(u->CmdS, &QPushButton::clicked, this, &frmFeeYw::CmdS_Click);
+    connect(u->CmdSetAcc, &QPushButton::clicked, this, &frmFeeYw::BillSettings);
+    for (QPushButton *b : {u->CmdAdd, u->CmdEdit, u->CmdDel, u->Cmdok, u->Cmdok1})
+        connect(b, &QPushButton::clicked, this, &frmFeeYw::BillCommandNotYet);
+    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
+    u->Command1->setEnabled(false);
+    u->Command3->setEnabled(false);
+    u->Tab1->setCurrentIndex(0);
+    resize(1240, 680);
+}
+
+frmFeeYw::~frmFeeYw() = default;
+
+spread::SpreadGrid *frmFeeYw::Grid1() const { return m_ui->Grid1; }
+spread::SpreadGrid *frmFeeYw::Grid2() const { return m_ui->Grid2; }
+spread::SpreadGrid *frmFeeYw::grdAccount() const { return m_ui->grdAccount; }
+spread::SpreadGrid *frmFeeYw::gridOf(int direction) const { return direction == 0 ? m_ui->Grid1 : m_ui->Grid2; }
+
+void frmFeeYw::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void frmFeeYw::start()
+{
+    auto *u = m_ui.get();
+    u->Tab1->setCurrentIndex(0);
+    u->grdAccount->setMaxRows(0);
+    m_job = FeeAccountContext.ConsignCode.trimmed();
+    u->txtConsignCode->setText(m_job);
+    setWindowTitle(QStringLiteral("费用") + QStringLiteral("工作号[") + m_job + QLatin1Char(']'));
+
+    const bool k = core::HasCmdRight(kJobFeeButtonsModule, QStringLiteral("K"));
+    for (QPushButton *b : {u->CmdAddI, u->CmdEditI, u->CmdDelI, u->cmdAddO, u->cmdEditO, u->cmdDelO, u->CmdAdd,
+                           u->CmdEdit, u->CmdDel, u->CmdS})
+        b->setEnabled(k);
+    const bool b = core::HasCmdRight(kJobFeeButtonsModule, QStringLiteral("B"));
+    for (QPushButton *w : {u->CmdAudSimpleI, u->CmdAudAllI, u->cmdAudSimpleO, u->cmdAudAllO, u->Cmdok, u->Cmdok1})
+        w->setEnabled(b);
+    u->Command3->setEnabled(core::HasCmdRight(kJobFeeButtonsModule, QStringLiteral("J")));
+    u->Command1->setEnabled(core::HasCmdRight(kJobFeeButtonsModule, QStringLiteral("G")));
+
+    u->CmdAdd->setEnabled(core::HasCmdRight(kBillModule, QStringLiteral("N")));
+    u->CmdEdit->setEnabled(core::HasCmdRight(kBillModule, QStringLiteral("N")));
+    u->CmdDel->setEnabled(core::HasCmdRight(kBillModule, QStringLiteral("D")));
+    u->CmdS->setEnabled(core::HasCmdRight(kBillModule, QStringLiteral("F")));
+
+    cmnInitExpense();
+    u->CmdAddI->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("N")));
+    u->cmdAddO->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("Z")));
+    CmdS_Click();
+    for (int d = 0; d < 2; ++d) {
+        spread::SpreadGrid *g = gridOf(d);
+        if (g->MaxRows() > 0) {
+            g->setActiveCell(1, 1);
+            ApplyRowRights(d, 1);
+        } else {
+            // No row: nothing to edit, delete or confirm.
+            QPushButton *const rowButtons[2][3] = {{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI},
+                                                   {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO}};
+            for (QPushButton *w : rowButtons[d])
+                w->setEnabled(false);
+        }
+    }
+}
+
+void frmFeeYw::cmnInitExpense()
+{
+    CmdLoad_Bus_Expense(m_job, QStringLiteral("0"), m_ui->Grid1);
+    CmdLoad_Bus_Expense(m_job, QStringLiteral("1"), m_ui->Grid2);
+    MarkOtherFeeRows(m_ui->Grid1);
+    MarkOtherFeeRows(m_ui->Grid2);
+}
+
+bool frmFeeYw::CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *g)
+{
+    if (job.trimmed().isEmpty())
+        return false;
+    const int d = direction == QLatin1String("1") ? 1 : 0;
+    const FeeListStatement st = JobFeeListStatement(job, d);
+    QStringList added;
+    grid::ListDefinition def;
+    def.objectName = kFeeYwLayouts[d];
+    def.selectList = selectWithNeeded(g, kFeeYwLayouts[d], kFeeColumns, &added);
+    def.from = st.from;
+    def.fixed = {st.where, st.values};
+    def.orderBy = QStringLiteral(" ORDER BY operatedate, expenseid");
+    grid::ListLoader loader(def);
+    if (!loader.load(g, {})) {
+        g->setMaxRows(0);
+        return false;
+    }
+    hideColumns(g, added);
+    formatFeeColumns(g);
+    return true;
+}
+
+void frmFeeYw::MarkOtherFeeRows(spread::SpreadGrid *g)
+{
+    const int c = g->columnOfField(QStringLiteral("是否其它费用"));
+    if (c < 1)
+        return;
+    const QColor normal = palette().color(QPalette::ButtonText);
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        g->setBlockForeColor(1, r, g->MaxCols(), r, g->GetText(c, r).trimmed() == QLatin1String("1") ? QColor(255, 0, 0) : normal);
+}
+
+void frmFeeYw::CmdS_Click()
+{
+    if (!core::HasCmdRight(kBillModule, QStringLiteral("F")))
+        return;
+    QStringList added;
+    grid::ListDefinition def;
+    def.objectName = kAccountLayout;
+    def.selectList = selectWithNeeded(m_ui->grdAccount, kAccountLayout, kAccountColumns, &added);
+    def.from = QStringLiteral(" FROM vw_feeyw_account");
+    def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_ui->txtConsignCode->text().trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY accountid");
+    grid::ListLoader loader(def);
+    if (!loader.load(m_ui->grdAccount, {})) {
+        m_ui->grdAccount->setMaxRows(0);
+        return;
+    }
+    hideColumns(m_ui->grdAccount, added);
+    formatFeeColumns(m_ui->grdAccount);
+}
+
+QString frmFeeYw::rowValue(spread::SpreadGrid *g, int row, const QString &field) const
+{
+    if (row < 1 || row > g->MaxRows())
+        return {};
+    return core::GetSpreadCellByField(g, row, field).trimmed();
+}
+
+bool frmFeeYw::rowAllowed(const QString &letter, const QString &otherLetter, const QString &owner, bool other) const
+{
+    if (other)
+        return core::HasCmdRight(kFeeModule, otherLetter);
+    switch (core::CmdRightScope(kFeeModule, letter.at(0))) {
+    case core::RightScope::All:
+        return true;
+    case core::RightScope::Department:
+        return sameUser(owner, core::CurrentUserID) || core::IsInUserDepartment(owner);
+    case core::RightScope::Own:
+        return sameUser(owner, core::CurrentUserID);
+    case core::RightScope::None:
+        return false;
+    }
+    return false;
+}
+
+namespace {
+const char *const kRowLetters[2][3] = {{"C", "G", "E"}, {"D", "H", "F"}};
+const char *const kOtherLetters[3] = {"J0", "K0", "L0"};
+} // namespace
+
+QString frmFeeYw::rowLetter(int direction, int kind, int row) const
+{
+    const bool other = rowValue(gridOf(direction), row, QStringLiteral("是否其它费用")) == QLatin1String("1");
+    return QString::fromLatin1(other ? kOtherLetters[kind] : kRowLetters[direction][kind]);
+}
+
+// kind: 0 edit, 1 delete, 2 confirm.
+bool frmFeeYw::rowCommandAllowed(int direction, int kind, int row) const
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const auto &letters = kRowLetters;
+    const auto &others = kOtherLetters;
+    const bool other = rowValue(g, row, QStringLiteral("是否其它费用")) == QLatin1String("1");
+    return rowAllowed(QString::fromLatin1(letters[direction][kind]), QString::fromLatin1(others[kind]),
+                      rowValue(g, row, QStringLiteral("录入人")), other);
+}
+
+void frmFeeYw::ApplyRowRights(int direction, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    if (row <= 0 || row > g->MaxRows())
+        return;
+    auto *u = m_ui.get();
+    QPushButton *buttons[3] = {direction == 0 ? u->CmdEditI : u->cmdEditO, direction == 0 ? u->CmdDelI : u->cmdDelO,
+                               direction == 0 ? u->CmdAudSimpleI : u->cmdAudSimpleO};
+    // A button follows the row's rights; without any of them it is off, so
+    // that no row command is offered that its right would refuse.
+    for (int k = 0; k < 3; ++k)
+        buttons[k]->setEnabled(rowCommandAllowed(direction, k, row));
+    if (rowValue(g, row, QStringLiteral("财务审核")) == QLatin1String("1"))
+        buttons[1]->setEnabled(false);
+}
+
+void frmFeeYw::GridClick(int direction, int col, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    if (row == 0) {
+        core::SortSpreadByColumn(g, col);
+        return;
+    }
+    if (direction == 0)
+        core::HighlightSpreadRow(g, row, col);
+    ApplyRowRights(direction, row);
+}
+
+void frmFeeYw::AddFee(int direction)
+{
+    if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), m_job))
+        return;
+    frmFeeYwDetail dialog(this);
+    dialog.frm1 = this;
+    dialog.strYWLSH = m_job;
+    dialog.EditStatus = 1;
+    dialog.bGetOrSet = direction;
+    dialog.bCK = bCK;
+    dialog.start();
+    ui::runModal(dialog);
+}
+
+void frmFeeYw::OpenFeeDialog(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (row <= 0 || feeNo.isEmpty())
+        return;
+    bus_expense::Collection found;
+    bus_expense loader;
+    FeeFilter filter;
+    filter.feeNumber = feeNo;
+    if (!loader.Getbus_expense(found, filter)) {
+        ui::showMessage(loader.lastError().message, ui::Icon::None, ui::programTitle());
+        return;
+    }
+    if (found.isEmpty()) {
+        ui::showMessage(QStringLiteral("数据错误!"), ui::Icon::Warning, QString());
+        return;
+    }
+    frmFeeYwDetail dialog(this);
+    dialog.frm1 = this;
+    dialog.strYWLSH = m_job;
+    dialog.EditStatus = 2;
+    dialog.bGetOrSet = direction;
+    dialog.bCK = bCK;
+    dialog.objExpense = found[0];
+    dialog.start();
+    ui::runModal(dialog);
+}
+
+void frmFeeYw::DeleteFeeRow(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (row <= 0 || feeNo.isEmpty())
+        return;
+    if (!rowCommandAllowed(direction, 1, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    if (!core::CheckCmdRight(kFeeModule, rowLetter(direction, 1, row), m_job))
+        return;
+    bus_expense::Collection found;
+    bus_expense fee;
+    FeeFilter filter;
+    filter.feeNumber = feeNo;
+    if (!fee.Getbus_expense(found, filter) || found.isEmpty()) {
+        ui::showMessage(fee.lastError().isError() ? fee.lastError().message : QStringLiteral("数据错误!"),
+                        ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    bus_expense &stored = found[0];
+    if (!stored.ChkWhetherCanDel(stored)) {
+        ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    if (ui::showMessage(QStringLiteral("是否确认删除？"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
+        != ui::Answer::Ok)
+        return;
+    // The delete checks again with the fee locked, in the one transaction
+    // that also cancels the fee's write-offs.
+    if (!stored.DeleteWithWriteOffs(feeNo)) {
+        ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    if (!stored.lastWarning().isEmpty())
+        ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFeeYwTitle);
+    ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Warning, kFeeYwTitle);
+    core::DeleteActiveSpreadRow(g);
+}
+
+bool frmFeeYw::ConfirmFeeRow(spread::SpreadGrid *g, int row)
+{
+    if (row <= 0 || rowValue(g, row, QStringLiteral("业务确认")) == QLatin1String("1"))
+        return false;
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (feeNo.isEmpty())
+        return false;
+    bus_expense fee;
+    if (!fee.ValidateByID(feeNo, core::CurrentUserID, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 1)) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFeeYwTitle);
+        return false;
+    }
+    core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("1"));
+    return true;
+}
+
+void frmFeeYw::ConfirmOne(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    if (row <= 0)
+        return;
+    if (!rowCommandAllowed(direction, 2, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    if (!core::CheckCmdRight(kFeeModule, rowLetter(direction, 2, row), m_job))
+        return;
+    if (rowValue(g, row, QStringLiteral("业务确认")) == QLatin1String("1")) {
+        CancelFeeConfirmation(direction);
+        return;
+    }
+    if (ConfirmFeeRow(g, row))
+        ui::showMessage(QStringLiteral("业务确认完成！"), ui::Icon::Warning, kFeeYwTitle);
+    else
+        ui::showMessage(QStringLiteral("已经业务确认,不能再次确认!"), ui::Icon::Warning, kFeeYwTitle);
+}
+
+void frmFeeYw::CancelFeeConfirmation(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    if (row <= 0)
+        return;
+    if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1")) {
+        ui::showMessage(QStringLiteral("未业务确认,不能取消"), ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    bus_expense fee;
+    if (!fee.ChkWhetherCanCancelValidate(feeNo)) {
+        ui::showMessage(fee.lastError().isError() ? fee.lastError().message
+                                                  : QStringLiteral("不能取消业务确认,该单据已经进行了财务审核"),
+                        ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    if (!fee.ValidateByID(feeNo, core::CurrentUserID, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 0)) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
+    ui::showMessage(QStringLiteral("取消业务确认完成！"), ui::Icon::Warning, kFeeYwTitle);
+}
+
+void frmFeeYw::ConfirmAll(int direction)
+{
+    const QString question = direction == 0 ? QStringLiteral("系统将业务确认应收项目的所有票据，确认吗？")
+                                            : QStringLiteral("系统将业务业务确认应付项目的所有票据，确认吗？");
+    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("E") : QStringLiteral("F"), m_job))
+        return;
+    spread::SpreadGrid *g = gridOf(direction);
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        // Rows whose confirmation the user may not give are passed over.
+        if (rowCommandAllowed(direction, 2, r))
+            ConfirmFeeRow(g, r);
+    }
+    ui::showMessage(QStringLiteral("业务确认完成"), ui::Icon::Warning, kFeeYwTitle);
+}
+
+void frmFeeYw::ListSettings(int direction)
+{
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = kFeeYwLayouts[direction];
+    ui::runModal(settings);
+    if (core::PickedCode.isEmpty())
+        return;
+    CmdLoad_Bus_Expense(m_job, QString::number(direction), gridOf(direction));
+}
+
+void frmFeeYw::BillSettings()
+{
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = kAccountLayout;
+    ui::runModal(settings);
+    if (core::PickedCode.isEmpty())
+        return;
+    CmdS_Click();
+}
+
+void frmFeeYw::BillCommandNotYet() { ui::showMessage(kFeeYwNotInVersion, ui::Icon::Information, ui::kDefaultTitle); }
+
+void frmFeeYw::OpenProfit()
+{
+    auto *w = new frmFeeYwTj(this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Frm = this;
+    w->start();
+    m_profit = w;
+    w->show();
+}
+
+frmFeeYwTj *frmFeeYw::profitWindow() const { return m_profit; }
+
+void frmFeeYw::OpenState()
+{
+    const QString job = m_ui->txtConsignCode->text().trimmed();
+    workflow::OpenWorkState(this, job, kFeeFlow);
+}
+
+void ShowJobFees(QWidget *parent, const QString &jobNumber, int direction, const QString &businessCode)
+{
+    if (jobNumber.trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    FeeAccountContext.ConsignCode = jobNumber.trimmed();
+    frmFeeYw window(parent);
+    window.bCK = ExportFlagOf(businessCode, direction);
+    window.start();
+    ui::runModal(window);
+}
+
+} // namespace vt::fees

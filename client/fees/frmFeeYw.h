@@ -1,0 +1,124 @@
+#pragma once
+// The job fee window: the receivable and payable fees of one job with their
+// row scopes by rights, business confirmation, delete, the fee entry
+// dialog, the profit window and the job's bills; opened by ShowJobFees.
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace Ui {
+class frmFeeYw;
+}
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::fees {
+
+class frmFeeYwTj;
+
+// The job, settlement party and bill that the fee and bill windows hand to
+// each other; empty at start, overwritten field by field.
+struct FeeAccountContextData {
+    QString ConsignCode;
+    QString BalanceUnitID;
+    QString BalanceUnitName;
+    QString AccountID;
+};
+inline FeeAccountContextData FeeAccountContext;
+// Read by the bill editor when it opens: 1 a new bill, else open AccountID.
+inline int FeeAccountMode = 0;
+
+// The fee rights module and the module of the window's bill commands.
+inline const QString kFeeModule = QStringLiteral("00070005");
+inline const QString kBillModule = QStringLiteral("00070010");
+// The module whose letters K, B, J, G set the window's buttons at load.
+inline const QString kJobFeeButtonsModule = QStringLiteral("00010020");
+
+class frmFeeYw : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmFeeYw(QWidget *parent = nullptr);
+    ~frmFeeYw() override;
+
+    Ui::frmFeeYw *ui() const { return m_ui.get(); }
+    spread::SpreadGrid *Grid1() const;
+    spread::SpreadGrid *Grid2() const;
+    spread::SpreadGrid *grdAccount() const;
+
+    // Export job (true) or import job; handed to the fee entry dialog.
+    bool bCK = true;
+
+    // The loading, in order: job number from FeeAccountContext, buttons by
+    // rights, both fee lists, the bills, the row buttons of the first rows.
+    void start();
+    QString jobNumber() const { return m_job; }
+
+    // Reloads both fee lists and colours their other-fee rows red.
+    void cmnInitExpense();
+    // One fee list: direction "0" receivable, "1" payable. False for an
+    // empty job number and when the list could not be read (shown).
+    bool CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *grid);
+    // The bills list (needs the bill list right).
+    void CmdS_Click();
+
+    // The commands of either list: 0 receivable, 1 payable.
+    void AddFee(int direction);
+    void OpenFeeDialog(int direction);
+    void DeleteFeeRow(int direction);
+    // "单笔确认": confirms the current row, or withdraws a confirmation.
+    void ConfirmOne(int direction);
+    void ConfirmAll(int direction);
+    void CancelFeeConfirmation(int direction);
+    bool ConfirmFeeRow(spread::SpreadGrid *grid, int row);
+    void ListSettings(int direction);
+    // A click on a list at (col, row): header sorts, a row sets the buttons.
+    void GridClick(int direction, int col, int row);
+    void ApplyRowRights(int direction, int row);
+
+    void OpenProfit();
+    void OpenState();
+    void BillSettings();
+    // Bill commands whose windows are not in this version.
+    void BillCommandNotYet();
+
+    // The last profit window this window opened.
+    frmFeeYwTj *profitWindow() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    spread::SpreadGrid *gridOf(int direction) const;
+    QString rowValue(spread::SpreadGrid *grid, int row, const QString &field) const;
+    // Whether the user may run a row command: the other-fee letter for an
+    // other fee, else the letter with the scope that covers the row's owner.
+    bool rowAllowed(const QString &letter, const QString &otherLetter, const QString &owner, bool other) const;
+    bool rowCommandAllowed(int direction, int kind, int row) const;
+    // The letter a row command is asked with (the other-fee one for an other fee).
+    QString rowLetter(int direction, int kind, int row) const;
+    void MarkOtherFeeRows(spread::SpreadGrid *grid);
+
+    std::unique_ptr<Ui::frmFeeYw> m_ui;
+    QString m_job;
+    QPointer<frmFeeYwTj> m_profit;
+};
+
+// Opens the job fee window of a job modally: the business code decides the
+// export flag; an empty job number shows "请选择工作号码!" and opens nothing.
+void ShowJobFees(QWidget *parent, const QString &jobNumber, int direction, const QString &businessCode);
+// The export flag of a business code (the air and bill codes by name, any
+// other by the direction: 0 export).
+bool ExportFlagOf(const QString &businessCode, int direction);
+
+// The fee list's statement parts, for the window and the benchmark.
+struct FeeListStatement {
+    QString select, from, where;
+    QVariantList values;
+};
+FeeListStatement JobFeeListStatement(const QString &job, int direction);
+
+} // namespace vt::fees

@@ -1,0 +1,848 @@
+#include "client/fees/frmFeeYwDetail.h"
+
+#include "ui_frmFeeYwDetail.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/CustomerLookups.h"
+#include "client/core/ComboFillers.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/FinanceParameters.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/grid/frmSearchSmall.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractSpinBox>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace vt::fees {
+
+using core::MapKind;
+
+namespace {
+
+const QString kDetailTitle = QStringLiteral("提示");
+
+QString detailMoney(const Decimal &d) { return d.toString(2, RoundingMode::HalfAwayFromZero); }
+// A number as the user typed it, group separators left out.
+std::optional<Decimal> typedNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return std::nullopt;
+    return Decimal::parse(t);
+}
+QString plainNumber(const QString &stored)
+{
+    const auto d = Decimal::parse(stored.trimmed());
+    return d ? d->normalized().toString() : stored.trimmed();
+}
+bool isEnter(QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int k = static_cast<QKeyEvent *>(e)->key();
+    return k == Qt::Key_Return || k == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmFeeYwDetail>())
+{
+    m_ui->setupUi(this);
+    auto *u = m_ui.get();
+    objExpense.dr = core::Record::ModeDefaults;
+
+    m_typeList = new spread::SpreadGrid(this);
+    m_typeList->setObjectName(QStringLiteral("Grid1"));
+    m_typeList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_typeList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_typeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_typeList->setFocusPolicy(Qt::NoFocus);
+    m_typeList->hide();
+    connect(m_typeList, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { TakeFeeType(i.row() + 1); });
+
+    // The record columns the boxes show; the rest is done by hand below.
+    bus_expense *f = &objExpense;
+    m_mapper.addMapping(u->txtExpenseID, f, QStringLiteral("ExpenseID"), MapKind::Code);
+    m_mapper.addMapping(u->TxtConsignCode, f, QStringLiteral("ConsignCode"), MapKind::Code);
+    m_mapper.addMapping(u->txtConsignID, f, QStringLiteral("ConsignID"), MapKind::Code);
+    m_mapper.addMapping(u->txtBalanceUnit, f, QStringLiteral("BalanceUnitID"), MapKind::Code);
+    m_mapper.addMapping(u->txtBalanceUnitID, f, QStringLiteral("BalanceUnitName"), MapKind::Text);
+    m_mapper.addMapping(u->cboBalanceType, f, QStringLiteral("BalanceType"), MapKind::Combo);
+    m_mapper.addMapping(u->txtPayUnit, f, QStringLiteral("PayUnitID"), MapKind::Code);
+    m_mapper.addMapping(u->txtPayUnitID, f, QStringLiteral("PayUnitName"), MapKind::Text);
+    m_mapper.addMapping(u->txtExpenseTypeKey, f, QStringLiteral("ExpenseTypeID"), MapKind::Code);
+    m_mapper.addMapping(u->txtExpenseTypeName, f, QStringLiteral("ExpenseTypeName"), MapKind::Text);
+    m_mapper.addMapping(u->txtCredit, f, QStringLiteral("Credit"), MapKind::Text);
+    m_mapper.addMapping(u->cboExpenseCurrID, f, QStringLiteral("ExpenseCurrID"), MapKind::Combo);
+    m_mapper.addMapping(u->cboMeasureUnitID, f, QStringLiteral("MeasureUnitID"), MapKind::Combo);
+    m_mapper.addMapping(u->cboAmount, f, QStringLiteral("Amount"), MapKind::Text);
+    m_mapper.addMapping(u->cboUnitPrice, f, QStringLiteral("UnitPrice"), MapKind::Text);
+    m_mapper.addMapping(u->txtExpenseSum, f, QStringLiteral("ExpenseSum"), MapKind::Decimal, 2);
+    m_mapper.addMapping(u->txtCommision, f, QStringLiteral("Commision"), MapKind::Decimal, 2);
+    m_mapper.addMapping(u->txtOccurDate, f, QStringLiteral("OccurDate"), MapKind::Date);
+    m_mapper.addMapping(u->txtOperateDate, f, QStringLiteral("OperateDate"), MapKind::Date);
+    m_mapper.addMapping(u->txtInvoiceNumber, f, QStringLiteral("InvoiceNumber"), MapKind::Text);
+    m_mapper.addMapping(u->txtInvoiceRemark, f, QStringLiteral("InvoiceRemark"), MapKind::Text);
+    m_mapper.addMapping(u->txtExpenseRemark, f, QStringLiteral("ExpenseRemark"), MapKind::Text);
+    m_mapper.addMapping(u->txtbAuditing, f, QStringLiteral("bAuditing"), MapKind::Code);
+    m_mapper.addMapping(u->txtbDelFlag, f, QStringLiteral("bDelFlag"), MapKind::Code);
+    m_mapper.addMapping(u->txtAccountID, f, QStringLiteral("AccountID"), MapKind::Code);
+    m_mapper.addMapping(u->txtApportionAmount, f, QStringLiteral("ApportionAmount"), MapKind::Text);
+    m_mapper.addMapping(u->dtValidateDate, f, QStringLiteral("Validatedate"), MapKind::Date);
+    m_mapper.addMapping(u->chkValidateFlag, f, QStringLiteral("ValidateFlag"), MapKind::Check);
+    m_mapper.addMapping(u->chkbSpecial, f, QStringLiteral("bSpecial"), MapKind::Check);
+
+    // Keyboard entry: Enter moves on, the code boxes look up first.
+    const QList<QWidget *> inputs = {u->txtBalanceUnit,   u->txtPayUnit,         u->txtExpenseTypeID,
+                                     u->txtExpenseTypeName, u->cboExpenseCurrID, u->cboBalanceType,
+                                     u->cboMeasureUnitID, u->cboAmount,          u->cboUnitPrice,
+                                     u->txtExpenseSum,    u->txtCommisionProportion, u->txtCommision,
+                                     u->txtOccurDate,     u->txtOperateDate,     u->txtInvoiceRemark};
+    for (QWidget *w : inputs)
+        w->installEventFilter(this);
+    for (QWidget *w : {u->txtExpenseTypeID, u->txtExpenseTypeName})
+        w->installEventFilter(this);
+
+    connect(u->cboBalanceType, &QComboBox::currentIndexChanged, this, [this] { ApplyBalanceType(); });
+    connect(u->cboExpenseCurrID, &QComboBox::activated, this, [this] { ApplyCurrency(); });
+    connect(u->txtPayUnitID, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty())
+            m_ui->txtPayUnit->clear();
+    });
+    // The amount follows quantity, price and unit; the commission the amount.
+    for (QComboBox *c : {u->cboAmount, u->cboUnitPrice, u->cboMeasureUnitID})
+        connect(c, &QComboBox::editTextChanged, this, [this] {
+            if (!m_filling)
+                CalcMinimumSum();
+        });
+    connect(u->cboUnitPrice, &QComboBox::activated, this, [this](int index) {
+        // A price chosen from the list brings the quantity at its position.
+        if (index >= 0 && index < m_ui->cboAmount->count())
+            m_ui->cboAmount->setCurrentIndex(index);
+        CalcMinimumSum();
+    });
+    connect(u->CmdAutoCale, &QPushButton::clicked, this, &frmFeeYwDetail::CalcMinimumSum);
+    for (QLineEdit *e : {u->txtExpenseSum, u->txtCommisionProportion})
+        connect(e, &QLineEdit::textEdited, this, &frmFeeYwDetail::CalcCommission);
+    connect(u->txtCommision, &QLineEdit::textEdited, this, [this] {
+        const auto sum = typedNumber(m_ui->txtExpenseSum->text());
+        const auto commission = typedNumber(m_ui->txtCommision->text());
+        if (sum && commission)
+            m_ui->Text2->setText(detailMoney(*sum - *commission));
+    });
+
+    connect(u->CmdNew, &QPushButton::clicked, this, [this] {
+        NewFee();
+        // The dialog's own "new" starts from the job's consignor.
+    });
+    connect(u->CmdSaveValidate, &QPushButton::clicked, this, [this] { SaveFee(true); });
+    connect(u->cmdSave, &QPushButton::clicked, this, [this] { SaveFee(false); });
+    connect(u->CmdAudSimpleI, &QPushButton::clicked, this, &frmFeeYwDetail::AuditFee);
+    connect(u->CmdCancelAudI, &QPushButton::clicked, this, &frmFeeYwDetail::CancelAuditFee);
+    connect(u->CmdPrev, &QPushButton::clicked, this, [this] { StepFee(-1); });
+    connect(u->CmdNext, &QPushButton::clicked, this, [this] { StepFee(1); });
+    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
+    u->cmdSave->hide();
+    u->Command1->setEnabled(false);
+    u->Command8->setEnabled(false);
+    m_mapper.showErrorsOf(objExpense);
+    resize(1000, 330);
+}
+
+frmFeeYwDetail::~frmFeeYwDetail() = default;
+
+void frmFeeYwDetail::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    setCaption();
+    QDialog::showEvent(event);
+}
+
+void frmFeeYwDetail::warn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, kDetailTitle); }
+
+void frmFeeYwDetail::setCaption()
+{
+    setWindowTitle(QStringLiteral("费用") + QStringLiteral("工作号[") + strYWLSH + QLatin1Char(']')
+                   + (bGetOrSet == 1 ? QStringLiteral("应付") : QStringLiteral("应收")));
+}
+
+void frmFeeYwDetail::FeeDialogSetup()
+{
+    auto *u = m_ui.get();
+    m_filling = true;
+    u->cboExpenseCurrID->clear();
+    u->cboMeasureUnitID->clear();
+    u->cboBalanceType->clear();
+    u->cboBalanceType->addItems({QStringLiteral("PREPAID"), QStringLiteral("COLLECT")});
+    if (core::IsConnected()) {
+        if (auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid")))
+            for (int r = 0; r < rs->recordCount(); ++r)
+                u->cboExpenseCurrID->addItem(rs->at(r, 0).toString().trimmed());
+        else
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        if (auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail"
+                                                      " WHERE codetype = 'FeeUnit' AND yx = 1"
+                                                      " ORDER BY appendvalue, codeid")))
+            for (int r = 0; r < rs->recordCount(); ++r)
+                u->cboMeasureUnitID->addItem(rs->at(r, 0).toString().trimmed());
+    }
+    m_filling = false;
+    objOperator1 = new basedata::clsActorOperatorNew(this);
+    objOperator1->strType = grid::frmSearchSmall::Customer;
+    objOperator1->strSelectType = QStringLiteral("1");
+    objOperator1->bind(u->txtBalanceUnit, u->txtBalanceUnitID, u->Command6);
+    connect(objOperator1, &basedata::clsActorOperatorNew::getDataComplete, this, [u] { u->txtCredit->clear(); });
+    objOperator2 = new basedata::clsActorOperatorNew(this);
+    objOperator2->strType = grid::frmSearchSmall::Customer;
+    objOperator2->strSelectType = QStringLiteral("1");
+    objOperator2->bind(u->txtPayUnit, u->txtPayUnitID, u->Command4);
+    // Our Enter first: the code is looked up, then the focus moves on.
+    for (QWidget *w : {static_cast<QWidget *>(u->txtBalanceUnit), static_cast<QWidget *>(u->txtPayUnit)}) {
+        w->removeEventFilter(this);
+        w->installEventFilter(this);
+    }
+}
+
+void frmFeeYwDetail::start()
+{
+    auto *u = m_ui.get();
+    FeeDialogSetup();
+    if (EditStatus == 2) {
+        FillJobConsignor();
+        ShowFee();
+    } else {
+        NewFee();
+        // A new fee from the job fee window starts without a party.
+        u->txtBalanceUnit->clear();
+        u->txtBalanceUnitID->clear();
+    }
+    FillFeeTypeList();
+    u->chkbSpecial->setVisible(core::HasCmdRight(kFeeModule, QStringLiteral("I0")));
+    const bool special = u->chkbSpecial->isChecked();
+    u->CmdAudSimpleI->setEnabled(core::HasCmdRight(
+        kFeeModule, special ? QStringLiteral("C0") : (bGetOrSet == 1 ? QStringLiteral("B0") : QStringLiteral("A0"))));
+    u->CmdCancelAudI->setEnabled(core::HasCmdRight(
+        kFeeModule, special ? QStringLiteral("F0") : (bGetOrSet == 1 ? QStringLiteral("E0") : QStringLiteral("D0"))));
+    u->chkValidateFlag->setEnabled(false);
+    setCaption();
+    u->txtBalanceUnit->setFocus();
+}
+
+void frmFeeYwDetail::FillJobConsignor()
+{
+    auto *u = m_ui.get();
+    const auto rs = core::Db().query(QStringLiteral("SELECT wtdwdm, wtdwmc, '' AS xsbh FROM a_wtjh2 WHERE ywlsh = ?"),
+                                     {strYWLSH});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    if (rs->eof())
+        return;
+    u->txtBalanceUnit->setText(rs->text(QStringLiteral("wtdwdm")).trimmed());
+    u->txtBalanceUnitID->setText(rs->text(QStringLiteral("wtdwmc")));
+    m_salesNo = rs->text(QStringLiteral("xsbh"));
+    u->txtCredit->clear();
+}
+
+void frmFeeYwDetail::ApplyJobCargoQuantity()
+{
+    const auto rs = core::Db().query(QStringLiteral("SELECT a.lcl, b.ywlx, a.tj, a.jfzl FROM a_wtjh2 a"
+                                                    " LEFT JOIN a_gzzb b ON a.ywlsh = b.gzh WHERE a.ywlsh = ?"),
+                                     {strYWLSH});
+    if (!rs || rs->eof())
+        return;
+    const QString type = rs->text(QStringLiteral("ywlx")).trimmed();
+    const QVariant weight = rs->value(QStringLiteral("jfzl"));
+    const QVariant volume = rs->value(QStringLiteral("tj"));
+    const QString lcl = rs->text(QStringLiteral("lcl")).trimmed().toLower();
+    const bool isLcl = lcl == QLatin1String("1") || lcl == QLatin1String("true") || lcl == QLatin1String("t");
+    QString quantity;
+    if (type == u"空运出口" && !weight.isNull())
+        quantity = weight.toString();
+    else if (type == u"海运出口" && isLcl && !volume.isNull())
+        quantity = volume.toString();
+    if (quantity.trimmed().isEmpty())
+        return;
+    // The job keeps its quantities as text: a number only.
+    if (const auto d = typedNumber(quantity))
+        m_ui->cboAmount->setEditText(d->normalized().toString());
+}
+
+void frmFeeYwDetail::FillFeeTypeList()
+{
+    spread::SpreadGrid *g = m_typeList;
+    g->setMaxRows(0);
+    g->setMaxCols(4);
+    const QString headers[] = {QStringLiteral("代码"), QStringLiteral("中文名"), QStringLiteral("英文名"),
+                               QStringLiteral("xxx")};
+    for (int c = 1; c <= 4; ++c) {
+        g->SetText(c, 0, headers[c - 1]);
+        g->setColWidth(c, c == 2 || c == 3 ? 16 : 8);
+    }
+    g->setColHidden(4, true);
+    const auto rs = core::Db().query(QStringLiteral("SELECT expensetypeid, expensetypecode, cname, ename"
+                                                    " FROM info_expensetype WHERE bdelflag = 0"
+                                                    " ORDER BY expensetypecode"));
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    g->setMaxRows(rs->recordCount());
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        g->SetText(1, r + 1, rs->at(r, 1).toString().trimmed());
+        g->SetText(2, r + 1, rs->at(r, 2).toString().trimmed());
+        g->SetText(3, r + 1, rs->at(r, 3).toString().trimmed());
+        g->SetText(4, r + 1, rs->at(r, 0).toString().trimmed());
+    }
+}
+
+void frmFeeYwDetail::ShowTypeList(bool on)
+{
+    if (!on) {
+        m_typeList->hide();
+        return;
+    }
+    auto *u = m_ui.get();
+    const QPoint at = u->txtExpenseTypeID->mapTo(this, QPoint(0, u->txtExpenseTypeID->height()));
+    m_typeList->setGeometry(at.x(), at.y(), std::max(420, u->txtExpenseTypeID->width() * 3), 180);
+    m_typeList->raise();
+    m_typeList->show();
+}
+
+void frmFeeYwDetail::SearchFeeTypeDropDown(QLineEdit *box, int column)
+{
+    const QString typed = box->selectedText().isEmpty() ? box->text() : box->text().left(box->selectionStart());
+    if (typed.isEmpty())
+        return;
+    for (int r = 1; r <= m_typeList->MaxRows(); ++r) {
+        const QString cell = m_typeList->GetText(column, r);
+        if (cell.startsWith(typed, Qt::CaseInsensitive)) {
+            m_typeList->setActiveCell(column, r);
+            box->setText(cell);
+            box->setSelection(int(typed.size()), int(cell.size() - typed.size()));
+            return;
+        }
+    }
+}
+
+void frmFeeYwDetail::TakeFeeType(int row)
+{
+    if (row < 1 || row > m_typeList->MaxRows())
+        return;
+    auto *u = m_ui.get();
+    u->txtExpenseTypeID->setText(m_typeList->GetText(1, row));
+    u->txtExpenseTypeName->setText(m_typeList->GetText(2, row));
+    u->txtExpenseTypeKey->setText(m_typeList->GetText(4, row));
+    ShowTypeList(false);
+    u->cboExpenseCurrID->setFocus();
+}
+
+bool frmFeeYwDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *u = m_ui.get();
+    const bool typeBox = watched == u->txtExpenseTypeID || watched == u->txtExpenseTypeName;
+    if (typeBox) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+            ShowTypeList(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            if (!m_typeList->underMouse())
+                ShowTypeList(false);
+        } else if (isEnter(event)) {
+            // Enter in the code box searches its code; in the name box the
+            // row the name search found is taken.
+            if (watched == u->txtExpenseTypeID)
+                SearchFeeTypeDropDown(u->txtExpenseTypeID, 1);
+            const int row = m_typeList->ActiveRow();
+            if (row > 0 && !(watched == u->txtExpenseTypeID && u->txtExpenseTypeID->text().trimmed().isEmpty()
+                             && u->txtExpenseTypeName->text().trimmed().isEmpty()))
+                TakeFeeType(row);
+            else
+                u->cboExpenseCurrID->setFocus();
+            return true;
+        } else if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            if (k == Qt::Key_Down || k == Qt::Key_Up) {
+                const int row = std::clamp(m_typeList->ActiveRow() + (k == Qt::Key_Down ? 1 : -1), 1,
+                                           std::max(1, m_typeList->MaxRows()));
+                m_typeList->setActiveCell(1, row);
+                return true;
+            }
+            if (!m_typeList->isVisible())
+                ShowTypeList(true);
+        } else if (event->type() == QEvent::KeyRelease) {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            const bool search = !static_cast<QKeyEvent *>(event)->text().isEmpty() && k != Qt::Key_Backspace
+                && k != Qt::Key_Delete && k != Qt::Key_Return && k != Qt::Key_Enter;
+            if (search)
+                SearchFeeTypeDropDown(static_cast<QLineEdit *>(watched), watched == u->txtExpenseTypeID ? 1 : 2);
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (isEnter(event)) {
+        if (watched == u->txtBalanceUnit && objOperator1 && !u->txtBalanceUnit->text().trimmed().isEmpty())
+            objOperator1->resolve();
+        else if (watched == u->txtPayUnit && objOperator2 && !u->txtPayUnit->text().trimmed().isEmpty())
+            objOperator2->resolve();
+        else if (watched == u->cboExpenseCurrID)
+            ApplyCurrency();
+        focusNextChild();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- amounts
+
+void frmFeeYwDetail::CalcExpenseSum()
+{
+    const auto quantity = typedNumber(m_ui->cboAmount->currentText());
+    const auto price = typedNumber(m_ui->cboUnitPrice->currentText());
+    if (quantity && price)
+        m_ui->txtExpenseSum->setText(detailMoney(*quantity * *price));
+    CalcCommission();
+}
+
+void frmFeeYwDetail::CalcMinimumSum()
+{
+    static const QStringList minimumUnits = {QStringLiteral("CBM"), QStringLiteral("20'GP"), QStringLiteral("40'GP")};
+    const QString unit = m_ui->cboMeasureUnitID->currentText().trimmed();
+    const auto quantity = typedNumber(m_ui->cboAmount->currentText());
+    const auto price = typedNumber(m_ui->cboUnitPrice->currentText());
+    if (minimumUnits.contains(unit, Qt::CaseInsensitive) && quantity && price) {
+        // Below one unit the charge is for one.
+        const Decimal counted = *quantity < Decimal(qint64(1)) ? Decimal(qint64(1)) : *quantity;
+        m_ui->txtExpenseSum->setText(detailMoney(counted * *price));
+        CalcCommission();
+        return;
+    }
+    CalcExpenseSum();
+}
+
+void frmFeeYwDetail::CalcCommission()
+{
+    auto *u = m_ui.get();
+    const auto sum = typedNumber(u->txtExpenseSum->text());
+    if (!sum)
+        return;
+    if (const auto pct = typedNumber(u->txtCommisionProportion->text())) {
+        const auto commission = (*sum * *pct).divide(Decimal(qint64(100)), 6);
+        if (commission)
+            u->txtCommision->setText(detailMoney(*commission));
+    }
+    if (const auto commission = typedNumber(u->txtCommision->text()))
+        u->Text2->setText(detailMoney(*sum - *commission));
+}
+
+QString frmFeeYwDetail::GetRateToBaseCurrency(const QString &currency, bool tell)
+{
+    if (currency.trimmed().isEmpty())
+        return QStringLiteral("0");
+    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+    const auto rs = core::Db().query(QStringLiteral("SELECT round(rate, 8) AS rate FROM vw_exchgrate"
+                                                    " WHERE inuredate <= ?::date AND lapsedate >= ?::date"
+                                                    " AND ycur = ? AND scur = 'CNY'"
+                                                    " ORDER BY inuredate DESC LIMIT 1"),
+                                     {today, today, currency.trimmed()});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return QStringLiteral("0");
+    }
+    if (rs->eof()) {
+        if (tell)
+            warn(QStringLiteral("汇率设置错误，不存在") + currency.trimmed() + QStringLiteral("和本位币的换算！"));
+        return QStringLiteral("0");
+    }
+    const QVariant v = rs->value(QStringLiteral("rate"));
+    return v.isNull() ? QStringLiteral("0") : plainNumber(v.toString());
+}
+
+void frmFeeYwDetail::ApplyCurrency()
+{
+    m_ui->txtRate->setText(GetRateToBaseCurrency(m_ui->cboExpenseCurrID->currentText()));
+}
+
+void frmFeeYwDetail::ApplyBalanceType()
+{
+    auto *u = m_ui.get();
+    const bool collect = u->cboBalanceType->currentText() == QLatin1String("COLLECT");
+    QPalette p = u->txtPayUnitID->palette();
+    p.setColor(QPalette::Base, collect ? QColor(Qt::white) : QColor(0xE0, 0xE0, 0xE0));
+    u->txtPayUnitID->setPalette(p);
+    u->Command4->setEnabled(collect);
+    u->txtPayUnit->setEnabled(collect);
+}
+
+// ---------------------------------------------------------------- showing
+
+void frmFeeYwDetail::FeeToFormExtras()
+{
+    auto *u = m_ui.get();
+    m_filling = true;
+    const auto pct = objExpense.CommisionProportionValue();
+    u->txtCommisionProportion->setText(pct ? (*pct * Decimal(qint64(100))).normalized().toString() : QStringLiteral("0"));
+    u->txtOperator->setText(objExpense.Operator());
+    u->txtRate->setText(plainNumber(objExpense.Rate()));
+    u->cboAmount->setEditText(plainNumber(objExpense.Amount()));
+    u->cboUnitPrice->setEditText(plainNumber(objExpense.UnitPrice()));
+    Info_ExpenseType types;
+    u->txtExpenseTypeID->setText(objExpense.ExpenseTypeID().isEmpty() ? QString()
+                                                                      : types.cmnGetExpenseTypeCode(objExpense.ExpenseTypeID()));
+    u->txtValidator->setText(core::GetUserNameByID(objExpense.Validator()));
+    u->lblSh->setText(objExpense.bAuditing() == QLatin1String("1") ? QStringLiteral("审核") : QStringLiteral("未审核"));
+    // A fee not confirmed yet would be confirmed today.
+    if (objExpense.Validatedate().trimmed().isEmpty())
+        u->dtValidateDate->setDate(core::GetToday());
+    m_filling = false;
+    const auto sum = typedNumber(u->txtExpenseSum->text());
+    const auto commission = typedNumber(u->txtCommision->text());
+    u->Text2->setText(sum ? detailMoney(*sum - commission.value_or(Decimal())) : QString());
+}
+
+void frmFeeYwDetail::ShowFee()
+{
+    m_filling = true;
+    m_mapper.fillControls();
+    m_filling = false;
+    FeeToFormExtras();
+    m_mapper.markClean();
+    m_old = objExpense;
+    m_ui->txtValidator->setText(core::CurrentUserName);
+    bus_expense probe;
+    FeeUse use;
+    bus_expense copy = objExpense;
+    const bool editable = probe.ChkWhetherCanCancelAud(copy, use) && probe.ChkWhetherCanEdit(copy);
+    setSaveEnabled(editable);
+    m_ui->txtCredit->clear();
+    ApplyBalanceType();
+}
+
+void frmFeeYwDetail::setSaveEnabled(bool on)
+{
+    m_ui->CmdSaveValidate->setEnabled(on);
+    m_ui->cmdSave->setEnabled(on);
+}
+
+void frmFeeYwDetail::NewFee()
+{
+    auto *u = m_ui.get();
+    EditStatus = 1;
+    m_filling = true;
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (!qobject_cast<QComboBox *>(e->parent()) && !qobject_cast<QAbstractSpinBox *>(e->parent()))
+            e->clear();
+    for (QComboBox *c : {u->cboAmount, u->cboUnitPrice, u->cboMeasureUnitID})
+        c->setEditText(QString());
+    m_filling = false;
+    objExpense = bus_expense();
+    objExpense.dr = core::Record::ModeDefaults;
+    objExpense.setExpenseID(core::GetAutoID(QStringLiteral("Expense")));
+    objExpense.setbInOrOut(QString::number(bGetOrSet));
+    objExpense.setConsignCode(strYWLSH);
+    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+    objExpense.setOccurDate(today);
+    objExpense.setOperateDate(today);
+    objExpense.setValidatedate(today);
+    objExpense.setbSpecial(QStringLiteral("0"));
+    m_filling = true;
+    m_mapper.fillControls();
+    m_filling = false;
+    FeeToFormExtras();
+    u->txtOperator->setText(core::CurrentUserID);
+    u->txtValidator->setText(core::CurrentUserName);
+    FillJobConsignor();
+    setSaveEnabled(true);
+    u->cboBalanceType->setCurrentIndex(u->cboBalanceType->findText(QStringLiteral("PREPAID")));
+    ApplyBalanceType();
+    u->cboExpenseCurrID->setCurrentIndex(u->cboExpenseCurrID->findText(QStringLiteral("CNY")));
+    ApplyCurrency();
+    m_filling = true;
+    for (QComboBox *c : {u->cboAmount, u->cboUnitPrice})
+        c->setEditText(QStringLiteral("0"));
+    for (QLineEdit *e : {u->txtCommisionProportion, u->txtExpenseSum, u->txtCommision})
+        e->setText(QStringLiteral("0"));
+    m_filling = false;
+    u->chkValidateFlag->setChecked(true);
+    u->lblSh->setText(QStringLiteral("未审核"));
+    ApplyJobCargoQuantity();
+    m_old = bus_expense();
+}
+
+// ---------------------------------------------------------------- saving
+
+bool frmFeeYwDetail::ValidateFeeInput()
+{
+    auto *u = m_ui.get();
+    if (u->txtExpenseID->text().trimmed().isEmpty()) {
+        warn(QStringLiteral("费用单号不能为空！"));
+        return false;
+    }
+    if (u->txtBalanceUnitID->text().trimmed().isEmpty() && u->txtBalanceUnit->text().trimmed().isEmpty()) {
+        warn(QStringLiteral("结算单位不能为空！"));
+        u->txtBalanceUnit->setFocus();
+        return false;
+    }
+    if (u->cboExpenseCurrID->currentText().trimmed().isEmpty()) {
+        warn(QStringLiteral("币种不能为空！"));
+        u->cboExpenseCurrID->setFocus();
+        return false;
+    }
+    u->txtOperator->setText(core::CurrentUserID);
+    const QString code = u->txtBalanceUnit->text().trimmed();
+    if (code.isEmpty()) {
+        const QString found = basedata::GetActorIDByName(u->txtBalanceUnitID->text().trimmed());
+        if (found.isEmpty()) {
+            warn(QStringLiteral("您输入的结算单位不存在！"));
+            u->txtBalanceUnit->setFocus();
+            return false;
+        }
+        u->txtBalanceUnit->setText(found);
+    } else if (u->txtBalanceUnitID->text().trimmed().isEmpty()) {
+        // A code typed without Enter: its name, or a refusal.
+        const QString name = objOperator1 ? objOperator1->cmnGetActorName(code) : QString();
+        if (name.isEmpty()) {
+            warn(QStringLiteral("您输入的结算单位不存在！"));
+            u->txtBalanceUnit->setFocus();
+            return false;
+        }
+        u->txtBalanceUnitID->setText(name);
+    }
+    for (QComboBox *c : {u->cboAmount, u->cboUnitPrice})
+        if (c->currentText().trimmed().isEmpty())
+            c->setEditText(QStringLiteral("0"));
+    for (QLineEdit *e : {u->txtCommisionProportion, u->txtExpenseSum, u->txtCommision})
+        if (e->text().trimmed().isEmpty())
+            e->setText(QStringLiteral("0"));
+    return true;
+}
+
+bool frmFeeYwDetail::FormToFeeExtras()
+{
+    auto *u = m_ui.get();
+    const QString pctText = u->txtCommisionProportion->text().trimmed();
+    const auto pct = typedNumber(pctText);
+    bool ok = true;
+    if (pct) {
+        const auto share = pct->divide(Decimal(qint64(100)), 8);
+        ok = share && objExpense.setCommisionProportion(share->toString());
+    } else {
+        ok = objExpense.setCommisionProportion(pctText);
+    }
+    if (!ok) {
+        u->txtCommisionProportion->setFocus();
+        return false;
+    }
+    ok = objExpense.setOperator(core::CurrentUserID) && objExpense.setbInOrOut(QString::number(bGetOrSet))
+        && objExpense.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"))
+        // The confirmation is the signed-in user's, whatever name is shown.
+        && objExpense.setValidator(u->chkValidateFlag->isChecked() ? core::CurrentUserID : objExpense.Validator());
+    if (ok && !objExpense.setRate(u->txtRate->text().trimmed())) {
+        u->txtRate->setFocus();
+        ok = false;
+    }
+    return ok;
+}
+
+bool frmFeeYwDetail::SaveFee(bool confirm)
+{
+    auto *u = m_ui.get();
+    if (!ValidateFeeInput())
+        return false;
+    if (!core::CheckCmdRight(kFeeModule, EditStatus == 1 ? (bGetOrSet == 0 ? QStringLiteral("N") : QStringLiteral("Z"))
+                                                         : (bGetOrSet == 0 ? QStringLiteral("C") : QStringLiteral("D")),
+                             strYWLSH))
+        return false;
+    if (confirm)
+        u->chkValidateFlag->setChecked(true);
+    // The fee is filled checked; a refused value has been shown at its box
+    // and nothing is written.
+    const bus_expense before = objExpense;
+    objExpense.bDirty = false;
+    objExpense.dr = core::Record::ModeNormal;
+    if (!m_mapper.writeBack(true) || !FormToFeeExtras() || objExpense.bDirty) {
+        objExpense = before;
+        return false;
+    }
+    bus_expense saved = objExpense;
+    QString rateWarning, flagWarning;
+    bool ok = false;
+    {
+        db::Transaction tx(core::Db());
+        if (tx.started()) {
+            ok = saved.ObjToDb(saved, EditStatus == 2 ? &m_old : nullptr);
+            if (ok) {
+                db::DbError e;
+                if (!AutoExchgRate(saved.ExpenseID(), core::GetToday(), &e))
+                    rateWarning = e.message;
+                // The statistics flags, under a savepoint of their own.
+                db::Transaction flags(core::Db());
+                bus_expensectl ctl;
+                ctl.dr = core::Record::ModeDefaults;
+                ctl.setexpenseid(saved.ExpenseID());
+                ctl.setblrtj(u->chkBLRTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                ctl.setbystj(u->ChkBYSTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                if (!flags.started() || !ctl.ObjToDb(ctl) || !flags.commit())
+                    flagWarning = ctl.lastError().isError() ? ctl.lastError().message : core::Db().lastError().message;
+                ok = tx.commit();
+            }
+        }
+    }
+    if (!ok) {
+        // Every edit stays in the boxes and the fee as it was before.
+        objExpense = before;
+        const QString reason = saved.lastError().isError() ? saved.lastError().message : core::Db().lastError().message;
+        warn(QStringLiteral("保存失败！") + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
+        return false;
+    }
+    if (!saved.lastWarning().isEmpty())
+        ui::showMessage(saved.lastWarning(), ui::Icon::Warning, kDetailTitle);
+    if (!rateWarning.isEmpty())
+        ui::showMessage(rateWarning, ui::Icon::None, QString());
+    if (!flagWarning.isEmpty())
+        ui::showMessage(flagWarning, ui::Icon::Critical, kDetailTitle);
+    objExpense = saved;
+    m_old = saved;
+    m_mapper.markClean();
+    warn(QStringLiteral("保存成功！"));
+    if (frm1)
+        frm1->cmnInitExpense();
+    EditStatus = 2;
+    return true;
+}
+
+// ---------------------------------------------------------------- audit
+
+void frmFeeYwDetail::AuditFee()
+{
+    auto *u = m_ui.get();
+    if (u->txtbAuditing->text().trimmed() == QLatin1String("1")) {
+        warn(QStringLiteral("已经审核,不能再审核!"));
+        return;
+    }
+    if (!u->chkValidateFlag->isChecked() && !core::ConfirmUnconfirmedFeeAudit())
+        return;
+    const QString feeNo = u->txtExpenseID->text().trimmed();
+    const bool special = u->chkbSpecial->isChecked();
+    if (!core::CheckCmdRight(kFeeModule,
+                             special ? QStringLiteral("C0") : (bGetOrSet == 1 ? QStringLiteral("B0") : QStringLiteral("A0")),
+                             strYWLSH))
+        return;
+    bus_expense fee;
+    if (!fee.AuditingByID(feeNo, 1)) {
+        warn(fee.lastError().message);
+        return;
+    }
+    warn(QStringLiteral("审核完成"));
+    u->txtbAuditing->setText(QStringLiteral("1"));
+    objExpense.dr = core::Record::ModeDefaults;
+    objExpense.setbAuditing(QStringLiteral("1"));
+    m_old.dr = core::Record::ModeDefaults;
+    m_old.setbAuditing(QStringLiteral("1"));
+    u->lblSh->setText(QStringLiteral("审核"));
+    if (frm1)
+        frm1->cmnInitExpense();
+    setSaveEnabled(false);
+}
+
+void frmFeeYwDetail::CancelAuditFee()
+{
+    auto *u = m_ui.get();
+    if (u->txtbAuditing->text().trimmed() != QLatin1String("1")) {
+        warn(QStringLiteral("尚未审核,不能取消审核!"));
+        return;
+    }
+    const QString feeNo = u->txtExpenseID->text().trimmed();
+    const bool special = u->chkbSpecial->isChecked();
+    if (!core::CheckCmdRight(kFeeModule,
+                             special ? QStringLiteral("F0") : (bGetOrSet == 1 ? QStringLiteral("E0") : QStringLiteral("D0")),
+                             strYWLSH))
+        return;
+    bus_expense fee;
+    fee.dr = core::Record::ModeDefaults;
+    fee.setExpenseID(feeNo);
+    FeeUse use;
+    if (!fee.ChkWhetherCanCancelAud(fee, use)) {
+        if (fee.lastError().isError())
+            warn(fee.lastError().message);
+        else if (use.invoiceLinks > 0)
+            warn(QStringLiteral("该费用已经进入发票,不能取消审核!"));
+        else
+            warn(QStringLiteral("该费用已经进入核销,不能取消审核!"));
+        return;
+    }
+    if (!fee.AuditingByID(feeNo, 0)) {
+        warn(fee.lastError().message);
+        return;
+    }
+    warn(QStringLiteral("取消审核完成！"));
+    setSaveEnabled(true);
+    u->txtbAuditing->setText(QStringLiteral("0"));
+    u->lblSh->setText(QStringLiteral("未审核"));
+    // The remark now carries the cancel note: the shown fee is read again.
+    bus_expense::Collection found;
+    FeeFilter filter;
+    filter.feeNumber = feeNo;
+    if (fee.Getbus_expense(found, filter) && !found.isEmpty()) {
+        objExpense = found[0];
+        ShowFee();
+    }
+    if (frm1)
+        frm1->cmnInitExpense();
+}
+
+// ---------------------------------------------------------------- stepping
+
+void frmFeeYwDetail::StepFee(int step)
+{
+    if (bGetOrSet != 0 && bGetOrSet != 1) {
+        ui::showMessage(QStringLiteral("错误设置类型"), ui::Icon::None, QString());
+        return;
+    }
+    if (!frm1)
+        return;
+    auto *u = m_ui.get();
+    spread::SpreadGrid *g = bGetOrSet == 1 ? frm1->Grid2() : frm1->Grid1();
+    u->CmdPrev->setEnabled(true);
+    u->CmdNext->setEnabled(true);
+    const int current = std::max(g->ActiveRow(), 0);
+    const int target = current + step;
+    QString feeNo;
+    if (target > g->MaxRows()) {
+        u->CmdNext->setEnabled(false);
+        return;
+    }
+    if (target <= 0) {
+        u->CmdPrev->setEnabled(false);
+        return;
+    }
+    feeNo = core::GetSpreadCellByField(g, target, QStringLiteral("费用单号")).trimmed();
+    g->setActiveCell(std::max(g->ActiveCol(), 1), target);
+    if (feeNo.isEmpty())
+        return;
+    bus_expense::Collection found;
+    bus_expense loader;
+    FeeFilter filter;
+    filter.feeNumber = feeNo;
+    if (!loader.Getbus_expense(found, filter)) {
+        ui::showMessage(loader.lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    if (found.isEmpty())
+        return;
+    objExpense = found[0];
+    EditStatus = 2;
+    ShowFee();
+}
+
+} // namespace vt::fees

@@ -1,0 +1,102 @@
+#pragma once
+// "费用录入": one receivable or payable fee of a job. Keyboard entry: Enter
+// moves on, the party and fee type are looked up from their code boxes, the
+// amount follows quantity and price, the commission follows the amount.
+#include "client/core/RecordMapper.h"
+#include "client/fees/FeeRecords.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmFeeYwDetail;
+}
+
+namespace vt::basedata {
+class clsActorOperatorNew;
+}
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+class QLineEdit;
+
+namespace vt::fees {
+
+class frmFeeYw;
+
+class frmFeeYwDetail : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmFeeYwDetail(QWidget *parent = nullptr);
+    ~frmFeeYwDetail() override;
+
+    Ui::frmFeeYwDetail *ui() const { return m_ui.get(); }
+    // The fee-type drop-down list.
+    spread::SpreadGrid *typeList() const { return m_typeList; }
+
+    // Set by the opener before start().
+    bus_expense objExpense;
+    QPointer<frmFeeYw> frm1;
+    QString strYWLSH;
+    int EditStatus = 1; // 1 new, 2 existing
+    int bGetOrSet = 0;  // 0 receivable, 1 payable
+    bool bCK = true;
+
+    // The opening: lists, the fee (or a new one), the type list, rights.
+    void start();
+
+    void NewFee();
+    void ShowFee();
+    // Validate, fill the fee, save it with its rates and flags in one
+    // transaction; false when nothing was saved (said why).
+    bool SaveFee(bool confirm = true);
+    void AuditFee();
+    void CancelAuditFee();
+    void StepFee(int step);
+
+    void CalcExpenseSum();
+    void CalcMinimumSum();
+    void CalcCommission();
+    // The rate of a currency to CNY today; 0 with the message when none.
+    QString GetRateToBaseCurrency(const QString &currency, bool tell = true);
+    void ApplyCurrency();
+    void ApplyBalanceType();
+
+    // The fee-type list: prefix search of a box's text (column 1 codes,
+    // 2 names) and taking the current row into the boxes.
+    void SearchFeeTypeDropDown(QLineEdit *box, int column);
+    void TakeFeeType(int row);
+    void ShowTypeList(bool on);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FeeDialogSetup();
+    void FillJobConsignor();
+    void ApplyJobCargoQuantity();
+    void FillFeeTypeList();
+    bool ValidateFeeInput();
+    // The columns the mapper does not carry; false at a refused value.
+    bool FormToFeeExtras();
+    void FeeToFormExtras();
+    void setSaveEnabled(bool on);
+    void setCaption();
+    void warn(const QString &text);
+
+    std::unique_ptr<Ui::frmFeeYwDetail> m_ui;
+    core::RecordMapper m_mapper;
+    bus_expense m_old;
+    QString m_salesNo;
+    basedata::clsActorOperatorNew *objOperator1 = nullptr;
+    basedata::clsActorOperatorNew *objOperator2 = nullptr;
+    spread::SpreadGrid *m_typeList = nullptr;
+    bool m_filling = false;
+};
+
+} // namespace vt::fees

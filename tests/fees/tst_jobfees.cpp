@@ -1,0 +1,696 @@
+// The job fee window, the fee entry dialog and the profit window, driven
+// through their controls on a real database.
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/fees/frmFeeYwDetail.h"
+#include "client/fees/frmFeeYwTj.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmFeeYw.h"
+#include "ui_frmFeeYwDetail.h"
+#include "ui_frmFeeYwTj.h"
+
+#include <QtTest>
+#include <functional>
+
+using namespace vt;
+using namespace vt::fees;
+using test::feeCount;
+using test::feeExec;
+using test::feeValue;
+
+namespace {
+
+QStringList column(spread::SpreadGrid *g, const QString &caption)
+{
+    QStringList out;
+    const int c = g->columnOfField(caption);
+    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
+        out << g->GetText(c, r).trimmed();
+    return out;
+}
+
+int rowOf(spread::SpreadGrid *g, const QString &feeNo)
+{
+    const int c = g->columnOfField(QStringLiteral("费用单号"));
+    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
+        if (g->GetText(c, r).trimmed() == feeNo)
+            return r;
+    return 0;
+}
+
+// Runs what a modal window would show through a callback instead.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QDialog &)> drive = {})
+    {
+        m_previous = ui::setModalHook([this, drive](QDialog &d) {
+            ++opened;
+            names << d.objectName();
+            if (drive)
+                drive(d);
+            return int(QDialog::Rejected);
+        });
+    }
+    ~ModalDriver() { ui::setModalHook(m_previous); }
+    int opened = 0;
+    QStringList names;
+
+private:
+    ui::ModalHook m_previous;
+};
+
+void setUser(const QString &id)
+{
+    core::CurrentUserID = id;
+    core::CurrentUserName = id;
+    core::ResetRightsCache();
+}
+
+} // namespace
+
+class TstJobFees : public QObject {
+    Q_OBJECT
+
+    void save(const QString &id, const QString &job, const QString &currency, const QString &sum, int inOut,
+              const QString &owner = QStringLiteral("ADMIN"), const QString &special = QStringLiteral("0"))
+    {
+        bus_expense f = test::newFee(id, job, currency, sum);
+        f.setbInOrOut(QString::number(inOut));
+        f.setOperator(owner);
+        f.setbSpecial(special);
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+    }
+
+    // A job fee window of the job as its opener shows it.
+    std::unique_ptr<frmFeeYw> openWindow(const QString &job)
+    {
+        FeeAccountContext.ConsignCode = job;
+        auto w = std::make_unique<frmFeeYw>();
+        w->start();
+        return w;
+    }
+
+    // A new-fee dialog of the job (receivable unless payable).
+    std::unique_ptr<frmFeeYwDetail> newDialog(frmFeeYw *opener, const QString &job, int direction = 0)
+    {
+        auto d = std::make_unique<frmFeeYwDetail>();
+        d->frm1 = opener;
+        d->strYWLSH = job;
+        d->EditStatus = 1;
+        d->bGetOrSet = direction;
+        d->start();
+        return d;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                       "('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0),"
+                                       " ('C002', '宁波港务代理有限公司', 'NB PORT', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'C001', wtdwmc = '上海远航国际贸易有限公司'")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES "
+                                       "('JA', 'JA', '空运出口', '新建', 0), ('JS', 'JS', '海运出口', '新建', 0),"
+                                       " ('JP', 'JP', '海运进口', '新建', 0), ('JD', 'JD', '海运出口', '新建', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, jfzl, tj, lcl) VALUES "
+                                       "('JA', 12.5, 2, 0), ('JS', 8, 3, 1), ('JP', 7, 3, 1), ('JD', NULL, NULL, 0)")));
+        // Currencies with and without a rate to CNY today.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT c FROM (VALUES ('CNY'), ('USD'),"
+                                       " ('HKD'), ('GBP'), ('JPY')) AS v (c)"
+                                       " WHERE NOT EXISTS (SELECT 1 FROM inf_currencykind k WHERE k.curid = v.c)")));
+        // Rates that hold today, whatever the day the test runs.
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
+                                       " lapsedate) VALUES ('USD', 'CNY', 100, 712.34, current_date - 30, current_date + 30)")));
+        // Users for the row scopes: two of department 01, one of 02, one without.
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+            "(21, '00070005', ';A3;C3;G3;E3', 1), (22, '00070005', ';A2;C2', 1), (23, '00070005', ';A1;C1', 1),"
+            " (24, '00070005', ';N0', 1), (25, '00070005', ';A1;I0;J0', 1)")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+            "('U_ALL', '全部', '21;', '02', 1), ('U_DEP', '部门', '22;', '01', 1), ('U_OWN', '本人', '23;', '01', 1),"
+            " ('U_NONE', '无', '24;', '01', 1), ('U_NODEP', '无部门', '22;', NULL, 1),"
+            " ('U_MATE', '同事', '23;', '01', 1), ('U_FAR', '别部', '23;', '02', 1), ('U_I0', '其它', '25;', '02', 1),"
+            " ('U_LONE', '无部门二', '23;', NULL, 1)")));
+        save(QStringLiteral("R_OWN"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("10.00"), 0,
+             QStringLiteral("U_OWN"));
+        save(QStringLiteral("R_MATE"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("20.00"), 0,
+             QStringLiteral("U_MATE"));
+        save(QStringLiteral("R_FAR"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("30.00"), 0,
+             QStringLiteral("U_FAR"));
+        save(QStringLiteral("R_LONE"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("35.00"), 0,
+             QStringLiteral("U_LONE"));
+        save(QStringLiteral("R_SPEC"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("40.00"), 0,
+             QStringLiteral("U_FAR"), QStringLiteral("1"));
+        save(QStringLiteral("P_FAR"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("5.00"), 1,
+             QStringLiteral("U_FAR"));
+    }
+
+    void init() { setUser(QStringLiteral("ADMIN")); }
+
+    void emptyJobOpensNothing()
+    {
+        test::MessageRecorder rec;
+        ModalDriver modal;
+        ShowJobFees(nullptr, QString(), 0, QStringLiteral("00010020"));
+        QCOMPARE(rec.lastText(), QStringLiteral("请选择工作号码!"));
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QCOMPARE(modal.opened, 0);
+    }
+
+    void exportFlag_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("exportJob");
+        QTest::newRow("air export") << "00010020" << 1 << true;
+        QTest::newRow("bill window") << "00010055" << 1 << true;
+        QTest::newRow("air import") << "00080005" << 0 << false;
+        QTest::newRow("sea export") << "00210020" << 0 << true;
+        QTest::newRow("sea import") << "00280005" << 1 << false;
+    }
+    void exportFlag()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, direction);
+        QFETCH(bool, exportJob);
+        QCOMPARE(ExportFlagOf(code, direction), exportJob);
+        bool shownFlag = !exportJob;
+        QString caption;
+        ModalDriver modal([&](QDialog &d) {
+            auto *w = qobject_cast<frmFeeYw *>(&d);
+            QVERIFY(w);
+            shownFlag = w->bCK;
+            caption = w->windowTitle();
+            QCOMPARE(w->ui()->txtConsignCode->text(), QStringLiteral("J1"));
+            QVERIFY(w->width() <= 1280 && w->height() <= 720);
+        });
+        ShowJobFees(nullptr, QStringLiteral("J1"), direction, code);
+        QCOMPARE(modal.opened, 1);
+        QCOMPARE(shownFlag, exportJob);
+        QCOMPARE(caption, QStringLiteral("费用工作号[J1]"));
+    }
+
+    void rowScopes_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("fees");
+        QTest::newRow("A3 all") << "U_ALL" << QStringList{"R_FAR", "R_LONE", "R_MATE", "R_OWN"};
+        QTest::newRow("A2 department") << "U_DEP" << QStringList{"R_MATE", "R_OWN"};
+        QTest::newRow("A1 own") << "U_OWN" << QStringList{"R_OWN"};
+        QTest::newRow("no scope") << "U_NONE" << QStringList{};
+        QTest::newRow("A2 without department") << "U_NODEP" << QStringList{};
+        QTest::newRow("I0 adds other fees") << "U_I0" << QStringList{"R_SPEC"};
+    }
+    void rowScopes()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, fees);
+        setUser(user);
+        test::MessageRecorder rec;
+        auto w = openWindow(QStringLiteral("J1"));
+        QStringList shown = column(w->Grid1(), QStringLiteral("费用单号"));
+        shown.sort();
+        QCOMPARE(shown, fees);
+        // An empty scope is no error.
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        if (fees.contains(QStringLiteral("R_SPEC"))) {
+            const int r = rowOf(w->Grid1(), QStringLiteral("R_SPEC"));
+            QCOMPARE(w->Grid1()->cellForeColor(2, r), QColor(255, 0, 0));
+        }
+    }
+
+    void rowButtons_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("C3 edits any") << "U_ALL" << "R_MATE" << true;
+        QTest::newRow("C2 edits a colleague's") << "U_DEP" << "R_MATE" << true;
+        QTest::newRow("C1 edits own") << "U_OWN" << "R_OWN" << true;
+        QTest::newRow("other fee by J0") << "U_I0" << "R_SPEC" << true;
+    }
+    void rowButtons()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, fee);
+        QFETCH(bool, edit);
+        setUser(user);
+        auto w = openWindow(QStringLiteral("J1"));
+        const int r = rowOf(w->Grid1(), fee);
+        QVERIFY(r > 0);
+        w->GridClick(0, 2, r);
+        QCOMPARE(w->ui()->CmdEditI->isEnabled(), edit);
+        // U_DEP may edit but holds no delete right.
+        if (user == u"U_DEP")
+            QVERIFY(!w->ui()->CmdDelI->isEnabled());
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QString>("commission");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("CBM counts one") << "CBM" << "0.4" << "100" << "0" << "100.00" << "0.00" << "100.00";
+        QTest::newRow("KG as it is") << "KG" << "0.4" << "100" << "0" << "40.00" << "0.00" << "40.00";
+        QTest::newRow("container above one") << "20'GP" << "2" << "50.5" << "0" << "101.00" << "0.00" << "101.00";
+        QTest::newRow("commission 5 %") << "KG" << "1" << "200" << "5" << "200.00" << "10.00" << "190.00";
+        QTest::newRow("commission rounds") << "KG" << "3" << "33.33" << "12.5" << "99.99" << "12.50" << "87.49";
+    }
+    void amounts()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, quantity);
+        QFETCH(QString, price);
+        QFETCH(QString, percent);
+        QFETCH(QString, sum);
+        QFETCH(QString, commission);
+        QFETCH(QString, total);
+        test::MessageRecorder rec;
+        auto d = newDialog(nullptr, QStringLiteral("J1"));
+        auto *u = d->ui();
+        u->cboMeasureUnitID->setEditText(unit);
+        u->cboAmount->setEditText(QString());
+        QTest::keyClicks(u->cboAmount, quantity);
+        u->cboUnitPrice->setEditText(QString());
+        QTest::keyClicks(u->cboUnitPrice, price);
+        u->txtCommisionProportion->clear();
+        QTest::keyClicks(u->txtCommisionProportion, percent);
+        QTest::mouseClick(u->CmdAutoCale, Qt::LeftButton);
+        QCOMPARE(u->txtExpenseSum->text(), sum);
+        QCOMPARE(u->txtCommision->text(), commission);
+        QCOMPARE(u->Text2->text(), total);
+    }
+
+    void quantityFromJob_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("quantity");
+        QTest::newRow("air export weight") << "JA" << "12.5";
+        QTest::newRow("sea export LCL volume") << "JS" << "3";
+        QTest::newRow("sea import") << "JP" << "0";
+        QTest::newRow("no cargo") << "JD" << "0";
+    }
+    void quantityFromJob()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, quantity);
+        test::MessageRecorder rec;
+        auto d = newDialog(nullptr, job);
+        QCOMPARE(d->ui()->cboAmount->currentText(), quantity);
+        // A new fee from the fee window starts without a party.
+        QVERIFY(d->ui()->txtBalanceUnit->text().isEmpty());
+        QVERIFY(d->ui()->txtBalanceUnitID->text().isEmpty());
+        QVERIFY(!d->ui()->txtExpenseID->text().isEmpty());
+    }
+
+    void enterMovesOnAndLooksUp()
+    {
+        test::MessageRecorder rec;
+        auto d = newDialog(nullptr, QStringLiteral("J1"));
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        auto *u = d->ui();
+        u->txtBalanceUnit->setFocus();
+        QTest::keyClicks(u->txtBalanceUnit, QStringLiteral("C002"));
+        QTest::keyClick(u->txtBalanceUnit, Qt::Key_Return);
+        QCOMPARE(u->txtBalanceUnitID->text(), QStringLiteral("宁波港务代理有限公司"));
+        QVERIFY(!u->txtBalanceUnit->hasFocus());
+        // The fee type by its code's first characters, taken by Enter.
+        u->txtExpenseTypeID->setFocus();
+        QVERIFY(d->typeList()->isVisible());
+        QTest::keyClicks(u->txtExpenseTypeID, QStringLiteral("320"));
+        QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Return);
+        QCOMPARE(u->txtExpenseTypeID->text(), QStringLiteral("3201"));
+        QCOMPARE(u->txtExpenseTypeName->text(), QStringLiteral("文件费"));
+        QCOMPARE(u->txtExpenseTypeKey->text(), QStringLiteral("3201"));
+        QVERIFY(!d->typeList()->isVisible());
+        QVERIFY(u->cboExpenseCurrID->hasFocus());
+    }
+
+    void rateOfCurrency_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CNY") << "CNY" << "1" << "";
+        QTest::newRow("USD") << "USD" << "7.1234" << "";
+        QTest::newRow("no rate today") << "GBP" << "0" << "汇率设置错误，不存在GBP和本位币的换算！";
+    }
+    void rateOfCurrency()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        auto d = newDialog(nullptr, QStringLiteral("J1"));
+        test::MessageRecorder rec;
+        auto *u = d->ui();
+        u->cboExpenseCurrID->setCurrentIndex(u->cboExpenseCurrID->findText(currency));
+        emit u->cboExpenseCurrID->activated(u->cboExpenseCurrID->currentIndex());
+        QCOMPARE(u->txtRate->text(), rate);
+        QCOMPARE(rec.lastText(), message);
+    }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("partyName");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no party") << "" << "" << "CNY" << "结算单位不能为空！";
+        QTest::newRow("no currency") << "C001" << "上海远航国际贸易有限公司" << "" << "币种不能为空！";
+        QTest::newRow("unknown party name") << "" << "不存在的公司" << "CNY" << "您输入的结算单位不存在！";
+        QTest::newRow("unknown party code") << "C999" << "" << "CNY" << "您输入的结算单位不存在！";
+    }
+    void saveRefusals()
+    {
+        QFETCH(QString, party);
+        QFETCH(QString, partyName);
+        QFETCH(QString, currency);
+        QFETCH(QString, message);
+        auto d = newDialog(nullptr, QStringLiteral("J1"));
+        auto *u = d->ui();
+        u->txtBalanceUnit->setText(party);
+        u->txtBalanceUnitID->setText(partyName);
+        u->cboExpenseCurrID->setCurrentIndex(u->cboExpenseCurrID->findText(currency));
+        const QString feeNo = u->txtExpenseID->text();
+        test::MessageRecorder rec;
+        QVERIFY(!d->SaveFee());
+        QVERIFY(rec.texts().contains(message));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = ?"), {feeNo}), 0);
+    }
+
+    void saveNewFeeAndAgain()
+    {
+        auto w = openWindow(QStringLiteral("J2"));
+        auto d = newDialog(w.get(), QStringLiteral("J2"), 1);
+        d->bCK = false;
+        auto *u = d->ui();
+        u->txtBalanceUnit->setText(QStringLiteral("C002"));
+        u->txtBalanceUnitID->setText(QStringLiteral("宁波港务代理有限公司"));
+        u->txtExpenseTypeKey->setText(QStringLiteral("3102"));
+        u->txtExpenseTypeName->setText(QStringLiteral("空运费"));
+        u->cboExpenseCurrID->setCurrentIndex(u->cboExpenseCurrID->findText(QStringLiteral("USD")));
+        d->ApplyCurrency();
+        u->cboMeasureUnitID->setEditText(QStringLiteral("KG"));
+        u->cboAmount->setEditText(QStringLiteral("12.5"));
+        u->cboUnitPrice->setEditText(QStringLiteral("16"));
+        u->txtCommisionProportion->setText(QStringLiteral("5"));
+        d->CalcMinimumSum();
+        const QString feeNo = u->txtExpenseID->text();
+        test::MessageRecorder rec;
+        QVERIFY(d->SaveFee());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT expensesum::text || '|' || commision::text || '|'"
+                                         " || commisionproportion::text || '|' || binorout || '|' || bck || '|'"
+                                         " || validateflag || '|' || operator || '|' || rate::text"
+                                         " FROM bus_expense WHERE expenseid = ?"),
+                           {feeNo}),
+                 QStringLiteral("200.0000|10.0000|0.05000000|1|2|1|ADMIN|7.12340000"));
+        QVERIFY(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechgrate WHERE expenseid = ? AND delflag = 0"),
+                         {feeNo})
+                > 0);
+        // The opener's list was reloaded with the new fee.
+        QVERIFY(rowOf(w->Grid2(), feeNo) > 0);
+        // Saved again with the flags changed: still one flags row.
+        u->chkBLRTJ->setChecked(false);
+        u->cboUnitPrice->setEditText(QStringLiteral("20"));
+        QVERIFY(d->SaveFee());
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) || '|' || min(blrtj) || '|' || min(bystj)"
+                                         " FROM bus_expensectl WHERE expenseid = ?"),
+                          {feeNo}),
+                 QStringLiteral("1|0|1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT expensesum::text FROM bus_expense WHERE expenseid = ?"), {feeNo}),
+                 QStringLiteral("250.0000"));
+        QCOMPARE(d->EditStatus, 2);
+    }
+
+    void failedSaveKeepsEdits()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES"
+                                       " ('JGONE', 'JGONE', '海运出口', '新建', 0)")));
+        auto d = newDialog(nullptr, QStringLiteral("JGONE"));
+        auto *u = d->ui();
+        u->txtBalanceUnit->setText(QStringLiteral("C001"));
+        u->txtBalanceUnitID->setText(QStringLiteral("上海远航国际贸易有限公司"));
+        u->cboUnitPrice->setEditText(QStringLiteral("88"));
+        const QString feeNo = u->txtExpenseID->text();
+        // The job is deleted at another desk before the save.
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'JGONE'")));
+        test::MessageRecorder rec;
+        QVERIFY(!d->SaveFee());
+        QVERIFY(rec.lastText().startsWith(QStringLiteral("保存失败！")));
+        QCOMPARE(u->cboUnitPrice->currentText(), QStringLiteral("88"));
+        QCOMPARE(u->txtBalanceUnit->text(), QStringLiteral("C001"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = ?"), {feeNo}), 0);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensectl WHERE expenseid = ?"), {feeNo}), 0);
+    }
+
+    void deleteRefusals_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("audited") << "audited" << "已经财务审核,不能删除!" << false;
+        QTest::newRow("on a bill") << "bill" << "已经进入帐单,不能删除!" << false;
+    }
+    void deleteRefusals()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        QFETCH(bool, asked);
+        const QString feeNo = QStringLiteral("D_") + state;
+        save(feeNo, QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("12.00"), 0);
+        if (state == u"audited")
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {feeNo}));
+        else
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, consigncode) VALUES ('B1', 'J2')"))
+                    && feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('B1', 'D_bill')")));
+        auto w = openWindow(QStringLiteral("J2"));
+        const int r = rowOf(w->Grid1(), feeNo);
+        QVERIFY(r > 0);
+        w->Grid1()->setActiveCell(1, r);
+        test::MessageRecorder rec;
+        w->DeleteFeeRow(0);
+        QCOMPARE(rec.lastText(), message);
+        bool question = false;
+        for (const auto &m : rec.messages())
+            question = question || m.buttons != ui::Buttons::Ok;
+        QCOMPARE(question, asked);
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = ?"), {feeNo}),
+                 QStringLiteral("0"));
+        QVERIFY(rowOf(w->Grid1(), feeNo) > 0);
+    }
+
+    void deleteCancelsWriteOffs()
+    {
+        save(QStringLiteral("D_WO"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("60.00"), 0);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (bus_aid, expenseid, apportionamount, incomeamount)"
+                                       " VALUES ('R1', 'D_WO', 25, 25)")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET apportionamount = 25 WHERE expenseid = 'D_WO'")));
+        auto w = openWindow(QStringLiteral("J2"));
+        const int r = rowOf(w->Grid1(), QStringLiteral("D_WO"));
+        QVERIFY(r > 0);
+        w->Grid1()->setActiveCell(1, r);
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Cancel);
+        w->DeleteFeeRow(0);
+        QCOMPARE(rec.lastText(), QStringLiteral("是否确认删除？"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = 'D_WO'")),
+                 QStringLiteral("0"));
+        rec.clear();
+        w->DeleteFeeRow(0);
+        QCOMPARE(rec.lastText(), QStringLiteral("删除成功！"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag || '|' || apportionamount::text FROM bus_expense"
+                                         " WHERE expenseid = 'D_WO'")),
+                 QStringLiteral("1|0.0000"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE expenseid = 'D_WO' AND delflag = 0")),
+                 0);
+        QCOMPARE(rowOf(w->Grid1(), QStringLiteral("D_WO")), 0);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = 'D_WO'"
+                                         " AND operatetype = '删除'")),
+                 1);
+    }
+
+    void deleteIsOneTransaction()
+    {
+        save(QStringLiteral("D_TX"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("61.00"), 0);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (bus_aid, expenseid, apportionamount) VALUES"
+                                       " ('R2', 'D_TX', 5)")));
+        // The write-off step fails: the fee's delete goes back with it.
+        QVERIFY(feeExec(QStringLiteral(
+            "CREATE FUNCTION t_refuse_apportion() RETURNS trigger LANGUAGE plpgsql AS $$"
+            " BEGIN IF new.expenseid = 'D_TX' THEN RAISE EXCEPTION 'write-off refused'; END IF; RETURN new; END $$")));
+        QVERIFY(feeExec(QStringLiteral("CREATE TRIGGER t_refuse_apportion BEFORE UPDATE ON bus_apportion FOR EACH ROW"
+                                       " EXECUTE FUNCTION t_refuse_apportion()")));
+        bus_expense fee;
+        QVERIFY(!fee.DeleteWithWriteOffs(QStringLiteral("D_TX")));
+        QVERIFY(fee.lastError().message.contains(QStringLiteral("write-off refused")));
+        QVERIFY(feeExec(QStringLiteral("DROP TRIGGER t_refuse_apportion ON bus_apportion")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = 'D_TX'")),
+                 QStringLiteral("0"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = 'D_TX'"
+                                         " AND operatetype = '删除'")),
+                 0);
+    }
+
+    void confirmAndCancel()
+    {
+        save(QStringLiteral("K_1"), QStringLiteral("JP"), QStringLiteral("CNY"), QStringLiteral("70.00"), 0);
+        save(QStringLiteral("K_AUD"), QStringLiteral("JP"), QStringLiteral("CNY"), QStringLiteral("71.00"), 0);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = 'K_AUD'")));
+        auto w = openWindow(QStringLiteral("JP"));
+        spread::SpreadGrid *g = w->Grid1();
+        test::MessageRecorder rec;
+        g->setActiveCell(1, rowOf(g, QStringLiteral("K_1")));
+        w->ConfirmOne(0);
+        QCOMPARE(rec.lastText(), QStringLiteral("业务确认完成！"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag || '|' || validator FROM bus_expense WHERE expenseid = 'K_1'")),
+                 QStringLiteral("1|ADMIN"));
+        QCOMPARE(core::GetSpreadCellByField(g, rowOf(g, QStringLiteral("K_1")), QStringLiteral("业务确认")),
+                 QStringLiteral("1"));
+        // A second click withdraws it.
+        w->ConfirmOne(0);
+        QCOMPARE(rec.lastText(), QStringLiteral("取消业务确认完成！"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = 'K_1'")),
+                 QStringLiteral("0"));
+        g->setActiveCell(1, rowOf(g, QStringLiteral("K_AUD")));
+        w->ConfirmOne(0);
+        QCOMPARE(rec.lastText(), QStringLiteral("不能取消业务确认,该单据已经进行了财务审核"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = 'K_AUD'")),
+                 QStringLiteral("1"));
+        // All at once: the question, then every unconfirmed row.
+        rec.clear();
+        w->ConfirmAll(0);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将业务确认应收项目的所有票据，确认吗？"),
+                                           QStringLiteral("业务确认完成")}));
+        QCOMPARE(feeValue(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = 'K_1'")),
+                 QStringLiteral("1"));
+        // An empty list asks and ends the same way.
+        rec.clear();
+        w->ConfirmAll(1);
+        QCOMPARE(rec.lastText(), QStringLiteral("业务确认完成"));
+    }
+
+    void dialogAudit()
+    {
+        save(QStringLiteral("A_UNC"), QStringLiteral("JP"), QStringLiteral("CNY"), QStringLiteral("80.00"), 0);
+        save(QStringLiteral("A_AUD"), QStringLiteral("JP"), QStringLiteral("CNY"), QStringLiteral("81.00"), 0);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET validateflag = 1, bauditing = 1 WHERE expenseid = 'A_AUD'")));
+        auto w = openWindow(QStringLiteral("JP"));
+        for (const QString &feeNo : {QStringLiteral("A_UNC"), QStringLiteral("A_AUD")}) {
+            w->Grid1()->setActiveCell(1, rowOf(w->Grid1(), feeNo));
+            test::MessageRecorder rec;
+            bool saveEnabled = true;
+            QString shownFee;
+            ModalDriver modal([&](QDialog &dlg) {
+                auto *d = qobject_cast<frmFeeYwDetail *>(&dlg);
+                QVERIFY(d);
+                shownFee = d->ui()->txtExpenseID->text();
+                saveEnabled = d->ui()->CmdSaveValidate->isEnabled();
+                d->AuditFee();
+            });
+            w->OpenFeeDialog(0);
+            QCOMPARE(modal.opened, 1);
+            QCOMPARE(shownFee, feeNo);
+            if (feeNo == u"A_UNC") {
+                QVERIFY(saveEnabled);
+                QCOMPARE(rec.lastText(), QStringLiteral("该费用还未经业务确认,不能审核"));
+                QCOMPARE(feeValue(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = 'A_UNC'")),
+                         QStringLiteral("0"));
+            } else {
+                QVERIFY(!saveEnabled);
+                QCOMPARE(rec.lastText(), QStringLiteral("已经审核,不能再审核!"));
+            }
+        }
+    }
+
+    void stepping()
+    {
+        auto w = openWindow(QStringLiteral("J1"));
+        spread::SpreadGrid *g = w->Grid1();
+        QVERIFY(g->MaxRows() >= 2);
+        g->setActiveCell(1, g->MaxRows() - 1);
+        const QString last = core::GetSpreadCellByField(g, g->MaxRows(), QStringLiteral("费用单号"));
+        test::MessageRecorder rec;
+        ModalDriver modal([&](QDialog &dlg) {
+            auto *d = qobject_cast<frmFeeYwDetail *>(&dlg);
+            d->StepFee(1);
+            QCOMPARE(d->ui()->txtExpenseID->text(), last);
+            d->StepFee(1);
+            QVERIFY(!d->ui()->CmdNext->isEnabled());
+            QCOMPARE(d->ui()->txtExpenseID->text(), last);
+        });
+        w->OpenFeeDialog(0);
+        QCOMPARE(modal.opened, 1);
+    }
+
+    void profitPerCurrency()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES"
+                                       " ('JPR', 'JPR', '海运出口', '新建', 0)")));
+        save(QStringLiteral("PR1"), QStringLiteral("JPR"), QStringLiteral("USD"), QStringLiteral("100.00"), 0);
+        save(QStringLiteral("PR2"), QStringLiteral("JPR"), QStringLiteral("CNY"), QStringLiteral("250.00"), 0);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET commision = 200 WHERE expenseid = 'PR2'")));
+        save(QStringLiteral("PP1"), QStringLiteral("JPR"), QStringLiteral("USD"), QStringLiteral("30.00"), 1);
+        save(QStringLiteral("PP2"), QStringLiteral("JPR"), QStringLiteral("HKD"), QStringLiteral("20.00"), 1);
+        auto w = openWindow(QStringLiteral("JPR"));
+        test::MessageRecorder rec;
+        w->OpenProfit();
+        frmFeeYwTj *p = w->profitWindow();
+        QVERIFY(p && p->isVisible());
+        spread::SpreadGrid *g = p->ui()->Grid1;
+        QStringList rows;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            rows << QStringList{g->GetText(1, r), g->GetText(2, r), g->GetText(3, r), g->GetText(4, r)}.join(u'/');
+        QCOMPARE(rows, (QStringList{QStringLiteral("USD/100.00/30.00/70.00"), QStringLiteral("CNY/50.00/0.00/50.00"),
+                                    QStringLiteral("HKD/0.00/20.00/-20.00")}));
+        // HKD has no rate today: the totals stay empty.
+        QCOMPARE(rec.lastText(), QStringLiteral("费用项目()的HKD--CNY未设置正确的折算汇率!"));
+        QVERIFY(p->ui()->txtIncome->text().isEmpty());
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
+                                       " lapsedate) VALUES ('HKD', 'CNY', 100, 91.5, current_date, current_date)")));
+        QVERIFY(p->CalcProfit());
+        QCOMPARE(p->ui()->txtIncome->text(), QStringLiteral("762.34"));
+        QCOMPARE(p->ui()->txtOutcome->text(), QStringLiteral("232.00"));
+        QCOMPARE(p->ui()->txtLr->text(), QStringLiteral("530.34"));
+        p->close();
+    }
+
+    void profitOfEmptyLists()
+    {
+        auto w = openWindow(QStringLiteral("JD"));
+        test::MessageRecorder rec;
+        w->OpenProfit();
+        frmFeeYwTj *p = w->profitWindow();
+        QCOMPARE(p->ui()->Grid1->MaxRows(), 0);
+        QCOMPARE(p->ui()->txtLr->text(), QStringLiteral("0.00"));
+        QVERIFY(rec.isEmpty());
+        p->close();
+    }
+
+    void billCommandsNotYet()
+    {
+        auto w = openWindow(QStringLiteral("J1"));
+        test::MessageRecorder rec;
+        w->ui()->CmdAdd->setEnabled(true);
+        QTest::mouseClick(w->ui()->CmdAdd, Qt::LeftButton);
+        QCOMPARE(rec.lastText(), QStringLiteral("该功能尚未在本版本中提供。"));
+    }
+};
+
+QTEST_MAIN(TstJobFees)
+#include "tst_jobfees.moc"
