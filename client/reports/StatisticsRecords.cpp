@@ -1,0 +1,42 @@
+#include "client/reports/StatisticsRecords.h"
+
+namespace vt::reports {
+
+VT_REGISTER_RECORD_TABLE(B_DYFL)
+
+const core::TableDef &B_DYFL::Table()
+{
+    static const core::TableDef def("B_DYFL", Columns);
+    return def;
+}
+
+B_DYFL::B_DYFL() : Record(Table()) {}
+
+bool B_DYFL::WriteParameters(const QString &code, const QStringList &parameters, const QString &userId)
+{
+    const qint16 mode = dr;
+    dr = ModeDefaults;
+    setLXDM(code);
+    for (int i = 0; i < 20; ++i)
+        setValue(CS_0Col + i, parameters.value(i));
+    setZBR(userId);
+    dr = mode;
+    // Every column is written, whatever the row held.
+    return updateObject(*this, nullptr);
+}
+
+bool B_DYFL::Load(const QString &code, bool &found)
+{
+    found = false;
+    core::RecordCollection<B_DYFL> rows;
+    // Several rows may share a code; the first stands for them all.
+    if (!loadInto(rows, selectWhere({{LXDMCol, code}})))
+        return false;
+    if (rows.isEmpty())
+        return true;
+    *this = rows[0];
+    found = true;
+    return true;
+}
+
+} // namespace vt::reports
