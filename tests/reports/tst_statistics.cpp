@@ -89,12 +89,13 @@ QString fees(const QString &condition)
 
 QString money(const QString &x) { return QStringLiteral("to_char(%1, 'FM999,999,999,990.00')").arg(x); }
 
-// The totals line of the volume layouts.
-QString volumeTotals(const QString &condition)
+// The totals line of the volume layouts; a job list has no count.
+QString volumeTotals(const QString &condition, bool withCount = true)
 {
-    return QStringLiteral("SELECT '合计', v FROM (SELECT unnest(ARRAY[count(*)::text, to_char(sum(j.js::text::numeric), "
-                          "'FM999,999,990'), %1, %2]) AS v")
-               .arg(money(QStringLiteral("sum(j.mz::text::numeric)")), money(QStringLiteral("sum(j.tj::text::numeric)")))
+    return QStringLiteral("SELECT '合计', v FROM (SELECT unnest(ARRAY[%1to_char(sum(j.js::text::numeric), "
+                          "'FM999,999,990'), %2, %3]) AS v")
+               .arg(withCount ? QStringLiteral("count(*)::text, ") : QString(),
+                    money(QStringLiteral("sum(j.mz::text::numeric)")), money(QStringLiteral("sum(j.tj::text::numeric)")))
            + jobs(condition) + QStringLiteral(") t");
 }
 
@@ -522,9 +523,6 @@ void TstStatistics::schemeFigures_data()
                               .scalar(QStringLiteral("SELECT balanceunitid FROM bus_expense WHERE bdelflag = 0 AND "
                                                      "balanceunitid <> '' GROUP BY 1 ORDER BY count(*) DESC LIMIT 1"))
                               .toString();
-    const QString partyName =
-        core::Db().scalar(QStringLiteral("SELECT balanceunitname FROM bus_expense WHERE balanceunitid = ? LIMIT 1"), {party})
-            .toString();
 
     QTest::newRow("volume monthly") << StatKind::Volume << false << "海运" << "全部" << "月度业务量统计表" << ""
                                     << volumeTotals(QStringLiteral("g.ywlx LIKE '海运%'"));
@@ -536,7 +534,9 @@ void TstStatistics::schemeFigures_data()
                                              + jobs(QStringLiteral("true")) + QStringLiteral(" GROUP BY 1");
     QTest::newRow("volume one client") << StatKind::Volume << true << "全部" << "全部" << "客户业务量统计表"
                                        << clientCode
-                                       << volumeTotals(QStringLiteral("j.wtdwdm = '%1'").arg(clientCode));
+                                       << volumeTotals(QStringLiteral("j.wtdwdm = '%1'").arg(clientCode), false)
+                                              + QStringLiteral(" UNION ALL SELECT j.ywlsh::text, j.wtdwmc::text")
+                                              + jobs(QStringLiteral("j.wtdwdm = '%1'").arg(clientCode));
     QTest::newRow("volume department") << StatKind::Volume << false << "海运" << "出口" << "部门业务量统计表" << ""
                                        << volumeTotals(QStringLiteral("g.ywlx = '海运出口'"));
     QTest::newRow("volume salesman") << StatKind::Volume << false << "空运" << "全部" << "销售员业务量统计表" << ""
@@ -573,7 +573,6 @@ void TstStatistics::schemeFigures_data()
                        .arg(money(QStringLiteral("e.expensesum")))
                    + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party));
     }
-    Q_UNUSED(partyName)
 }
 
 void TstStatistics::schemeFigures()
