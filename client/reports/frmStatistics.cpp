@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "ui_frmStatistics.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,25 @@ const KindData &kindData(StatKind k)
 
 QString utf8(const char *s) { return QString::fromUtf8(s); }
 
+// The viewer's tools in Chinese, as the print preview shows them.
+void localizeViewerTools(report::ReportViewer *viewer)
+{
+    static const struct {
+        int position;
+        const char *caption;
+        const char *tooltip;
+    } texts[] = {
+        {0, "", "目录"},     {2, "打印", "打印"}, {4, "", "复制数据"}, {6, "", "查找数据"}, {8, "", "单页显示"},
+        {9, "", "多页显示"}, {11, "", "缩小"},    {12, "", "放大"},     {15, "", "上一页"},   {16, "", "下一页"},
+        {19, "", "向前"},    {20, "", "向后"},
+    };
+    for (const auto &t : texts)
+        if (QAction *a = viewer->tool(t.position)) {
+            a->setText(utf8(t.caption));
+            a->setToolTip(utf8(t.tooltip));
+        }
+}
+
 void setTag(QComboBox *box, const QString &tag) { box->setProperty(basedata::kBinderTagProperty, tag); }
 
 // Empties the box and leaves nothing chosen: a combo chooses its first item
@@ -84,6 +104,7 @@ frmStatistics::frmStatistics(StatKind kind, QWidget *parent)
     // Characters typed into the second box are discarded: it changes only
     // through its list and its lookup button.
     ui->cbo2->lineEdit()->setReadOnly(true);
+    localizeViewerTools(ui->arv);
     resize(1180, 660);
 
     connect(ui->cboReportType, &QComboBox::activated, this, [this] { cboReportType_Click(); });
