@@ -14,9 +14,15 @@ B_DYFL::B_DYFL() : Record(Table()) {}
 
 bool B_DYFL::WriteParameters(const QString &code, const QStringList &parameters, const QString &userId)
 {
+    bool found = false;
+    if (!Load(code, found))
+        return false;
+    if (!found) {
+        setError(QString(), QStringLiteral("统计参数行“%1”不存在，请运行数据库升级程序。").arg(code));
+        return false;
+    }
     const qint16 mode = dr;
     dr = ModeDefaults;
-    setLXDM(code);
     for (int i = 0; i < 20; ++i)
         setValue(CS_0Col + i, parameters.value(i));
     setZBR(userId);
@@ -29,8 +35,10 @@ bool B_DYFL::Load(const QString &code, bool &found)
 {
     found = false;
     core::RecordCollection<B_DYFL> rows;
-    // Several rows may share a code; the first stands for them all.
-    if (!loadInto(rows, selectWhere({{LXDMCol, code}})))
+    // The installed row of the code (the first, should there be more).
+    core::SqlStatement st = selectWhere({{LXDMCol, code}});
+    st.text += QStringLiteral(" ORDER BY id LIMIT 1");
+    if (!loadInto(rows, st))
         return false;
     if (rows.isEmpty())
         return true;
