@@ -15,6 +15,7 @@
 #include "client/mainwindow/SystemOpeners.h"
 #include "client/mainwindow/ListSettingsOpeners.h"
 #include "client/mainwindow/LedgerOpeners.h"
+#include "client/mainwindow/ReportOpeners.h"
 #include "client/listsettings/ListSettingsData.h"
 
 #include "client/basedata/FrmSearch.h"
@@ -179,6 +180,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerListSettingsOpeners();
     registerLedgerOpeners();
     registerFeeOpeners();
+    registerReportOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
