@@ -7,6 +7,7 @@
 #include "client/rates/frmDJCX.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmYJSR.h"
+#include "platform/spread/SpreadGrid.h"
 #include "tests/support/DemoShots.h"
 
 #include <QApplication>
