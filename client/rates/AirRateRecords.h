@@ -14,6 +14,9 @@
 
 namespace vt::rates {
 
+// The rights module of the air rates.
+inline const QString kRateModule = QStringLiteral("00100005");
+
 // One weight break: its label in the windows and its column stem; the
 // currency column is the stem + "BB", the authorised price the stem + "SQJ".
 struct WeightBreak {

@@ -14,7 +14,6 @@ namespace vt::rates {
 
 namespace {
 
-const QString kRateModule = QStringLiteral("00100005");
 
 void jgblError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
 

@@ -21,15 +21,14 @@ namespace vt::rates {
 
 namespace {
 
-const QString kRateModule = QStringLiteral("00100005");
-const QString kNoPriceRight = QStringLiteral("N");
+const QString kRateWriteRight = QStringLiteral("N");
 
 void yjInfo(const QString &text) { ui::showMessage(text, ui::Icon::Information, ui::kDefaultTitle); }
 void yjWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui::kDefaultTitle); }
 void yjError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
 
 // Fills a combo box with the first column of a statement's rows.
-void fillCombo(QComboBox *box, const QString &sql, const QVariantList &params = {})
+void yjFillCombo(QComboBox *box, const QString &sql, const QVariantList &params = {})
 {
     const QString keep = box->currentText();
     box->clear();
@@ -101,7 +100,7 @@ frmYJSR::frmYJSR(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frm
     map(ui->CboHQ, "HQ", MapKind::Combo);
     m_mapper.showErrorsOf(m_rate);
 
-    const bool mayWrite = core::HasCmdRight(kRateModule, kNoPriceRight);
+    const bool mayWrite = core::HasCmdRight(kRateModule, kRateWriteRight);
     ui->cmdSave->setEnabled(mayWrite);
     ui->cmdDel->setEnabled(mayWrite);
 
@@ -176,11 +175,11 @@ void frmYJSR::fillLists()
     ui->cboJSDW->addItems({QString(), QStringLiteral("承运人"), QStringLiteral("代理")});
     for (int i = 0; i < kRebateKinds.size(); ++i)
         ui->cboTY->addItem(kRebateKinds[i], QString::number(i));
-    fillCombo(ui->cboXSYXM, QStringLiteral("SELECT cname FROM inf_user WHERE nullity = 1 AND issales = 1 ORDER BY cname"));
-    fillCombo(ui->cboHX, QStringLiteral("SELECT lineid FROM inf_lane WHERE flag = 0 ORDER BY lineid"));
-    fillCombo(ui->cboHWLX, QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE codetype = 'HWSX' "
+    yjFillCombo(ui->cboXSYXM, QStringLiteral("SELECT cname FROM inf_user WHERE nullity = 1 AND issales = 1 ORDER BY cname"));
+    yjFillCombo(ui->cboHX, QStringLiteral("SELECT lineid FROM inf_lane WHERE flag = 0 ORDER BY lineid"));
+    yjFillCombo(ui->cboHWLX, QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE codetype = 'HWSX' "
                                           "ORDER BY codevalue"));
-    fillCombo(ui->TXTJHD, QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE codetype = 'PortPace' "
+    yjFillCombo(ui->TXTJHD, QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE codetype = 'PortPace' "
                                          "ORDER BY codevalue"));
 }
 
@@ -585,7 +584,7 @@ bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
 
 bool frmYJSR::Save()
 {
-    if (!core::CheckCmdRight(kRateModule, kNoPriceRight))
+    if (!core::CheckCmdRight(kRateModule, kRateWriteRight))
         return false;
     clsE_DJ common;
     std::vector<RateDestination> rows;
@@ -593,7 +592,7 @@ bool frmYJSR::Save()
         return false;
     RateSaveOutcome out = SaveRateEntry(common, rows, m_removed, mIsNew);
     if (out.result == RateSaveResult::Refused) {
-        if (out.message == QLatin1String("运价没有输入！"))
+        if (out.message == QStringLiteral("运价没有输入！"))
             yjError(out.message);
         else
             yjInfo(out.message);
@@ -627,7 +626,7 @@ bool frmYJSR::Save()
 
 bool frmYJSR::DeleteShown()
 {
-    if (!core::CheckCmdRight(kRateModule, kNoPriceRight))
+    if (!core::CheckCmdRight(kRateModule, kRateWriteRight))
         return false;
     // The rate shown is that of the current destination row, or of the only
     // saved one; a new entry's rows have none yet.

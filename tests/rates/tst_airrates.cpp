@@ -1,6 +1,7 @@
 // Air rates: the authorised-price rule, the rate record, the entry window's
 // save, refusals, delete and destination removal, the salesman's ratio, the
 // ratio settings and the query's conditions.
+#include "client/core/DatePicker.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/rates/AirRateRecords.h"
@@ -348,9 +349,12 @@ private slots:
             QVERIFY(w.Grid1->MaxRows() >= 3); // the installed SaleGrade codes
             int mid = 0;
             for (int r = 1; r <= w.Grid1->MaxRows(); ++r)
-                if (w.Grid1->GetText(rates::frmJGBL::ColGrade, r) == QLatin1String("中级"))
+                if (w.Grid1->GetText(rates::frmJGBL::ColGrade, r) == QStringLiteral("中级"))
                     mid = r;
-            QVERIFY(mid > 0);
+            QStringList shown;
+            for (int r = 1; r <= w.Grid1->MaxRows(); ++r)
+                shown << w.Grid1->GetText(rates::frmJGBL::ColGrade, r);
+            QVERIFY2(mid > 0, qPrintable(shown.join(QLatin1Char(',')) + rec.texts().join(QLatin1Char('|'))));
             QCOMPARE(w.Grid1->GetText(rates::frmJGBL::ColRatio, mid), QStringLiteral("120"));
             // One grade left empty: nothing is written.
             for (int r = 1; r <= w.Grid1->MaxRows(); ++r) {
