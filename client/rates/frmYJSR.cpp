@@ -46,6 +46,13 @@ void yjFillCombo(QComboBox *box, const QString &sql, const QVariantList &params 
         box->setEditText(keep);
 }
 
+// A price with two decimals at least and every digit it has.
+QString yjPriceText(const Decimal &d)
+{
+    const Decimal n = d.normalized();
+    return n.scale() < 2 ? d.toString(2) : n.toString();
+}
+
 } // namespace
 
 frmYJSR::frmYJSR(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmYJSR>())
@@ -332,7 +339,7 @@ bool frmYJSR::ShowRate(const QString &bh)
         const auto r = loaded.decimalValue(clsE_DJ::rateColumn(b));
         const auto p = loaded.decimalValue(clsE_DJ::authorisedColumn(b));
         setCell(ui->sp2, BreakRate, b + 1, (r ? *r : Decimal(0)).toString(2));
-        setCell(ui->sp2, BreakPrice, b + 1, (p ? *p : Decimal(0)).normalized().toString());
+        setCell(ui->sp2, BreakPrice, b + 1, yjPriceText(p ? *p : Decimal(0)));
         setCell(ui->sp2, BreakCurrency, b + 1, loaded.value(clsE_DJ::currencyColumn(b)).trimmed());
     }
     // The salesman's grade may lock the ratio box; the stored ratio and
@@ -413,7 +420,7 @@ void frmYJSR::leaveRateCell(int row)
         return ParseRateAmount(t.trimmed().isEmpty() ? QStringLiteral("0") : t).value_or(Decimal(0));
     };
     const Decimal price = ComputeAuthorisedPrice(*rate, box(ui->txtMLBL->text()), box(ui->txtMLXZZ->text()));
-    setCell(ui->sp2, BreakPrice, row, price.normalized().toString());
+    setCell(ui->sp2, BreakPrice, row, yjPriceText(price));
 }
 
 void frmYJSR::salesmanChanged()

@@ -184,7 +184,7 @@ private slots:
         frmYJSR w;
         fillEntry(w, {{QStringLiteral("DEHAM"), true}});
         w.leaveRateCell(1);
-        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 1), QStringLiteral("10"));
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 1), QStringLiteral("10.00"));
         w.form()->txtMLBL->setText(QStringLiteral("120"));
         w.form()->txtMLXZZ->setText(QStringLiteral("5"));
         QVERIFY(w.Save());
