@@ -123,10 +123,6 @@ frmYJSR::frmYJSR(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frm
         if (!m_filling)
             salesmanChanged();
     });
-    connect(ui->cboHX, &QComboBox::currentTextChanged, this, [this] {
-        if (!m_filling)
-            laneChanged();
-    });
     connect(ui->txtCGSCode, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             carrierChanged();
@@ -442,11 +438,6 @@ void frmYJSR::salesmanChanged()
     ui->txtMLBL->setText(ratio.normalized().toString());
     ui->txtMLXZZ->setText(correction.normalized().toString());
     ui->txtMLBL->setReadOnly(true);
-}
-
-void frmYJSR::laneChanged()
-{
-    // The lane list holds lane codes; the code is checked against the lanes.
 }
 
 void frmYJSR::carrierChanged()

@@ -62,8 +62,6 @@ public:
     void leaveRateCell(int row);
     // The salesman box changed.
     void salesmanChanged();
-    // The lane box changed.
-    void laneChanged();
     // The carrier's code changed: its regions; a region chosen: its ports.
     void carrierChanged();
     void regionChosen();
