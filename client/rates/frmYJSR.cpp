@@ -715,6 +715,4 @@ void frmYJSR::closeEvent(QCloseEvent *event)
     reject();
 }
 
-bool frmYJSR::eventFilter(QObject *watched, QEvent *event) { return QDialog::eventFilter(watched, event); }
-
 } // namespace vt::rates
