@@ -9,6 +9,7 @@
 #include "client/mainwindow/WorkflowOpeners.h"
 #include "client/mainwindow/BillPartOpeners.h"
 #include "client/mainwindow/FeeOpeners.h"
+#include "client/mainwindow/RateOpeners.h"
 #include "client/mainwindow/JobSatelliteOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
@@ -181,6 +182,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerLedgerOpeners();
     registerFeeOpeners();
     registerReportOpeners();
+    registerRateOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

@@ -1,0 +1,61 @@
+#include "client/mainwindow/RateOpeners.h"
+
+#include "client/core/LoginState.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "client/rates/frmDJCX.h"
+#include "client/rates/frmJGBL.h"
+#include "client/rates/frmYJSR.h"
+#include "platform/ui/Messages.h"
+
+namespace vt::mainwindow {
+
+namespace {
+
+// The live rates matching a condition, newest first, shown one by one in
+// the entry window; a new entry when there are none.
+void openRates(MDIFrmMain &main, const rates::RateCondition &condition)
+{
+    rates::frmYJSR w(&main);
+    auto rs = core::Db().query(QStringLiteral("SELECT bh FROM e_dj WHERE yx = 1") + condition.text
+                                   + QStringLiteral(" ORDER BY xgsj DESC, bh DESC LIMIT 500"),
+                               condition.params);
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+    } else {
+        rs->moveFirst();
+        if (!rs->eof()) {
+            w.mIsNew = false;
+            w.mBH = rs->text(QStringLiteral("bh")).trimmed();
+        }
+        w.XReader = std::move(*rs);
+    }
+    w.Data_Load();
+    ui::runModal(w);
+}
+
+void openAirRates(MDIFrmMain &main) { openRates(main, {}); }
+
+void openRatioSettings(MDIFrmMain &main)
+{
+    rates::frmJGBL w(&main);
+    ui::runModal(w);
+}
+
+void openRateQuery(MDIFrmMain &main)
+{
+    rates::frmDJCX q(&main);
+    if (ui::runModal(q) != QDialog::Accepted)
+        return;
+    openRates(main, q.condition());
+}
+
+} // namespace
+
+void registerRateOpeners()
+{
+    MDIFrmMain::setMenuHandler(100005, openAirRates);
+    MDIFrmMain::setMenuHandler(100020, openRatioSettings);
+    MDIFrmMain::setMenuHandler(100025, openRateQuery);
+}
+
+} // namespace vt::mainwindow

@@ -1,0 +1,201 @@
+#include "client/rates/frmJGBL.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vt::rates {
+
+namespace {
+
+
+void jgblError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
+
+// A ratio or correction cell: empty is refused, as is text that is no number.
+bool jgblAmount(const QString &text, const QString &what, const QString &grade, std::optional<Decimal> &value,
+                bool allowEmpty, QString &why)
+{
+    value.reset();
+    if (text.trimmed().isEmpty()) {
+        if (allowEmpty)
+            return true;
+        why = QStringLiteral("等级“%1”的%2不能为空！").arg(grade, what);
+        return false;
+    }
+    value = ParseRateAmount(text);
+    if (!value) {
+        why = QStringLiteral("等级“%1”的%2“%3”不是有效的数值！").arg(grade, what, text);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+frmJGBL::frmJGBL(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmJGBL"));
+    setWindowTitle(QStringLiteral("比例设置"));
+    auto *layout = new QVBoxLayout(this);
+    TabStrip1 = new QTabWidget(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    Grid1 = new spread::SpreadGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid2 = new spread::SpreadGrid(this);
+    Grid2->setObjectName(QStringLiteral("Grid2"));
+    TabStrip1->addTab(Grid1, QStringLiteral("授权价修订值"));
+    TabStrip1->addTab(Grid2, QStringLiteral("报价修订值"));
+    layout->addWidget(TabStrip1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdExit = new QPushButton(QStringLiteral("退出(&C)"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExit);
+    layout->addLayout(buttons);
+
+    setupGrid(Grid1, {QStringLiteral("销售员等级"), QStringLiteral("授权价比例"), QStringLiteral("授权价修正值")});
+    setupGrid(Grid2, {QStringLiteral("客户等级"), QStringLiteral("报价比例(%)"), QStringLiteral("报价修正值")});
+    // The ratios define the floor prices of every rate: only who may enter
+    // rates may change them.
+    cmdSave->setEnabled(core::HasCmdRight(kRateModule, QStringLiteral("N")));
+    connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(560, 420);
+    Data_Load();
+}
+
+void frmJGBL::setupGrid(spread::SpreadGrid *g, const QStringList &captions)
+{
+    g->setMaxCols(ColCount);
+    g->setMaxRows(0);
+    for (int c = 1; c <= ColCount; ++c) {
+        g->SetText(c, 0, captions[c - 1]);
+        g->setDataField(c, captions[c - 1]);
+        g->setColWidth(c, 18);
+    }
+    g->setColLocked(ColGrade, true);
+    g->setColAlignment(ColRatio, spread::HAlign::Right);
+    g->setColAlignment(ColCorrection, spread::HAlign::Right);
+}
+
+bool frmJGBL::Data_Load()
+{
+    if (!core::IsConnected())
+        return false;
+    auto rs = core::Db().query(QStringLiteral(
+        "SELECT a.codevalue, b.xqjbl, b.xqjzz FROM inf_standardcodedetail a "
+        "LEFT JOIN e_sqjlr b ON a.codevalue = b.xsydj WHERE a.codetype = 'SaleGrade' ORDER BY a.appendvalue, a.codevalue"));
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message + QStringLiteral("错误发生在数据填充"), ui::Icon::Critical,
+                        QStringLiteral("提示"));
+        return false;
+    }
+    Grid1->setMaxRows(rs->recordCount());
+    const auto shown = [](const QVariant &v) {
+        const auto d = Decimal::fromVariant(v);
+        return d ? d->normalized().toString() : QString();
+    };
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        Grid1->SetText(ColGrade, r + 1, rs->at(r, 0).toString().trimmed());
+        Grid1->SetText(ColRatio, r + 1, shown(rs->at(r, 1)));
+        Grid1->SetText(ColCorrection, r + 1, shown(rs->at(r, 2)));
+    }
+    E_BJLR loader;
+    if (!loader.SyncWithGrades() || !loader.GetAll(m_customerGrades)) {
+        ui::showMessage(loader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    Grid2->setMaxRows(m_customerGrades.count());
+    for (int r = 0; r < m_customerGrades.count(); ++r) {
+        const E_BJLR &g = m_customerGrades[r];
+        Grid2->SetText(ColGrade, r + 1, g.KHDJ());
+        Grid2->SetText(ColRatio, r + 1, g.BJBLValue() ? g.BJBLValue()->normalized().toString() : QString());
+        Grid2->SetText(ColCorrection, r + 1, g.BJXZZValue() ? g.BJXZZValue()->normalized().toString() : QString());
+    }
+    return true;
+}
+
+bool frmJGBL::Save()
+{
+    if (!core::CheckCmdRight(kRateModule, QStringLiteral("N")))
+        return false;
+    // Every cell is checked before anything is written.
+    std::vector<E_SQJLR> salesman;
+    QString why;
+    for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+        const QString grade = Grid1->GetText(ColGrade, r).trimmed();
+        std::optional<Decimal> ratio, correction;
+        if (!jgblAmount(Grid1->GetText(ColRatio, r), QStringLiteral("授权价比例"), grade, ratio, false, why)
+            || !jgblAmount(Grid1->GetText(ColCorrection, r), QStringLiteral("授权价修正值"), grade, correction, false,
+                           why)) {
+            TabStrip1->setCurrentWidget(Grid1);
+            Grid1->setActiveCell(ColRatio, r);
+            jgblError(why);
+            return false;
+        }
+        E_SQJLR rec;
+        rec.setXSYDJ(grade);
+        rec.setXQJBL(ratio);
+        rec.setXQJZZ(correction);
+        salesman.push_back(rec);
+    }
+    std::vector<std::pair<E_BJLR, const E_BJLR *>> customer;
+    for (int r = 1; r <= Grid2->MaxRows() && r <= m_customerGrades.count(); ++r) {
+        const E_BJLR &loaded = m_customerGrades[r - 1];
+        std::optional<Decimal> ratio, correction;
+        if (!jgblAmount(Grid2->GetText(ColRatio, r), QStringLiteral("报价比例"), loaded.KHDJ(), ratio, true, why)
+            || !jgblAmount(Grid2->GetText(ColCorrection, r), QStringLiteral("报价修正值"), loaded.KHDJ(), correction,
+                           true, why)) {
+            TabStrip1->setCurrentWidget(Grid2);
+            Grid2->setActiveCell(ColRatio, r);
+            jgblError(why);
+            return false;
+        }
+        E_BJLR rec = loaded;
+        rec.setBJBL(ratio);
+        rec.setBJXZZ(correction);
+        customer.emplace_back(rec, &loaded);
+    }
+
+    db::Transaction tx(core::Db());
+    if (!tx.started()) {
+        jgblError(core::Db().lastError().message);
+        return false;
+    }
+    E_SQJLR clearer;
+    if (!clearer.DeleteAll()) {
+        jgblError(clearer.lastError().message);
+        return false;
+    }
+    for (E_SQJLR &rec : salesman) {
+        if (!rec.Insert()) {
+            jgblError(rec.lastError().message);
+            return false;
+        }
+    }
+    for (auto &[rec, loaded] : customer) {
+        if (!rec.Update(*loaded)) {
+            jgblError(rec.lastError().message);
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        jgblError(core::Db().lastError().message);
+        return false;
+    }
+    // The saved values are what the next save compares against.
+    Data_Load();
+    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
+    return true;
+}
+
+} // namespace vt::rates

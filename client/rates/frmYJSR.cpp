@@ -1,0 +1,718 @@
+#include "client/rates/frmYJSR.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/FrmBZ.h"
+#include "client/core/ErrorReport.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/grid/frmSearchSmall.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+#include "ui_frmYJSR.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace vt::rates {
+
+namespace {
+
+const QString kRateWriteRight = QStringLiteral("N");
+
+void yjInfo(const QString &text) { ui::showMessage(text, ui::Icon::Information, ui::kDefaultTitle); }
+void yjWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui::kDefaultTitle); }
+void yjError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
+
+// Fills a combo box with the first column of a statement's rows.
+void yjFillCombo(QComboBox *box, const QString &sql, const QVariantList &params = {})
+{
+    const QString keep = box->currentText();
+    box->clear();
+    if (!core::IsConnected())
+        return;
+    auto rs = core::Db().query(sql, params);
+    if (!rs) {
+        yjError(core::Db().lastError().message);
+        return;
+    }
+    for (int r = 0; r < rs->recordCount(); ++r)
+        box->addItem(rs->at(r, 0).toString().trimmed());
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->setEditText(keep);
+}
+
+// A price with two decimals at least and every digit it has.
+QString yjPriceText(const Decimal &d)
+{
+    const Decimal n = d.normalized();
+    return n.scale() < 2 ? d.toString(2) : n.toString();
+}
+
+} // namespace
+
+frmYJSR::frmYJSR(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmYJSR>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmYJSR"));
+    m_filling = true;
+
+    const auto bindLookup = [this](int kind, QLineEdit *code, QLineEdit *name, QAbstractButton *browse) {
+        auto *b = new basedata::clsActorOperatorNew(this);
+        b->strType = kind;
+        b->bind(code, name, browse);
+        return b;
+    };
+    m_carrier = bindLookup(12, ui->txtCGSCode, ui->txtCGS, ui->cmdCGS);
+    m_agent = bindLookup(grid::frmSearchSmall::OverseasAgent, ui->txtDLGSCode, ui->txtDLGS, ui->cmdDLGS);
+    m_loading = bindLookup(grid::frmSearchSmall::Port, ui->Text5, ui->TXTZYG, ui->cmdZYG);
+    m_transit1 = bindLookup(grid::frmSearchSmall::Port, ui->Text3, ui->txtZZG, ui->cmdZZG);
+    m_transit2 = bindLookup(grid::frmSearchSmall::Port, ui->Text1, ui->txtZZG2, ui->cmdZZG2);
+
+    fillLists();
+    setupGrids();
+
+    using core::MapKind;
+    const auto map = [this](QWidget *w, const char *column, MapKind kind, int decimals = 2) {
+        m_mapper.addMapping(w, &m_rate, QString::fromLatin1(column), kind, decimals);
+    };
+    map(ui->txtLXMC, "LXMC", MapKind::Combo);
+    map(ui->txtCGSCode, "CGSDM", MapKind::Code);
+    map(ui->txtCGS, "CGSMC", MapKind::Text);
+    map(ui->txtDLGSCode, "DLGSDM", MapKind::Code);
+    map(ui->txtDLGS, "DLGSMC", MapKind::Text);
+    map(ui->Text5, "ZYGDM", MapKind::Code);
+    map(ui->TXTZYG, "ZYGMC", MapKind::Text);
+    map(ui->Text3, "ZZGDM", MapKind::Code);
+    map(ui->txtZZG, "ZZGMC", MapKind::Text);
+    map(ui->Text1, "ZZGDM2", MapKind::Code);
+    map(ui->txtZZG2, "ZZGMC2", MapKind::Text);
+    map(ui->cboHX, "HXMC", MapKind::Combo);
+    map(ui->txtXYH, "XYH", MapKind::Text);
+    map(ui->TXTJHD, "JHD", MapKind::Combo);
+    map(ui->cboJSDW, "JSDW", MapKind::Combo);
+    map(ui->txtHB, "HB", MapKind::Text);
+    map(ui->cboHWLX, "HWLX", MapKind::Combo);
+    map(ui->cboXSYXM, "XSYXM", MapKind::Combo);
+    map(ui->cboTY, "TY", MapKind::Combo);
+    map(ui->txtYJ1, "YJ1", MapKind::Decimal, 4);
+    map(ui->dtpSXRQ, "SXRQ", MapKind::Date);
+    map(ui->dtpSXRQ1, "SXRQ1", MapKind::Date);
+    map(ui->txtMLBL, "MLBL", MapKind::Decimal, 4);
+    map(ui->txtMLXZZ, "MLXZZ", MapKind::Decimal, 4);
+    map(ui->CboHQ, "HQ", MapKind::Combo);
+    m_mapper.showErrorsOf(m_rate);
+
+    const bool mayWrite = core::HasCmdRight(kRateModule, kRateWriteRight);
+    ui->cmdSave->setEnabled(mayWrite);
+    ui->cmdDel->setEnabled(mayWrite);
+
+    connect(ui->cmdSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(ui->cmdDel, &QPushButton::clicked, this, [this] { DeleteShown(); });
+    connect(ui->cmdNew, &QPushButton::clicked, this, &frmYJSR::NewEntry);
+    connect(ui->cmdPrev, &QPushButton::clicked, this, &frmYJSR::StepPrevious);
+    connect(ui->cmdNext, &QPushButton::clicked, this, &frmYJSR::StepNext);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmYJSR::reject);
+
+    connect(ui->cboTY, &QComboBox::currentIndexChanged, this, [this] { showRebateUnit(); });
+    connect(ui->cboXSYXM, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            salesmanChanged();
+    });
+    connect(ui->txtCGSCode, &QLineEdit::textChanged, this, [this] {
+        if (!m_filling)
+            carrierChanged();
+    });
+    connect(ui->CboHQ, &QComboBox::activated, this, [this] { regionChosen(); });
+    connect(ui->txtYJ1, &QLineEdit::editingFinished, this, [this] {
+        const QString t = ui->txtYJ1->text().trimmed();
+        const auto d = ParseRateAmount(t.isEmpty() ? QStringLiteral("0") : t);
+        if (!d)
+            yjError(QStringLiteral("佣金“%1”不是有效的数值！").arg(t));
+        ui->txtYJ1->setText((d ? *d : Decimal(0)).toString(4));
+    });
+
+    spread::SpreadGrid *s1 = ui->sp1;
+    s1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(s1, &QWidget::customContextMenuRequested, this, &frmYJSR::showDestinationsPopup);
+    connect(s1, &spread::SpreadGrid::Change, this, [this](int, int) {
+        if (!m_filling)
+            m_gridDirty = true;
+    });
+    connect(s1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const int row = index.row() + 1;
+        if (index.column() + 1 != DestRemark || row < 1 || row > ui->sp1->MaxRows())
+            return;
+        QString text = ui->sp1->GetText(DestRemark, row);
+        if (basedata::FrmBZ::edit(text, this)) {
+            setCell(ui->sp1, DestRemark, row, text);
+            m_gridDirty = true;
+        }
+    });
+    spread::SpreadGrid *s2 = ui->sp2;
+    connect(s2, &spread::SpreadGrid::Change, this, [this](int, int) {
+        if (!m_filling)
+            m_gridDirty = true;
+    });
+    connect(s2, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int, int) {
+        if (col == BreakRate)
+            leaveRateCell(row);
+    });
+
+    m_filling = false;
+    resize(1180, 660);
+}
+
+frmYJSR::~frmYJSR() = default;
+
+spread::SpreadGrid *frmYJSR::sp1() const { return ui->sp1; }
+spread::SpreadGrid *frmYJSR::sp2() const { return ui->sp2; }
+
+void frmYJSR::fillLists()
+{
+    ui->txtLXMC->addItems({QStringLiteral("运费"), QStringLiteral("头程运费")});
+    ui->cboJSDW->addItems({QString(), QStringLiteral("承运人"), QStringLiteral("代理")});
+    for (int i = 0; i < kRebateKinds.size(); ++i)
+        ui->cboTY->addItem(kRebateKinds[i], QString::number(i));
+    yjFillCombo(ui->cboXSYXM, QStringLiteral("SELECT cname FROM inf_user WHERE nullity = 1 AND issales = 1 ORDER BY cname"));
+    yjFillCombo(ui->cboHX, QStringLiteral("SELECT lineid FROM inf_lane WHERE flag = 0 ORDER BY lineid"));
+    yjFillCombo(ui->cboHWLX, QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE codetype = 'HWSX' "
+                                          "ORDER BY codevalue"));
+    yjFillCombo(ui->TXTJHD, QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE codetype = 'PortPace' "
+                                         "ORDER BY codevalue"));
+}
+
+void frmYJSR::setupGrids()
+{
+    spread::SpreadGrid *s1 = ui->sp1;
+    s1->setMaxCols(DestColCount);
+    s1->setMaxRows(0);
+    const char *destCaptions[] = {"选择", "代码", "名称", "英文名称", "备注", "底价编号"};
+    const double destWidths[] = {6, 10, 22, 20, 30, 14};
+    for (int c = 1; c <= DestColCount; ++c) {
+        s1->SetText(c, 0, QString::fromUtf8(destCaptions[c - 1]));
+        s1->setDataField(c, QString::fromUtf8(destCaptions[c - 1]));
+        s1->setColWidth(c, destWidths[c - 1]);
+    }
+    s1->setColCellType(DestTick, spread::CellType::CheckBox);
+    s1->setColHidden(DestCode, true);
+    s1->setColLocked(DestName, true);
+    s1->setColHidden(DestEName, true);
+    s1->setColHidden(DestBH, true);
+    s1->setColLocked(DestBH, true);
+
+    spread::SpreadGrid *s2 = ui->sp2;
+    s2->setMaxCols(BreakColCount);
+    s2->setMaxRows(int(kWeightBreaks.size()));
+    s2->SetText(0, 0, QStringLiteral("计量规格"));
+    s2->SetText(BreakRate, 0, QStringLiteral("运价"));
+    s2->SetText(BreakPrice, 0, QStringLiteral("授权价"));
+    s2->SetText(BreakCurrency, 0, QStringLiteral("币别"));
+    s2->setColWidth(BreakRate, 14);
+    s2->setColWidth(BreakPrice, 14);
+    s2->setColWidth(BreakCurrency, 10);
+    s2->setColAlignment(BreakRate, spread::HAlign::Right);
+    s2->setColAlignment(BreakPrice, spread::HAlign::Right);
+    for (int b = 0; b < int(kWeightBreaks.size()); ++b)
+        s2->SetText(0, b + 1, QString::fromLatin1(kWeightBreaks[size_t(b)].label));
+    QStringList currencies;
+    if (core::IsConnected()) {
+        auto rs = core::Db().query(QStringLiteral("SELECT curid FROM inf_currencykind ORDER BY curid"));
+        if (rs)
+            for (int r = 0; r < rs->recordCount(); ++r)
+                currencies << rs->at(r, 0).toString().trimmed();
+        else
+            yjError(core::Db().lastError().message);
+    }
+    s2->setColCellType(BreakCurrency, spread::CellType::ComboBox);
+    s2->setColComboItems(BreakCurrency, currencies);
+    resetBreaks();
+}
+
+void frmYJSR::setCell(spread::SpreadGrid *g, int col, int row, const QString &text)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    g->SetText(col, row, text);
+    m_filling = filling;
+}
+
+void frmYJSR::resetBreaks()
+{
+    for (int b = 1; b <= int(kWeightBreaks.size()); ++b) {
+        setCell(ui->sp2, BreakRate, b, QStringLiteral("0.00"));
+        setCell(ui->sp2, BreakPrice, b, QStringLiteral("0.00"));
+        setCell(ui->sp2, BreakCurrency, b, QStringLiteral("CNY"));
+    }
+}
+
+void frmYJSR::showRebateUnit() { ui->lblPercent->setVisible(ui->cboTY->currentIndex() == 1); }
+
+void frmYJSR::markClean()
+{
+    m_mapper.markClean();
+    m_gridDirty = false;
+}
+
+bool frmYJSR::isDirty() const { return m_gridDirty || m_mapper.isDirty() || !m_removed.isEmpty(); }
+
+// The fields a new entry starts with (also 新增).
+void frmYJSR::applyDefaults()
+{
+    ui->txtLXMC->setCurrentIndex(0);
+    ui->cboTY->setCurrentIndex(0);
+    ui->cboJSDW->setCurrentIndex(0);
+    const QDate today = QDate::currentDate();
+    ui->dtpSXRQ->setDate(today);
+    ui->dtpSXRQ1->setDate(today.addMonths(1));
+    showRebateUnit();
+}
+
+void frmYJSR::Data_Load()
+{
+    m_filling = true;
+    m_removed.clear();
+    if (mIsNew || mBH.trimmed().isEmpty()) {
+        mIsNew = true;
+        setWindowTitle(QStringLiteral("运价输入"));
+        m_rate = clsE_DJ();
+        m_mapper.fillControls();
+        applyDefaults();
+        ui->txtYJ1->setText(QStringLiteral("0"));
+        RatioDefaults d;
+        db::DbError error;
+        if (!ReadRatioDefaults(d, error))
+            yjError(error.message);
+        ui->txtMLBL->setText(d.ratio.normalized().toString());
+        ui->txtMLXZZ->setText(d.correction.normalized().toString());
+        ui->txtMLBL->setReadOnly(false);
+        ui->txtMLXZZ->setReadOnly(false);
+        setDestinations({});
+        resetBreaks();
+        m_filling = false;
+        markClean();
+        return;
+    }
+    m_filling = false;
+    ShowRate(mBH);
+}
+
+bool frmYJSR::ShowRate(const QString &bh)
+{
+    clsE_DJ loaded;
+    if (!loaded.FindRecord(bh)) {
+        if (loaded.lastError().isError())
+            core::ShowRecordError(loaded, ui::Icon::Warning, ui::kDefaultTitle);
+        else
+            yjWarn(QStringLiteral("运价数据检索失败！"));
+        return false;
+    }
+    m_filling = true;
+    mIsNew = false;
+    mBH = loaded.BH().trimmed();
+    m_removed.clear();
+    setWindowTitle(QStringLiteral("运价查看 - [") + mBH + QLatin1Char(']'));
+    m_rate = loaded;
+    m_mapper.fillControls();
+    ui->cboTY->setCurrentIndex(qBound(0, loaded.TY().toInt(), 2));
+    showRebateUnit();
+    carrierChanged();
+    ui->CboHQ->setCurrentText(loaded.value(clsE_DJ::HQCol));
+    RateDestination d;
+    d.ticked = true;
+    d.code = loaded.XHGDM().trimmed();
+    d.name = loaded.XHGMC();
+    if (core::IsConnected())
+        d.englishName = core::Db().scalar(QStringLiteral("SELECT ename FROM inf_port WHERE portid = ?"), {d.code}).toString();
+    d.remark = loaded.BZH();
+    d.bh = mBH;
+    setDestinations({d});
+    for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
+        const auto r = loaded.decimalValue(clsE_DJ::rateColumn(b));
+        const auto p = loaded.decimalValue(clsE_DJ::authorisedColumn(b));
+        setCell(ui->sp2, BreakRate, b + 1, (r ? *r : Decimal(0)).toString(2));
+        setCell(ui->sp2, BreakPrice, b + 1, yjPriceText(p ? *p : Decimal(0)));
+        setCell(ui->sp2, BreakCurrency, b + 1, loaded.value(clsE_DJ::currencyColumn(b)).trimmed());
+    }
+    // The salesman's grade may lock the ratio box; the stored ratio and
+    // correction are shown whatever it says.
+    m_filling = false;
+    salesmanChanged();
+    m_filling = true;
+    m_mapper.fillColumns(&m_rate, {QStringLiteral("MLBL"), QStringLiteral("MLXZZ")});
+    ui->txtMLXZZ->setReadOnly(true);
+    m_filling = false;
+    markClean();
+    return true;
+}
+
+std::vector<RateDestination> frmYJSR::destinations() const
+{
+    std::vector<RateDestination> rows;
+    spread::SpreadGrid *s1 = ui->sp1;
+    for (int r = 1; r <= s1->MaxRows(); ++r) {
+        RateDestination d;
+        d.ticked = s1->GetText(DestTick, r) == QLatin1String("1");
+        d.code = s1->GetText(DestCode, r);
+        d.name = s1->GetText(DestName, r);
+        d.englishName = s1->GetText(DestEName, r);
+        d.remark = s1->GetText(DestRemark, r);
+        d.bh = s1->GetText(DestBH, r);
+        rows.push_back(d);
+    }
+    return rows;
+}
+
+void frmYJSR::setDestinations(const std::vector<RateDestination> &rows)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    spread::SpreadGrid *s1 = ui->sp1;
+    s1->setMaxRows(0);
+    s1->setMaxRows(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const RateDestination &d = rows[size_t(i)];
+        s1->SetText(DestTick, i + 1, d.ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        s1->SetText(DestCode, i + 1, d.code);
+        s1->SetText(DestName, i + 1, d.name);
+        s1->SetText(DestEName, i + 1, d.englishName);
+        s1->SetText(DestRemark, i + 1, d.remark);
+        s1->SetText(DestBH, i + 1, d.bh);
+    }
+    m_filling = filling;
+}
+
+void frmYJSR::NewEntry()
+{
+    m_filling = true;
+    mIsNew = true;
+    mBH.clear();
+    m_removed.clear();
+    setWindowTitle(QStringLiteral("运价输入"));
+    applyDefaults();
+    setDestinations({});
+    ui->txtMLXZZ->setReadOnly(false);
+    m_filling = false;
+    m_gridDirty = true;
+}
+
+void frmYJSR::leaveRateCell(int row)
+{
+    if (row < 1 || row > int(kWeightBreaks.size()))
+        return;
+    const QString text = ui->sp2->GetText(BreakRate, row).trimmed();
+    auto rate = ParseRateAmount(text.isEmpty() ? QStringLiteral("0") : text);
+    if (!rate) {
+        yjError(QStringLiteral("运价“%1”不是有效的数值！").arg(text));
+        rate = Decimal(0);
+    }
+    setCell(ui->sp2, BreakRate, row, rate->toString(2));
+    // Shown for information; the save computes it again.
+    const auto box = [](const QString &t) {
+        return ParseRateAmount(t.trimmed().isEmpty() ? QStringLiteral("0") : t).value_or(Decimal(0));
+    };
+    const Decimal price = ComputeAuthorisedPrice(*rate, box(ui->txtMLBL->text()), box(ui->txtMLXZZ->text()));
+    setCell(ui->sp2, BreakPrice, row, yjPriceText(price));
+}
+
+void frmYJSR::salesmanChanged()
+{
+    const QString salesman = ui->cboXSYXM->currentText();
+    if (salesman.isEmpty())
+        return;
+    bool found = false;
+    Decimal ratio, correction;
+    db::DbError error;
+    if (!LookupSalesmanRatio(salesman, found, ratio, correction, error)) {
+        yjError(error.message);
+        return;
+    }
+    if (!found) {
+        ui::showMessage(QStringLiteral("请先设置授权价修订值！"), ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    ui->txtMLBL->setText(ratio.normalized().toString());
+    ui->txtMLXZZ->setText(correction.normalized().toString());
+    ui->txtMLBL->setReadOnly(true);
+}
+
+void frmYJSR::carrierChanged()
+{
+    const QString keep = ui->CboHQ->currentText();
+    ui->CboHQ->clear();
+    const QString carrier = ui->txtCGSCode->text().trimmed();
+    if (carrier.isEmpty() || !core::IsConnected())
+        return;
+    auto rs = core::Db().query(QStringLiteral("SELECT hqmc FROM a_hqmc WHERE khbm = ? ORDER BY hqmc"), {carrier});
+    if (!rs) {
+        yjError(core::Db().lastError().message);
+        return;
+    }
+    ui->CboHQ->addItem(QString());
+    for (int r = 0; r < rs->recordCount(); ++r)
+        ui->CboHQ->addItem(rs->at(r, 0).toString().trimmed());
+    ui->CboHQ->setCurrentText(keep);
+}
+
+void frmYJSR::regionChosen()
+{
+    if (!mIsNew || !core::IsConnected())
+        return;
+    const QString carrier = ui->txtCGSCode->text().trimmed();
+    const QString region = ui->CboHQ->currentText();
+    auto rs = core::Db().query(QStringLiteral("SELECT gkdm, gkmc FROM a_hqgk WHERE khbm = ? AND hq = ? ORDER BY gkdm"),
+                               {carrier, region});
+    if (!rs) {
+        yjError(core::Db().lastError().message);
+        return;
+    }
+    std::vector<RateDestination> rows;
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        RateDestination d;
+        d.code = rs->at(r, 0).toString().trimmed();
+        d.name = rs->at(r, 1).toString().trimmed();
+        d.englishName = d.name;
+        rows.push_back(d);
+    }
+    setDestinations(rows);
+    m_gridDirty = true;
+}
+
+bool frmYJSR::AddDestination(const QString &code, const QString &name)
+{
+    if (code.trimmed().isEmpty())
+        return false;
+    for (const RateDestination &d : destinations()) {
+        if (d.code.trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
+            yjWarn(QStringLiteral("港口已经存在列表中，不需重复添加！"));
+            return false;
+        }
+    }
+    auto rows = destinations();
+    RateDestination d;
+    d.code = code.trimmed();
+    d.name = name;
+    d.englishName = name;
+    rows.push_back(d);
+    setDestinations(rows);
+    m_gridDirty = true;
+    return true;
+}
+
+bool frmYJSR::RemoveDestination(int row)
+{
+    auto rows = destinations();
+    if (row < 1 || row > int(rows.size()))
+        return false;
+    const QString bh = rows[size_t(row - 1)].bh.trimmed();
+    if (!bh.isEmpty()) {
+        // A stored rate goes only with the next save, and only when asked.
+        if (!ui::askYesNo(QStringLiteral("确实要删除该目的港的运价“%1”吗？保存后生效。").arg(bh), ui::kDefaultTitle,
+                          ui::Icon::Warning))
+            return false;
+        m_removed << bh;
+    }
+    rows.erase(rows.begin() + (row - 1));
+    setDestinations(rows);
+    m_gridDirty = true;
+    return true;
+}
+
+void frmYJSR::showDestinationsPopup(const QPoint &pos)
+{
+    QMenu menu(QStringLiteral("港口"), this);
+    QAction *add = menu.addAction(QStringLiteral("增加(&A)"));
+    QAction *remove = menu.addAction(QStringLiteral("删除(&D)"));
+    const int row = ui->sp1->ActiveRow();
+    remove->setEnabled(row >= 1 && row <= ui->sp1->MaxRows());
+    QAction *chosen = menu.exec(ui->sp1->viewport()->mapToGlobal(pos));
+    if (chosen == add) {
+        core::PickedCode.clear();
+        core::PickedText.clear();
+        grid::frmSearchSmall dlg(grid::frmSearchSmall::Port, this);
+        ui::runModal(dlg);
+        const auto pick = dlg.picked();
+        core::PickedCode.clear();
+        core::PickedText.clear();
+        if (!pick.code.isEmpty())
+            AddDestination(pick.code, pick.text);
+    } else if (chosen == remove) {
+        RemoveDestination(row);
+    }
+}
+
+bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
+{
+    if (!m_mapper.writeBack(true)) {
+        yjError(QStringLiteral("保存失败！"));
+        return false;
+    }
+    clsE_DJ rec = m_rate;
+    rec.setXGRXM(core::CurrentUserName);
+    rec.setTY(QString::number(qMax(0, ui->cboTY->currentIndex())));
+    // The lane code of the lane chosen; an unknown lane has none.
+    QString laneCode;
+    const QString lane = ui->cboHX->currentText().trimmed();
+    if (!lane.isEmpty() && core::IsConnected()) {
+        const QVariant v = core::Db().scalar(QStringLiteral("SELECT lineid FROM inf_lane WHERE lineid = ?"), {lane});
+        if (core::Db().lastError().isError()) {
+            yjError(core::Db().lastError().message);
+            return false;
+        }
+        laneCode = v.toString().trimmed();
+    }
+    rec.setValue(clsE_DJ::HXDMCol, laneCode);
+    std::array<RateBreakInput, 8> breaks;
+    for (int b = 0; b < int(kWeightBreaks.size()); ++b)
+        breaks[size_t(b)] = {ui->sp2->GetText(BreakRate, b + 1), ui->sp2->GetText(BreakCurrency, b + 1)};
+    QString why;
+    if (!FillRateBreaks(rec, breaks, ui->txtMLBL->text(), ui->txtMLXZZ->text(), why)) {
+        ui::showMessage(why, ui::Icon::Critical, ui::kDefaultTitle);
+        yjError(QStringLiteral("保存失败！"));
+        return false;
+    }
+    common = rec;
+    rows = destinations();
+    return true;
+}
+
+bool frmYJSR::Save()
+{
+    if (!core::CheckCmdRight(kRateModule, kRateWriteRight))
+        return false;
+    clsE_DJ common;
+    std::vector<RateDestination> rows;
+    if (!collect(common, rows))
+        return false;
+    RateSaveOutcome out = SaveRateEntry(common, rows, m_removed, mIsNew);
+    if (out.result == RateSaveResult::Refused) {
+        if (out.message == QStringLiteral("运价没有输入！"))
+            yjError(out.message);
+        else
+            yjInfo(out.message);
+        return false;
+    }
+    if (out.result == RateSaveResult::Failed) {
+        ui::showMessage(out.error.message, ui::Icon::Critical, ui::kDefaultTitle);
+        yjError(QStringLiteral("保存失败！"));
+        return false;
+    }
+    // Every ticked row now has its number; the removed rows are gone.
+    m_filling = true;
+    setDestinations(rows);
+    m_rate = common;
+    m_removed.clear();
+    if (!out.lastNumber.isEmpty())
+        mBH = out.lastNumber;
+    else if (mBH.isEmpty())
+        for (const RateDestination &d : rows)
+            if (d.ticked && !d.bh.isEmpty())
+                mBH = d.bh;
+    mIsNew = false;
+    ui->txtMLXZZ->setReadOnly(true);
+    m_filling = false;
+    markClean();
+    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Warning, ui::kDefaultTitle);
+    if (afterChange)
+        afterChange();
+    return true;
+}
+
+bool frmYJSR::DeleteShown()
+{
+    if (!core::CheckCmdRight(kRateModule, kRateWriteRight))
+        return false;
+    // The rate shown is that of the current destination row, or of the only
+    // saved one; a new entry's rows have none yet.
+    const auto rows = destinations();
+    int row = ui->sp1->ActiveRow();
+    if ((row < 1 || row > int(rows.size())) && rows.size() == 1)
+        row = 1;
+    const QString bh = row >= 1 && row <= int(rows.size()) ? rows[size_t(row - 1)].bh.trimmed() : QString();
+    if (bh.isEmpty()) {
+        yjWarn(QStringLiteral("没有可删除的运价，请先选择已保存的目的港！"));
+        return false;
+    }
+    if (!ui::askYesNo(QStringLiteral("确实要删除该低价单吗？"), QStringLiteral("系统提示？"), ui::Icon::Warning))
+        return false;
+    clsE_DJ gone;
+    gone.dr = core::Record::ModeDefaults;
+    gone.setValue(clsE_DJ::BHCol, bh);
+    gone.dr = core::Record::ModeNormal;
+    if (!gone.SoftDelete(core::CurrentUserName)) {
+        core::ShowRecordError(gone, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    auto left = rows;
+    left.erase(left.begin() + (row - 1));
+    m_filling = true;
+    setDestinations(left);
+    if (mBH == bh) {
+        mBH.clear();
+        for (const RateDestination &d : left)
+            if (!d.bh.isEmpty())
+                mBH = d.bh;
+    }
+    m_filling = false;
+    ui::showMessage(QStringLiteral("系统删除成功，请继续操作……"), ui::Icon::Warning, ui::kDefaultTitle);
+    if (afterChange)
+        afterChange();
+    return true;
+}
+
+void frmYJSR::stepTo(bool forward)
+{
+    if (mIsNew || !XReader)
+        return;
+    db::Recordset &rs = *XReader;
+    if (forward) {
+        if (rs.eof() || rs.position() >= rs.recordCount() - 1) {
+            yjWarn(QStringLiteral("当前记录已经指向尾记录！"));
+            return;
+        }
+        rs.moveNext();
+    } else {
+        if (rs.bof() || rs.position() <= 0) {
+            yjWarn(QStringLiteral("当前记录已经指向首记录！"));
+            return;
+        }
+        rs.movePrevious();
+    }
+    mBH = rs.text(QStringLiteral("BH")).trimmed();
+    ShowRate(mBH);
+}
+
+void frmYJSR::StepPrevious() { stepTo(false); }
+void frmYJSR::StepNext() { stepTo(true); }
+
+void frmYJSR::reject()
+{
+    if (m_closing)
+        return;
+    if (isDirty()) {
+        if (ui::askYesNo(QStringLiteral("数据已更改，是否保存？"), ui::kDefaultTitle, ui::Icon::Question)) {
+            // The window stays open with every edit when that save fails.
+            if (!Save())
+                return;
+        }
+    }
+    m_closing = true;
+    QDialog::reject();
+    m_closing = false;
+}
+
+void frmYJSR::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+} // namespace vt::rates

@@ -1,0 +1,110 @@
+#pragma once
+// "运价输入": enters one air rate for several destination ports at once (one
+// E_DJ row per ticked destination), shows and changes a stored rate, steps
+// through a list's rates and deletes the rate shown. A save writes every
+// ticked row, and deletes the destinations the user removed, in one
+// transaction.
+#include "client/core/RecordMapper.h"
+#include "client/rates/AirRateRecords.h"
+#include "client/rates/AirRateStore.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmYJSR;
+}
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::basedata {
+class clsActorOperatorNew;
+}
+
+namespace vt::rates {
+
+class frmYJSR : public QDialog {
+    Q_OBJECT
+public:
+    // Columns of the destinations grid (sp1) and the weight-break grid (sp2).
+    enum DestCol { DestTick = 1, DestCode, DestName, DestEName, DestRemark, DestBH, DestColCount = DestBH };
+    enum BreakCol { BreakRate = 1, BreakPrice, BreakCurrency, BreakColCount = BreakCurrency };
+
+    explicit frmYJSR(QWidget *parent = nullptr);
+    ~frmYJSR() override;
+
+    bool mIsNew = true;
+    QString mBH;
+    // The list's rates (field BH) that 上一条 and 下一条 step through.
+    std::optional<db::Recordset> XReader;
+    // Runs after a save and a delete (the list searches again).
+    std::function<void()> afterChange;
+
+    // Shows mBH, or a new entry when mIsNew.
+    void Data_Load();
+    // 新增: a new entry on the values shown.
+    void NewEntry();
+    bool ShowRate(const QString &bh);
+    bool Save();
+    // 删除: the rate of the current destination row.
+    bool DeleteShown();
+    void StepPrevious();
+    void StepNext();
+    // The destinations pop-up menu's 增加 (with a port already picked) and 删除.
+    bool AddDestination(const QString &code, const QString &name);
+    bool RemoveDestination(int row);
+    // Leaves a rate cell as moving away from it does.
+    void leaveRateCell(int row);
+    // The salesman box changed.
+    void salesmanChanged();
+    // The carrier's code changed: its regions; a region chosen: its ports.
+    void carrierChanged();
+    void regionChosen();
+    bool isDirty() const;
+    QStringList pendingRemovals() const { return m_removed; }
+
+    Ui::frmYJSR *form() const { return ui.get(); }
+    spread::SpreadGrid *sp1() const;
+    spread::SpreadGrid *sp2() const;
+    const clsE_DJ &rate() const { return m_rate; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+public slots:
+    void reject() override;
+
+private:
+    void fillLists();
+    void setupGrids();
+    void resetBreaks();
+    void applyDefaults();
+    void showRebateUnit();
+    void markClean();
+    void showDestinationsPopup(const QPoint &pos);
+    void stepTo(bool forward);
+    bool collect(clsE_DJ &common, std::vector<RateDestination> &rows);
+    std::vector<RateDestination> destinations() const;
+    void setDestinations(const std::vector<RateDestination> &rows);
+    void setCell(spread::SpreadGrid *g, int col, int row, const QString &text);
+
+    std::unique_ptr<Ui::frmYJSR> ui;
+    clsE_DJ m_rate;
+    core::RecordMapper m_mapper;
+    basedata::clsActorOperatorNew *m_carrier = nullptr;
+    basedata::clsActorOperatorNew *m_agent = nullptr;
+    basedata::clsActorOperatorNew *m_loading = nullptr;
+    basedata::clsActorOperatorNew *m_transit1 = nullptr;
+    basedata::clsActorOperatorNew *m_transit2 = nullptr;
+    QStringList m_removed;
+    bool m_gridDirty = false;
+    bool m_filling = false;
+    bool m_closing = false;
+};
+
+} // namespace vt::rates

@@ -1,0 +1,56 @@
+// The rate menu's commands open their windows.
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QtTest>
+
+using namespace vt;
+
+class TstRateOpeners : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::CurrentUserID = QStringLiteral("YJ");
+        core::CurrentUserName = QStringLiteral("运价员小周");
+        core::ResetRightsCache();
+        QVERIFY(core::Db().execute(
+            QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('YJ', '运价员小周', '1;', 1)")));
+    }
+
+    void opens_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("rates") << 100005 << "frmYJSR";
+        QTest::newRow("ratio settings") << 100020 << "frmJGBL";
+        QTest::newRow("rate query") << 100025 << "frmDJCX";
+    }
+    void opens()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, window);
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain w;
+        w.show();
+        QStringList opened;
+        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+            opened << d.objectName();
+            return 0;
+        });
+        QVERIFY(w.menuAction(id));
+        w.menuAction(id)->trigger();
+        ui::setModalHook(before);
+        QCOMPARE(opened, QStringList{window});
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+    }
+};
+
+QTEST_MAIN(TstRateOpeners)
+#include "tst_rateopeners.moc"
