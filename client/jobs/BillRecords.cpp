@@ -2,6 +2,7 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
+#include "client/jobs/JobRecords.h"
 #include "platform/ui/Messages.h"
 
 namespace vt::jobs {
@@ -16,7 +17,7 @@ void showBillError(const QString &text) { ui::showMessage(text, ui::Icon::Inform
 
 const TableDef &A_TDFYXX::Table()
 {
-    static const TableDef def("A_TDFYXX", Columns, SoftDelete{"DelFlag", "1"});
+    static const TableDef def("A_TDFYXX", Columns, SoftDelete{"DelFlag", "1"}, JobRowOwner);
     return def;
 }
 
