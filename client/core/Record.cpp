@@ -475,7 +475,7 @@ bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loa
         conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
         params << m_values[size_t(k)];
     }
-    const auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                    .arg(tests.join(QStringLiteral(", ")), m_def->name,
                                         conditions.join(QStringLiteral(" AND "))),
                                params);
