@@ -58,6 +58,10 @@ bool isLinkFailure(const QSqlError &e, const QString &text)
 {
     if (e.nativeErrorCode().startsWith(QLatin1String("08")))
         return true;
+    // The server answered (a database that does not exist, a refused
+    // login): reached, so no link failure; its reason stands.
+    if (text.contains(QLatin1String("FATAL:")))
+        return false;
     for (const char *w : {"connection to server", "could not connect", "server closed the connection",
                           "no connection to the server", "connection pointer is NULL", "Unable to send query",
                           "Is the server running", "could not translate host name", "terminating connection"})

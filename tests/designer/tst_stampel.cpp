@@ -725,8 +725,9 @@ void TestStampel::seaBillOfLadingToPdf()
     const QString text = stampelPdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("BILL OF LADING")), qPrintable(text));
     QStringList missing;
+    // The bill's own description of the goods.
     for (const QString &expected : {QStringLiteral("海运提单"), QStringLiteral("HBME26110001"), QStringLiteral("COSCO PRIDE V.001"),
-                                    QStringLiteral("女式棉质服装"), QStringLiteral("HAMBURG TRADING GMBH"),
+                                    QStringLiteral("COTTON BLOUSES"), QStringLiteral("HAMBURG TRADING GMBH"),
                                     QStringLiteral("FREIGHT PREPAID")})
         if (!text.contains(expected))
             missing << expected;
@@ -1217,7 +1218,7 @@ void TestStampel::documentsReadBack_data()
     QTest::addColumn<QString>("templateName");
     QTest::addColumn<QStringList>("values");
     QTest::newRow("bill of lading") << "2001" << "HBME26110001,ME26110001" << "海运提单"
-                                    << QStringList{"HBME26110001", "COSCO PRIDE V.001", "女式棉质服装", "HAMBURG TRADING GMBH",
+                                    << QStringList{"HBME26110001", "COSCO PRIDE V.001", "COTTON BLOUSES", "HAMBURG TRADING GMBH",
                                                    "FREIGHT PREPAID", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
     QTest::newRow("air waybill") << "1050" << "HBAE26110001" << "空运提单"
                                  << QStringList{"HBAE26110001", "MBAE26110001", "MU001", "女式棉质服装",
@@ -1448,7 +1449,7 @@ void TestStampel::ownDialogsReadChinese()
     QPrinter printer;
     QPrintDialog dialog(&printer);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("打印"));
-    QCOMPARE(QCoreApplication::translate("QFileDialog", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
 QTEST_MAIN(TestStampel)

@@ -460,26 +460,31 @@ private slots:
     void twoDesksEditOneJob_data()
     {
         QTest::addColumn<QString>("otherDesk"); // the other desk's statement on the job's header
-        QTest::addColumn<QString>("thisDesk");  // JS written by this desk
+        QTest::addColumn<QString>("thisJs");    // JS and MZ written by this desk (loaded: 10 and 5)
+        QTest::addColumn<QString>("thisMz");
         QTest::addColumn<QString>("code");      // lastError().code; empty: saved
         QTest::addColumn<QStringList>("named");
         QTest::addColumn<QString>("storedJs");
         QTest::addColumn<QString>("storedMz");
-        QTest::newRow("same field") << "UPDATE a_wtjh2 SET js = '111' WHERE ywlsh = ?" << "222"
+        QTest::newRow("same field") << "UPDATE a_wtjh2 SET js = '111' WHERE ywlsh = ?" << "222" << "5"
                                     << core::kChangedElsewhere << QStringList{"件数"} << "111" << "5";
-        QTest::newRow("other field") << "UPDATE a_wtjh2 SET mz = '7' WHERE ywlsh = ?" << "222" << QString()
+        QTest::newRow("other field") << "UPDATE a_wtjh2 SET mz = '7' WHERE ywlsh = ?" << "222" << "5" << QString()
                                      << QStringList{} << "222" << "7";
-        QTest::newRow("same value") << "UPDATE a_wtjh2 SET js = '222' WHERE ywlsh = ?" << "222" << QString()
+        QTest::newRow("same value") << "UPDATE a_wtjh2 SET js = '222' WHERE ywlsh = ?" << "222" << "5" << QString()
                                     << QStringList{} << "222" << "5";
-        QTest::newRow("both fields") << "UPDATE a_wtjh2 SET js = '111', mz = '9' WHERE ywlsh = ?" << "222"
+        QTest::newRow("both fields") << "UPDATE a_wtjh2 SET js = '111', mz = '9' WHERE ywlsh = ?" << "222" << "6"
                                      << core::kChangedElsewhere << QStringList{"件数", "毛重"} << "111" << "9";
-        QTest::newRow("job deleted") << "DELETE FROM a_wtjh2 WHERE ywlsh = ?" << "222" << core::kDeletedElsewhere
-                                     << QStringList{} << "<none>" << "<none>";
+        QTest::newRow("one of two written") << "UPDATE a_wtjh2 SET mz = '9' WHERE ywlsh = ?" << "222" << "6"
+                                            << core::kChangedElsewhere << QStringList{"毛重"} << "10" << "9";
+        QTest::newRow("job deleted") << "WITH g AS (DELETE FROM a_gzzb WHERE ywlsh = ? RETURNING ywlsh) "
+                                        "DELETE FROM a_wtjh2 w USING g WHERE w.ywlsh = g.ywlsh"
+                                     << "222" << "5" << core::kDeletedElsewhere << QStringList{} << "<none>" << "<none>";
     }
     void twoDesksEditOneJob()
     {
         QFETCH(QString, otherDesk);
-        QFETCH(QString, thisDesk);
+        QFETCH(QString, thisJs);
+        QFETCH(QString, thisMz);
         QFETCH(QString, code);
         QFETCH(QStringList, named);
         QFETCH(QString, storedJs);
@@ -498,8 +503,8 @@ private slots:
         QVERIFY(other.open(core::Db().params()));
         QVERIFY2(other.execute(otherDesk, {job}), qPrintable(other.lastError().message));
 
-        QVERIFY(mine.setJS(thisDesk));
-        QVERIFY(mine.setMZ(QStringLiteral("5"))); // as loaded: not written
+        QVERIFY(mine.setJS(thisJs));
+        QVERIFY(mine.setMZ(thisMz)); // "5": as loaded, not written
         QVERIFY(mine.setWTRQ(mine.WTRQ()));
         const bool saved = mine.ObjToDb();
         QCOMPARE(saved, code.isEmpty());
@@ -525,7 +530,7 @@ private slots:
             QVERIFY2(mine.ObjToDb(), qPrintable(mine.lastError().message));
         } else {
             // A refused save keeps the edit to write after a reload.
-            QCOMPARE(mine.JS(), thisDesk);
+            QCOMPARE(mine.JS(), thisJs);
             QVERIFY(mine.isChanged(A_WTJH2::JSCol));
         }
     }
