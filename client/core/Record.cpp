@@ -420,6 +420,47 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
     return ok;
 }
 
+namespace {
+// Two texts of one column as the same stored value: numbers by value, times
+// to the millisecond.
+bool sameStoredValue(ColumnType type, const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (isNumberType(type)) {
+        const auto x = Decimal::parse(a.trimmed()), y = Decimal::parse(b.trimmed());
+        return x && y && *x == *y;
+    }
+    if (type == ColumnType::DateTime || type == ColumnType::SmallDateTime || type == ColumnType::Date) {
+        const QDateTime x = QDateTime::fromString(a.trimmed(), Qt::ISODateWithMs);
+        const QDateTime y = QDateTime::fromString(b.trimmed(), Qt::ISODateWithMs);
+        return x.isValid() && y.isValid() && qAbs(x.msecsTo(y)) <= 1;
+    }
+    return false;
+}
+} // namespace
+
+bool Record::checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored)
+{
+    m_changedElsewhere.clear();
+    for (int i = 0; i < int(m_def->columns.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.type == ColumnType::Image)
+            continue;
+        const QString &mine = record.m_values[size_t(i)];
+        const QString &was = loaded.m_values[size_t(i)];
+        const QString &now = stored.m_values[size_t(i)];
+        if (mine == was || sameStoredValue(c.type, was, now) || sameStoredValue(c.type, mine, now))
+            continue;
+        m_changedElsewhere << (c.caption.isEmpty() ? c.name : c.caption);
+    }
+    if (m_changedElsewhere.isEmpty())
+        return true;
+    setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + m_changedElsewhere.join(QStringLiteral("、"))
+                                    + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
+    return false;
+}
+
 bool Record::lockOwner(const Record &obj)
 {
     if (m_def->ownerTable.isEmpty())

@@ -286,6 +286,11 @@ protected:
     // "SELECT <loaded columns> FROM table" and a condition per non-blank
     // filter (the value bound as given), in the order passed.
     SqlStatement selectWhere(std::initializer_list<std::pair<int, QString>> filters) const;
+    // For a save against an explicit loaded copy (ObjToDb with objOld): false
+    // (kChangedElsewhere, changedElsewhere() naming the columns) when a
+    // column that record changes against loaded holds another value in
+    // stored (the row as read now, for update) than in loaded.
+    bool checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored);
     // The writers of ObjToDb for classes whose Part names them.
     bool insertObject(Record &obj);
     // Every written column when objOld is null, else those that differ.

@@ -63,7 +63,10 @@ BillRecord::Found BillRecord::loadRow(const SqlStatement &st, BillRecord &into) 
 bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
 {
     BillRecord stored(table());
-    switch (loadRow(selectByKey(*this), stored)) {
+    // Read for update: what is compared below stays so until the write.
+    SqlStatement current = selectByKey(*this);
+    current.text += QStringLiteral(" FOR UPDATE");
+    switch (loadRow(current, stored)) {
     case Found::Error:
         return false;
     case Found::None:
@@ -72,6 +75,13 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
         break;
     }
     const bool oldIsThisBill = old && old->AID() == stored.AID();
+    // A column the window changed that another desk changed too since the
+    // window loaded it is not overwritten: the save stops and names it.
+    if (oldIsThisBill && !record.checkUnchangedSince(record, *old, stored)) {
+        if (&record != this)
+            setError(record.lastError().code, record.lastError().message);
+        return false;
+    }
     return Record::ObjToDb(record, oldIsThisBill ? old : &stored);
 }
 
