@@ -382,7 +382,16 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
     refresh();
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner()
+{
+    // The undo stack clears itself when it is destroyed and signals the
+    // change: it goes first, unheard, while this is still a designer.
+    if (m_undo) {
+        m_undo->disconnect(this);
+        delete m_undo;
+        m_undo = nullptr;
+    }
+}
 
 int ReportDesigner::sidePanelWidth() const
 {

@@ -11,6 +11,7 @@
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/localstore/ServerLinkFile.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -143,6 +144,14 @@ QString parameterErrorText(const QString &why)
 QString TemplatePath()
 {
     return QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName);
+}
+
+void PrepareApplication()
+{
+    // The same data folder and account-set file as the client.
+    QApplication::setApplicationName(QStringLiteral("vantorra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Stampel"));
+    ui::installChineseLanguage();
 }
 
 QString ReadCommandLine(const QStringList &arguments)

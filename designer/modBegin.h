@@ -8,6 +8,11 @@ class QWidget;
 
 namespace vt::designer {
 
+// The application's names (the client's data folder) and language: the
+// print program's own dialogs (print, file, page set-up) read Chinese, as
+// the client's do. Called once the application object exists.
+void PrepareApplication();
+
 // The request as the program received it: read from standard input when
 // the only argument is "-", else the arguments joined by blanks.
 inline QString CommandLine;

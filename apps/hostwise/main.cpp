@@ -1,5 +1,6 @@
 // The server settings program: one window that edits and tests the login of
 // the print program's server-link file.
+#include "platform/ui/Language.h"
 #include "serverset/FrmServerInfo.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char **argv)
     // The same data folder as the print program, whose file it edits.
     QApplication::setApplicationName(QStringLiteral("vantorra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Hostwise"));
+    // Qt's own dialogs and buttons in Chinese, as in the client.
+    vt::ui::installChineseLanguage();
     vt::serverset::FrmServerInfo w;
     w.show();
     return app.exec();

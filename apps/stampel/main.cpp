@@ -9,9 +9,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // The same data folder and account-set file as the client.
-    QApplication::setApplicationName(QStringLiteral("vantorra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Stampel"));
+    vt::designer::PrepareApplication();
     vt::designer::RegisterReportConverters();
     vt::designer::CommandLine = vt::designer::ReadCommandLine(QApplication::arguments());
     const vt::designer::StartResult started = vt::designer::Main();

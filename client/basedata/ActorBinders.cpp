@@ -89,6 +89,16 @@ QString binderLookup(const QString &table, const QString &key, const QString &co
 // on to the name lookup, which finds nothing.
 bool binderPartyAllowed(const QString &code)
 {
+    // The lookup's rule first: a customer the lookup does not list is not
+    // taken from a typed code either.
+    const std::optional<bool> visible = grid::frmSearchSmall::customerVisible(code);
+    if (!visible) {
+        binderPlainError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
+        binderLookupFailed = true;
+        return false;
+    }
+    if (!*visible)
+        return false;
     switch (core::CheckBusinessParty(code)) {
     case core::PartyCheck::Refused:
         return false;
@@ -178,14 +188,10 @@ QString clsActorOperatorNew::cmnGetActorName(const QString &code, bool *refused)
         *refused = false;
     if (code.isEmpty() || !core::IsConnected())
         return QString();
-    switch (core::CheckBusinessParty(code)) {
-    case core::PartyCheck::Refused:
+    // The lookup's rule first, as for every customer binder.
+    if (!binderPartyAllowed(code)) {
         if (refused)
             *refused = true;
-        return QString();
-    case core::PartyCheck::Allowed:
-        break;
-    default:
         return QString();
     }
     const auto rs = core::Db().query(QStringLiteral("SELECT zwqc, ywqc FROM d_khzb WHERE khbm = ?"), {code});

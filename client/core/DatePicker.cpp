@@ -20,7 +20,9 @@ void clsDTCtl::setDt1(QDateEdit *picker, bool startEmpty)
     if (m_cal)
         m_cal->removeEventFilter(this);
     m_cal = nullptr;
+    m_calObject = nullptr;
     m_dt = picker;
+    m_dtObject = picker;
     if (!m_dt)
         return;
     const QDate current = m_dt->date();
@@ -92,13 +94,16 @@ void clsDTCtl::watchCalendar()
     if (m_cal || !m_dt)
         return;
     m_cal = m_dt->calendarWidget();
+    m_calObject = m_cal.data();
     if (m_cal)
         m_cal->installEventFilter(this);
 }
 
 bool clsDTCtl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_dt && watched == m_dt) {
+    if (!watched)
+        return false;
+    if (watched == m_dtObject.data()) {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -118,7 +123,7 @@ bool clsDTCtl::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // An empty picker opens its calendar on today's month, not the marker's.
-    if (m_cal && watched == m_cal && event->type() == QEvent::Show && isEmpty()) {
+    if (watched == m_calObject.data() && event->type() == QEvent::Show && m_cal && isEmpty()) {
         const QDate today = QDate::currentDate();
         m_cal->setCurrentPage(today.year(), today.month());
     }

@@ -47,6 +47,10 @@ private:
 
     QPointer<QDateEdit> m_dt;
     QPointer<QCalendarWidget> m_cal;
+    // The same objects as plain QObjects: events reach the filter while a
+    // picker is being destroyed, when it is no QDateEdit any more, so the
+    // filter compares without casting to the picker's type.
+    QPointer<QObject> m_dtObject, m_calObject;
 };
 
 } // namespace vt::core

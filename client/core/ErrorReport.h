@@ -19,4 +19,10 @@ void reportProgramError(const QString &operation, const db::DbError &error);
 void ShowRecordError(const Record &record, ui::Icon icon = ui::Icon::Information,
                      const QString &title = QStringLiteral("提示"));
 
+// After a save refused because another desk changed the record since it
+// was loaded: names the fields and asks whether to load the stored values
+// again (the edits of this window are then dropped). True on yes. Any
+// other refusal is shown as ShowRecordError shows it; false.
+bool OfferReload(const Record &record);
+
 } // namespace vt::core

@@ -76,7 +76,7 @@ int g_loading = 0;
 
 } // namespace
 
-TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelete softDelete)
+TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelete softDelete, RowOwner owner)
     : name(QString::fromUtf8(table))
 {
     valid = db::isPlainIdentifier(name);
@@ -100,6 +100,14 @@ TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelet
         softDeleteColumn = QString::fromUtf8(softDelete.column);
         softDeleteValue = QString::fromUtf8(softDelete.value);
         valid = valid && indexOf(softDeleteColumn) >= 0;
+    }
+    if (owner.goneText)
+        goneText = QString::fromUtf8(owner.goneText);
+    if (owner.table) {
+        ownerTable = QString::fromUtf8(owner.table);
+        ownerKey = QString::fromUtf8(owner.key);
+        ownerColumn = indexOf(QString::fromUtf8(owner.column));
+        valid = valid && ownerColumn >= 0 && db::isPlainIdentifier(ownerTable) && db::isPlainIdentifier(ownerKey);
     }
     Q_ASSERT_X(valid, "TableDef", "table and column names must be plain identifiers");
 }
@@ -347,10 +355,11 @@ bool Record::loadRows(const SqlStatement &st, const std::function<bool(const db:
     return ok;
 }
 
-QVariant Record::bindValue(int column) const
+QVariant Record::bindValue(int column) const { return bindText(column, m_values[size_t(column)]); }
+
+QVariant Record::bindText(int column, const QString &v) const
 {
     const auto &c = m_def->columns[size_t(column)];
-    const QString &v = m_values[size_t(column)];
     if (!v.isEmpty())
         return v;
     if (c.nullable)
@@ -363,11 +372,11 @@ QVariant Record::bindValue(int column) const
     return QVariant(QMetaType::fromType<QString>());
 }
 
-bool Record::run(const SqlStatement &st)
+bool Record::run(const SqlStatement &st, int *rowsAffected)
 {
     if (!ready())
         return false;
-    if (!Db().execute(st.text, st.params)) {
+    if (!Db().execute(st.text, st.params, rowsAffected)) {
         return failWithDbError();
     }
     return true;
@@ -380,10 +389,11 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
             setError(QString(), QStringLiteral("对象类型不符"));
             return false;
         }
+        m_changedElsewhere.clear();
+        if (!ready() || !lockOwner(obj))
+            return false;
         if (m_def->keys.empty())
             return insertRow(obj);
-        if (!ready())
-            return false;
         QStringList conditions;
         QVariantList params;
         for (int k : m_def->keys) {
@@ -403,9 +413,132 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
     };
     const bool ok = save();
     // Callers show the error of the object they saved, whichever object ran the save.
-    if (&obj != this)
+    if (&obj != this) {
         obj.m_lastError = m_lastError;
+        obj.m_changedElsewhere = m_changedElsewhere;
+    }
     return ok;
+}
+
+namespace {
+// Two texts of one column as the same stored value: numbers by value, times
+// to the millisecond.
+bool sameStoredValue(ColumnType type, const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (isNumberType(type)) {
+        const auto x = Decimal::parse(a.trimmed()), y = Decimal::parse(b.trimmed());
+        return x && y && *x == *y;
+    }
+    if (type == ColumnType::DateTime || type == ColumnType::SmallDateTime || type == ColumnType::Date) {
+        const QDateTime x = QDateTime::fromString(a.trimmed(), Qt::ISODateWithMs);
+        const QDateTime y = QDateTime::fromString(b.trimmed(), Qt::ISODateWithMs);
+        return x.isValid() && y.isValid() && qAbs(x.msecsTo(y)) <= 1;
+    }
+    return false;
+}
+} // namespace
+
+bool Record::checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored)
+{
+    m_changedElsewhere.clear();
+    for (int i = 0; i < int(m_def->columns.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.type == ColumnType::Image)
+            continue;
+        const QString &mine = record.m_values[size_t(i)];
+        const QString &was = loaded.m_values[size_t(i)];
+        const QString &now = stored.m_values[size_t(i)];
+        if (mine == was || sameStoredValue(c.type, was, now) || sameStoredValue(c.type, mine, now))
+            continue;
+        m_changedElsewhere << (c.caption.isEmpty() ? c.name : c.caption);
+    }
+    if (m_changedElsewhere.isEmpty())
+        return true;
+    setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + m_changedElsewhere.join(QStringLiteral("、"))
+                                    + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
+    return false;
+}
+
+bool Record::lockOwner(const Record &obj)
+{
+    if (m_def->ownerTable.isEmpty())
+        return true;
+    const QString key = obj.m_values[size_t(m_def->ownerColumn)];
+    if (key.isEmpty())
+        return true;
+    // Shared, so that the owner's delete, which takes the row for update,
+    // waits for this save or this save for it.
+    const auto rs = Db().query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR SHARE").arg(m_def->ownerTable, m_def->ownerKey),
+                               {key});
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0) {
+        setError(kDeletedElsewhere,
+                 m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
+        return false;
+    }
+    return true;
+}
+
+QString Record::unchangedCondition(int column, const QString &loaded, const QString &written,
+                                   QVariantList &params) const
+{
+    const auto &c = m_def->columns[size_t(column)];
+    const auto holds = [&](const QString &v) -> QString {
+        const QVariant bound = bindText(column, v);
+        if (bound.isNull())
+            return isCharacterType(c.type) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(c.name)
+                                           : QStringLiteral("%1 IS NULL").arg(c.name);
+        params << bound;
+        // The object keeps a time to the millisecond, the column may hold more.
+        if (c.type == ColumnType::DateTime || c.type == ColumnType::SmallDateTime)
+            return QStringLiteral("(%1 - CAST(? AS timestamp)) BETWEEN interval '-1 millisecond' AND interval '1 "
+                                  "millisecond'")
+                .arg(c.name);
+        return c.name + QStringLiteral(" = ?");
+    };
+    const QString a = holds(loaded);
+    if (written == loaded)
+        return a;
+    return QStringLiteral("(%1 OR %2)").arg(a, holds(written));
+}
+
+bool Record::reportChangedElsewhere(Record &obj, const std::vector<QString> &loaded, const std::vector<int> &written)
+{
+    QStringList tests;
+    QVariantList params;
+    for (int i : written)
+        tests << QStringLiteral("COALESCE(%1, false)").arg(unchangedCondition(i, loaded[size_t(i)], obj.m_values[size_t(i)], params));
+    QStringList conditions;
+    for (int k : m_def->keys) {
+        conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
+        params << m_values[size_t(k)];
+    }
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                   .arg(tests.join(QStringLiteral(", ")), m_def->name,
+                                        conditions.join(QStringLiteral(" AND "))),
+                               params);
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0) {
+        setError(kDeletedElsewhere, m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
+        return false;
+    }
+    rs->moveFirst();
+    for (int n = 0; n < int(written.size()); ++n) {
+        if (rs->value(n).toBool())
+            continue;
+        const auto &c = m_def->columns[size_t(written[size_t(n)])];
+        m_changedElsewhere << (c.caption.isEmpty() ? c.name : c.caption);
+    }
+    setError(kChangedElsewhere,
+             (m_changedElsewhere.isEmpty() ? QStringLiteral("该资料已被其他用户修改")
+                                           : QStringLiteral("以下内容已被其他用户修改：")
+                                                 + m_changedElsewhere.join(QStringLiteral("、")))
+                 + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
+    return false;
 }
 
 bool Record::insertRow(Record &obj)
@@ -432,8 +565,12 @@ bool Record::updateRow(Record &obj, const Record *objOld)
 {
     const std::vector<QString> *before = objOld ? &objOld->m_values
                                        : (m_allColumns ? nullptr : obj.savedValues());
+    // Against the values as loaded: a column is written only where the row
+    // still holds what this desk loaded, in the update's own statement.
+    const bool guarded = before && !objOld;
     QStringList sets;
     SqlStatement st;
+    std::vector<int> written;
     for (int i = 0; i < int(m_def->columns.size()); ++i) {
         const auto &c = m_def->columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten))
@@ -442,6 +579,8 @@ bool Record::updateRow(Record &obj, const Record *objOld)
             continue;
         sets << c.name + QStringLiteral(" = ?");
         st.params << obj.bindValue(i);
+        if (guarded && !c.has(NotLoaded) && c.type != ColumnType::Image)
+            written.push_back(i);
     }
     if (sets.isEmpty())
         return true;
@@ -450,10 +589,16 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
         st.params << m_values[size_t(k)];
     }
+    const std::vector<QString> loaded = guarded ? *before : std::vector<QString>();
+    for (int i : written)
+        conditions << unchangedCondition(i, loaded[size_t(i)], obj.m_values[size_t(i)], st.params);
     st.text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                   .arg(m_def->name, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
-    if (!run(st))
+    int rows = 0;
+    if (!run(st, &rows))
         return false;
+    if (guarded && rows == 0)
+        return reportChangedElsewhere(obj, loaded, written);
     obj.takeSnapshot();
     return true;
 }

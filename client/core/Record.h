@@ -70,6 +70,21 @@ struct SoftDelete {
     const char *value = nullptr;
 };
 
+// The row a table's rows belong to (a job's tables belong to its A_GZZB
+// row). A save of a row whose owner is gone is refused and writes nothing;
+// an update of a row deleted since it was loaded says goneText.
+struct RowOwner {
+    const char *table = nullptr;    // the owner's table; null: none
+    const char *key = nullptr;      // its key column
+    const char *column = nullptr;   // this table's column that holds the key
+    const char *goneText = nullptr; // the refusal; a general one when null
+};
+
+// lastError().code of a save refused because another desk changed or
+// deleted the row (or its owner) since this desk loaded it.
+inline const QString kChangedElsewhere = QStringLiteral("changed-elsewhere");
+inline const QString kDeletedElsewhere = QStringLiteral("deleted-elsewhere");
+
 // A statement and its bound values.
 struct SqlStatement {
     QString text;
@@ -88,9 +103,10 @@ public:
         bool has(ColumnFlag f) const { return flags & f; }
     };
 
-    TableDef(const char *table, std::span<const ColumnDef> columns, SoftDelete softDelete = {});
-    TableDef(const char *table, std::initializer_list<ColumnDef> columnList, SoftDelete softDelete = {})
-        : TableDef(table, std::span<const ColumnDef>(columnList.begin(), columnList.size()), softDelete)
+    TableDef(const char *table, std::span<const ColumnDef> columns, SoftDelete softDelete = {}, RowOwner owner = {});
+    TableDef(const char *table, std::initializer_list<ColumnDef> columnList, SoftDelete softDelete = {},
+             RowOwner owner = {})
+        : TableDef(table, std::span<const ColumnDef>(columnList.begin(), columnList.size()), softDelete, owner)
     {
     }
 
@@ -98,6 +114,8 @@ public:
     std::vector<Column> columns;
     std::vector<int> keys;
     QString softDeleteColumn, softDeleteValue;
+    QString ownerTable, ownerKey, goneText;
+    int ownerColumn = -1;
     bool valid = true; // every name a plain identifier
 
     // -1 when the table has no such column; letter case is ignored.
@@ -230,12 +248,21 @@ public:
     // Whether a column differs from the values as loaded or last saved.
     bool isChanged(int column) const;
     bool hasSnapshot() const { return savedValues() != nullptr; }
+    // The captions of the columns the last refused save found changed by
+    // another desk.
+    const QStringList &changedElsewhere() const { return m_changedElsewhere; }
 
     // Existence test by this object's key, then an insert of obj or an
     // update of obj's changed columns (against objOld when given, else
     // against obj's values as loaded or saved; all columns when obj has
     // neither). Runs nothing when nothing changed. False on failure, the
     // server's reason in lastError().
+    // An update against the values as loaded writes only while the row
+    // still holds them: where another desk changed one of the written
+    // columns, or deleted the row, nothing is written and the code is
+    // kChangedElsewhere (changedElsewhere() names the columns) or
+    // kDeletedElsewhere. A table with an owner takes the owner's row FOR
+    // SHARE first and refuses (kDeletedElsewhere) when it is gone.
     bool ObjToDb(Record &obj, const Record *objOld = nullptr);
     bool ObjToDb() { return ObjToDb(*this); }
     // Deletes (or flags deleted) the rows whose key columns equal the
@@ -276,6 +303,11 @@ protected:
     // "SELECT <loaded columns> FROM table" and a condition per non-blank
     // filter (the value bound as given), in the order passed.
     SqlStatement selectWhere(std::initializer_list<std::pair<int, QString>> filters) const;
+    // For a save against an explicit loaded copy (ObjToDb with objOld): false
+    // (kChangedElsewhere, changedElsewhere() naming the columns) when a
+    // column that record changes against loaded holds another value in
+    // stored (the row as read now, for update) than in loaded.
+    bool checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored);
     // The writers of ObjToDb for classes whose Part names them.
     bool insertObject(Record &obj);
     // Every written column when objOld is null, else those that differ.
@@ -304,8 +336,13 @@ private:
     bool insertRow(Record &obj);
     bool updateRow(Record &obj, const Record *objOld);
     bool ready() const;
-    bool run(const SqlStatement &st);
+    bool run(const SqlStatement &st, int *rowsAffected = nullptr);
     QVariant bindValue(int column) const;
+    QVariant bindText(int column, const QString &v) const;
+    bool lockOwner(const Record &obj);
+    // A condition that column still holds loaded (or already holds written).
+    QString unchangedCondition(int column, const QString &loaded, const QString &written, QVariantList &params) const;
+    bool reportChangedElsewhere(Record &obj, const std::vector<QString> &loaded, const std::vector<int> &written);
     void takeSnapshot();
     // The values as last loaded or saved by committed (or still open) work;
     // null when there are none.
@@ -313,6 +350,7 @@ private:
 
     const TableDef *m_def;
     mutable db::DbError m_lastError;
+    QStringList m_changedElsewhere;
     std::vector<QString> m_values;
     mutable std::vector<QString> m_saved;
     mutable bool m_hasSnapshot = false;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -56,6 +57,16 @@ QString DesignerRequestLine(const QString &category, const QString &keys)
 bool RunPrintDesigner(const QString &category, const QString &keys)
 {
     const QString program = QDir(ProgramFolder()).filePath(kPrintDesignerProgram);
+    // Said in the clerk's words before anything is started; the system's
+    // own text would only name a failed exec.
+    const QFileInfo programFile(program);
+    if (!programFile.isFile() || !programFile.isExecutable()) {
+        ui::showMessage(QStringLiteral("未找到打印程序 %1，无法打印或预览。\n请先构建打印程序（运行 scripts/run.sh 会一并构建），"
+                                       "或请系统管理员将其安装到程序目录：\n%2")
+                            .arg(kPrintDesignerProgram, QDir::toNativeSeparators(ProgramFolder())),
+                        ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
     // The designer runs on its own: started detached, no process object is
     // left behind when the client ends first, and it is not killed with it.
     // The request (with the password) reaches its standard input from an

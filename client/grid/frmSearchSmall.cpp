@@ -46,6 +46,17 @@ QVariantList searchSmallCustomerScope()
 
 } // namespace
 
+std::optional<bool> frmSearchSmall::customerVisible(const QString &code)
+{
+    if (!core::IsConnected())
+        return std::nullopt;
+    const auto rs = core::Db().query(QStringLiteral("SELECT (? OR customer_visible(khbm, chkwtdw, ?)) FROM d_khzb WHERE khbm = ?"),
+                                     searchSmallCustomerScope() + QVariantList{code});
+    if (!rs)
+        return std::nullopt;
+    return rs->recordCount() == 0 || rs->value(0).toBool();
+}
+
 frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent), mDataType(dataType)
 {
     setObjectName(QStringLiteral("frmSearchSmall"));

@@ -6,6 +6,7 @@
 #include "client/core/LoginState.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,14 @@ public:
     enum Kind { Port = 0, Customer = 1, Lane = 2, Country = 3, Subject = 4, FeeType = 5,
                 Consignee = 6, AirCarrier = 7, OverseasAgent = 8, Client = 9, Other = 10, SettlementUnit = 11,
                 CustomerWithWarehouse = 16 };
+
+    // Whether the current user may pick the customer of code, by the rule
+    // this lookup lists customers with (the customer window's right B sees
+    // every customer; a restricted one needs a grant): the binders that
+    // resolve a typed code apply it too. True for an unknown code (nothing
+    // is found for it anyway); nullopt when the check failed (the
+    // connection's error).
+    static std::optional<bool> customerVisible(const QString &code);
 
     // Loads the window for the kind: caption, name form, empty result.
     explicit frmSearchSmall(int dataType, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
+#include "client/jobs/JobRecords.h"
 #include "platform/ui/Messages.h"
 
 namespace vt::jobs {
@@ -16,7 +17,7 @@ void showBillError(const QString &text) { ui::showMessage(text, ui::Icon::Inform
 
 const TableDef &A_TDFYXX::Table()
 {
-    static const TableDef def("A_TDFYXX", Columns, SoftDelete{"DelFlag", "1"});
+    static const TableDef def("A_TDFYXX", Columns, SoftDelete{"DelFlag", "1"}, JobRowOwner);
     return def;
 }
 
@@ -62,7 +63,10 @@ BillRecord::Found BillRecord::loadRow(const SqlStatement &st, BillRecord &into) 
 bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
 {
     BillRecord stored(table());
-    switch (loadRow(selectByKey(*this), stored)) {
+    // Read for update: what is compared below stays so until the write.
+    SqlStatement current = selectByKey(*this);
+    current.text += QStringLiteral(" FOR UPDATE");
+    switch (loadRow(current, stored)) {
     case Found::Error:
         return false;
     case Found::None:
@@ -71,6 +75,13 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
         break;
     }
     const bool oldIsThisBill = old && old->AID() == stored.AID();
+    // A column the window changed that another desk changed too since the
+    // window loaded it is not overwritten: the save stops and names it.
+    if (oldIsThisBill && !record.checkUnchangedSince(record, *old, stored)) {
+        if (&record != this)
+            setError(record.lastError().code, record.lastError().message);
+        return false;
+    }
     return Record::ObjToDb(record, oldIsThisBill ? old : &stored);
 }
 

@@ -1475,6 +1475,9 @@ bool FrmConsign::SaveJob()
     };
     if (!db.begin())
         return failed(db.lastError().message);
+    // A job another desk deleted since it was opened is not written again.
+    if (!IsNew && !objGZZB.LockJobForSave(job))
+        return failed(objGZZB.lastError().message);
     if (IsNew) {
         // The first live state of each of the job's four flows.
         QStringList states;
@@ -1543,6 +1546,17 @@ bool FrmConsign::SaveJob()
     ui->sxbGetYWLSH->setEnabled(false);
     if (!SaveChangeBillInfo())
         return false;
+    // Fields another desk changed since the job was loaded: the user may
+    // load the stored values again.
+    for (const core::Record *r : std::initializer_list<const core::Record *>{&objWTJH2, &objFWXX, &objQTXX, &objFYXX2}) {
+        if (r->lastError().code != core::kChangedElsewhere)
+            continue;
+        if (core::OfferReload(*r)) {
+            LoadJob(job);
+            takeSnapshot();
+        }
+        return false;
+    }
     if (!m_unsaved.isEmpty()) {
         QStringList names;
         for (const QString &t : std::as_const(m_unsaved))
@@ -1581,7 +1595,9 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
         return false;
     if (obj.ObjToDb(obj))
         return true;
-    ui::showMessage(obj.lastError().message, ui::Icon::None, ui::programTitle());
+    // A change made elsewhere is shown once, with the offer to reload.
+    if (obj.lastError().code != core::kChangedElsewhere)
+        ui::showMessage(obj.lastError().message, ui::Icon::None, ui::programTitle());
     return false;
 }
 

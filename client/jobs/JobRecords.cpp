@@ -70,13 +70,30 @@ bool RemoveJobRows(const QString &table, const QString &jobNo)
 
 const TableDef &A_GZZB::Table()
 {
-    static const TableDef def("A_GZZB", Columns);
+    static const TableDef def("A_GZZB", Columns, {}, RowOwner{nullptr, nullptr, nullptr, JobRowOwner.goneText});
     return def;
 }
 
 A_GZZB::A_GZZB() : Record(Table()) {}
 
 bool A_GZZB::DeleteByID(const QString &jobNo) { return Record::DeleteByID(QStringList{jobNo}); }
+
+bool A_GZZB::LockJobForSave(const QString &jobNo)
+{
+    if (!IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return false;
+    }
+    const auto rs = Db().query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {jobNo});
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0) {
+        setError(kDeletedElsewhere, QString::fromUtf8(JobRowOwner.goneText));
+        return false;
+    }
+    clearError();
+    return true;
+}
 
 SqlStatement A_GZZB::GetSql(const QString &jobNo) const { return selectWhere({{YWLSHCol, jobNo}}); }
 
@@ -101,7 +118,7 @@ bool A_GZZB::ChkWhetherCanDel(const A_GZZB &obj, QString &msg) const
 
 const TableDef &A_WTJH2::Table()
 {
-    static const TableDef def("A_WTJH2", Columns);
+    static const TableDef def("A_WTJH2", Columns, {}, JobRowOwner);
     return def;
 }
 
@@ -117,7 +134,7 @@ bool A_WTJH2::GetA_WTJH2(Collection &coll, const QString &jobNo) { return loadIn
 
 const TableDef &A_FWXX::Table()
 {
-    static const TableDef def("A_FWXX", Columns);
+    static const TableDef def("A_FWXX", Columns, {}, JobRowOwner);
     return def;
 }
 
@@ -133,7 +150,7 @@ bool A_FWXX::GetA_FWXX(Collection &coll, const QString &jobNo) { return loadInto
 
 const TableDef &A_QTXX::Table()
 {
-    static const TableDef def("A_QTXX", Columns, SoftDelete{"DelFlag", "1"});
+    static const TableDef def("A_QTXX", Columns, SoftDelete{"DelFlag", "1"}, JobRowOwner);
     return def;
 }
 
@@ -154,7 +171,7 @@ bool A_QTXX::GetA_QTXX(Collection &coll, const QString &jobNo) { return loadInto
 
 const TableDef &A_FYXX2::Table()
 {
-    static const TableDef def("A_FYXX2", Columns);
+    static const TableDef def("A_FYXX2", Columns, {}, JobRowOwner);
     return def;
 }
 
@@ -175,7 +192,7 @@ bool A_FYXX2::GetA_FYXX2(Collection &coll, const QString &jobNo) { return loadIn
 
 const TableDef &A_CMZ::Table()
 {
-    static const TableDef def("A_CMZ", Columns);
+    static const TableDef def("A_CMZ", Columns, {}, JobRowOwner);
     return def;
 }
 

@@ -9,6 +9,10 @@
 
 namespace vt::jobs {
 
+// A job's rows belong to its A_GZZB row: none is written once the job is
+// gone.
+inline constexpr core::RowOwner JobRowOwner{"A_GZZB", "YWLSH", "YWLSH", "该业务已被其他用户删除"};
+
 // Job master: number, business type, the four flow states, creation and the
 // deleted flag. GZH and YWLSH both hold the job number.
 class A_GZZB : public core::Record {
@@ -46,6 +50,10 @@ public:
 
     // Removes the job's master row; an empty number runs nothing: false.
     bool DeleteByID(const QString &jobNo);
+    // Inside a save's transaction: takes the job's row FOR SHARE, so that a
+    // delete waits for the save; false (kDeletedElsewhere) when the job is
+    // gone.
+    bool LockJobForSave(const QString &jobNo);
     // The job's row; a blank number selects every row.
     core::SqlStatement GetSql(const QString &jobNo) const;
     bool GetA_GZZB(Collection &coll, const QString &jobNo);

@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -69,6 +70,25 @@ void showPicture(QLabel *box, const QByteArray &bytes)
                                            .arg(bytes.size()));
         box->adjustSize();
     }
+}
+
+// A picture from a file: its image when the file is one, else its size.
+// Only an image is read whole; any other file is only measured.
+void showPictureFile(QLabel *box, const QString &path)
+{
+    QImageReader reader(path);
+    QImage image;
+    if (reader.canRead() && reader.read(&image)) {
+        const QPixmap pm = QPixmap::fromImage(image);
+        box->setPixmap(pm);
+        box->resize(pm.size());
+        return;
+    }
+    const qint64 n = QFileInfo(path).size();
+    box->setPixmap(QPixmap());
+    box->setText(n <= 0 ? QString()
+                        : QStringLiteral("该文件不是可显示的图片（%1 字节），可下载到本地后查看。").arg(n));
+    box->adjustSize();
 }
 
 QScrollArea *pictureArea(QWidget *parent, QLabel *&picture)
@@ -189,22 +209,23 @@ bool FrmImage1::ShowStoredImage()
     auto &db = core::Db();
     const QString path = db.scalar(QStringLiteral("SELECT cslj FROM bus_gzhwj WHERE wjcode = ?"), {SCode}).toString();
     QString reason;
-    const auto bytes = ReadBlob(this, QStringLiteral("SELECT length(wjmc) FROM bus_gzhwj WHERE wjcode = ?"),
-                                QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM bus_gzhwj WHERE wjcode = ?"),
-                                {SCode}, &reason);
-    if (!bytes) {
+    const QVariant stored = db.scalar(QStringLiteral("SELECT length(wjmc) FROM bus_gzhwj WHERE wjcode = ?"), {SCode});
+    if (db.lastError().isError()) {
+        ui::showMessage(QStringLiteral("READ PICTURE ERR:") + db.lastError().message, ui::Icon::None, QString());
+        return false;
+    }
+    if (stored.isNull() || stored.toLongLong() <= 0)
+        return false;
+    // Straight from the column into the file, slice by slice.
+    if (!ReadBlobToFile(this, QStringLiteral("SELECT length(wjmc) FROM bus_gzhwj WHERE wjcode = ?"),
+                        QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM bus_gzhwj WHERE wjcode = ?"), {SCode},
+                        txtPath1->text(), &reason)) {
         ui::showMessage(QStringLiteral("READ PICTURE ERR:") + reason, ui::Icon::None, QString());
         return false;
     }
-    if (bytes->isEmpty())
-        return false;
     txtPath->setText(path);
     m_pathFromStore = true;
-    if (!WriteFileChunked(this, txtPath1->text(), *bytes, &reason)) {
-        ui::showMessage(QStringLiteral("READ PICTURE ERR:") + reason, ui::Icon::None, QString());
-        return false;
-    }
-    showPicture(Picture2, *bytes);
+    showPictureFile(Picture2, txtPath1->text());
     return true;
 }
 
@@ -239,19 +260,27 @@ bool FrmImage1::SaveImage()
         return false;
     }
     QString reason;
-    const auto bytes = ReadFileChunked(this, path, &reason);
-    if (!bytes) {
-        ui::showMessage(reason, ui::Icon::Warning, QString());
+    QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable()) {
+        ui::showMessage(QStringLiteral("无法读取文件：") + path, ui::Icon::Warning, QString());
         return false;
     }
-    if (fileTooSmall(bytes->size()))
+    if (fileTooSmall(file.size()))
         return false;
     auto &db = core::Db();
     db::Transaction tx(db);
-    if (!tx.started() || !db.execute(QStringLiteral("DELETE FROM bus_gzhwj WHERE wjcode = ?"), {SCode})
-        || !db.execute(QStringLiteral("INSERT INTO bus_gzhwj (wjcode, cslj, wjmc) VALUES (?, ?, ?)"), {SCode, path, *bytes})
-        || !tx.commit()) {
-        ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+    // The file goes to the server in chunks: never held whole here.
+    std::optional<qint64> lo;
+    bool ok = tx.started();
+    if (ok)
+        ok = (lo = FileToLargeObject(this, path, &reason)).has_value();
+    if (ok)
+        ok = db.execute(QStringLiteral("DELETE FROM bus_gzhwj WHERE wjcode = ?"), {SCode})
+            && db.execute(QStringLiteral("INSERT INTO bus_gzhwj (wjcode, cslj, wjmc) VALUES (?, ?, lo_get(CAST(? AS oid)))"),
+                          {SCode, path, *lo})
+            && DropLargeObject(*lo, &reason) && tx.commit();
+    if (!ok) {
+        ui::showMessage(reason.isEmpty() ? db.lastError().message : reason, ui::Icon::Warning, QString());
         return false;
     }
     m_pathFromStore = true;
@@ -436,12 +465,12 @@ bool FrmImage::SaveAttachment()
         return false;
     }
     QString reason;
-    const auto bytes = ReadFileChunked(this, path, &reason);
-    if (!bytes) {
-        ui::showMessage(reason, ui::Icon::Warning, QString());
+    QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable()) {
+        ui::showMessage(QStringLiteral("无法读取文件：") + path, ui::Icon::Warning, QString());
         return false;
     }
-    if (fileTooSmall(bytes->size()))
+    if (fileTooSmall(file.size()))
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
@@ -449,16 +478,21 @@ bool FrmImage::SaveAttachment()
     auto &db = core::Db();
     db::Transaction tx(db);
     bool ok = tx.started();
+    // The file goes to the server in chunks: never held whole here.
+    std::optional<qint64> lo;
+    if (ok)
+        ok = (lo = FileToLargeObject(this, path, &reason)).has_value();
     if (ok && !Grid1->GetText(7, row).isEmpty())
         ok = db.execute(QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"), {job, Grid1->GetText(7, row).toInt()});
     if (ok)
         ok = db.execute(QStringLiteral("INSERT INTO a_gzhfj (ywlsh, xh, wjlx, wjcspsth, wjmc, tjry, sc) "
-                                       "SELECT ?, COALESCE(MAX(xh), 0) + 1, ?, ?, ?, ?, 0 FROM a_gzhfj WHERE ywlsh = ?"),
-                        {job, type, path, *bytes, core::CurrentUserName, job});
+                                       "SELECT ?, COALESCE(MAX(xh), 0) + 1, ?, ?, lo_get(CAST(? AS oid)), ?, 0 "
+                                       "FROM a_gzhfj WHERE ywlsh = ?"),
+                        {job, type, path, *lo, core::CurrentUserName, job});
     if (ok)
-        ok = tx.commit();
+        ok = DropLargeObject(*lo, &reason) && tx.commit();
     if (!ok) {
-        ui::showMessage(db.lastError().message, ui::Icon::Warning, QString());
+        ui::showMessage(reason.isEmpty() ? db.lastError().message : reason, ui::Icon::Warning, QString());
         return false;
     }
     FillGrid();
@@ -475,14 +509,15 @@ bool FrmImage::PreviewAttachment()
         return false;
     QString reason;
     const QVariantList keys{SJobCode.trimmed(), Grid1->GetText(7, row).toInt()};
-    const auto bytes = ReadBlob(this, QStringLiteral("SELECT length(wjmc) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
-                                QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
-                                keys, &reason);
-    if (!bytes || !WriteFileChunked(this, previewPath(), bytes ? *bytes : QByteArray(), &reason)) {
+    // Straight from the column into the preview copy, which only its owner
+    // may read.
+    if (!ReadBlobToFile(this, QStringLiteral("SELECT length(wjmc) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
+                        QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
+                        keys, previewPath(), &reason)) {
         ui::showMessage(QStringLiteral("READ PICTURE ERR:") + reason, ui::Icon::None, QString());
         return false;
     }
-    showPicture(Picture2, *bytes);
+    showPictureFile(Picture2, previewPath());
     return true;
 }
 

@@ -200,6 +200,99 @@ std::optional<QByteArray> ReadBlob(QWidget *parent, const QString &lengthSql, co
     return out;
 }
 
+std::optional<qint64> FileToLargeObject(QWidget *parent, const QString &path, QString *reason)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *reason = f.errorString();
+        return std::nullopt;
+    }
+    auto &db = core::Db();
+    const QVariant id = db.scalar(QStringLiteral("SELECT lo_create(0)"));
+    if (!id.isValid()) {
+        *reason = db.lastError().message;
+        return std::nullopt;
+    }
+    const qint64 n = f.size();
+    MoveProgress progress(parent, QStringLiteral("正在保存附件……"), n);
+    qint64 done = 0;
+    while (done < n) {
+        const QByteArray chunk = f.read(std::min<qint64>(kBlobSlice, n - done));
+        if (chunk.isEmpty()) {
+            *reason = f.errorString().isEmpty() ? QStringLiteral("文件读取不完整") : f.errorString();
+            return std::nullopt;
+        }
+        if (!db.execute(QStringLiteral("SELECT lo_put(CAST(? AS oid), ?, ?)"), {id, done, chunk})) {
+            *reason = db.lastError().message;
+            return std::nullopt;
+        }
+        done += chunk.size();
+        if (!progress.step(done)) {
+            *reason = QStringLiteral("已取消");
+            return std::nullopt;
+        }
+    }
+    return id.toLongLong();
+}
+
+bool DropLargeObject(qint64 id, QString *reason)
+{
+    auto &db = core::Db();
+    if (db.execute(QStringLiteral("SELECT lo_unlink(CAST(? AS oid))"), {id}))
+        return true;
+    *reason = db.lastError().message;
+    return false;
+}
+
+bool ReadBlobToFile(QWidget *parent, const QString &lengthSql, const QString &sliceSql, const QVariantList &keys,
+                    const QString &path, QString *reason)
+{
+    auto &db = core::Db();
+    auto rs = db.query(lengthSql, keys);
+    if (!rs) {
+        *reason = db.lastError().message;
+        return false;
+    }
+    const qint64 n = rs->eof() || rs->value(0).isNull() ? 0 : rs->value(0).toLongLong();
+    QFile f(path);
+    // Created for its owner only, and so narrowed when it was there before.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || !f.setPermissions(ownerOnly)) {
+        *reason = f.errorString();
+        return false;
+    }
+    MoveProgress progress(parent, QStringLiteral("正在读取附件……"), n);
+    qint64 done = 0;
+    while (done < n) {
+        QVariantList params{qlonglong(done + 1), qlonglong(std::min<qint64>(kBlobSlice, n - done))};
+        params += keys;
+        const QVariant slice = db.scalar(sliceSql, params);
+        if (db.lastError().isError()) {
+            *reason = db.lastError().message;
+            return false;
+        }
+        const QByteArray bytes = slice.toByteArray();
+        if (bytes.isEmpty()) {
+            *reason = QStringLiteral("附件读取不完整");
+            return false;
+        }
+        if (f.write(bytes) != bytes.size()) {
+            *reason = f.errorString();
+            return false;
+        }
+        done += bytes.size();
+        if (!progress.step(done)) {
+            *reason = QStringLiteral("已取消");
+            return false;
+        }
+    }
+    if (!f.flush()) {
+        *reason = f.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool RunAltKeyAction(const QKeyEvent *event, std::initializer_list<AltKeyAction> actions)
 {
     if (event->modifiers() != Qt::AltModifier)

@@ -50,6 +50,20 @@ bool WriteFileChunked(QWidget *parent, const QString &path, const QByteArray &by
 std::optional<QByteArray> ReadBlob(QWidget *parent, const QString &lengthSql, const QString &sliceSql,
                                    const QVariantList &keys, QString *reason);
 
+// Streams a file into a new server-side large object, one chunk in memory
+// at a time, inside the caller's transaction. Its id, or nullopt with the
+// reason (also when the user cancels). The caller stores it with
+// lo_get(CAST(? AS oid)) and then drops it with DropLargeObject; a rollback
+// drops it too.
+std::optional<qint64> FileToLargeObject(QWidget *parent, const QString &path, QString *reason);
+bool DropLargeObject(qint64 id, QString *reason);
+
+// Reads a binary column as ReadBlob does, but writes each slice straight to
+// a file readable by its owner only, so a large value is never held whole.
+// False with the reason; a NULL value gives an empty file.
+bool ReadBlobToFile(QWidget *parent, const QString &lengthSql, const QString &sliceSql, const QVariantList &keys,
+                    const QString &path, QString *reason);
+
 // Progress steps are shown from this size on; tests lower it.
 qint64 setBlobProgressThreshold(qint64 bytes);
 

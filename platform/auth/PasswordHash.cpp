@@ -54,17 +54,30 @@ bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNu
 {
     if (needsRehash)
         *needsRehash = false;
-    if (storedIsNull)
+    if (!sodiumReady())
         return false;
     const QString canonical = canonicalPassword(typed);
-    if (!isHash(stored)) {
-        const bool match = canonical == canonicalPassword(stored);
+    if (storedIsNull || !isHash(stored)) {
+        // A value kept in clear (or none) is checked in the time of a hash
+        // check, so the answer's time does not tell which accounts are old.
+        const QByteArray plain = canonical.toUtf8();
+        const QByteArray dummy = dummyHash().toLatin1();
+        ++passwordSlowChecks;
+        (void)crypto_pwhash_str_verify(dummy.constData(), plain.constData(), quint64(plain.size()));
+        if (storedIsNull)
+            return false;
+        // Compared as digests of equal length, in constant time.
+        unsigned char a[crypto_generichash_BYTES], b[crypto_generichash_BYTES];
+        const QByteArray other = canonicalPassword(stored).toUtf8();
+        crypto_generichash(a, sizeof a, reinterpret_cast<const unsigned char *>(plain.constData()),
+                           quint64(plain.size()), nullptr, 0);
+        crypto_generichash(b, sizeof b, reinterpret_cast<const unsigned char *>(other.constData()),
+                           quint64(other.size()), nullptr, 0);
+        const bool match = sodium_memcmp(a, b, sizeof a) == 0;
         if (match && needsRehash)
             *needsRehash = true;
         return match;
     }
-    if (!sodiumReady())
-        return false;
     const QByteArray plain = canonical.toUtf8();
     const QByteArray hash = stored.trimmed().toLatin1();
     ++passwordSlowChecks;

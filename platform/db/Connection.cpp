@@ -45,9 +45,29 @@ const QString kLinkLostCode = QStringLiteral("08006");
 const QString kLinkLostInTransaction =
     QStringLiteral("与数据库服务器的连接已中断，本次操作未保存，请重新操作。");
 
-QString linkUnavailableText(const QString &why)
+// The clerk reads this; the driver's own text goes to serverText, behind
+// the message's details.
+QString linkUnavailableText(const ConnectionParams &p)
 {
-    return QStringLiteral("无法连接数据库服务器，请确认服务器已启动、网络畅通后重试。\n") + why;
+    return QStringLiteral("无法连接数据库服务器（%1），请确认服务器已启动、网络畅通后重试。").arg(p.server);
+}
+
+// A failure to reach the server or a link that ended, as libpq and the Qt
+// driver word it: no SQLSTATE comes with most of them.
+bool isLinkFailure(const QSqlError &e, const QString &text)
+{
+    if (e.nativeErrorCode().startsWith(QLatin1String("08")))
+        return true;
+    // The server answered (a database that does not exist, a refused
+    // login): reached, so no link failure; its reason stands.
+    if (text.contains(QLatin1String("FATAL:")))
+        return false;
+    for (const char *w : {"connection to server", "could not connect", "server closed the connection",
+                          "no connection to the server", "connection pointer is NULL", "Unable to send query",
+                          "Is the server running", "could not translate host name", "terminating connection"})
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 // Statements that change nothing, or begin a transaction, may run again on
@@ -164,8 +184,8 @@ bool Connection::restoreLink()
     m_reopening = false;
     if (ok)
         return true;
-    m_lastError = {kLinkLostCode,
-                   linkUnavailableText(m_lastError.serverText.isEmpty() ? m_lastError.message : m_lastError.serverText)};
+    m_lastError = {kLinkLostCode, linkUnavailableText(m_params),
+                   m_lastError.serverText.isEmpty() ? m_lastError.message : m_lastError.serverText};
     return false;
 }
 
@@ -226,6 +246,11 @@ void Connection::setError(const QSqlError &e)
         text = e.driverText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
+    if (isLinkFailure(e, text)) {
+        m_lastError = {e.nativeErrorCode().isEmpty() ? kLinkLostCode : e.nativeErrorCode(), linkUnavailableText(m_params),
+                       text};
+        return;
+    }
     m_lastError = {e.nativeErrorCode(), ServerErrorText(e.nativeErrorCode(), text), text};
 }
 

@@ -157,6 +157,38 @@ private slots:
         QVERIFY(auth::verifyPassword(QStringLiteral("OLDPW"), stored, false));
     }
 
+    // Every check costs one slow hash check, whatever is stored: a
+    // password kept in clear answers in the time of a hashed one.
+    void everyCheckTakesOneHashCheck_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("storedIsNull");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::addColumn<bool>("rehash");
+        QTest::newRow("clear, wrong") << "oldpw" << false << "x" << false << false;
+        QTest::newRow("clear, wrong of equal length") << "oldpw" << false << "oldpx" << false << false;
+        QTest::newRow("clear, right in other case") << "oldpw" << false << " OLDPW " << true << true;
+        QTest::newRow("null") << QString() << true << "x" << false << false;
+        QTest::newRow("empty in clear, typed empty") << "" << false << "" << true << true;
+        QTest::newRow("hash, wrong") << auth::hashPassword(QStringLiteral("pw")) << false << "x" << false << false;
+        QTest::newRow("hash, right") << auth::hashPassword(QStringLiteral("pw")) << false << "PW" << true << false;
+    }
+    void everyCheckTakesOneHashCheck()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, storedIsNull);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QFETCH(bool, rehash);
+        (void)auth::dummyHash();
+        const int before = auth::slowCheckCount();
+        bool needsRehash = !rehash;
+        QCOMPARE(auth::verifyPassword(typed, stored, storedIsNull, &needsRehash), matches);
+        QCOMPARE(needsRehash, rehash);
+        QCOMPARE(auth::slowCheckCount() - before, 1);
+    }
+
     void mainFrameCaptionAndStatus()
     {
         test::MessageRecorder rec;

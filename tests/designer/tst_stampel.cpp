@@ -250,6 +250,9 @@ private slots:
     void shipCardFromJobWindow();
     void secondRequestWhileOpen();
     void billExportsAsTable();
+    void demoOperatorPicksItsClients();
+    // Last: it sets the program's names and language for the process.
+    void ownDialogsReadChinese();
 
 private:
     // Starts the program with a request as the client sends it and previews
@@ -678,6 +681,8 @@ void TestStampel::seaBillOfLadingToPdf()
     core::CurrentUserID = QStringLiteral("ADMIN");
     core::CurrentPassword = QStringLiteral("ADMIN");
     core::AccountSetName.clear();
+    // The bill's own place of issue, not a fixed one.
+    QVERIFY(m_db.execute(QStringLiteral("UPDATE a_tdfyxx SET td_qfdd = 'NINGBO' WHERE awbno = 'HBME26110001'")));
     const QString line = grid::DesignerRequestLine(QStringLiteral("2001"), QStringLiteral("HBME26110001,ME26110001"));
     resetStampelState();
     designer::CommandLine = line;
@@ -720,13 +725,35 @@ void TestStampel::seaBillOfLadingToPdf()
     const QString text = stampelPdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("BILL OF LADING")), qPrintable(text));
     QStringList missing;
+    // The bill's own description of the goods.
     for (const QString &expected : {QStringLiteral("海运提单"), QStringLiteral("HBME26110001"), QStringLiteral("COSCO PRIDE V.001"),
-                                    QStringLiteral("女式棉质服装"), QStringLiteral("HAMBURG TRADING GMBH"),
+                                    QStringLiteral("COTTON BLOUSES"), QStringLiteral("HAMBURG TRADING GMBH"),
                                     QStringLiteral("FREIGHT PREPAID")})
         if (!text.contains(expected))
             missing << expected;
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u',') + QStringLiteral(" missing in:\n") + text));
     QVERIFY(!text.contains(QStringLiteral("HBME26110002")));
+    // The bill prints the bill: its shipper block (in English), its package
+    // unit beside the count, English port names, the company of the company
+    // information as the carrier, the bill's place of issue and the whole
+    // vessel name.
+    const QString company = m_db.scalar(QStringLiteral("SELECT ename FROM inf_baseinf WHERE id = 1")).toString();
+    QVERIFY(!company.isEmpty());
+    const QString companyCn = m_db.scalar(QStringLiteral("SELECT cname FROM inf_baseinf WHERE id = 1")).toString();
+    const QString packages = m_db.scalar(QStringLiteral("SELECT trim_scale(td_js)::text || ' ' || jsdw FROM a_tdfyxx "
+                                                        "WHERE awbno = 'HBME26110001'")).toString();
+    const QString flat = text.simplified();
+    for (const QString &expected : {QStringLiteral("SHANGHAI YUANHANG INTERNATIONAL TRADING CO., LTD."), packages,
+                                    QStringLiteral("SHANGHAI"), QStringLiteral("HAMBURG"), QStringLiteral("ROTTERDAM"), companyCn,
+                                    QStringLiteral("NINGBO"),
+                                    QStringLiteral("COSCO PRIDE V.001")})
+        QVERIFY2(flat.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+    for (const QString &word : company.split(u' ', Qt::SkipEmptyParts))
+        QVERIFY2(flat.contains(word), qPrintable(word + QStringLiteral(" missing in:\n") + text));
+    for (const QString &wrong : {QStringLiteral("VANTORRA LOGISTICS"), QStringLiteral("万拓国际货运代理有限公司"),
+                                 QStringLiteral("上海远航"), QStringLiteral("汉堡"), QStringLiteral("鹿特丹"), QStringLiteral("上海"),
+                                 QStringLiteral("CARTONS")})
+        QVERIFY2(!flat.contains(wrong), qPrintable(wrong + QStringLiteral(" printed in:\n") + text));
     // The same pages through the PDF writer.
     const QString written = dir.filePath(QStringLiteral("bl2.pdf"));
     QString why;
@@ -1191,7 +1218,7 @@ void TestStampel::documentsReadBack_data()
     QTest::addColumn<QString>("templateName");
     QTest::addColumn<QStringList>("values");
     QTest::newRow("bill of lading") << "2001" << "HBME26110001,ME26110001" << "海运提单"
-                                    << QStringList{"HBME26110001", "COSCO PRIDE V.001", "女式棉质服装", "HAMBURG TRADING GMBH",
+                                    << QStringList{"HBME26110001", "COSCO PRIDE V.001", "COTTON BLOUSES", "HAMBURG TRADING GMBH",
                                                    "FREIGHT PREPAID", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
     QTest::newRow("air waybill") << "1050" << "HBAE26110001" << "空运提单"
                                  << QStringList{"HBAE26110001", "MBAE26110001", "MU001", "女式棉质服装",
@@ -1395,6 +1422,34 @@ void TestStampel::billExportsAsTable()
     QCOMPARE(byFee.value(QStringLiteral("FYME26110003")), QStringLiteral("USD 2501"));
     QCOMPARE(byFee.value(QStringLiteral("FZME261100031")), QStringLiteral("CNY 450.1"));
     preview->viewer()->close();
+}
+
+// The demo data: the operator may pick every client (the lookup's rule),
+// and the party codes of the demo jobs are customers.
+void TestStampel::demoOperatorPicksItsClients()
+{
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT count(*) FROM d_khzb WHERE chkwtdw = 1 AND sc = 0 AND sh = 1 "
+                                        "AND NOT customer_visible(khbm, chkwtdw, 'CAOZUO')")).toInt(),
+             0);
+    QVERIFY(m_db.scalar(QStringLiteral("SELECT count(*) FROM d_khzb WHERE chkwtdw = 1 AND sc = 0 AND sh = 1")).toInt() > 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT fhrdm AS code FROM a_fyxx2 UNION SELECT shrdm FROM a_fyxx2 "
+                                        "UNION SELECT fhrdm FROM a_tdfyxx UNION SELECT shrdm FROM a_tdfyxx) c "
+                                        "WHERE c.code IS NOT NULL AND c.code <> '' "
+                                        "AND NOT EXISTS (SELECT 1 FROM d_khzb z WHERE z.khbm = c.code)")).toInt(),
+             0);
+}
+
+// The print program's own dialogs (print, file) read Chinese, as the
+// client's do.
+void TestStampel::ownDialogsReadChinese()
+{
+    designer::PrepareApplication();
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("vantorra"));
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("打印"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
 QTEST_MAIN(TestStampel)

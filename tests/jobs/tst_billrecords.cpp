@@ -33,8 +33,15 @@ int updates() { return countRows(QStringLiteral("SELECT count(*) FROM t_bill_upd
 
 // A bill of a job saved through the class and loaded back, as a bill
 // window holds it after opening.
+// The job a bill belongs to: a bill of no job is not saved.
+void ensureJob(const QString &job)
+{
+    exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0) ON CONFLICT DO NOTHING"), {job, job});
+}
+
 A_TDFYXX savedBill(const QString &job, const QString &number, const QString &type)
 {
+    ensureJob(job);
     A_TDFYXX b;
     b.setYWLSH(job);
     b.setAWBNO(number);
@@ -118,6 +125,7 @@ private slots:
     void unfilledBillInsertsItsDefaults()
     {
         A_TDFYXX b;
+        ensureJob(QStringLiteral("DEF1"));
         QVERIFY(b.setYWLSH(QStringLiteral("DEF1")));
         test::MessageRecorder rec;
         QVERIFY(b.ObjToDb1(b));
@@ -241,6 +249,38 @@ private slots:
         QVERIFY(renamed.ObjToDb1(renamed, &coll[0]));
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-A'")), 2);
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE awbno = 'SAME-1'")), 2);
+    }
+
+    // The bill window saves against the copy it loaded: a field another desk
+    // changed since is not overwritten; the save names it and writes nothing.
+    void twoDesksEditOneBill()
+    {
+        const A_TDFYXX loaded = savedBill(QStringLiteral("JOB-2D"), QStringLiteral("B2D"), QStringLiteral("1"));
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY(other.execute(QStringLiteral("UPDATE a_tdfyxx SET td_hc = 'V.77', td_mz = 99 WHERE aid = ?"), {loaded.AID()}));
+        A_TDFYXX edited = loaded;
+        QVERIFY(edited.setTD_HC(QStringLiteral("V.88")));
+        QVERIFY(edited.setFHRMC(QStringLiteral("新发货人")));
+        QVERIFY(!edited.ObjToDb1(edited, &loaded));
+        QCOMPARE(edited.lastError().code, core::kChangedElsewhere);
+        QCOMPARE(edited.changedElsewhere(), QStringList{QStringLiteral("航次")});
+        QCOMPARE(stored(QStringLiteral("SELECT td_hc || '|' || fhrmc FROM a_tdfyxx WHERE aid = ?"), {loaded.AID()}),
+                 QStringLiteral("V.77|上海远航"));
+        // Only a field the other desk left alone: saved, the other desk's kept.
+        A_TDFYXX second = loaded;
+        QVERIFY(second.setFHRMC(QStringLiteral("新发货人")));
+        QVERIFY2(second.ObjToDb1(second, &loaded), qPrintable(second.lastError().message));
+        QCOMPARE(stored(QStringLiteral("SELECT td_hc || '|' || fhrmc || '|' || td_mz::int FROM a_tdfyxx WHERE aid = ?"),
+                        {loaded.AID()}),
+                 QStringLiteral("V.77|新发货人|99"));
+        // A bill whose job is gone is not written again.
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'JOB-2D'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh = 'JOB-2D'")));
+        A_TDFYXX orphan = loaded;
+        QVERIFY(!orphan.ObjToDb1(orphan, &loaded));
+        QCOMPARE(orphan.lastError().message, QStringLiteral("该业务已被其他用户删除"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-2D'")), 0);
     }
 
     void deletedBillIsUpdatedNotDuplicated()

@@ -1,6 +1,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
+#include "client/jobs/BillRecords.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobs/mdlConsign.h"
 #include "platform/decimal/Decimal.h"
@@ -310,6 +311,7 @@ private slots:
     void headerInsertThenUpdate()
     {
         const QString job = QStringLiteral("HDR'1");
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
         A_WTJH2 h;
         QVERIFY(h.setYWLSH(job));
         QVERIFY(h.setJSSM(QStringLiteral("it's settled")));
@@ -379,6 +381,7 @@ private slots:
     void satellitesOneRowPerJob()
     {
         const QString job = QStringLiteral("SAT1");
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
         A_FWXX f;
         QVERIFY(f.setYWLSH(job));
         QVERIFY(f.setTHDZ(QStringLiteral("O'Brien Road")));
@@ -424,6 +427,7 @@ private slots:
     void dimensionLines()
     {
         const QString job = QStringLiteral("CMZ1");
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
         A_CMZ line;
         QVERIFY(line.setYWLSH(job));
         QVERIFY(line.setTJ(QStringLiteral("0.06")));
@@ -448,6 +452,117 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_cmz WHERE ywlsh = ?"), {job}), 0);
         QVERIFY(line.DeleteByID(job));
         QVERIFY(!line.DeleteByID(QString()));
+    }
+
+    // Two desks load one job; the other desk (its own connection) saves
+    // first. This desk's save writes only where the row still holds what it
+    // loaded, and names what the other desk changed.
+    void twoDesksEditOneJob_data()
+    {
+        QTest::addColumn<QString>("otherDesk"); // the other desk's statement on the job's header
+        QTest::addColumn<QString>("thisJs");    // JS and MZ written by this desk (loaded: 10 and 5)
+        QTest::addColumn<QString>("thisMz");
+        QTest::addColumn<QString>("code");      // lastError().code; empty: saved
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QString>("storedJs");
+        QTest::addColumn<QString>("storedMz");
+        QTest::newRow("same field") << "UPDATE a_wtjh2 SET js = '111' WHERE ywlsh = ?" << "222" << "5"
+                                    << core::kChangedElsewhere << QStringList{"件数"} << "111" << "5";
+        QTest::newRow("other field") << "UPDATE a_wtjh2 SET mz = '7' WHERE ywlsh = ?" << "222" << "5" << QString()
+                                     << QStringList{} << "222" << "7";
+        QTest::newRow("same value") << "UPDATE a_wtjh2 SET js = '222' WHERE ywlsh = ?" << "222" << "5" << QString()
+                                    << QStringList{} << "222" << "5";
+        QTest::newRow("both fields") << "UPDATE a_wtjh2 SET js = '111', mz = '9' WHERE ywlsh = ?" << "222" << "6"
+                                     << core::kChangedElsewhere << QStringList{"件数", "毛重"} << "111" << "9";
+        QTest::newRow("one of two written") << "UPDATE a_wtjh2 SET mz = '9' WHERE ywlsh = ?" << "222" << "6"
+                                            << core::kChangedElsewhere << QStringList{"毛重"} << "10" << "9";
+        QTest::newRow("job deleted") << "WITH g AS (DELETE FROM a_gzzb WHERE ywlsh = ? RETURNING ywlsh) "
+                                        "DELETE FROM a_wtjh2 w USING g WHERE w.ywlsh = g.ywlsh"
+                                     << "222" << "5" << core::kDeletedElsewhere << QStringList{} << "<none>" << "<none>";
+    }
+    void twoDesksEditOneJob()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, thisJs);
+        QFETCH(QString, thisMz);
+        QFETCH(QString, code);
+        QFETCH(QStringList, named);
+        QFETCH(QString, storedJs);
+        QFETCH(QString, storedMz);
+        static int n = 0;
+        const QString job = QStringLiteral("DESK%1").arg(++n);
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, js, mz, wtrq) VALUES (?, '10', '5', "
+                                    "LOCALTIMESTAMP)"), {job}));
+        A_WTJH2::Collection coll;
+        QVERIFY(A_WTJH2().GetA_WTJH2(coll, job));
+        QCOMPARE(coll.count(), 1);
+        A_WTJH2 mine = coll[0];
+
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {job}), qPrintable(other.lastError().message));
+
+        QVERIFY(mine.setJS(thisJs));
+        QVERIFY(mine.setMZ(thisMz)); // "5": as loaded, not written
+        QVERIFY(mine.setWTRQ(mine.WTRQ()));
+        const bool saved = mine.ObjToDb();
+        QCOMPARE(saved, code.isEmpty());
+        QCOMPARE(mine.lastError().code, code);
+        QCOMPARE(mine.changedElsewhere(), named);
+        for (const QString &field : named)
+            QVERIFY2(mine.lastError().message.contains(field), qPrintable(mine.lastError().message));
+        if (code == core::kDeletedElsewhere)
+            QCOMPARE(mine.lastError().message, QStringLiteral("该业务已被其他用户删除"));
+        const auto value = [&](const char *column) {
+            const auto rs = core::Db().query(QStringLiteral("SELECT %1::numeric::int FROM a_wtjh2 WHERE ywlsh = ?")
+                                                 .arg(QLatin1String(column)), {job});
+            return rs && !rs->eof() ? rs->value(0).toString() : QStringLiteral("<none>");
+        };
+        QCOMPARE(value("js"), storedJs);
+        QCOMPARE(value("mz"), storedMz);
+        if (saved) {
+            // What was saved is the new base: a second save of the same edit
+            // runs nothing and is no conflict.
+            QVERIFY(mine.ObjToDb());
+            // a time stored with microseconds still counts as unchanged
+            QVERIFY(mine.setWTRQ(QStringLiteral("2026-01-02")));
+            QVERIFY2(mine.ObjToDb(), qPrintable(mine.lastError().message));
+        } else {
+            // A refused save keeps the edit to write after a reload.
+            QCOMPARE(mine.JS(), thisJs);
+            QVERIFY(mine.isChanged(A_WTJH2::JSCol));
+        }
+    }
+
+    // A window opened before another desk deleted the job writes nothing of
+    // it again: no row of the job's tables without its A_GZZB row.
+    void saveOfDeletedJobWritesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"A_WTJH2", "A_FWXX", "A_QTXX", "A_FYXX2", "A_CMZ", "A_TDFYXX"})
+            QTest::newRow(k) << k;
+    }
+    void saveOfDeletedJobWritesNothing()
+    {
+        QFETCH(QString, kind);
+        const QString job = QStringLiteral("GONE-") + kind;
+        std::unique_ptr<core::Record> r;
+        if (kind == QLatin1String("A_TDFYXX"))
+            r = std::make_unique<A_TDFYXX>();
+        else
+            r = newJobRecord(kind);
+        QVERIFY(r->setValue(QStringLiteral("YWLSH"), job));
+        if (kind == QLatin1String("A_TDFYXX"))
+            QVERIFY(r->setValue(QStringLiteral("AWBNO"), QStringLiteral("H1")));
+        QVERIFY(r->ObjToDb(*r) == false);
+        QCOMPARE(r->lastError().code, core::kDeletedElsewhere);
+        QCOMPARE(r->lastError().message, QStringLiteral("该业务已被其他用户删除"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(kind), {job}), 0);
+        // With its job the same object saves.
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
+        QVERIFY2(r->ObjToDb(*r), qPrintable(r->lastError().message));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(kind), {job}), 1);
     }
 
     void deleteCheckLooksAtLiveFees_data()

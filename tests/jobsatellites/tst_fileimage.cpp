@@ -183,6 +183,13 @@ private slots:
         w.Grid1->setActiveCell(1, 1);
         QVERIFY(w.PreviewAttachment());
         QVERIFY(readFile(w.previewPath()) == big);
+        // The preview copy is its owner's alone, also when it was there before.
+        QCOMPARE(QFile::permissions(w.previewPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(QFile::setPermissions(w.previewPath(), QFile::permissions(w.previewPath()) | QFileDevice::ReadOther));
+        QVERIFY(w.PreviewAttachment());
+        QCOMPARE(QFile::permissions(w.previewPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(w.ToggleVoid());
         QCOMPARE(w.Grid1->GetText(6, 1), QStringLiteral("√"));
         w.Grid1->setActiveCell(1, 2);

@@ -422,6 +422,43 @@ private slots:
         QCOMPARE(probe.opened, 1);
     }
 
+    // A client restricted to the users it is granted to: a typed code
+    // follows the lookup's rule.
+    void restrictedClientFollowsTheLookupsRule_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("customer") << 1;
+        QTest::newRow("client") << 9;
+        QTest::newRow("consignee") << 6;
+    }
+    void restrictedClientFollowsTheLookupsRule()
+    {
+        QFETCH(int, kind);
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, chkwtdw) VALUES "
+                                    "('K7', '庚公司', 'ETA CO', 1, 0, 1) ON CONFLICT (khbm) DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_sqkh WHERE khbm = 'K7'")));
+        QCOMPARE(grid::frmSearchSmall::customerVisible(QStringLiteral("K7")), std::optional<bool>(false));
+        {
+            test::MessageRecorder rec;
+            DialogProbe probe;
+            BinderWindow w(kind, QString());
+            w.enter(QStringLiteral("K7"));
+            QVERIFY2(w.name->text().isEmpty(), qPrintable(w.name->text()));
+            QVERIFY(BinderTag(w.code).isEmpty());
+            QVERIFY(probe.opened == 0 || probe.rows == 0);
+        }
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('K7', ?)"), {core::CurrentUserID}));
+        QCOMPARE(grid::frmSearchSmall::customerVisible(QStringLiteral("K7")), std::optional<bool>(true));
+        {
+            DialogProbe probe;
+            BinderWindow w(kind, QString());
+            w.enter(QStringLiteral("K7"));
+            QCOMPARE(w.name->text(), QStringLiteral("庚公司"));
+            QCOMPARE(probe.opened, 0);
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_sqkh WHERE khbm = 'K7'")));
+    }
+
     void minorProblemCustomerIsTakenWithWarning()
     {
         test::MessageRecorder rec;

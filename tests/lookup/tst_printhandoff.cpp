@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -133,7 +134,28 @@ private slots:
         QCOMPARE(rec.count(), 1);
         QCOMPARE(rec.last().icon, ui::Icon::Critical);
         QCOMPARE(rec.last().title, QStringLiteral("系统提示"));
-        QVERIFY(!rec.lastText().isEmpty());
+        // One message, in Chinese, naming the program: no system text.
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("未找到打印程序 stampel")), qPrintable(rec.lastText()));
+        QVERIFY2(!rec.lastText().contains(QLatin1String("execv")), qPrintable(rec.lastText()));
+        QVERIFY(rec.lastText().contains(tmp.path()));
+    }
+
+    // The README's run command builds every program the client starts,
+    // and with the print program its templates.
+    void runScriptBuildsEveryStartedProgram()
+    {
+        QFile script(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../scripts/run.sh")));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QStringList targets;
+        for (const QString &line : QString::fromUtf8(script.readAll()).split(u'\n')) {
+            if (line.trimmed().startsWith(QLatin1String("vt_build ")))
+                targets += line.trimmed().split(u' ', Qt::SkipEmptyParts).mid(1);
+        }
+        for (const QString &program : {QStringLiteral("vantorra"), QStringLiteral("vantorra-setup"), grid::kPrintDesignerProgram,
+                                       QStringLiteral("hostwise")})
+            QVERIFY2(targets.contains(program), qPrintable(targets.join(u' ')));
+        // The print program's build brings its templates beside it.
+        QVERIFY(QFile::exists(QDir(qEnvironmentVariable("VT_BIN_DIR")).filePath(QStringLiteral("Print/Templet/1030.rpx"))));
     }
 
     void templateRoot_data()

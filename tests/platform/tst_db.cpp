@@ -345,10 +345,37 @@ private slots:
         QVERIFY(!gone.scalar(QStringLiteral("SELECT 1")).isValid());
         QVERIFY2(gone.lastError().message.startsWith(QStringLiteral("无法连接数据库服务器")),
                  qPrintable(gone.lastError().message));
+        QVERIFY2(!gone.lastError().message.contains(QLatin1String("FATAL")), qPrintable(gone.lastError().message));
+        QVERIFY(!gone.lastError().serverText.isEmpty());
         db::RowReader reader(gone);
         QVERIFY(!reader.exec(QStringLiteral("SELECT 1")));
         QVERIFY2(reader.error().message.startsWith(QStringLiteral("无法连接数据库服务器")),
                  qPrintable(reader.error().message));
+    }
+
+    // A server that is not running: the clerk reads our text, every time;
+    // the driver's own text is kept for the message's details.
+    void stoppedServerReadsChinese()
+    {
+        QTemporaryDir dir;
+        db::ConnectionParams p = c.params();
+        p.server = dir.path() + QStringLiteral(":5999");
+        db::Connection other;
+        QVERIFY(!other.open(p));
+        const auto check = [](const db::DbError &e) {
+            QVERIFY2(e.message.startsWith(QStringLiteral("无法连接数据库服务器")), qPrintable(e.message));
+            for (const char *raw : {"connection", "socket", "failed", "No such file", "server running", "QPSQL",
+                                    "NULL", "FATAL"})
+                QVERIFY2(!e.message.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(e.message));
+            QVERIFY(!e.serverText.isEmpty());
+        };
+        check(other.lastError());
+        QVERIFY(!other.query(QStringLiteral("SELECT 1")));
+        check(other.lastError());
+        QVERIFY(!other.execute(QStringLiteral("UPDATE t SET n = ?"), {1}));
+        check(other.lastError());
+        QVERIFY(!other.begin());
+        check(other.lastError());
     }
 
     void closedConnectionStaysClosed()
