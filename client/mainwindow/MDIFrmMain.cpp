@@ -9,6 +9,7 @@
 #include "client/mainwindow/WorkflowOpeners.h"
 #include "client/mainwindow/BillPartOpeners.h"
 #include "client/mainwindow/FeeOpeners.h"
+#include "client/mainwindow/InvoiceOpeners.h"
 #include "client/mainwindow/JobSatelliteOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
@@ -157,6 +158,20 @@ void MDIFrmMain::setListSettingsHandler(Handler handler) { mainListSettingsHandl
 void MDIFrmMain::setSearchFieldsHandler(Handler handler) { mainSearchFieldsHandler() = std::move(handler); }
 void MDIFrmMain::setBillWindowHandler(Handler handler) { mainBillWindowHandler() = std::move(handler); }
 
+namespace {
+QHash<QString, MDIFrmMain::Handler> &mainListCommandHandlers()
+{
+    static QHash<QString, MDIFrmMain::Handler> h;
+    return h;
+}
+QString mainListCommandKey(const QString &listObject, int id) { return listObject + QLatin1Char('#') + QString::number(id); }
+} // namespace
+
+void MDIFrmMain::setListCommandHandler(const QString &listObject, int id, Handler handler)
+{
+    mainListCommandHandlers().insert(mainListCommandKey(listObject, id), std::move(handler));
+}
+
 MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrmMain"));
@@ -175,6 +190,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerListSettingsOpeners();
     registerLedgerOpeners();
     registerFeeOpeners();
+    registerInvoiceOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
@@ -934,6 +950,8 @@ void MDIFrmMain::RunToolBarCommand(int id)
         if (jobOrFee) {
             XJobCode.clear();
             openJobWindow(QString());
+        } else if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_listObject, id))) {
+            h(*this);
         } else if (m_listObject == mc::AccountList || m_listObject == mc::InvoiceList) {
             mainNotYet();
         }
@@ -942,6 +960,8 @@ void MDIFrmMain::RunToolBarCommand(int id)
         if (jobOrFee) {
             m_queryUsed = true;
             runJobQuery();
+        } else if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_listObject, id))) {
+            h(*this);
         } else if (m_listObject != mc::BillListLayout) {
             mainNotYet();
         }
@@ -1045,7 +1065,10 @@ void MDIFrmMain::gridDoubleClick(int col, int row)
             ui::showMessage(QStringLiteral("请选择需要修改的发票"), ui::Icon::Warning, QStringLiteral("提示"));
             return;
         }
-        mainNotYet();
+        if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_tag, 0)))
+            h(*this);
+        else
+            mainNotYet();
     }
 }
 
