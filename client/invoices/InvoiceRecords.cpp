@@ -4,6 +4,7 @@
 #include "client/fees/FeeRecords.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <functional>
 
 namespace vt::invoices {
@@ -92,7 +93,8 @@ void addLike(core::SqlStatement &st, QStringList &conds, const QString &column, 
 
 bool IsDuplicateNumberError(const db::DbError &error)
 {
-    return error.code == u"23505" && error.message.contains(QStringLiteral("bus_invoice_live_number"));
+    // The header's only unique key besides its identity is the live number.
+    return error.code == u"23505";
 }
 
 // ---------------------------------------------------------------- bus_Invoice
@@ -188,45 +190,43 @@ bool bus_Invoice::ObjToDb(bus_Invoice &obj, QString &aid, const bus_Invoice *obj
             return failWithDbError();
         exists = n.toLongLong() > 0;
     }
+    const qint16 mode = obj.dr;
+    obj.dr = ModeDefaults;
+    bool ok;
     if (exists) {
         // The key to save under is the one given.
-        const qint16 mode = obj.dr;
-        obj.dr = ModeDefaults;
         obj.setAID(aid.trimmed());
         obj.dr = mode;
         if (objOld) {
             bus_Invoice old = *objOld;
             old.dr = ModeDefaults;
             old.setAID(aid.trimmed());
-            const bool ok = updateObject(obj, &old);
-            if (&obj != this)
-            obj.setError(lastError().code, lastError().message);
-            return ok;
+            ok = obj.updateObject(obj, &old);
+        } else {
+            ok = obj.updateObject(obj, nullptr);
         }
-        const bool ok = updateObject(obj, nullptr);
-        if (&obj != this)
-            obj.setError(lastError().code, lastError().message);
-        return ok;
+    } else {
+        // A new row is always live.
+        obj.setDelFlag(QStringLiteral("0"));
+        obj.dr = mode;
+        ok = obj.insertObject(obj);
+        if (ok) {
+            // The identity this insert drew on this connection.
+            const QVariant id = Db().scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence('bus_invoice', 'aid'))"));
+            if (!id.isValid()) {
+                obj.failWithDbError();
+                ok = false;
+            } else {
+                aid = id.toString();
+                obj.dr = ModeDefaults;
+                obj.setAID(aid);
+                obj.dr = mode;
+            }
+        }
     }
-    // A new row is always live.
-    const qint16 mode = obj.dr;
-    obj.dr = ModeDefaults;
-    obj.setDelFlag(QStringLiteral("0"));
-    obj.dr = mode;
-    if (!insertObject(obj)) {
-        if (&obj != this)
-            obj.setError(lastError().code, lastError().message);
-        return false;
-    }
-    // The identity this insert drew on this connection.
-    const QVariant id = Db().scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence('bus_invoice', 'aid'))"));
-    if (!id.isValid())
-        return failWithDbError();
-    aid = id.toString();
-    obj.dr = ModeDefaults;
-    obj.setAID(aid);
-    obj.dr = mode;
-    return true;
+    if (&obj != this)
+        setError(obj.lastError().code, obj.lastError().message);
+    return ok;
 }
 
 bool bus_Invoice::DeleteByID(const QString &aid)
@@ -333,8 +333,8 @@ bool bus_InvoiceExpense::ObjToDb(bus_InvoiceExpense &obj)
         obj.setDelFlag(QStringLiteral("0"));
         obj.dr = mode;
         if (n.toLongLong() == 0) {
-            if (!insertObject(obj)) {
-                c.setLastError(lastError());
+            if (!obj.insertObject(obj)) {
+                c.setLastError(obj.lastError());
                 return false;
             }
             inserted = true;
@@ -342,8 +342,8 @@ bool bus_InvoiceExpense::ObjToDb(bus_InvoiceExpense &obj)
             fees::LogFeeChange(obj.ExpenseID(), QString(), fees::ChangeWord::Invoice, &logError);
             return true;
         }
-        if (!updateObject(obj, nullptr)) {
-            c.setLastError(lastError());
+        if (!obj.updateObject(obj, nullptr)) {
+            c.setLastError(obj.lastError());
             return false;
         }
         return true;

@@ -15,7 +15,8 @@ struct InvoiceFilter {
     QString invoiceDateFrom, invoiceDateTo, delFlag;
 };
 
-// The server's refusal of a second live header with the same number.
+// The server's refusal of a second live header with the same number (a
+// unique-key refusal of a header write).
 bool IsDuplicateNumberError(const db::DbError &error);
 
 class bus_Invoice : public core::Record {

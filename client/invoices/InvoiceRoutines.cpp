@@ -5,6 +5,7 @@
 #include "client/core/SpreadCellRoutines.h"
 #include "client/jobs/JobRecords.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace vt::invoices {

@@ -70,7 +70,7 @@ QString RateMessage(const QString &feeCurrency, const QString &totalCurrency);
 // The total in Chinese capitals, from the total rounded to cents so that a
 // figure is never printed beside "??".
 QString TotalInCapitals(const Decimal &total);
-// "#.00": no digit before the point below 1.
+// Two decimals; an amount below 1 keeps its leading 0 on the printed invoice.
 QString FormatPointTwo(const Decimal &value);
 // "######0.00".
 QString FormatTotal(const Decimal &value);

@@ -7,6 +7,7 @@
 #include "client/basedata/TextEditors.h"
 #include "client/core/ComboFillers.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QToolBar>

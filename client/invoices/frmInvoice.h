@@ -6,6 +6,7 @@
 #include "client/invoices/InvoiceRecords.h"
 #include "client/invoices/InvoiceRoutines.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <functional>

@@ -35,6 +35,24 @@ CREATE INDEX IF NOT EXISTS bus_invoiceexpenseprint_invoiceid ON bus_invoiceexpen
 CREATE UNIQUE INDEX IF NOT EXISTS bus_invoice_live_number ON bus_invoice (invoiceid) WHERE delflag = 0;
 ALTER TABLE bus_invoice ALTER COLUMN printstatus SET DEFAULT '0';
 ALTER TABLE bus_invoice ALTER COLUMN receivestatus SET DEFAULT '0';
+-- A header's columns other than its key, job numbers and flag may be empty
+-- (NULL), as the header record writes a cleared value; so may a link's.
+DO $$
+DECLARE
+    c text;
+BEGIN
+    FOREACH c IN ARRAY ARRAY['invoiceid', 'bankno', 'bankcono', 'paycono', 'paycoid', 'boatinf', 'sailno',
+                             'startportno', 'discportno', 'distportno', 'transno', 'opertype', 'cosign', 'gsno',
+                             'accountphone', 'taxno', 'invoicetitle', 'invoicecurrtype', 'invoiceamount',
+                             'reciveco', 'receiver', 'operator', 'checker', 'printstatus', 'receivestatus',
+                             'bcancel'] LOOP
+        EXECUTE format('ALTER TABLE bus_invoice ALTER COLUMN %I DROP NOT NULL', c);
+    END LOOP;
+    FOREACH c IN ARRAY ARRAY['invoiceid', 'remark1', 'remark2', 'remark3', 'remark4', 'remark5', 'remark6',
+                             'remark7', 'remark8'] LOOP
+        EXECUTE format('ALTER TABLE bus_invoiceexpense ALTER COLUMN %I DROP NOT NULL', c);
+    END LOOP;
+END $$;
 
 -- The company's bank accounts printed on invoices.
 CREATE TABLE IF NOT EXISTS inf_baseinfcwxx (

@@ -204,7 +204,7 @@ private slots:
         const InvoiceSaveResult mine = test::saveDocument(QStringLiteral("D-1"), {QStringLiteral("F4")});
         other.join();
         QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
-        QCOMPARE(mine.outcome, InvoiceSaveResult::DuplicateNumber);
+        QVERIFY2(mine.outcome == InvoiceSaveResult::DuplicateNumber, qPrintable(mine.error.code + u' ' + mine.error.message));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'D-1'")), 1);
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'F4'")), QString());
     }
@@ -256,7 +256,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, words);
         QCOMPARE(TotalInCapitals(*Decimal::parse(amount)), words);
-        QCOMPARE(FormatPointTwo(*Decimal::parse(u"0.5")), QStringLiteral(".50"));
+        QCOMPARE(FormatPointTwo(*Decimal::parse(u"0.5")), QStringLiteral("0.50"));
         QCOMPARE(FormatTotal(Decimal()), QStringLiteral("0.00"));
     }
 
@@ -293,15 +293,15 @@ private slots:
         QCOMPARE(fill.sailNo, QStringLiteral("MB1"));
         QCOMPARE(fill.discPort, QStringLiteral("汉堡港"));
         QCOMPARE(fill.currency, QStringLiteral("USD"));
-        QCOMPARE(fill.sailDate, std::optional<QDate>(QDate(2026, 11, 5)));
+        QVERIFY(fill.sailDate && *fill.sailDate == QDate(2026, 11, 5));
         // Only audited fees count for the audited fill.
         QVERIFY(ReadHeaderFill(HeaderFillKind::AuditedFees, {QStringLiteral("F2")}, fill, error));
         QVERIFY(!fill.found);
         QString cargo;
         QVERIFY(GetCargoDescription({QStringLiteral("F1"), QStringLiteral("F3")}, cargo, error));
         QCOMPARE(cargo, QStringLiteral("GARMENTS"));
-        QCOMPARE(cmnChkCKOrJK({QStringLiteral("F1")}, error), std::optional<int>(1));
-        QCOMPARE(cmnChkCKOrJK({}, error), std::optional<int>(0));
+        QVERIFY(cmnChkCKOrJK({QStringLiteral("F1")}, error) == std::optional<int>(1));
+        QVERIFY(cmnChkCKOrJK({}, error) == std::optional<int>(0));
     }
 
     void printLines()

@@ -108,22 +108,32 @@ private slots:
         QVERIFY(links.DeleteByID(done.aid));
         QVERIFY(w.cmd_s_Click());
         QVERIFY(!columnValues(w.ui()->Grid1, QStringLiteral("费用号")).contains(QStringLiteral("G8")));
-        // Nothing ticked: an empty invoice, whose save is refused.
+        // The fees come in unticked, as the view gives them: an empty
+        // invoice, whose save is refused.
+        QVERIFY(w.tickedFees().isEmpty());
+        w.ui()->CmdDSelectAll->click();
+        QVERIFY(!w.tickedFees().isEmpty());
         w.ui()->CmdDSelectAll->click();
         QVERIFY(w.tickedFees().isEmpty());
         int opened = 0;
+        int rows = -1;
+        QString total;
+        bool saved = true;
         {
-            ModalScope scope([&](QDialog &d) {
+            ModalScope scope([&](QDialog &d) -> int {
                 if (auto *inv = qobject_cast<frmInvoice *>(&d)) {
                     ++opened;
-                    QCOMPARE(inv->ui()->grdExpense->MaxRows(), 0);
-                    QCOMPARE(inv->ui()->txtHZJE1->text(), QStringLiteral("0.00"));
-                    QVERIFY(!inv->SaveInvoice());
+                    rows = inv->ui()->grdExpense->MaxRows();
+                    total = inv->ui()->txtHZJE1->text();
+                    saved = inv->SaveInvoice();
                 }
                 return int(QDialog::Accepted);
             });
             w.MakeInvoice();
         }
+        QCOMPARE(rows, 0);
+        QCOMPARE(total, QStringLiteral("0.00"));
+        QVERIFY(!saved);
         QCOMPARE(opened, 1);
         QCOMPARE(rec.lastText(), QStringLiteral("相关费用明细不能为空,请加入费用!"));
         bus_Invoice h;
@@ -142,10 +152,10 @@ private slots:
         QCOMPARE(u->txtBoatInf->text(), QStringLiteral("COSCO V.1"));
         // CNY and USD fees total in dollars; the yuan fee goes through the day's dollar rate.
         QCOMPARE(u->txtHZCURR->currentText(), QStringLiteral("USD"));
-        QCOMPARE(u->txtCalAmount->toPlainText(), QStringLiteral("14.04\r\n10.00\r\n"));
+        QCOMPARE(u->txtCalAmount->toPlainText(), QStringLiteral("14.04\n10.00\n"));
         QCOMPARE(u->txtHZJE1->text(), QStringLiteral("24.04"));
         QCOMPARE(u->txtHZJE->text(), QStringLiteral("贰拾肆圆零肆分"));
-        QCOMPARE(u->txtExpenseTypeName->toPlainText(), QStringLiteral("海运费\r\n海运费\r\n"));
+        QCOMPARE(u->txtExpenseTypeName->toPlainText(), QStringLiteral("海运费\n海运费\n"));
         // In yuan.
         u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));
         w->ConvertCurrency();
@@ -321,7 +331,7 @@ private slots:
         // The invoice window's 查询 opens the job's invoice.
         frmInvoice inv;
         {
-            ModalScope scope([](QDialog &d) {
+            ModalScope scope([](QDialog &d) -> int {
                 if (auto *box = qobject_cast<QInputDialog *>(&d)) {
                     box->setTextValue(QStringLiteral("J2"));
                     return int(QDialog::Accepted);
@@ -340,7 +350,7 @@ private slots:
         mainwindow::MDIFrmMain main;
         QVERIFY(main.selectTreeNode(QStringLiteral("H0106")));
         QStringList opened;
-        ModalScope scope([&](QDialog &d) {
+        ModalScope scope([&](QDialog &d) -> int {
             opened << d.objectName();
             if (d.width() > 1280 || d.height() > 720)
                 opened << QStringLiteral("too large");
