@@ -6,6 +6,7 @@
 #include "client/basedata/CustomerLookups.h"
 #include "client/basedata/TextEditors.h"
 #include "client/core/ComboFillers.h"
+#include "client/core/DatePicker.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
@@ -79,8 +80,12 @@ frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
         box->setStretch(3, 1);
     }
     u->txtOperType->setText(QStringLiteral("INVOICE"));
-    for (QDateEdit *d : {u->dtInvoiceDate, u->dtSailDate, u->dtArrivateDate, u->dtReceiveDate})
+    for (QDateEdit *d : {u->dtInvoiceDate, u->dtSailDate, u->dtArrivateDate, u->dtReceiveDate}) {
+        // An empty date shows empty, not as the marker date.
+        auto *blankable = new core::clsDTCtl(this);
+        blankable->setDt1(d);
         d->setDate(QDate::currentDate());
+    }
 
     // Header: every column from its control; bCancel and DelFlag share the box.
     auto map = [this](QWidget *w, const char *col, MapKind k) { m_mapper.addMapping(w, &m_header, QString::fromLatin1(col), k); };
@@ -564,8 +569,8 @@ void frmInvoice::ConvertCurrency()
     u->txtCalAmount->setPlainText(joinedLines(c.converted));
     u->txtHZCURR1->setText(total);
     u->txtHZJE1->setText(c.totalText);
-    if (!m_lines.empty())
-        u->txtExpenseCurr->setPlainText(joinedLines(c.currencies));
+    // The currency column keeps each fee's own currency: it names the amount
+    // column beside it; the converted column's currency is the total's.
     u->txtHZJE->setText(c.words);
 }
 

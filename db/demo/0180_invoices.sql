@@ -32,7 +32,7 @@ UPDATE bus_expense SET invoicenumber = 'FP2611-0001', binvoice = 1
 INSERT INTO bus_invoiceexpesnecal (aid, invoiceid, cargodesc, expensetypename, price, amount, expensecurr,
                                    expensesum, calamount, printremark, hzje, hzcurr, hzje1, hzcurr1, delflag)
 SELECT 9001, 'FP2611-0001', w.tydhwms, E'燃油附加费\r\n文件费\r\n', E'85.50\r\n300.00\r\n', E'2\r\n1\r\n',
-       E'CNY\r\nCNY\r\n', E'171.00\r\n300.00\r\n', E'1218.38\r\n300.00\r\n', '', '壹仟伍佰壹拾捌圆叁角捌分', 'CNY',
+       E'USD\r\nCNY\r\n', E'171.00\r\n300.00\r\n', E'1218.38\r\n300.00\r\n', '', '壹仟伍佰壹拾捌圆叁角捌分', 'CNY',
        '1518.38', 'CNY', 0
   FROM a_wtjh2 w
  WHERE w.ywlsh = 'ME26110002' AND EXISTS (SELECT 1 FROM bus_invoice WHERE aid = 9001)

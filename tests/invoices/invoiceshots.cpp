@@ -22,7 +22,11 @@ int main(int argc, char **argv)
         return 1;
     {
         invoices::frmInvoice w;
-        w.LoadInvoice(QStringLiteral("9001"));
+        invoices::bus_Invoice h;
+        bool found = false;
+        h.Load(QStringLiteral("9001"), found);
+        w.objInvoice = h;
+        w.Load();
         test::saveWindowShot(w, QStringLiteral("invoice.png"));
         w.ui()->Tab1->setCurrentIndex(1);
         test::saveWindowShot(w, QStringLiteral("invoice-fees.png"));
