@@ -8,6 +8,7 @@
 #include "client/fees/frmFeeYw.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/mainwindow/ModuleCodes.h"
 
 namespace vt::mainwindow {
 
@@ -31,7 +32,8 @@ void registerFeeOpeners()
     bills::billWindowLinks().fees = [](QWidget *parent, const QString &jobNo) {
         fees::ShowJobFees(parent, jobNo, 0, QStringLiteral("00010055"));
     };
-    MDIFrmMain::setFeeWindowHandler([](MDIFrmMain &main) {
+    // The fee list's double click; the row's job is in XJobCode.
+    MDIFrmMain::setListCommandHandler(modules::FeeList, 0, [](MDIFrmMain &main) {
         // The job's business decides export or import.
         const QString module = core::JobBusinessModule(main.XJobCode);
         const int direction = module == QLatin1String("00080005") || module == QLatin1String("00280005") ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "client/mainwindow/BillPartOpeners.h"
 #include "client/mainwindow/FeeOpeners.h"
 #include "client/mainwindow/RateOpeners.h"
+#include "client/mainwindow/InvoiceOpeners.h"
 #include "client/mainwindow/JobSatelliteOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
@@ -140,12 +141,6 @@ MDIFrmMain::Handler &mainBillWindowHandler()
     return h;
 }
 
-MDIFrmMain::Handler &mainFeeWindowHandler()
-{
-    static MDIFrmMain::Handler h;
-    return h;
-}
-
 void mainNotYet() { core::ShowNotInThisVersion(); }
 
 const int kMainDeleteId = 108;
@@ -161,7 +156,20 @@ void MDIFrmMain::setJobWindowHandler(Handler handler) { mainJobWindowHandler() =
 void MDIFrmMain::setListSettingsHandler(Handler handler) { mainListSettingsHandler() = std::move(handler); }
 void MDIFrmMain::setSearchFieldsHandler(Handler handler) { mainSearchFieldsHandler() = std::move(handler); }
 void MDIFrmMain::setBillWindowHandler(Handler handler) { mainBillWindowHandler() = std::move(handler); }
-void MDIFrmMain::setFeeWindowHandler(Handler handler) { mainFeeWindowHandler() = std::move(handler); }
+
+namespace {
+QHash<QString, MDIFrmMain::Handler> &mainListCommandHandlers()
+{
+    static QHash<QString, MDIFrmMain::Handler> h;
+    return h;
+}
+QString mainListCommandKey(const QString &listObject, int id) { return listObject + QLatin1Char('#') + QString::number(id); }
+} // namespace
+
+void MDIFrmMain::setListCommandHandler(const QString &listObject, int id, Handler handler)
+{
+    mainListCommandHandlers().insert(mainListCommandKey(listObject, id), std::move(handler));
+}
 
 MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
 {
@@ -183,6 +191,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerFeeOpeners();
     registerReportOpeners();
     registerRateOpeners();
+    registerInvoiceOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
@@ -942,6 +951,8 @@ void MDIFrmMain::RunToolBarCommand(int id)
         if (jobOrFee) {
             XJobCode.clear();
             openJobWindow(QString());
+        } else if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_listObject, id))) {
+            h(*this);
         } else if (m_listObject == mc::AccountList || m_listObject == mc::InvoiceList) {
             mainNotYet();
         }
@@ -950,6 +961,8 @@ void MDIFrmMain::RunToolBarCommand(int id)
         if (jobOrFee) {
             m_queryUsed = true;
             runJobQuery();
+        } else if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_listObject, id))) {
+            h(*this);
         } else if (m_listObject != mc::BillListLayout) {
             mainNotYet();
         }
@@ -1053,7 +1066,10 @@ void MDIFrmMain::gridDoubleClick(int col, int row)
             ui::showMessage(QStringLiteral("请选择需要修改的发票"), ui::Icon::Warning, QStringLiteral("提示"));
             return;
         }
-        mainNotYet();
+        if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_tag, 0)))
+            h(*this);
+        else
+            mainNotYet();
     }
 }
 
@@ -1064,13 +1080,14 @@ void MDIFrmMain::OpenJobFees()
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
-    if (!mainFeeWindowHandler()) {
+    const Handler h = mainListCommandHandlers().value(mainListCommandKey(mc::FeeList, 0));
+    if (!h) {
         mainNotYet();
         return;
     }
     const QString previous = XJobCode;
     XJobCode = job;
-    mainFeeWindowHandler()(*this);
+    h(*this);
     XJobCode = previous;
 }
 

@@ -55,7 +55,9 @@ public:
     static void setListSettingsHandler(Handler handler);
     static void setSearchFieldsHandler(Handler handler);
     static void setBillWindowHandler(Handler handler); // a bill list's job (XJobCode)
-    static void setFeeWindowHandler(Handler handler);  // the fee list's job (XJobCode)
+    // A list's own tool-bar command (100 new, 121 query) or, with id 0, its
+    // row's double click; the handler reads the list's active row.
+    static void setListCommandHandler(const QString &listObject, int id, Handler handler);
 
     void SetColorSystemTheme(int theme);
     int colorSystemTheme() const { return m_theme; }

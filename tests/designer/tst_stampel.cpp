@@ -248,6 +248,7 @@ private slots:
     void everyCategoryPrints_data();
     void everyCategoryPrints();
     void shipCardFromJobWindow();
+    void invoiceToPdf();
     void secondRequestWhileOpen();
     void billExportsAsTable();
     void demoOperatorPicksItsClients();
@@ -1282,6 +1283,7 @@ void TestStampel::everyCategoryPrints_data()
     QTest::newRow("2001 bill of lading") << "2001" << "HBME26110002" << QStringList{"HBME26110002"};
     QTest::newRow("1055 manifest") << "1055" << "AE26110002,HBAE26110002" << QStringList{"HBAE26110002"};
     QTest::newRow("6005 document list") << "6005" << "WJ26110001;WJ26110004" << QStringList{"WJ26110001", "WJ26110004", "核销单"};
+    QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1518.38", "壹仟伍佰壹拾捌圆叁角捌分"};
 }
 
 void TestStampel::everyCategoryPrints()
@@ -1316,6 +1318,35 @@ void TestStampel::everyCategoryPrints()
             QVERIFY2(text.contains(v), qPrintable(lv->name(row) + QStringLiteral(": ") + v + QStringLiteral(" missing in:\n") + text));
         preview->viewer()->close();
     }
+}
+
+void TestStampel::invoiceToPdf()
+{
+    // The demo invoice of a job, as the invoice window's print hands it on.
+    auto party = m_db.query(QStringLiteral("SELECT paycono FROM bus_invoice WHERE aid = 9001"));
+    QVERIFY(party && party->recordCount() == 1);
+    const QString payer = party->at(0, 0).toString();
+    QVERIFY(!payer.isEmpty());
+    designer::arPreview *preview = previewRequest(QStringLiteral("30"), QStringLiteral("9001"), QStringLiteral("发票"));
+    QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    const QStringList overflowing = overflowingTexts(*preview->pages());
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("发票"), &why), qPrintable(why));
+    const QString text = stampelPdfText(pdf);
+    QStringList missing;
+    for (const QString &v : {QStringLiteral("FP2611-0001"), payer, QStringLiteral("燃油附加费"), QStringLiteral("文件费"),
+                             QStringLiteral("171.00"), QStringLiteral("300.00"), QStringLiteral("1218.38"),
+                             QStringLiteral("1518.38"), QStringLiteral("壹仟伍佰壹拾捌圆叁角捌分")})
+        if (!text.contains(v))
+            missing << v;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u',') + QStringLiteral(" missing in:\n") + text));
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), pdf,
+                                                        QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("print-invoice"))});
 }
 
 void TestStampel::shipCardFromJobWindow()

@@ -1,0 +1,447 @@
+#include "client/invoices/InvoiceRoutines.h"
+
+#include "client/core/AmountWords.h"
+#include "client/core/LoginState.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/jobs/JobRecords.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace vt::invoices {
+
+using core::Db;
+
+namespace {
+
+// "?, ?, ?" for the ids, appended to params.
+QString placeholders(const QStringList &ids, QVariantList &params)
+{
+    QStringList marks;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+QStringList cleanIds(const QStringList &ids)
+{
+    QStringList out;
+    for (const QString &id : ids) {
+        const QString t = id.trimmed();
+        if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive))
+            out << t;
+    }
+    return out;
+}
+
+// Rows in the order of the listed ids, by the row's fee id column.
+std::vector<int> rowsInListOrder(const db::Recordset &rs, const QString &idField, const QStringList &ids)
+{
+    std::vector<int> rows(size_t(rs.recordCount()));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        rows[size_t(i)] = i;
+    auto pos = [&](int r) {
+        const QString id = rs.at(r, idField).toString().trimmed();
+        for (int i = 0; i < ids.size(); ++i)
+            if (ids[i].compare(id, Qt::CaseInsensitive) == 0)
+                return i;
+        return int(ids.size());
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return pos(a) < pos(b); });
+    return rows;
+}
+
+std::optional<QDate> dateOf(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QDateTime dt = v.toDateTime();
+    if (dt.isValid())
+        return dt.date();
+    const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid())
+        return d;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ReadHeaderFill(HeaderFillKind kind, const QStringList &feeIdsIn, HeaderFill &out, db::DbError &error)
+{
+    out = {};
+    const QStringList feeIds = cleanIds(feeIdsIn);
+    if (feeIds.isEmpty())
+        return true;
+    QVariantList params;
+    const QString bill = kind == HeaderFillKind::WithHouseBill
+                             ? QStringLiteral("c.mawb AS billno, c.hawb AS housebill, ")
+                             : QStringLiteral("coalesce(c.mawbbh, '') AS billno, ''::text AS housebill, ");
+    const QString disc = kind == HeaderFillKind::AuditedFees ? QStringLiteral("c.zzgmc") : QStringLiteral("c.mdd");
+    QString sql = QStringLiteral("SELECT a.expenseid, c.ywlsh, a.balanceunitname, a.balanceunitid,"
+                                 " coalesce(c.hb, '') || coalesce(c.hc, '') AS boatinf, ")
+                  + bill
+                  + QStringLiteral("vt_text_to_date(c.khrq::text) AS saildate, c.zygdm, c.zygmc, c.zzgdm, ") + disc
+                  + QStringLiteral(" AS discport, c.xhgdm, c.xhgmc, c.yjddrq AS arrival, a.expensecurrid"
+                                   " FROM bus_expense a LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode WHERE ");
+    if (kind != HeaderFillKind::Fees)
+        sql += QStringLiteral("a.bauditing = 1 AND ");
+    sql += QStringLiteral("a.expenseid IN (") + placeholders(feeIds, params) + QLatin1Char(')');
+    auto rs = Db().query(sql, params);
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return true;
+    const int r = rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds).front();
+    auto t = [&](const char *f) { return rs->at(r, QString::fromLatin1(f)).toString(); };
+    out.found = true;
+    out.partyCode = t("balanceunitid");
+    out.partyName = t("balanceunitname");
+    out.boatInf = t("boatinf");
+    out.sailNo = t("billno");
+    out.transNo = t("housebill");
+    out.sailDate = dateOf(rs->at(r, QStringLiteral("saildate")));
+    out.startPortCode = t("zygdm");
+    out.startPort = t("zygmc");
+    out.discPortCode = t("zzgdm");
+    out.discPort = t("discport");
+    out.distPortCode = t("xhgdm");
+    out.distPort = t("xhgmc");
+    out.job = t("ywlsh");
+    out.arrivalDate = dateOf(rs->at(r, QStringLiteral("arrival")));
+    out.currency = t("expensecurrid");
+    return true;
+}
+
+bool GetCargoDescription(const QStringList &feeIdsIn, QString &text, db::DbError &error)
+{
+    text.clear();
+    const QStringList feeIds = cleanIds(feeIdsIn);
+    if (feeIds.isEmpty())
+        return true;
+    QVariantList params;
+    auto rs = Db().query(QStringLiteral("SELECT a.expenseid, b.tydhwms FROM bus_expense a"
+                                        " LEFT JOIN a_wtjh2 b ON a.consigncode = b.ywlsh WHERE a.expenseid IN (")
+                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    for (int r : rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
+        const QString d = rs->at(r, QStringLiteral("tydhwms")).toString();
+        if (!text.contains(d))
+            text += d;
+    }
+    return true;
+}
+
+std::optional<int> cmnChkCKOrJK(const QStringList &feeIdsIn, db::DbError &error)
+{
+    const QStringList feeIds = cleanIds(feeIdsIn);
+    if (feeIds.isEmpty())
+        return 0;
+    QVariantList params;
+    auto rs = Db().query(QStringLiteral("SELECT count(*) AS count1, sum(coalesce(bck, 1)) AS sum1 FROM bus_expense"
+                                        " WHERE expenseid IN (")
+                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return std::nullopt;
+    }
+    const qint64 count = rs->at(0, 0).toLongLong();
+    if (rs->at(0, 1).isNull())
+        return 3;
+    const qint64 sum = rs->at(0, 1).toLongLong();
+    if (sum == count)
+        return 1;
+    if (sum >= 2 * count)
+        return 2;
+    return 3;
+}
+
+QString DefaultInvoiceCurrency(const QStringList &feeIdsIn, db::DbError &error)
+{
+    const QStringList feeIds = cleanIds(feeIdsIn);
+    if (feeIds.isEmpty())
+        return {};
+    QVariantList params;
+    auto rs = Db().query(QStringLiteral("SELECT bool_or(upper(expensecurrid) = 'CNY'),"
+                                        " bool_or(upper(expensecurrid) = 'USD'),"
+                                        " bool_or(upper(expensecurrid) = 'USD' AND bspecial = 1)"
+                                        " FROM bus_expense WHERE expenseid IN (")
+                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return {};
+    }
+    QString result;
+    if (rs->at(0, 0).toBool())
+        result = QStringLiteral("CNY");
+    if (rs->at(0, 1).toBool())
+        result = QStringLiteral("USD");
+    if (rs->at(0, 2).toBool())
+        result = QStringLiteral("CNY");
+    return result;
+}
+
+bool ReadFeeLines(const QStringList &feeIdsIn, std::vector<FeeLine> &lines, db::DbError &error)
+{
+    lines.clear();
+    const QStringList feeIds = cleanIds(feeIdsIn);
+    if (feeIds.isEmpty())
+        return true;
+    QVariantList params;
+    auto rs = Db().query(QStringLiteral("SELECT a.expenseid, coalesce(nullif(b.cname, ''), a.expensetypename) AS cname,"
+                                        " a.expensecurrid, a.amount, a.unitprice, a.expensesum, a.rate"
+                                        " FROM bus_expense a LEFT JOIN info_expensetype b ON a.expensetypeid = b.expensetypeid"
+                                        " WHERE a.expenseid IN (")
+                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    for (int r : rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
+        FeeLine l;
+        l.feeId = rs->at(r, QStringLiteral("expenseid")).toString();
+        l.typeName = rs->at(r, QStringLiteral("cname")).toString();
+        l.currency = rs->at(r, QStringLiteral("expensecurrid")).toString().trimmed();
+        l.quantity = Decimal::fromVariant(rs->at(r, QStringLiteral("amount")));
+        l.unitPrice = Decimal::fromVariant(rs->at(r, QStringLiteral("unitprice")));
+        l.sum = Decimal::fromVariant(rs->at(r, QStringLiteral("expensesum")));
+        l.rate = Decimal::fromVariant(rs->at(r, QStringLiteral("rate")));
+        lines.push_back(l);
+    }
+    return true;
+}
+
+QString RateMessage(const QString &feeCurrency, const QString &totalCurrency)
+{
+    return QStringLiteral("汇率设置错误，请设置") + feeCurrency + QStringLiteral("和") + totalCurrency + QStringLiteral("的汇率");
+}
+
+QString FormatPointTwo(const Decimal &value)
+{
+    return core::FormatAmount(value, QStringLiteral("#.00"));
+}
+
+QString FormatTotal(const Decimal &value)
+{
+    return core::FormatAmount(value, QStringLiteral("######0.00"));
+}
+
+QString TotalInCapitals(const Decimal &total)
+{
+    return core::AmountToChineseCapital(total.round(2, RoundingMode::HalfAwayFromZero).toString());
+}
+
+Decimal SumNumberLines(const QString &text)
+{
+    Decimal sum;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        if (auto d = Decimal::parse(QStringView(line).trimmed()))
+            sum += *d;
+    }
+    return sum;
+}
+
+Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCurrencyIn, const QDate &day)
+{
+    Conversion c;
+    const QString total = totalCurrencyIn.trimmed();
+    // The total currency's rate to CNY on the day, read once.
+    std::optional<Decimal> totalRate;
+    bool totalRateRead = false;
+    auto rateOfTotal = [&]() -> std::optional<Decimal> {
+        if (totalRateRead)
+            return totalRate;
+        totalRateRead = true;
+        if (total.compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0) {
+            totalRate = Decimal::parse(u"1");
+            return totalRate;
+        }
+        const QVariant v = Db().scalar(QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = ? AND scur = 'CNY'"
+                                                      " AND ?::date BETWEEN inuredate AND lapsedate"
+                                                      " ORDER BY inuredate DESC LIMIT 1"),
+                                       {total, day.toString(Qt::ISODate)});
+        if (v.isValid() && !v.isNull())
+            totalRate = Decimal::fromVariant(v);
+        return totalRate;
+    };
+    for (const FeeLine &l : lines) {
+        c.currencies << total;
+        if (l.currency.isEmpty() || !l.rate) {
+            c.rateMessages << RateMessage(l.currency, total);
+            c.converted << QString();
+            continue;
+        }
+        if (!l.sum) {
+            c.converted << QStringLiteral("0.00");
+            continue;
+        }
+        Decimal amount = *l.sum;
+        if (l.currency.compare(total, Qt::CaseInsensitive) != 0) {
+            const auto tr = rateOfTotal();
+            if (!tr || *tr == Decimal()) {
+                c.rateMessages << RateMessage(l.currency, total);
+                c.converted << QString();
+                continue;
+            }
+            amount = (*l.sum * *l.rate).divide(*tr, 8).value_or(Decimal());
+        }
+        c.converted << FormatPointTwo(amount);
+        c.total += amount.round(2, RoundingMode::HalfAwayFromZero);
+    }
+    c.totalText = FormatTotal(c.total);
+    const QString upper = total.toUpper();
+    c.words = (upper == u"CNY" || upper == u"USD") ? TotalInCapitals(c.total) : QString();
+    return c;
+}
+
+QStringList JobsOfFees(const QStringList &feeIdsIn, db::DbError &error)
+{
+    const QStringList feeIds = cleanIds(feeIdsIn);
+    QStringList jobs;
+    if (feeIds.isEmpty())
+        return jobs;
+    QVariantList params;
+    auto rs = Db().query(QStringLiteral("SELECT expenseid, consigncode FROM bus_expense WHERE expenseid IN (")
+                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return jobs;
+    }
+    for (int r : rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
+        const QString j = rs->at(r, QStringLiteral("consigncode")).toString().trimmed();
+        if (!j.isEmpty() && !jobs.contains(j, Qt::CaseInsensitive))
+            jobs << j;
+    }
+    return jobs;
+}
+
+bool FindInvoiceByJob(const QString &job, QString &aid, db::DbError &error)
+{
+    aid.clear();
+    const QVariant v = Db().scalar(QStringLiteral("SELECT min(a.aid) FROM bus_invoice a"
+                                                  " JOIN bus_invoiceexpense b ON a.aid = b.aid"
+                                                  " JOIN bus_expense c ON b.expenseid = c.expenseid"
+                                                  " WHERE c.consigncode = ?"),
+                                   {job.trimmed()});
+    if (!v.isValid()) {
+        if (Db().lastError().isError()) {
+            error = Db().lastError();
+            return false;
+        }
+        return true;
+    }
+    if (!v.isNull())
+        aid = v.toString();
+    return true;
+}
+
+InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *headerCopy, bus_InvoiceExpesneCal &cal,
+                                      const bus_InvoiceExpesneCal *calCopy, const QStringList &feeIdsIn,
+                                      const QString &aidIn)
+{
+    InvoiceSaveResult result;
+    const QStringList feeIds = cleanIds(feeIdsIn);
+    db::Connection &c = Db();
+    db::Transaction tx(c);
+    if (!tx.started()) {
+        result.error = c.lastError();
+        return result;
+    }
+    // 1. Header.
+    QString aid = aidIn;
+    bus_Invoice writer;
+    if (!writer.ObjToDb(header, aid, headerCopy) || aid.isEmpty()) {
+        result.error = header.lastError().isError() ? header.lastError() : writer.lastError();
+        result.outcome = IsDuplicateNumberError(result.error) ? InvoiceSaveResult::DuplicateNumber
+                                                              : InvoiceSaveResult::Failed;
+        return result;
+    }
+    // 2. Links: release every link, then put each fee on the document.
+    bus_InvoiceExpense links;
+    if (!links.DeleteByID(aid)) {
+        result.error = links.lastError();
+        return result;
+    }
+    for (const QString &fee : feeIds) {
+        bus_InvoiceExpense link;
+        link.dr = core::Record::ModeDefaults;
+        link.setAID(aid);
+        link.setInvoiceID(header.InvoiceID());
+        link.setExpenseID(fee);
+        link.setDelFlag(QStringLiteral("0"));
+        link.dr = core::Record::ModeNormal;
+        // A link that cannot be written leaves its fee unmarked; the others go on.
+        if (!link.ObjToDb(link)) {
+            result.failedFees << fee;
+            result.failedReasons << link.lastError().message;
+        }
+    }
+    // 3. The jobs of the receivable fees now on the document.
+    auto jobsRs = c.query(QStringLiteral("SELECT DISTINCT a.consigncode FROM bus_expense a"
+                                         " JOIN bus_invoiceexpense b ON a.expenseid = b.expenseid"
+                                         " WHERE a.binorout = 0 AND b.delflag = 0 AND b.aid::text = ?"
+                                         " ORDER BY a.consigncode"),
+                          {aid});
+    if (!jobsRs) {
+        result.error = c.lastError();
+        return result;
+    }
+    for (int r = 0; r < jobsRs->recordCount(); ++r) {
+        const QString job = jobsRs->at(r, 0).toString();
+        jobs::A_GZZB master;
+        jobs::A_GZZB::Collection coll;
+        if (!master.GetA_GZZB(coll, job)) {
+            result.error = master.lastError();
+            return result;
+        }
+        for (jobs::A_GZZB &row : coll) {
+            if (row.JSZTMC().trimmed() == u"发票已开")
+                continue;
+            row.dr = core::Record::ModeNormal;
+            if (!row.setJSZTMC(QStringLiteral("发票已开")) || !row.ObjToDb(row)) {
+                result.error = row.lastError();
+                return result;
+            }
+        }
+    }
+    // 4. Amount block.
+    {
+        const qint16 mode = cal.dr;
+        cal.dr = core::Record::ModeDefaults;
+        cal.setAID(aid);
+        cal.setDelFlag(QStringLiteral("0"));
+        cal.dr = mode;
+        bus_InvoiceExpesneCal old;
+        const bus_InvoiceExpesneCal *before = nullptr;
+        if (calCopy) {
+            old = *calCopy;
+            old.dr = core::Record::ModeDefaults;
+            old.setAID(aid);
+            before = &old;
+        }
+        if (!cal.ObjToDb(cal, before)) {
+            result.error = cal.lastError();
+            return result;
+        }
+    }
+    if (!tx.commit()) {
+        result.error = c.lastError();
+        return result;
+    }
+    result.aid = aid;
+    result.outcome = InvoiceSaveResult::Saved;
+    return result;
+}
+
+} // namespace vt::invoices

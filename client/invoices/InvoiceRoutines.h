@@ -1,0 +1,103 @@
+#pragma once
+// What the invoice window computes and reads besides its records: the header
+// fill from the fees' first job, the cargo text, the default total currency,
+// the fee lines of the amount block and their conversion into the total
+// currency, and the save and void of a whole document. Fee lists are lists of
+// fee ids, always bound, never SQL text.
+#include "client/invoices/InvoiceRecords.h"
+#include "platform/decimal/Decimal.h"
+
+#include <QDate>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace vt::invoices {
+
+// The module of invoices for rights and layouts.
+inline const QString kInvoiceModule = QStringLiteral("00070015");
+// The print category of invoices.
+inline const QString kInvoicePrintCategory = QStringLiteral("30");
+
+// The header fill: which fees count and where the bill number comes from.
+enum class HeaderFillKind { Fees, AuditedFees, WithHouseBill };
+
+// The shipment data of the first listed fee's job (and the fee's party and
+// currency); found false when no fee qualifies.
+struct HeaderFill {
+    bool found = false;
+    QString partyCode, partyName, boatInf, sailNo, transNo;
+    std::optional<QDate> sailDate, arrivalDate; // nullopt: the job has none
+    QString startPortCode, startPort, discPortCode, discPort, distPortCode, distPort;
+    QString job, currency;
+};
+bool ReadHeaderFill(HeaderFillKind kind, const QStringList &feeIds, HeaderFill &out, db::DbError &error);
+
+// The cargo descriptions of the fees' jobs run together, each once.
+bool GetCargoDescription(const QStringList &feeIds, QString &text, db::DbError &error);
+
+// 0 for no fee, 1 when every fee is an export fee, 2 when every fee is an
+// import fee (bCK 2), else 3; nullopt on a read error.
+std::optional<int> cmnChkCKOrJK(const QStringList &feeIds, db::DbError &error);
+
+// CNY fees give CNY, USD fees USD (over CNY), a USD fee marked as an other
+// fee CNY again; nothing matching gives "".
+QString DefaultInvoiceCurrency(const QStringList &feeIds, db::DbError &error);
+
+// One fee of the amount block.
+struct FeeLine {
+    QString feeId, typeName, currency;
+    std::optional<Decimal> quantity, unitPrice, sum, rate; // rate: the fee's rate to CNY
+};
+bool ReadFeeLines(const QStringList &feeIds, std::vector<FeeLine> &lines, db::DbError &error);
+
+// The fees converted into the total currency. A fee in the total currency is
+// carried as it is; any other goes through CNY: its own rate to CNY, then the
+// day's rate of the total currency to CNY. A fee that cannot be converted
+// gets an empty line and a rate message and stays out of the total.
+struct Conversion {
+    QStringList converted;   // one line per fee ("#.00")
+    QStringList currencies;  // the total currency on every line
+    QStringList rateMessages;
+    Decimal total;           // exact, rounded to cents for the texts
+    QString totalText;       // "######0.00"
+    QString words;           // capitals for CNY and USD, else ""
+};
+Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCurrency, const QDate &day);
+// The message of a missing rate.
+QString RateMessage(const QString &feeCurrency, const QString &totalCurrency);
+
+// The total in Chinese capitals, from the total rounded to cents so that a
+// figure is never printed beside "??".
+QString TotalInCapitals(const Decimal &total);
+// Two decimals; an amount below 1 keeps its leading 0 on the printed invoice.
+QString FormatPointTwo(const Decimal &value);
+// "######0.00".
+QString FormatTotal(const Decimal &value);
+// The lines of a multi-line box that are numbers, added up.
+Decimal SumNumberLines(const QString &text);
+
+// Saving a whole document in one transaction: header, links, the jobs'
+// settlement state, amount block.
+struct InvoiceSaveResult {
+    enum Outcome { Saved, DuplicateNumber, HeaderRefused, Failed } outcome = Failed;
+    QString aid;               // the header's AID after a commit
+    QStringList failedFees;    // fees whose link could not be written (their rows turn red)
+    QStringList failedReasons; // why, one per failed fee
+    db::DbError error;
+};
+// header and cal hold what the window shows; headerCopy and calCopy the
+// document as last loaded or saved (null for a new one); aid the remembered
+// AID ("" for a document never saved). Nothing is changed in the caller's
+// AID before the commit; a failure leaves the database as it was.
+InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *headerCopy, bus_InvoiceExpesneCal &cal,
+                                      const bus_InvoiceExpesneCal *calCopy, const QStringList &feeIds,
+                                      const QString &aid);
+
+// The jobs of the listed fees, each once, in fee order.
+QStringList JobsOfFees(const QStringList &feeIds, db::DbError &error);
+
+// The AID of a document that holds a fee of the job; "" when none.
+bool FindInvoiceByJob(const QString &job, QString &aid, db::DbError &error);
+
+} // namespace vt::invoices

@@ -1,0 +1,853 @@
+#include "client/invoices/frmInvoice.h"
+
+#include "ui_frmInvoice.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/CustomerLookups.h"
+#include "client/basedata/TextEditors.h"
+#include "client/core/ComboFillers.h"
+#include "client/core/DatePicker.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/ErrorReport.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/invoices/InvoicePickers.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QInputDialog>
+#include <QToolBar>
+#include <utility>
+
+namespace vt::invoices {
+
+using core::Db;
+using core::MapKind;
+
+namespace {
+
+const QString kTip = QStringLiteral("提示");
+
+InvoicePrintHandoff &printHandoff()
+{
+    static InvoicePrintHandoff h;
+    return h;
+}
+
+void warn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, kTip); }
+
+// The grid's nine columns: caption and width; the first (the fee id) hidden.
+struct FeeColumn {
+    const char *caption;
+    double width;
+};
+constexpr FeeColumn kFeeColumns[] = {{"费用单号", 12}, {"工作号", 14}, {"收支", 4},  {"结算单位", 25}, {"费用种类", 12},
+                                     {"币种", 6},      {"费用金额", 12}, {"帐单号", 10}, {"附加说明", 13}};
+
+QString tagOf(const QWidget *w) { return basedata::BinderTag(w); }
+void setTag(QWidget *w, const QString &v) { w->setProperty(basedata::kBinderTagProperty, v); }
+
+} // namespace
+
+InvoicePrintHandoff setInvoicePrintHandoff(InvoicePrintHandoff handoff)
+{
+    return std::exchange(printHandoff(), std::move(handoff));
+}
+
+bool HandInvoicePrint(const QString &category, const QString &keys)
+{
+    const InvoicePrintHandoff &h = printHandoff();
+    return h ? h(category, keys) : grid::RunPrintDesigner(category, keys);
+}
+
+frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmInvoice>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmInvoice"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *u = m_ui.get();
+    buildToolBar();
+    if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
+        box->insertWidget(0, m_toolBar);
+        box->setStretch(3, 1);
+    }
+    u->txtOperType->setText(QStringLiteral("INVOICE"));
+    for (QDateEdit *d : {u->dtInvoiceDate, u->dtSailDate, u->dtArrivateDate, u->dtReceiveDate}) {
+        // An empty date shows empty, not as the marker date.
+        auto *blankable = new core::clsDTCtl(this);
+        blankable->setDt1(d);
+        d->setDate(QDate::currentDate());
+    }
+
+    // Header: every column from its control; bCancel and DelFlag share the box.
+    auto map = [this](QWidget *w, const char *col, MapKind k) { m_mapper.addMapping(w, &m_header, QString::fromLatin1(col), k); };
+    map(u->txtInvoiceID, "InvoiceID", MapKind::Code);
+    map(u->txtBankNo, "BankNo", MapKind::Combo);
+    map(u->txtBankCoNo, "BankCoNo", MapKind::Text);
+    map(u->txtPayCoName, "PayCoNo", MapKind::Text);
+    map(u->txtPayCoNo, "PayCoID", MapKind::Code);
+    map(u->txtBoatInf, "BoatInf", MapKind::Text);
+    map(u->txtSailNo, "SailNo", MapKind::Text);
+    map(u->dtSailDate, "SailDate", MapKind::Date);
+    map(u->txtStartPort, "StartPortNo", MapKind::Text);
+    map(u->txtDiscPort, "DiscPortNo", MapKind::Text);
+    map(u->txtDistPort, "DistPortNo", MapKind::Text);
+    map(u->txtTransNo, "TransNo", MapKind::Text);
+    map(u->dtArrivateDate, "ArrivateDate", MapKind::Date);
+    map(u->txtOperType, "OperType", MapKind::Code);
+    map(u->txtCoSign, "CoSign", MapKind::Text);
+    map(u->txtGsNo, "GsNo", MapKind::Text);
+    map(u->txtAccountPhone, "AccountPhone", MapKind::Text);
+    map(u->txtTaxNo, "TaxNo", MapKind::Text);
+    map(u->txtInvoiceTitle, "InvoiceTitle", MapKind::Combo);
+    map(u->cboInvoiceCurrTypeName, "InvoiceCurrType", MapKind::Combo);
+    m_mapper.addMapping(u->txtInvoiceAmount, &m_header, QStringLiteral("InvoiceAmount"), MapKind::Decimal, 2);
+    map(u->txtReciveCo, "ReciveCo", MapKind::Text);
+    map(u->txtReceiver, "Receiver", MapKind::Text);
+    map(u->dtReceiveDate, "ReceiveDate", MapKind::Date);
+    map(u->txtOperator, "Operator", MapKind::Combo);
+    map(u->txtChecker, "Checker", MapKind::Combo);
+    map(u->chkprintStatus, "printStatus", MapKind::Check);
+    map(u->chkReceiveStatus, "ReceiveStatus", MapKind::Check);
+    map(u->chkbCancel, "bCancel", MapKind::Check);
+    map(u->dtInvoiceDate, "InvoiceDate", MapKind::Date);
+    map(u->txtInvoiceRemark, "InvoiceRemark", MapKind::Text);
+    map(u->chkbCancel, "DelFlag", MapKind::Check);
+    // Amount block.
+    auto mapCal = [this](QWidget *w, const char *col) { m_mapper.addMapping(w, &m_cal, QString::fromLatin1(col), MapKind::Text); };
+    mapCal(u->txtInvoiceID, "InvoiceID");
+    mapCal(u->txtCargoDesc, "CargoDesc");
+    mapCal(u->txtExpenseTypeName, "ExpenseTypeName");
+    mapCal(u->txtPrice, "Price");
+    mapCal(u->txtAmount, "Amount");
+    mapCal(u->txtExpenseCurr, "ExpenseCurr");
+    mapCal(u->txtExpenseSum, "ExpenseSum");
+    mapCal(u->txtCalAmount, "CalAmount");
+    mapCal(u->txtPrintRemark, "PrintRemark");
+    mapCal(u->txtHZJE, "HZJE");
+    mapCal(u->txtHZCURR, "HZCURR");
+    mapCal(u->txtHZJE1, "HZJE1");
+    mapCal(u->txtHZCURR1, "HZCURR1");
+    m_mapper.showErrorsOf(m_header);
+    m_mapper.showErrorsOf(m_cal);
+
+    connect(u->txtPayCoName, &QLineEdit::textChanged, this, [u](const QString &text) {
+        // The receiving party follows the settlement party.
+        u->txtReciveCo->setText(text);
+        setTag(u->txtReciveCo, tagOf(u->txtPayCoName));
+        u->txtReciveCoNo->setText(tagOf(u->txtPayCoName));
+    });
+    connect(u->txtBankNo, &QComboBox::activated, this, [u](int) {
+        auto rs = Db().query(QStringLiteral("SELECT khyh FROM inf_baseinfcwxx WHERE zh = ? ORDER BY id LIMIT 1"),
+                             {u->txtBankNo->currentText()});
+        if (!rs) {
+            ui::showMessage(Db().lastError().message, ui::Icon::Critical, kTip);
+            return;
+        }
+        u->txtBankCoNo->setText(rs->recordCount() ? rs->at(0, 0).toString() : QString());
+    });
+    connect(u->chkReceiveStatus, &QCheckBox::toggled, this, [this] { setCollectionLock(); });
+    connect(u->txtHZCURR, &QComboBox::activated, this, [this](int) { ConvertCurrency(); });
+    connect(u->cmdConvert, &QPushButton::clicked, this, [this] { ConvertCurrency(); });
+    connect(u->cmdAutoSum, &QPushButton::clicked, this, [this] { AutoSum(); });
+    connect(u->cmdAddFee, &QPushButton::clicked, this, [this] { AddFees(); });
+    connect(u->cmdRemoveFee, &QPushButton::clicked, this, [this] { RemoveFee(); });
+    connect(u->cmdClearFees, &QPushButton::clicked, this, [this] { ClearFees(); });
+    connect(u->cmdRefreshBlock, &QPushButton::clicked, this, [this] { RefreshAmountBlock(); });
+    // The text editor on the title, the job numbers and the telephone.
+    auto editText = [this](QWidget *box) {
+        QString text = box == m_ui->txtInvoiceTitle ? m_ui->txtInvoiceTitle->currentText()
+                                                    : qobject_cast<QLineEdit *>(box)->text();
+        if (!basedata::FrmEditText::edit(text, this))
+            return;
+        if (box == m_ui->txtInvoiceTitle)
+            m_ui->txtInvoiceTitle->setEditText(text);
+        else
+            qobject_cast<QLineEdit *>(box)->setText(text);
+    };
+    connect(u->Command3, &QPushButton::clicked, this, [=] { editText(u->txtInvoiceTitle); });
+    connect(u->Command2, &QPushButton::clicked, this, [=] { editText(u->txtInvoiceRemark); });
+    connect(u->Command5, &QPushButton::clicked, this, [=] { editText(u->txtAccountPhone); });
+    connect(u->Tab1, &QTabWidget::currentChanged, this, [] {});
+
+    setupFeeGrid();
+    resize(1260, 690);
+}
+
+frmInvoice::~frmInvoice() = default;
+
+void frmInvoice::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void frmInvoice::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::pair<const char *, const char *> buttons[] = {
+        {"CmdNew", "新增"},   {"CmdDel", "作废"},  {"CmdOk", "保存"},   {"CmdQuery", "查询"}, {"CmdPre", "上条"},
+        {"CmdNext", "下条"}, {"CmdPrint", "打印"}, {"CmdList", "显示"}, {"CmdExit", "退出"}};
+    for (const auto &[key, caption] : buttons) {
+        QAction *a = m_toolBar->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(key));
+    }
+    connect(action(QStringLiteral("CmdNew")), &QAction::triggered, this, [this] { CmdNew(); });
+    connect(action(QStringLiteral("CmdDel")), &QAction::triggered, this, [this] { VoidInvoice(); });
+    connect(action(QStringLiteral("CmdOk")), &QAction::triggered, this, [this] { SaveInvoice(); });
+    connect(action(QStringLiteral("CmdQuery")), &QAction::triggered, this, [this] { CmdQuery(); });
+    connect(action(QStringLiteral("CmdPre")), &QAction::triggered, this, [this] { CmdPre(); });
+    connect(action(QStringLiteral("CmdNext")), &QAction::triggered, this, [this] { CmdNext(); });
+    connect(action(QStringLiteral("CmdPrint")), &QAction::triggered, this, [this] { CmdPrint(); });
+    connect(action(QStringLiteral("CmdExit")), &QAction::triggered, this, &QDialog::close);
+}
+
+QAction *frmInvoice::action(const QString &key) const
+{
+    return m_toolBar->findChild<QAction *>(key);
+}
+
+void frmInvoice::setupFeeGrid()
+{
+    spread::SpreadGrid *g = m_ui->grdExpense;
+    g->setMaxRows(0);
+    g->setMaxCols(int(std::size(kFeeColumns)));
+    for (int c = 1; c <= int(std::size(kFeeColumns)); ++c) {
+        const QString caption = QString::fromUtf8(kFeeColumns[c - 1].caption);
+        g->setHeaderText(c, 0, caption);
+        g->setDataField(c, caption);
+        g->setColWidth(c, kFeeColumns[c - 1].width);
+        g->setColLocked(c, true);
+    }
+    g->setColHidden(1, true);
+}
+
+QStringList frmInvoice::feeIds() const
+{
+    QStringList ids;
+    spread::SpreadGrid *g = m_ui->grdExpense;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString id = g->GetText(1, r).trimmed();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+
+void frmInvoice::appendFees(const QStringList &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QVariantList params;
+    QStringList marks;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    auto rs = core::OpenRecordset(QStringLiteral("SELECT 费用号, 工作号, 收支, 结算单位, 费用种类, 币种, 金额, 帐单号, 附加说明"
+                                                 " FROM vw_invoiceexpensesearch WHERE expenseid IN (")
+                                      + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY 工作号, 费用号"),
+                                  params);
+    if (!rs)
+        return;
+    spread::SpreadGrid *g = m_ui->grdExpense;
+    for (int r = 0; r < rs->recordCount(); ++r) {
+        const int row = g->MaxRows() + 1;
+        g->setMaxRows(row);
+        for (int c = 0; c < 9; ++c) {
+            const QVariant v = rs->at(r, c);
+            QString text = v.toString();
+            if (c == 6)
+                if (auto d = Decimal::fromVariant(v))
+                    text = d->toString(2, RoundingMode::HalfAwayFromZero);
+            g->SetText(c + 1, row, text);
+        }
+    }
+}
+
+void frmInvoice::fillFeesOfAid(const QString &aid)
+{
+    m_ui->grdExpense->setMaxRows(0);
+    auto rs = core::OpenRecordset(QStringLiteral("SELECT 费用号 FROM vw_invoiceexpense WHERE aid::text = ? ORDER BY 工作号, 费用号"),
+                                  {aid});
+    if (!rs)
+        return;
+    QStringList ids;
+    for (int r = 0; r < rs->recordCount(); ++r)
+        ids << rs->at(r, 0).toString();
+    appendFees(ids);
+}
+
+void frmInvoice::applyHeaderFill(const QStringList &ids)
+{
+    db::DbError error;
+    const auto kind = cmnChkCKOrJK(ids, error);
+    if (!kind) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
+        return;
+    }
+    HeaderFill fill;
+    if (!ReadHeaderFill(*kind == 2 ? HeaderFillKind::AuditedFees : HeaderFillKind::Fees, ids, fill, error)) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
+        return;
+    }
+    if (!fill.found)
+        return;
+    auto *u = m_ui.get();
+    const QDate today = core::GetToday();
+    setTag(u->txtPayCoName, fill.partyCode);
+    u->txtPayCoNo->setText(fill.partyCode);
+    u->txtPayCoName->setText(fill.partyName);
+    // The same name does not fire the change: the receiving party follows all the same.
+    u->txtReciveCo->setText(fill.partyName);
+    setTag(u->txtReciveCo, fill.partyCode);
+    u->txtReciveCoNo->setText(fill.partyCode);
+    u->txtBoatInf->setText(fill.boatInf);
+    u->txtSailNo->setText(fill.sailNo);
+    u->dtSailDate->setDate(fill.sailDate.value_or(today));
+    setTag(u->txtStartPort, fill.startPortCode);
+    u->txtStartPort->setText(fill.startPort);
+    setTag(u->txtDiscPort, fill.discPortCode);
+    u->txtDiscPort->setText(fill.discPort);
+    setTag(u->txtDistPort, fill.distPortCode);
+    u->txtDistPort->setText(fill.distPort);
+    u->txtInvoiceRemark->setText(fill.job);
+    u->dtArrivateDate->setDate(fill.arrivalDate.value_or(today));
+    u->cboInvoiceCurrTypeName->setCurrentText(fill.currency);
+}
+
+void frmInvoice::addJobsToBox()
+{
+    auto *u = m_ui.get();
+    const QString box = u->txtInvoiceRemark->text();
+    QStringList collected;
+    for (int r = 1; r <= u->grdExpense->MaxRows(); ++r) {
+        const QString job = u->grdExpense->GetText(2, r).trimmed();
+        if (job.isEmpty() || box.contains(job) || collected.contains(job))
+            continue;
+        collected << job;
+    }
+    if (!collected.isEmpty())
+        u->txtInvoiceRemark->setText(box + QStringLiteral("\r\n") + collected.join(u','));
+}
+
+void frmInvoice::updateAmountFromGrid(bool warnBad)
+{
+    Decimal sum;
+    spread::SpreadGrid *g = m_ui->grdExpense;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString cell = g->GetText(7, r);
+        if (auto d = Decimal::parse(QStringView(cell).trimmed())) {
+            sum += *d;
+        } else if (warnBad) {
+            warn(QStringLiteral("费用金额不是数字类型，计算发生错误！"));
+        }
+    }
+    m_ui->txtInvoiceAmount->setText(sum.round(3, RoundingMode::HalfAwayFromZero).toString(2, RoundingMode::HalfAwayFromZero));
+}
+
+void frmInvoice::Load()
+{
+    auto *u = m_ui.get();
+    m_aid.clear();
+    u->txtBankNo->clear();
+    bool setupOk = core::IsConnected();
+    if (setupOk) {
+        if (auto rs = Db().query(QStringLiteral("SELECT zh FROM inf_baseinfcwxx ORDER BY id")))
+            for (int r = 0; r < rs->recordCount(); ++r)
+                u->txtBankNo->addItem(rs->at(r, 0).toString());
+        core::FillUserComboByDepartment(u->txtOperator, QString());
+        core::FillUserComboByDepartment(u->txtChecker, QString());
+        m_payBinder = new basedata::clsActorOperatorNew(this);
+        m_payBinder->strType = grid::frmSearchSmall::SettlementUnit;
+        m_payBinder->bind(u->txtPayCoNo, u->txtPayCoName, u->Command1);
+        m_receiveBinder = new basedata::clsActorOperatorNew(this);
+        m_receiveBinder->strType = grid::frmSearchSmall::SettlementUnit;
+        m_receiveBinder->bind(u->txtReciveCoNo, u->txtReciveCo, u->Command7);
+        auto rs = Db().query(QStringLiteral("SELECT curid FROM inf_currencykind WHERE yx = 1 ORDER BY curid"));
+        if (rs) {
+            for (int r = 0; r < rs->recordCount(); ++r) {
+                u->txtHZCURR->addItem(rs->at(r, 0).toString());
+                u->cboInvoiceCurrTypeName->addItem(rs->at(r, 0).toString());
+            }
+        } else {
+            setupOk = false;
+        }
+    }
+    if (!setupOk)
+        warn(QStringLiteral("初始化失败！"));
+    const QDate today = core::GetToday();
+    u->dtInvoiceDate->setDate(today);
+    u->dtArrivateDate->setDate(today);
+    u->dtSailDate->setDate(today);
+    u->txtOperator->setCurrentText(core::CurrentUserName);
+    u->txtChecker->setCurrentText(core::CurrentUserName);
+    const QStringList ids = STLExpenseID;
+    if (!ids.isEmpty()) {
+        // The fee hint: the first invoice requirement among the fees.
+        QVariantList params;
+        QStringList marks;
+        for (const QString &id : ids) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        const QVariant hint = Db().scalar(QStringLiteral("SELECT invoiceremark FROM bus_expense WHERE bdelflag = 0"
+                                                         " AND invoiceremark <> '' AND expenseid IN (")
+                                              + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY expenseid LIMIT 1"),
+                                          params);
+        const QString h = hint.toString().trimmed();
+        u->lblmemo->setText(QStringLiteral("费用提示：") + (h.isEmpty() ? QStringLiteral("无") : h));
+        applyHeaderFill(ids);
+        appendFees(ids);
+        STLExpenseID.clear();
+        updateAmountFromGrid(false);
+    }
+    // Company data.
+    if (auto rs = Db().query(QStringLiteral("SELECT cname, qydm, taxcode, cwtel FROM inf_baseinf ORDER BY id LIMIT 1"));
+        rs && rs->recordCount()) {
+        u->txtCoSign->setText(rs->at(0, 0).toString());
+        u->txtGsNo->setText(rs->at(0, 1).toString());
+        u->txtTaxNo->setText(rs->at(0, 2).toString());
+        u->txtAccountPhone->setText(rs->at(0, 3).toString());
+    }
+    // The job's reference number in place of the telephone, for one job.
+    const QString job = u->txtInvoiceRemark->text().trimmed();
+    if (!job.isEmpty()) {
+        auto rs = Db().query(QStringLiteral("SELECT 业务类型 FROM vw_dt_ywcktj WHERE 工作号 = ?"), {job});
+        if (rs && rs->recordCount()) {
+            const bool seaExport = rs->at(0, 0).toString() == u"海运出口";
+            const QVariant ref = Db().scalar(seaExport ? QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?")
+                                                       : QStringLiteral("SELECT bjbh FROM a_wtjh2 WHERE ywlsh = ?"),
+                                             {job});
+            u->txtAccountPhone->setText(ref.toString().trimmed());
+        }
+    }
+    if (!objInvoice) {
+        m_mode = 1;
+        u->txtInvoiceID->clear();
+        db::DbError error;
+        u->txtHZCURR->setCurrentText(DefaultInvoiceCurrency(feeIds(), error));
+        if (u->txtHZCURR->currentText().isEmpty())
+            u->txtHZCURR->setCurrentIndex(-1);
+        RefreshAmountBlock();
+        u->txtInvoiceID->setReadOnly(false);
+        m_mapper.markClean();
+    } else {
+        m_mode = 2;
+        m_header = *objInvoice;
+        m_headerCopy = m_header;
+        m_aid = m_header.AID();
+        showDocument();
+    }
+    u->Tab1->setCurrentIndex(0);
+    m_listRow = grd ? grd->ActiveRow() : 0;
+    setCollectionLock();
+    applyRights();
+    if (!u->chkReceiveStatus->isChecked())
+        u->dtReceiveDate->setDate(today);
+    u->chkprintStatus->setEnabled(false);
+    db::DbError error;
+    ReadFeeLines(feeIds(), m_lines, error);
+    setStepButtons();
+}
+
+void frmInvoice::showDocument()
+{
+    auto *u = m_ui.get();
+    bool found = false;
+    bus_InvoiceExpesneCal cal;
+    if (!cal.Load(m_aid, found))
+        core::ShowRecordError(cal);
+    m_cal = found ? cal : bus_InvoiceExpesneCal();
+    if (found)
+        m_calCopy = m_cal;
+    else
+        m_calCopy.reset();
+    m_mapper.fillControls();
+    u->txtAID->setText(m_aid);
+    u->txtOperType->setText(m_header.OperType().isEmpty() ? QStringLiteral("INVOICE") : m_header.OperType());
+    const QString recv = m_header.ReciveCo();
+    const QString recvId = recv.isEmpty() ? QString() : basedata::GetActorIDByName(recv);
+    setTag(u->txtReciveCo, recvId);
+    u->txtReciveCoNo->setText(recvId);
+    setTag(u->txtPayCoName, m_header.PayCoID());
+    fillFeesOfAid(m_aid);
+    u->txtInvoiceID->setReadOnly(false);
+    if (u->chkprintStatus->isChecked())
+        lockForOutput();
+    m_mapper.markClean();
+}
+
+void frmInvoice::lockForOutput()
+{
+    m_outputLocked = true;
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->setEnabled(false);
+    for (QPlainTextEdit *e : findChildren<QPlainTextEdit *>())
+        e->setEnabled(false);
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setEnabled(false);
+}
+
+void frmInvoice::applyRights()
+{
+    const std::pair<const char *, const char *> rights[] = {{"CmdDel", "D"}, {"CmdOk", "N"}, {"CmdPrint", "P"}};
+    for (const auto &[key, letter] : rights)
+        action(QString::fromLatin1(key))->setEnabled(core::HasCmdRight(kInvoiceModule, QString::fromLatin1(letter)));
+}
+
+void frmInvoice::setCollectionLock()
+{
+    auto *u = m_ui.get();
+    const bool on = u->chkReceiveStatus->isChecked();
+    u->txtReciveCo->setReadOnly(!on);
+    u->txtReceiver->setReadOnly(!on);
+    u->Command7->setEnabled(on && !m_outputLocked);
+    u->dtReceiveDate->setEnabled(on);
+}
+
+QString frmInvoice::joinedLines(const QStringList &lines) const
+{
+    QString out;
+    for (const QString &l : lines)
+        out += l + QStringLiteral("\r\n");
+    return out;
+}
+
+void frmInvoice::RefreshAmountBlock()
+{
+    auto *u = m_ui.get();
+    for (QPlainTextEdit *e : {u->txtCargoDesc, u->txtExpenseTypeName, u->txtPrice, u->txtAmount, u->txtExpenseCurr,
+                              u->txtExpenseSum, u->txtCalAmount, u->txtPrintRemark})
+        e->clear();
+    const QStringList ids = feeIds();
+    if (!ids.isEmpty()) {
+        db::DbError error;
+        if (!ReadFeeLines(ids, m_lines, error)) {
+            ui::showMessage(error.message, ui::Icon::None, QString());
+            return;
+        }
+        QStringList names, prices, quantities, currencies, sums;
+        for (const FeeLine &l : m_lines) {
+            names << l.typeName;
+            prices << (l.unitPrice ? FormatPointTwo(*l.unitPrice) : QString());
+            quantities << (l.quantity ? l.quantity->toString() : QString());
+            currencies << l.currency;
+            sums << (l.sum ? FormatPointTwo(*l.sum) : QString());
+        }
+        u->txtExpenseTypeName->setPlainText(joinedLines(names));
+        u->txtPrice->setPlainText(joinedLines(prices));
+        u->txtAmount->setPlainText(joinedLines(quantities));
+        u->txtExpenseCurr->setPlainText(joinedLines(currencies));
+        u->txtExpenseSum->setPlainText(joinedLines(sums));
+        QString cargo;
+        if (GetCargoDescription(ids, cargo, error))
+            u->txtCargoDesc->setPlainText(cargo);
+        else
+            ui::showMessage(error.message, ui::Icon::None, QString());
+    }
+    ConvertCurrency();
+}
+
+void frmInvoice::ConvertCurrency()
+{
+    auto *u = m_ui.get();
+    const QString total = u->txtHZCURR->currentText().trimmed();
+    const Conversion c = ConvertFees(m_lines, total, core::GetToday());
+    for (const QString &m : c.rateMessages)
+        ui::showMessage(m, ui::Icon::None, QString());
+    u->txtCalAmount->setPlainText(joinedLines(c.converted));
+    u->txtHZCURR1->setText(total);
+    u->txtHZJE1->setText(c.totalText);
+    // The currency column keeps each fee's own currency: it names the amount
+    // column beside it; the converted column's currency is the total's.
+    u->txtHZJE->setText(c.words);
+}
+
+void frmInvoice::AutoSum()
+{
+    auto *u = m_ui.get();
+    const Decimal sum = SumNumberLines(u->txtCalAmount->toPlainText());
+    u->txtHZJE1->setText(FormatTotal(sum));
+    u->txtHZJE->setText(u->txtHZCURR->currentText().trimmed().compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0
+                            ? TotalInCapitals(sum)
+                            : QString());
+}
+
+void frmInvoice::AddFees()
+{
+    auto *u = m_ui.get();
+    STLExpenseID.clear();
+    const QString party = tagOf(u->txtPayCoName);
+    if (!u->txtPayCoName->text().isEmpty())
+        u->txtPayCoNo->setText(party);
+    frmInvoiceExpenseSelect picker(FeePickerKind::Invoice, this);
+    picker.STLExpenseID = feeIds();
+    picker.setParty(party, u->txtPayCoName->text());
+    picker.Cmd_S_Click();
+    ui::runModal(picker);
+    const QStringList chosen = picker.chosenFees();
+    if (chosen.isEmpty())
+        return;
+    appendFees(chosen);
+    applyHeaderFill(chosen);
+    addJobsToBox();
+    updateAmountFromGrid(false);
+}
+
+void frmInvoice::RemoveFee()
+{
+    core::DeleteActiveSpreadRow(m_ui->grdExpense);
+}
+
+void frmInvoice::ClearFees()
+{
+    m_ui->grdExpense->setMaxRows(0);
+}
+
+bool frmInvoice::SaveInvoice()
+{
+    auto *u = m_ui.get();
+    core::ClearInvalidMarks(this);
+    updateAmountFromGrid(true);
+    // Validation.
+    if (u->chkbCancel->isChecked()) {
+        warn(QStringLiteral("已经作废,不能保存!"));
+        return false;
+    }
+    const QStringList ids = feeIds();
+    if (ids.isEmpty()) {
+        warn(QStringLiteral("相关费用明细不能为空,请加入费用!"));
+        return false;
+    }
+    if (m_mode == 1) {
+        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ? AND delflag = 0"),
+                                       {u->txtInvoiceID->text().trimmed()});
+        if (!n.isValid()) {
+            ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
+            return false;
+        }
+        if (n.toLongLong() > 0) {
+            warn(QStringLiteral("存在相同的发票号!"));
+            return false;
+        }
+    }
+    // The right to save on every job of the fees.
+    db::DbError error;
+    const QStringList jobs = JobsOfFees(ids, error);
+    if (error.isError()) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
+        return false;
+    }
+    if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("N")))
+        return false;
+    for (const QString &job : jobs)
+        if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("N"), job))
+            return false;
+    // The records from the controls; the saved copies stay as they were.
+    bus_Invoice header = m_headerCopy ? *m_headerCopy : bus_Invoice();
+    bus_InvoiceExpesneCal cal = m_calCopy ? *m_calCopy : bus_InvoiceExpesneCal();
+    std::swap(header, m_header);
+    std::swap(cal, m_cal);
+    m_header.dr = core::Record::ModeNormal;
+    m_header.bDirty = false;
+    m_cal.dr = core::Record::ModeNormal;
+    m_cal.bDirty = false;
+    const bool filled = m_mapper.writeBack(true);
+    if (!filled || m_header.bDirty || m_cal.bDirty) {
+        // The edits stay in the controls; the records go back as they were.
+        std::swap(header, m_header);
+        std::swap(cal, m_cal);
+        warn(QStringLiteral("保存失败"));
+        return false;
+    }
+    const InvoiceSaveResult r = SaveInvoiceDocument(m_header, m_headerCopy ? &*m_headerCopy : nullptr, m_cal,
+                                                    m_calCopy ? &*m_calCopy : nullptr, ids, m_aid);
+    if (r.outcome != InvoiceSaveResult::Saved) {
+        std::swap(header, m_header);
+        std::swap(cal, m_cal);
+        if (r.outcome == InvoiceSaveResult::DuplicateNumber)
+            warn(QStringLiteral("存在相同的发票号!"));
+        else
+            warn(QStringLiteral("保存失败") + (r.error.message.isEmpty() ? QString() : QStringLiteral("\n") + r.error.message));
+        return false;
+    }
+    m_aid = r.aid;
+    u->txtAID->setText(m_aid);
+    m_headerCopy = m_header;
+    m_calCopy = m_cal;
+    m_mapper.markClean();
+    // Rows whose link could not be written turn light red, the others plain.
+    spread::SpreadGrid *g = u->grdExpense;
+    for (int row = 1; row <= g->MaxRows(); ++row) {
+        const bool failed = r.failedFees.contains(g->GetText(1, row).trimmed(), Qt::CaseInsensitive);
+        g->setBlockBackColor(1, row, g->MaxCols(), row, failed ? kFailedRowColor : palette().color(QPalette::Base));
+    }
+    m_mode = 2;
+    warn(QStringLiteral("保存完成"));
+    if (!r.failedFees.isEmpty())
+        warn(QStringLiteral("以下费用未能加入发票：\n") + r.failedReasons.join(u'\n'));
+    return true;
+}
+
+void frmInvoice::VoidInvoice()
+{
+    auto *u = m_ui.get();
+    if (u->chkbCancel->isChecked()) {
+        warn(QStringLiteral("该单据已经作废，不能再作废！"));
+        m_mode = 1;
+        return;
+    }
+    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + QStringLiteral("发票?"), kTip, ui::Icon::Question))
+        return;
+    if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("D"))) {
+        m_mode = 1;
+        return;
+    }
+    bus_Invoice voider;
+    const QString aid = u->txtAID->text().trimmed();
+    if (!aid.isEmpty() && voider.DeleteByID(aid)) {
+        warn(QStringLiteral("作废成功！"));
+        u->chkbCancel->setChecked(true);
+        // The voided header is gone: a later save makes a new one.
+        m_aid.clear();
+        m_headerCopy.reset();
+        m_calCopy.reset();
+        u->txtAID->clear();
+    } else {
+        warn(QStringLiteral("作废失败！") + (voider.lastError().isError() ? QStringLiteral("\n") + voider.lastError().message : QString()));
+    }
+    m_mode = 1;
+}
+
+void frmInvoice::CmdNew()
+{
+    auto *u = m_ui.get();
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (qobject_cast<QComboBox *>(e->parent()))
+            continue; // the lists keep their text
+        e->clear();
+    }
+    for (QPlainTextEdit *e : findChildren<QPlainTextEdit *>())
+        e->clear();
+    const QDate today = core::GetToday();
+    for (QDateEdit *d : findChildren<QDateEdit *>())
+        d->setDate(today);
+    for (QCheckBox *c : findChildren<QCheckBox *>())
+        c->setChecked(false);
+    u->txtOperType->setText(QStringLiteral("INVOICE"));
+    u->txtInvoiceID->setReadOnly(false);
+    // A new invoice: nothing of the one shown before is saved over.
+    m_aid.clear();
+    m_headerCopy.reset();
+    m_calCopy.reset();
+    objInvoice.reset();
+    m_mode = 1;
+}
+
+bool frmInvoice::LoadInvoice(const QString &aid)
+{
+    bus_Invoice h;
+    bool found = false;
+    if (!h.Load(aid, found)) {
+        core::ShowRecordError(h);
+        return false;
+    }
+    if (!found)
+        return false;
+    objInvoice = h;
+    m_header = h;
+    m_headerCopy = h;
+    m_aid = h.AID();
+    showDocument();
+    db::DbError error;
+    ReadFeeLines(feeIds(), m_lines, error);
+    m_mode = 2;
+    return true;
+}
+
+void frmInvoice::CmdQuery()
+{
+    QInputDialog box(this);
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(QStringLiteral("输入工作号"));
+    box.setLabelText(QStringLiteral("输入工作号"));
+    box.setTextValue(QString());
+    if (ui::runModal(box) != QDialog::Accepted)
+        return;
+    const QString job = box.textValue().trimmed();
+    if (job.isEmpty())
+        return;
+    QString aid;
+    db::DbError error;
+    if (!FindInvoiceByJob(job, aid, error)) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
+        return;
+    }
+    if (!aid.isEmpty())
+        LoadInvoice(aid);
+}
+
+void frmInvoice::loadRow(int row)
+{
+    if (!grd)
+        return;
+    m_listRow = row;
+    const QString aid = core::GetSpreadCellByField(grd, row, QStringLiteral("AID"));
+    if (!aid.trimmed().isEmpty())
+        LoadInvoice(aid.trimmed());
+    grd->setActiveCell(1, row);
+}
+
+void frmInvoice::CmdPre()
+{
+    if (grd && m_listRow > 1)
+        loadRow(m_listRow - 1);
+    setStepButtons();
+}
+
+void frmInvoice::CmdNext()
+{
+    if (grd && m_listRow < grd->MaxRows())
+        loadRow(m_listRow + 1);
+    setStepButtons();
+}
+
+void frmInvoice::setStepButtons()
+{
+    QAction *pre = action(QStringLiteral("CmdPre"));
+    QAction *next = action(QStringLiteral("CmdNext"));
+    const int rows = grd ? grd->MaxRows() : 0;
+    if (rows == 0) {
+        pre->setEnabled(false);
+        next->setEnabled(false);
+    } else if (m_listRow <= 1) {
+        pre->setEnabled(false);
+        next->setEnabled(rows > 1);
+    } else if (m_listRow >= rows) {
+        pre->setEnabled(true);
+        next->setEnabled(false);
+    } else {
+        pre->setEnabled(true);
+        next->setEnabled(true);
+    }
+}
+
+bool frmInvoice::CmdPrint()
+{
+    if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("P")))
+        return false;
+    return HandInvoicePrint(kInvoicePrintCategory, m_aid);
+}
+
+} // namespace vt::invoices

@@ -1,0 +1,380 @@
+// The invoice windows driven offscreen: creation from uninvoiced fees, the
+// invoice window's save, duplicate number, link and amount-block failures,
+// void and new, the amount block, the print hand-off, the invoice query
+// with its rights, the look-up by job, and how the main window opens them.
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/invoices/InvoiceEntry.h"
+#include "client/invoices/InvoiceLists.h"
+#include "client/invoices/InvoicePickers.h"
+#include "client/invoices/frmInvoice.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/invoices/InvoiceTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmInvoice.h"
+#include "ui_frmInvoiceExpenseSelect1.h"
+#include "ui_frmInvoiceQuery.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+using namespace vt;
+using namespace vt::invoices;
+using test::feeCount;
+using test::feeExec;
+using test::feeValue;
+
+namespace {
+
+QStringList columnValues(spread::SpreadGrid *g, const QString &field)
+{
+    QStringList out;
+    const int c = g->columnOfField(field);
+    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
+        out << g->GetText(c, r).trimmed();
+    return out;
+}
+
+// A new invoice window on the fees, loaded.
+std::unique_ptr<frmInvoice> newInvoice(const QStringList &fees)
+{
+    auto w = std::make_unique<frmInvoice>();
+    w->STLExpenseID = fees;
+    w->Load();
+    return w;
+}
+
+// Runs modal windows through f while the scope lives.
+class ModalScope {
+public:
+    explicit ModalScope(std::function<int(QDialog &)> f) : m_previous(ui::setModalHook(std::move(f))) {}
+    ~ModalScope() { ui::setModalHook(m_previous); }
+
+private:
+    ui::ModalHook m_previous;
+};
+
+} // namespace
+
+class TstInvoiceWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET hb = 'COSCO', hc = ' V.1', mawbbh = 'MB1', tydhwms = 'GARMENTS'"
+                                       " WHERE ywlsh = 'J1'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_gzzb SET jsztmc = '未结算'")));
+        const struct {
+            const char *id, *job, *cur, *sum, *rate;
+        } fees[] = {{"G1", "J1", "CNY", "100.00", "1"},   {"G2", "J1", "USD", "10.00", "7.1234"},
+                    {"G3", "J1", "CNY", "30.00", "1"},    {"G4", "J1", "CNY", "40.00", "1"},
+                    {"G5", "J2", "CNY", "50.00", "1"},    {"G6", "J2", "USD", "60.00", "7.1234"},
+                    {"G7", "J2", "CNY", "70.00", "1"},    {"G8", "J1", "CNY", "80.00", "1"}};
+        for (const auto &f : fees)
+            QVERIFY(test::invoiceFee(QString::fromLatin1(f.id), QString::fromLatin1(f.job), QString::fromLatin1(f.cur),
+                                     QString::fromLatin1(f.sum), QString::fromLatin1(f.rate)));
+    }
+
+    void init()
+    {
+        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::ResetRightsCache();
+    }
+
+    void creationOffersUninvoicedFees()
+    {
+        test::MessageRecorder rec;
+        const InvoiceSaveResult done = test::saveDocument(QStringLiteral("CR-1"), {QStringLiteral("G8")});
+        QCOMPARE(done.outcome, InvoiceSaveResult::Saved);
+        frmInvoiceExpenseSelect1 w;
+        QVERIFY(w.cmd_s_Click());
+        const QStringList offered = columnValues(w.ui()->Grid1, QStringLiteral("费用号"));
+        QVERIFY2(offered.contains(QStringLiteral("G1")) && offered.contains(QStringLiteral("G7")), qPrintable(offered.join(u',')));
+        QVERIFY(!offered.contains(QStringLiteral("G8")));
+        // Released fees keep their link row and are not offered again.
+        bus_InvoiceExpense links;
+        QVERIFY(links.DeleteByID(done.aid));
+        QVERIFY(w.cmd_s_Click());
+        QVERIFY(!columnValues(w.ui()->Grid1, QStringLiteral("费用号")).contains(QStringLiteral("G8")));
+        // The fees come in unticked, as the view gives them: an empty
+        // invoice, whose save is refused.
+        QVERIFY(w.tickedFees().isEmpty());
+        w.ui()->CmdDSelectAll->click();
+        QVERIFY(!w.tickedFees().isEmpty());
+        w.ui()->CmdDSelectAll->click();
+        QVERIFY(w.tickedFees().isEmpty());
+        int opened = 0;
+        int rows = -1;
+        QString total;
+        bool saved = true;
+        {
+            ModalScope scope([&](QDialog &d) -> int {
+                if (auto *inv = qobject_cast<frmInvoice *>(&d)) {
+                    ++opened;
+                    rows = inv->ui()->grdExpense->MaxRows();
+                    total = inv->ui()->txtHZJE1->text();
+                    saved = inv->SaveInvoice();
+                }
+                return int(QDialog::Accepted);
+            });
+            w.MakeInvoice();
+        }
+        QCOMPARE(rows, 0);
+        QCOMPARE(total, QStringLiteral("0.00"));
+        QVERIFY(!saved);
+        QCOMPARE(opened, 1);
+        QCOMPARE(rec.lastText(), QStringLiteral("相关费用明细不能为空,请加入费用!"));
+        bus_Invoice h;
+        QVERIFY(h.DeleteByID(done.aid));
+    }
+
+    void saveNewInvoice()
+    {
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("G1"), QStringLiteral("G2")});
+        auto *u = w->ui();
+        QCOMPARE(u->grdExpense->MaxRows(), 2);
+        QCOMPARE(u->txtPayCoName->text(), QStringLiteral("上海远航国际贸易有限公司"));
+        QCOMPARE(u->txtReciveCo->text(), u->txtPayCoName->text());
+        QCOMPARE(u->txtInvoiceRemark->text(), QStringLiteral("J1"));
+        QCOMPARE(u->txtBoatInf->text(), QStringLiteral("COSCO V.1"));
+        // CNY and USD fees total in dollars; the yuan fee goes through the day's dollar rate.
+        QCOMPARE(u->txtHZCURR->currentText(), QStringLiteral("USD"));
+        QCOMPARE(u->txtCalAmount->toPlainText(), QStringLiteral("14.04\n10.00\n"));
+        QCOMPARE(u->txtHZJE1->text(), QStringLiteral("24.04"));
+        QCOMPARE(u->txtHZJE->text(), QStringLiteral("贰拾肆圆零肆分"));
+        QCOMPARE(u->txtExpenseTypeName->toPlainText(), QStringLiteral("海运费\n海运费\n"));
+        // In yuan.
+        u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));
+        w->ConvertCurrency();
+        QCOMPARE(u->txtHZJE1->text(), QStringLiteral("171.23"));
+        QCOMPARE(u->txtHZJE->text(), QStringLiteral("壹佰柒拾壹圆贰角叁分"));
+        u->txtInvoiceID->setText(QStringLiteral("W-1"));
+        QVERIFY(w->SaveInvoice());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
+        QCOMPARE(w->mode(), 2);
+        const QString aid = u->txtAID->text();
+        QVERIFY(!aid.isEmpty());
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid = ?::bigint AND delflag = 0"), {aid}), 2);
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzje1 || '|' || hzje FROM bus_invoiceexpesnecal WHERE aid = ?::bigint"), {aid}),
+                 QStringLiteral("171.23|壹佰柒拾壹圆贰角叁分"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE invoicenumber = 'W-1' AND binvoice = 1")), 2);
+        QCOMPARE(feeValue(QStringLiteral("SELECT jsztmc FROM a_gzzb WHERE ywlsh = 'J1'")).trimmed(), QStringLiteral("发票已开"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoiceamount::text FROM bus_invoice WHERE aid = ?::bigint"), {aid}),
+                 QStringLiteral("110.0000"));
+        // Saved again without change: still one header, "保存完成".
+        QVERIFY(w->SaveInvoice());
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'W-1'")), 1);
+        // A second new invoice with the same number.
+        auto second = newInvoice({QStringLiteral("G3")});
+        second->ui()->txtInvoiceID->setText(QStringLiteral("W-1"));
+        QVERIFY(!second->SaveInvoice());
+        QCOMPARE(rec.lastText(), QStringLiteral("存在相同的发票号!"));
+        // Printing hands the invoice's AID to the print program.
+        QStringList requests;
+        const auto previous = setInvoicePrintHandoff([&requests](const QString &c, const QString &k) {
+            requests << c + u'|' + k;
+            return true;
+        });
+        QVERIFY(w->CmdPrint());
+        setInvoicePrintHandoff(previous);
+        QCOMPARE(requests, QStringList{QStringLiteral("30|") + aid});
+    }
+
+    void failuresOfTheSave()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(feeExec(QStringLiteral("CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS $$"
+                                       " BEGIN IF TG_TABLE_NAME <> 'bus_invoiceexpense' OR NEW.expenseid = 'G4' THEN"
+                                       " RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$")));
+        // A link that cannot be written: its row turns light red, its fee stays unmarked, the rest is saved.
+        QVERIFY(feeExec(QStringLiteral("CREATE TRIGGER t_refuse_link BEFORE INSERT ON bus_invoiceexpense"
+                                       " FOR EACH ROW EXECUTE FUNCTION t_refuse()")));
+        auto w = newInvoice({QStringLiteral("G3"), QStringLiteral("G4")});
+        w->ui()->txtInvoiceID->setText(QStringLiteral("R-1"));
+        QVERIFY(w->SaveInvoice());
+        QVERIFY(rec.texts().contains(QStringLiteral("保存完成")));
+        QVERIFY(feeExec(QStringLiteral("DROP TRIGGER t_refuse_link ON bus_invoiceexpense")));
+        spread::SpreadGrid *g = w->ui()->grdExpense;
+        for (int r = 1; r <= g->MaxRows(); ++r) {
+            const bool failed = g->GetText(1, r) == u"G4";
+            QCOMPARE(g->cellBackColor(2, r) == kFailedRowColor, failed);
+        }
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'G4'")), QString());
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'G3'")), QStringLiteral("R-1"));
+        // The amount block cannot be written: "保存失败", no header left, the edits kept.
+        rec.clear();
+        QVERIFY(feeExec(QStringLiteral("CREATE TRIGGER t_refuse_cal BEFORE INSERT ON bus_invoiceexpesnecal"
+                                       " FOR EACH ROW EXECUTE FUNCTION t_refuse()")));
+        auto v = newInvoice({QStringLiteral("G4")});
+        v->ui()->txtInvoiceID->setText(QStringLiteral("R-2"));
+        QVERIFY(!v->SaveInvoice());
+        QVERIFY(feeExec(QStringLiteral("DROP TRIGGER t_refuse_cal ON bus_invoiceexpesnecal")));
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("保存失败")), qPrintable(rec.lastText()));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'R-2'")), 0);
+        QCOMPARE(v->ui()->txtInvoiceID->text(), QStringLiteral("R-2"));
+        QVERIFY(v->ui()->txtAID->text().isEmpty());
+        // The next save goes through as a new invoice.
+        QVERIFY(v->SaveInvoice());
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'R-2'")), 1);
+        // An amount-block number longer than its column stops the save before any write.
+        auto x = newInvoice({QStringLiteral("G7")});
+        x->ui()->txtInvoiceID->setText(QString(21, u'7'));
+        rec.clear();
+        QVERIFY(!x->SaveInvoice());
+        QVERIFY2(rec.texts().join(u'\n').contains(QStringLiteral("错误数据,发票号")), qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(rec.lastText(), QStringLiteral("保存失败"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ?"), {QString(21, u'7')}), 0);
+    }
+
+    void voidAndNew()
+    {
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("G5")});
+        w->ui()->txtInvoiceID->setText(QStringLiteral("V-1"));
+        QVERIFY(w->SaveInvoice());
+        const QString aid = w->rememberedAid();
+        // 新增 then 保存: a new header; the shown invoice stays as it was.
+        w->CmdNew();
+        QCOMPARE(w->mode(), 1);
+        w->ui()->txtInvoiceID->setText(QStringLiteral("V-2"));
+        QVERIFY(w->SaveInvoice());
+        QVERIFY(w->rememberedAid() != aid);
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoiceid FROM bus_invoice WHERE aid = ?::bigint"), {aid}), QStringLiteral("V-1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'G5'")), QStringLiteral("V-1"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid = ?::bigint AND delflag = 0"), {aid}), 1);
+        // Void of the first one through its window.
+        frmInvoice shown;
+        QVERIFY(shown.LoadInvoice(aid));
+        rec.queueAnswer(ui::Answer::Yes);
+        shown.VoidInvoice();
+        QVERIFY(rec.texts().contains(QStringLiteral("您确定要作废当前发票?")));
+        QCOMPARE(rec.lastText(), QStringLiteral("作废成功！"));
+        QVERIFY(shown.ui()->chkbCancel->isChecked());
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE aid = ?::bigint"), {aid}), 0);
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'G5'")),
+                 QStringLiteral("|0"));
+        QVERIFY(!shown.SaveInvoice());
+        QCOMPARE(rec.lastText(), QStringLiteral("已经作废,不能保存!"));
+        shown.VoidInvoice();
+        QCOMPARE(rec.lastText(), QStringLiteral("该单据已经作废，不能再作废！"));
+        // A window never saved has nothing to void.
+        auto unsaved = newInvoice({QStringLiteral("G6")});
+        rec.queueAnswer(ui::Answer::Yes);
+        unsaved->VoidInvoice();
+        QCOMPARE(rec.lastText(), QStringLiteral("作废失败！"));
+        QCOMPARE(unsaved->mode(), 1);
+    }
+
+    void queryFillsTheListWithRights()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_invoice SET printstatus = '1' WHERE invoiceid = 'W-1'")));
+        spread::SpreadGrid list;
+        frmInvoiceQuery q(&list);
+        QVERIFY(q.cmdFind_Click());
+        QStringList numbers = columnValues(&list, QStringLiteral("发票号"));
+        QVERIFY2(numbers.contains(QStringLiteral("R-1")) && !numbers.contains(QStringLiteral("W-1")), qPrintable(numbers.join(u',')));
+        QCOMPARE(numbers.count(QStringLiteral("R-1")), 1);
+        frmInvoiceQuery q2(&list);
+        q2.ui()->chkprintStatus->setChecked(true);
+        QVERIFY(q2.cmdFind_Click());
+        QCOMPARE(columnValues(&list, QStringLiteral("发票号")), QStringList{QStringLiteral("W-1")});
+        // Only a lower bound: at least that amount.
+        frmInvoiceQuery q3(&list);
+        q3.ui()->txtInvoiceAmountBegin->setText(QStringLiteral("60"));
+        q3.ui()->txtInvoiceAmountEnd->setText(QStringLiteral("abc"));
+        QVERIFY(q3.cmdFind_Click());
+        numbers = columnValues(&list, QStringLiteral("发票号"));
+        QVERIFY2(numbers.contains(QStringLiteral("R-1")) && !numbers.contains(QStringLiteral("R-2")), qPrintable(numbers.join(u',')));
+        // By job, through any of the invoice's fees.
+        frmInvoiceQuery q4(&list);
+        q4.ui()->txtInvoiceID1->setText(QStringLiteral("J2"));
+        QVERIFY(q4.cmdFind_Click());
+        QVERIFY(!columnValues(&list, QStringLiteral("发票号")).contains(QStringLiteral("R-1")));
+        // Without the right to search.
+        core::CurrentUserID = QStringLiteral("NOBODY");
+        core::ResetRightsCache();
+        frmInvoiceQuery q5(&list);
+        QVERIFY(!q5.cmdFind_Click());
+        QCOMPARE(rec.lastText(), QStringLiteral("该用户未设置任何权限角色！"));
+        QCOMPARE(rec.last().title, QStringLiteral("系统提示："));
+    }
+
+    void lookUpByJob()
+    {
+        test::MessageRecorder rec;
+        const InvoiceSaveResult both = test::saveDocument(QStringLiteral("B-1"), {QStringLiteral("G6"), QStringLiteral("G8")});
+        QCOMPARE(both.outcome, InvoiceSaveResult::Saved);
+        frmConsignInvoice w;
+        QVERIFY(!w.LoadList());
+        QCOMPARE(rec.lastText(), QStringLiteral("没有赋予初值！"));
+        w.strYWLSH = QStringLiteral("J2");
+        QVERIFY(w.LoadList());
+        QCOMPARE(w.lblYWLSH->text(), QStringLiteral("J2"));
+        QCOMPARE(columnValues(w.Grid1, QStringLiteral("发票号")).count(QStringLiteral("B-1")), 1);
+        w.strYWLSH = QStringLiteral("J9");
+        QVERIFY(w.LoadList());
+        QCOMPARE(w.Grid1->MaxRows(), 0);
+        // The invoice window's 查询 opens the job's invoice.
+        frmInvoice inv;
+        {
+            ModalScope scope([](QDialog &d) -> int {
+                if (auto *box = qobject_cast<QInputDialog *>(&d)) {
+                    box->setTextValue(QStringLiteral("J2"));
+                    return int(QDialog::Accepted);
+                }
+                return int(QDialog::Rejected);
+            });
+            inv.CmdQuery();
+        }
+        QVERIFY(!inv.ui()->txtInvoiceID->text().isEmpty());
+        QCOMPARE(inv.mode(), 2);
+    }
+
+    void reachedFromTheMainWindow()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.selectTreeNode(QStringLiteral("H0106")));
+        QStringList opened;
+        ModalScope scope([&](QDialog &d) -> int {
+            opened << d.objectName();
+            if (d.width() > 1280 || d.height() > 720)
+                opened << QStringLiteral("too large");
+            return int(QDialog::Rejected);
+        });
+        // The list's new command opens the creation window.
+        main.executeCommand(100);
+        // The query fills the main list; a double click opens the invoice.
+        QAction *query = main.findChild<QAction *>(QStringLiteral("cmd_70065"));
+        QVERIFY2(query, "the invoice menu names the query");
+        query->trigger();
+        auto *q = main.findChild<frmInvoiceQuery *>();
+        QVERIFY(q && q->isVisible());
+        QVERIFY(q->cmdFind_Click());
+        QVERIFY(main.Grid()->MaxRows() > 0);
+        main.gridDoubleClick(1, 1);
+        QAction *creation = main.findChild<QAction *>(QStringLiteral("cmd_70060"));
+        QVERIFY(creation);
+        creation->trigger();
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+        QCOMPARE(opened, (QStringList{QStringLiteral("frmInvoiceExpenseSelect1"), QStringLiteral("frmInvoice"),
+                                      QStringLiteral("frmInvoiceExpenseSelect1")}));
+    }
+};
+
+QTEST_MAIN(TstInvoiceWindows)
+#include "tst_invoicewindows.moc"
