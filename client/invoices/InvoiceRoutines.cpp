@@ -228,7 +228,7 @@ QString RateMessage(const QString &feeCurrency, const QString &totalCurrency)
 
 QString FormatPointTwo(const Decimal &value)
 {
-    return core::FormatAmount(value, QStringLiteral("#.00"));
+    return core::FormatAmount(value, QStringLiteral("0.00"));
 }
 
 QString FormatTotal(const Decimal &value)

@@ -3,7 +3,7 @@
 -- kind; a run binds its own parameters into the layout's query.
 INSERT INTO b_dyfl (lxdm, lxmc, isend, sqlyj)
 SELECT v.lxdm, v.lxmc, v.isend, ''
-  FROM (VALUES ('5001', '统计报表', 0), ('500101', '财务统计表', 1), ('500102', '利润统计表', 1),
+  FROM (VALUES ('50', '统计', 0), ('5001', '统计报表', 0), ('500101', '财务统计表', 1), ('500102', '利润统计表', 1),
                ('500103', '业务量统计表', 1)) AS v (lxdm, lxmc, isend)
  WHERE NOT EXISTS (SELECT 1 FROM b_dyfl b WHERE b.lxdm = v.lxdm);
 

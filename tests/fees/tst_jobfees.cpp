@@ -498,9 +498,9 @@ private slots:
     void deleteCancelsWriteOffs()
     {
         save(QStringLiteral("D_WO"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("60.00"), 0);
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (bus_aid, expenseid, apportionamount, incomeamount)"
-                                       " VALUES ('R1', 'D_WO', 25, 25)")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET apportionamount = 25 WHERE expenseid = 'D_WO'")));
+        QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (25, 'CNY') "
+                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                       "expenseappamount, incomeappamount) SELECT 'D_WO', aid, 25, 25 FROM r")));
         auto w = openWindow(QStringLiteral("J2"));
         const int r = rowOf(w->Grid1(), QStringLiteral("D_WO"));
         QVERIFY(r > 0);
@@ -528,8 +528,9 @@ private slots:
     void deleteIsOneTransaction()
     {
         save(QStringLiteral("D_TX"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("61.00"), 0);
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (bus_aid, expenseid, apportionamount) VALUES"
-                                       " ('R2', 'D_TX', 5)")));
+        QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (5, 'CNY') "
+                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                       "expenseappamount, incomeappamount) SELECT 'D_TX', aid, 5, 5 FROM r")));
         // The write-off step fails: the fee's delete goes back with it.
         QVERIFY(feeExec(QStringLiteral(
             "CREATE FUNCTION t_refuse_apportion() RETURNS trigger LANGUAGE plpgsql AS $$"

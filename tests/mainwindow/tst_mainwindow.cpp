@@ -846,9 +846,10 @@ private slots:
             "CREATE TABLE IF NOT EXISTS bus_invoiceexpesnecal (aid integer PRIMARY KEY, hzje1 citext);"
             "CREATE TABLE IF NOT EXISTS bus_invoiceexpense (aid integer, expenseid citext);"
             "DELETE FROM bus_invoice; DELETE FROM bus_invoiceexpesnecal; DELETE FROM bus_invoiceexpense;"
-            "INSERT INTO bus_invoice VALUES (1, 'INV-1', 'ME0001'), (2, 'INV-2', 'ME0002'), (3, 'INV-3', 'ME0003');"
-            "INSERT INTO bus_invoiceexpesnecal VALUES (1, '100.00'), (2, '200.00');"
-            "INSERT INTO bus_invoiceexpense VALUES (1, 'F2')")));
+            "INSERT INTO bus_invoice (aid, invoiceid, invoiceremark) VALUES"
+            " (1, 'INV-1', 'ME0001'), (2, 'INV-2', 'ME0002'), (3, 'INV-3', 'ME0003');"
+            "INSERT INTO bus_invoiceexpesnecal (aid, hzje1) VALUES (1, '100.00'), (2, '200.00');"
+            "INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (1, 'F2')")));
         QVERIFY(exec(QStringLiteral("DELETE FROM sys_gridmode WHERE objectname = '00070010'")));
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, showorder, visible) VALUES"
@@ -876,7 +877,7 @@ private slots:
         // The key column is the program's, not the clerk's.
         QVERIFY(w->Grid()->ColHidden(w->Grid()->columnOfField(QStringLiteral("AID"))));
         QVERIFY(!w->Grid()->ColHidden(w->Grid()->columnOfField(QStringLiteral("发票号"))));
-        QVERIFY(exec(QStringLiteral("DROP TABLE bus_invoice, bus_invoiceexpesnecal, bus_invoiceexpense")));
+        QVERIFY(exec(QStringLiteral("DROP TABLE bus_invoice, bus_invoiceexpesnecal, bus_invoiceexpense CASCADE")));
         // Without the invoice tables the failure is shown, not an empty list.
         rec.clear();
         w->ComboState()->setCurrentIndex(0);
