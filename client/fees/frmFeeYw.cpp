@@ -1,5 +1,7 @@
 #include "client/fees/frmFeeYw.h"
 
+#include "client/core/Opener.h"
+
 #include "ui_frmFeeYw.h"
 
 #include "client/core/DbRoutines.h"
@@ -29,7 +31,6 @@ namespace vt::fees {
 namespace {
 
 const QString kFeeYwTitle = QStringLiteral("提示");
-const QString kFeeYwNotInVersion = QStringLiteral("该功能尚未在本版本中提供。");
 const QString kFeeYwLayouts[2] = {QStringLiteral("frmFeeYW_Grid1"), QStringLiteral("frmFeeYW_Grid2")};
 const QString kAccountLayout = QStringLiteral("FrmFeeYw_grdAccount");
 // The fee flow whose state lives in A_GZZB.FYZTMC.
@@ -604,7 +605,7 @@ void frmFeeYw::BillSettings()
     CmdS_Click();
 }
 
-void frmFeeYw::BillCommandNotYet() { ui::showMessage(kFeeYwNotInVersion, ui::Icon::Information, ui::kDefaultTitle); }
+void frmFeeYw::BillCommandNotYet() { core::ShowNotInThisVersion(); }
 
 void frmFeeYw::OpenProfit()
 {
