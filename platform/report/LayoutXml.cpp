@@ -230,18 +230,29 @@ void writeSection(QXmlStreamWriter &w, const Section &s)
 
 // ---- reading ---------------------------------------------------------------
 
-XmlNode readNode(QXmlStreamReader &r)
+// Elements this program does not know are kept as a tree; a file nested
+// deeper than any real layout is refused before the recursion can exhaust
+// the stack.
+constexpr int kMaxUnknownDepth = 64;
+
+XmlNode readNode(QXmlStreamReader &r, int depth = 0)
 {
     XmlNode n;
+    if (depth >= kMaxUnknownDepth) {
+        r.raiseError(QStringLiteral("模板文件的元素嵌套超过 %1 层").arg(kMaxUnknownDepth));
+        return n;
+    }
     n.name = r.name().toString();
     for (const auto &a : r.attributes())
         n.attributes.append(qMakePair(a.qualifiedName().toString(), a.value().toString()));
     while (r.readNext() != QXmlStreamReader::Invalid) {
         if (r.isEndElement())
             break;
-        if (r.isStartElement())
-            n.children.push_back(readNode(r));
-        else if (r.isCharacters())
+        if (r.isStartElement()) {
+            n.children.push_back(readNode(r, depth + 1));
+            if (r.hasError())
+                break;
+        } else if (r.isCharacters())
             n.text += r.text();
     }
     // Indentation around child elements is no text.

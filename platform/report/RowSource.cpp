@@ -1,8 +1,6 @@
 #include "platform/report/RowSource.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace vt::report {
 
@@ -103,12 +101,9 @@ QString bindRequestParameters(const QString &sql, const QueryParameters &params,
 
 QueryRowSource::~QueryRowSource()
 {
-    // The transaction ends first: a failed statement has aborted it, and
-    // the prepared statement can only be freed outside it.
-    m_query.finish();
+    // Every row was read at open: only the read-only transaction is left.
     if (m_connection.inTransaction())
         m_connection.rollback();
-    m_query = QSqlQuery();
 }
 
 std::unique_ptr<QueryRowSource> QueryRowSource::open(db::Connection &connection, const QString &sql,
@@ -130,39 +125,29 @@ std::unique_ptr<QueryRowSource> QueryRowSource::open(db::Connection &connection,
     std::unique_ptr<QueryRowSource> src(new QueryRowSource(connection));
     QVariantList values;
     const QString bound = bindRequestParameters(sql, params, &values);
-    src->m_query = QSqlQuery(connection.database());
-    src->m_query.setForwardOnly(true);
-    src->m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = src->m_query.prepare(bound);
-    if (ok) {
-        for (const QVariant &v : values)
-            src->m_query.addBindValue(v);
-        ok = src->m_query.exec();
-    }
-    if (!ok) {
+    // The extended protocol takes exactly one statement: "...; commit; ..."
+    // is refused by the server instead of run.
+    src->m_rows = db::Recordset::read(connection, bound, values);
+    if (!src->m_rows) {
         if (error)
-            *error = src->m_query.lastError().databaseText().isEmpty() ? src->m_query.lastError().text()
-                                                                       : src->m_query.lastError().databaseText();
+            *error = connection.lastError().message;
         return nullptr; // the destructor ends the transaction
     }
-    const QSqlRecord rec = src->m_query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        src->m_names << rec.fieldName(i);
+    src->m_names = src->m_rows->fieldNames();
     return src;
 }
 
 bool QueryRowSource::next()
 {
-    if (m_query.next())
-        return true;
-    if (m_query.lastError().isValid())
-        m_error = m_query.lastError().text();
-    return false;
+    if (!m_rows || m_row >= m_rows->recordCount())
+        return false;
+    ++m_row;
+    return m_row < m_rows->recordCount();
 }
 
 QVariant QueryRowSource::value(int field) const
 {
-    return m_query.value(field);
+    return m_rows ? m_rows->at(m_row, field) : QVariant();
 }
 
 } // namespace vt::report

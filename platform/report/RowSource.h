@@ -2,12 +2,13 @@
 // Where a report's rows come from: a forward-only cursor over the layout's
 // query, run read-only, or rows held in memory.
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 #include <QMap>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vt::report {
@@ -45,7 +46,9 @@ QueryParameters requestParameters(const QString &keys, const QString &userName);
 QString bindRequestParameters(const QString &sql, const QueryParameters &params, QVariantList *values);
 
 // Runs the query in a read-only transaction on the connection; the
-// transaction ends (rolled back) when the source is destroyed.
+// transaction ends (rolled back) when the source is destroyed. The query
+// goes to the server as one bound statement, so a template's text can't end
+// the transaction and run a second statement after it.
 class QueryRowSource : public RowSource {
 public:
     ~QueryRowSource() override;
@@ -59,7 +62,8 @@ public:
 private:
     explicit QueryRowSource(db::Connection &c) : m_connection(c) {}
     db::Connection &m_connection;
-    QSqlQuery m_query;
+    std::optional<db::Recordset> m_rows;
+    int m_row = -1;
     QStringList m_names;
     QString m_error;
 };

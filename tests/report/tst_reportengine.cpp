@@ -231,6 +231,25 @@ void TestReportEngine::badLayoutFile()
     // A file without the data control loads, but does not name one.
     QVERIFY(report::readLayout("<report><section kind=\"Detail\" name=\"Detail\" height=\"5\"/></report>", &l, &why));
     QVERIFY(!l.hasDetailDataControl());
+    // Unknown elements nested far deeper than any layout are refused, not
+    // followed until the stack runs out; a few levels are kept.
+    const auto nested = [](int depth, const char *where) {
+        QByteArray xml("<report>");
+        xml += where;
+        for (int i = 0; i < depth; ++i)
+            xml += "<x>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</x>";
+        xml += where[0] ? "</section></report>" : "</report>";
+        return xml;
+    };
+    why.clear();
+    QVERIFY(!report::readLayout(nested(30000, ""), &l, &why));
+    QVERIFY2(why.contains(QStringLiteral("嵌套")), qPrintable(why));
+    why.clear();
+    QVERIFY(!report::readLayout(nested(30000, "<section kind=\"Detail\" name=\"Detail\">"), &l, &why));
+    QVERIFY2(why.contains(QStringLiteral("嵌套")), qPrintable(why));
+    QVERIFY2(report::readLayout(nested(10, ""), &l, &why), qPrintable(why));
 }
 
 void TestReportEngine::requestParameters_data()
@@ -268,8 +287,19 @@ void TestReportEngine::queryRunsReadOnly()
     {
         auto rows = report::QueryRowSource::open(m_db, QStringLiteral("delete from inf_user returning userid"), {}, &why);
         QVERIFY(!rows);
-        QVERIFY2(why.contains(QStringLiteral("read-only")), qPrintable(why));
+        QCOMPARE(why, QStringLiteral("报表查询只能读取数据，不能修改数据库。"));
     }
+    // A second statement after the first can't end the read-only
+    // transaction: the server refuses the text as a whole.
+    QVERIFY(m_db.execute(QStringLiteral("CREATE TABLE report_victim (id integer)")));
+    {
+        auto rows = report::QueryRowSource::open(
+            m_db, QStringLiteral("select 1 as 工作号; commit; drop table report_victim"), {}, &why);
+        QVERIFY(!rows);
+        QVERIFY(!why.isEmpty());
+    }
+    QVERIFY(!m_db.inTransaction());
+    QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from pg_class where relname = 'report_victim'")).toInt(), 1);
     QVERIFY(!m_db.inTransaction());
     QCOMPARE(m_db.scalar(QStringLiteral("select count(*) from inf_user where userid = 'ADMIN'")).toInt(), 1);
     // A key with an apostrophe is a value, not text of the statement.
