@@ -228,6 +228,17 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
     for (const QString &g : grants)
         if (!run(g, {role}))
             return fail(c.lastError().message);
+    // Only the logins granted here may connect, and the version record is
+    // the setup's alone: the working login reads it, never writes it.
+    if (!run(QStringLiteral("'REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database()"), {}))
+        return fail(c.lastError().message);
+    const QVariant versioned = c.scalar(QStringLiteral("SELECT to_regclass('vt_schema_version') IS NOT NULL"));
+    if (!versioned.isValid())
+        return fail(c.lastError().message);
+    if (versioned.toBool()
+        && !run(QStringLiteral("'REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON vt_schema_version FROM %I', CAST(? AS text)"),
+                {role}))
+        return fail(c.lastError().message);
     return true;
 }
 

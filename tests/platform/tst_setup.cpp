@@ -207,6 +207,13 @@ private slots:
         QVERIFY2(clerk.execute(QStringLiteral("INSERT INTO inf_role (cname, yx) VALUES (?, 1)"), {QStringLiteral("临时")}),
                  qPrintable(clerk.lastError().message));
         QVERIFY(!clerk.execute(QStringLiteral("DROP TABLE inf_role CASCADE")));
+        // The version record is read, never written, by the working login;
+        // logins not granted may not connect at all.
+        QVERIFY(clerk.scalar(QStringLiteral("SELECT count(*) FROM vt_schema_version")).toInt() > 0);
+        QVERIFY(!clerk.execute(QStringLiteral("DELETE FROM vt_schema_version")));
+        QVERIFY(!clerk.execute(QStringLiteral("UPDATE vt_schema_version SET version = 0")));
+        QVERIFY(!clerk.scalar(QStringLiteral("SELECT has_database_privilege('public', current_database(), 'CONNECT')"))
+                     .toBool());
         QVERIFY(!clerk.execute(QStringLiteral("CREATE TABLE intruder (n integer)")));
         // A table a later update adds is granted too.
         {
