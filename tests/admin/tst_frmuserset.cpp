@@ -154,6 +154,8 @@ private slots:
         QTest::newRow("blanks around") << "  blanky  " << "BLANKY" << "";
         QTest::newRow("tab behind") << "tabby\t" << "TABBY" << "";
         QTest::newRow("blanks only") << "   " << "" << "请录入用户名！";
+        // The box takes no more than the column holds.
+        QTest::newRow("longer than the column") << "abcdefghijklmnopqrstuvwxy" << "ABCDEFGHIJKLMNOPQRST" << "";
     }
     void loginNameIsStoredTrimmed()
     {
