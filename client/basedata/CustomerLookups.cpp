@@ -33,10 +33,12 @@ std::optional<db::Recordset> customerLookupById(const QString &code)
 
 } // namespace
 
-bool ActorIDExists(const QString &code)
+std::optional<bool> ActorIDExists(const QString &code)
 {
     const auto rs = customerLookupById(code);
-    return rs && rs->recordCount() > 0;
+    if (!rs)
+        return std::nullopt;
+    return rs->recordCount() > 0;
 }
 
 QString GetActorIDByName(const QString &name)

@@ -1,11 +1,14 @@
 #pragma once
+#include <optional>
 // Lookups between a customer's code and its names over the view vw_actor1.
 #include <QString>
 
 namespace vt::basedata {
 
 // True when the view holds the code (one row or more).
-bool ActorIDExists(const QString &code);
+// nullopt when the read failed (its message already shown): a failed read
+// is no answer about the code.
+std::optional<bool> ActorIDExists(const QString &code);
 // The code of the customer whose Chinese or English name is the text; the
 // first row's when several match; "" for none.
 QString GetActorIDByName(const QString &name);

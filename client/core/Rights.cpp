@@ -123,15 +123,21 @@ QList<int> SplitRoleCode(const QString &roleCode)
     return roles;
 }
 
-bool IsJobOpen(const QString &jobNumber)
+bool IsJobOpen(const QString &jobNumber, bool *readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     if (!IsConnected()) {
         showRightsError(QStringLiteral("数据库未连接"), QString());
+        if (readFailed)
+            *readFailed = true;
         return false;
     }
     auto rs = Db().query(QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?"), {jobNumber});
     if (!rs) {
         showRightsError(Db().lastError().message, QString());
+        if (readFailed)
+            *readFailed = true;
         return false;
     }
     if (rs->eof())

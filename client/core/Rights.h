@@ -31,7 +31,7 @@ QString JobBusinessModule(const QString &jobNumber);
 
 // False when the job is finished ("已结束") or cancelled ("已取消"), and when
 // its state cannot be read; an unknown job counts as open.
-bool IsJobOpen(const QString &jobNumber);
+bool IsJobOpen(const QString &jobNumber, bool *readFailed = nullptr);
 
 // True when the current user's role strings hold anything for the module.
 bool HasModuleRight(const QString &moduleCode);

@@ -1376,7 +1376,10 @@ void FrmConsign::setupDataErrors()
 bool FrmConsign::cmnCheckData()
 {
     const QString client = ui->TxtWTDWDM->text();
-    if (!basedata::ActorIDExists(client)) {
+    const std::optional<bool> known = basedata::ActorIDExists(client);
+    if (!known)
+        return false; // the failed read has said why
+    if (!*known) {
         ui::showMessage(QStringLiteral("委托单位输入不正确"), ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }

@@ -40,7 +40,10 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
     }
     // A finished or cancelled job is refused for its state, not for a
     // right the user may well hold.
-    if (!core::IsJobOpen(jobNo)) {
+    bool readFailed = false;
+    if (!core::IsJobOpen(jobNo, &readFailed)) {
+        if (readFailed)
+            return false; // the failed read has said why
         ui::showMessage(QStringLiteral("业务 %1 已结束或已取消，不能删除!").arg(jobNo.trimmed()), ui::Icon::Warning,
                         QStringLiteral("提示"));
         return false;

@@ -661,6 +661,22 @@ private slots:
             QCOMPARE(rec.last().title, QStringLiteral("提示信息"));
     }
 
+    // A job state that can't be read is not taken for "finished": one
+    // message says the read failed.
+    void deleteJobWhoseStateCantBeRead()
+    {
+        const QString job = QStringLiteral("SE_UNREAD");
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES (?, ?, '海运出口', 0)"), {job, job}));
+        QVERIFY(exec(QStringLiteral("ALTER TABLE a_gzzb RENAME COLUMN gzhztmc TO gzhztmc_away")));
+        test::MessageRecorder rec;
+        const bool deleted = DeleteJob(job, QStringLiteral("00210020"));
+        QVERIFY(exec(QStringLiteral("ALTER TABLE a_gzzb RENAME COLUMN gzhztmc_away TO gzhztmc")));
+        QVERIFY(!deleted);
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(!rec.lastText().contains(QStringLiteral("已结束或已取消")), qPrintable(rec.lastText()));
+        QVERIFY(jobRowCount(job) >= 1);
+    }
+
     void deleteJobWithoutNumberAsksNothing()
     {
         test::MessageRecorder rec;

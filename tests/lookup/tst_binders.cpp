@@ -108,6 +108,19 @@ private slots:
 
     // Customer lookups ------------------------------------------------------
 
+    // A read that fails is no answer: the caller hears of the failure, not
+    // "no such customer".
+    void failedCustomerReadIsNoAnswer()
+    {
+        QVERIFY(exec(QStringLiteral("ALTER VIEW vw_actor1 RENAME TO vw_actor1_away")));
+        test::MessageRecorder rec;
+        const std::optional<bool> known = ActorIDExists(QStringLiteral("K1"));
+        QVERIFY(exec(QStringLiteral("ALTER VIEW vw_actor1_away RENAME TO vw_actor1")));
+        QVERIFY(!known.has_value());
+        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(ActorIDExists(QStringLiteral("K1")).value_or(false), true);
+    }
+
     void customerLookups_data()
     {
         QTest::addColumn<QString>("code");
@@ -131,7 +144,7 @@ private slots:
         QFETCH(QString, ename);
         QFETCH(QString, enameMessage);
         test::MessageRecorder rec;
-        QCOMPARE(ActorIDExists(code), exists);
+        QCOMPARE(ActorIDExists(code).value_or(!exists), exists);
         QVERIFY(rec.isEmpty());
         QCOMPARE(GetActorCNameByID(code), cname);
         QCOMPARE(rec.lastText(), cnameMessage);
