@@ -1,6 +1,7 @@
 #include "client/mainwindow/ReportOpeners.h"
 
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/reports/FrmDayReport.h"
 #include "client/reports/frmStatistics.h"
 
 namespace vt::mainwindow {
@@ -17,6 +18,9 @@ void registerReportOpeners()
     MDIFrmMain::setTreeHandler(QStringLiteral("J0101"), volume);
     MDIFrmMain::setTreeHandler(QStringLiteral("J0102"), profit);
     MDIFrmMain::setTreeHandler(QStringLiteral("J0103"), finance);
+    const auto custom = [](MDIFrmMain &main) { reports::ShowDayReport(&main); };
+    MDIFrmMain::setMenuHandler(140020, custom);
+    MDIFrmMain::setTreeHandler(QStringLiteral("J0104"), custom);
 }
 
 } // namespace vt::mainwindow

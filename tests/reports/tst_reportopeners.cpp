@@ -70,6 +70,32 @@ private slots:
         w->close();
         QTRY_VERIFY(!w);
     }
+
+    // The custom fee report: menu and tree open one window, not modal.
+    void customReport()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        main.show();
+        QAction *cmd = main.findChild<QAction *>(QStringLiteral("cmd_140020"));
+        QVERIFY2(cmd, "the statistics menu names the command");
+        cmd->trigger();
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+        QPointer<QWidget> w = main.findChild<QWidget *>(QStringLiteral("FrmDayReport"));
+        QVERIFY(w && w->isVisible());
+        QVERIFY(!w->isModal());
+        QVERIFY(w->width() <= 1280 && w->height() <= 720);
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(main.tvwMenu()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString().compare(QStringLiteral("J0104"), Qt::CaseInsensitive) == 0)
+                item = *it;
+        QVERIFY(item);
+        emit main.tvwMenu()->itemClicked(item, 0);
+        QCOMPARE(main.findChildren<QWidget *>(QStringLiteral("FrmDayReport")).size(), 1);
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+        w->close();
+        QTRY_VERIFY(!w);
+    }
 };
 
 QTEST_MAIN(TstReportOpeners)

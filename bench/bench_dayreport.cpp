@@ -1,0 +1,172 @@
+// The custom fee report by job over 100,000 fees of 10,000 jobs: from the
+// run command to the first painted frame of the grid, against one bare
+// GROUP BY query of the same sums (per job, side, fee type and currency)
+// read to text. The program loads its own jobs (numbers DRB......, sailing
+// in 2019, so that no other job falls in the range) when they are missing.
+// Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
+// VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/reports/FrmDayReport.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "ui_FrmDayReport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString dayBenchEnv(const char *name, const char *dflt)
+{
+    const QByteArray v = qgetenv(name);
+    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
+}
+
+volatile qsizetype dayBenchSink = 0;
+
+struct DayBenchPaintWatch : QObject {
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void dayBenchPainted(QWidget *viewport)
+{
+    DayBenchPaintWatch w;
+    viewport->installEventFilter(&w);
+    viewport->update();
+    for (int i = 0; i < 1000 && !w.painted; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    viewport->removeEventFilter(&w);
+}
+
+bool dayBenchLoad()
+{
+    auto &db = vt::core::Db();
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh LIKE 'DRB%'")).toInt() >= 10000)
+        return true;
+    const char *const steps[] = {
+        "INSERT INTO info_expensetype (expensetypeid, cname, ename)"
+        " SELECT 'DRT' || n, '基准费用' || n, 'Bench fee ' || n FROM generate_series(1, 10) AS n"
+        " ON CONFLICT DO NOTHING",
+        "INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc)"
+        " SELECT 'DRB' || lpad(g::text, 6, '0'), 'DRB' || lpad(g::text, 6, '0'),"
+        " (ARRAY['海运出口', '海运进口', '空运出口', '空运进口'])[1 + g % 4], 0"
+        " FROM generate_series(1, 10000) AS g ON CONFLICT DO NOTHING",
+        "INSERT INTO a_wtjh2 (ywlsh, khrq, wtdwdm, wtdwmc, hb, xhgmc, ckh)"
+        " SELECT 'DRB' || lpad(g::text, 6, '0'), to_char(date '2019-01-01' + g % 365, 'YYYY-MM-DD'),"
+        " 'C' || (g % 200), '委托单位' || (g % 200), 'VESSEL V.' || g, '汉堡', 'D' || (g % 5)"
+        " FROM generate_series(1, 10000) AS g ON CONFLICT DO NOTHING",
+        "INSERT INTO bus_expense (expenseid, consigncode, binorout, expensetypeid, expensecurrid, expensesum, rate,"
+        " balanceunitid, bspecial)"
+        " SELECT 'DRE' || lpad(g::text, 6, '0') || lpad(n::text, 2, '0'), 'DRB' || lpad(g::text, 6, '0'), n % 2,"
+        " 'DRT' || n, (ARRAY['USD', 'CNY', 'EUR', 'HKD'])[1 + (g + n) % 4], round(100 + n * 7.25 + g % 13, 2),"
+        " (ARRAY[7.1, 1, 7.8, 0.91])[1 + (g + n) % 4], 'C' || (g % 200), 0"
+        " FROM generate_series(1, 10000) AS g CROSS JOIN generate_series(1, 10) AS n ON CONFLICT DO NOTHING",
+        "ANALYZE a_wtjh2",
+        "ANALYZE a_gzzb",
+        "ANALYZE bus_expense",
+    };
+    for (const char *s : steps)
+        if (!db.execute(QString::fromUtf8(s))) {
+            std::fprintf(stderr, "loading failed: %s\n", qPrintable(db.lastError().message));
+            return false;
+        }
+    return true;
+}
+
+double dayBenchBare(int *rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(vt::core::Db().database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "SELECT e.consigncode, e.binorout, e.expensetypeid, e.expensecurrid, sum(e.expensesum),"
+            " sum(e.expensesum * e.rate) FROM bus_expense e JOIN a_wtjh2 j ON j.ywlsh = e.consigncode"
+            " WHERE j.khrq >= '2019-01-01' AND j.khrq < '2020-01-01'"
+            " GROUP BY 1, 2, 3, 4 ORDER BY 1"))) {
+        std::fprintf(stderr, "query failed\n");
+        return -1;
+    }
+    const int n = q.record().count();
+    int count = 0;
+    qsizetype chars = 0;
+    while (q.next()) {
+        for (int f = 0; f < n; ++f)
+            chars += q.value(f).toString().size();
+        ++count;
+    }
+    *rows = count;
+    dayBenchSink = chars;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+template <typename F>
+double dayBenchBest(F &&f)
+{
+    double best = 1e18;
+    for (int i = 0; i < 3; ++i)
+        best = std::min(best, f());
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    vt::db::ConnectionParams p;
+    p.server = dayBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + dayBenchEnv("VT_TEST_PGPORT", "5432");
+    p.login = dayBenchEnv("VT_TEST_PGUSER", "vantorra");
+    p.database = dayBenchEnv("VT_BENCH_DB", "demo");
+    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
+    if (!vt::core::Db().open(p)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
+        return 1;
+    }
+    if (!dayBenchLoad())
+        return 1;
+    vt::core::CurrentUserID = QStringLiteral("ADMIN");
+    vt::core::CurrentUserName = QStringLiteral("系统管理员");
+    vt::core::ResetRightsCache();
+
+    vt::reports::FrmDayReport w;
+    w.resize(1180, 660);
+    w.show();
+    auto *f = w.form();
+    f->Opt1->setChecked(true);
+    f->dtOperateDate1->setDate(QDate(2019, 1, 1));
+    f->dtOperateDate2->setDate(QDate(2019, 12, 31));
+
+    int rows = 0;
+    const double bare = dayBenchBest([&] { return dayBenchBare(&rows); });
+    bool ok = true;
+    const double run = dayBenchBest([&] {
+        QElapsedTimer t;
+        t.start();
+        ok = w.CmdOk_Click() && ok;
+        dayBenchPainted(w.grid()->viewport());
+        return double(t.nsecsElapsed()) / 1e6;
+    });
+    if (!ok) {
+        std::fprintf(stderr, "the run failed\n");
+        return 2;
+    }
+    std::printf("%-28s first frame %8.1f ms (%d jobs)   bare GROUP BY %6d rows %8.1f ms   ratio %.2f (goal <= 2)\n",
+                "custom fee report, by job", run, w.grid()->MaxRows() - 1, rows, bare, bare > 0 ? run / bare : 0.0);
+    return 0;
+}

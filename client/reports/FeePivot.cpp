@@ -1,0 +1,231 @@
+#include "client/reports/FeePivot.h"
+
+#include "client/core/LoginState.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/GridSelectList.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/RowReader.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace vt::reports {
+
+namespace {
+
+// Live fees of live jobs with a named fee type; the filter follows.
+const QString kPivotFeeJoins = QStringLiteral(
+    " FROM bus_expense"
+    " JOIN a_wtjh2 ON bus_expense.consigncode = a_wtjh2.ywlsh"
+    " JOIN a_gzzb ON a_gzzb.ywlsh = a_wtjh2.ywlsh"
+    " JOIN info_expensetype ON info_expensetype.expensetypeid = bus_expense.expensetypeid"
+    " WHERE a_gzzb.sc = 0 AND bus_expense.bdelflag = 0 AND info_expensetype.cname IS NOT NULL");
+// Other fees (bSpecial, stored empty reads as set) need their own right.
+const QString kPivotNoOtherFees = QStringLiteral(" AND coalesce(bus_expense.bspecial, 1) = 0");
+const QString kPivotCurrency = QStringLiteral("upper(btrim(bus_expense.expensecurrid))");
+
+QString pivotFeeConditions(const FeeFilter &filter, const FeePivotOptions &options)
+{
+    return kPivotFeeJoins + (options.includeOtherFees ? QString() : kPivotNoOtherFees) + filter.text;
+}
+
+bool pivotReadFeeTypes(const FeeFilter &filter, const FeePivotOptions &options, FeePivot &pivot, QString *error)
+{
+    const QString sql = QStringLiteral("SELECT DISTINCT info_expensetype.cname::text, info_expensetype.ename::text, ")
+                        + kPivotCurrency + QStringLiteral(", CASE WHEN bus_expense.binorout = 0 THEN 0 ELSE 1 END")
+                        + pivotFeeConditions(filter, options) + QStringLiteral(" ORDER BY 4, 3, 1, 2");
+    db::RowReader reader(core::Db());
+    if (!reader.exec(sql, filter.values)) {
+        *error = reader.error().message;
+        return false;
+    }
+    QSet<QString> seen[2];
+    while (reader.next()) {
+        FeeTypeColumn c{QString::fromUtf8(reader.value(0)), QString::fromUtf8(reader.value(1)),
+                        QString::fromUtf8(reader.value(2))};
+        const int side = reader.value(3) == QByteArrayView("0") ? 0 : 1;
+        // One column per name and currency, as the fields are named by them.
+        if (seen[side].contains(c.cname + u'\n' + c.currency))
+            continue;
+        seen[side].insert(c.cname + u'\n' + c.currency);
+        (side == 0 ? pivot.receivable : pivot.payable).push_back(std::move(c));
+    }
+    if (reader.error().isError()) {
+        *error = reader.error().message;
+        return false;
+    }
+    return true;
+}
+
+void pivotAppendFeeFields(FeeSide side, const std::vector<FeeTypeColumn> &list, QStringList &fields)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0 && list[i].currency != list[i - 1].currency)
+            fields << currencyFieldName(side, list[i - 1].currency);
+        fields << feeFieldName(side, list[i].cname, list[i].currency);
+    }
+    if (!list.empty())
+        fields << currencyFieldName(side, list.back().currency);
+}
+
+// What a job gathers while its fee rows are read.
+struct pivotJobSums {
+    Decimal base[2];
+};
+
+} // namespace
+
+QString sidePrefix(FeeSide side)
+{
+    return side == FeeSide::Receivable ? QStringLiteral("应收") : QStringLiteral("应付");
+}
+
+QString feeFieldName(FeeSide side, const QString &cname, const QString &currency)
+{
+    return sidePrefix(side) + cname + u'(' + currency + u')';
+}
+
+QString currencyFieldName(FeeSide side, const QString &currency) { return sidePrefix(side) + currency; }
+
+std::optional<Decimal> FeePivot::amount(int record, const QString &field) const
+{
+    const int f = fieldIndex(field) - layoutCount();
+    if (record < 0 || record >= int(records.size()) || f < 0)
+        return std::nullopt;
+    return records[size_t(record)].amounts[size_t(f)];
+}
+
+db::Recordset FeePivot::toRecordset() const
+{
+    const int nl = layoutCount();
+    const int nf = int(fields.size());
+    std::vector<QVariant> values;
+    values.reserve(records.size() * size_t(nf));
+    for (const Record &r : records) {
+        for (int i = 0; i < nl; ++i)
+            values.emplace_back(r.layout.value(i));
+        for (int i = nl; i < nf; ++i) {
+            const std::optional<Decimal> &a = r.amounts[size_t(i - nl)];
+            values.emplace_back(a ? QVariant(a->toString(2)) : QVariant());
+        }
+    }
+    return db::Recordset(fields, std::move(values));
+}
+
+std::vector<DayReportColumn> DayReportColumns()
+{
+    std::vector<DayReportColumn> out;
+    for (const grid::GridModeRow &r : grid::ReadGridLayout(kDayReportLayout))
+        if (r.visible == 1 && r.dataType.trimmed().compare(QLatin1String("text"), Qt::CaseInsensitive) == 0)
+            out.push_back({r.fieldName.trimmed(), r.cName});
+    return out;
+}
+
+std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePivotOptions &options,
+                                            QString *error)
+{
+    error->clear();
+    FeePivot pivot;
+    const std::vector<DayReportColumn> layout = DayReportColumns();
+    QStringList items;
+    for (const DayReportColumn &c : layout) {
+        pivot.layoutCaptions << c.caption;
+        // A field that is no plain column name is never put into the
+        // statement; its column stays empty.
+        QString item = grid::GridSelectItem(c.field, c.caption);
+        items << (item.isEmpty() ? QStringLiteral("NULL") : item.section(QStringLiteral(" AS "), 0, 0))
+                     + QStringLiteral("::text");
+    }
+    pivot.fields = pivot.layoutCaptions;
+
+    if (!pivotReadFeeTypes(filter, options, pivot, error))
+        return std::nullopt;
+    pivotAppendFeeFields(FeeSide::Receivable, pivot.receivable, pivot.fields);
+    pivotAppendFeeFields(FeeSide::Payable, pivot.payable, pivot.fields);
+    pivot.fields << kReceivableSum << kPayableSum << kProfit;
+
+    const int nl = pivot.layoutCount();
+    const int na = int(pivot.fields.size()) - nl;
+    QHash<QString, int> amountIndex;
+    for (int i = nl; i < int(pivot.fields.size()); ++i)
+        amountIndex.insert(pivot.fields[i], i - nl);
+
+    // The fees summed per job, side, type and currency on the server; each
+    // row carries the job's layout columns.
+    const QString sql =
+        QStringLiteral("WITH f AS (SELECT bus_expense.consigncode AS job, CASE WHEN bus_expense.binorout = 0 THEN 0 ELSE 1 END AS side,"
+                       " info_expensetype.cname::text AS cname, ")
+        + kPivotCurrency
+        + QStringLiteral(" AS curr, sum(bus_expense.expensesum) AS amount,"
+                         " sum(bus_expense.expensesum * coalesce(bus_expense.rate, 1)) AS base")
+        + pivotFeeConditions(filter, options)
+        + QStringLiteral(" GROUP BY 1, 2, 3, 4) SELECT f.job::text, f.side, f.cname, f.curr, f.amount, f.base")
+        + (items.isEmpty() ? QString() : u',' + items.join(u','))
+        + QStringLiteral(" FROM f JOIN a_wtjh2 ON a_wtjh2.ywlsh = f.job JOIN a_gzzb ON a_gzzb.ywlsh = a_wtjh2.ywlsh"
+                         " LEFT JOIN a_fyxx2 ON a_fyxx2.ywlsh = a_wtjh2.ywlsh AND a_fyxx2.type = 1"
+                         " LEFT JOIN a_qtxx ON a_qtxx.ywlsh = a_wtjh2.ywlsh"
+                         " LEFT JOIN a_fwxx ON a_fwxx.ywlsh = a_wtjh2.ywlsh"
+                         " ORDER BY a_wtjh2.ywlsh, f.side, f.curr, f.cname");
+    db::RowReader reader(core::Db());
+    if (!reader.exec(sql, filter.values)) {
+        *error = reader.error().message;
+        return std::nullopt;
+    }
+    std::vector<pivotJobSums> sums;
+    QByteArray lastJob;
+    QString key;
+    int rowsRead = 0;
+    while (reader.next()) {
+        const QByteArrayView job = reader.value(0);
+        if (pivot.records.empty() || QByteArrayView(lastJob) != job) {
+            lastJob = job.toByteArray();
+            FeePivot::Record r;
+            r.job = QString::fromUtf8(job);
+            for (int i = 0; i < nl; ++i)
+                r.layout << QString::fromUtf8(reader.value(6 + i));
+            r.amounts.resize(size_t(na));
+            pivot.records.push_back(std::move(r));
+            sums.emplace_back();
+        }
+        FeePivot::Record &rec = pivot.records.back();
+        const int side = reader.value(1) == QByteArrayView("0") ? 0 : 1;
+        const QString currency = QString::fromUtf8(reader.value(3));
+        key = feeFieldName(FeeSide(side), QString::fromUtf8(reader.value(2)), currency);
+        const std::optional<Decimal> amount = Decimal::parse(QString::fromUtf8(reader.value(4)));
+        const std::optional<Decimal> base = Decimal::parse(QString::fromUtf8(reader.value(5)));
+        const int at = amountIndex.value(key, -1);
+        if (at >= 0 && amount) {
+            std::optional<Decimal> &cell = rec.amounts[size_t(at)];
+            cell = cell ? *cell + *amount : *amount;
+            // The currency's total sums the job's own fees shown here.
+            const int total = amountIndex.value(currencyFieldName(FeeSide(side), currency), -1);
+            if (total >= 0) {
+                std::optional<Decimal> &t = rec.amounts[size_t(total)];
+                t = t ? *t + *amount : *amount;
+            }
+            if (base)
+                sums.back().base[side] += *base;
+        }
+        if (options.progress && ++rowsRead % 2000 == 0 && !options.progress(rowsRead)) {
+            reader.finish();
+            return std::nullopt;
+        }
+    }
+    if (reader.error().isError()) {
+        *error = reader.error().message;
+        return std::nullopt;
+    }
+    const int rec = amountIndex.value(kReceivableSum), pay = amountIndex.value(kPayableSum),
+              profit = amountIndex.value(kProfit);
+    for (size_t i = 0; i < pivot.records.size(); ++i) {
+        auto &a = pivot.records[i].amounts;
+        const Decimal r = sums[i].base[0].round(2, RoundingMode::HalfAwayFromZero);
+        const Decimal p = sums[i].base[1].round(2, RoundingMode::HalfAwayFromZero);
+        a[size_t(rec)] = r;
+        a[size_t(pay)] = p;
+        a[size_t(profit)] = r - p;
+    }
+    return pivot;
+}
+
+} // namespace vt::reports
