@@ -117,7 +117,7 @@ std::vector<DayReportColumn> DayReportColumns()
     std::vector<DayReportColumn> out;
     for (const grid::GridModeRow &r : grid::ReadGridLayout(kDayReportLayout))
         if (r.visible == 1 && r.dataType.trimmed().compare(QLatin1String("text"), Qt::CaseInsensitive) == 0)
-            out.push_back({r.fieldName.trimmed(), r.cName});
+            out.push_back({r.fieldName.trimmed(), r.cName, r.width});
     return out;
 }
 
@@ -130,6 +130,7 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
     QStringList items;
     for (const DayReportColumn &c : layout) {
         pivot.layoutCaptions << c.caption;
+        pivot.layoutWidths.push_back(c.width);
         // A field that is no plain column name is never put into the
         // statement; its column stays empty.
         QString item = grid::GridSelectItem(c.field, c.caption);

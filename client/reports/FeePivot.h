@@ -55,6 +55,7 @@ inline const QString kProfit = QStringLiteral("预计利润");
 
 struct FeePivot {
     QStringList layoutCaptions;
+    std::vector<double> layoutWidths; // characters, as the layout sets them
     std::vector<FeeTypeColumn> receivable; // grouped by currency
     std::vector<FeeTypeColumn> payable;
     QStringList fields; // layout captions, then the amount fields in order
@@ -91,6 +92,7 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
 struct DayReportColumn {
     QString field;
     QString caption;
+    double width = 10;
 };
 std::vector<DayReportColumn> DayReportColumns();
 

@@ -13,6 +13,7 @@
 #include "ui_FrmDayReport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTabBar>
@@ -33,6 +34,17 @@ const QColor kDayTotalsBack = spread::colorFromNumber(0xC0FFFF);
 const QColor kDayLossBack = spread::colorFromNumber(0xC0C0FF);
 
 // Sailing dates are kept as yyyy-MM-dd text (a time may follow).
+// A column wide enough for the longest line of its header, in the grid's
+// character widths, with room for the cell margins.
+double drHeaderWidth(const QWidget *grid, const QString &header, double least)
+{
+    const QFontMetrics fm(grid->font());
+    int widest = 0;
+    for (const QString &line : header.split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return std::max(least, double(widest + 12) / std::max(1, fm.averageCharWidth()));
+}
+
 QString drIsoDay(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
@@ -47,6 +59,7 @@ FrmDayReport::FrmDayReport(QWidget *parent)
     m_tabs->addTab(QStringLiteral("工作号统计"));
     m_tabs->addTab(QStringLiteral("(DIRECT)"));
     m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setExpanding(false);
     ui->mainLayout->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { showSheet(i + 1); });
     ui->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -139,7 +152,7 @@ void FrmDayReport::AddLayoutColumns(const FeePivot &pivot, int sheet)
         g->setHeaderText(c, 1, QStringLiteral("业务信息"));
         g->setHeaderText(c, 0, pivot.layoutCaptions[c - 1]);
         g->setDataField(c, pivot.layoutCaptions[c - 1]);
-        g->setColWidth(c, 12);
+        g->setColWidth(c, std::max(pivot.layoutWidths[size_t(c - 1)], drHeaderWidth(g, pivot.layoutCaptions[c - 1], 6)));
     }
     g->addHeaderSpan(1, 1, n, QStringLiteral("业务信息"));
 }
@@ -161,7 +174,7 @@ void FrmDayReport::AddFeeColumns(const std::vector<FeeTypeColumn> &list, FeeSide
         g->setDataField(c, field);
         g->setColCellType(c, spread::CellType::Float);
         g->setColAlignment(c, spread::HAlign::Right);
-        g->setColWidth(c, 13);
+        g->setColWidth(c, drHeaderWidth(g, header, 11));
     };
     auto addTotal = [&](const QString &currency) {
         addColumn(currencyFieldName(side, currency) + QStringLiteral("\nTotal Due ") + currency,
@@ -205,7 +218,7 @@ void FrmDayReport::AddSummaryColumns(int sheet)
         g->setDataField(c, f);
         g->setColCellType(c, spread::CellType::Float);
         g->setColAlignment(c, spread::HAlign::Right);
-        g->setColWidth(c, 13);
+        g->setColWidth(c, drHeaderWidth(g, f, 11));
     }
     g->addHeaderSpan(1, first, int(fields.size()), kDayTotalLabel);
 }

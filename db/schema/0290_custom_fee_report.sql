@@ -37,10 +37,10 @@ DELETE FROM sys_gridmode WHERE userid = 'system' AND objectname = 'DayReport';
 INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, width, showorder, visible, datatype)
 SELECT 'system', 'DayReport', l.fieldname, l.cname, l.width, l.showorder, l.visible, 'text'
   FROM (VALUES
-        ('a_wtjh2.ywlsh', '工作号', 12, 1, 1),
-        ('a_wtjh2.khrq', '开航日期', 10, 2, 1),
-        ('a_wtjh2.wtdwmc', '委托单位', 20, 3, 1),
-        ('a_wtjh2.hb', '船名航次', 14, 4, 1),
+        ('a_wtjh2.ywlsh', '工作号', 16, 1, 1),
+        ('a_wtjh2.khrq', '开航日期', 14, 2, 1),
+        ('a_wtjh2.wtdwmc', '委托单位', 26, 3, 1),
+        ('a_wtjh2.hb', '船名航次', 20, 4, 1),
         ('a_wtjh2.xhgmc', '卸货港', 10, 5, 1),
         ('a_wtjh2.ckh', '参考号', 10, 6, 0),
         ('a_wtjh2.mawb', '主单号', 12, 7, 0),

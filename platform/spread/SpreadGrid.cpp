@@ -125,10 +125,22 @@ protected:
         }
         const int col = logicalIndex + 1;
         const int levels = std::max(s.headerRows, 1);
-        const int band = rect.height() / levels;
+        // Each level is as tall as its most lines: the header's height holds
+        // every level's lines (headerData joins them).
+        std::vector<int> lines(size_t(levels), 1);
+        int allLines = 0;
         for (int level = 0; level < levels; ++level) {
-            const int top = level == levels - 1 ? rect.top() : rect.bottom() + 1 - (level + 1) * band;
-            const int bottom = rect.bottom() - level * band;
+            for (int c = 1; c <= s.maxCols; ++c)
+                lines[size_t(level)] = std::max(lines[size_t(level)],
+                                                int(s.cols[size_t(c)].headers.value(level).count(u'\n')) + 1);
+            allLines += lines[size_t(level)];
+        }
+        int bottomEdge = rect.bottom();
+        for (int level = 0; level < levels; ++level) {
+            const int band = rect.height() * lines[size_t(level)] / allLines;
+            const int top = level == levels - 1 ? rect.top() : bottomEdge + 1 - band;
+            const int bottom = bottomEdge;
+            bottomEdge = top - 1;
             QRect cell(rect.left(), top, rect.width(), bottom - top + 1);
             QString text = col <= s.maxCols ? s.cols[size_t(col)].headers.value(level) : QString();
             int first = 0, count = 0;
