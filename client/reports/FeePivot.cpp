@@ -7,7 +7,9 @@
 #include "platform/db/RowReader.h"
 
 #include <QHash>
-#include <QSet>
+
+#include <algorithm>
+#include <array>
 
 namespace vt::reports {
 
@@ -21,40 +23,12 @@ const QString kPivotFeeJoins = QStringLiteral(
     " JOIN info_expensetype ON info_expensetype.expensetypeid = bus_expense.expensetypeid"
     " WHERE a_gzzb.sc = 0 AND bus_expense.bdelflag = 0 AND info_expensetype.cname IS NOT NULL");
 // Other fees (bSpecial, stored empty reads as set) need their own right.
-const QString kPivotNoOtherFees = QStringLiteral(" AND coalesce(bus_expense.bspecial, 1) = 0");
+const QString kPivotNoOtherFees = QStringLiteral(" AND bus_expense.bspecial = 0");
 const QString kPivotCurrency = QStringLiteral("upper(btrim(bus_expense.expensecurrid))");
 
 QString pivotFeeConditions(const FeeFilter &filter, const FeePivotOptions &options)
 {
     return kPivotFeeJoins + (options.includeOtherFees ? QString() : kPivotNoOtherFees) + filter.text;
-}
-
-bool pivotReadFeeTypes(const FeeFilter &filter, const FeePivotOptions &options, FeePivot &pivot, QString *error)
-{
-    const QString sql = QStringLiteral("SELECT DISTINCT info_expensetype.cname::text, info_expensetype.ename::text, ")
-                        + kPivotCurrency + QStringLiteral(", CASE WHEN bus_expense.binorout = 0 THEN 0 ELSE 1 END")
-                        + pivotFeeConditions(filter, options) + QStringLiteral(" ORDER BY 4, 3, 1, 2");
-    db::RowReader reader(core::Db());
-    if (!reader.exec(sql, filter.values)) {
-        *error = reader.error().message;
-        return false;
-    }
-    QSet<QString> seen[2];
-    while (reader.next()) {
-        FeeTypeColumn c{QString::fromUtf8(reader.value(0)), QString::fromUtf8(reader.value(1)),
-                        QString::fromUtf8(reader.value(2))};
-        const int side = reader.value(3) == QByteArrayView("0") ? 0 : 1;
-        // One column per name and currency, as the fields are named by them.
-        if (seen[side].contains(c.cname + u'\n' + c.currency))
-            continue;
-        seen[side].insert(c.cname + u'\n' + c.currency);
-        (side == 0 ? pivot.receivable : pivot.payable).push_back(std::move(c));
-    }
-    if (reader.error().isError()) {
-        *error = reader.error().message;
-        return false;
-    }
-    return true;
 }
 
 void pivotAppendFeeFields(FeeSide side, const std::vector<FeeTypeColumn> &list, QStringList &fields)
@@ -68,9 +42,18 @@ void pivotAppendFeeFields(FeeSide side, const std::vector<FeeTypeColumn> &list, 
         fields << currencyFieldName(side, list.back().currency);
 }
 
-// What a job gathers while its fee rows are read.
-struct pivotJobSums {
-    Decimal base[2];
+// One fee type in one currency on one side, as the rows name it.
+struct PivotKey {
+    int side;
+    FeeTypeColumn column;
+};
+
+// One row of the statement: a job's sum of one key.
+struct PivotRow {
+    int record;
+    int key;
+    Decimal amount;
+    Decimal base;
 };
 
 } // namespace
@@ -139,42 +122,34 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
     }
     pivot.fields = pivot.layoutCaptions;
 
-    if (!pivotReadFeeTypes(filter, options, pivot, error))
-        return std::nullopt;
-    pivotAppendFeeFields(FeeSide::Receivable, pivot.receivable, pivot.fields);
-    pivotAppendFeeFields(FeeSide::Payable, pivot.payable, pivot.fields);
-    pivot.fields << kReceivableSum << kPayableSum << kProfit;
-
-    const int nl = pivot.layoutCount();
-    const int na = int(pivot.fields.size()) - nl;
-    QHash<QString, int> amountIndex;
-    for (int i = nl; i < int(pivot.fields.size()); ++i)
-        amountIndex.insert(pivot.fields[i], i - nl);
-
     // The fees summed per job, side, type and currency on the server; each
-    // row carries the job's layout columns.
+    // row carries the job's layout columns. The fee-type columns are the
+    // keys these rows name, so one statement serves both.
     const QString sql =
-        QStringLiteral("WITH f AS (SELECT bus_expense.consigncode AS job, CASE WHEN bus_expense.binorout = 0 THEN 0 ELSE 1 END AS side,"
-                       " info_expensetype.cname::text AS cname, ")
+        QStringLiteral("WITH f AS (SELECT bus_expense.consigncode AS job,"
+                       " CASE WHEN bus_expense.binorout = 0 THEN 0 ELSE 1 END AS side,"
+                       " info_expensetype.cname::text AS cname, min(info_expensetype.ename::text) AS ename, ")
         + kPivotCurrency
         + QStringLiteral(" AS curr, sum(bus_expense.expensesum) AS amount,"
                          " sum(bus_expense.expensesum * coalesce(bus_expense.rate, 1)) AS base")
         + pivotFeeConditions(filter, options)
-        + QStringLiteral(" GROUP BY 1, 2, 3, 4) SELECT f.job::text, f.side, f.cname, f.curr, f.amount, f.base")
+        + QStringLiteral(" GROUP BY 1, 2, 3, 5) SELECT f.job::text, f.side, f.cname, f.ename, f.curr, f.amount, f.base")
         + (items.isEmpty() ? QString() : u',' + items.join(u','))
         + QStringLiteral(" FROM f JOIN a_wtjh2 ON a_wtjh2.ywlsh = f.job JOIN a_gzzb ON a_gzzb.ywlsh = a_wtjh2.ywlsh"
                          " LEFT JOIN a_fyxx2 ON a_fyxx2.ywlsh = a_wtjh2.ywlsh AND a_fyxx2.type = 1"
                          " LEFT JOIN a_qtxx ON a_qtxx.ywlsh = a_wtjh2.ywlsh"
                          " LEFT JOIN a_fwxx ON a_fwxx.ywlsh = a_wtjh2.ywlsh"
-                         " ORDER BY a_wtjh2.ywlsh, f.side, f.curr, f.cname");
+                         " ORDER BY a_wtjh2.ywlsh");
+    const int nl = pivot.layoutCount();
     db::RowReader reader(core::Db());
     if (!reader.exec(sql, filter.values)) {
         *error = reader.error().message;
         return std::nullopt;
     }
-    std::vector<pivotJobSums> sums;
-    QByteArray lastJob;
-    QString key;
+    std::vector<PivotKey> keys;
+    QHash<QByteArray, int> keyIndex;
+    std::vector<PivotRow> rows;
+    QByteArray lastJob, keyText;
     int rowsRead = 0;
     while (reader.next()) {
         const QByteArrayView job = reader.value(0);
@@ -183,30 +158,22 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
             FeePivot::Record r;
             r.job = QString::fromUtf8(job);
             for (int i = 0; i < nl; ++i)
-                r.layout << QString::fromUtf8(reader.value(6 + i));
-            r.amounts.resize(size_t(na));
+                r.layout << QString::fromUtf8(reader.value(7 + i));
             pivot.records.push_back(std::move(r));
-            sums.emplace_back();
         }
-        FeePivot::Record &rec = pivot.records.back();
         const int side = reader.value(1) == QByteArrayView("0") ? 0 : 1;
-        const QString currency = QString::fromUtf8(reader.value(3));
-        key = feeFieldName(FeeSide(side), QString::fromUtf8(reader.value(2)), currency);
-        const std::optional<Decimal> amount = Decimal::parse(QString::fromUtf8(reader.value(4)));
-        const std::optional<Decimal> base = Decimal::parse(QString::fromUtf8(reader.value(5)));
-        const int at = amountIndex.value(key, -1);
-        if (at >= 0 && amount) {
-            std::optional<Decimal> &cell = rec.amounts[size_t(at)];
-            cell = cell ? *cell + *amount : *amount;
-            // The currency's total sums the job's own fees shown here.
-            const int total = amountIndex.value(currencyFieldName(FeeSide(side), currency), -1);
-            if (total >= 0) {
-                std::optional<Decimal> &t = rec.amounts[size_t(total)];
-                t = t ? *t + *amount : *amount;
-            }
-            if (base)
-                sums.back().base[side] += *base;
+        keyText.clear();
+        keyText.append(char('0' + side)).append(reader.value(2)).append('\x01').append(reader.value(4));
+        auto it = keyIndex.constFind(keyText);
+        if (it == keyIndex.constEnd()) {
+            it = keyIndex.insert(keyText, int(keys.size()));
+            keys.push_back({side, {QString::fromUtf8(reader.value(2)), QString::fromUtf8(reader.value(3)),
+                                   QString::fromUtf8(reader.value(4))}});
         }
+        const std::optional<Decimal> amount = Decimal::parse(QString::fromUtf8(reader.value(5)));
+        const std::optional<Decimal> base = Decimal::parse(QString::fromUtf8(reader.value(6)));
+        if (amount && base)
+            rows.push_back({int(pivot.records.size()) - 1, *it, *amount, *base});
         if (options.progress && ++rowsRead % 2000 == 0 && !options.progress(rowsRead)) {
             reader.finish();
             return std::nullopt;
@@ -216,12 +183,53 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         *error = reader.error().message;
         return std::nullopt;
     }
+
+    // The columns: per side, grouped by currency, the fee types by name.
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&keys](int a, int b) {
+        const PivotKey &x = keys[size_t(a)], &y = keys[size_t(b)];
+        if (x.side != y.side)
+            return x.side < y.side;
+        if (const int c = QString::compare(x.column.currency, y.column.currency); c != 0)
+            return c < 0;
+        return QString::compare(x.column.cname, y.column.cname) < 0;
+    });
+    for (int k : order)
+        (keys[size_t(k)].side == 0 ? pivot.receivable : pivot.payable).push_back(keys[size_t(k)].column);
+    pivotAppendFeeFields(FeeSide::Receivable, pivot.receivable, pivot.fields);
+    pivotAppendFeeFields(FeeSide::Payable, pivot.payable, pivot.fields);
+    pivot.fields << kReceivableSum << kPayableSum << kProfit;
+    const int na = int(pivot.fields.size()) - nl;
+    QHash<QString, int> amountIndex;
+    for (int i = nl; i < int(pivot.fields.size()); ++i)
+        amountIndex.insert(pivot.fields[i], i - nl);
+    std::vector<int> fieldOfKey(keys.size()), totalOfKey(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const FeeSide side = FeeSide(keys[k].side);
+        fieldOfKey[k] = amountIndex.value(feeFieldName(side, keys[k].column.cname, keys[k].column.currency));
+        totalOfKey[k] = amountIndex.value(currencyFieldName(side, keys[k].column.currency));
+    }
+
+    std::vector<std::array<Decimal, 2>> base(pivot.records.size());
+    for (FeePivot::Record &r : pivot.records)
+        r.amounts.resize(size_t(na));
+    for (const PivotRow &row : rows) {
+        auto &a = pivot.records[size_t(row.record)].amounts;
+        const size_t k = size_t(row.key);
+        for (const int f : {fieldOfKey[k], totalOfKey[k]}) {
+            std::optional<Decimal> &cell = a[size_t(f)];
+            cell = cell ? *cell + row.amount : row.amount;
+        }
+        base[size_t(row.record)][size_t(keys[k].side)] += row.base;
+    }
     const int rec = amountIndex.value(kReceivableSum), pay = amountIndex.value(kPayableSum),
               profit = amountIndex.value(kProfit);
     for (size_t i = 0; i < pivot.records.size(); ++i) {
         auto &a = pivot.records[i].amounts;
-        const Decimal r = sums[i].base[0].round(2, RoundingMode::HalfAwayFromZero);
-        const Decimal p = sums[i].base[1].round(2, RoundingMode::HalfAwayFromZero);
+        const Decimal r = base[i][0].round(2, RoundingMode::HalfAwayFromZero);
+        const Decimal p = base[i][1].round(2, RoundingMode::HalfAwayFromZero);
         a[size_t(rec)] = r;
         a[size_t(pay)] = p;
         a[size_t(profit)] = r - p;

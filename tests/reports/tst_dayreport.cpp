@@ -360,6 +360,47 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // Other fees show only to holders of the fee module's right to them;
+    // the report itself needs its query right.
+    void otherFeesAndRights_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("administrator") << "admin" << true << "1150.00";
+        QTest::newRow("report right only") << "TJONLY" << true << "150.00";
+        QTest::newRow("no report right") << "NOONE" << false << "";
+    }
+    void otherFeesAndRights()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, runs);
+        QFETCH(QString, value);
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES"
+                                    " (31, '00140020', ';F1;F2;F3;E0', 1), (32, '00070005', ';F1', 1)"
+                                    " ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES"
+                                    " ('TJONLY', '统计', '31;', 1), ('NOONE', '无权', '32;', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, binorout, expensetypeid,"
+                                    " expensecurrid, expensesum, rate, balanceunitid, bspecial)"
+                                    " VALUES ('F14', 'T1', 0, 'OF', 'USD', 1000, 7, 'C1', 1)")));
+        core::CurrentUserID = user;
+        core::ResetRightsCache();
+        auto w = window(false);
+        const bool ran = w->CmdOk_Click();
+        core::CurrentUserID = QStringLiteral("admin");
+        core::ResetRightsCache();
+        QVERIFY(exec(QStringLiteral("DELETE FROM bus_expense WHERE expenseid = 'F14'")));
+        QCOMPARE(ran, runs);
+        SpreadGrid *g = w->grid();
+        if (!runs) {
+            QCOMPARE(g->MaxRows(), 0);
+            QCOMPARE(m_messages.count(), 1);
+            return;
+        }
+        QCOMPARE(g->GetText(col(g, "应收海运费(USD)"), rowOf(g, "T1")), value);
+    }
+
     void exportEmpty()
     {
         FrmDayReport w;
