@@ -167,6 +167,9 @@ void frmAccount::cmnInitBasic()
     grid::SetupSpreadColumns(kAccountGridLayout, u->Grid1, 0, true, true);
     FillAccountTypeCbo(u->cboAccountType);
     FillCurrencyCbo(u->cboAccountCurr);
+    // A bill without fees has no currency yet.
+    u->cboAccountCurr->insertItem(0, QString());
+    u->cboAccountCurr->setCurrentIndex(0);
     const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
     setDate(u->dtYWBoatDate, today);
     setDate(u->dtYWArriveDate, today);
