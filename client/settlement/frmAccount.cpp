@@ -1,5 +1,6 @@
 #include "client/settlement/frmAccount.h"
 
+#include "ui_frmAccSelect1.h"
 #include "ui_frmAccount.h"
 
 #include "client/basedata/ActorBinders.h"
@@ -535,7 +536,7 @@ void frmAccount::ConvertToBillCurrency()
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString cur = cell(QStringLiteral("币种"), r).trimmed();
         if (!rates.contains(cur)) {
-            const QVariant v = core::Db().scalar(QStringLiteral("SELECT settle_rate(?, ?, ?::date)"),
+            const QVariant v = core::Db().scalar(QStringLiteral("SELECT settle_rate(?::citext, ?::citext, ?::date)"),
                                                  {cur, bill, day.toString(Qt::ISODate)});
             if (!v.isValid()) {
                 ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
@@ -585,7 +586,7 @@ void frmAccount::RemoveFee()
     spread::SpreadGrid *g = m_ui->Grid1;
     const int row = g->ActiveRow();
     if (row >= 1 && row <= g->MaxRows())
-        core::DeleteSpreadRow(g, row);
+        g->deleteRows(row, 1);
     ComputeNet();
     ComputeSummary();
 }
@@ -648,7 +649,7 @@ AccountSaveResult frmAccount::Save()
                 const bool set =
                     line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"));
                 const bool written = set && !line.bDirty && line.ObjToDb(line);
-                core::SetCellBackColor(g, r, written ? palette().color(QPalette::Base) : kRefusedLine, -1);
+                g->setBlockBackColor(1, r, g->MaxCols(), r, written ? QColor() : kRefusedLine);
                 if (!written)
                     refused << fee + QStringLiteral(": ") + line.lastError().message;
             }

@@ -6,7 +6,6 @@
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/PrintHandoff.h"
-#include "client/mainwindow/SettlementOpeners.h"
 #include "client/settlement/AccountPickers.h"
 #include "client/settlement/BillRecords.h"
 #include "client/settlement/FeeGridRoutines.h"
@@ -58,7 +57,7 @@ QStringList sorted(QStringList l)
 
 } // namespace
 
-class TstBillWindows : public QObject {
+class TstAccountWindows : public QObject {
     Q_OBJECT
 
     static void saveFee(const QString &id, const QString &party, const QString &currency, const QString &sum,
@@ -111,13 +110,13 @@ private slots:
         QVERIFY(test::feeFixture());
         core::RequireConfirmedFee = 0;
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
-                                       "('C001', '上海远航国际贸易有限公司', 'SH OCEAN', '', 0),"
-                                       " ('C002', '单位C002', 'C2', '', 0), ('C003', '单位C003', 'C3', '', 0),"
-                                       " ('C005', '单位C005', 'C5', '', 0)")));
+                                       "('C001', '上海远航国际贸易有限公司', 'SH OCEAN', 1, 0),"
+                                       " ('C002', '单位C002', 'C2', 1, 0), ('C003', '单位C003', 'C3', 1, 0),"
+                                       " ('C005', '单位C005', 'C5', 1, 0)")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrxm, lxrdh) VALUES ('C001', 1, '王伟', '021-1234')")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
                                        " VALUES ('CNY', 'USD', 100, 14, current_date - 30, current_date + 30),"
-                                       " ('USD', 'CNY', 100, 700, current_date - 400, current_date - 200)")));
+                                       " ('USD', 'CNY', 100, 700, '2025-01-01', '2025-06-30')")));
         // C001: receivable 100 and payable 130 in dollars; C002 nets to zero;
         // C003 for the summary; C005 for the picker's dates.
         saveFee(QStringLiteral("A1"), QStringLiteral("C001"), QStringLiteral("USD"), QStringLiteral("100.00"), QStringLiteral("0"));
@@ -341,7 +340,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
         QFile got(out);
         QVERIFY(got.open(QIODevice::ReadOnly));
-        const QStringList fields = QString::fromUtf8(got.readAll()).trimmed().split(u'\t');
+        const QStringList fields = QString::fromUtf8(got.readAll()).section(u'\n', 0, 0).split(u'\t');
         QVERIFY2(fields.size() == 6, qPrintable(fields.join(u'|')));
         QCOMPARE(fields.at(2), QStringLiteral("35"));
         QCOMPARE(fields.at(3), bill + QStringLiteral(",J1"));
@@ -518,7 +517,11 @@ private slots:
     // The job fee window's bill commands open the party picker and the bill.
     void jobFeeWindowOpensBills()
     {
-        mainwindow::registerSettlementOpeners();
+        // As the main window fills them.
+        fees::feeWindowLinks().newBill = [](QWidget *parent, const QString &job) { ShowNewAccountPicker(parent, job); };
+        fees::feeWindowLinks().openBill = [](QWidget *parent, const QString &job, const QString &bill) {
+            ShowAccountOfJob(parent, job, bill);
+        };
         const QString bill = savedBill(QStringLiteral("C001"));
         fees::FeeAccountContext.ConsignCode = QStringLiteral("J1");
         fees::frmFeeYw w;
@@ -545,5 +548,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBillWindows)
-#include "tst_billwindows.moc"
+QTEST_MAIN(TstAccountWindows)
+#include "tst_accountwindows.moc"
