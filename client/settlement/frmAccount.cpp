@@ -5,6 +5,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/TextEditors.h"
+#include "client/core/DatePicker.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormInputRoutines.h"
@@ -65,6 +66,9 @@ frmAccount::frmAccount(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
     u->Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     u->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     u->txtAccountAmount->setAlignment(Qt::AlignRight);
+    // The job's dates may be empty.
+    for (QDateEdit *d : {u->dtYWBoatDate, u->dtYWArriveDate})
+        (new core::clsDTCtl(this))->setDt1(d);
 
     m_party = new basedata::clsActorOperatorNew(this);
     m_party->strType = grid::frmSearchSmall::SettlementUnit;

@@ -31,7 +31,7 @@ UPDATE bus_expense e SET accountid = 'ZD26120001'
 -- The net in the bill currency at the rates of the bill's day, and the
 -- summary of the fee amounts by currency.
 UPDATE bus_account a
-   SET accountamount = abs(s.net), accounttype = CASE WHEN s.net < 0 THEN '我方应付' ELSE '我方应收' END, hzsm = s.summary
+   SET accountamount = round(abs(s.net), 2), accounttype = CASE WHEN s.net < 0 THEN '我方应付' ELSE '我方应收' END, hzsm = s.summary
   FROM (SELECT sum(CASE WHEN e.binorout = 0 THEN 1 ELSE -1 END * e.expensesum
                    * coalesce(settle_rate(e.expensecurrid, b.accountcurr, b.operatordate::date), e.rate, 1)) AS net,
                (SELECT string_agg(c.curr || ':' || to_char(c.total, 'FM9999999990.00') || '  ', '' ORDER BY c.first)
