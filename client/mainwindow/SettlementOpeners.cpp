@@ -13,11 +13,13 @@ namespace vt::mainwindow {
 void registerSettlementOpeners()
 {
     namespace mc = modules;
-    // A new bill from the bill list or the menu starts without a party; the
-    // job the context holds from earlier use stays.
+    // A new bill from the bill list or the menu starts without job and
+    // party: what an earlier window left in the context is not this bill's.
     const auto newBill = [](MDIFrmMain &main) {
         fees::FeeAccountMode = 1;
         fees::FeeAccountContext.BalanceUnitID.clear();
+        fees::FeeAccountContext.BalanceUnitName.clear();
+        fees::FeeAccountContext.ConsignCode.clear();
         settlement::ShowAccountWindow(&main);
     };
     const auto search = [](MDIFrmMain &main) {
