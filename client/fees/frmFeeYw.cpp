@@ -218,7 +218,9 @@ frmFeeYw::frmFeeYw(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui:
     connect(u->Command3, &QPushButton::clicked, this, &frmFeeYw::OpenState);
     connect(u->CmdS, &QPushButton::clicked, this, &frmFeeYw::CmdS_Click);
     connect(u->CmdSetAcc, &QPushButton::clicked, this, &frmFeeYw::BillSettings);
-    for (QPushButton *b : {u->CmdAdd, u->CmdEdit, u->CmdDel, u->Cmdok, u->Cmdok1})
+    connect(u->CmdAdd, &QPushButton::clicked, this, &frmFeeYw::NewBill);
+    connect(u->CmdEdit, &QPushButton::clicked, this, &frmFeeYw::EditBill);
+    for (QPushButton *b : {u->CmdDel, u->Cmdok, u->Cmdok1})
         connect(b, &QPushButton::clicked, this, &frmFeeYw::BillCommandNotYet);
     connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
     u->Command1->setEnabled(false);
@@ -606,6 +608,30 @@ void frmFeeYw::BillSettings()
 }
 
 void frmFeeYw::BillCommandNotYet() { core::ShowNotInThisVersion(); }
+
+FeeWindowLinks &feeWindowLinks()
+{
+    static FeeWindowLinks links;
+    return links;
+}
+
+void frmFeeYw::NewBill()
+{
+    feeWindowLinks().newBill(this, m_job);
+    CmdS_Click();
+}
+
+void frmFeeYw::EditBill()
+{
+    const int row = m_ui->grdAccount->ActiveRow();
+    if (row <= 0 || row > m_ui->grdAccount->MaxRows())
+        return;
+    const QString bill = rowValue(m_ui->grdAccount, row, QStringLiteral("帐单号")).trimmed();
+    if (bill.isEmpty())
+        return;
+    feeWindowLinks().openBill(this, m_job, bill);
+    CmdS_Click();
+}
 
 void frmFeeYw::OpenProfit()
 {

@@ -2,6 +2,8 @@
 // The job fee window: the receivable and payable fees of one job with their
 // row scopes by rights, business confirmation, delete, the fee entry
 // dialog, the profit window and the job's bills; opened by ShowJobFees.
+#include "client/core/Opener.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -31,6 +33,14 @@ struct FeeAccountContextData {
 inline FeeAccountContextData FeeAccountContext;
 // Read by the bill editor when it opens: 1 a new bill, else open AccountID.
 inline int FeeAccountMode = 0;
+
+// The bill windows the window's bill commands open; the main window fills
+// them (the settlement area stands above this one).
+struct FeeWindowLinks {
+    core::Opener<void(QWidget *parent, const QString &job)> newBill;
+    core::Opener<void(QWidget *parent, const QString &job, const QString &accountId)> openBill;
+};
+FeeWindowLinks &feeWindowLinks();
 
 // The fee rights module and the module of the window's bill commands.
 inline const QString kFeeModule = QStringLiteral("00070005");
@@ -84,6 +94,10 @@ public:
     void BillSettings();
     // Bill commands whose windows are not in this version.
     void BillCommandNotYet();
+    // "新建(&A)": a new bill of the job through the party picker; "编辑(&E)":
+    // the bill of the bills list's current row. Both reload the bills list.
+    void NewBill();
+    void EditBill();
 
     // The last profit window this window opened.
     frmFeeYwTj *profitWindow() const;

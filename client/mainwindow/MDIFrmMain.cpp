@@ -11,6 +11,7 @@
 #include "client/mainwindow/FeeOpeners.h"
 #include "client/mainwindow/RateOpeners.h"
 #include "client/mainwindow/InvoiceOpeners.h"
+#include "client/mainwindow/SettlementOpeners.h"
 #include "client/mainwindow/JobSatelliteOpeners.h"
 #include "client/mainwindow/JobOpeners.h"
 #include "client/mainwindow/ModuleCodes.h"
@@ -192,6 +193,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerReportOpeners();
     registerRateOpeners();
     registerInvoiceOpeners();
+    registerSettlementOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();
@@ -1050,7 +1052,12 @@ void MDIFrmMain::gridDoubleClick(int col, int row)
         const int c = m_grid->columnOfField(m_tag == mc::AccountList ? QStringLiteral("帐单号") : kMainJobNumberCaption);
         if (c == 0 || m_grid->GetText(c, row).trimmed().isEmpty())
             return;
-        if (m_tag != mc::AccountList && mainBillWindowHandler()) {
+        if (m_tag == mc::AccountList) {
+            if (const Handler h = mainListCommandHandlers().value(mainListCommandKey(m_tag, 0)))
+                h(*this);
+            else
+                mainNotYet();
+        } else if (mainBillWindowHandler()) {
             const QString previous = XJobCode;
             XJobCode = m_grid->GetText(c, row).trimmed();
             mainBillWindowHandler()(*this);

@@ -1230,6 +1230,8 @@ void TestStampel::documentsReadBack_data()
     QTest::newRow("bill") << "1060" << "ME26110003" << "业务帐单"
                           << QStringList{"ME26110003", "MBME26110003", "HBME26110003", "FZME261100031", "FYME26110003",
                                          "杭州丝路服饰有限公司", "1,250.50", "2,501.00", "应收 CNY 1,330.30", "应收 USD 2,501.00"};
+    QTest::newRow("settlement bill") << "35" << "ZD26120001,ME26110003" << "帐单"
+                                     << QStringList{"ZD26120001", "ME26110003", "请于月底前付款", "系统管理员"};
     QTest::newRow("manifest") << "1055" << "AE26110001,HBAE26110001" << "舱单"
                               << QStringList{"MBAE26110001", "HBAE26110001", "宁波海联进出口有限公司",
                                              "TO ORDER OF HAMBURG TRADING GMBH", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
@@ -1283,6 +1285,7 @@ void TestStampel::everyCategoryPrints_data()
     QTest::newRow("2001 bill of lading") << "2001" << "HBME26110002" << QStringList{"HBME26110002"};
     QTest::newRow("1055 manifest") << "1055" << "AE26110002,HBAE26110002" << QStringList{"HBAE26110002"};
     QTest::newRow("6005 document list") << "6005" << "WJ26110001;WJ26110004" << QStringList{"WJ26110001", "WJ26110004", "核销单"};
+    QTest::newRow("35 settlement bill") << "35" << "ZD26120001,ME26110003" << QStringList{"ZD26120001", "ME26110003"};
     QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1518.38", "壹仟伍佰壹拾捌圆叁角捌分"};
 }
 

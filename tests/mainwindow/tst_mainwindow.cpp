@@ -13,6 +13,9 @@
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/BillRecords.h"
+#include "ui_FrmAccountSearch.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
@@ -268,6 +271,37 @@ private slots:
         ui::setModalHook(previous);
         QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
         QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
+    }
+
+    // The bill list: its query command fills it through the bill search, a
+    // row opens its bill, the new-record command a new bill.
+    void billListCommands()
+    {
+        settlement::Bus_Account bill;
+        bill.setAccountID(QStringLiteral("ZDMAIN1"));
+        bill.setAccountType(QStringLiteral("我方应收"));
+        bill.setBalanceCo(QStringLiteral("测试单位"));
+        if (!exec(QStringLiteral("DELETE FROM bus_account WHERE accountid = 'ZDMAIN1'")) || !bill.ObjToDb(bill))
+            QFAIL(qPrintable(bill.lastError().message));
+        auto w = open();
+        test::MessageRecorder rec;
+        QVERIFY(w->selectTreeNode(QStringLiteral("H0105")));
+        w->toolAction(121)->trigger();
+        auto *search = w->findChild<settlement::FrmAccountSearch *>();
+        QVERIFY(search);
+        search->ui()->txtAccountID->setText(QStringLiteral("ZDMAIN"));
+        QVERIFY(search->Search());
+        QCOMPARE(column(w->Grid(), QStringLiteral("帐单号")), QStringList{QStringLiteral("ZDMAIN1")});
+        QStringList opened;
+        const auto previous = ui::setModalHook([&opened](QDialog &d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
+        w->gridDoubleClick(1, 1);
+        w->toolAction(100)->trigger();
+        ui::setModalHook(previous);
+        QCOMPARE(opened, (QStringList{QStringLiteral("frmAccount"), QStringLiteral("frmAccount")}));
+        QVERIFY2(!rec.texts().contains(mainwindow::kNotInThisVersion), qPrintable(rec.texts().join(u'|')));
     }
 
     void searchText_data()

@@ -1,0 +1,53 @@
+#include "client/mainwindow/SettlementOpeners.h"
+
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/mainwindow/MDIFrmMain.h"
+#include "client/mainwindow/ModuleCodes.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/frmAccount.h"
+#include "platform/spread/SpreadGrid.h"
+
+namespace vt::mainwindow {
+
+void registerSettlementOpeners()
+{
+    namespace mc = modules;
+    // A new bill from the bill list or the menu starts without job and
+    // party: what an earlier window left in the context is not this bill's.
+    const auto newBill = [](MDIFrmMain &main) {
+        fees::FeeAccountMode = 1;
+        fees::FeeAccountContext.BalanceUnitID.clear();
+        fees::FeeAccountContext.BalanceUnitName.clear();
+        fees::FeeAccountContext.ConsignCode.clear();
+        settlement::ShowAccountWindow(&main);
+    };
+    const auto search = [](MDIFrmMain &main) {
+        // The search fills the bill list: show it first.
+        if (main.ListObjectName() != mc::AccountList)
+            main.selectTreeNode(treekeys::AccountList);
+        settlement::ShowAccountSearch(&main, main.Grid());
+    };
+    MDIFrmMain::setMenuHandler(70075, search);
+    MDIFrmMain::setMenuHandler(70080, newBill);
+    MDIFrmMain::setListCommandHandler(mc::AccountList, 100, newBill);
+    MDIFrmMain::setListCommandHandler(mc::AccountList, 121, search);
+    MDIFrmMain::setListCommandHandler(mc::AccountList, 0, [](MDIFrmMain &main) {
+        spread::SpreadGrid *g = main.Grid();
+        const QString bill = core::GetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("帐单号")).trimmed();
+        if (bill.isEmpty())
+            return;
+        fees::FeeAccountMode = 0;
+        fees::FeeAccountContext.AccountID = bill;
+        settlement::ShowAccountWindow(&main);
+    });
+    // The job fee window's bill commands.
+    fees::feeWindowLinks().newBill = [](QWidget *parent, const QString &job) {
+        settlement::ShowNewAccountPicker(parent, job);
+    };
+    fees::feeWindowLinks().openBill = [](QWidget *parent, const QString &job, const QString &bill) {
+        settlement::ShowAccountOfJob(parent, job, bill);
+    };
+}
+
+} // namespace vt::mainwindow

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace vt::mainwindow {
+void registerSettlementOpeners();
+}

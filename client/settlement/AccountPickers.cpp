@@ -1,0 +1,440 @@
+#include "client/settlement/AccountPickers.h"
+
+#include "ui_FrmAccountSearch.h"
+#include "ui_frmAccSelect1.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/core/ComboFillers.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/FinanceParameters.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeListFilter.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/listsettings/FrmListSet.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/SettlementLookups.h"
+#include "client/settlement/frmAccount.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vt::settlement {
+
+namespace {
+
+const QString kTick = QStringLiteral("选择");
+const QString kFeeNo = QStringLiteral("费用号");
+
+// " AND column NOT IN (?, ...)" for the listed values; nothing for none.
+void excludeValues(grid::ListFilter &f, const char *column, const QStringList &values)
+{
+    QStringList marks;
+    for (const QString &v : values) {
+        marks << QStringLiteral("?");
+        f.values << v;
+    }
+    if (!marks.isEmpty())
+        f.sql += QStringLiteral(" AND %1 NOT IN (%2)").arg(QLatin1String(column), marks.join(u','));
+}
+
+QDate firstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
+
+} // namespace
+
+// ---------------------------------------------------------------- fee picker
+
+frmAccSelect1::frmAccSelect1(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmAccSelect1>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAccSelect1"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *u = m_ui.get();
+    grid::SetupSpreadColumns(kFeePickerLayout, u->Grid1, 0, true, true);
+    m_type = new basedata::clsActorOperatorNew(this);
+    m_type->strType = grid::frmSearchSmall::FeeType;
+    m_type->bind(u->txtExpenseTypeID, u->txtExpenseTypeName, u->Command10);
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::Client;
+    m_party->bind(u->txtBalanceUnit, u->txtBalanceUnitID, u->Command6);
+    connect(u->txtExpenseTypeName, &QLineEdit::textChanged, this, [u](const QString &t) {
+        if (t.trimmed().isEmpty())
+            u->txtExpenseTypeID->clear();
+    });
+    if (core::IsConnected()) {
+        FillCurrencyCbo(u->cboExpenseCurrID);
+        u->cboExpenseCurrID->insertItem(0, QString());
+        u->cboExpenseCurrID->setCurrentIndex(0);
+        core::FillUserComboByDepartment(u->cboOperator, QString());
+        u->cboOperator->insertItem(0, QString());
+        u->cboOperator->setCurrentIndex(0);
+    }
+    const QDate today = core::GetToday();
+    u->dtOperateDate1->setDate(firstOfMonth(today));
+    u->dtOperateDate2->setDate(today);
+    u->Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(u->cmd_s, &QPushButton::clicked, this, [this] { Cmd_S_Click(); });
+    connect(u->CmdSelectAll, &QPushButton::clicked, this, &frmAccSelect1::SelectAll);
+    connect(u->CmdCancel, &QPushButton::clicked, this, &frmAccSelect1::UntickActive);
+    connect(u->CmdDSelectAll, &QPushButton::clicked, this, &frmAccSelect1::InvertTicks);
+    connect(u->Command2, &QPushButton::clicked, this, &frmAccSelect1::Confirm);
+    connect(u->Command3, &QPushButton::clicked, this, &frmAccSelect1::CancelPick);
+    connect(u->CmdSet, &QPushButton::clicked, this, &frmAccSelect1::LayoutSettings);
+    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
+    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
+            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kFeePickerLayout); });
+    resize(1200, 640);
+}
+
+frmAccSelect1::~frmAccSelect1() = default;
+
+void frmAccSelect1::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void frmAccSelect1::setParty(const QString &code, const QString &name)
+{
+    m_ui->txtBalanceUnit->setText(code);
+    m_ui->txtBalanceUnitID->setText(name);
+    m_ui->txtBalanceUnitID->setProperty(basedata::kBinderTagProperty, code);
+}
+
+QString frmAccSelect1::fixedCondition()
+{
+    QString sql = QStringLiteral(" WHERE bauditing = 1 AND bdelflag = 0");
+    if (core::RequireConfirmedFee == 1)
+        sql += QStringLiteral(" AND validateflag = 1");
+    return sql;
+}
+
+grid::ListFilter frmAccSelect1::searchCondition() const
+{
+    auto *u = m_ui.get();
+    fees::FeeListFilter f;
+    f.between("consigncode", u->txtConsignCode1->text(), u->txtConsignCode2->text());
+    f.between("accountid", u->txtAccountID1->text(), u->txtAccountID2->text());
+    f.contains("consigncode", u->TxtConsignCode->text());
+    if (!u->txtBalanceUnit->text().trimmed().isEmpty())
+        f.equals("balanceunitid", u->txtBalanceUnit->text().trimmed());
+    f.contains("accountid", u->txtAccountID->text());
+    f.contains("invoicenumber", u->txtInvoiceNumber->text());
+    f.contains("expensetypeid", u->txtExpenseTypeID->text());
+    if (!u->cboExpenseCurrID->currentText().trimmed().isEmpty())
+        f.equals("expensecurrid", GetCurrID(u->cboExpenseCurrID->currentText().trimmed()));
+    f.contains("expenseid", u->txtExpenseID->text());
+    // Fees keep the login of who entered them.
+    if (!u->cboOperator->currentText().trimmed().isEmpty())
+        f.equals("operator", core::GetUserIDByName(u->cboOperator->currentText().trimmed()));
+    f.amountFrom("expensesum", u->txtExpenseSum1->text());
+    f.amountTo("expensesum", u->txtExpenseSum2->text());
+    // A day wider at each end.
+    if (u->chkDate->isChecked())
+        f.days("operatedate", u->dtOperateDate1->date().addDays(-1), u->dtOperateDate2->date().addDays(1));
+    grid::ListFilter out = f.filter();
+    excludeValues(out, "expenseid", ParseFeeList(STLExpenseID));
+    return out;
+}
+
+bool frmAccSelect1::Cmd_S_Click()
+{
+    grid::ListDefinition def;
+    def.objectName = kFeePickerLayout;
+    def.from = QStringLiteral(" FROM vw_accselectfee");
+    def.fixed.sql = fixedCondition();
+    grid::ListRequest request;
+    request.condition = searchCondition();
+    grid::ListLoader loader(def);
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const bool ok = loader.load(g, request);
+    const int tick = g->columnOfField(kTick);
+    if (tick > 0) {
+        g->setColCellType(tick, spread::CellType::CheckBox);
+        g->setColLocked(tick, false);
+        g->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    }
+    for (int c = 1; c <= g->MaxCols(); ++c)
+        if (c != tick)
+            g->setColLocked(c, true);
+    return ok;
+}
+
+void frmAccSelect1::SelectAll()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        core::SetSpreadCellByField(g, r, kTick, QStringLiteral("1"));
+}
+
+void frmAccSelect1::UntickActive()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int r = g->ActiveRow();
+    if (r >= 1 && r <= g->MaxRows())
+        core::SetSpreadCellByField(g, r, kTick, QStringLiteral("0"));
+}
+
+void frmAccSelect1::InvertTicks()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const bool was = core::GetSpreadCellByField(g, r, kTick).trimmed() == u"0";
+        core::SetSpreadCellByField(g, r, kTick, was ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+void frmAccSelect1::handBack(const QString &list)
+{
+    m_result = list;
+    if (Frm)
+        Frm->STLExpenseID = list;
+}
+
+void frmAccSelect1::Confirm()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    QStringList fees;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        if (core::GetSpreadCellByField(g, r, kTick).trimmed() == u"0")
+            continue;
+        fees << core::GetSpreadCellByField(g, r, kFeeNo).trimmed();
+    }
+    handBack(MakeFeeList(fees));
+    accept();
+}
+
+void frmAccSelect1::CancelPick()
+{
+    handBack(QString());
+    reject();
+}
+
+void frmAccSelect1::LayoutSettings()
+{
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = kFeePickerLayout;
+    ui::runModal(settings);
+    if (core::PickedCode.isEmpty())
+        return;
+    grid::SetupSpreadColumns(kFeePickerLayout, m_ui->Grid1, 0, true, true);
+    Cmd_S_Click();
+}
+
+// ---------------------------------------------------------------- party picker
+
+frmAccountConsign::frmAccountConsign(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAccountConsign"));
+    setWindowTitle(QStringLiteral("选择结算对象"));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(QStringLiteral("本工作号可开帐单的公司"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(label);
+    List1 = new QTreeWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setColumnCount(2);
+    List1->setHeaderLabels({QStringLiteral("公司名"), QStringLiteral("公司ID")});
+    List1->setRootIsDecorated(false);
+    List1->hideColumn(1);
+    layout->addWidget(List1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdSave = new QPushButton(QStringLiteral("确定(&O)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    CmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(CmdExit);
+    layout->addLayout(buttons);
+    connect(cmdSave, &QPushButton::clicked, this, &frmAccountConsign::Confirm);
+    connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(List1, &QTreeWidget::itemDoubleClicked, this, &frmAccountConsign::Confirm);
+    resize(520, 360);
+}
+
+void frmAccountConsign::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void frmAccountConsign::Load()
+{
+    List1->clear();
+    const QString job = fees::FeeAccountContext.ConsignCode.trimmed();
+    if (job.isEmpty())
+        return;
+    QString sql = QStringLiteral("SELECT DISTINCT a.balanceunitid, b.cname FROM bus_expense a "
+                                 "LEFT JOIN vw_actor1 b ON a.balanceunitid = b.actorid "
+                                 "WHERE a.consigncode = ? AND coalesce(a.accountid, '') = '' AND a.bdelflag = 0 "
+                                 "AND a.bspecial = 0");
+    if (core::RequireConfirmedFee == 1)
+        sql += QStringLiteral(" AND a.validateflag = 1");
+    sql += QStringLiteral(" ORDER BY b.cname, a.balanceunitid");
+    auto rs = core::Db().query(sql, {job});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+        return;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        auto *item = new QTreeWidgetItem(List1);
+        item->setText(0, rs->text(QStringLiteral("cname")));
+        item->setText(1, rs->text(QStringLiteral("balanceunitid")));
+    }
+    if (List1->topLevelItemCount() > 0)
+        List1->setCurrentItem(List1->topLevelItem(0));
+}
+
+void frmAccountConsign::Confirm()
+{
+    QTreeWidgetItem *item = List1->currentItem();
+    if (!item) {
+        accept();
+        return;
+    }
+    const QString party = item->text(1);
+    const QString job = fees::FeeAccountContext.ConsignCode.trimmed();
+    bool take = true;
+    if (core::RequireConfirmedFee == 1) {
+        const QVariant n = core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_expense WHERE balanceunitid = ? "
+                                                            "AND bspecial = 0 AND bdelflag = 0 AND validateflag = 0 "
+                                                            "AND consigncode = ?"),
+                                             {party, job});
+        if (!n.isValid()) {
+            ui::showMessage(QStringLiteral("系统错误，请重新进入！"), ui::Icon::Warning, QStringLiteral("提示"));
+            take = false;
+        } else if (n.toLongLong() > 0) {
+            take = ui::showMessage(QStringLiteral("存在未进行业务确认的费用，是否继续?不经过业务确认的费用将不进入帐单!"),
+                                   ui::Icon::Question, QStringLiteral("提示"), ui::Buttons::YesNo)
+                   == ui::Answer::Yes;
+        }
+    }
+    if (take) {
+        fees::FeeAccountContext.BalanceUnitID = party;
+        fees::FeeAccountContext.BalanceUnitName = item->text(0);
+        fees::FeeAccountMode = 1;
+        hide();
+        ShowAccountWindow(parentWidget());
+    }
+    accept();
+}
+
+void ShowNewAccountPicker(QWidget *parent, const QString &job)
+{
+    fees::FeeAccountMode = 1;
+    fees::FeeAccountContext.ConsignCode = job.trimmed();
+    frmAccountConsign w(parent);
+    w.Load();
+    ui::runModal(w);
+}
+
+void ShowAccountOfJob(QWidget *parent, const QString &job, const QString &accountId)
+{
+    if (accountId.trimmed().isEmpty())
+        return;
+    fees::FeeAccountMode = 2;
+    fees::FeeAccountContext.AccountID = accountId.trimmed();
+    fees::FeeAccountContext.ConsignCode = job.trimmed();
+    ShowAccountWindow(parent);
+}
+
+// ---------------------------------------------------------------- bill search
+
+FrmAccountSearch::FrmAccountSearch(spread::SpreadGrid *target, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FrmAccountSearch>()), m_target(target)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("FrmAccountSearch"));
+    auto *u = m_ui.get();
+    const QDate today = core::GetToday();
+    u->dtStart->setDate(firstOfMonth(today));
+    u->dtEnd->setDate(today);
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(u->txtBalanceUnit, u->txtBalanceUnitID, u->Command6);
+    connect(u->txtBalanceUnitID, &QLineEdit::textChanged, this, [u](const QString &t) {
+        if (t.isEmpty())
+            u->txtBalanceUnitID->setProperty(basedata::kBinderTagProperty, QString());
+    });
+    connect(u->Cmd_s, &QPushButton::clicked, this, [this] { Search(); });
+}
+
+FrmAccountSearch::~FrmAccountSearch() = default;
+
+void FrmAccountSearch::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+QString FrmAccountSearch::selectList()
+{
+    return QStringLiteral("SELECT CASE WHEN delflag = 0 THEN 1 ELSE 0 END AS 有效标志, 确认标志, 帐单号, 工作号, 帐单类型, "
+                          "结算单位, 抬头, 币种, 金额, 余额, 核销, 核销金额, 制作人, 制作时间, 船名航次, 装运港, 卸货港");
+}
+
+grid::ListFilter FrmAccountSearch::searchCondition() const
+{
+    auto *u = m_ui.get();
+    fees::FeeListFilter f;
+    f.contains("consigncode", u->txtConsignCode->text());
+    f.between("consigncode", u->txtConsignCode1->text(), u->txtConsignCode2->text());
+    const QString party = basedata::BinderTag(u->txtBalanceUnitID).trimmed();
+    if (!party.isEmpty())
+        f.equals("balancecono", party);
+    f.contains("accountid", u->txtAccountID->text());
+    f.between("accountid", u->txtAccountID1->text(), u->txtAccountID2->text());
+    // Whole days: a bill made on the last day counts.
+    if (u->chkDate->isChecked())
+        f.days("operatordate", u->dtStart->date(), u->dtEnd->date());
+    // A bill keeps its maker's display name.
+    if (!u->cboOperatorID->currentText().trimmed().isEmpty())
+        f.equals("operatorid", u->cboOperatorID->currentText().trimmed());
+    grid::ListFilter out = f.filter();
+    const QString type = u->cboAccountType->currentText();
+    if (!type.trimmed().isEmpty()) {
+        out.sql += QStringLiteral(" AND (accounttype = ? OR accounttype = '')");
+        out.values << type;
+    }
+    return out;
+}
+
+bool FrmAccountSearch::Search()
+{
+    if (!m_target)
+        return false;
+    grid::ListDefinition def;
+    def.objectName = kAccountListLayout;
+    def.selectList = selectList();
+    def.from = QStringLiteral(" FROM vw_account1");
+    def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
+    def.orderBy = QStringLiteral(" ORDER BY accountid");
+    grid::ListRequest request;
+    request.condition = searchCondition();
+    grid::ListLoader loader(def);
+    if (!loader.load(m_target, request))
+        return false;
+    close();
+    return true;
+}
+
+void ShowAccountSearch(QWidget *parent, spread::SpreadGrid *target)
+{
+    fees::FeeAccountMode = 0;
+    auto *w = new FrmAccountSearch(target, parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+} // namespace vt::settlement

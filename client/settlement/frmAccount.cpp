@@ -1,0 +1,738 @@
+#include "client/settlement/frmAccount.h"
+
+#include "ui_frmAccSelect1.h"
+#include "ui_frmAccount.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/TextEditors.h"
+#include "client/core/DatePicker.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/FinanceParameters.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/listsettings/FrmListSet.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/SettlementLookups.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QHash>
+#include <QMouseEvent>
+#include <optional>
+
+namespace vt::settlement {
+
+namespace {
+
+const QString kReceivable = QStringLiteral("我方应收");
+const QString kPayable = QStringLiteral("我方应付");
+const QString kVoid = QStringLiteral("作废");
+const QString kTip = QStringLiteral("提示");
+// The colour of a line the save could not write.
+const QColor kRefusedLine(0xFF, 0xC0, 0xC0);
+
+void warn(const QString &text, const QString &title = kTip) { ui::showMessage(text, ui::Icon::Warning, title); }
+
+void setDate(QDateEdit *d, const QString &text)
+{
+    core::RecordMapper::setControlValue(d, core::MapKind::Date, text);
+}
+
+QString tagOf(const QWidget *w) { return basedata::BinderTag(w); }
+void setTag(QWidget *w, const QString &code) { w->setProperty(basedata::kBinderTagProperty, code); }
+
+} // namespace
+
+frmAccount::frmAccount(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmAccount>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAccount"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *u = m_ui.get();
+    for (QComboBox *c : {u->txtBalanceCo1, u->cboConnector, u->cboAccountType})
+        c->setInsertPolicy(QComboBox::NoInsert);
+    u->Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->txtAccountAmount->setAlignment(Qt::AlignRight);
+    // The job's dates may be empty.
+    for (QDateEdit *d : {u->dtYWBoatDate, u->dtYWArriveDate})
+        (new core::clsDTCtl(this))->setDt1(d);
+
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(u->txtBalanceCoNo, u->txtBalanceCo, u->Command6);
+    connect(u->txtBalanceCo, &QLineEdit::textChanged, this, [this] { partyChanged(); });
+    connect(m_party, &basedata::clsActorOperatorNew::getDataComplete, this, [this] { partyChanged(); });
+    connect(m_party, &basedata::clsActorOperatorNew::btnClick, this, [this] { partyChanged(); });
+    connect(u->cboConnector, &QComboBox::activated, this,
+            [this, u](int) { cmnGetContactLink(tagOf(u->txtBalanceCo), u->cboConnector->currentText()); });
+    connect(u->cboAccountCurr, &QComboBox::activated, this, [this](int) {
+        ConvertToBillCurrency();
+        ComputeNet();
+    });
+    connect(u->cmdSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(u->CmdPrint, &QPushButton::clicked, this, &frmAccount::Print);
+    connect(u->CmdAddDtl, &QPushButton::clicked, this, &frmAccount::AddFees);
+    connect(u->CmdRemoveDtl, &QPushButton::clicked, this, &frmAccount::RemoveFee);
+    connect(u->CmdSet, &QPushButton::clicked, this, &frmAccount::LayoutSettings);
+    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(u->Command1, &QPushButton::clicked, this, [this] { EditText(0); });
+    connect(u->Command2, &QPushButton::clicked, this, [this] { EditText(1); });
+    connect(u->Command4, &QPushButton::clicked, this, [this] { EditText(2); });
+    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
+    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
+            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kAccountGridLayout); });
+    mapControls();
+    resize(1240, 680);
+}
+
+frmAccount::~frmAccount() = default;
+
+spread::SpreadGrid *frmAccount::Grid1() const { return m_ui->Grid1; }
+
+void frmAccount::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void frmAccount::mousePressEvent(QMouseEvent *event)
+{
+    core::ClearInvalidMarks(this);
+    QDialog::mousePressEvent(event);
+}
+
+void frmAccount::mapControls()
+{
+    using K = core::MapKind;
+    auto *u = m_ui.get();
+    Bus_Account *a = &m_account;
+    const struct {
+        QWidget *w;
+        const char *column;
+        K kind;
+    } maps[] = {
+        {u->txtAccountID, "AccountID", K::Code},          {u->TxtConsignCode, "ConsignCode", K::Code},
+        {u->cboAccountType, "AccountType", K::Combo},     {u->txtBalanceCoNo, "BalanceCoNo", K::Code},
+        {u->txtBalanceCo, "BalanceCo", K::Text},          {u->txtBalanceCo1, "BalanceCo1", K::Combo},
+        {u->dtForeBalanceDate, "ForeBalanceDate", K::Date}, {u->txtOperatorID, "OperatorID", K::Text},
+        {u->dtOperatorDate, "OperatorDate", K::Date},     {u->cboConnector, "Connector", K::Combo},
+        {u->txtConnPhone, "ConnPhone", K::Text},          {u->txtConnFax, "ConnFax", K::Text},
+        {u->txtAccountRemark, "AccountRemark", K::Text},  {u->txtYWConsignCode, "YWConsignCode", K::Text},
+        {u->txtYWBoatLine, "YWBoatLine", K::Text},        {u->dtYWBoatDate, "YWBoatDate", K::Date},
+        {u->txtYWBoatCo, "YWBoatCo", K::Text},            {u->txtYWContainerNum, "YWContainerNum", K::Text},
+        {u->dtYWArriveDate, "YWArriveDate", K::Date},     {u->txtYWLoadPort, "YWLoadPort", K::Text},
+        {u->txtYWDistPort, "YWDistPort", K::Text},        {u->txtYWCargoDesc, "YWCargoDesc", K::Text},
+        {u->cboAccountCurr, "AccountCurr", K::Combo},     {u->txtAuditingFlag, "AuditingFlag", K::Code},
+        {u->txtDelFlag, "DelFlag", K::Code},              {u->txtAmortizeFlag, "AmortizeFlag", K::Code},
+        {u->txtAbroGateFlag, "AbroGateFlag", K::Code},    {u->txtYWTDH, "YWTdh", K::Text},
+        {u->txtYWWTBH, "YWWtbh", K::Text},                {u->lblSum, "HZSM", K::Text},
+    };
+    for (const auto &m : maps)
+        m_mapper.addMapping(m.w, a, QString::fromLatin1(m.column), m.kind);
+    m_mapper.addMapping(u->txtAccountAmount, a, QStringLiteral("AccountAmount"), K::Decimal, 2);
+    // A refused value: the mark at its control and "错误数据," with the reason.
+    m_mapper.showErrorsOf(m_account);
+}
+
+QString frmAccount::cell(const QString &field, int row) const
+{
+    return core::GetSpreadCellByField(m_ui->Grid1, row, field);
+}
+
+QStringList frmAccount::GridFees() const
+{
+    QStringList out;
+    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
+        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        if (!fee.isEmpty())
+            out << fee;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- loading
+
+void frmAccount::cmnInitBasic()
+{
+    auto *u = m_ui.get();
+    m_loading = true;
+    grid::SetupSpreadColumns(kAccountGridLayout, u->Grid1, 0, true, true);
+    FillAccountTypeCbo(u->cboAccountType);
+    FillCurrencyCbo(u->cboAccountCurr);
+    // A bill without fees has no currency yet.
+    u->cboAccountCurr->insertItem(0, QString());
+    u->cboAccountCurr->setCurrentIndex(0);
+    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+    setDate(u->dtYWBoatDate, today);
+    setDate(u->dtYWArriveDate, today);
+    m_loading = false;
+    const auto &ctx = fees::FeeAccountContext;
+    if (fees::FeeAccountMode != 1) {
+        CmdLoad_Bus_Account(ctx.AccountID);
+        CmdLoad_Bus_AccountDetail(ctx.AccountID);
+        STLExpenseID.clear();
+    } else {
+        m_account = Bus_Account();
+        m_hasSaved = false;
+        objToForm();
+        u->Label13->setText(QStringLiteral("正常"));
+        setDate(u->dtForeBalanceDate, today);
+        setDate(u->dtOperatorDate, today);
+        u->txtOperatorID->setText(core::CurrentUserName);
+        u->txtOperatorID->setProperty(basedata::kBinderTagProperty, core::CurrentUserID);
+        m_loading = true;
+        u->txtBalanceCoNo->setText(ctx.BalanceUnitID);
+        setTag(u->txtBalanceCo, ctx.BalanceUnitID);
+        u->txtBalanceCo->setText(ctx.BalanceUnitName);
+        m_loading = false;
+        FillAccountTitleCbo(u->txtBalanceCo1, ctx.BalanceUnitID);
+        u->TxtConsignCode->setText(ctx.ConsignCode);
+        cmnGetExpenseInfo(ctx.ConsignCode, ctx.BalanceUnitID);
+        cmnGetContact(ctx.BalanceUnitID);
+        if (u->Grid1->MaxRows() > 0)
+            fillJobBlock(MakeFeeList(GridFees()));
+        u->Label13->clear();
+        ComputeSummary();
+    }
+    u->cmdSave->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("N")));
+    u->CmdAddDtl->setEnabled(u->cmdSave->isEnabled());
+    u->CmdRemoveDtl->setEnabled(u->cmdSave->isEnabled());
+    u->CmdPrint->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("P")));
+    recordUnchangedState();
+    u->txtAccountID->setReadOnly(true);
+}
+
+void frmAccount::recordUnchangedState()
+{
+    m_mapper.markClean();
+    core::CollectControlValues(this, QStringLiteral("lblSum"));
+}
+
+bool frmAccount::HasUnsavedChanges() const
+{
+    return core::CollectFormValues(const_cast<frmAccount *>(this), QStringLiteral("lblSum")) != 0;
+}
+
+bool frmAccount::CmdLoad_Bus_Account(const QString &accountId)
+{
+    Bus_Account reader;
+    Bus_Account::Collection found;
+    BillFilter filter;
+    filter.accountId = accountId.trimmed();
+    if (filter.accountId.isEmpty() || !reader.GetBus_Account(found, filter)) {
+        if (!reader.lastError().message.isEmpty())
+            ui::showMessage(reader.lastError().message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    if (found.isEmpty()) {
+        ui::showMessage(QStringLiteral("帐单 %1 不存在").arg(filter.accountId), ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    m_account = found[0];
+    m_saved = found[0];
+    m_hasSaved = true;
+    objToForm();
+    return true;
+}
+
+bool frmAccount::loadFees(const QString &condition, const QVariantList &values, bool append)
+{
+    grid::ListDefinition def;
+    def.objectName = kAccountGridLayout;
+    def.from = QStringLiteral(" FROM vw_accountfee a");
+    if (condition.contains(QLatin1String("g.")))
+        def.from += QStringLiteral(" JOIN bus_accountdetail g ON g.expenseid = a.expenseid");
+    def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
+    def.orderBy = QStringLiteral(" ORDER BY a.expenseid");
+    grid::ListRequest request;
+    request.condition = {condition, values};
+    grid::ListLoader loader(def);
+    if (!append)
+        return loader.load(m_ui->Grid1, request);
+    // The added fees go below the rows the grid holds, which keep their
+    // converted amounts: load them alone, then copy them over.
+    spread::SpreadGrid added;
+    if (!loader.load(&added, request))
+        return false;
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int first = g->MaxRows();
+    g->setMaxRows(first + added.MaxRows());
+    for (int c = 1; c <= added.MaxCols(); ++c) {
+        const int to = g->columnOfField(added.DataField(c));
+        if (to == 0)
+            continue;
+        for (int r = 1; r <= added.MaxRows(); ++r)
+            g->SetText(to, first + r, added.GetText(c, r));
+    }
+    return true;
+}
+
+bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
+{
+    // A live bill shows its live lines; a void one the lines it had (all
+    // of them were flagged deleted by the void).
+    QString condition = QStringLiteral(" AND g.accountid = ?");
+    if (m_account.DelFlag() != QLatin1String("1"))
+        condition += QStringLiteral(" AND g.bdelflag = 0");
+    const bool ok = loadFees(condition, {accountId.trimmed()}, false);
+    // The rows show their amounts in the bill's currency, as the stored
+    // total was made; the stored total, type and summary stay as they are.
+    if (ok)
+        ConvertToBillCurrency();
+    return ok;
+}
+
+void frmAccount::cmnGetExpenseInfo(const QString &job, const QString &party)
+{
+    QString condition = QStringLiteral(" AND a.consigncode = ? AND a.balanceunitid = ? AND coalesce(a.accountid, '') = ''"
+                                       " AND a.bdelflag = 0");
+    if (core::RequireConfirmedFee == 1)
+        condition += QStringLiteral(" AND a.validateflag = 1");
+    if (!loadFees(condition, {job, party}, false))
+        return;
+    if (m_ui->Grid1->MaxRows() > 0)
+        m_ui->cboAccountCurr->setCurrentText(cell(QStringLiteral("结算币种"), 1).trimmed());
+    // The first fill converts too, so that the net amount is in the bill
+    // currency from the start.
+    ConvertToBillCurrency();
+    ComputeNet();
+}
+
+void frmAccount::cmnGetExpenseInfo1()
+{
+    const QStringList fees = ParseFeeList(STLExpenseID);
+    if (fees.isEmpty())
+        return;
+    QStringList marks;
+    QVariantList values;
+    for (const QString &f : fees) {
+        marks << QStringLiteral("?");
+        values << f;
+    }
+    if (!loadFees(QStringLiteral(" AND a.expenseid IN (") + marks.join(u',') + QLatin1Char(')'), values, true))
+        return;
+    ConvertToBillCurrency();
+    ComputeNet();
+}
+
+void frmAccount::cmnGetContact(const QString &party)
+{
+    auto *u = m_ui.get();
+    u->cboConnector->clear();
+    auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT 联系人, 电话 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"),
+                               {party});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+        return;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        u->cboConnector->addItem(rs->text(QStringLiteral("联系人")));
+    if (u->cboConnector->count() > 0) {
+        u->cboConnector->setCurrentIndex(0);
+        cmnGetContactLink(tagOf(u->txtBalanceCo), u->cboConnector->currentText());
+    } else {
+        u->txtConnPhone->clear();
+        u->txtConnFax->clear();
+    }
+}
+
+void frmAccount::cmnGetContactLink(const QString &party, const QString &name)
+{
+    auto *u = m_ui.get();
+    auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT 联系人, tel, mobilephonenumber FROM vw_actorcontact "
+                                              "WHERE actorid = ? AND 联系人 = ? ORDER BY tel"),
+                               {party, name});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+        return;
+    }
+    if (rs->eof())
+        return;
+    rs->moveFirst();
+    u->cboConnector->setCurrentText(rs->text(QStringLiteral("联系人")));
+    u->txtConnPhone->setText(rs->text(QStringLiteral("tel")));
+    u->txtConnFax->setText(rs->text(QStringLiteral("mobilephonenumber")));
+}
+
+int frmAccount::cmnChkCKOrJK(const QString &feeList)
+{
+    const QStringList fees = ParseFeeList(feeList);
+    if (fees.isEmpty())
+        return 0;
+    QStringList marks;
+    QVariantList values;
+    for (const QString &f : fees) {
+        marks << QStringLiteral("?");
+        values << f;
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT count(*) AS count1, sum(bck) AS sum1 FROM bus_expense WHERE expenseid IN (")
+                                   + marks.join(u',') + QLatin1Char(')'),
+                               values);
+    if (!rs || rs->eof())
+        return 3;
+    rs->moveFirst();
+    const QVariant sum = rs->value(QStringLiteral("sum1"));
+    if (sum.isNull())
+        return 3;
+    const qint64 count = rs->value(QStringLiteral("count1")).toLongLong();
+    const qint64 s = sum.toLongLong();
+    if (s == count)
+        return 1;
+    if (s >= 2 * count)
+        return 2;
+    return 3;
+}
+
+void frmAccount::fillJobBlock(const QString &feeList)
+{
+    auto *u = m_ui.get();
+    AccountJobBlock b;
+    b.boatCo = u->txtYWBoatCo->text();
+    b.containerNum = u->txtYWContainerNum->text();
+    b.consignCode = u->txtYWConsignCode->text();
+    b.balanceCoTag = tagOf(u->txtBalanceCo);
+    b.balanceCo = u->txtBalanceCo->text();
+    b.balanceCoNo = u->txtBalanceCoNo->text();
+    b.boatLine = u->txtYWBoatLine->text();
+    b.boatDate = core::RecordMapper::controlValue(u->dtYWBoatDate, core::MapKind::Date);
+    b.loadPortId = tagOf(u->txtYWLoadPort);
+    b.loadPort = u->txtYWLoadPort->text();
+    b.distPortId = tagOf(u->txtYWDistPort);
+    b.distPort = u->txtYWDistPort->text();
+    b.arriveDate = core::RecordMapper::controlValue(u->dtYWArriveDate, core::MapKind::Date);
+    b.tdh = u->txtYWTDH->text();
+    b.wtbh = u->txtYWWTBH->text();
+    b.cargoDesc = u->txtYWCargoDesc->text();
+    if (cmnChkCKOrJK(feeList) == 2)
+        FillAccountJobInfo(b, feeList);
+    else
+        FillAccountJobInfo2(b, feeList);
+    u->txtYWBoatCo->setText(b.boatCo);
+    u->txtYWContainerNum->setText(b.containerNum);
+    u->txtYWConsignCode->setText(b.consignCode);
+    const bool partyMoved = b.balanceCoTag != tagOf(u->txtBalanceCo);
+    m_loading = true;
+    setTag(u->txtBalanceCo, b.balanceCoTag);
+    u->txtBalanceCo->setText(b.balanceCo);
+    u->txtBalanceCoNo->setText(b.balanceCoNo);
+    m_loading = false;
+    if (partyMoved)
+        partyChanged();
+    u->txtYWBoatLine->setText(b.boatLine);
+    setDate(u->dtYWBoatDate, b.boatDate);
+    setTag(u->txtYWLoadPort, b.loadPortId);
+    u->txtYWLoadPort->setText(b.loadPort);
+    setTag(u->txtYWDistPort, b.distPortId);
+    u->txtYWDistPort->setText(b.distPort);
+    setDate(u->dtYWArriveDate, b.arriveDate);
+    u->txtYWTDH->setText(b.tdh);
+    u->txtYWWTBH->setText(b.wtbh);
+    u->txtYWCargoDesc->setText(b.cargoDesc);
+}
+
+void frmAccount::partyChanged()
+{
+    if (m_loading)
+        return;
+    const QString code = tagOf(m_ui->txtBalanceCo);
+    cmnGetContact(code);
+    FillAccountTitleCbo(m_ui->txtBalanceCo1, code);
+}
+
+void frmAccount::objToForm()
+{
+    auto *u = m_ui.get();
+    m_loading = true;
+    const QString code = m_account.BalanceCoNo();
+    setTag(u->txtBalanceCo, code);
+    // The party's lists first, so that the stored title and contact show
+    // among them.
+    FillAccountTitleCbo(u->txtBalanceCo1, code);
+    u->cboConnector->clear();
+    if (auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT 联系人 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"),
+                                   {code}))
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            u->cboConnector->addItem(rs->text(QStringLiteral("联系人")));
+    m_mapper.fillControls();
+    setTag(u->txtYWLoadPort, m_account.YWLoadPortID());
+    setTag(u->txtYWDistPort, m_account.YWDistPortID());
+    u->Label13->setText(m_account.DelFlag() == QLatin1String("1") ? kVoid : QStringLiteral("正常"));
+    m_loading = false;
+}
+
+bool frmAccount::formToObj()
+{
+    auto *u = m_ui.get();
+    m_account.bDirty = false;
+    m_account.dr = core::Record::ModeNormal;
+    if (!m_mapper.writeBack(true))
+        return false;
+    const QString party = tagOf(u->txtBalanceCo).trimmed();
+    bool ok = m_account.setBalanceCoNo(party.isEmpty() ? u->txtBalanceCoNo->text().trimmed() : party);
+    ok = ok && m_account.setYWLoadPortID(tagOf(u->txtYWLoadPort));
+    ok = ok && m_account.setYWDistPortID(tagOf(u->txtYWDistPort));
+    ok = ok && m_account.setAccountCurr(GetCurrID(u->cboAccountCurr->currentText()));
+    ok = ok && m_account.setDelFlag(QStringLiteral("0"));
+    return ok && !m_account.bDirty;
+}
+
+// ---------------------------------------------------------------- totals
+
+void frmAccount::ComputeNet()
+{
+    Decimal sum;
+    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
+        const std::optional<Decimal> v = Decimal::parse(cell(QStringLiteral("结算金额"), r).trimmed());
+        if (!v)
+            continue;
+        if (cell(QStringLiteral("收支"), r).trimmed() == u"收入")
+            sum += *v;
+        else
+            sum -= *v;
+    }
+    m_ui->cboAccountType->setCurrentText(sum < Decimal() ? kPayable : kReceivable);
+    m_ui->txtAccountAmount->setText(FormatMoney(sum.abs()));
+}
+
+void frmAccount::ComputeSummary()
+{
+    QStringList order;
+    QHash<QString, Decimal> sums;
+    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
+        const QString cur = cell(QStringLiteral("币种"), r).trimmed();
+        if (!sums.contains(cur)) {
+            order << cur;
+            sums.insert(cur, Decimal());
+        }
+        if (const auto v = Decimal::parse(cell(QStringLiteral("金额"), r).trimmed()))
+            sums[cur] += *v;
+    }
+    QString text;
+    for (const QString &cur : order)
+        text += cur + QLatin1Char(':') + FormatMoney(sums.value(cur)) + QStringLiteral("  ");
+    m_ui->lblSum->setText(text);
+}
+
+void frmAccount::ConvertToBillCurrency()
+{
+    const QString bill = GetCurrID(m_ui->cboAccountCurr->currentText()).trimmed();
+    if (bill.isEmpty())
+        return;
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int colSum = g->columnOfField(QStringLiteral("结算金额"));
+    const int colCur = g->columnOfField(QStringLiteral("结算币种"));
+    const int colRate = g->columnOfField(QStringLiteral("结算汇率"));
+    const QDate day = m_ui->dtOperatorDate->date();
+    QHash<QString, std::optional<Decimal>> rates;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString cur = cell(QStringLiteral("币种"), r).trimmed();
+        if (!rates.contains(cur)) {
+            const QVariant v = core::Db().scalar(QStringLiteral("SELECT settle_rate(?::citext, ?::citext, ?::date)"),
+                                                 {cur, bill, day.toString(Qt::ISODate)});
+            if (!v.isValid()) {
+                ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+                return;
+            }
+            rates.insert(cur, v.isNull() ? std::nullopt : Decimal::fromVariant(v));
+        }
+        const std::optional<Decimal> rate = rates.value(cur);
+        const std::optional<Decimal> amount = Decimal::parse(cell(QStringLiteral("金额"), r).trimmed());
+        if (!rate || !amount)
+            continue;
+        const Decimal converted = *rate * *amount;
+        if (colSum > 0)
+            g->SetText(colSum, r, converted.toString());
+        if (colCur > 0)
+            g->SetText(colCur, r, bill);
+        if (colRate > 0)
+            g->SetText(colRate, r, rate->toString());
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmAccount::AddFees()
+{
+    auto *u = m_ui.get();
+    STLExpenseID.clear();
+    frmAccSelect1 picker(this);
+    picker.Frm = this;
+    picker.STLExpenseID = MakeFeeList(GridFees());
+    picker.setParty(tagOf(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNo->text().trimmed() : tagOf(u->txtBalanceCo),
+                    u->txtBalanceCo->text());
+    picker.ui()->TxtConsignCode->setText(u->txtYWConsignCode->text());
+    picker.Cmd_S_Click();
+    ui::runModal(picker);
+    const QString picked = STLExpenseID;
+    if (!picked.isEmpty()) {
+        fillJobBlock(picked);
+        cmnGetExpenseInfo1();
+    }
+    STLExpenseID.clear();
+    ComputeSummary();
+}
+
+void frmAccount::RemoveFee()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int row = g->ActiveRow();
+    if (row >= 1 && row <= g->MaxRows())
+        g->deleteRows(row, 1);
+    ComputeNet();
+    ComputeSummary();
+}
+
+AccountSaveResult frmAccount::Save()
+{
+    auto *u = m_ui.get();
+    if (u->Label13->text() == kVoid) {
+        warn(QStringLiteral("已经作废，将生成一张新的帐单！"), QStringLiteral("  提示"));
+        u->txtAccountID->clear();
+        u->Label13->clear();
+        // The new bill has no stored copy: it is inserted whole.
+        m_hasSaved = false;
+    }
+    QString kind;
+    if (u->cboAccountType->currentText() == kReceivable)
+        kind = QStringLiteral("帐单应收");
+    else if (u->cboAccountType->currentText() == kPayable)
+        kind = QStringLiteral("帐单应付");
+    if (kind.isEmpty()) {
+        warn(QStringLiteral("请设置正确的帐单类型"));
+        return AccountSaveResult::Failed;
+    }
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N"), u->TxtConsignCode->text().trimmed()))
+        return AccountSaveResult::Failed;
+    if (u->txtAccountID->text().trimmed().isEmpty()) {
+        // Without a number nothing can be saved; the numbering has said why.
+        const QString number = core::GetAutoID(QStringLiteral("Account"), kind);
+        if (number.trimmed().isEmpty())
+            return AccountSaveResult::Failed;
+        u->txtAccountID->setText(number.trimmed());
+    }
+    const QString bill = u->txtAccountID->text().trimmed();
+
+    // The controls go into the bill before the transaction: a refused value
+    // is shown and marked with nothing begun.
+    if (!formToObj()) {
+        warn(QStringLiteral("保存失败"));
+        return AccountSaveResult::Failed;
+    }
+    QString failure;
+    QStringList refused;
+    {
+        std::optional<db::Transaction> tx(std::in_place, core::Db());
+        if (!tx->started()) {
+            failure = core::Db().lastError().message;
+        } else if (!m_account.ObjToDb(m_account, m_hasSaved ? &m_saved : nullptr)) {
+            failure = m_account.lastError().message;
+        } else {
+            Bus_AccountDetail lines;
+            if (!lines.DeleteByID(bill, QString()))
+                failure = lines.lastError().message;
+            spread::SpreadGrid *g = u->Grid1;
+            for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
+                const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+                if (fee.isEmpty())
+                    continue;
+                Bus_AccountDetail line;
+                line.bDirty = false;
+                const bool set =
+                    line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"));
+                const bool written = set && !line.bDirty && line.ObjToDb(line);
+                g->setBlockBackColor(1, r, g->MaxCols(), r, written ? QColor() : kRefusedLine);
+                if (!written)
+                    refused << fee + QStringLiteral(": ") + line.lastError().message;
+            }
+        }
+        if (failure.isEmpty() && !tx->commit())
+            failure = core::Db().lastError().message;
+        // Leaving the block rolls back whatever was not committed, before
+        // any message waits for the user.
+    }
+    if (!failure.isEmpty()) {
+        warn(failure + QStringLiteral("\n保存失败"));
+        return AccountSaveResult::Failed;
+    }
+    // The saved copy follows the committed bill only.
+    m_saved = m_account;
+    m_hasSaved = true;
+    recordUnchangedState();
+    if (!refused.isEmpty()) {
+        warn(QStringLiteral("帐单 %1 已保存，但以下费用未能进入帐单(已标红):\n").arg(bill) + refused.join(u'\n'));
+        return AccountSaveResult::SavedWithRefusedLines;
+    }
+    warn(QStringLiteral("帐单信息保存成功,请继续..."));
+    return AccountSaveResult::Saved;
+}
+
+void frmAccount::Print()
+{
+    auto *u = m_ui.get();
+    if (u->txtAccountID->text().trimmed().isEmpty()) {
+        warn(QStringLiteral("该帐单还没保存,请先保存"));
+        return;
+    }
+    if (HasUnsavedChanges()
+        && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kTip, ui::Buttons::YesNo)
+               == ui::Answer::Yes)
+        Save();
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("P")))
+        return;
+    grid::RunPrintDesigner(kAccountPrintCategory,
+                           u->txtAccountID->text().trimmed() + QLatin1Char(',') + u->txtYWConsignCode->text().trimmed());
+}
+
+void frmAccount::LayoutSettings()
+{
+    if (m_ui->txtAccountID->text().trimmed().isEmpty() || HasUnsavedChanges()) {
+        warn(QStringLiteral("在设置前需保存,请保存"));
+        return;
+    }
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = kAccountGridLayout;
+    ui::runModal(settings);
+    if (core::PickedCode.isEmpty())
+        return;
+    grid::SetupSpreadColumns(kAccountGridLayout, m_ui->Grid1, 0, true, true);
+    CmdLoad_Bus_AccountDetail(m_ui->txtAccountID->text().trimmed());
+}
+
+void frmAccount::EditText(int which)
+{
+    auto *u = m_ui.get();
+    if (which == 0) {
+        QString text = u->txtBalanceCo1->currentText();
+        if (basedata::FrmEditText::edit(text, this))
+            u->txtBalanceCo1->setCurrentText(text);
+        return;
+    }
+    QLineEdit *box = which == 1 ? u->txtAccountRemark : u->txtYWCargoDesc;
+    QString text = box->text();
+    if (basedata::FrmEditText::edit(text, this))
+        box->setText(text);
+}
+
+void ShowAccountWindow(QWidget *parent)
+{
+    if (fees::FeeAccountMode != 1 && fees::FeeAccountContext.AccountID.trimmed().isEmpty())
+        return;
+    frmAccount w(parent);
+    w.cmnInitBasic();
+    ui::runModal(w);
+}
+
+} // namespace vt::settlement

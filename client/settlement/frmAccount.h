@@ -1,0 +1,112 @@
+#pragma once
+// The bill window: a new bill of a party's open fees of a job, or a stored
+// bill; its header, the job block, the fee lines converted into the bill
+// currency, the net amount and the per-currency summary. The save writes
+// the header and the lines in one transaction; the print hands the bill to
+// the print program.
+#include "client/core/RecordMapper.h"
+#include "client/settlement/BillRecords.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+namespace Ui {
+class frmAccount;
+}
+
+namespace vt::basedata {
+class clsActorOperatorNew;
+}
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::settlement {
+
+// The bill module: its letters N (save, add and remove fees), P (print),
+// F (the bill lists) and D (void).
+inline const QString kAccountModule = QStringLiteral("00070010");
+inline const QString kAccountPrintCategory = QStringLiteral("35");
+inline const QString kAccountGridLayout = QStringLiteral("frmAcccount_Grid1");
+
+// What the save did.
+enum class AccountSaveResult { Saved, SavedWithRefusedLines, Failed };
+
+class frmAccount : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAccount(QWidget *parent = nullptr);
+    ~frmAccount() override;
+
+    Ui::frmAccount *ui() const { return m_ui.get(); }
+    spread::SpreadGrid *Grid1() const;
+
+    // The fees the fee picker hands back: 'F1','F2' (empty for none).
+    QString STLExpenseID;
+
+    // The loading by FeeAccountMode (1 a new bill, else the bill of
+    // FeeAccountContext.AccountID).
+    void cmnInitBasic();
+    bool CmdLoad_Bus_Account(const QString &accountId);
+    bool CmdLoad_Bus_AccountDetail(const QString &accountId);
+    // The party's open fees of the job (a new bill).
+    void cmnGetExpenseInfo(const QString &job, const QString &party);
+    // Appends the fees of STLExpenseID.
+    void cmnGetExpenseInfo1();
+    void cmnGetContact(const QString &party);
+    void cmnGetContactLink(const QString &party, const QString &name);
+    // 1 all fees of export jobs, 2 all of import jobs, 3 mixed, 0 none.
+    static int cmnChkCKOrJK(const QString &feeList);
+
+    // The net amount and the type from the settlement amounts.
+    void ComputeNet();
+    // The per-currency summary of the fee amounts.
+    void ComputeSummary();
+    // Converts every row into the bill currency with the rate valid on the
+    // bill's date; a row without a rate keeps its settlement amount.
+    void ConvertToBillCurrency();
+
+    void AddFees();
+    // Takes the current fee off the grid; the next save releases it.
+    void RemoveFee();
+    AccountSaveResult Save();
+    void Print();
+    void LayoutSettings();
+    void EditText(int which); // 0 title, 1 remark, 2 cargo description
+
+    // The non-empty fee numbers of the grid, in row order.
+    QStringList GridFees() const;
+    // Whether an input other than the summary differs from the state
+    // recorded at load or at the last save.
+    bool HasUnsavedChanges() const;
+    const Bus_Account &savedCopy() const { return m_saved; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void mapControls();
+    void objToForm();
+    bool formToObj();
+    void partyChanged();
+    void fillJobBlock(const QString &feeList);
+    void recordUnchangedState();
+    bool loadFees(const QString &condition, const QVariantList &values, bool append);
+    QString cell(const QString &field, int row) const;
+
+    std::unique_ptr<Ui::frmAccount> m_ui;
+    Bus_Account m_account; // what the window shows
+    Bus_Account m_saved;   // the bill as loaded or last committed
+    bool m_hasSaved = false;
+    core::RecordMapper m_mapper;
+    basedata::clsActorOperatorNew *m_party = nullptr;
+    QStringList m_unchangedNames, m_unchangedValues;
+    bool m_loading = false;
+};
+
+// Opens the bill window modally by FeeAccountMode and FeeAccountContext.
+void ShowAccountWindow(QWidget *parent);
+
+} // namespace vt::settlement

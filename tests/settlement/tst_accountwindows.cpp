@@ -1,0 +1,552 @@
+// The bill window, its fee picker, the party picker and the bill search,
+// driven offscreen on a small fixture: one job with fees of several
+// parties, currencies and states.
+#include "client/core/FinanceParameters.h"
+#include "client/core/LoginState.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/BillRecords.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/frmAccount.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_FrmAccountSearch.h"
+#include "ui_frmAccSelect1.h"
+#include "ui_frmAccount.h"
+#include "ui_frmFeeYw.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+using namespace vt;
+using namespace vt::settlement;
+using test::feeExec;
+using test::feeValue;
+
+namespace {
+
+class ModalScope {
+public:
+    explicit ModalScope(std::function<int(QDialog &)> f) : m_previous(ui::setModalHook(std::move(f))) {}
+    ~ModalScope() { ui::setModalHook(m_previous); }
+
+private:
+    ui::ModalHook m_previous;
+};
+
+QStringList column(spread::SpreadGrid *g, const QString &field)
+{
+    QStringList out;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        out << core::GetSpreadCellByField(g, r, field).trimmed();
+    return out;
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+} // namespace
+
+class TstAccountWindows : public QObject {
+    Q_OBJECT
+
+    static void saveFee(const QString &id, const QString &party, const QString &currency, const QString &sum,
+                        const QString &inOut)
+    {
+        fees::bus_expense f = test::newFee(id, QStringLiteral("J1"), currency, sum);
+        f.setBalanceUnitID(party);
+        f.setBalanceUnitName(party == u"C001" ? QStringLiteral("上海远航国际贸易有限公司") : QStringLiteral("单位") + party);
+        f.setbInOrOut(inOut);
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+    }
+
+    // A bill window opened as its openers open it.
+    static std::unique_ptr<frmAccount> newBill(const QString &party, const QString &job = QStringLiteral("J1"))
+    {
+        fees::FeeAccountMode = 1;
+        fees::FeeAccountContext = {job, party, QStringLiteral("单位") + party, QString()};
+        auto w = std::make_unique<frmAccount>();
+        w->cmnInitBasic();
+        return w;
+    }
+    static std::unique_ptr<frmAccount> openBill(const QString &bill)
+    {
+        fees::FeeAccountMode = 2;
+        fees::FeeAccountContext.AccountID = bill;
+        auto w = std::make_unique<frmAccount>();
+        w->cmnInitBasic();
+        return w;
+    }
+    // Saves a new bill of the party; its number.
+    static QString savedBill(const QString &party)
+    {
+        auto w = newBill(party);
+        test::MessageRecorder rec;
+        if (w->Save() != AccountSaveResult::Saved)
+            return QString();
+        return w->ui()->txtAccountID->text();
+    }
+    static void resetFees()
+    {
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET delflag = 1")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET accountid = ''")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        core::RequireConfirmedFee = 0;
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                       "('C001', '上海远航国际贸易有限公司', 'SH OCEAN', 1, 0),"
+                                       " ('C002', '单位C002', 'C2', 1, 0), ('C003', '单位C003', 'C3', 1, 0),"
+                                       " ('C005', '单位C005', 'C5', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrxm, lxrdh) VALUES ('C001', 1, '王伟', '021-1234')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
+                                       " VALUES ('CNY', 'USD', 100, 14, current_date - 30, current_date + 30),"
+                                       " ('USD', 'CNY', 100, 700, '2025-01-01', '2025-06-30')")));
+        // C001: receivable 100 and payable 130 in dollars; C002 nets to zero;
+        // C003 for the summary; C005 for the picker's dates.
+        saveFee(QStringLiteral("A1"), QStringLiteral("C001"), QStringLiteral("USD"), QStringLiteral("100.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("A2"), QStringLiteral("C001"), QStringLiteral("USD"), QStringLiteral("130.00"), QStringLiteral("1"));
+        saveFee(QStringLiteral("B1"), QStringLiteral("C002"), QStringLiteral("USD"), QStringLiteral("50.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("B2"), QStringLiteral("C002"), QStringLiteral("USD"), QStringLiteral("50.00"), QStringLiteral("1"));
+        saveFee(QStringLiteral("C1"), QStringLiteral("C003"), QStringLiteral("USD"), QStringLiteral("100.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("C2"), QStringLiteral("C003"), QStringLiteral("USD"), QStringLiteral("30.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("C3"), QStringLiteral("C003"), QStringLiteral("CNY"), QStringLiteral("50.00"), QStringLiteral("0"));
+        for (const char *id : {"P1", "P2", "P3", "P4", "P5", "P6"})
+            saveFee(QString::fromLatin1(id), QStringLiteral("C005"), QStringLiteral("USD"), QStringLiteral("10.00"), QStringLiteral("0"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1")));
+        QVERIFY(feeExec(QStringLiteral(
+            "UPDATE bus_expense SET operatedate = v.d::timestamp FROM (VALUES ('P1', '2026-04-30 10:00'), "
+            "('P2', '2026-06-01 23:00'), ('P3', '2026-04-29 23:59'), ('P4', '2026-06-02 00:00'), "
+            "('P5', '2026-05-15 12:00'), ('P6', '2026-05-16 12:00')) AS v (id, d) WHERE expenseid = v.id")));
+        // P5 is not audited, P6 deleted: the picker never lists them.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE expenseid = 'P5'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'P6'")));
+    }
+
+    void init() { resetFees(); }
+
+    // The new bill's grid, currency, net amount, type and summary.
+    void newBillTotals_data()
+    {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QStringList>("fees");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("payable more") << "C001" << QStringList{"A1", "A2"} << "USD" << "我方应付" << "30.00" << "USD:230.00  ";
+        QTest::newRow("nets to zero") << "C002" << QStringList{"B1", "B2"} << "USD" << "我方应收" << "0.00" << "USD:100.00  ";
+        // The yuan fee converted at the dated rate 0.14.
+        QTest::newRow("two currencies") << "C003" << QStringList{"C1", "C2", "C3"} << "USD" << "我方应收" << "137.00"
+                                        << "USD:130.00  CNY:50.00  ";
+        QTest::newRow("no open fee") << "C009" << QStringList{} << "" << "我方应收" << "0.00" << "";
+    }
+    void newBillTotals()
+    {
+        QFETCH(QString, party);
+        QFETCH(QStringList, fees);
+        QFETCH(QString, currency);
+        QFETCH(QString, type);
+        QFETCH(QString, amount);
+        QFETCH(QString, summary);
+        test::MessageRecorder rec;
+        auto w = newBill(party);
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), fees);
+        QCOMPARE(w->ui()->cboAccountCurr->currentText(), currency);
+        QCOMPARE(w->ui()->cboAccountType->currentText(), type);
+        QCOMPARE(w->ui()->txtAccountAmount->text(), amount);
+        QCOMPARE(w->ui()->lblSum->text(), summary);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // The job block and the contact come with the party's fees.
+    void newBillJobBlockAndContact()
+    {
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET mawbbh = 'M1', hb = 'EVER', hc = '001E', wtbh = 'W-1' WHERE ywlsh = 'J1'")));
+        auto w = newBill(QStringLiteral("C001"));
+        QCOMPARE(w->ui()->txtYWConsignCode->text(), QStringLiteral("J1"));
+        QCOMPARE(w->ui()->cboConnector->currentText(), QStringLiteral("王伟"));
+        QCOMPARE(w->ui()->txtConnPhone->text(), QStringLiteral("021-1234"));
+        QCOMPARE(w->ui()->txtOperatorID->text(), core::CurrentUserName);
+    }
+
+    // Saving puts the number on every fee with a live line; a typed type is
+    // refused; a save of the unchanged bill again writes the lines again.
+    void saveNewBill()
+    {
+        auto w = newBill(QStringLiteral("C001"));
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+        const QString bill = w->ui()->txtAccountID->text();
+        QVERIFY(bill.startsWith(QStringLiteral("ZD")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_expense WHERE accountid = ?"), {bill}),
+                 QStringLiteral("A1,A2"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_accountdetail WHERE accountid = ? AND bdelflag = 0"), {bill}),
+                 QStringLiteral("2"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) || ' ' || accountcurr "
+                                         "|| ' ' || balancecono FROM bus_account WHERE accountid = ?"), {bill}),
+                 QStringLiteral("我方应付 30.00 USD C001"));
+        QVERIFY(!w->HasUnsavedChanges());
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(w->ui()->txtAccountID->text(), bill);
+
+        auto typed = newBill(QStringLiteral("C002"));
+        typed->ui()->cboAccountType->setCurrentText(QStringLiteral("应收帐款"));
+        rec.clear();
+        QCOMPARE(typed->Save(), AccountSaveResult::Failed);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请设置正确的帐单类型")});
+        QVERIFY(typed->ui()->txtAccountID->text().isEmpty());
+    }
+
+    // An opened void bill is saved as a new one, with its fees.
+    void voidBillSavedAsNew()
+    {
+        const QString bill = savedBill(QStringLiteral("C001"));
+        QVERIFY(!bill.isEmpty());
+        {
+            test::MessageRecorder rec;
+            QVERIFY(VoidAccount(bill));
+        }
+        auto w = openBill(bill);
+        QCOMPARE(w->ui()->Label13->text(), QStringLiteral("作废"));
+        QCOMPARE(sorted(column(w->Grid1(), QStringLiteral("费用号"))), (QStringList{"A1", "A2"}));
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(rec.texts().first(), QStringLiteral("已经作废，将生成一张新的帐单！"));
+        QCOMPARE(rec.messages().first().title, QStringLiteral("  提示"));
+        const QString fresh = w->ui()->txtAccountID->text();
+        QVERIFY(!fresh.isEmpty() && fresh != bill);
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_expense WHERE accountid = ?"), {fresh}), QStringLiteral("2"));
+    }
+
+    // Removing a fee only leaves the grid; the save releases it.
+    void removeFeeReleasedBySave()
+    {
+        const QString bill = savedBill(QStringLiteral("C001"));
+        auto w = openBill(bill);
+        w->Grid1()->setActiveCell(1, column(w->Grid1(), QStringLiteral("费用号")).indexOf(QStringLiteral("A2")) + 1);
+        w->RemoveFee();
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), QStringList{QStringLiteral("A1")});
+        QCOMPARE(w->ui()->cboAccountType->currentText(), QStringLiteral("我方应收"));
+        QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("100.00"));
+        // Nothing is written before the save.
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = 'A2'")), bill);
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = 'A2'")), QString());
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_accountdetail WHERE accountid = ? AND expenseid = 'A2'"), {bill}),
+                 QStringLiteral("1"));
+        // Reopened, the bill shows its live lines only.
+        auto again = openBill(bill);
+        QCOMPARE(column(again->Grid1(), QStringLiteral("费用号")), QStringList{QStringLiteral("A1")});
+    }
+
+    // A header the server refuses rolls back and keeps the saved copy: the
+    // next save writes the change.
+    void failedSaveKeepsOldCopy()
+    {
+        const QString bill = savedBill(QStringLiteral("C001"));
+        auto w = openBill(bill);
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_account ADD CONSTRAINT no_boom CHECK (accountremark <> 'BOOM')")));
+        w->ui()->txtAccountRemark->setText(QStringLiteral("BOOM"));
+        {
+            test::MessageRecorder rec;
+            QCOMPARE(w->Save(), AccountSaveResult::Failed);
+            QVERIFY2(rec.lastText().endsWith(QStringLiteral("保存失败")), qPrintable(rec.lastText()));
+            QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
+        }
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_account DROP CONSTRAINT no_boom")));
+        QCOMPARE(w->ui()->txtAccountRemark->text(), QStringLiteral("BOOM"));
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("BOOM"));
+    }
+
+    // A fee standing on another live bill cannot come in: the save names it.
+    void refusedLineNamed()
+    {
+        const QString other = savedBill(QStringLiteral("C002"));
+        auto w = newBill(QStringLiteral("C001"));
+        w->STLExpenseID = QStringLiteral("'B1'");
+        w->cmnGetExpenseInfo1();
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"A1", "A2", "B1"}));
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::SavedWithRefusedLines);
+        QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("B1")) && rec.lastText().contains(other), qPrintable(rec.lastText()));
+        QCOMPARE(w->Grid1()->cellBackColor(1, 3), QColor(0xFF, 0xC0, 0xC0));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = 'B1'")), other);
+    }
+
+    // Choosing a currency converts at the rate valid on the bill's day; a
+    // currency into itself is 1.
+    void conversion()
+    {
+        auto w = newBill(QStringLiteral("C003"));
+        w->ui()->cboAccountCurr->setCurrentText(QStringLiteral("CNY"));
+        w->ConvertToBillCurrency();
+        w->ComputeNet();
+        const QStringList sums = column(w->Grid1(), QStringLiteral("结算金额"));
+        QCOMPARE(Decimal::parse(sums.at(0))->toString(2), QStringLiteral("712.34"));
+        QCOMPARE(Decimal::parse(sums.at(2))->toString(2), QStringLiteral("50.00"));
+        QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("976.04"));
+    }
+
+    // Print: unsaved, changed, and the request handed to the print program.
+    void print()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("request.txt"));
+        QFile script(dir.filePath(grid::kPrintDesignerProgram));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ncat > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto previous = grid::setProgramFolderHook([&dir] { return dir.path(); });
+        auto restore = qScopeGuard([&] { grid::setProgramFolderHook(previous); });
+
+        auto w = newBill(QStringLiteral("C001"));
+        test::MessageRecorder rec;
+        w->Print();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该帐单还没保存,请先保存")});
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        const QString bill = w->ui()->txtAccountID->text();
+        // Only the summary changed: no question.
+        w->ui()->lblSum->setText(QStringLiteral("x"));
+        QVERIFY(!w->HasUnsavedChanges());
+        w->ui()->txtAccountRemark->setText(QStringLiteral("请于月底前付款"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        w->Print();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("有部分数据修改后未保存，是否保存?")});
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+        QFile got(out);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        const QStringList fields = QString::fromUtf8(got.readAll()).section(u'\n', 0, 0).split(u'\t');
+        QVERIFY2(fields.size() == 6, qPrintable(fields.join(u'|')));
+        QCOMPARE(fields.at(2), QStringLiteral("35"));
+        QCOMPARE(fields.at(3), bill + QStringLiteral(",J1"));
+        // Not saved: the answer was No.
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_account WHERE accountid = ?"), {bill}), QString());
+    }
+
+    // The fee picker: what it never lists, its filters, its ticks and what
+    // it hands back.
+    void feePickerLists_data()
+    {
+        QTest::addColumn<QString>("exclude");
+        QTest::addColumn<bool>("dates");
+        QTest::addColumn<QString>("job1");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("party's audited live fees") << "" << false << "" << QStringList{"P1", "P2", "P3", "P4"};
+        QTest::newRow("the caller's fees left out") << "'P1','P2'" << false << "" << QStringList{"P3", "P4"};
+        QTest::newRow("a day wider at each end") << "" << true << "" << QStringList{"P1", "P2"};
+        QTest::newRow("one box of a range adds nothing") << "" << false << "J9" << QStringList{"P1", "P2", "P3", "P4"};
+    }
+    void feePickerLists()
+    {
+        QFETCH(QString, exclude);
+        QFETCH(bool, dates);
+        QFETCH(QString, job1);
+        QFETCH(QStringList, listed);
+        frmAccSelect1 w;
+        w.STLExpenseID = exclude;
+        w.setParty(QStringLiteral("C005"), QStringLiteral("单位C005"));
+        w.ui()->txtConsignCode1->setText(job1);
+        w.ui()->chkDate->setChecked(dates);
+        w.ui()->dtOperateDate1->setDate(QDate(2026, 5, 1));
+        w.ui()->dtOperateDate2->setDate(QDate(2026, 5, 31));
+        test::MessageRecorder rec;
+        QVERIFY(w.Cmd_S_Click());
+        QCOMPARE(sorted(column(w.ui()->Grid1, QStringLiteral("费用号"))), listed);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    void feePickerTicks()
+    {
+        frmAccount bill;
+        frmAccSelect1 w;
+        w.Frm = &bill;
+        w.setParty(QStringLiteral("C005"), QStringLiteral("单位C005"));
+        QVERIFY(w.Cmd_S_Click());
+        spread::SpreadGrid *g = w.ui()->Grid1;
+        const QStringList fees = column(g, QStringLiteral("费用号"));
+        QCOMPARE(column(g, QStringLiteral("选择")), QStringList(fees.size(), QStringLiteral("0")));
+        // "反向选中" makes an empty cell "0".
+        core::SetSpreadCellByField(g, 1, QStringLiteral("选择"), QString());
+        w.InvertTicks();
+        QCOMPARE(core::GetSpreadCellByField(g, 1, QStringLiteral("选择")), QStringLiteral("0"));
+        QCOMPARE(core::GetSpreadCellByField(g, 2, QStringLiteral("选择")), QStringLiteral("1"));
+        // "取消选中" unticks the current row only.
+        g->setActiveCell(1, 3);
+        w.UntickActive();
+        QCOMPARE(column(g, QStringLiteral("选择")), (QStringList{"0", "1", "0", "1"}));
+        w.Confirm();
+        QCOMPARE(bill.STLExpenseID, QStringLiteral("'%1','%2'").arg(fees.at(1), fees.at(3)));
+        frmAccSelect1 none;
+        none.Frm = &bill;
+        none.setParty(QStringLiteral("C005"), QString());
+        QVERIFY(none.Cmd_S_Click());
+        none.ui()->CmdSelectAll->click();
+        none.ui()->Command3->click();
+        QCOMPARE(bill.STLExpenseID, QString());
+    }
+
+    // "加入费用" through the picker: the ticked fees join the grid and the
+    // totals follow.
+    void addFeesThroughPicker()
+    {
+        auto w = newBill(QStringLiteral("C001"));
+        ModalScope modal([](QDialog &d) {
+            auto *picker = qobject_cast<frmAccSelect1 *>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            // The job and party come preset; C005's fees are of J1 too.
+            picker->ui()->txtBalanceUnit->clear();
+            picker->ui()->txtExpenseID->setText(QStringLiteral("P1"));
+            picker->Cmd_S_Click();
+            picker->SelectAll();
+            picker->Confirm();
+            return int(QDialog::Accepted);
+        });
+        w->AddFees();
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"A1", "A2", "P1"}));
+        QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("20.00"));
+        QCOMPARE(w->ui()->lblSum->text(), QStringLiteral("USD:240.00  "));
+        QVERIFY(w->STLExpenseID.isEmpty());
+    }
+
+    // The party picker lists each party once and asks about unconfirmed
+    // fees when only confirmed ones may go on a bill.
+    void partyPicker()
+    {
+        fees::FeeAccountContext.ConsignCode = QStringLiteral("J1");
+        frmAccountConsign w;
+        w.Load();
+        QStringList parties;
+        for (int i = 0; i < w.List1->topLevelItemCount(); ++i)
+            parties << w.List1->topLevelItem(i)->text(1);
+        QCOMPARE(sorted(parties), (QStringList{"C001", "C002", "C003", "C005"}));
+        QCOMPARE(w.List1->topLevelItem(parties.indexOf(QStringLiteral("C001")))->text(0), QStringLiteral("上海远航国际贸易有限公司"));
+
+        core::RequireConfirmedFee = 1;
+        auto restore = qScopeGuard([] { core::RequireConfirmedFee = 0; });
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET validateflag = CASE WHEN expenseid = 'A2' THEN 0 ELSE 1 END")));
+        w.Load();
+        w.List1->setCurrentItem(w.List1->findItems(QStringLiteral("上海远航国际贸易有限公司"), Qt::MatchExactly).first());
+        QStringList opened;
+        ModalScope modal([&opened](QDialog &d) {
+            auto *bill = qobject_cast<frmAccount *>(&d);
+            if (bill)
+                opened = column(bill->Grid1(), QStringLiteral("费用号"));
+            return int(QDialog::Rejected);
+        });
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Confirm();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("存在未进行业务确认的费用，是否继续?不经过业务确认的费用将不进入帐单!")});
+        // Only the confirmed fee goes on the bill.
+        QCOMPARE(opened, QStringList{QStringLiteral("A1")});
+        QCOMPARE(fees::FeeAccountContext.BalanceUnitID, QStringLiteral("C001"));
+    }
+
+    // The bill search fills a list from the bills view.
+    void billSearch_data()
+    {
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<QString>("account1");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("bills");
+        QTest::newRow("no condition: live bills") << false << "" << "" << QStringList{"S1", "S2", "S4"};
+        QTest::newRow("void bills") << true << "" << "" << QStringList{"S3"};
+        QTest::newRow("one box of a range adds nothing") << false << "S2" << "" << QStringList{"S1", "S2", "S4"};
+        QTest::newRow("a type also lists empty types") << false << "" << "我方应付" << QStringList{"S2", "S4"};
+    }
+    void billSearch()
+    {
+        QFETCH(bool, voided);
+        QFETCH(QString, account1);
+        QFETCH(QString, type);
+        QFETCH(QStringList, bills);
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_accountdetail")));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_account")));
+        const struct {
+            const char *id, *type;
+            int del;
+        } rows[] = {{"S1", "我方应收", 0}, {"S2", "我方应付", 0}, {"S3", "我方应付", 1}, {"S4", "", 0}};
+        for (const auto &r : rows) {
+            Bus_Account a;
+            a.setAccountID(QString::fromLatin1(r.id));
+            a.setConsignCode(QStringLiteral("J1"));
+            a.setAccountType(QString::fromUtf8(r.type));
+            a.setBalanceCo(QStringLiteral("单位C002"));
+            a.setBalanceCoNo(QStringLiteral("C002"));
+            QVERIFY2(a.ObjToDb(a), qPrintable(a.lastError().message));
+            if (r.del)
+                QVERIFY(a.DeleteByID(a.AccountID()));
+        }
+        spread::SpreadGrid list;
+        FrmAccountSearch w(&list);
+        w.ui()->Check1->setChecked(voided);
+        w.ui()->txtAccountID1->setText(account1);
+        w.ui()->cboAccountType->setCurrentText(type);
+        test::MessageRecorder rec;
+        QVERIFY(w.Search());
+        QCOMPARE(column(&list, QStringLiteral("帐单号")), bills);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // The job fee window's bill commands open the party picker and the bill.
+    void jobFeeWindowOpensBills()
+    {
+        // As the main window fills them.
+        fees::feeWindowLinks().newBill = [](QWidget *parent, const QString &job) { ShowNewAccountPicker(parent, job); };
+        fees::feeWindowLinks().openBill = [](QWidget *parent, const QString &job, const QString &bill) {
+            ShowAccountOfJob(parent, job, bill);
+        };
+        const QString bill = savedBill(QStringLiteral("C001"));
+        fees::FeeAccountContext.ConsignCode = QStringLiteral("J1");
+        fees::frmFeeYw w;
+        w.start();
+        QStringList shown;
+        ModalScope modal([&shown](QDialog &d) {
+            shown << d.objectName();
+            if (auto *b = qobject_cast<frmAccount *>(&d))
+                shown << b->ui()->txtAccountID->text();
+            return int(QDialog::Rejected);
+        });
+        test::MessageRecorder rec;
+        w.ui()->CmdAdd->setEnabled(true);
+        w.ui()->CmdAdd->click();
+        QCOMPARE(shown, QStringList{QStringLiteral("frmAccountConsign")});
+        const QStringList rows = column(w.grdAccount(), QStringLiteral("帐单号"));
+        QVERIFY2(rows.contains(bill), qPrintable(rows.join(u',')));
+        w.grdAccount()->setActiveCell(1, rows.indexOf(bill) + 1);
+        shown.clear();
+        w.ui()->CmdEdit->setEnabled(true);
+        w.ui()->CmdEdit->click();
+        QCOMPARE(shown, (QStringList{QStringLiteral("frmAccount"), bill}));
+        QVERIFY(!rec.texts().contains(core::kNotInThisVersionText));
+    }
+};
+
+QTEST_MAIN(TstAccountWindows)
+#include "tst_accountwindows.moc"
