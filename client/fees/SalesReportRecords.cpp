@@ -14,13 +14,27 @@ const SoftDelete kSalesDelFlag{"DelFlag", "1"};
 
 const TableDef &Bus_SalesReport::Table()
 {
-    static const TableDef def("Bus_SalesReport", Columns, kSalesDelFlag);
+    static const TableDef def("Bus_SalesReport", Columns);
     return def;
 }
 
 Bus_SalesReport::Bus_SalesReport() : Record(Table()) {}
 
-bool Bus_SalesReport::DeleteByID(const QString &salesCode) { return Record::DeleteByID(QStringList{salesCode}); }
+namespace {
+// The header and its lines keep a deleted flag the classes do not carry.
+bool flagSalesRowDeleted(const char *sql, const QString &key)
+{
+    return IsConnected() && Db().execute(QString::fromLatin1(sql), {key});
+}
+} // namespace
+
+bool Bus_SalesReport::DeleteByID(const QString &salesCode)
+{
+    clearError();
+    if (salesCode.trimmed().isEmpty())
+        return false;
+    return flagSalesRowDeleted("UPDATE bus_salesreport SET delflag = 1 WHERE salescode = ?", salesCode) || failWithDbError();
+}
 
 SqlStatement Bus_SalesReport::GetSql(const QString &salesCode, const QString &jobNumber) const
 {
@@ -55,13 +69,20 @@ bool Bus_SalesReport::GetBus_SalesReport(Collection &coll, const QString &salesC
 
 const TableDef &Bus_SalesReportSF::Table()
 {
-    static const TableDef def("Bus_SalesReportSF", Columns, kSalesDelFlag);
+    static const TableDef def("Bus_SalesReportSF", Columns);
     return def;
 }
 
 Bus_SalesReportSF::Bus_SalesReportSF() : Record(Table()) {}
 
-bool Bus_SalesReportSF::DeleteByID(const QString &codeId) { return Record::DeleteByID(QStringList{codeId}); }
+bool Bus_SalesReportSF::DeleteByID(const QString &codeId)
+{
+    clearError();
+    if (codeId.trimmed().isEmpty())
+        return false;
+    return flagSalesRowDeleted("UPDATE bus_salesreportsf SET delflag = 1 WHERE codeid = CAST(? AS bigint)", codeId)
+        || failWithDbError();
+}
 
 SqlStatement Bus_SalesReportSF::GetSql(const QString &codeId, const QString &salesCode, const QString &payType) const
 {

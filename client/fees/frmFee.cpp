@@ -774,6 +774,8 @@ void frmFee::OpenProfit()
     w->show();
 }
 
+frmFeeYwTj *frmFee::profitWindow() const { return m_profit; }
+
 void frmFee::HeaderSettings()
 {
     listsettings::FrmListSet settings(this);

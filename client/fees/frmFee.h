@@ -90,7 +90,7 @@ public:
     void OpenProfit();
     void HeaderSettings();
     void ListSettings(int direction);
-    frmFeeYwTj *profitWindow() const { return m_profit; }
+    frmFeeYwTj *profitWindow() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -192,7 +192,9 @@ private slots:
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
         }
         if (writeOff)
-            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (expenseid, apportionamount) VALUES (?, 5)"), {id}));
+            QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
+                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                       "expenseappamount, incomeappamount) SELECT ?, aid, 5, 5 FROM r"), {id}));
         auto w = openWindow(QStringLiteral("J1"));
         const int row = rowOf(w->Grid1(), id);
         QVERIFY(row > 0);
@@ -219,11 +221,14 @@ private slots:
     {
         QFETCH(bool, failWriteOffs);
         const QString id = QStringLiteral("DEL-") + QString::number(failWriteOffs);
-        save(id, QStringLiteral("J1"), QStringLiteral("10"), 0);
+        // Unconfirmed: a confirmed fee stays unless the setting allows it.
+        save(id, QStringLiteral("J1"), QStringLiteral("10"), 0, QStringLiteral("0"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensechgrate (expenseid, erid, ycur, scur, norm, rateofexchange)"
                                        " VALUES (?, 1, 'USD', 'CNY', 100, 7.1)"),
                         {id}));
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (expenseid, apportionamount) VALUES (?, 5)"), {id}));
+        QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
+                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                       "expenseappamount, incomeappamount) SELECT ?, aid, 5, 5 FROM r"), {id}));
         if (failWriteOffs)
             QVERIFY(feeExec(QStringLiteral(
                 "CREATE FUNCTION refuse_apportion() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
