@@ -397,11 +397,16 @@ void frmFee::AuditAll(int direction)
     // needs C0), a confirmed fee or the setting's answer for an unconfirmed one.
     QStringList feeNos;
     QList<int> rows;
+    // The audit letters do not depend on the row's owner: asked once each.
+    QHash<QString, bool> mayAudit;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString feeNo = rowValue(g, r, QStringLiteral("费用单号"));
         if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("财务审核")) == QLatin1String("1"))
             continue;
-        if (!rowAllowed(direction, FinAudit, r))
+        const QString letter = rowLetter(direction, FinAudit, r);
+        if (!mayAudit.contains(letter))
+            mayAudit.insert(letter, core::HasCmdRight(kFeeModule, letter, strYWLSH));
+        if (!mayAudit.value(letter))
             continue;
         if (rowValue(g, r, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
             continue;
