@@ -2,6 +2,7 @@
 // fit the screen and no longer say they are not in this version.
 #include "client/bills/BillWindow.h"
 #include "client/core/LoginState.h"
+#include "client/fees/FrmExpenseQuery.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/jobs/FrmConsign.h"
@@ -108,6 +109,30 @@ private slots:
         QCOMPARE(finance.first()->strYWLSH, job);
         QVERIFY(finance.first()->isVisible());
         QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+    }
+
+    // The fee list's query command opens the fee list query, whose search
+    // fills the main list.
+    void feeListQueryFromTheFeeList()
+    {
+        fees::bus_expense fee = test::newFee(QStringLiteral("QRY-1"), QStringLiteral("J1"));
+        QVERIFY2(fee.ObjToDb(fee), qPrintable(fee.lastError().message));
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain mainWindow;
+        QVERIFY(mainWindow.selectTreeNode(QStringLiteral("H0111")));
+        mainWindow.OpenTreeNode();
+        mainWindow.executeCommand(121);
+        auto *query = mainWindow.findChild<fees::FrmExpenseQuery *>();
+        QVERIFY(query && query->isVisible());
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+        QVERIFY(query->Cmd_S_Click());
+        spread::SpreadGrid *list = mainWindow.Grid();
+        const int c = list->columnOfField(QStringLiteral("费用单号"));
+        QVERIFY(c > 0);
+        QStringList shown;
+        for (int r = 1; r <= list->MaxRows(); ++r)
+            shown << list->GetText(c, r).trimmed();
+        QVERIFY(shown.contains(QStringLiteral("QRY-1")));
     }
 };
 
