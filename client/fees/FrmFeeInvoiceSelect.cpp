@@ -5,6 +5,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
+#include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListSupport.h"
 #include "client/fees/FeeRecords.h"
@@ -111,6 +112,9 @@ void FrmFeeInvoiceSelect::InvertSelection()
 bool FrmFeeInvoiceSelect::Confirm()
 {
     spread::SpreadGrid *g = m_ui->GRID1;
+    // Whoever may change the job's receivables may choose their invoices.
+    if (!core::CheckCmdRight(kFeeModule, QStringLiteral("C"), strYWLSH))
+        return false;
     {
         db::Transaction tx(core::Db());
         if (!tx.started()) {
