@@ -88,6 +88,10 @@ frmFeeEdit::frmFeeEdit(QWidget *parent) : frmFee(parent)
                 ShowProfitSummary();
         });
         connect(g, &spread::SpreadGrid::ButtonClicked, this, [this, d](int col, int row) { PickIntoRow(d, col, row); });
+        connect(g, &spread::SpreadGrid::EditMode, this, [this, d](int col, int row, int mode, bool changed) {
+            if (mode == 0 && changed)
+                ResolveCode(d, col, row);
+        });
     }
     connect(u->CmdDel, &QPushButton::clicked, this, [this] { DeleteGridRow(0); });
     connect(u->CmdYfDel, &QPushButton::clicked, this, [this] { DeleteGridRow(1); });
@@ -247,6 +251,40 @@ void frmFeeEdit::PickIntoRow(int direction, int col, int row)
         return;
     core::SetSpreadCellByField(g, row, party ? QStringLiteral("结算单位ID") : QStringLiteral("费用种类ID"), pick.code);
     core::SetSpreadCellByField(g, row, party ? QStringLiteral("结算单位") : QStringLiteral("费用种类"), pick.text);
+}
+
+void frmFeeEdit::ResolveCode(int direction, int col, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const QString field = g->DataField(col);
+    const bool party = field == u"结算单位ID";
+    if (!party && field != u"费用种类ID")
+        return;
+    const QString code = g->GetText(col, row).trimmed();
+    if (code.isEmpty())
+        return;
+    const QString nameField = party ? QStringLiteral("结算单位") : QStringLiteral("费用种类");
+    const auto rs = core::Db().query(party ? QStringLiteral("SELECT zwqc FROM d_khzb WHERE khbm = ? ORDER BY khbm")
+                                           : QStringLiteral("SELECT cname FROM info_expensetype WHERE expensetypeid = ?"),
+                                     {code});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    if (!rs->eof()) {
+        core::SetSpreadCellByField(g, row, nameField, rs->at(0, 0).toString().trimmed());
+        return;
+    }
+    // Not a known code: the look-up searches for the text.
+    grid::frmSearchSmall dialog(party ? grid::frmSearchSmall::Client : grid::frmSearchSmall::FeeType, this);
+    dialog.strSelectType = QStringLiteral("1");
+    dialog.setSearchText(code);
+    ui::runModal(dialog);
+    const auto &pick = dialog.picked();
+    if (pick.code.isEmpty() || pick.text.isEmpty())
+        return;
+    g->SetText(col, row, pick.code);
+    core::SetSpreadCellByField(g, row, nameField, pick.text);
 }
 
 bool frmFeeEdit::SaveGrid(int direction)

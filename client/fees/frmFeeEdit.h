@@ -29,6 +29,9 @@ public:
     void RecalcRow(int direction, int row);
     // The button cells: settlement unit (选择) or fee type (选择1).
     void PickIntoRow(int direction, int col, int row);
+    // A code typed into 结算单位ID or 费用种类ID: its name, or the look-up
+    // dialog searching for it.
+    void ResolveCode(int direction, int col, int row);
 
 protected:
     bool isCombined() const override { return true; }

@@ -453,6 +453,11 @@ private slots:
             w.RecalcRow(0, r);
         }
         QCOMPARE(core::GetSpreadCellByField(g, before + 1, QStringLiteral("金额")).trimmed(), QStringLiteral("25.00"));
+        // A typed code brings its name.
+        const int typeCol = g->columnOfField(QStringLiteral("费用种类ID"));
+        g->SetText(typeCol, before + 1, QStringLiteral("3201"));
+        emit g->EditMode(typeCol, before + 1, 0, true);
+        QCOMPARE(core::GetSpreadCellByField(g, before + 1, QStringLiteral("费用种类")).trimmed(), QStringLiteral("文件费"));
         core::SetSpreadCellByField(g, before + 2, QStringLiteral("结算单位ID"), QString());
         QVERIFY(!w.SaveGrid(0));
         QCOMPARE(rec.lastText(), QStringLiteral("请输入结算单位名称!"));
