@@ -401,7 +401,7 @@ private slots:
         QTest::addColumn<QStringList>("fees");
         QTest::newRow("own only") << QStringLiteral("U_OWN") << QStringList{QStringLiteral("Q-OWN")};
         QTest::newRow("all with other fees")
-            << QStringLiteral("U_ALL") << QStringList{QStringLiteral("Q-OTHER"), QStringLiteral("Q-OWN"), QStringLiteral("Q-SPEC")};
+            << QStringLiteral("U_ALL") << QStringList{QStringLiteral("Q-EXTRA"), QStringLiteral("Q-OTHER"), QStringLiteral("Q-OWN")};
     }
     void feeListQuery()
     {
@@ -410,7 +410,7 @@ private slots:
         if (!feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = 'Q-OWN'"))) {
             save(QStringLiteral("Q-OWN"), QStringLiteral("J2"), QStringLiteral("1"), 1, QStringLiteral("1"), QStringLiteral("U_OWN"));
             save(QStringLiteral("Q-OTHER"), QStringLiteral("J2"), QStringLiteral("1"), 0, QStringLiteral("1"), QStringLiteral("U_ALL"));
-            save(QStringLiteral("Q-SPEC"), QStringLiteral("J2"), QStringLiteral("1"), 0, QStringLiteral("1"),
+            save(QStringLiteral("Q-EXTRA"), QStringLiteral("J2"), QStringLiteral("1"), 0, QStringLiteral("1"),
                  QStringLiteral("U_OWN"), QStringLiteral("1"));
         }
         setUser(user);
