@@ -4,6 +4,8 @@
 #include "client/core/LoginState.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace vt::fees {
 
@@ -427,6 +429,139 @@ bool bus_expense::DeleteWithWriteOffs(const QString &feeNo)
         || !Db().execute(QStringLiteral("UPDATE bus_expense SET apportionamount = 0 WHERE expenseid = ?"), {feeNo}))
         return failWithDbError();
     if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    Bus_ExpenseChgRate rates;
+    if (!rates.DeleteByID(feeNo) && rates.lastError().isError()) {
+        setError(rates.lastError().code, rates.lastError().message);
+        return false;
+    }
+    if (!DeleteWithWriteOffs(feeNo))
+        return false;
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+namespace {
+// The numbers as one bound value: a JSON array, read by the server.
+QString jsonList(const QStringList &items)
+{
+    QJsonArray a;
+    for (const QString &i : items)
+        a.append(i);
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited)
+{
+    clearError();
+    m_warning.clear();
+    if (audited)
+        audited->clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (feeNos.isEmpty())
+        return true;
+    FeeWriteScope scope;
+    if (!scope.started())
+        return failWithDbError();
+    if (!lockJobOf(jobNo))
+        return false;
+    const QString list = jsonList(feeNos);
+    auto rs = Db().query(QStringLiteral("UPDATE bus_expense SET bauditing = 1"
+                                        " WHERE expenseid IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))"
+                                        " AND consigncode = ? AND bauditing = 0 AND bdelflag = 0"
+                                        " RETURNING expenseid"),
+                         {list, jobNo});
+    if (!rs)
+        return failWithDbError();
+    QStringList done;
+    for (int r = 0; r < rs->recordCount(); ++r)
+        done << rs->at(r, 0).toString();
+    if (!done.isEmpty()) {
+        // One log row per fee audited, as a single audit writes it.
+        const QString cols = QString::fromLatin1(kFeeLogColumns).arg(QStringLiteral("ExpenseTypename, "));
+        const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
+                                           "SELECT %1, clock_timestamp(), '', ? FROM bus_expense"
+                                           " WHERE ExpenseID IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")
+                                .arg(cols);
+        db::DbError e;
+        if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, jsonList(done)}); }, &e))
+            m_warning = e.message;
+    }
+    if (!scope.commit())
+        return failWithDbError();
+    if (audited)
+        *audited = done;
+    return true;
+}
+
+bool bus_expense::SetInvoiceFlag(const QString &feeNo, int flag)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    FeeWriteScope scope;
+    if (!scope.started())
+        return failWithDbError();
+    const auto rs = Db().query(QStringLiteral("SELECT consigncode, bdelflag, coalesce(bspecial, 1) AS special,"
+                                              " binorout FROM bus_expense WHERE expenseid = ?"),
+                               {feeNo});
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
+    if (rs->text(QStringLiteral("bdelflag")) == QLatin1String("1"))
+        return refuse(QStringLiteral("费用 %1 已删除").arg(feeNo));
+    if (rs->text(QStringLiteral("special")) == QLatin1String("1"))
+        return refuse(QStringLiteral("其它费用") + QStringLiteral("不能进入发票"));
+    if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
+        return false;
+    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo}))
+        return failWithDbError();
+    if (flag == 0) {
+        // A fee on a live invoice keeps its flag until the invoice lets it go.
+        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense l"
+                                                      " JOIN bus_invoice i ON i.aid = l.aid"
+                                                      " WHERE l.expenseid = ? AND i.delflag = 0"),
+                                       {feeNo});
+        if (!n.isValid())
+            return failWithDbError();
+        if (n.toLongLong() > 0)
+            return refuse(QStringLiteral("该费用已经进入发票,不能取消发票标志!"));
+    }
+    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET binvoice = ? WHERE expenseid = ?"),
+                      {flag ? 1 : 0, feeNo}))
+        return failWithDbError();
+    logStep(feeNo, flag ? QStringLiteral("进入发票") : QStringLiteral("取消进入发票"), ChangeWord::Invoice);
+    if (!scope.commit())
+        return failWithDbError();
+    return true;
+}
+
+bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (!Db().execute(QStringLiteral("UPDATE a_gzzb SET fyztmc = CASE WHEN EXISTS (SELECT 1 FROM bus_expense"
+                                     " WHERE consigncode = ? AND bauditing = 0 AND bdelflag = 0)"
+                                     " THEN '未输入' ELSE '费用完成' END WHERE gzh = ?"),
+                      {jobNo, jobNo}))
         return failWithDbError();
     return true;
 }

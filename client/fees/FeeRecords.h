@@ -167,6 +167,20 @@ public:
     // transaction; nothing of it stays when a step fails.
     bool DeleteWithWriteOffs(const QString &feeNo);
 
+    // The finance delete: the fee's rate rows, the fee and its write-offs
+    // in one transaction (DeleteWithWriteOffs with the rate rows).
+    bool DeleteWithRatesAndWriteOffs(const QString &feeNo);
+    // Audits, in one transaction, those of the fees of one job that are
+    // still live and unaudited, each logged "审核"; audited gets the
+    // numbers written (the others are passed over).
+    bool AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited);
+    // The invoice flag of a receivable fee, logged "进入发票": an other fee
+    // is refused, and so is clearing the flag of a fee on a live invoice.
+    bool SetInvoiceFlag(const QString &feeNo, int flag);
+    // The job's fee state: "费用完成" when no live fee of the job is left
+    // unaudited, else "未输入".
+    bool UpdateJobFeeStatus(const QString &jobNo);
+
     // A failed log or per-currency step of the last write: it does not undo
     // the write, and the window shows it.
     const QString &lastWarning() const { return m_warning; }

@@ -28,39 +28,6 @@ namespace {
 const QString kSearchLayout = QStringLiteral("frmExpenseSearch_Grid1");
 const QString kSearchModule = QStringLiteral("00070050");
 
-FeeListFilter searchFilterOf(const Ui::frmExpenseSearch *u)
-{
-    FeeListFilter f;
-    f.between("consigncode", u->TxtConsignCode1->text(), u->TxtConsignCode2->text());
-    f.contains("consigncode", u->txtConsignCode->text());
-    if (!u->txtBalanceUnitID->text().trimmed().isEmpty())
-        f.equals("balanceunitid", u->txtBalanceUnitID->text());
-    f.contains("accountid", u->txtAccountID->text());
-    f.between("accountid", u->txtAccountID1->text(), u->txtAccountID2->text());
-    f.contains("invoicenumber", u->txtInvoiceNumber->text());
-    f.between("invoicenumber", u->txtInvoiceNumber1->text(), u->txtInvoiceNumber2->text());
-    // Freight types are those under "31".
-    if (u->Option2->isChecked())
-        f.raw(QStringLiteral("expensetypeid LIKE '31%'"));
-    else if (!u->txtExpenseTypeID->text().trimmed().isEmpty())
-        f.equals("expensetypeid", u->txtExpenseTypeID->text());
-    if (!u->cboExpenseCurrID->currentText().trimmed().isEmpty())
-        f.equals("expensecurrid", u->cboExpenseCurrID->currentText());
-    if (!u->cboOperator->currentText().trimmed().isEmpty())
-        f.equals("operator", core::GetUserIDByName(u->cboOperator->currentText().trimmed()));
-    if (u->Check2->isChecked()) {
-        f.amountFrom("expensesum", u->txtExpenseSum1->text());
-        f.amountTo("expensesum", u->txtExpenseSum2->text());
-    }
-    if (u->chkDate->isChecked())
-        f.days("operatedate", u->dtOperateDate1->date(), u->dtOperateDate2->date());
-    if (u->CboSZ->currentText() == u"应收")
-        f.raw(QStringLiteral("binorout = 0"));
-    else if (u->CboSZ->currentText() == u"应付")
-        f.raw(QStringLiteral("binorout = 1"));
-    return f;
-}
-
 } // namespace
 
 frmExpenseSearch::frmExpenseSearch(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmExpenseSearch>())
@@ -137,7 +104,7 @@ void frmExpenseSearch::OptionClick()
     u->Command10->setEnabled(byType);
 }
 
-QString frmExpenseSearch::conditionSql() const { return searchFilterOf(m_ui.get()).filter().sql; }
+QString frmExpenseSearch::conditionSql() const { return FeeConditionsOf(m_ui.get()).filter().sql; }
 
 bool frmExpenseSearch::cmd_s_Click()
 {
@@ -149,7 +116,7 @@ bool frmExpenseSearch::cmd_s_Click()
     def.orderBy = QStringLiteral(" ORDER BY consigncode, expenseid");
     def.errorOperation = QString();
     grid::ListRequest request;
-    request.condition = searchFilterOf(u).filter();
+    request.condition = FeeConditionsOf(u).filter();
     grid::ListLoader loader(def);
     if (!loader.load(u->Grid1, request))
         return false;

@@ -13,6 +13,7 @@
 #include "client/fees/FeeRecords.h"
 #include "client/fees/frmFeeYwDetail.h"
 #include "client/fees/frmFeeYwTj.h"
+#include "client/fees/FeeListSupport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
@@ -36,73 +37,12 @@ const QString kAccountLayout = QStringLiteral("FrmFeeYw_grdAccount");
 // The fee flow whose state lives in A_GZZB.FYZTMC.
 const QString kFeeFlow = QStringLiteral("01010110");
 
-// Columns the window's commands read, whatever the user's layout shows.
-struct NeededColumn {
-    const char *field;
-    const char *caption;
-};
 const NeededColumn kFeeColumns[] = {
     {"expenseid", "费用单号"}, {"validateflag", "业务确认"}, {"bauditing", "财务审核"},
     {"operator", "录入人"}, {"bspecial", "是否其它费用"}, {"expensecurrid", "币种"},
     {"expensesum", "金额"}, {"commision", "佣金金额"},
 };
 const NeededColumn kAccountColumns[] = {{"accountid", "帐单号"}, {"validflag", "有效标志"}, {"qrbz", "确认标志"}};
-
-// The layout's select list with the needed columns added; the captions
-// added are hidden after the load.
-template <size_t N>
-QString selectWithNeeded(spread::SpreadGrid *grid, const QString &layout, const NeededColumn (&needed)[N],
-                         QStringList *added)
-{
-    QString select = grid::BuildGridSelectList(grid, layout);
-    if (select.isEmpty())
-        select = QStringLiteral("SELECT ");
-    for (const NeededColumn &c : needed) {
-        const QString caption = QString::fromUtf8(c.caption);
-        if (select.contains(QStringLiteral("AS \"") + caption + QLatin1Char('"')))
-            continue;
-        if (select != QLatin1String("SELECT "))
-            select += QLatin1Char(',');
-        select += QString::fromLatin1(c.field) + QStringLiteral(" AS \"") + caption + QLatin1Char('"');
-        added->append(caption);
-    }
-    return select;
-}
-
-void hideColumns(spread::SpreadGrid *grid, const QStringList &captions)
-{
-    for (const QString &caption : captions) {
-        const int c = grid->columnOfField(caption);
-        if (c > 0)
-            grid->setColHidden(c, true);
-    }
-}
-
-// Amounts with two decimals, quantities and rates as plain numbers, days
-// without their time.
-void formatFeeColumns(spread::SpreadGrid *grid)
-{
-    static const char *const money[] = {"金额", "佣金金额", "核销金额", "拖欠金额", "余额"};
-    static const char *const plain[] = {"数量", "单价", "汇率"};
-    static const char *const days[] = {"录入时间", "制作时间"};
-    const auto each = [grid](const char *caption, const std::function<QString(const QString &)> &f) {
-        const int c = grid->columnOfField(QString::fromUtf8(caption));
-        for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
-            grid->SetText(c, r, f(grid->GetText(c, r)));
-    };
-    for (const char *c : money)
-        each(c, [](const QString &t) {
-            const auto d = Decimal::parse(t.trimmed());
-            return d ? d->toString(2, RoundingMode::HalfAwayFromZero) : t;
-        });
-    for (const char *c : plain)
-        each(c, [](const QString &t) {
-            const auto d = Decimal::parse(t.trimmed());
-            return d ? d->normalized().toString() : t;
-        });
-    for (const char *c : days)
-        each(c, [](const QString &t) { return t.left(10); });
-}
 
 bool sameUser(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
@@ -122,16 +62,12 @@ bool ExportFlagOf(const QString &businessCode, int direction)
     return direction == 0;
 }
 
-FeeListStatement JobFeeListStatement(const QString &job, int direction)
+QString FeeRowScope(int direction, QVariantList &values, const QString &jobNumber)
 {
-    FeeListStatement st;
-    st.from = QStringLiteral(" FROM vw_expensesearch");
     const QChar letter = direction == 0 ? QLatin1Char('A') : QLatin1Char('B');
-    QString scope;
-    switch (core::CmdRightScope(kFeeModule, letter)) {
+    switch (core::CmdRightScope(kFeeModule, letter, jobNumber)) {
     case core::RightScope::All:
-        scope = QStringLiteral("TRUE");
-        break;
+        return QStringLiteral("TRUE");
     case core::RightScope::Department: {
         // A user without a department has no colleagues: no row, not an error.
         const bool noDepartment =
@@ -139,26 +75,29 @@ FeeListStatement JobFeeListStatement(const QString &job, int direction)
                               core::CurrentUserID)
                 .isEmpty();
         const QStringList users = noDepartment ? QStringList() : core::DepartmentUserIds();
-        if (users.isEmpty()) {
-            scope = QStringLiteral("FALSE");
-        } else {
-            QStringList marks;
-            for (const QString &u : users) {
-                marks << QStringLiteral("?");
-                st.values << u;
-            }
-            scope = QStringLiteral("operator IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (users.isEmpty())
+            return QStringLiteral("FALSE");
+        QStringList marks;
+        for (const QString &u : users) {
+            marks << QStringLiteral("?");
+            values << u;
         }
-        break;
+        return QStringLiteral("operator IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     case core::RightScope::Own:
-        scope = QStringLiteral("operator = ?");
-        st.values << core::CurrentUserID;
-        break;
+        values << core::CurrentUserID;
+        return QStringLiteral("operator = ?");
     case core::RightScope::None:
-        scope = QStringLiteral("FALSE");
-        break;
+        return QStringLiteral("FALSE");
     }
+    return QStringLiteral("FALSE");
+}
+
+FeeListStatement JobFeeListStatement(const QString &job, int direction)
+{
+    FeeListStatement st;
+    st.from = QStringLiteral(" FROM vw_expensesearch");
+    const QString scope = FeeRowScope(direction, st.values);
     // An other fee (bSpecial stored empty reads as one) is listed only with
     // I0, whatever the scope.
     const bool others = core::HasCmdRight(kFeeModule, QStringLiteral("I0"));

@@ -3,6 +3,7 @@
 // row scopes by rights, business confirmation, delete, the fee entry
 // dialog, the profit window and the job's bills; opened by ShowJobFees.
 #include "client/core/Opener.h"
+#include "client/fees/FeeListHost.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -48,15 +49,15 @@ inline const QString kBillModule = QStringLiteral("00070010");
 // The module whose letters K, B, J, G set the window's buttons at load.
 inline const QString kJobFeeButtonsModule = QStringLiteral("00010020");
 
-class frmFeeYw : public QDialog {
+class frmFeeYw : public QDialog, public FeeListHost {
     Q_OBJECT
 public:
     explicit frmFeeYw(QWidget *parent = nullptr);
     ~frmFeeYw() override;
 
     Ui::frmFeeYw *ui() const { return m_ui.get(); }
-    spread::SpreadGrid *Grid1() const;
-    spread::SpreadGrid *Grid2() const;
+    spread::SpreadGrid *Grid1() const override;
+    spread::SpreadGrid *Grid2() const override;
     spread::SpreadGrid *grdAccount() const;
 
     // Export job (true) or import job; handed to the fee entry dialog.
@@ -68,7 +69,7 @@ public:
     QString jobNumber() const { return m_job; }
 
     // Reloads both fee lists and colours their other-fee rows red.
-    void cmnInitExpense();
+    void cmnInitExpense() override;
     // One fee list: direction "0" receivable, "1" payable. False for an
     // empty job number and when the list could not be read (shown).
     bool CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *grid);
@@ -134,5 +135,8 @@ struct FeeListStatement {
     QVariantList values;
 };
 FeeListStatement JobFeeListStatement(const QString &job, int direction);
+// The rows of a direction (0 receivable, 1 payable) the user may see by the
+// A/B scope letters: SQL over the fee's operator, its values appended.
+QString FeeRowScope(int direction, QVariantList &values, const QString &jobNumber = QString());
 
 } // namespace vt::fees

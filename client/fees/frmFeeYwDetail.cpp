@@ -162,6 +162,8 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
 
 frmFeeYwDetail::~frmFeeYwDetail() = default;
 
+FeeListHost *frmFeeYwDetail::host() const { return dynamic_cast<FeeListHost *>(frm1.data()); }
+
 void frmFeeYwDetail::showEvent(QShowEvent *event)
 {
     core::InitFormLook(this);
@@ -199,12 +201,13 @@ void frmFeeYwDetail::FeeDialogSetup()
     }
     m_filling = false;
     objOperator1 = new basedata::clsActorOperatorNew(this);
-    objOperator1->strType = grid::frmSearchSmall::Customer;
+    const auto partyKind = finance ? grid::frmSearchSmall::SettlementUnit : grid::frmSearchSmall::Customer;
+    objOperator1->strType = partyKind;
     objOperator1->strSelectType = QStringLiteral("1");
     objOperator1->bind(u->txtBalanceUnit, u->txtBalanceUnitID, u->Command6);
     connect(objOperator1, &basedata::clsActorOperatorNew::getDataComplete, this, [u] { u->txtCredit->clear(); });
     objOperator2 = new basedata::clsActorOperatorNew(this);
-    objOperator2->strType = grid::frmSearchSmall::Customer;
+    objOperator2->strType = partyKind;
     objOperator2->strSelectType = QStringLiteral("1");
     objOperator2->bind(u->txtPayUnit, u->txtPayUnitID, u->Command4);
     // Our Enter first: the code is looked up, then the focus moves on.
@@ -223,9 +226,22 @@ void frmFeeYwDetail::start()
         ShowFee();
     } else {
         NewFee();
-        // A new fee from the job fee window starts without a party.
-        u->txtBalanceUnit->clear();
-        u->txtBalanceUnitID->clear();
+        // A new fee from the job fee window starts without a party; in
+        // finance it is the job's consignor.
+        if (finance) {
+            FillJobConsignor();
+        } else {
+            u->txtBalanceUnit->clear();
+            u->txtBalanceUnitID->clear();
+        }
+    }
+    if (finance) {
+        u->chkbSpecial->setText(QStringLiteral("是否其它费用"));
+        u->CmdAutoCale->hide();
+        const bool payable = bGetOrSet == 1;
+        u->txtInvoiceNumber->setReadOnly(!payable);
+        if (payable)
+            u->txtInvoiceNumber->setPalette(palette());
     }
     FillFeeTypeList();
     u->chkbSpecial->setVisible(core::HasCmdRight(kFeeModule, QStringLiteral("I0")));
@@ -575,7 +591,9 @@ void frmFeeYwDetail::NewFee()
     m_filling = false;
     u->chkValidateFlag->setChecked(true);
     u->lblSh->setText(QStringLiteral("未审核"));
-    ApplyJobCargoQuantity();
+    // The finance dialog has no price lists: its quantity starts at zero.
+    if (!finance)
+        ApplyJobCargoQuantity();
     m_old = bus_expense();
 }
 
@@ -598,8 +616,31 @@ bool frmFeeYwDetail::ValidateFeeInput()
         u->cboExpenseCurrID->setFocus();
         return false;
     }
+    if (finance && EditStatus == 1) {
+        const auto rs = core::Db().query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE expenseid = ?"),
+                                         {u->txtExpenseID->text().trimmed()});
+        if (!rs) {
+            warn(core::Db().lastError().message);
+            return false;
+        }
+        if (!rs->eof()) {
+            warn(QStringLiteral("数据库已经存在相同的费用编号，请与数据库管理员联系！"));
+            return false;
+        }
+    }
     u->txtOperator->setText(core::CurrentUserID);
     const QString code = u->txtBalanceUnit->text().trimmed();
+    if (finance && !code.isEmpty()) {
+        // The code must name a known customer, whatever the name box shows.
+        const QString name = objOperator1 ? objOperator1->cmnGetActorName(code) : QString();
+        if (name.isEmpty()) {
+            warn(QStringLiteral("客户编码输入错误！"));
+            u->txtBalanceUnit->setFocus();
+            return false;
+        }
+        if (u->txtBalanceUnitID->text().trimmed().isEmpty())
+            u->txtBalanceUnitID->setText(name);
+    }
     if (code.isEmpty()) {
         const QString found = basedata::GetActorIDByName(u->txtBalanceUnitID->text().trimmed());
         if (found.isEmpty()) {
@@ -715,8 +756,8 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
     m_old = saved;
     m_mapper.markClean();
     warn(QStringLiteral("保存成功！"));
-    if (frm1)
-        frm1->cmnInitExpense();
+    if (FeeListHost *h = host())
+        h->cmnInitExpense();
     EditStatus = 2;
     return true;
 }
@@ -750,8 +791,8 @@ void frmFeeYwDetail::AuditFee()
     m_old.dr = core::Record::ModeDefaults;
     m_old.setbAuditing(QStringLiteral("1"));
     u->lblSh->setText(QStringLiteral("审核"));
-    if (frm1)
-        frm1->cmnInitExpense();
+    if (FeeListHost *h = host())
+        h->cmnInitExpense();
     setSaveEnabled(false);
 }
 
@@ -797,8 +838,8 @@ void frmFeeYwDetail::CancelAuditFee()
         objExpense = found[0];
         ShowFee();
     }
-    if (frm1)
-        frm1->cmnInitExpense();
+    if (FeeListHost *h = host())
+        h->cmnInitExpense();
 }
 
 // ---------------------------------------------------------------- stepping
@@ -809,10 +850,11 @@ void frmFeeYwDetail::StepFee(int step)
         ui::showMessage(QStringLiteral("错误设置类型"), ui::Icon::None, QString());
         return;
     }
-    if (!frm1)
+    FeeListHost *h = host();
+    if (!h)
         return;
     auto *u = m_ui.get();
-    spread::SpreadGrid *g = bGetOrSet == 1 ? frm1->Grid2() : frm1->Grid1();
+    spread::SpreadGrid *g = bGetOrSet == 1 ? h->Grid2() : h->Grid1();
     u->CmdPrev->setEnabled(true);
     u->CmdNext->setEnabled(true);
     const int current = std::max(g->ActiveRow(), 0);

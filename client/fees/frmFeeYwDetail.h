@@ -3,6 +3,7 @@
 // moves on, the party and fee type are looked up from their code boxes, the
 // amount follows quantity and price, the commission follows the amount.
 #include "client/core/RecordMapper.h"
+#include "client/fees/FeeListHost.h"
 #include "client/fees/FeeRecords.h"
 
 #include <QDialog>
@@ -26,8 +27,6 @@ class QLineEdit;
 
 namespace vt::fees {
 
-class frmFeeYw;
-
 class frmFeeYwDetail : public QDialog {
     Q_OBJECT
 public:
@@ -40,11 +39,17 @@ public:
 
     // Set by the opener before start().
     bus_expense objExpense;
-    QPointer<frmFeeYw> frm1;
+    // The opener; a FeeListHost (its lists are stepped through and reloaded).
+    QPointer<QDialog> frm1;
     QString strYWLSH;
     int EditStatus = 1; // 1 new, 2 existing
     int bGetOrSet = 0;  // 0 receivable, 1 payable
     bool bCK = true;
+    // The finance variant: a new fee starts with the job's consignor, the
+    // party look-ups are of settlement units, no price lists, the fee number
+    // and the party code are checked before a save, and the invoice number
+    // of a payable fee can be typed.
+    bool finance = false;
 
     // The opening: lists, the fee (or a new one), the type list, rights.
     void start();
@@ -77,6 +82,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    FeeListHost *host() const;
     void FeeDialogSetup();
     void FillJobConsignor();
     void ApplyJobCargoQuantity();

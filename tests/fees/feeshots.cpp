@@ -6,7 +6,11 @@
 #include "client/core/LoginState.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/FrmExpenseHistory.h"
+#include "client/fees/FrmExpenseQuery.h"
+#include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmExpenseSearch.h"
+#include "client/fees/frmFee.h"
+#include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
 #include "client/fees/frmFeeYwTj.h"
@@ -15,6 +19,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "ui_FrmExpenseHistory.h"
 #include "ui_frmExpenseSearch.h"
+#include "ui_frmFee.h"
 #include "ui_frmFeeYw.h"
 #include "ui_frmFeeYwDetail.h"
 
@@ -91,6 +96,50 @@ int main(int argc, char **argv)
         n.ui()->txtExpenseTypeID->setFocus();
         n.ShowTypeList(true);
         test::saveWindowShot(n, QStringLiteral("fee-entry-new.png"));
+    }
+    {
+        // The finance fee window over the demo job with the most fees, its
+        // header from a fee list of all jobs, the profit in CNY.
+        const QString job = core::Db()
+                                .scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE bdelflag = 0"
+                                                       " GROUP BY consigncode ORDER BY count(*) DESC, consigncode LIMIT 1"))
+                                .toString();
+        spread::SpreadGrid main;
+        main.setMaxCols(1);
+        main.setMaxRows(1);
+        main.setDataField(1, QStringLiteral("工作号"));
+        main.SetText(1, 1, job);
+        main.setActiveCell(1, 1);
+        fees::frmFee w;
+        w.strYWLSH = job;
+        w.grd = &main;
+        w.STLSql = {QStringLiteral("SELECT a_gzzb.gzh AS \"工作号\", a_gzzb.ywlx AS \"业务类型\", a_wtjh2.wtdwmc AS \"委托单位\","
+                                   " a_gzzb.gzhztmc AS \"状态\", a_gzzb.fyztmc AS \"费用状态\""
+                                   " FROM a_gzzb INNER JOIN a_wtjh2 ON a_wtjh2.ywlsh = a_gzzb.gzh WHERE a_gzzb.sc = 0"),
+                    {}};
+        w.start();
+        w.ui()->cboCurrency->setCurrentIndex(w.ui()->cboCurrency->findText(QStringLiteral("CNY")));
+        w.ShowProfitSummary();
+        test::saveWindowShot(w, QStringLiteral("finance-fees.png"));
+        fees::frmFeeEdit e;
+        e.strYWLSH = job;
+        e.startCombined();
+        e.AddGridRow(0);
+        test::saveWindowShot(e, QStringLiteral("finance-fees-combined.png"));
+        fees::FrmFeeInvoiceSelect sel;
+        sel.strYWLSH = job;
+        sel.start();
+        test::saveWindowShot(sel, QStringLiteral("finance-invoice-select.png"));
+        fees::frmFeeYwDetail d;
+        d.finance = true;
+        d.frm1 = &w;
+        d.strYWLSH = job;
+        d.EditStatus = 1;
+        d.bGetOrSet = 1;
+        d.start();
+        test::saveWindowShot(d, QStringLiteral("finance-fee-dialog.png"));
+        fees::FrmExpenseQuery q;
+        test::saveWindowShot(q, QStringLiteral("fee-list-query.png"));
     }
     return 0;
 }

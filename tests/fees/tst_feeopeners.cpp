@@ -2,6 +2,8 @@
 // fit the screen and no longer say they are not in this version.
 #include "client/bills/BillWindow.h"
 #include "client/core/LoginState.h"
+#include "client/fees/FrmExpenseQuery.h"
+#include "client/fees/frmFee.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/jobs/FrmConsign.h"
 #include "platform/spread/SpreadGrid.h"
@@ -34,6 +36,7 @@ private slots:
         QTest::newRow("types") << "H0101" << 70020 << "frmExpenseTypeNEW";
         QTest::newRow("history") << "H0112" << 70040 << "FrmExpenseHistory";
         QTest::newRow("search") << "H0114" << 70050 << "frmExpenseSearch";
+        QTest::newRow("combined fees") << "H0115" << 70075 << "frmFee";
     }
     void reachableFromMainWindow()
     {
@@ -64,8 +67,9 @@ private slots:
         }
     }
 
-    // The job window's and the bill windows' fee command and the main
-    // window's fee list open the job fee window of their job.
+    // The job window's and the bill windows' fee command open the job fee
+    // window of their job; the main window's fee list opens the finance fee
+    // window of the row's job.
     void jobFeeWindowFromItsOpeners()
     {
         test::MessageRecorder rec;
@@ -98,10 +102,37 @@ private slots:
         emit grid->doubleClicked(grid->model()->index(0, 0));
         ui::setModalHook(previous);
         const QString type = core::Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE gzh = ?"), {job}).toString();
-        QCOMPARE(opened, (QStringList{QStringLiteral("J1/export"), QStringLiteral("J2/export"),
-                                      job + (type.endsWith(QStringLiteral("进口")) ? QStringLiteral("/import")
-                                                                                   : QStringLiteral("/export"))}));
+        Q_UNUSED(type);
+        QCOMPARE(opened, (QStringList{QStringLiteral("J1/export"), QStringLiteral("J2/export")}));
+        const auto finance = mainWindow.findChildren<fees::frmFee *>();
+        QCOMPARE(finance.size(), 1);
+        QCOMPARE(finance.first()->strYWLSH, job);
+        QVERIFY(finance.first()->isVisible());
         QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+    }
+
+    // The fee list's query command opens the fee list query, whose search
+    // fills the main list.
+    void feeListQueryFromTheFeeList()
+    {
+        fees::bus_expense fee = test::newFee(QStringLiteral("QRY-1"), QStringLiteral("J1"));
+        QVERIFY2(fee.ObjToDb(fee), qPrintable(fee.lastError().message));
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain mainWindow;
+        QVERIFY(mainWindow.selectTreeNode(QStringLiteral("H0111")));
+        mainWindow.OpenTreeNode();
+        mainWindow.executeCommand(121);
+        auto *query = mainWindow.findChild<fees::FrmExpenseQuery *>();
+        QVERIFY(query && query->isVisible());
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+        QVERIFY(query->Cmd_S_Click());
+        spread::SpreadGrid *list = mainWindow.Grid();
+        const int c = list->columnOfField(QStringLiteral("费用单号"));
+        QVERIFY(c > 0);
+        QStringList shown;
+        for (int r = 1; r <= list->MaxRows(); ++r)
+            shown << list->GetText(c, r).trimmed();
+        QVERIFY(shown.contains(QStringLiteral("QRY-1")));
     }
 };
 

@@ -756,15 +756,10 @@ private slots:
         test::MessageRecorder rec;
         w->gridDoubleClick(1, 0); // the header row
         QVERIFY(rec.isEmpty());
-        // A job row opens the job's fee window.
-        QStringList opened;
-        const ui::ModalHook previous = ui::setModalHook([&opened](QDialog &d) {
-            opened << d.objectName();
-            return int(QDialog::Rejected);
-        });
+        // A job row opens the finance fee window of the job, modeless.
         w->gridDoubleClick(1, 1);
-        ui::setModalHook(previous);
-        QCOMPARE(opened, QStringList{QStringLiteral("frmFeeYw")});
+        auto *fees = w->findChild<QDialog *>(QStringLiteral("frmFee"));
+        QVERIFY(fees && fees->isVisible());
         QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 

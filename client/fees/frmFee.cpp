@@ -1,0 +1,827 @@
+#include "client/fees/frmFee.h"
+
+#include "ui_frmFee.h"
+
+#include "client/core/DbRoutines.h"
+#include "client/core/FinanceParameters.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeListSupport.h"
+#include "client/fees/FeeRecords.h"
+#include "client/fees/FrmFeeInvoiceSelect.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/fees/frmFeeYwDetail.h"
+#include "client/fees/frmFeeYwTj.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
+#include "client/listsettings/FrmListSet.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+namespace vt::fees {
+
+namespace {
+
+const QString kFinTitle = QStringLiteral("提示");
+const QString kFinLayouts[2] = {QStringLiteral("frmFee_Grid1"), QStringLiteral("frmFee_Grid2")};
+const QString kFinHeaderO = QStringLiteral("frmFee_grdConsignO");
+const QString kFinHeaderI = QStringLiteral("FrmFeegrdConsignI");
+
+const NeededColumn kFinanceFeeColumns[] = {
+    {"expenseid", "费用单号"},  {"validateflag", "业务确认"}, {"bauditing", "财务审核"},
+    {"binvoice", "是否进入发票"}, {"operator", "录入人"},       {"bspecial", "是否其它费用"},
+    {"expensecurrid", "币种"},  {"expensesum", "金额"},       {"apportionamount", "核销金额"},
+    {"balanceunitname", "结算单位"}, {"expensetypecname", "费用种类"},
+};
+
+// The combined window types into these as well.
+const NeededColumn kCombinedFeeColumns[] = {
+    {"expenseid", "费用单号"},  {"validateflag", "业务确认"}, {"bauditing", "财务审核"},
+    {"binvoice", "是否进入发票"}, {"bspecial", "是否其它费用"}, {"consigncode", "工作号"},
+    {"balanceunitid", "结算单位ID"}, {"balanceunitname", "结算单位"}, {"'※'", "选择"},
+    {"expensetypeid", "费用种类ID"}, {"expensetypecname", "费用种类"}, {"'※'", "选择1"},
+    {"expensecurrid", "币种"}, {"rate", "汇率"}, {"unitprice", "单价"}, {"amount", "数量"},
+    {"expensesum", "金额"}, {"apportionamount", "核销金额"}, {"balancetype", "预付到付"},
+    {"occurdate", "发生日期"}, {"operatedate", "录入时间"}, {"operator", "录入人"},
+    {"expenseremark", "备注"},
+};
+
+// Row command kinds and their letters: edit, delete, audit, cancel audit.
+enum FinRowKind { FinEdit = 0, FinDelete = 1, FinAudit = 2, FinCancelAudit = 3 };
+const char *const kFinScoped[2][2] = {{"C", "G"}, {"D", "H"}};
+const char *const kFinPlain[2][2] = {{"A0", "D0"}, {"B0", "E0"}};
+const char *const kFinOther[4] = {"J0", "K0", "C0", "F0"};
+
+// Rows audited per transaction: a cancel stops between two groups.
+constexpr int kFinAuditGroup = 200;
+
+bool finSameUser(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+QString finMoney(const Decimal &d) { return d.toString(2, RoundingMode::HalfAwayFromZero); }
+
+} // namespace
+
+frmFee::frmFee(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmFee>())
+{
+    m_ui->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *u = m_ui.get();
+    for (int d = 0; d < 2; ++d) {
+        spread::SpreadGrid *g = gridOf(d);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(g, &spread::SpreadGrid::HeaderClick, this, [this, d](int col) { GridClick(d, col, 0); });
+        connect(g, &QAbstractItemView::clicked, this,
+                [this, d](const QModelIndex &i) { GridClick(d, i.column() + 1, i.row() + 1); });
+        connect(g, &QAbstractItemView::doubleClicked, this, [this, d](const QModelIndex &) {
+            QPushButton *edit = d == 0 ? m_ui->CmdEditI : m_ui->cmdEditO;
+            if (edit->isEnabled())
+                OpenFeeDialog(d);
+        });
+        connect(g, &spread::SpreadGrid::ColWidthChange, this,
+                [g, d](int col) { grid::SaveColumnWidth(g, col, kFinLayouts[d]); });
+    }
+    u->grdConsign->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->grdConsign->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(u->grdConsign, &spread::SpreadGrid::ColWidthChange, this, [this](int col) {
+        grid::SaveColumnWidth(m_ui->grdConsign, col, bCK ? kFinHeaderO : kFinHeaderI);
+    });
+
+    connect(u->CmdAddI, &QPushButton::clicked, this, [this] { AddFee(0); });
+    connect(u->cmdAddO, &QPushButton::clicked, this, [this] { AddFee(1); });
+    connect(u->CmdEditI, &QPushButton::clicked, this, [this] { OpenFeeDialog(0); });
+    connect(u->cmdEditO, &QPushButton::clicked, this, [this] { OpenFeeDialog(1); });
+    connect(u->CmdDelI, &QPushButton::clicked, this, [this] { DeleteSelectedFee(0); });
+    connect(u->cmdDelO, &QPushButton::clicked, this, [this] { DeleteSelectedFee(1); });
+    connect(u->CmdAudSimpleI, &QPushButton::clicked, this, [this] { AuditOne(0); });
+    connect(u->cmdAudSimpleO, &QPushButton::clicked, this, [this] { AuditOne(1); });
+    connect(u->CmdAudAllI, &QPushButton::clicked, this, [this] { AuditAll(0); });
+    connect(u->cmdAudAllO, &QPushButton::clicked, this, [this] { AuditAll(1); });
+    connect(u->CmdCancelAudI, &QPushButton::clicked, this, [this] { CancelFeeAudit(0); });
+    connect(u->cmdCancelAudO, &QPushButton::clicked, this, [this] { CancelFeeAudit(1); });
+    connect(u->CmdInvoice, &QPushButton::clicked, this, &frmFee::ToggleInvoiceFlag);
+    connect(u->Command1, &QPushButton::clicked, this, [this] { WriteOffHistory(0); });
+    connect(u->Command2, &QPushButton::clicked, this, [this] { WriteOffHistory(1); });
+    connect(u->CmdSetI, &QPushButton::clicked, this, [this] { ListSettings(0); });
+    connect(u->CmdSetO, &QPushButton::clicked, this, [this] { ListSettings(1); });
+    connect(u->CmdSetConsign, &QPushButton::clicked, this, &frmFee::HeaderSettings);
+    connect(u->CmdPrev, &QPushButton::clicked, this, [this] { Step(-1); });
+    connect(u->CmdNext, &QPushButton::clicked, this, [this] { Step(1); });
+    connect(u->Command4, &QPushButton::clicked, this, &frmFee::OpenProfit);
+    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(u->cboCurrency, &QComboBox::activated, this, [this] { ShowProfitSummary(); });
+    // The combined window's own commands.
+    for (QPushButton *b : {u->CmdDel, u->CmdYfDel, u->CmdysSave, u->CmdyfSave, u->CmdAddNewJobno})
+        b->hide();
+    for (QWidget *w : {static_cast<QWidget *>(u->lblYshjCaption), static_cast<QWidget *>(u->lblyshj),
+                       static_cast<QWidget *>(u->lblYfhjCaption), static_cast<QWidget *>(u->lblyfhj)})
+        w->hide();
+    // The quotation import belongs to the job fee window.
+    u->CmdInput->hide();
+    installEventFilter(this);
+    resize(1270, 700);
+}
+
+frmFee::~frmFee() = default;
+
+spread::SpreadGrid *frmFee::Grid1() const { return m_ui->Grid1; }
+spread::SpreadGrid *frmFee::Grid2() const { return m_ui->Grid2; }
+spread::SpreadGrid *frmFee::grdConsign() const { return m_ui->grdConsign; }
+spread::SpreadGrid *frmFee::gridOf(int direction) const { return direction == 0 ? m_ui->Grid1 : m_ui->Grid2; }
+
+void frmFee::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+bool frmFee::eventFilter(QObject *watched, QEvent *event)
+{
+    // The quotation import never shows here, whatever showed it.
+    if (watched == this && event->type() == QEvent::WindowActivate)
+        m_ui->CmdInput->hide();
+    return QDialog::eventFilter(watched, event);
+}
+
+int frmFee::mainJobColumn() const { return grd ? grd->columnOfField(QStringLiteral("工作号")) : 0; }
+
+void frmFee::start()
+{
+    auto *u = m_ui.get();
+    u->cboCurrency->clear();
+    u->cboCurrency->addItem(QString());
+    if (auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT curid FROM inf_currencykind ORDER BY curid")))
+        for (int r = 0; r < rs->recordCount(); ++r)
+            u->cboCurrency->addItem(rs->at(r, 0).toString().trimmed());
+    else
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+    m_row = grd ? std::max(grd->ActiveRow(), 1) : 0;
+    LoadJobAndFees();
+    u->CmdPrev->setEnabled(grd && m_row > 1);
+    u->CmdNext->setEnabled(grd && m_row < grd->MaxRows());
+}
+
+void frmFee::loadHeader(bool wholeList)
+{
+    spread::SpreadGrid *g = m_ui->grdConsign;
+    g->setMaxRows(0);
+    if (STLSql.sql.trimmed().isEmpty() || strYWLSH.trimmed().isEmpty())
+        return;
+    // The main list's own statement, read as a table: its job column is
+    // the caption "工作号".
+    grid::ListDefinition def;
+    def.objectName = bCK ? kFinHeaderO : kFinHeaderI;
+    def.selectList = QStringLiteral("SELECT *");
+    def.from = QStringLiteral(" FROM (") + STLSql.sql + QStringLiteral(") AS job_list");
+    def.fixed.values = STLSql.values;
+    if (wholeList) {
+        def.fixed.sql = QStringLiteral(" WHERE TRUE");
+    } else {
+        def.fixed.sql = QStringLiteral(" WHERE job_list.\"工作号\" = ?");
+        def.fixed.values << strYWLSH;
+    }
+    grid::ListLoader loader(def);
+    if (!loader.load(g, {}))
+        g->setMaxRows(0);
+}
+
+void frmFee::LoadJobAndFees()
+{
+    auto *u = m_ui.get();
+    setWindowTitle(QStringLiteral("费用管理") + QStringLiteral(" 工作号[") + strYWLSH + QLatin1Char(']'));
+    loadHeader(false);
+    cmnInitExpense();
+    if (!isCombined()) {
+        u->CmdAddI->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("N"), strYWLSH));
+        u->cmdAddO->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("Z"), strYWLSH));
+        const bool history = core::HasCmdRight(kFeeModule, QStringLiteral("M"));
+        u->Command1->setEnabled(history);
+        u->Command2->setEnabled(history);
+        for (int d = 1; d >= 0; --d) {
+            spread::SpreadGrid *g = gridOf(d);
+            if (g->MaxRows() > 0) {
+                g->setActiveCell(1, 1);
+                ApplyRowRights(d, 1);
+            } else {
+                QPushButton *const none[2][5] = {
+                    {u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI, u->CmdCancelAudI, u->CmdAudAllI},
+                    {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO, u->cmdCancelAudO, u->cmdAudAllO}};
+                for (QPushButton *b : none[d])
+                    b->setEnabled(false);
+            }
+        }
+    }
+}
+
+void frmFee::cmnInitExpense()
+{
+    CmdLoad_Bus_Expense(strYWLSH, QStringLiteral("0"), m_ui->Grid1);
+    CmdLoad_Bus_Expense(strYWLSH, QStringLiteral("1"), m_ui->Grid2);
+    if (!isCombined()) {
+        ShowUnitTotals(0);
+        ShowUnitTotals(1);
+    }
+    MarkOtherFeeRows(m_ui->Grid1);
+    MarkOtherFeeRows(m_ui->Grid2);
+    if (isCombined())
+        ShowProfitSummary();
+}
+
+bool frmFee::CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *g)
+{
+    if (job.trimmed().isEmpty()) {
+        g->setMaxRows(0);
+        return false;
+    }
+    const int d = direction == QLatin1String("1") ? 1 : 0;
+    const FeeListStatement st = JobFeeListStatement(job, d);
+    QStringList added;
+    grid::ListDefinition def;
+    def.objectName = kFinLayouts[d];
+    def.selectList = isCombined() ? selectWithNeeded(g, kFinLayouts[d], kCombinedFeeColumns, &added)
+                                  : selectWithNeeded(g, kFinLayouts[d], kFinanceFeeColumns, &added);
+    def.from = st.from;
+    def.fixed = {st.where, st.values};
+    def.orderBy = QStringLiteral(" ORDER BY expenseid");
+    grid::ListLoader loader(def);
+    if (!loader.load(g, {})) {
+        g->setMaxRows(0);
+        return false;
+    }
+    // The combined window types into every column it reads.
+    if (!isCombined())
+        hideColumns(g, added);
+    formatFeeColumns(g);
+    return true;
+}
+
+void frmFee::MarkOtherFeeRows(spread::SpreadGrid *g)
+{
+    const int c = g->columnOfField(QStringLiteral("是否其它费用"));
+    if (c < 1)
+        return;
+    const QColor normal = palette().color(QPalette::ButtonText);
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        g->setBlockForeColor(1, r, g->MaxCols(), r,
+                             g->GetText(c, r).trimmed() == QLatin1String("1") ? QColor(255, 0, 0) : normal);
+}
+
+QString frmFee::rowValue(spread::SpreadGrid *g, int row, const QString &field) const
+{
+    if (row < 1 || row > g->MaxRows())
+        return {};
+    return core::GetSpreadCellByField(g, row, field).trimmed();
+}
+
+QString frmFee::rowLetter(int direction, int kind, int row) const
+{
+    if (rowValue(gridOf(direction), row, QStringLiteral("是否其它费用")) == QLatin1String("1"))
+        return QString::fromLatin1(kFinOther[kind]);
+    if (kind == FinEdit || kind == FinDelete)
+        return QString::fromLatin1(kFinScoped[direction][kind]);
+    return QString::fromLatin1(kFinPlain[direction][kind - FinAudit]);
+}
+
+bool frmFee::rowAllowed(int direction, int kind, int row) const
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const bool other = rowValue(g, row, QStringLiteral("是否其它费用")) == QLatin1String("1");
+    const QString letter = rowLetter(direction, kind, row);
+    if (other || kind == FinAudit || kind == FinCancelAudit)
+        return core::HasCmdRight(kFeeModule, letter, strYWLSH);
+    const QString owner = rowValue(g, row, QStringLiteral("录入人"));
+    switch (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH)) {
+    case core::RightScope::All:
+        return true;
+    case core::RightScope::Department:
+        return finSameUser(owner, core::CurrentUserID) || core::IsInUserDepartment(owner);
+    case core::RightScope::Own:
+        return finSameUser(owner, core::CurrentUserID);
+    case core::RightScope::None:
+        return false;
+    }
+    return false;
+}
+
+void frmFee::ApplyRowRights(int direction, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    if (row <= 0 || row > g->MaxRows())
+        return;
+    auto *u = m_ui.get();
+    QPushButton *const buttons[2][4] = {{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI, u->CmdCancelAudI},
+                                        {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO, u->cmdCancelAudO}};
+    // Off without the right, so that no command is offered that the right refuses.
+    for (int k = 0; k < 4; ++k)
+        buttons[direction][k]->setEnabled(rowAllowed(direction, k, row));
+    (direction == 0 ? u->CmdAudAllI : u->cmdAudAllO)->setEnabled(buttons[direction][FinAudit]->isEnabled());
+    if (rowValue(g, row, QStringLiteral("财务审核")) == QLatin1String("1"))
+        buttons[direction][FinDelete]->setEnabled(false);
+}
+
+void frmFee::GridClick(int direction, int col, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    if (isCombined()) {
+        if (direction == 1 && row > 0)
+            core::HighlightSpreadRow(g, row, col);
+        return;
+    }
+    if (row == 0) {
+        core::SortSpreadByColumn(g, col);
+        return;
+    }
+    if (direction == 0)
+        core::HighlightSpreadRow(g, row, col);
+    ApplyRowRights(direction, row);
+}
+
+// ---------------------------------------------------------------- audit
+
+bool frmFee::AuditFeeRow(int direction, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    if (row <= 0 || row > g->MaxRows() || rowValue(g, row, QStringLiteral("财务审核")) == QLatin1String("1"))
+        return false;
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (feeNo.isEmpty())
+        return false;
+    if (!rowAllowed(direction, FinAudit, row))
+        return false;
+    if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
+        return false;
+    bus_expense fee;
+    if (!fee.AuditingByID(feeNo, 1)) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+        return false;
+    }
+    core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("1"));
+    return true;
+}
+
+void frmFee::AuditOne(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    if (row <= 0)
+        return;
+    if (!rowAllowed(direction, FinAudit, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    if (!AuditFeeRow(direction, row))
+        return;
+    UpdateJobFeeStatus();
+    ui::showMessage(QStringLiteral("审核完成！"), ui::Icon::Warning, kFinTitle);
+    ApplyRowRights(direction, row);
+}
+
+void frmFee::AuditAll(int direction)
+{
+    const QString question = direction == 0 ? QStringLiteral("系统将审核应收项目的所有票据，确认吗？")
+                                            : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
+    if (ui::showMessage(question, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    spread::SpreadGrid *g = gridOf(direction);
+    // The rows to audit, in order: each with its own right (an other fee
+    // needs C0), a confirmed fee or the setting's answer for an unconfirmed one.
+    QStringList feeNos;
+    QList<int> rows;
+    // The audit letters do not depend on the row's owner: asked once each.
+    QHash<QString, bool> mayAudit;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString feeNo = rowValue(g, r, QStringLiteral("费用单号"));
+        if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("财务审核")) == QLatin1String("1"))
+            continue;
+        const QString letter = rowLetter(direction, FinAudit, r);
+        if (!mayAudit.contains(letter))
+            mayAudit.insert(letter, core::HasCmdRight(kFeeModule, letter, strYWLSH));
+        if (!mayAudit.value(letter))
+            continue;
+        if (rowValue(g, r, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
+            continue;
+        feeNos << feeNo;
+        rows << r;
+    }
+    int done = 0;
+    bool cancelled = false;
+    QString failure, warning;
+    if (!feeNos.isEmpty()) {
+        QProgressDialog progress(QStringLiteral("正在审核费用…"), QStringLiteral("取消"), 0, int(feeNos.size()), this);
+        progress.setWindowTitle(kFinTitle);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(300);
+        m_progress = &progress;
+        QHash<QString, int> rowOf;
+        for (int i = 0; i < feeNos.size(); ++i)
+            rowOf.insert(feeNos[i], rows[i]);
+        for (qsizetype at = 0; at < feeNos.size(); at += kFinAuditGroup) {
+            if (progress.wasCanceled()) {
+                cancelled = true;
+                break;
+            }
+            const QStringList group = feeNos.mid(at, kFinAuditGroup);
+            bus_expense fee;
+            QStringList audited;
+            if (!fee.AuditMany(strYWLSH, group, &audited)) {
+                failure = fee.lastError().message;
+                break;
+            }
+            if (!fee.lastWarning().isEmpty())
+                warning = fee.lastWarning();
+            for (const QString &no : audited)
+                core::SetSpreadCellByField(g, rowOf.value(no), QStringLiteral("财务审核"), QStringLiteral("1"));
+            done += int(audited.size());
+            progress.setValue(int(std::min<qsizetype>(at + kFinAuditGroup, feeNos.size())));
+            if (onAuditProgress)
+                onAuditProgress(int(std::min<qsizetype>(at + kFinAuditGroup, feeNos.size())), int(feeNos.size()));
+            QCoreApplication::processEvents();
+        }
+        if (!cancelled && progress.wasCanceled() && done < int(feeNos.size()))
+            cancelled = true;
+        m_progress = nullptr;
+    }
+    UpdateJobFeeStatus();
+    if (!failure.isEmpty())
+        ui::showMessage(failure, ui::Icon::Warning, kFinTitle);
+    if (!warning.isEmpty())
+        ui::showMessage(warning, ui::Icon::Warning, kFinTitle);
+    if (cancelled)
+        ui::showMessage(QStringLiteral("审核已取消，已审核 %1 笔费用").arg(done), ui::Icon::Warning, kFinTitle);
+    else
+        ui::showMessage(QStringLiteral("审核完成，共审核 %1 笔费用").arg(done), ui::Icon::Warning, kFinTitle);
+    if (g->ActiveRow() > 0)
+        ApplyRowRights(direction, g->ActiveRow());
+}
+
+void frmFee::CancelFeeAudit(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    if (row <= 0 || row > g->MaxRows())
+        return;
+    if (!rowAllowed(direction, FinCancelAudit, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (feeNo.isEmpty())
+        return;
+    bus_expense fee;
+    fee.dr = core::Record::ModeDefaults;
+    fee.setExpenseID(feeNo);
+    FeeUse use;
+    if (!fee.ChkWhetherCanCancelAud(fee, use)) {
+        if (fee.lastError().isError())
+            ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+        else
+            ui::showMessage(QStringLiteral("不能取消审核,") + bus_expense::cmnGetUnAudReason(0, use.invoiceLinks, use.writeOffs)
+                                + QStringLiteral("！"),
+                            ui::Icon::Warning, kFinTitle);
+        return;
+    }
+    if (!fee.AuditingByID(feeNo, 0)) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+        return;
+    }
+    core::SetSpreadCellByField(g, row, QStringLiteral("财务审核"), QStringLiteral("0"));
+    if (isCombined())
+        core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
+    else
+        UpdateJobFeeStatus();
+    ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Warning, kFinTitle);
+    ApplyRowRights(direction, row);
+}
+
+void frmFee::UpdateJobFeeStatus()
+{
+    if (isCombined())
+        return;
+    bus_expense fee;
+    if (!fee.UpdateJobFeeStatus(strYWLSH))
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+}
+
+// ---------------------------------------------------------------- delete
+
+void frmFee::DeleteSelectedFee(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    if (row <= 0 || row > g->MaxRows())
+        return;
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    const QString typeName = rowValue(g, row, QStringLiteral("费用种类"));
+    if (feeNo.isEmpty())
+        return;
+    if (!rowAllowed(direction, FinDelete, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    bus_expense::Collection found;
+    bus_expense fee;
+    FeeFilter filter;
+    filter.feeNumber = feeNo;
+    if (!fee.Getbus_expense(found, filter) || found.isEmpty()) {
+        ui::showMessage(fee.lastError().isError() ? fee.lastError().message : QStringLiteral("数据错误!"),
+                        ui::Icon::Warning, kFinTitle);
+        return;
+    }
+    bus_expense &stored = found[0];
+    if (!stored.ChkWhetherCanDel(stored)) {
+        ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFinTitle);
+        return;
+    }
+    if (ui::showMessage(QStringLiteral("您确定要删除当前") + typeName + QStringLiteral("费用吗?"), ui::Icon::Warning,
+                        kFinTitle, ui::Buttons::OkCancel)
+        != ui::Answer::Ok)
+        return;
+    // Checked again with the fee locked; rate rows, fee and write-offs go
+    // together or not at all.
+    if (!stored.DeleteWithRatesAndWriteOffs(feeNo)) {
+        const QString reason = stored.lastError().message;
+        ui::showMessage(reason.isEmpty() ? QStringLiteral("已经审核，不能删除") : reason, ui::Icon::Warning, kFinTitle);
+        return;
+    }
+    if (!stored.lastWarning().isEmpty())
+        ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFinTitle);
+    g->setActiveCell(std::max(g->ActiveCol(), 1), row);
+    core::DeleteActiveSpreadRow(g);
+    ShowUnitTotals(direction);
+}
+
+// ---------------------------------------------------------------- invoice flag
+
+void frmFee::ToggleInvoiceFlag()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int row = g->ActiveRow();
+    if (row <= 0 || row > g->MaxRows())
+        return;
+    if (rowValue(g, row, QStringLiteral("是否其它费用")) == QLatin1String("1")) {
+        ui::showMessage(QStringLiteral("其它费用") + QStringLiteral("不能进入发票"), ui::Icon::Warning, kFinTitle);
+        return;
+    }
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (feeNo.isEmpty())
+        return;
+    // Whoever may edit the fee may set whether it goes onto an invoice.
+    if (!rowAllowed(0, FinEdit, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    const int flag = rowValue(g, row, QStringLiteral("是否进入发票")) == QLatin1String("0") ? 1 : 0;
+    bus_expense fee;
+    if (!fee.SetInvoiceFlag(feeNo, flag)) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
+        return;
+    }
+    core::SetSpreadCellByField(g, row, QStringLiteral("是否进入发票"), QString::number(flag));
+}
+
+void frmFee::SelectInvoiceFees()
+{
+    FrmFeeInvoiceSelect dialog(this);
+    dialog.strYWLSH = strYWLSH;
+    dialog.Frm = this;
+    dialog.start();
+    ui::runModal(dialog);
+    if (inlResultInvoice == 1)
+        CmdLoad_Bus_Expense(strYWLSH, QStringLiteral("0"), m_ui->Grid1);
+}
+
+// ---------------------------------------------------------------- totals
+
+void frmFee::ShowUnitTotals(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    QLabel *box = direction == 0 ? m_ui->lblSum1 : m_ui->lblSum2;
+    box->clear();
+    QStringList units;
+    QHash<QString, Decimal> sums;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString unit = rowValue(g, r, QStringLiteral("结算单位"));
+        const QString text = rowValue(g, r, QStringLiteral("金额"));
+        std::optional<Decimal> amount = text.isEmpty() ? Decimal() : Decimal::parse(text);
+        if (!amount) {
+            box->setText(QStringLiteral("金额不是数字：") + text);
+            return;
+        }
+        if (!sums.contains(unit))
+            units << unit;
+        sums[unit] = sums.value(unit) + *amount;
+    }
+    QString out;
+    for (const QString &unit : units)
+        out += unit + QLatin1Char(':') + finMoney(sums.value(unit)) + QStringLiteral("  ");
+    box->setText(out);
+}
+
+std::optional<Decimal> frmFee::rateToday(const QString &from, const QString &to) const
+{
+    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+    const QVariant v = core::Db().scalar(
+        QStringLiteral("SELECT round(rate, 8) FROM vw_exchgrate WHERE ycur = ? AND scur = ? AND ?::date >= inuredate"
+                       " AND ?::date <= lapsedate ORDER BY inuredate DESC LIMIT 1"),
+        {from, to, today, today});
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return Decimal::parse(v.toString());
+}
+
+bool frmFee::ShowProfitSummary()
+{
+    auto *u = m_ui.get();
+    const QString target = u->cboCurrency->currentText().trimmed();
+    if (target.isEmpty())
+        return false;
+    Decimal totals[2], writtenOff[2];
+    for (int d = 0; d < 2; ++d) {
+        spread::SpreadGrid *g = gridOf(d);
+        for (int r = 1; r <= g->MaxRows(); ++r) {
+            const QString currency = rowValue(g, r, QStringLiteral("币种"));
+            if (currency.isEmpty())
+                continue;
+            std::optional<Decimal> rate;
+            if (isCombined()) {
+                // The combined window converts by the row's own rate.
+                rate = Decimal::parse(rowValue(g, r, QStringLiteral("汇率")));
+            } else {
+                rate = currency.compare(target, Qt::CaseInsensitive) == 0 ? Decimal(qint64(1)) : rateToday(currency, target);
+                if (core::Db().lastError().isError()) {
+                    ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+                    return false;
+                }
+            }
+            if (!rate || rate->isZero()) {
+                if (!isCombined())
+                    ui::showMessage(QStringLiteral("费用项目(") + rowValue(g, r, QStringLiteral("费用单号"))
+                                        + QStringLiteral(")的") + currency + QStringLiteral("--") + target
+                                        + QStringLiteral("未设置正确的折算汇率!"),
+                                    ui::Icon::Warning, kFinTitle);
+                return false;
+            }
+            if (const auto a = Decimal::parse(rowValue(g, r, QStringLiteral("金额"))))
+                totals[d] += *a * *rate;
+            if (const auto a = Decimal::parse(rowValue(g, r, QStringLiteral("核销金额"))))
+                writtenOff[d] += *a * *rate;
+        }
+    }
+    // Profit is what is receivable less what is payable, paid or not.
+    u->lblyshj->setText(finMoney(totals[0]));
+    u->lblyfhj->setText(finMoney(totals[1]));
+    u->lblLr->setText(finMoney(totals[0] - totals[1]));
+    u->lblTq->setText(finMoney(totals[0] - writtenOff[0]));
+    return true;
+}
+
+// ---------------------------------------------------------------- stepping
+
+void frmFee::Step(int step)
+{
+    auto *u = m_ui.get();
+    if (!grd)
+        return;
+    const int target = m_row + step;
+    if (target < 1 || target > grd->MaxRows())
+        return;
+    const int c = mainJobColumn();
+    if (c < 1)
+        return;
+    m_row = target;
+    u->CmdPrev->setEnabled(m_row > 1);
+    u->CmdNext->setEnabled(m_row < grd->MaxRows());
+    strYWLSH = grd->GetText(c, m_row).trimmed();
+    LoadJobAndFees();
+    if (!isCombined())
+        grd->setActiveCell(1, m_row);
+}
+
+// ---------------------------------------------------------------- other windows
+
+void frmFee::AddFee(int direction)
+{
+    if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH))
+        return;
+    frmFeeYwDetail dialog(this);
+    dialog.finance = true;
+    dialog.frm1 = this;
+    dialog.strYWLSH = strYWLSH;
+    dialog.EditStatus = 1;
+    dialog.bGetOrSet = direction;
+    dialog.bCK = bCK;
+    dialog.start();
+    ui::runModal(dialog);
+}
+
+void frmFee::OpenFeeDialog(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (row <= 0 || feeNo.isEmpty())
+        return;
+    // A double click asks the same right as the edit button.
+    if (!rowAllowed(direction, FinEdit, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    bus_expense::Collection found;
+    bus_expense loader;
+    FeeFilter filter;
+    filter.feeNumber = feeNo;
+    if (!loader.Getbus_expense(found, filter))
+        return;
+    if (found.isEmpty()) {
+        ui::showMessage(QStringLiteral("数据错误!"), ui::Icon::Warning, QString());
+        return;
+    }
+    frmFeeYwDetail dialog(this);
+    dialog.finance = true;
+    dialog.frm1 = this;
+    dialog.strYWLSH = strYWLSH;
+    dialog.EditStatus = 2;
+    dialog.bGetOrSet = direction;
+    dialog.bCK = bCK;
+    dialog.objExpense = found[0];
+    dialog.start();
+    ui::runModal(dialog);
+}
+
+void frmFee::WriteOffHistory(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
+    if (row <= 0 || feeNo.isEmpty())
+        return;
+    OpenWriteOffHistory(this, feeNo);
+}
+
+void frmFee::OpenProfit()
+{
+    auto *w = new frmFeeYwTj(this);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->receivables = m_ui->Grid1;
+    w->payables = m_ui->Grid2;
+    w->start();
+    m_profit = w;
+    w->show();
+}
+
+frmFeeYwTj *frmFee::profitWindow() const { return m_profit; }
+
+void frmFee::HeaderSettings()
+{
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = bCK ? kFinHeaderO : kFinHeaderI;
+    ui::runModal(settings);
+    if (core::PickedCode.isEmpty())
+        return;
+    loadHeader(bCK);
+}
+
+void frmFee::ListSettings(int direction)
+{
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = kFinLayouts[direction];
+    ui::runModal(settings);
+    if (core::PickedCode.isEmpty())
+        return;
+    CmdLoad_Bus_Expense(strYWLSH, QString::number(direction), gridOf(direction));
+    if (!isCombined())
+        ShowUnitTotals(direction);
+    MarkOtherFeeRows(gridOf(direction));
+}
+
+void ShowFinanceFees(QWidget *parent, spread::SpreadGrid *mainList, const FeeJobListStatement &statement, bool bCK)
+{
+    const int row = mainList ? mainList->ActiveRow() : 0;
+    const int c = mainList ? mainList->columnOfField(QStringLiteral("工作号")) : 0;
+    const QString job = row > 0 && c > 0 ? mainList->GetText(c, row).trimmed() : QString();
+    if (job.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    auto *w = new frmFee(parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowFlag(Qt::Window);
+    w->STLSql = statement;
+    w->strYWLSH = job;
+    w->bCK = bCK;
+    w->grd = mainList;
+    w->start();
+    w->show();
+}
+
+} // namespace vt::fees

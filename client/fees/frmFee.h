@@ -1,0 +1,120 @@
+#pragma once
+// "费用管理": the finance view of one job's fees, opened from the fee list
+// of the main window. Audit and its cancel, delete with rate rows and
+// write-offs, the invoice flag, totals per settlement unit, the profit in
+// one currency, and stepping through the jobs of the main list.
+#include "client/core/Opener.h"
+#include "client/fees/FeeListHost.h"
+#include "platform/decimal/Decimal.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmFee;
+}
+
+class QProgressDialog;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::fees {
+
+class frmFeeYwTj;
+
+// The main list's statement (without its order clause) and its values: the
+// job header is read from it, restricted to one job.
+struct FeeJobListStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// The write-off history of a fee (built elsewhere; empty: not in this version).
+inline core::Opener<void(QWidget *, const QString &feeNo)> OpenWriteOffHistory;
+
+class frmFee : public QDialog, public FeeListHost {
+    Q_OBJECT
+public:
+    explicit frmFee(QWidget *parent = nullptr);
+    ~frmFee() override;
+
+    Ui::frmFee *ui() const { return m_ui.get(); }
+    spread::SpreadGrid *Grid1() const override;
+    spread::SpreadGrid *Grid2() const override;
+    spread::SpreadGrid *grdConsign() const;
+
+    // Set by the opener before start().
+    FeeJobListStatement STLSql;
+    QString strYWLSH;
+    bool bCK = false;
+    QPointer<spread::SpreadGrid> grd; // the main list, stepped through
+    int inlResultInvoice = 0;         // the invoice-fee selection's answer
+
+    void start();
+    void LoadJobAndFees();
+    void cmnInitExpense() override;
+    bool CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *grid);
+    void ApplyRowRights(int direction, int row);
+    void GridClick(int direction, int col, int row);
+
+    // Audits one row: false (without a message) for a row passed over.
+    bool AuditFeeRow(int direction, int row);
+    void AuditOne(int direction);
+    // Every row after the question, with a progress dialog that can be
+    // cancelled between groups of rows; says how many were audited.
+    void AuditAll(int direction);
+    QProgressDialog *auditProgress() const { return m_progress; }
+    // Called after each group of rows audited (tests cancel through it).
+    std::function<void(int done, int total)> onAuditProgress;
+    void CancelFeeAudit(int direction);
+    void DeleteSelectedFee(int direction);
+    void UpdateJobFeeStatus();
+    void ToggleInvoiceFlag();
+    // The invoice-fee selection over the job's audited receivables.
+    void SelectInvoiceFees();
+    void ShowUnitTotals(int direction);
+    // The profit in the chosen currency; false when a rate is missing.
+    bool ShowProfitSummary();
+    void Step(int step);
+
+    void AddFee(int direction);
+    void OpenFeeDialog(int direction);
+    void WriteOffHistory(int direction);
+    void OpenProfit();
+    void HeaderSettings();
+    void ListSettings(int direction);
+    frmFeeYwTj *profitWindow() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The combined fee window differs in these.
+    virtual bool isCombined() const { return false; }
+    spread::SpreadGrid *gridOf(int direction) const;
+    QString rowValue(spread::SpreadGrid *grid, int row, const QString &field) const;
+    // The row's scoped right (edit, delete, audit, cancel audit).
+    bool rowAllowed(int direction, int kind, int row) const;
+    QString rowLetter(int direction, int kind, int row) const;
+    void MarkOtherFeeRows(spread::SpreadGrid *grid);
+    // The rate from a currency to another valid today; nullopt when none.
+    std::optional<Decimal> rateToday(const QString &from, const QString &to) const;
+    void loadHeader(bool wholeList);
+    int mainJobColumn() const;
+
+    std::unique_ptr<Ui::frmFee> m_ui;
+    int m_row = 0; // the current row of the main list
+    QPointer<frmFeeYwTj> m_profit;
+    QProgressDialog *m_progress = nullptr;
+};
+
+// Opens the finance fee window of the main list's active job, modeless.
+void ShowFinanceFees(QWidget *parent, spread::SpreadGrid *mainList, const FeeJobListStatement &statement, bool bCK);
+
+} // namespace vt::fees

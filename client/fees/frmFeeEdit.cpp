@@ -1,0 +1,487 @@
+#include "client/fees/frmFeeEdit.h"
+
+#include "ui_frmFee.h"
+
+#include "client/core/DbRoutines.h"
+#include "client/core/LoginState.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeRecords.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/grid/frmSearchSmall.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QInputDialog>
+
+namespace vt::fees {
+
+namespace {
+
+const QString kEditInfoTitle = QStringLiteral("提示信息");
+
+// The job header of this window: the job's own columns.
+const QString kEditHeaderSql = QStringLiteral(
+    "SELECT a_wtjh2.ywlsh AS \"工作号\", a_wtjh2.wtrq AS \"委托日期\", a_gzzb.ywlx AS \"业务类型\","
+    " a_wtjh2.wtdwdm AS \"委托单位代码\", a_wtjh2.wtdwmc AS \"委托单位\", a_wtjh2.czy AS \"操作员\""
+    " FROM a_wtjh2 INNER JOIN a_gzzb ON a_gzzb.gzh = a_wtjh2.ywlsh WHERE a_gzzb.sc = 0");
+
+// The cells a grid save writes, by caption, and their fee columns.
+struct EditSavedCell {
+    const char *caption;
+    const char *column;
+};
+const EditSavedCell kEditSavedCells[] = {
+    {"结算单位ID", "BalanceUnitID"}, {"结算单位", "BalanceUnitName"}, {"费用种类ID", "ExpenseTypeID"},
+    {"费用种类", "ExpenseTypeName"}, {"币种", "ExpenseCurrID"},        {"汇率", "rate"},
+    {"单价", "UnitPrice"},           {"数量", "Amount"},                {"金额", "ExpenseSum"},
+    {"预付到付", "BalanceType"},     {"发生日期", "OccurDate"},
+};
+
+// Whether a cell still shows the stored value: numbers by value, days by
+// their date.
+bool editSameValue(const QString &typed, const QString &stored)
+{
+    const QString a = typed.trimmed(), b = stored.trimmed();
+    if (a == b)
+        return true;
+    const auto x = Decimal::parse(a), y = Decimal::parse(b);
+    if (x && y)
+        return *x == *y;
+    const auto day = [](QString t) { return t.replace(QLatin1Char('/'), QLatin1Char('-')).left(10); };
+    return a.size() >= 10 && b.size() >= 10 && day(a) == day(b) && a.at(4) == b.at(4);
+}
+
+QString editCell(spread::SpreadGrid *g, int row, const char *caption)
+{
+    return core::GetSpreadCellByField(g, row, QString::fromUtf8(caption)).trimmed();
+}
+
+} // namespace
+
+frmFeeEdit::frmFeeEdit(QWidget *parent) : frmFee(parent)
+{
+    auto *u = ui();
+    for (QPushButton *b : {u->CmdDel, u->CmdYfDel, u->CmdysSave, u->CmdyfSave, u->CmdAddNewJobno})
+        b->show();
+    for (QWidget *w : {static_cast<QWidget *>(u->lblYshjCaption), static_cast<QWidget *>(u->lblyshj),
+                       static_cast<QWidget *>(u->lblYfhjCaption), static_cast<QWidget *>(u->lblyfhj)})
+        w->show();
+    u->lblCurrency->setText(QStringLiteral("币别"));
+    // The receivable list has no edit button here; rows are typed.
+    u->CmdEditI->hide();
+    for (int d = 0; d < 2; ++d) {
+        spread::SpreadGrid *g = gridOf(d);
+        g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+        g->setSelectionBehavior(QAbstractItemView::SelectItems);
+        disconnect(g, &QAbstractItemView::doubleClicked, this, nullptr);
+        connect(g, &spread::SpreadGrid::LeaveCell, this, [this, d](int col, int row, int newCol, int newRow) {
+            Q_UNUSED(newCol);
+            if (row < 1 || newRow < 1)
+                return;
+            const QString field = gridOf(d)->DataField(col);
+            if (field == u"汇率" || field == u"单价" || field == u"数量")
+                RecalcRow(d, row);
+            else if (field == u"币种" || field == u"金额")
+                ShowProfitSummary();
+        });
+        connect(g, &spread::SpreadGrid::ButtonClicked, this, [this, d](int col, int row) { PickIntoRow(d, col, row); });
+        connect(g, &spread::SpreadGrid::EditMode, this, [this, d](int col, int row, int mode, bool changed) {
+            if (mode == 0 && changed)
+                ResolveCode(d, col, row);
+        });
+    }
+    connect(u->CmdDel, &QPushButton::clicked, this, [this] { DeleteGridRow(0); });
+    connect(u->CmdYfDel, &QPushButton::clicked, this, [this] { DeleteGridRow(1); });
+    connect(u->CmdysSave, &QPushButton::clicked, this, [this] { SaveGrid(0); });
+    connect(u->CmdyfSave, &QPushButton::clicked, this, [this] { SaveGrid(1); });
+    connect(u->CmdAddNewJobno, &QPushButton::clicked, this, &frmFeeEdit::AskAnotherJob);
+    // Rows are added in the grid, not through the fee dialog.
+    for (QPushButton *b : {u->CmdAddI, u->cmdAddO})
+        disconnect(b, &QPushButton::clicked, this, nullptr);
+    connect(u->CmdAddI, &QPushButton::clicked, this, [this] { AddGridRow(0); });
+    connect(u->cmdAddO, &QPushButton::clicked, this, [this] { AddGridRow(1); });
+    // The invoice flags of the job, several at once.
+    disconnect(u->CmdInvoice, &QPushButton::clicked, this, nullptr);
+    connect(u->CmdInvoice, &QPushButton::clicked, this, &frmFee::SelectInvoiceFees);
+    setWindowTitle(QStringLiteral("费用管理"));
+}
+
+void frmFeeEdit::startCombined()
+{
+    STLSql = {kEditHeaderSql, {}};
+    auto *u = ui();
+    start();
+    const int cny = u->cboCurrency->findText(QStringLiteral("CNY"));
+    if (cny >= 0)
+        u->cboCurrency->setCurrentIndex(cny);
+    readClient();
+    prepareGrid(0);
+    prepareGrid(1);
+    ShowProfitSummary();
+}
+
+void frmFeeEdit::prepareGrid(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    QStringList currencies;
+    if (auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT curid FROM inf_currencykind ORDER BY curid")))
+        for (int r = 0; r < rs->recordCount(); ++r)
+            currencies << rs->at(r, 0).toString().trimmed();
+    const int cur = g->columnOfField(QStringLiteral("币种"));
+    if (cur > 0) {
+        g->setColCellType(cur, spread::CellType::ComboBox);
+        g->setColComboItems(cur, currencies);
+    }
+    const int type = g->columnOfField(QStringLiteral("预付到付"));
+    if (type > 0) {
+        g->setColCellType(type, spread::CellType::ComboBox);
+        g->setColComboItems(type, {QStringLiteral("PREPAID"), QStringLiteral("COLLECT")});
+    }
+    for (const char *b : {"选择", "选择1"}) {
+        const int c = g->columnOfField(QString::fromUtf8(b));
+        if (c > 0) {
+            g->setColCellType(c, spread::CellType::Button);
+            g->setColButtonText(c, QStringLiteral("※"));
+        }
+    }
+}
+
+void frmFeeEdit::readClient()
+{
+    clientCode.clear();
+    clientName.clear();
+    const auto rs = core::Db().query(QStringLiteral("SELECT wtdwmc, wtdwdm FROM a_wtjh2 WHERE ywlsh = ?"), {strYWLSH});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    if (!rs->eof()) {
+        clientCode = rs->text(QStringLiteral("wtdwdm")).trimmed();
+        clientName = rs->text(QStringLiteral("wtdwmc")).trimmed();
+    }
+}
+
+bool frmFeeEdit::LoadAnotherJob(const QString &typed)
+{
+    const QString job = typed.trimmed();
+    if (job.isEmpty())
+        return false;
+    const auto rs = core::Db().query(QStringLiteral("SELECT ywlsh FROM a_wtjh2 WHERE ywlsh = ?"), {job});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return false;
+    }
+    if (rs->eof()) {
+        ui::showMessage(QStringLiteral("没有此票业务!"), ui::Icon::Information, kEditInfoTitle);
+        return false;
+    }
+    strYWLSH = rs->text(QStringLiteral("ywlsh")).trimmed();
+    readClient();
+    LoadJobAndFees();
+    prepareGrid(0);
+    prepareGrid(1);
+    return true;
+}
+
+void frmFeeEdit::AskAnotherJob()
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(this, QStringLiteral("输入工作号"), QStringLiteral("输入工作号"), QLineEdit::Normal, {}, &ok);
+    if (ok)
+        LoadAnotherJob(typed);
+}
+
+void frmFeeEdit::AddGridRow(int direction)
+{
+    if (strYWLSH.isEmpty())
+        return;
+    if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH))
+        return;
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->MaxRows() + 1;
+    g->setMaxRows(row);
+    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+    const auto put = [g, row](const char *caption, const QString &text) {
+        core::SetSpreadCellByField(g, row, QString::fromUtf8(caption), text);
+    };
+    put("费用单号", core::GetAutoID(QStringLiteral("Expense")));
+    put("工作号", strYWLSH);
+    put("结算单位ID", clientCode);
+    put("结算单位", clientName);
+    put("选择", QStringLiteral("※"));
+    put("选择1", QStringLiteral("※"));
+    put("币种", QStringLiteral("CNY"));
+    put("汇率", QStringLiteral("1"));
+    put("发生日期", today);
+    put("录入时间", today);
+    put("录入人", core::CurrentUserID);
+    put("财务审核", QStringLiteral("0"));
+    put("业务确认", QStringLiteral("0"));
+    put("是否其它费用", QStringLiteral("0"));
+    g->setActiveCell(std::max(g->columnOfField(QStringLiteral("费用种类ID")), 1), row);
+}
+
+void frmFeeEdit::RecalcRow(int direction, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const auto price = Decimal::parse(editCell(g, row, "单价"));
+    const auto quantity = Decimal::parse(editCell(g, row, "数量"));
+    const bool rateMissing = direction == 1 && editCell(g, row, "汇率").isEmpty();
+    if (price && quantity && !rateMissing)
+        core::SetSpreadCellByField(g, row, QStringLiteral("金额"),
+                                   (*price * *quantity).toString(2, RoundingMode::HalfAwayFromZero));
+    ShowProfitSummary();
+}
+
+void frmFeeEdit::PickIntoRow(int direction, int col, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const QString field = g->DataField(col);
+    const bool party = field == u"选择";
+    if (!party && field != u"选择1")
+        return;
+    grid::frmSearchSmall dialog(party ? grid::frmSearchSmall::Customer : grid::frmSearchSmall::FeeType, this);
+    ui::runModal(dialog);
+    const auto &pick = dialog.picked();
+    if (pick.code.isEmpty())
+        return;
+    core::SetSpreadCellByField(g, row, party ? QStringLiteral("结算单位ID") : QStringLiteral("费用种类ID"), pick.code);
+    core::SetSpreadCellByField(g, row, party ? QStringLiteral("结算单位") : QStringLiteral("费用种类"), pick.text);
+}
+
+void frmFeeEdit::ResolveCode(int direction, int col, int row)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const QString field = g->DataField(col);
+    const bool party = field == u"结算单位ID";
+    if (!party && field != u"费用种类ID")
+        return;
+    const QString code = g->GetText(col, row).trimmed();
+    if (code.isEmpty())
+        return;
+    const QString nameField = party ? QStringLiteral("结算单位") : QStringLiteral("费用种类");
+    const auto rs = core::Db().query(party ? QStringLiteral("SELECT zwqc FROM d_khzb WHERE khbm = ? ORDER BY khbm")
+                                           : QStringLiteral("SELECT cname FROM info_expensetype WHERE expensetypeid = ?"),
+                                     {code});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    if (!rs->eof()) {
+        core::SetSpreadCellByField(g, row, nameField, rs->at(0, 0).toString().trimmed());
+        return;
+    }
+    // Not a known code: the look-up searches for the text.
+    grid::frmSearchSmall dialog(party ? grid::frmSearchSmall::Client : grid::frmSearchSmall::FeeType, this);
+    dialog.strSelectType = QStringLiteral("1");
+    dialog.setSearchText(code);
+    ui::runModal(dialog);
+    const auto &pick = dialog.picked();
+    if (pick.code.isEmpty() || pick.text.isEmpty())
+        return;
+    g->SetText(col, row, pick.code);
+    core::SetSpreadCellByField(g, row, nameField, pick.text);
+}
+
+bool frmFeeEdit::SaveGrid(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    // Every row is checked before anything is written.
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const char *missing = nullptr;
+        if (editCell(g, r, "结算单位ID").isEmpty())
+            missing = "请输入结算单位名称!";
+        else if (editCell(g, r, "费用种类ID").isEmpty())
+            missing = "请输入费用名称!";
+        else if (editCell(g, r, "金额").isEmpty())
+            missing = "请输入费用金额!";
+        if (missing) {
+            ui::showMessage(QString::fromUtf8(missing), ui::Icon::Information, kEditInfoTitle);
+            g->setActiveCell(1, r);
+            return false;
+        }
+    }
+    QString failure;
+    {
+        db::Transaction tx(core::Db());
+        if (!tx.started())
+            failure = core::Db().lastError().message;
+        for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
+            const QString feeNo = editCell(g, r, "费用单号");
+            if (feeNo.isEmpty())
+                continue;
+            bus_expense::Collection found;
+            bus_expense loader;
+            FeeFilter filter;
+            filter.feeNumber = feeNo;
+            if (!loader.Getbus_expense(found, filter)) {
+                failure = loader.lastError().message;
+                break;
+            }
+            const bool isNew = found.isEmpty();
+            if (!isNew && found[0].ConsignCode().trimmed().compare(strYWLSH, Qt::CaseInsensitive) != 0) {
+                failure = QStringLiteral("费用单号 %1 属于其它工作号").arg(feeNo);
+                break;
+            }
+            if (isNew ? !core::HasCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH)
+                      : false) {
+                failure = core::kNoRightText;
+                break;
+            }
+            bus_expense fee = isNew ? bus_expense() : found[0];
+            const bus_expense loaded = fee;
+            fee.dr = core::Record::ModeNormal;
+            fee.bDirty = false;
+            bool ok = true;
+            const bool typeChanged = !editSameValue(editCell(g, r, "费用种类ID"), fee.ExpenseTypeID());
+            for (const EditSavedCell &c : kEditSavedCells) {
+                const QString column = QString::fromLatin1(c.column);
+                const QString text = editCell(g, r, c.caption);
+                // Only what the user changed is written; the type's name
+                // follows a changed type.
+                if (!isNew && (editSameValue(text, fee.value(column))
+                               || (column == QLatin1String("ExpenseTypeName") && !typeChanged)))
+                    continue;
+                if (!fee.setValue(column, text)) {
+                    failure = QString::fromUtf8(c.caption) + QStringLiteral("：") + fee.lastError().message;
+                    ok = false;
+                    break;
+                }
+            }
+            if (!ok)
+                break;
+            if (isNew) {
+                // A typed fee is new and unaudited, entered by whoever saves it.
+                fee.dr = core::Record::ModeDefaults;
+                fee.setExpenseID(feeNo);
+                fee.setConsignCode(strYWLSH);
+                fee.setExpenseRemark(editCell(g, r, "备注"));
+                fee.setbAuditing(QStringLiteral("0"));
+                fee.setBDelFlag(QStringLiteral("0"));
+                fee.setbInOrOut(QString::number(direction));
+                fee.setInvoiceNumber(QString());
+                fee.setCommision(QStringLiteral("0"));
+                fee.setApportionAmount(QStringLiteral("0"));
+                fee.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"));
+                fee.setbSpecial(QStringLiteral("0"));
+                fee.setValidateFlag(QStringLiteral("0"));
+                fee.setOperator(core::CurrentUserID);
+                fee.setOperateDate(core::GetToday().toString(QStringLiteral("yyyy-MM-dd")));
+                fee.dr = core::Record::ModeNormal;
+            } else {
+                bool changed = false;
+                for (int c = 0; c < bus_expense::ColumnCount; ++c)
+                    changed = changed || !editSameValue(fee.value(c), loaded.value(c));
+                if (!changed)
+                    continue;
+                // A change needs the edit right over the row, and a fee
+                // still open to change.
+                const bool other = loaded.bSpecial() == QLatin1String("1");
+                const QString letter = other ? QStringLiteral("J0") : (direction == 0 ? QStringLiteral("C") : QStringLiteral("D"));
+                const bool allowed = other ? core::HasCmdRight(kFeeModule, letter, strYWLSH)
+                                           : core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) == core::RightScope::All
+                        || (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) != core::RightScope::None
+                            && (loaded.Operator().trimmed().compare(core::CurrentUserID, Qt::CaseInsensitive) == 0
+                                || (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) == core::RightScope::Department
+                                    && core::IsInUserDepartment(loaded.Operator()))));
+                if (!allowed) {
+                    failure = QStringLiteral("费用 %1：").arg(feeNo) + core::kNoRightText;
+                    break;
+                }
+                bus_expense probe = loaded;
+                if (!probe.ChkWhetherCanEdit(probe)) {
+                    failure = QStringLiteral("费用 %1：").arg(feeNo)
+                        + (probe.lastError().isError() ? probe.lastError().message : QStringLiteral("已经审核或已进入帐单、发票、核销，不能修改"));
+                    break;
+                }
+            }
+            if (!fee.ObjToDb(fee, isNew ? nullptr : &loaded)) {
+                failure = QStringLiteral("费用 %1：").arg(feeNo) + fee.lastError().message;
+                break;
+            }
+        }
+        if (failure.isEmpty() && !tx.commit())
+            failure = core::Db().lastError().message;
+    }
+    if (!failure.isEmpty()) {
+        if (direction == 0)
+            ui::showMessage(QStringLiteral("保存失败!\n") + failure, ui::Icon::Information, kEditInfoTitle);
+        else
+            ui::showMessage(QStringLiteral("失败保存\n") + failure, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, kEditInfoTitle);
+    cmnInitExpense();
+    prepareGrid(direction);
+    return true;
+}
+
+void frmFeeEdit::DeleteGridRow(int direction)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    const int row = g->ActiveRow();
+    if (row < 1 || row > g->MaxRows())
+        return;
+    if (ui::showMessage(QStringLiteral("是否删除费用！"), ui::Icon::Warning, QStringLiteral("提示"), ui::Buttons::OkCancel)
+        != ui::Answer::Ok)
+        return;
+    const QString feeNo = editCell(g, row, "费用单号");
+    bus_expense::Collection found;
+    bus_expense fee;
+    FeeFilter filter;
+    filter.feeNumber = feeNo;
+    if (!feeNo.isEmpty() && !fee.Getbus_expense(found, filter)) {
+        ui::showMessage(fee.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    if (found.isEmpty()) {
+        // A row never saved only leaves the list.
+        g->setActiveCell(std::max(g->ActiveCol(), 1), row);
+        core::DeleteActiveSpreadRow(g);
+        ShowProfitSummary();
+        return;
+    }
+    if (!rowAllowed(direction, 1, row)) {
+        core::ShowNoRight();
+        return;
+    }
+    const QVariant links =
+        core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE expenseid = ?"), {feeNo});
+    if (!links.isValid()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    if (links.toLongLong() > 0) {
+        ui::showMessage(QStringLiteral("已经开过发票，不能删除些费用!"), ui::Icon::Information, kEditInfoTitle);
+        return;
+    }
+    // The same guarded delete as the finance window's: audited or billed
+    // fees stay, rate rows and write-offs go with the fee.
+    bus_expense &stored = found[0];
+    if (!stored.ChkWhetherCanDel(stored) || !stored.DeleteWithRatesAndWriteOffs(feeNo)) {
+        ui::showMessage(stored.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    g->setActiveCell(std::max(g->ActiveCol(), 1), row);
+    core::DeleteActiveSpreadRow(g);
+    ShowProfitSummary();
+}
+
+void ShowCombinedFees(QWidget *parent, spread::SpreadGrid *mainList)
+{
+    auto *w = new frmFeeEdit(parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowFlag(Qt::Window);
+    // The main list's job when it shows one; else the user types one.
+    const int row = mainList ? mainList->ActiveRow() : 0;
+    const int c = mainList ? mainList->columnOfField(QStringLiteral("工作号")) : 0;
+    w->strYWLSH = row > 0 && c > 0 ? mainList->GetText(c, row).trimmed() : QString();
+    w->startCombined();
+    w->show();
+}
+
+} // namespace vt::fees

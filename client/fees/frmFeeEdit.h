@@ -1,0 +1,47 @@
+#pragma once
+// "费用管理" with typing: the finance fee window whose two fee lists take
+// new and changed fees straight in the grid, saved per list, and which
+// loads any job by its number.
+#include "client/fees/frmFee.h"
+
+namespace vt::fees {
+
+class frmFeeEdit : public frmFee {
+    Q_OBJECT
+public:
+    explicit frmFeeEdit(QWidget *parent = nullptr);
+
+    // The job's client: the default settlement unit of new rows.
+    QString clientCode, clientName;
+
+    void startCombined();
+    // "新增一票": the typed job, when it exists, becomes the window's job.
+    bool LoadAnotherJob(const QString &typed);
+    void AskAnotherJob();
+    // "增加(&A)": a new row with the job's client, CNY at rate 1, today.
+    void AddGridRow(int direction);
+    // "保存(&S)": every row of the list in one transaction; false (said
+    // why, nothing written) on a refusal or an error.
+    bool SaveGrid(int direction);
+    // The second "删除(&D)": the active row, after the question.
+    void DeleteGridRow(int direction);
+    // The amount of a row from price and quantity, then the totals.
+    void RecalcRow(int direction, int row);
+    // The button cells: settlement unit (选择) or fee type (选择1).
+    void PickIntoRow(int direction, int col, int row);
+    // A code typed into 结算单位ID or 费用种类ID: its name, or the look-up
+    // dialog searching for it.
+    void ResolveCode(int direction, int col, int row);
+
+protected:
+    bool isCombined() const override { return true; }
+
+private:
+    void readClient();
+    void prepareGrid(int direction);
+};
+
+// The combined window of the main list's active job (or of none), modeless.
+void ShowCombinedFees(QWidget *parent, spread::SpreadGrid *mainList);
+
+} // namespace vt::fees

@@ -1,0 +1,507 @@
+// The finance fee window, its fee dialog, the invoice-fee selection, the
+// combined fee window and the fee list query, driven through their
+// controls on a real database.
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FrmExpenseQuery.h"
+#include "client/fees/FrmFeeInvoiceSelect.h"
+#include "client/fees/frmFee.h"
+#include "client/fees/frmFeeEdit.h"
+#include "client/fees/frmFeeYwDetail.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_FrmExpenseQuery.h"
+#include "ui_frmFee.h"
+#include "ui_frmFeeYwDetail.h"
+
+#include <QProgressDialog>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::fees;
+using test::feeCount;
+using test::feeExec;
+using test::feeValue;
+
+namespace {
+
+int rowOf(spread::SpreadGrid *g, const QString &feeNo)
+{
+    const int c = g->columnOfField(QStringLiteral("费用单号"));
+    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
+        if (g->GetText(c, r).trimmed() == feeNo)
+            return r;
+    return 0;
+}
+
+QStringList feeNumbers(spread::SpreadGrid *g)
+{
+    QStringList out;
+    const int c = g->columnOfField(QStringLiteral("费用单号"));
+    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
+        out << g->GetText(c, r).trimmed();
+    out.sort();
+    return out;
+}
+
+void setUser(const QString &id)
+{
+    core::CurrentUserID = id;
+    core::CurrentUserName = id;
+    core::ResetRightsCache();
+}
+
+} // namespace
+
+class TstFinanceFees : public QObject {
+    Q_OBJECT
+
+    void save(const QString &id, const QString &job, const QString &sum, int inOut,
+              const QString &confirmed = QStringLiteral("1"), const QString &owner = QStringLiteral("ADMIN"),
+              const QString &special = QStringLiteral("0"), const QString &currency = QStringLiteral("CNY"))
+    {
+        bus_expense f = test::newFee(id, job, currency, sum);
+        f.setbInOrOut(QString::number(inOut));
+        f.setOperator(owner);
+        f.setbSpecial(special);
+        f.setValidateFlag(confirmed);
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+    }
+
+    std::unique_ptr<frmFee> openWindow(const QString &job)
+    {
+        auto w = std::make_unique<frmFee>();
+        w->strYWLSH = job;
+        w->start();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                       "('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'C001', wtdwmc = '上海远航国际贸易有限公司'")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT c FROM (VALUES ('CNY'), ('USD'),"
+                                       " ('HKD'), ('GBP')) AS v (c)"
+                                       " WHERE NOT EXISTS (SELECT 1 FROM inf_currencykind k WHERE k.curid = v.c)")));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
+                                       " lapsedate) VALUES ('USD', 'CNY', 100, 712.34, current_date - 30, current_date + 30)")));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+            "(31, '00070005', ';A1;B1', 1), (32, '00070005', ';A3;B3;I0', 1)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+                                       "('U_OWN', '本人', '31;', '01', 1), ('U_ALL', '全部', '32;', '02', 1)")));
+    }
+
+    void init() { setUser(QStringLiteral("ADMIN")); }
+
+    // "审核应收" audits the confirmed rows, names each unconfirmed one, and
+    // the job's fee state follows what is left unaudited.
+    void auditAll_data()
+    {
+        QTest::addColumn<QStringList>("confirmed");
+        QTest::addColumn<int>("audited");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("all confirmed") << QStringList{"1", "1", "1"} << 3 << QStringLiteral("费用完成");
+        QTest::newRow("one unconfirmed") << QStringList{"1", "0", "1"} << 2 << QStringLiteral("未输入");
+        QTest::newRow("no fee at all") << QStringList{} << 0 << QStringLiteral("费用完成");
+    }
+    void auditAll()
+    {
+        QFETCH(QStringList, confirmed);
+        QFETCH(int, audited);
+        QFETCH(QString, state);
+        const QString job = QStringLiteral("JA") + QString::number(QTest::currentDataTag()[0]);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc, fyztmc) VALUES (?, ?, '海运出口', '新建', 0, 'x')"),
+                        {job, job}));
+        for (int i = 0; i < confirmed.size(); ++i)
+            save(job + QStringLiteral("-") + QString::number(i), job, QStringLiteral("10"), 0, confirmed[i]);
+        auto w = openWindow(job);
+        test::MessageRecorder rec;
+        w->AuditAll(0);
+        QCOMPARE(rec.messages().first().text, QStringLiteral("系统将审核应收项目的所有票据，确认吗？"));
+        QCOMPARE(rec.texts().count(QStringLiteral("该费用还未经业务确认,不能审核")), int(confirmed.count(QStringLiteral("0"))));
+        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 %1 笔费用").arg(audited));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}),
+                 audited);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE consigncode = ? AND operatetype = '审核'"),
+                          {job}),
+                 audited);
+        QCOMPARE(feeValue(QStringLiteral("SELECT fyztmc FROM a_gzzb WHERE gzh = ?"), {job}), state);
+    }
+
+    // A cancel between two groups keeps what was audited and says how much.
+    void auditAllCancelled()
+    {
+        const QString job = QStringLiteral("JC");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral(
+            "INSERT INTO bus_expense (expenseid, consigncode, balanceunitid, balanceunitname, expensecurrid, expensesum,"
+            " binorout, bauditing, bdelflag, validateflag, bspecial, operator)"
+            " SELECT 'JC-' || lpad(g::text, 4, '0'), 'JC', 'C001', 'x', 'CNY', 1, 0, 0, 0, 1, 0, 'ADMIN'"
+            " FROM generate_series(1, 500) g")));
+        auto w = openWindow(job);
+        QCOMPARE(w->Grid1()->MaxRows(), 500);
+        w->onAuditProgress = [&w](int, int) {
+            if (w->auditProgress())
+                w->auditProgress()->cancel();
+        };
+        test::MessageRecorder rec;
+        w->AuditAll(0);
+        const int done = feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = 'JC' AND bauditing = 1"));
+        QVERIFY(done > 0 && done < 500);
+        QCOMPARE(rec.lastText(), QStringLiteral("审核已取消，已审核 %1 笔费用").arg(done));
+        int shown = 0;
+        for (int r = 1; r <= w->Grid1()->MaxRows(); ++r)
+            shown += core::GetSpreadCellByField(w->Grid1(), r, QStringLiteral("财务审核")).trimmed() == QLatin1String("1");
+        QCOMPARE(shown, done);
+    }
+
+    void cancelAudit_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<bool>("invoiceDeleted");
+        QTest::addColumn<bool>("writeOff");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("invoice") << true << false << false << QStringLiteral("不能取消审核,已经进行发票处理！");
+        QTest::newRow("write-off") << false << false << true << QStringLiteral("不能取消审核,已经进行核销处理！");
+        QTest::newRow("both") << true << false << true << QStringLiteral("不能取消审核,已经进行发票处理、核销处理！");
+        QTest::newRow("deleted invoice") << true << true << false << QStringLiteral("取消审核完成！");
+    }
+    void cancelAudit()
+    {
+        QFETCH(bool, invoice);
+        QFETCH(bool, invoiceDeleted);
+        QFETCH(bool, writeOff);
+        QFETCH(QString, message);
+        const QString id = QStringLiteral("CA-") + QString::fromLatin1(QTest::currentDataTag());
+        save(id, QStringLiteral("J1"), QStringLiteral("10"), 0);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {id}));
+        if (invoice) {
+            const QVariant aid = core::Db().scalar(
+                QStringLiteral("INSERT INTO bus_invoice (invoiceid, delflag) VALUES (?, ?) RETURNING aid"),
+                {id, invoiceDeleted ? 1 : 0});
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
+        }
+        if (writeOff)
+            QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
+                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                       "expenseappamount, incomeappamount) SELECT ?, aid, 5, 5 FROM r"), {id}));
+        auto w = openWindow(QStringLiteral("J1"));
+        const int row = rowOf(w->Grid1(), id);
+        QVERIFY(row > 0);
+        w->Grid1()->setActiveCell(1, row);
+        test::MessageRecorder rec;
+        w->CancelFeeAudit(0);
+        QCOMPARE(rec.lastText(), message);
+        const bool cancelled = message == u"取消审核完成！";
+        QCOMPARE(feeValue(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {id}),
+                 cancelled ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(core::GetSpreadCellByField(w->Grid1(), row, QStringLiteral("财务审核")).trimmed(),
+                 cancelled ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    // The delete takes rate rows, fee and write-offs together; a failing
+    // step leaves all three as they were.
+    void deleteFee_data()
+    {
+        QTest::addColumn<bool>("failWriteOffs");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("write-offs refused") << true;
+    }
+    void deleteFee()
+    {
+        QFETCH(bool, failWriteOffs);
+        const QString id = QStringLiteral("DEL-") + QString::number(failWriteOffs);
+        // Unconfirmed: a confirmed fee stays unless the setting allows it.
+        save(id, QStringLiteral("J1"), QStringLiteral("10"), 0, QStringLiteral("0"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensechgrate (expenseid, erid, ycur, scur, norm, rateofexchange)"
+                                       " VALUES (?, 1, 'USD', 'CNY', 100, 7.1)"),
+                        {id}));
+        QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
+                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                       "expenseappamount, incomeappamount) SELECT ?, aid, 5, 5 FROM r"), {id}));
+        if (failWriteOffs)
+            QVERIFY(feeExec(QStringLiteral(
+                "CREATE FUNCTION refuse_apportion() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                " RAISE EXCEPTION 'write-off refused'; END $$;"
+                " CREATE TRIGGER refuse_apportion BEFORE UPDATE ON bus_apportion FOR EACH ROW EXECUTE FUNCTION refuse_apportion()")));
+        auto w = openWindow(QStringLiteral("J1"));
+        const int row = rowOf(w->Grid1(), id);
+        QVERIFY(row > 0);
+        w->Grid1()->setActiveCell(1, row);
+        test::MessageRecorder rec;
+        w->DeleteSelectedFee(0);
+        if (failWriteOffs)
+            QVERIFY(feeExec(QStringLiteral("DROP TRIGGER refuse_apportion ON bus_apportion; DROP FUNCTION refuse_apportion()")));
+        QCOMPARE(rec.messages().first().text, QStringLiteral("您确定要删除当前海运费费用吗?"));
+        const QString expected = failWriteOffs ? QStringLiteral("0") : QStringLiteral("1");
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = ?"), {id}), expected);
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_expensechgrate WHERE expenseid = ?"), {id}), expected);
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_apportion WHERE expenseid = ?"), {id}), expected);
+        QCOMPARE(rowOf(w->Grid1(), id) > 0, failWriteOffs);
+        QCOMPARE(rec.count(), failWriteOffs ? 2 : 1);
+    }
+
+    // The invoice flag switches, is logged, and refuses other fees and the
+    // clearing of a fee on a live invoice.
+    void invoiceFlag()
+    {
+        save(QStringLiteral("INV-1"), QStringLiteral("J2"), QStringLiteral("10"), 0);
+        save(QStringLiteral("INV-2"), QStringLiteral("J2"), QStringLiteral("10"), 0);
+        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid) VALUES ('F-2') RETURNING aid"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, 'INV-2')"), {aid}));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET binvoice = 1 WHERE expenseid = 'INV-2'")));
+        save(QStringLiteral("INV-S"), QStringLiteral("J2"), QStringLiteral("10"), 0, QStringLiteral("1"),
+             QStringLiteral("ADMIN"), QStringLiteral("1"));
+        auto w = openWindow(QStringLiteral("J2"));
+        test::MessageRecorder rec;
+        spread::SpreadGrid *g = w->Grid1();
+        g->setActiveCell(1, rowOf(g, QStringLiteral("INV-1")));
+        w->ToggleInvoiceFlag();
+        QCOMPARE(feeValue(QStringLiteral("SELECT binvoice FROM bus_expense WHERE expenseid = 'INV-1'")), QStringLiteral("1"));
+        w->ToggleInvoiceFlag();
+        QCOMPARE(feeValue(QStringLiteral("SELECT binvoice FROM bus_expense WHERE expenseid = 'INV-1'")), QStringLiteral("0"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = 'INV-1'"
+                                         " AND operatetype = '进入发票'")),
+                 2);
+        QVERIFY(rec.isEmpty());
+        g->setActiveCell(1, rowOf(g, QStringLiteral("INV-2")));
+        w->ToggleInvoiceFlag();
+        QCOMPARE(rec.lastText(), QStringLiteral("该费用已经进入发票,不能取消发票标志!"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT binvoice FROM bus_expense WHERE expenseid = 'INV-2'")), QStringLiteral("1"));
+        g->setActiveCell(1, rowOf(g, QStringLiteral("INV-S")));
+        w->ToggleInvoiceFlag();
+        QCOMPARE(rec.lastText(), QStringLiteral("其它费用不能进入发票"));
+    }
+
+    // The invoice-fee selection writes every flag or none.
+    void invoiceSelection()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('JS1', 'JS1', '海运出口', '新建', 0)")));
+        save(QStringLiteral("SEL-1"), QStringLiteral("JS1"), QStringLiteral("10"), 0);
+        save(QStringLiteral("SEL-2"), QStringLiteral("JS1"), QStringLiteral("10"), 0);
+        save(QStringLiteral("SEL-3"), QStringLiteral("JS1"), QStringLiteral("10"), 0);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid IN ('SEL-1', 'SEL-2')")));
+        frmFee opener;
+        opener.strYWLSH = QStringLiteral("JS1");
+        FrmFeeInvoiceSelect dialog;
+        dialog.strYWLSH = QStringLiteral("JS1");
+        dialog.Frm = &opener;
+        dialog.start();
+        // Audited fees only.
+        QCOMPARE(feeNumbers(dialog.GRID1()), (QStringList{QStringLiteral("SEL-1"), QStringLiteral("SEL-2")}));
+        dialog.SelectAll();
+        test::MessageRecorder rec;
+        QVERIFY(dialog.Confirm());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(opener.inlResultInvoice, 1);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid LIKE 'SEL-%' AND binvoice = 1")), 2);
+        // SEL-2 goes onto a live invoice: clearing both is refused, SEL-1 stays too.
+        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid) VALUES ('F-SEL') RETURNING aid"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, 'SEL-2')"), {aid}));
+        dialog.InvertSelection();
+        QVERIFY(!dialog.Confirm());
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid LIKE 'SEL-%' AND binvoice = 1")), 2);
+    }
+
+    // The finance dialog: a new fee starts from the job's consignor; a taken
+    // number and an unknown party code stop the save.
+    void financeDialog()
+    {
+        frmFee opener;
+        opener.strYWLSH = QStringLiteral("J1");
+        frmFeeYwDetail d(&opener);
+        d.finance = true;
+        d.frm1 = &opener;
+        d.strYWLSH = QStringLiteral("J1");
+        d.EditStatus = 1;
+        d.bGetOrSet = 0;
+        d.start();
+        auto *u = d.ui();
+        QCOMPARE(u->txtBalanceUnit->text(), QStringLiteral("C001"));
+        QCOMPARE(u->cboBalanceType->currentText(), QStringLiteral("PREPAID"));
+        QCOMPARE(u->cboExpenseCurrID->currentText(), QStringLiteral("CNY"));
+        QCOMPARE(u->cboAmount->currentText(), QStringLiteral("0"));
+        QCOMPARE(u->txtExpenseSum->text(), QStringLiteral("0"));
+        QVERIFY(u->chkValidateFlag->isChecked());
+        QCOMPARE(u->chkbSpecial->text(), QStringLiteral("是否其它费用"));
+        test::MessageRecorder rec;
+        save(QStringLiteral("DUP-1"), QStringLiteral("J1"), QStringLiteral("1"), 0);
+        u->txtExpenseID->setText(QStringLiteral("DUP-1"));
+        QVERIFY(!d.SaveFee(true));
+        QCOMPARE(rec.lastText(), QStringLiteral("数据库已经存在相同的费用编号，请与数据库管理员联系！"));
+        u->txtExpenseID->setText(QStringLiteral("NEW-DLG"));
+        u->txtBalanceUnit->setText(QStringLiteral("NOPE"));
+        QVERIFY(!d.SaveFee(true));
+        QCOMPARE(rec.lastText(), QStringLiteral("客户编码输入错误！"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = 'NEW-DLG'")), 0);
+    }
+
+    // Stepping shows each job's own header row and fees; the profit is what
+    // is receivable less what is payable, and a missing rate names its fee.
+    void stepAndProfit()
+    {
+        save(QStringLiteral("ST-R1"), QStringLiteral("J1"), QStringLiteral("100"), 0, QStringLiteral("1"),
+             QStringLiteral("ADMIN"), QStringLiteral("0"), QStringLiteral("USD"));
+        save(QStringLiteral("ST-P1"), QStringLiteral("J1"), QStringLiteral("300"), 1);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET apportionamount = 200 WHERE expenseid = 'ST-P1'")));
+        save(QStringLiteral("ST-R2"), QStringLiteral("J2"), QStringLiteral("7"), 0, QStringLiteral("1"),
+             QStringLiteral("ADMIN"), QStringLiteral("0"), QStringLiteral("GBP"));
+        spread::SpreadGrid main;
+        main.setMaxCols(1);
+        main.setMaxRows(2);
+        main.setDataField(1, QStringLiteral("工作号"));
+        main.SetText(1, 1, QStringLiteral("J1"));
+        main.SetText(1, 2, QStringLiteral("J2"));
+        main.setActiveCell(1, 1);
+        frmFee w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.grd = &main;
+        w.STLSql = {QStringLiteral("SELECT gzh AS \"工作号\", ywlx AS \"业务类型\" FROM a_gzzb WHERE sc = 0"), {}};
+        w.start();
+        QCOMPARE(w.grdConsign()->MaxRows(), 1);
+        QCOMPARE(core::GetSpreadCellByField(w.grdConsign(), 1, QStringLiteral("工作号")).trimmed(), QStringLiteral("J1"));
+        auto *u = w.ui();
+        u->cboCurrency->setCurrentIndex(u->cboCurrency->findText(QStringLiteral("CNY")));
+        QVERIFY(w.ShowProfitSummary());
+        QVERIFY(rowOf(w.Grid1(), QStringLiteral("ST-R1")) > 0);
+        // Receivables converted at 7.1234 less every payable, paid or not.
+        const auto r = Decimal::parse(u->lblyshj->text());
+        const auto p = Decimal::parse(u->lblyfhj->text());
+        QVERIFY(r && p);
+        QCOMPARE(u->lblLr->text(), (*r - *p).toString(2));
+        w.Step(1);
+        QCOMPARE(w.strYWLSH, QStringLiteral("J2"));
+        QCOMPARE(core::GetSpreadCellByField(w.grdConsign(), 1, QStringLiteral("工作号")).trimmed(), QStringLiteral("J2"));
+        QCOMPARE(main.ActiveRow(), 2);
+        QVERIFY(rowOf(w.Grid1(), QStringLiteral("ST-R2")) > 0);
+        QVERIFY(!u->CmdNext->isEnabled());
+        const QString before = u->lblLr->text();
+        test::MessageRecorder rec;
+        QVERIFY(!w.ShowProfitSummary());
+        QCOMPARE(rec.lastText(), QStringLiteral("费用项目(ST-R2)的GBP--CNY未设置正确的折算汇率!"));
+        QCOMPARE(u->lblLr->text(), before);
+        w.Step(-1);
+        QCOMPARE(core::GetSpreadCellByField(w.grdConsign(), 1, QStringLiteral("工作号")).trimmed(), QStringLiteral("J1"));
+    }
+
+    // The fee list query shows a user only the fees the scopes allow.
+    void feeListQuery_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("fees");
+        QTest::newRow("own only") << QStringLiteral("U_OWN") << QStringList{QStringLiteral("Q-OWN")};
+        QTest::newRow("all with other fees")
+            << QStringLiteral("U_ALL") << QStringList{QStringLiteral("Q-EXTRA"), QStringLiteral("Q-OTHER"), QStringLiteral("Q-OWN")};
+    }
+    void feeListQuery()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, fees);
+        if (!feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = 'Q-OWN'"))) {
+            save(QStringLiteral("Q-OWN"), QStringLiteral("J2"), QStringLiteral("1"), 1, QStringLiteral("1"), QStringLiteral("U_OWN"));
+            save(QStringLiteral("Q-OTHER"), QStringLiteral("J2"), QStringLiteral("1"), 0, QStringLiteral("1"), QStringLiteral("U_ALL"));
+            save(QStringLiteral("Q-EXTRA"), QStringLiteral("J2"), QStringLiteral("1"), 0, QStringLiteral("1"),
+                 QStringLiteral("U_OWN"), QStringLiteral("1"));
+        }
+        setUser(user);
+        spread::SpreadGrid main;
+        FrmExpenseQuery q;
+        q.target = &main;
+        q.ui()->txtConsignCode->setText(QStringLiteral("J2"));
+        q.ui()->txtExpenseSum1->setText(QStringLiteral("0.5"));
+        q.ui()->Check2->setChecked(true);
+        QVERIFY(q.Cmd_S_Click());
+        QStringList shown = feeNumbers(&main);
+        shown = shown.filter(QStringLiteral("Q-"));
+        QCOMPARE(shown, fees);
+    }
+
+    // The combined window: the checks run before anything is written; a new
+    // row is saved unaudited as the signed-in user's; a fee on an invoice
+    // stays.
+    void combinedWindow()
+    {
+        setUser(QStringLiteral("ADMIN"));
+        frmFeeEdit w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.startCombined();
+        test::MessageRecorder rec;
+        spread::SpreadGrid *g = w.Grid1();
+        const int before = g->MaxRows();
+        w.AddGridRow(0);
+        w.AddGridRow(0);
+        QCOMPARE(g->MaxRows(), before + 2);
+        const QString first = core::GetSpreadCellByField(g, before + 1, QStringLiteral("费用单号")).trimmed();
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(core::GetSpreadCellByField(g, before + 1, QStringLiteral("结算单位ID")).trimmed(), QStringLiteral("C001"));
+        for (int r : {before + 1, before + 2}) {
+            core::SetSpreadCellByField(g, r, QStringLiteral("费用种类ID"), QStringLiteral("3101"));
+            core::SetSpreadCellByField(g, r, QStringLiteral("费用种类"), QStringLiteral("海运费"));
+            core::SetSpreadCellByField(g, r, QStringLiteral("单价"), QStringLiteral("12.5"));
+            core::SetSpreadCellByField(g, r, QStringLiteral("数量"), QStringLiteral("2"));
+            core::SetSpreadCellByField(g, r, QStringLiteral("录入人"), QStringLiteral("U_OWN"));
+            w.RecalcRow(0, r);
+        }
+        QCOMPARE(core::GetSpreadCellByField(g, before + 1, QStringLiteral("金额")).trimmed(), QStringLiteral("25.00"));
+        // A typed code brings its name.
+        const int typeCol = g->columnOfField(QStringLiteral("费用种类ID"));
+        g->SetText(typeCol, before + 1, QStringLiteral("3201"));
+        emit g->EditMode(typeCol, before + 1, 0, true);
+        QCOMPARE(core::GetSpreadCellByField(g, before + 1, QStringLiteral("费用种类")).trimmed(), QStringLiteral("文件费"));
+        core::SetSpreadCellByField(g, before + 2, QStringLiteral("结算单位ID"), QString());
+        QVERIFY(!w.SaveGrid(0));
+        QCOMPARE(rec.lastText(), QStringLiteral("请输入结算单位名称!"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = ?"), {first}), 0);
+        g->setActiveCell(1, before + 2);
+        w.DeleteGridRow(0);
+        QVERIFY(w.SaveGrid(0));
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT bauditing || '/' || operator || '/' || expensesum::numeric(19,2)"
+                                         " FROM bus_expense WHERE expenseid = ?"),
+                          {first}),
+                 QStringLiteral("0/ADMIN/25.00"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = ? AND operatetype = '新建'"),
+                          {first}),
+                 1);
+        // On an invoice (even a deleted one): the grid delete refuses.
+        const QVariant aid = core::Db().scalar(QStringLiteral("INSERT INTO bus_invoice (invoiceid, delflag) VALUES ('F-CW', 1) RETURNING aid"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, first}));
+        g->setActiveCell(1, rowOf(g, first));
+        w.DeleteGridRow(0);
+        QCOMPARE(rec.lastText(), QStringLiteral("已经开过发票，不能删除些费用!"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = ?"), {first}), QStringLiteral("0"));
+        QVERIFY(!w.LoadAnotherJob(QStringLiteral("NO-SUCH-JOB")));
+        QCOMPARE(rec.lastText(), QStringLiteral("没有此票业务!"));
+        QVERIFY(w.LoadAnotherJob(QStringLiteral("J2")));
+        QCOMPARE(w.strYWLSH, QStringLiteral("J2"));
+    }
+
+    void windowsFitTheScreen()
+    {
+        frmFee w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.start();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.frameGeometry().width() <= 1280 && w.frameGeometry().height() <= 720);
+        frmFeeEdit e;
+        e.strYWLSH = QStringLiteral("J1");
+        e.startCombined();
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QVERIFY(e.frameGeometry().width() <= 1280 && e.frameGeometry().height() <= 720);
+    }
+};
+
+QTEST_MAIN(TstFinanceFees)
+#include "tst_financefees.moc"
