@@ -117,7 +117,8 @@ int main(int argc, char **argv)
             return vtbench::msSince(t);
         },
         [&] { return benchBareLibpq(bare, allSql, {type}); }, &o, &b);
-    benchReport("open sea-export list", o, vtbench::bareQuery(allSql, {type}, &rows), b, w.Grid()->MaxRows(), rows);
+    const double qtAll = vtbench::bareQuery(allSql, {type}, &rows);
+    benchReport("open sea-export list", o, qtAll, b, w.Grid()->MaxRows(), rows);
 
     const QString stateSql = benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ?"));
     benchPair(
@@ -130,7 +131,8 @@ int main(int argc, char **argv)
             return vtbench::msSince(t);
         },
         [&] { return benchBareLibpq(bare, stateSql, {state, type}); }, &o, &b);
-    benchReport("filter by state", o, vtbench::bareQuery(stateSql, {state, type}, &rows), b, w.Grid()->MaxRows(), rows);
+    const double qtState = vtbench::bareQuery(stateSql, {state, type}, &rows);
+    benchReport("filter by state", o, qtState, b, w.Grid()->MaxRows(), rows);
 
     QStringList parts;
     QVariantList values{state};
@@ -151,7 +153,8 @@ int main(int argc, char **argv)
             return vtbench::msSince(t);
         },
         [&] { return benchBareLibpq(bare, searchSql, values); }, &o, &b);
-    benchReport("search text + state", o, vtbench::bareQuery(searchSql, values, &rows), b, w.Grid()->MaxRows(), rows);
+    const double qtSearch = vtbench::bareQuery(searchSql, values, &rows);
+    benchReport("search text + state", o, qtSearch, b, w.Grid()->MaxRows(), rows);
 
     // VT_BENCH_SHOT=<file.png>: a picture of the window with every job shown.
     const QString shot = vtbench::env("VT_BENCH_SHOT", "");
