@@ -4,17 +4,14 @@
 // text). The job BENCHJF200 and its fees are made on first use.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
-#include "client/core/LoginState.h"
+#include "bench/BenchKit.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/GridSelectList.h"
-#include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 #include "ui_frmFeeYw.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -23,56 +20,14 @@ namespace {
 
 const QString kJob = QStringLiteral("BENCHJF200");
 
-QString jfEnv(const char *name, const char *dflt)
-{
-    const QByteArray v = qgetenv(name);
-    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
-}
-
-volatile qsizetype jfSink = 0;
-
-struct JfPaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void jfPainted(QWidget *w)
-{
-    JfPaintWatch watch;
-    w->installEventFilter(&watch);
-    w->update();
-    for (int i = 0; i < 1000 && !watch.painted; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    w->removeEventFilter(&watch);
-}
-
 // One list's rows read to text; the number of rows.
 int jfBare(const vt::fees::FeeListStatement &st, const QString &select)
 {
-    QSqlQuery q(vt::core::Db().database());
-    q.setForwardOnly(true);
-    q.prepare(select + st.from + st.where + QStringLiteral(" ORDER BY operatedate, expenseid"));
-    for (const QVariant &v : st.values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        std::fprintf(stderr, "query failed\n");
+    int rows = 0;
+    if (vtbench::bareQuery(select + st.from + st.where + QStringLiteral(" ORDER BY operatedate, expenseid"), st.values,
+                           &rows) < 0)
         return -1;
-    }
-    const int n = q.record().count();
-    int count = 0;
-    qsizetype chars = 0;
-    while (q.next()) {
-        for (int f = 0; f < n; ++f)
-            chars += q.value(f).toString().size();
-        ++count;
-    }
-    jfSink = chars;
-    return count;
+    return rows;
 }
 
 bool jfMakeJob()
@@ -102,20 +57,11 @@ bool jfMakeJob()
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    vtbench::useOwnSettings(home);
     QApplication app(argc, argv);
-    vt::db::ConnectionParams p;
-    p.server = jfEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + jfEnv("VT_TEST_PGPORT", "5432");
-    p.login = jfEnv("VT_TEST_PGUSER", "vantorra");
-    p.database = jfEnv("VT_BENCH_DB", "demo");
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
-    if (!vt::core::Db().open(p)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
+    if (!vtbench::openBenchDatabase())
         return 1;
-    }
-    vt::core::CurrentUserID = QStringLiteral("ADMIN");
-    vt::core::CurrentUserName = QStringLiteral("系统管理员");
+    vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
     if (!jfMakeJob()) {
         std::fprintf(stderr, "cannot make the job: %s\n", qPrintable(vt::core::Db().lastError().message));
         return 1;
@@ -130,15 +76,15 @@ int main(int argc, char **argv)
         t.start();
         rows = jfBare(vt::fees::JobFeeListStatement(kJob, 0), select[0])
             + jfBare(vt::fees::JobFeeListStatement(kJob, 1), select[1]);
-        bare = std::min(bare, double(t.nsecsElapsed()) / 1e6);
+        bare = std::min(bare, vtbench::msSince(t));
 
         t.restart();
         vt::fees::FeeAccountContext.ConsignCode = kJob;
         vt::fees::frmFeeYw w;
         w.start();
         w.show();
-        jfPainted(&w);
-        open = std::min(open, double(t.nsecsElapsed()) / 1e6);
+        vtbench::waitPainted(&w);
+        open = std::min(open, vtbench::msSince(t));
         listed = w.Grid1()->MaxRows() + w.Grid2()->MaxRows();
     }
     std::printf("%-28s window %5d rows %8.1f ms   bare queries %5d rows %8.1f ms   ratio %.2f (goal <= 2)%s\n",

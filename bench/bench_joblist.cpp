@@ -6,6 +6,7 @@
 // bench/generate_jobs.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
 #include "client/core/LoginState.h"
@@ -19,19 +20,11 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-QString benchEnv(const char *name, const char *dflt)
-{
-    const QByteArray v = qgetenv(name);
-    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
-}
 
 // The list's statement as the main window builds it for the factory layout.
 QString benchStatement(const QString &extra)
@@ -42,57 +35,7 @@ QString benchStatement(const QString &extra)
            + extra + QStringLiteral(" AND A_GZZB.YWLX = ? ORDER BY A_GZZB.GZH");
 }
 
-volatile qsizetype benchSink = 0;
-
-// Waits for the grid's next painted frame.
-struct BenchPaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void benchPainted(vt::spread::SpreadGrid *grid)
-{
-    BenchPaintWatch w;
-    grid->viewport()->installEventFilter(&w);
-    grid->viewport()->update();
-    for (int i = 0; i < 1000 && !w.painted; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    grid->viewport()->removeEventFilter(&w);
-}
-
 int benchFailures = 0;
-
-// Runs the statement and reads every value as text, as a grid fill would.
-double benchBare(const QString &sql, const QVariantList &values, int *rows)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(vt::core::Db().database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        std::fprintf(stderr, "query failed\n");
-        return -1;
-    }
-    const int n = q.record().count();
-    int count = 0;
-    qsizetype chars = 0;
-    while (q.next()) {
-        for (int f = 0; f < n; ++f)
-            chars += q.value(f).toString().size();
-        ++count;
-    }
-    *rows = count;
-    benchSink = chars;
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // Ours and the reference once each, in the order the round asks for.
 template <typename A, typename B>
@@ -139,26 +82,18 @@ int main(int argc, char **argv)
     if (!vtbench::isRound())
         return vtbench::runRounds(argc, argv, 9);
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    vtbench::useOwnSettings(home);
     QApplication app(argc, argv);
-    vt::db::ConnectionParams p;
-    p.server = benchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + benchEnv("VT_TEST_PGPORT", "5432");
-    p.login = benchEnv("VT_TEST_PGUSER", "vantorra");
-    p.database = benchEnv("VT_BENCH_DB", "demo");
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
-    if (!vt::core::Db().open(p)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
+    if (!vtbench::openBenchDatabase())
         return 1;
-    }
-    vtbench::BareConnection bare(vtbench::bareConnInfo(benchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg"),
-                                                       benchEnv("VT_TEST_PGPORT", "5432"), p.login, p.database));
+    const vt::db::ConnectionParams p = vtbench::benchParams();
+    vtbench::BareConnection bare(vtbench::bareConnInfo(vtbench::env("VT_TEST_PGHOST", "/tmp/vtdev/pg"),
+                                                       vtbench::env("VT_TEST_PGPORT", "5432"), p.login, p.database));
     if (!bare.ok()) {
         std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
         return 1;
     }
-    vt::core::CurrentUserID = QStringLiteral("ADMIN");
-    vt::core::CurrentUserName = QStringLiteral("系统管理员");
+    vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
     vt::core::AccountSetName = QStringLiteral("演示帐套");
     const QString type = QStringLiteral("海运出口");
     const QString state = QStringLiteral("已订舱");
@@ -178,11 +113,12 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             w.selectTreeNode(QStringLiteral("C1101"));
-            benchPainted(w.Grid());
-            return double(t.nsecsElapsed()) / 1e6;
+            vtbench::waitPainted(w.Grid()->viewport());
+            return vtbench::msSince(t);
         },
         [&] { return benchBareLibpq(bare, allSql, {type}); }, &o, &b);
-    benchReport("open sea-export list", o, benchBare(allSql, {type}, &rows), b, w.Grid()->MaxRows(), rows);
+    const double qtAll = vtbench::bareQuery(allSql, {type}, &rows);
+    benchReport("open sea-export list", o, qtAll, b, w.Grid()->MaxRows(), rows);
 
     const QString stateSql = benchStatement(QStringLiteral(" AND A_GZZB.GZHZTMC = ?"));
     benchPair(
@@ -191,11 +127,12 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             w.ComboState()->setCurrentText(state);
-            benchPainted(w.Grid());
-            return double(t.nsecsElapsed()) / 1e6;
+            vtbench::waitPainted(w.Grid()->viewport());
+            return vtbench::msSince(t);
         },
         [&] { return benchBareLibpq(bare, stateSql, {state, type}); }, &o, &b);
-    benchReport("filter by state", o, benchBare(stateSql, {state, type}, &rows), b, w.Grid()->MaxRows(), rows);
+    const double qtState = vtbench::bareQuery(stateSql, {state, type}, &rows);
+    benchReport("filter by state", o, qtState, b, w.Grid()->MaxRows(), rows);
 
     QStringList parts;
     QVariantList values{state};
@@ -212,14 +149,15 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             w.searchEnter();
-            benchPainted(w.Grid());
-            return double(t.nsecsElapsed()) / 1e6;
+            vtbench::waitPainted(w.Grid()->viewport());
+            return vtbench::msSince(t);
         },
         [&] { return benchBareLibpq(bare, searchSql, values); }, &o, &b);
-    benchReport("search text + state", o, benchBare(searchSql, values, &rows), b, w.Grid()->MaxRows(), rows);
+    const double qtSearch = vtbench::bareQuery(searchSql, values, &rows);
+    benchReport("search text + state", o, qtSearch, b, w.Grid()->MaxRows(), rows);
 
     // VT_BENCH_SHOT=<file.png>: a picture of the window with every job shown.
-    const QString shot = benchEnv("VT_BENCH_SHOT", "");
+    const QString shot = vtbench::env("VT_BENCH_SHOT", "");
     if (!shot.isEmpty()) {
         w.txtSearchCondiction()->clear();
         w.ComboState()->setCurrentIndex(0);

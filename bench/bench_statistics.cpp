@@ -5,10 +5,9 @@
 // shipped ones beside the program (Print/统计报表).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
-#include "client/core/LoginState.h"
+#include "bench/BenchKit.h"
 #include "client/core/Rights.h"
 #include "client/reports/frmStatistics.h"
-#include "platform/db/Connection.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/RowSource.h"
@@ -17,101 +16,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-
-namespace {
-
-QString statBenchEnv(const char *name, const char *dflt)
-{
-    const QByteArray v = qgetenv(name);
-    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
-}
-
-volatile qsizetype statBenchSink = 0;
-
-struct StatBenchPaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void statBenchPainted(QWidget *viewer)
-{
-    StatBenchPaintWatch w;
-    const auto children = viewer->findChildren<QWidget *>();
-    for (QWidget *c : children)
-        c->installEventFilter(&w);
-    viewer->update();
-    for (QWidget *c : children)
-        c->update();
-    for (int i = 0; i < 1000 && !w.painted; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    for (QWidget *c : children)
-        c->removeEventFilter(&w);
-}
-
-double statBenchBare(const QString &sql, const QVariantList &values, int *rows)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(vt::core::Db().database());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        std::fprintf(stderr, "query failed\n");
-        return -1;
-    }
-    const int n = q.record().count();
-    int count = 0;
-    qsizetype chars = 0;
-    while (q.next()) {
-        for (int f = 0; f < n; ++f)
-            chars += q.value(f).toString().size();
-        ++count;
-    }
-    *rows = count;
-    statBenchSink = chars;
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-template <typename F>
-double statBenchBest(F &&f)
-{
-    double best = 1e18;
-    for (int i = 0; i < 3; ++i)
-        best = std::min(best, f());
-    return best;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    vtbench::useOwnSettings(home);
     QApplication app(argc, argv);
-    vt::db::ConnectionParams p;
-    p.server = statBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + statBenchEnv("VT_TEST_PGPORT", "5432");
-    p.login = statBenchEnv("VT_TEST_PGUSER", "vantorra");
-    p.database = statBenchEnv("VT_BENCH_DB", "demo");
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
-    if (!vt::core::Db().open(p)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
+    if (!vtbench::openBenchDatabase())
         return 1;
-    }
-    vt::core::CurrentUserID = QStringLiteral("ADMIN");
-    vt::core::CurrentUserName = QStringLiteral("系统管理员");
+    vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
     vt::core::ResetRightsCache();
 
     vt::reports::frmStatistics w(vt::reports::StatKind::Volume);
@@ -144,14 +59,14 @@ int main(int argc, char **argv)
     const QString bareSql = vt::report::bindRequestParameters(layout.source, params, &values);
 
     int rows = 0;
-    const double bare = statBenchBest([&] { return statBenchBare(bareSql, values, &rows); });
+    const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(bareSql, values, &rows); });
     bool ok = true;
-    const double run = statBenchBest([&] {
+    const double run = vtbench::best(3, [&] {
         QElapsedTimer t;
         t.start();
         ok = w.Command1_Click() && ok;
-        statBenchPainted(f->arv);
-        return double(t.nsecsElapsed()) / 1e6;
+        vtbench::waitPainted(f->arv, true);
+        return vtbench::msSince(t);
     });
     if (!ok) {
         std::fprintf(stderr, "the run failed\n");

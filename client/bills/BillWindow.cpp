@@ -2,6 +2,7 @@
 #include "client/bills/FrmManifest.h"
 
 #include "client/basedata/ActorBinders.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/DatePicker.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
@@ -226,6 +227,25 @@ void BillWindow::buildToolBar()
         a->setToolTip(QString::fromUtf8(b.tip));
         connect(a, &QAction::triggered, this, [this, key] { runToolCommand(key); });
         m_toolButtons.insert(key, a);
+    }
+    // Alt with a letter presses a button: the first four only while enabled.
+    static const struct {
+        int key;
+        const char *button;
+        bool onlyEnabled;
+    } shortcuts[] = {
+        {Qt::Key_N, "CMDNEW", true},   {Qt::Key_O, "CmdOk", true},     {Qt::Key_D, "CmdDel", true},
+        {Qt::Key_P, "CmdPrint", true}, {Qt::Key_F, "CmdFile", false},  {Qt::Key_I, "CmdState", false},
+        {Qt::Key_B, "CmdFY", false},   {Qt::Key_T, "CmdSM", false},    {Qt::Key_X, "CmdExit", false},
+    };
+    for (const auto &s : shortcuts) {
+        const QString key = QString::fromLatin1(s.button);
+        const bool onlyEnabled = s.onlyEnabled;
+        core::AddCommandKeys(this, {{s.key, [this, key, onlyEnabled] {
+                                         QAction *a = m_toolButtons.value(key);
+                                         if (!onlyEnabled || (a && a->isEnabled()))
+                                             runToolCommand(key);
+                                     }}});
     }
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -1305,33 +1325,6 @@ void BillWindow::runToolCommand(const QString &key)
         reject();
     }
     // CmdPre and CmdNext have no action in the bill windows.
-}
-
-void BillWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::AltModifier) {
-        struct Shortcut {
-            int key;
-            const char *button;
-            bool onlyEnabled;
-        };
-        static const Shortcut shortcuts[] = {
-            {Qt::Key_N, "CMDNEW", true},   {Qt::Key_O, "CmdOk", true},     {Qt::Key_D, "CmdDel", true},
-            {Qt::Key_P, "CmdPrint", true}, {Qt::Key_F, "CmdFile", false},  {Qt::Key_I, "CmdState", false},
-            {Qt::Key_B, "CmdFY", false},   {Qt::Key_T, "CmdSM", false},    {Qt::Key_X, "CmdExit", false},
-        };
-        for (const Shortcut &s : shortcuts) {
-            if (event->key() != s.key)
-                continue;
-            const QString key = QString::fromLatin1(s.button);
-            QAction *a = m_toolButtons.value(key);
-            if (!s.onlyEnabled || (a && a->isEnabled()))
-                runToolCommand(key);
-            event->accept();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 QString BillWindow::captureValues() const

@@ -176,7 +176,6 @@ protected:
     BillWindow(BillFlavour flavour, QWidget *parent);
     // Called by the flavour once its form is set up.
     void setupWindow();
-    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
     bool event(QEvent *event) override;
 

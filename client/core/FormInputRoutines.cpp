@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace vt::core {
@@ -56,6 +58,12 @@ void MarkInvalidControl(QWidget *control)
 {
     if (!control)
         return;
+    // A field on a page not shown gets its page shown first.
+    for (QWidget *w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
+    }
     control->setFocus();
     QPalette p = control->palette();
     p.setColor(QPalette::Base, Qt::red);

@@ -23,7 +23,8 @@ struct ControlValues {
 };
 inline ControlValues ControlValueSnapshot;
 
-// Gives the control the focus and a red background; errors are ignored.
+// Shows the control's tab page, gives it the focus and a red background;
+// errors are ignored.
 void MarkInvalidControl(QWidget *control);
 // Every marked label and text box of the window is enabled and unmarked.
 void ClearInvalidMarks(QWidget *window);

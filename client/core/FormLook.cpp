@@ -5,11 +5,51 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
 namespace vt::core {
+
+namespace {
+
+// Gives a picker's calendar the highlight colours as it is about to open
+// (a click, F4 or Alt+Down), then leaves the picker alone.
+class CalendarLook : public QObject {
+public:
+    explicit CalendarLook(QDateTimeEdit *picker) : QObject(picker), m_picker(picker) {}
+
+protected:
+    static bool opensByKey(const QKeyEvent *k)
+    {
+        return k->key() == Qt::Key_F4
+            || ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && (k->modifiers() & Qt::AltModifier));
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        const bool opens = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick
+                        || (t == QEvent::KeyPress && opensByKey(static_cast<QKeyEvent *>(event)));
+        if (watched == m_picker && opens) {
+            if (QCalendarWidget *cal = m_picker->calendarWidget()) {
+                const QPalette app = QApplication::palette();
+                QPalette p = cal->palette();
+                p.setColor(QPalette::Window, app.color(QPalette::Highlight));
+                p.setColor(QPalette::WindowText, app.color(QPalette::HighlightedText));
+                cal->setPalette(p);
+            }
+            m_picker->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit *m_picker;
+};
+
+} // namespace
 
 void InitControlLook(QWidget *form)
 {
@@ -17,14 +57,13 @@ void InitControlLook(QWidget *form)
         label->setAutoFillBackground(false);
         label->setAttribute(Qt::WA_TranslucentBackground, true);
     }
-    const QPalette app = QApplication::palette();
+    // A picker's calendar is built when it first opens, not with the form:
+    // a form with many pickers would otherwise build one each.
     for (QDateTimeEdit *picker : form->findChildren<QDateTimeEdit *>()) {
-        if (QCalendarWidget *cal = picker->calendarWidget()) {
-            QPalette p = cal->palette();
-            p.setColor(QPalette::Window, app.color(QPalette::Highlight));
-            p.setColor(QPalette::WindowText, app.color(QPalette::HighlightedText));
-            cal->setPalette(p);
-        }
+        if (picker->property("vtCalendarLook").toBool())
+            continue;
+        picker->setProperty("vtCalendarLook", true);
+        picker->installEventFilter(new CalendarLook(picker));
     }
 }
 

@@ -54,6 +54,55 @@ void LimitNumberInput(QLineEdit *box, int maxDigits)
         box->setValidator(new NumberLengthValidator(maxDigits, box));
 }
 
+NumberInputValidator::NumberInputValidator(int decimals, int maxDigits, QObject *parent)
+    : QValidator(parent), m_decimals(decimals), m_maxDigits(maxDigits)
+{
+}
+
+QValidator::State NumberInputValidator::validate(QString &input, int &) const
+{
+    const QString t = input.trimmed();
+    int digits = 0, places = 0;
+    bool point = false;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == u'-' && i == 0)
+            continue;
+        if (c == u'.' && !point && m_decimals > 0) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return Invalid;
+        ++digits;
+        if (point && ++places > m_decimals)
+            return Invalid;
+    }
+    if (digits > m_maxDigits)
+        return Invalid;
+    // A lone "-" or "." is on the way to a number.
+    return t.isEmpty() || digits > 0 ? Acceptable : Intermediate;
+}
+
+void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits)
+{
+    if (box)
+        box->setValidator(new NumberInputValidator(decimals, maxDigits, box));
+}
+
+QString NumberInputError(const QString &caption, const QString &text, int decimals, int maxDigits)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    int pos = 0;
+    if (NumberInputValidator(decimals, maxDigits).validate(t, pos) == QValidator::Acceptable)
+        return {};
+    if (decimals == 0)
+        return caption + QStringLiteral("必须是整数（不能有小数），请重新输入！");
+    return caption + QStringLiteral("必须是数字（最多%1位小数，不能含逗号或字母），请重新输入！").arg(decimals);
+}
+
 } // namespace vt::core
 
 #include "platform/ui/Messages.h"

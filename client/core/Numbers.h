@@ -56,6 +56,26 @@ private:
 // Puts a NumberLengthValidator on box (digits: at most 38, the default).
 void LimitNumberInput(QLineEdit *box, int maxDigits = Decimal::MaxDigits);
 
+// A box that takes a quantity: digits with an optional leading minus and at
+// most decimals places after one point (none for a count of packages), no
+// more than maxDigits digits in all. Letters, commas and a second point are
+// refused where they are typed.
+class NumberInputValidator : public QValidator {
+public:
+    NumberInputValidator(int decimals, int maxDigits, QObject *parent = nullptr);
+    State validate(QString &input, int &pos) const override;
+
+private:
+    int m_decimals;
+    int m_maxDigits;
+};
+void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits = Decimal::MaxDigits);
+// The check of the same rule before a save, for text that reached the box
+// another way (loaded, pasted past the box): empty when text is blank or a
+// number the rule takes, else the message naming caption.
+QString NumberInputError(const QString &caption, const QString &text, int decimals,
+                         int maxDigits = Decimal::MaxDigits);
+
 } // namespace vt::core
 
 #include <QApplication>

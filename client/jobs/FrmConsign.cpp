@@ -5,6 +5,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/DatePicker.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
@@ -63,6 +64,8 @@ namespace {
 const QString kJobFlowCode = QStringLiteral("00080005");
 const QString kMask = QStringLiteral("***");
 const QString kCrLf = QStringLiteral("\r\n");
+// Weights and volumes keep the four decimals of the bill columns.
+constexpr int kQuantityDecimals = 4;
 
 // The business types of the lists: combo text, caption, bill and container
 // buttons shown, label captions of the sea/air-import flavour.
@@ -447,6 +450,27 @@ void FrmConsign::BuildJobCommandBar()
             m_toolButtons.insert(key, a);
         }
         ui->FrmConsignLayout->insertWidget(1, m_toolBar);
+        setupCommandKeys();
+    }
+}
+
+void FrmConsign::setupCommandKeys()
+{
+    // Alt with a letter presses a tool-bar button; A, O, D and J only while
+    // their button is enabled.
+    static const std::pair<int, const char *> letters[] = {
+        {Qt::Key_A, "CmdNew"},   {Qt::Key_O, "CmdOk"},    {Qt::Key_D, "CmdDel"},   {Qt::Key_J, "CmdFJ"},
+        {Qt::Key_P, "CmdPrint"}, {Qt::Key_C, "Cmdcopy"},  {Qt::Key_Y, "CMDTD"},    {Qt::Key_F, "CmdFile"},
+        {Qt::Key_I, "CmdState"}, {Qt::Key_B, "CmdFY"},    {Qt::Key_T, "CmdSM"},    {Qt::Key_R, "CmdPre"},
+        {Qt::Key_N, "CmdNext"},  {Qt::Key_X, "CmdExit"}};
+    for (const auto &[letter, name] : letters) {
+        const QString key = QString::fromLatin1(name);
+        const bool onlyWhenEnabled = key == u"CmdNew" || key == u"CmdOk" || key == u"CmdDel" || key == u"CmdFJ";
+        core::AddCommandKeys(this, {{letter, [this, key, onlyWhenEnabled] {
+                                         QAction *a = toolButton(key);
+                                         if (!onlyWhenEnabled || (a && a->isEnabled()))
+                                             runToolCommand(key);
+                                     }}});
     }
 }
 
@@ -678,9 +702,11 @@ void FrmConsign::setupFieldEntry()
         });
     connect(ui->TxtWTDWDM, &QLineEdit::textChanged, this, [this] { ConsignorChanged(); });
     connect(ui->CboSHR, &QComboBox::activated, this, [this](int i) { PartnerPicked(ui->CboSHR->itemText(i)); });
-    // Longer numbers than the arithmetic holds are refused as they are typed.
+    // Letters, commas and longer numbers than the arithmetic holds are
+    // refused as they are typed; packages are counted whole.
+    core::RestrictNumberInput(ui->TxtJS, 0);
     for (QLineEdit *box : {ui->TxtTJ, ui->TxtMZ, ui->TxtJFZL, ui->txtTJWZ})
-        core::LimitNumberInput(box);
+        core::RestrictNumberInput(box, kQuantityDecimals);
     connect(ui->TxtTJ, &QLineEdit::textChanged, this, [this] {
         if (windowTitle().startsWith(QStringLiteral("空运")))
             UpdateChargeableWeight();
@@ -781,6 +807,9 @@ void FrmConsign::ResetForNewJob()
     objQTXX = A_QTXX();
     objFYXX2 = A_FYXX2();
     m_masked = false;
+    // A new job has no bills; its first save copies every value it has.
+    m_billBase = {};
+    m_loadedBills.clear();
 }
 
 void FrmConsign::ClearJobControls()
@@ -855,6 +884,7 @@ void FrmConsign::LoadJob(const QString &jobNo)
     CmdLoad_A_WTJH2(ui->txtYWLSH->text());
     CmdLoad_A_FYXX2(ui->txtYWLSH->text());
     maskContact();
+    LoadBillCopyBase(ui->txtYWLSH->text());
 }
 
 void FrmConsign::maskContact()
@@ -1319,6 +1349,8 @@ QString recordCaption(const QString &table)
         return QStringLiteral("收发货人(A_FYXX2)");
     if (table == u"A_MAWB2HAWB")
         return QStringLiteral("主分单关系(A_MAWB2HAWB)");
+    if (table == u"A_TDFYXX")
+        return QStringLiteral("提单(A_TDFYXX)");
     return QStringLiteral("发票关系(A_REL_INVOICE)");
 }
 
@@ -1373,8 +1405,30 @@ void FrmConsign::setupDataErrors()
     listen(objFYXX2);
 }
 
+bool FrmConsign::checkNumberBoxes()
+{
+    const std::tuple<QLineEdit *, const char *, int> boxes[] = {
+        {ui->TxtJS, "件数", 0},
+        {ui->TxtMZ, "毛重", kQuantityDecimals},
+        {ui->TxtTJ, "体积", kQuantityDecimals},
+        {ui->TxtJFZL, "计费重量", kQuantityDecimals},
+        {ui->txtTJWZ, "体积重", kQuantityDecimals}};
+    for (const auto &[box, caption, decimals] : boxes) {
+        const QString error = core::NumberInputError(QString::fromUtf8(caption), box->text(), decimals);
+        if (error.isEmpty())
+            continue;
+        core::MarkInvalidControl(box);
+        ui::showMessage(error, ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
 bool FrmConsign::cmnCheckData()
 {
+    core::ClearInvalidMarks(this);
+    if (!checkNumberBoxes())
+        return false;
     const QString client = ui->TxtWTDWDM->text();
     const std::optional<bool> known = basedata::ActorIDExists(client);
     if (!known)
@@ -1536,22 +1590,29 @@ bool FrmConsign::SaveJob()
         if (A_GZZB head; !head.UpdateWhere({{QStringLiteral("YWLX"), type}}, {{QStringLiteral("YWLSH"), job}}))
             return failed(head.lastError().message);
     }
+    // The copy into the bills is part of the same save: its failure keeps
+    // the bills as they were and is named with the other unsaved parts.
+    const bool billsCopied = m_flavour != JobFlavour::Consign
+                          || saveStep(QStringLiteral("A_TDFYXX"), [this] { return CopyJobToBills(); });
     if (!db.commit())
         return failed(db.lastError().message);
+    if (m_flavour == JobFlavour::Consign && billsCopied) {
+        m_billBase = m_pendingBillBase;
+        m_loadedBills = m_pendingBills;
+    }
 
     if (SDFM.ComboState_Change)
         SDFM.ComboState_Change();
     if (grd && mlngListRow >= 1 && mlngListRow <= grd->MaxRows())
         grd->setActiveCell(1, mlngListRow);
     IsNew = false;
-    if (m_flavour == JobFlavour::Consign && !CopyJobToBills())
-        return false;
     ui->sxbGetYWLSH->setEnabled(false);
     if (!SaveChangeBillInfo())
         return false;
     // Fields another desk changed since the job was loaded: the user may
     // load the stored values again.
-    for (const core::Record *r : std::initializer_list<const core::Record *>{&objWTJH2, &objFWXX, &objQTXX, &objFYXX2}) {
+    for (const core::Record *r :
+         std::initializer_list<const core::Record *>{&objWTJH2, &objFWXX, &objQTXX, &objFYXX2, &m_billConflict}) {
         if (r->lastError().code != core::kChangedElsewhere)
             continue;
         if (core::OfferReload(*r)) {
@@ -1749,68 +1810,111 @@ bool FrmConsign::SaveInvoiceRefLinks()
     return ok;
 }
 
-bool FrmConsign::CopyJobToBills()
+FrmConsign::BillCopyGroups FrmConsign::billCopyGroups() const
 {
     // Per-job values go to every bill of the job; the cargo figures only to
-    // the master bill, and to a house bill when it is the job's only one.
-    core::Record::ColumnValues jobColumns;
-    const auto add = [](core::Record::ColumnValues &cols, const char *col, const QString &v) {
-        cols.emplace_back(QString::fromLatin1(col), v);
+    // the master bill, and to a house bill when it is the job's only one. A
+    // group is copied only when its first value is not blank.
+    const auto text = [](const QWidget *w) { return controlText(w).trimmed(); };
+    const auto sailing = m_pickers.value(QStringLiteral("dtKHRQ"))->value();
+    BillCopyGroups g;
+    g.perJob = {
+        {{QStringLiteral("TD_HB"), text(ui->txtHB)}},
+        {{QStringLiteral("TD_KHRQ"), sailing ? sailing->toString(QStringLiteral("yyyy-MM-dd")) : QString()}},
+        {{QStringLiteral("TD_ZYGDM"), text(ui->txtZYGDM)}, {QStringLiteral("TD_ZYGMC"), text(ui->txtZYGMC)}},
+        {{QStringLiteral("TD_ZZGDM"), text(ui->txtZZGDM)}, {QStringLiteral("TD_ZZGMC"), text(ui->txtZZGMC)}},
+        {{QStringLiteral("TD_XHGDM"), text(ui->txtXHGDM)},
+         {QStringLiteral("TD_XHGMC"), text(ui->txtXHGMC)},
+         {QStringLiteral("TD_XHGAlIAS"), text(ui->txtXHGMC)}}};
+    g.cargo = {{{QStringLiteral("TD_JS"), text(ui->TxtJS)}},   {{QStringLiteral("TD_MZ"), text(ui->TxtMZ)}},
+               {{QStringLiteral("TD_JFZL"), text(ui->TxtJFZL)}}, {{QStringLiteral("TD_TJ"), text(ui->TxtTJ)}},
+               {{QStringLiteral("TD_TDHWMS"), text(ui->TxtTYDHWMS)}}, {{QStringLiteral("TD_BJMM"), text(ui->TxtBJMM)}}};
+    return g;
+}
+
+void FrmConsign::LoadBillCopyBase(const QString &jobNo)
+{
+    m_billBase = {};
+    m_loadedBills.clear();
+    if (m_flavour != JobFlavour::Consign)
+        return;
+    m_billBase = billCopyGroups();
+    A_TDFYXX bills;
+    A_TDFYXX::Collection coll;
+    if (jobNo.isEmpty() || !bills.GetA_TDFYXX1(coll, QString(), jobNo))
+        return; // no copies: the next save compares with the rows it reads
+    for (int i = 0; i < coll.count(); ++i)
+        m_loadedBills.insert(coll[i].AID(), coll[i]);
+}
+
+bool FrmConsign::CopyJobToBills()
+{
+    m_billConflict = A_TDFYXX();
+    // Only the groups the window changed since the job was loaded or last
+    // saved, so that a value another window wrote into a bill stays.
+    const BillCopyGroups now = billCopyGroups();
+    const auto changed = [](const std::vector<core::Record::ColumnValues> &mine,
+                            const std::vector<core::Record::ColumnValues> &base) {
+        core::Record::ColumnValues out;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            if (mine[i].front().second.isEmpty() || (i < base.size() && mine[i] == base[i]))
+                continue;
+            out.insert(out.end(), mine[i].begin(), mine[i].end());
+        }
+        return out;
     };
-    const QString hb = ui->txtHB->text().trimmed();
-    if (!hb.isEmpty())
-        add(jobColumns, "TD_HB", hb);
-    // A blank sailing date is not copied.
-    if (const auto d = m_pickers.value(QStringLiteral("dtKHRQ"))->value())
-        add(jobColumns, "TD_KHRQ", d->toString(QStringLiteral("yyyy-MM-dd")));
-    if (!ui->txtZYGDM->text().trimmed().isEmpty()) {
-        add(jobColumns, "TD_ZYGDM", ui->txtZYGDM->text().trimmed());
-        add(jobColumns, "TD_ZYGMC", ui->txtZYGMC->text().trimmed());
-    }
-    if (!ui->txtZZGDM->text().trimmed().isEmpty()) {
-        add(jobColumns, "TD_ZZGDM", ui->txtZZGDM->text().trimmed());
-        add(jobColumns, "TD_ZZGMC", ui->txtZZGMC->text().trimmed());
-    }
-    if (!ui->txtXHGDM->text().trimmed().isEmpty()) {
-        add(jobColumns, "TD_XHGDM", ui->txtXHGDM->text().trimmed());
-        add(jobColumns, "TD_XHGMC", ui->txtXHGMC->text().trimmed());
-        add(jobColumns, "TD_XHGAlIAS", ui->txtXHGMC->text().trimmed());
-    }
-    core::Record::ColumnValues cargoColumns;
-    const std::pair<const char *, QString> cargo[] = {
-        {"TD_JS", ui->TxtJS->text().trimmed()},   {"TD_MZ", ui->TxtMZ->text().trimmed()},
-        {"TD_JFZL", ui->TxtJFZL->text().trimmed()}, {"TD_TJ", ui->TxtTJ->text().trimmed()},
-        {"TD_TDHWMS", controlText(ui->TxtTYDHWMS).trimmed()}, {"TD_BJMM", controlText(ui->TxtBJMM).trimmed()}};
-    for (const auto &[col, v] : cargo)
-        if (!v.isEmpty())
-            add(cargoColumns, col, v);
+    const core::Record::ColumnValues jobColumns = changed(now.perJob, m_billBase.perJob);
+    const core::Record::ColumnValues cargoColumns = changed(now.cargo, m_billBase.cargo);
+    m_pendingBillBase = now;
+    m_pendingBills.clear();
     if (jobColumns.empty() && cargoColumns.empty())
         return true;
 
     db::Connection &db = core::Db();
     const QString job = jobNumber();
-    db::Transaction tx(db);
-    A_TDFYXX bills;
-    bool ok = tx.started();
-    if (ok && !jobColumns.empty())
-        ok = bills.UpdateWhere(jobColumns, {{QStringLiteral("YWLSH"), job}});
-    if (ok && !cargoColumns.empty()) {
-        // A house bill takes the cargo figures only when it is the job's only one.
-        const QVariant houses = db.scalar(
-            QStringLiteral("SELECT count(*) FROM A_TDFYXX WHERE YWLSH = ? AND TYPE1 <> 0"), {job});
-        ok = houses.isValid();
-        if (ok && houses.toInt() == 1)
-            ok = bills.UpdateWhere(cargoColumns, {{QStringLiteral("YWLSH"), job}});
-        else if (ok)
-            ok = bills.UpdateWhere(cargoColumns, {{QStringLiteral("YWLSH"), job}, {QStringLiteral("TYPE1"), QStringLiteral("0")}});
-    }
-    if (ok)
-        ok = tx.commit();
-    if (!ok && bills.lastError().isError())
-        core::ShowRecordError(bills, ui::Icon::Critical, QStringLiteral("提示"));
-    else if (!ok && tx.started())
+    // The job's bills as they are now, held until the commit.
+    if (!db.query(QStringLiteral("SELECT AID FROM A_TDFYXX WHERE YWLSH = ? FOR UPDATE"), {job})) {
         ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
-    return ok;
+        return false;
+    }
+    A_TDFYXX reader;
+    A_TDFYXX::Collection current;
+    if (!reader.GetA_TDFYXX1(current, QString(), job)) {
+        core::ShowRecordError(reader, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    const auto isHouse = [](const A_TDFYXX &b) {
+        const QString t = b.type1().trimmed();
+        return !t.isEmpty() && t != u"0";
+    };
+    int houses = 0;
+    for (int i = 0; i < current.count(); ++i)
+        houses += isHouse(current[i]) ? 1 : 0;
+    for (int i = 0; i < current.count(); ++i) {
+        A_TDFYXX bill = current[i];
+        const bool master = bill.type1().trimmed() == u"0";
+        core::Record::ColumnValues values = jobColumns;
+        if (master || houses == 1)
+            values.insert(values.end(), cargoColumns.begin(), cargoColumns.end());
+        if (values.empty())
+            continue;
+        // Written against the bill as this window found it: a column another
+        // desk changed since then is not overwritten.
+        const auto loaded = m_loadedBills.constFind(bill.AID());
+        const A_TDFYXX *old = loaded != m_loadedBills.constEnd() ? &*loaded : nullptr;
+        if (!bill.setValues(values) || !bill.ObjToDb1(bill, old)) {
+            if (bill.lastError().code == core::kChangedElsewhere)
+                m_billConflict = bill;
+            else
+                core::ShowRecordError(bill, ui::Icon::Critical, QStringLiteral("提示"));
+            return false;
+        }
+        m_pendingBills.insert(bill.AID(), bill);
+    }
+    for (int i = 0; i < current.count(); ++i)
+        if (!m_pendingBills.contains(current[i].AID()))
+            m_pendingBills.insert(current[i].AID(), current[i]);
+    return true;
 }
 
 bool FrmConsign::SaveChangeBillInfo()
@@ -1976,31 +2080,6 @@ void FrmConsign::runToolCommand(const QString &key)
     } else if (key == u"CmdExit") {
         close();
     }
-}
-
-void FrmConsign::keyPressEvent(QKeyEvent *event)
-{
-    // Alt alone (no Shift, no Ctrl) with a letter presses a tool-bar button.
-    if (m_flavour == JobFlavour::Consign && event->modifiers() == Qt::AltModifier) {
-        static const QHash<int, QString> letters = {
-            {Qt::Key_A, QStringLiteral("CmdNew")},   {Qt::Key_O, QStringLiteral("CmdOk")},
-            {Qt::Key_D, QStringLiteral("CmdDel")},   {Qt::Key_J, QStringLiteral("CmdFJ")},
-            {Qt::Key_P, QStringLiteral("CmdPrint")}, {Qt::Key_C, QStringLiteral("Cmdcopy")},
-            {Qt::Key_Y, QStringLiteral("CMDTD")},    {Qt::Key_F, QStringLiteral("CmdFile")},
-            {Qt::Key_I, QStringLiteral("CmdState")}, {Qt::Key_B, QStringLiteral("CmdFY")},
-            {Qt::Key_T, QStringLiteral("CmdSM")},    {Qt::Key_R, QStringLiteral("CmdPre")},
-            {Qt::Key_N, QStringLiteral("CmdNext")},  {Qt::Key_X, QStringLiteral("CmdExit")}};
-        const QString key = letters.value(event->key());
-        if (!key.isEmpty()) {
-            const bool onlyWhenEnabled = key == u"CmdNew" || key == u"CmdOk" || key == u"CmdDel" || key == u"CmdFJ";
-            QAction *a = toolButton(key);
-            if (!onlyWhenEnabled || (a && a->isEnabled()))
-                runToolCommand(key);
-            event->accept();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void FrmConsign::closeEvent(QCloseEvent *event)

@@ -6,6 +6,7 @@
 // (captions, hidden controls, the rights module, the chargeable weight, the
 // copy into the bills), not a second code path.
 #include "client/core/Opener.h"
+#include "client/jobs/BillRecords.h"
 #include "client/jobs/JobRecords.h"
 
 #include <QDialog>
@@ -151,7 +152,12 @@ public:
     void FormToFYXX2(A_FYXX2 &obj);
     bool SaveMawbHawbLinks();
     bool SaveInvoiceRefLinks();
+    // Writes into the job's bills the copied values the window changed since
+    // the job was loaded or last saved, each bill against the copy read with
+    // the job. Runs inside the save's transaction.
     bool CopyJobToBills();
+    // Notes the copied values and the job's bills as they are now.
+    void LoadBillCopyBase(const QString &jobNo);
     bool SaveChangeBillInfo();
 
     // The job's record objects, as loaded or last saved.
@@ -190,12 +196,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
 private:
     void setupBinders();
+    void setupCommandKeys();
     void setupDatePickers();
     void setupFieldEntry();
     void applyBusinessType();
@@ -229,6 +235,19 @@ private:
     QStringList m_unsaved; // the records a save passed over
     QString m_snapshot;    // the controls as loaded or saved
     bool m_closing = false;
+
+    // The values copied into the bills, in groups written together.
+    struct BillCopyGroups {
+        std::vector<core::Record::ColumnValues> perJob;
+        std::vector<core::Record::ColumnValues> cargo;
+    };
+    BillCopyGroups billCopyGroups() const;
+    bool checkNumberBoxes();
+    BillCopyGroups m_billBase;             // as loaded or last saved
+    QHash<QString, A_TDFYXX> m_loadedBills; // by AID, as read with the job
+    BillCopyGroups m_pendingBillBase;      // what the running save makes them
+    QHash<QString, A_TDFYXX> m_pendingBills;
+    A_TDFYXX m_billConflict;               // the bill a save found changed elsewhere
 };
 
 } // namespace vt::jobs

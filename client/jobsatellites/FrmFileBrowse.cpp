@@ -2,6 +2,7 @@
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "client/listsettings/FrmListSet.h"
 
+#include "client/core/CommandKeys.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/grid/GridExport.h"
@@ -119,6 +120,8 @@ FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
     tGet = act("tGet", QStringLiteral("设置(G)"));
     thelp = act("thelp", QStringLiteral("帮助(H)"));
     tQuit1 = act("tQuit1", QStringLiteral("退出(X)"));
+    core::AddActionKeys(this, {{Qt::Key_S, tFind}, {Qt::Key_F, tFile}, {Qt::Key_T, tGzhSm}, {Qt::Key_E, tExp},
+                               {Qt::Key_P, tPrint}, {Qt::Key_G, tGet}, {Qt::Key_X, tQuit1}});
     outer->addWidget(Toolbar1);
 
     auto *filters = new QGroupBox(QStringLiteral("查询条件"), this);
@@ -430,14 +433,6 @@ void FrmFileBrowse::command(QAction *a)
 
 void FrmFileBrowse::keyPressEvent(QKeyEvent *event)
 {
-    if (RunAltKeyAction(event, {{Qt::Key_S, tFind},
-                                {Qt::Key_F, tFile},
-                                {Qt::Key_T, tGzhSm},
-                                {Qt::Key_E, tExp},
-                                {Qt::Key_P, tPrint},
-                                {Qt::Key_G, tGet},
-                                {Qt::Key_X, tQuit1}}))
-        return;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && fpSpread1->hasFocus()) {
         OpenDocument(fpSpread1->ActiveRow());
         return;

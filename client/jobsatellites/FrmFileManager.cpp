@@ -3,6 +3,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
@@ -76,6 +77,8 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     CmdTP = act("CmdTP", QStringLiteral("图像"));
     tGet = act("tGet", QStringLiteral("设置"));
     CmdExit = act("CmdExit", QStringLiteral("关闭"));
+    core::AddActionKeys(this, {{Qt::Key_A, CmdNew}, {Qt::Key_O, CmdOK}, {Qt::Key_D, CmdDel}, {Qt::Key_G, tGet},
+                               {Qt::Key_X, CmdExit}});
     outer->addWidget(Toolbar1);
 
     // The job's header.
@@ -658,17 +661,6 @@ void FrmFileManager::OpenImage()
     w.SWJLX = typeCol > 0 ? fpSpread1->GetText(typeCol, row).trimmed() : QString();
     w.SJobCode = job;
     ui::runModal(w);
-}
-
-void FrmFileManager::keyPressEvent(QKeyEvent *event)
-{
-    if (RunAltKeyAction(event, {{Qt::Key_A, CmdNew},
-                                {Qt::Key_O, CmdOK},
-                                {Qt::Key_D, CmdDel},
-                                {Qt::Key_G, tGet},
-                                {Qt::Key_X, CmdExit}}))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void OpenJobDocuments(QWidget *parent, const QString &jobNo, const QString &typeText)

@@ -2,6 +2,7 @@
 #include "client/jobs/JobSideRecords.h"
 
 #include "client/basedata/FrmBZ.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -66,6 +67,7 @@ FrmGZHSM::FrmGZHSM(QWidget *parent) : QDialog(parent)
     CmmdExp = Toolbar1->addAction(QStringLiteral("导出(&E)"));
     CmmdExp->setObjectName(QStringLiteral("CmmdExp"));
     CmdExit = Toolbar1->addAction(QStringLiteral("关闭(&X)"));
+    core::AddActionKeys(this, {{Qt::Key_A, CmdNew}, {Qt::Key_D, CmdDel}, {Qt::Key_E, CmmdExp}, {Qt::Key_X, CmdExit}});
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     outer->addWidget(Toolbar1);
 
@@ -208,20 +210,6 @@ void FrmGZHSM::ShowNote(int row)
         return;
     QString text = fpSpread1->GetText(3, row);
     basedata::FrmBZ::edit(text, this); // read only: what comes back is not kept
-}
-
-void FrmGZHSM::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::AltModifier) {
-        switch (event->key()) {
-        case Qt::Key_A: CmdNew->trigger(); return;
-        case Qt::Key_D: CmdDel->trigger(); return;
-        case Qt::Key_E: CmmdExp->trigger(); return;
-        case Qt::Key_X: CmdExit->trigger(); return;
-        default: break;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void FrmGZHSM::done(int r)

@@ -293,18 +293,4 @@ bool ReadBlobToFile(QWidget *parent, const QString &lengthSql, const QString &sl
     return true;
 }
 
-bool RunAltKeyAction(const QKeyEvent *event, std::initializer_list<AltKeyAction> actions)
-{
-    if (event->modifiers() != Qt::AltModifier)
-        return false;
-    for (const AltKeyAction &a : actions) {
-        if (a.key != event->key() || !a.action)
-            continue;
-        if (a.action->isEnabled())
-            a.action->trigger();
-        return true;
-    }
-    return false;
-}
-
 } // namespace vt::jobsatellites

@@ -67,12 +67,4 @@ bool ReadBlobToFile(QWidget *parent, const QString &lengthSql, const QString &sl
 // Progress steps are shown from this size on; tests lower it.
 qint64 setBlobProgressThreshold(qint64 bytes);
 
-// A window's Alt+letter commands: true when the key is one of them, its
-// action run when enabled.
-struct AltKeyAction {
-    int key;
-    QAction *action;
-};
-bool RunAltKeyAction(const QKeyEvent *event, std::initializer_list<AltKeyAction> actions);
-
 } // namespace vt::jobsatellites

@@ -3,9 +3,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTime>
 #include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 
 namespace vt::db {
 
@@ -28,6 +33,42 @@ QMetaType::Type rowReaderTypeOf(Oid oid)
     default: return QMetaType::QString; // text, numbers with decimals (exact), everything else
     }
 }
+
+// A statement a cursor can read: one that starts with SELECT (comments and
+// blanks before it allowed).
+bool readsThroughCursor(const QByteArray &text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char ch = text[i];
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '(') {
+            ++i;
+        } else if (text.mid(i, 2) == "--") {
+            const qsizetype eol = text.indexOf('\n', i);
+            if (eol < 0)
+                return false;
+            i = eol + 1;
+        } else if (text.mid(i, 2) == "/*") {
+            const qsizetype close = text.indexOf("*/", i + 2);
+            if (close < 0)
+                return false;
+            i = close + 2;
+        } else {
+            break;
+        }
+    }
+    const QByteArray word = text.mid(i, 7).toLower();
+    if (!word.startsWith("select") || (word.size() > 6 && (std::isalnum(uchar(word[6])) || word[6] == '_')))
+        return false;
+    // SELECT ... INTO makes a table, which no cursor may do.
+    static const QRegularExpression into(QStringLiteral("\\binto\\b"), QRegularExpression::CaseInsensitiveOption);
+    return !QString::fromUtf8(text).contains(into);
+}
+
+// Batches grow from a size that keeps a short list quick to one that keeps
+// the round trips of a long one few.
+constexpr int kFirstBatch = 1000;
+constexpr int kLargestBatch = 32000;
 
 PGconn *rowReaderConn(Connection &c)
 {
@@ -129,6 +170,7 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
     m_bytea.clear();
     m_decimal.clear();
     m_rows = 0;
+    m_row = 0;
     auto *conn = rowReaderConn(m_connection);
     m_conn = conn;
     if (!conn) {
@@ -162,6 +204,8 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         }
     }
     // The pointers of earlier values stay valid: the vector was reserved.
+    if (readsThroughCursor(text))
+        return openCursor(text, ptrs);
     if (!PQsendQueryParams(conn, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)) {
         m_error = {QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(conn)).trimmed()};
         m_connection.setLastError(m_error);
@@ -179,15 +223,7 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         drain();
         return false;
     }
-    const int nf = PQnfields(r);
-    for (int f = 0; f < nf; ++f) {
-        m_names << QString::fromUtf8(PQfname(r, f));
-        m_types.push_back(rowReaderTypeOf(PQftype(r, f)));
-        m_bytea.push_back(PQftype(r, f) == 17);
-        // numeric, real, double precision, money
-        const Oid oid = PQftype(r, f);
-        m_decimal.push_back(oid == 1700 || oid == 700 || oid == 701 || oid == 790);
-    }
+    readFields(r);
     if (st == PGRES_SINGLE_TUPLE) {
         m_result = r;
         m_pendingFirst = true;
@@ -198,8 +234,139 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
     return true;
 }
 
+void RowReader::readFields(const void *result)
+{
+    const auto *r = static_cast<const PGresult *>(result);
+    const int nf = PQnfields(r);
+    for (int f = 0; f < nf; ++f) {
+        m_names << QString::fromUtf8(PQfname(r, f));
+        const Oid oid = PQftype(r, f);
+        m_types.push_back(rowReaderTypeOf(oid));
+        m_bytea.push_back(oid == 17);
+        // numeric, real, double precision, money
+        m_decimal.push_back(oid == 1700 || oid == 700 || oid == 701 || oid == 790);
+    }
+}
+
+bool RowReader::openCursor(const QByteArray &text, const std::vector<const char *> &values)
+{
+    auto *conn = static_cast<PGconn *>(m_conn);
+    // A cursor lives in a transaction: the caller's, else one of its own
+    // that ends with the reading. Its plan is made for reading every row.
+    m_ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    if (m_ownTransaction) {
+        PGresult *r = PQexec(conn, "BEGIN; SET LOCAL cursor_tuple_fraction = 1");
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok)
+            setServerError(r);
+        PQclear(r);
+        if (!ok) {
+            m_ownTransaction = false;
+            return false;
+        }
+    }
+    static std::atomic<int> serial{0};
+    m_cursor = "vt_rows_" + QByteArray::number(++serial);
+    const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + text;
+    PGresult *r = PQexecParams(conn, declare.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0);
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        setServerError(r);
+    PQclear(r);
+    if (!ok) {
+        // Nothing to close; a transaction of our own is ended.
+        m_cursor.clear();
+        if (m_ownTransaction)
+            PQclear(PQexec(conn, "ROLLBACK"));
+        m_ownTransaction = false;
+        return false;
+    }
+    m_active = true;
+    m_batch = kFirstBatch;
+    m_lastBatch = false;
+    m_row = -1;
+    // The fields are known from the cursor itself; the rows, and an error
+    // one of them raises, come with the batches that next() fetches.
+    PGresult *d = PQdescribePortal(conn, m_cursor.constData());
+    const bool described = d && PQresultStatus(d) == PGRES_COMMAND_OK;
+    if (described)
+        readFields(d);
+    else
+        setServerError(d);
+    PQclear(d);
+    if (!described) {
+        const DbError error = m_error;
+        closeCursor();
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+bool RowReader::fetchBatch()
+{
+    if (m_result) {
+        PQclear(static_cast<PGresult *>(m_result));
+        m_result = nullptr;
+    }
+    auto *conn = static_cast<PGconn *>(m_conn);
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_batch) + " FROM " + m_cursor;
+    PGresult *r = PQexec(conn, fetch.constData());
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
+        setServerError(r);
+        PQclear(r);
+        const DbError error = m_error;
+        closeCursor();
+        m_error = error;
+        return false;
+    }
+    m_result = r;
+    m_lastBatch = PQntuples(r) < m_batch;
+    m_batch = std::min(m_batch * 4, kLargestBatch);
+    return true;
+}
+
+void RowReader::closeCursor()
+{
+    if (m_result) {
+        PQclear(static_cast<PGresult *>(m_result));
+        m_result = nullptr;
+    }
+    if (!m_active || m_cursor.isEmpty())
+        return;
+    auto *conn = static_cast<PGconn *>(m_conn);
+    // Ending our own transaction closes the cursor; in the caller's it is
+    // closed (a transaction that already failed refuses that, harmlessly).
+    if (m_ownTransaction) {
+        PGresult *r = PQexec(conn, PQtransactionStatus(conn) == PQTRANS_INERROR ? "ROLLBACK" : "COMMIT");
+        PQclear(r);
+    } else if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+        PQclear(PQexec(conn, ("CLOSE " + m_cursor).constData()));
+    }
+    m_cursor.clear();
+    m_ownTransaction = false;
+    m_active = false;
+}
+
 bool RowReader::next()
 {
+    if (!m_cursor.isEmpty()) {
+        for (;;) {
+            if (m_result && ++m_row < PQntuples(static_cast<const PGresult *>(m_result))) {
+                ++m_rows;
+                return true;
+            }
+            if (m_lastBatch) {
+                closeCursor();
+                return false;
+            }
+            if (!fetchBatch())
+                return false; // closed, with the server's error
+            m_row = -1;
+        }
+    }
+    m_row = 0;
     if (m_pendingFirst) {
         m_pendingFirst = false;
         ++m_rows;
@@ -229,6 +396,10 @@ bool RowReader::next()
 void RowReader::finish()
 {
     m_pendingFirst = false;
+    if (!m_cursor.isEmpty()) {
+        closeCursor();
+        return;
+    }
     if (m_result) {
         PQclear(static_cast<PGresult *>(m_result));
         m_result = nullptr;
@@ -264,16 +435,16 @@ void RowReader::setServerError(const void *result)
 
 bool RowReader::isNull(int f) const
 {
-    return !m_result || PQgetisnull(static_cast<const PGresult *>(m_result), 0, f);
+    return !m_result || PQgetisnull(static_cast<const PGresult *>(m_result), m_row, f);
 }
 
 QByteArrayView RowReader::value(int f) const
 {
     const auto *r = static_cast<const PGresult *>(m_result);
-    if (!r || PQgetisnull(r, 0, f))
+    if (!r || PQgetisnull(r, m_row, f))
         return {};
-    const char *v = PQgetvalue(r, 0, f);
-    const int len = PQgetlength(r, 0, f);
+    const char *v = PQgetvalue(r, m_row, f);
+    const int len = PQgetlength(r, m_row, f);
     if (!m_bytea[size_t(f)])
         return QByteArrayView(v, len);
     size_t n = 0;

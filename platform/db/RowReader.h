@@ -1,8 +1,10 @@
 #pragma once
-// Reads a statement's rows one at a time straight from the server, as UTF-8
-// text without a QVariant or QString per value: libpq's own single-row mode
-// on the connection that the Qt driver holds. Values are bound ("?"
-// placeholders, as everywhere else).
+// Reads a statement's rows straight from the server, as UTF-8 text without a
+// QVariant or QString per value, on the connection that the Qt driver holds.
+// A SELECT is read through a cursor in batches (one result per batch, not
+// per row, and never the whole result at once); any other statement in
+// libpq's single-row mode. Values are bound ("?" placeholders, as
+// everywhere else).
 #include "platform/db/Connection.h"
 
 #include <QByteArrayView>
@@ -47,12 +49,17 @@ public:
 
 private:
     bool execOnce(const QString &sql, const QVariantList &params);
+    bool openCursor(const QByteArray &text, const std::vector<const char *> &values);
+    bool fetchBatch();
+    void closeCursor();
+    void readFields(const void *result);
     void setServerError(const void *result);
     void drain();
 
     Connection &m_connection;
     void *m_conn = nullptr;   // PGconn
-    void *m_result = nullptr; // PGresult of the current row
+    void *m_result = nullptr; // PGresult of the current row or batch
+    int m_row = 0;            // the current row within m_result
     QStringList m_names;
     std::vector<QMetaType::Type> m_types;
     std::vector<bool> m_bytea;
@@ -62,6 +69,12 @@ private:
     bool m_active = false;
     bool m_pendingFirst = false;
     int m_rows = 0;
+    // Reading through a cursor: its name, whether this reader opened the
+    // transaction it lives in, the next batch's size, and the end seen.
+    QByteArray m_cursor;
+    bool m_ownTransaction = false;
+    int m_batch = 0;
+    bool m_lastBatch = false;
 };
 
 // The cell text of a value as grids show it: NULL as "", booleans "1"/"0",

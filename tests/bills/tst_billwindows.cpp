@@ -616,9 +616,19 @@ private slots:
             w->toolButton(QStringLiteral("CmdPrint"))->setEnabled(false);
             w->toolButton(QStringLiteral("CmdFY"))->setEnabled(false);
         }
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The key reaches the window's command, never the box with the focus.
+        auto *terms = w->combo(QStringLiteral("txtTD_YFTK"));
+        QVERIFY(terms && terms->lineEdit());
+        terms->setEditText(QStringLiteral("FREIGHT PREPAID"));
+        terms->lineEdit()->setFocus();
         test::MessageRecorder rec;
-        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(terms->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(rec.count(), messages);
+        if (modifiers == Qt::AltModifier)
+            QCOMPARE(terms->currentText(), QStringLiteral("FREIGHT PREPAID"));
     }
 
     void keyFilters()

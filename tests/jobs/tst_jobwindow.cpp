@@ -799,6 +799,170 @@ private slots:
         QVERIFY(exec(QStringLiteral("DELETE FROM a_tdfyxx WHERE ywlsh IN ('ME0001', 'ME0002')")));
     }
 
+    // The copy into the bills is a step of the save: a refused bill write
+    // leaves every bill as it was, is named among what was not saved, and
+    // the next save copies again.
+    void billCopyInsideTheSave()
+    {
+        addJob(QStringLiteral("ME0041"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_js) VALUES ('ME0041', 'MB-1', 0, 1)")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0041"));
+        fillJob(w.get(), QString());
+        QVERIFY(exec(QStringLiteral("CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$BEGIN RAISE EXCEPTION 'refused by test'; END$$")));
+        QVERIFY(exec(QStringLiteral("CREATE TRIGGER t_refuse BEFORE UPDATE ON a_tdfyxx FOR EACH ROW EXECUTE FUNCTION t_refuse()")));
+        const bool saved = w->SaveJob();
+        QVERIFY(exec(QStringLiteral("DROP TRIGGER t_refuse ON a_tdfyxx")));
+        QVERIFY(exec(QStringLiteral("DROP FUNCTION t_refuse()")));
+        QVERIFY(!saved);
+        QVERIFY2(rec.texts().last().contains(QStringLiteral("提单(A_TDFYXX)")), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(!rec.texts().contains(QStringLiteral("保存成功!")));
+        const QString bill = QStringLiteral("SELECT coalesce(td_hb, '-') || ':' || td_js::int FROM a_tdfyxx WHERE ywlsh = 'ME0041'");
+        QCOMPARE(stored(bill), QStringLiteral("-:1"));
+        QCOMPARE(stored(QStringLiteral("SELECT hb FROM a_wtjh2 WHERE ywlsh = 'ME0041'")), QStringLiteral("VOY9"));
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(bill), QStringLiteral("VOY9:12"));
+    }
+
+    // A job window open while a bill was edited elsewhere writes into the
+    // bills only what it changed itself; a value it changed that another
+    // desk changed in the bill too is refused, the bills kept as they were.
+    void staleWindowKeepsBillEdits()
+    {
+        addJob(QStringLiteral("ME0042"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_js, td_tdhwms) VALUES "
+                                    "('ME0042', 'MB-1', 0, 1, '女式棉质服装'), ('ME0042', 'H1', 1, 1, '女式棉质服装')")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0042"));
+        fillJob(w.get(), QString());
+        FrmConsign::setControlText(w->form()->TxtTYDHWMS, QStringLiteral("女式棉质服装"));
+        QVERIFY(w->SaveJob());
+        const QString bills = QStringLiteral(
+            "SELECT string_agg(awbno || ':' || coalesce(td_hb, '-') || ':' || td_js::int || ':' || td_tdhwms, ' ' "
+            "ORDER BY awbno) FROM a_tdfyxx WHERE ywlsh = 'ME0042'");
+        QCOMPARE(stored(bills), QStringLiteral("H1:VOY9:12:女式棉质服装 MB-1:VOY9:12:女式棉质服装"));
+
+        // The house bill's description edited in its own window.
+        QVERIFY(exec(QStringLiteral("UPDATE a_tdfyxx SET td_tdhwms = 'COTTON BLOUSES' WHERE ywlsh = 'ME0042' AND awbno = 'H1'")));
+        w->form()->txtHB->setText(QStringLiteral("VOY10"));
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(bills), QStringLiteral("H1:VOY10:12:COTTON BLOUSES MB-1:VOY10:12:女式棉质服装"));
+
+        // Changed here and there: nothing of the bills is written.
+        QVERIFY(exec(QStringLiteral("UPDATE a_tdfyxx SET td_tdhwms = 'SILK' WHERE ywlsh = 'ME0042' AND awbno = 'H1'")));
+        FrmConsign::setControlText(w->form()->TxtTYDHWMS, QStringLiteral("棉质女衫"));
+        w->form()->TxtJS->setText(QStringLiteral("13"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w->SaveJob());
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("提单货物描述")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(bills), QStringLiteral("H1:VOY10:12:SILK MB-1:VOY10:12:女式棉质服装"));
+        QCOMPARE(w->form()->TxtJS->text(), QStringLiteral("13"));
+    }
+
+    // Number boxes take numbers only, as they are typed: packages whole,
+    // weights and volumes with a point, never a comma or a letter.
+    void numberBoxesAsTyped_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addRow("件数 letters") << "TxtJS" << "abc" << "";
+        QTest::addRow("件数 fraction") << "TxtJS" << "18.75" << "1875";
+        QTest::addRow("毛重 comma") << "TxtMZ" << "12,5" << "125";
+        QTest::addRow("毛重 point") << "TxtMZ" << "12.5" << "12.5";
+        QTest::addRow("体积 five places") << "TxtTJ" << "1.23456" << "1.2345";
+        QTest::addRow("计费重量 second point") << "TxtJFZL" << "1.2.3" << "1.23";
+    }
+    void numberBoxesAsTyped()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        auto *e = child<QLineEdit>(w.get(), box);
+        e->clear();
+        QTest::keyClicks(e, typed);
+        QCOMPARE(e->text(), kept);
+    }
+
+    // What reached a number box another way is refused before anything is
+    // written, at its field.
+    void numbersCheckedBeforeSave_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("件数 letters") << "TxtJS" << "abc" << "件数必须是整数";
+        QTest::addRow("件数 fraction") << "TxtJS" << "18.75" << "件数必须是整数";
+        QTest::addRow("毛重 comma") << "TxtMZ" << "12,5" << "毛重必须是数字";
+        QTest::addRow("体积 letters") << "TxtTJ" << "1 CBM" << "体积必须是数字";
+    }
+    void numbersCheckedBeforeSave()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), QStringLiteral("ME0640"));
+        auto *e = child<QLineEdit>(w.get(), box);
+        e->setText(value);
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().startsWith(message), qPrintable(rec.lastText()));
+        QVERIFY(isRed(e));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0640'")), 0);
+        QCOMPARE(e->text(), value);
+    }
+
+    // Alt keys are commands of the window: the box that has the focus never
+    // gets the letter, also not in what the save writes.
+    void altKeysNeverType_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addRow("委托编号") << "txtWTBH";
+        QTest::addRow("运费条款") << "cboYFTK";
+        QTest::addRow("货物描述") << "TxtTYDHWMS";
+    }
+    void altKeysNeverType()
+    {
+        QFETCH(QString, box);
+        test::MessageRecorder rec;
+        QStringList done;
+        JobWindowLinks &links = jobWindowLinks();
+        links.notes = [&done](QWidget *, const QString &) { done << QStringLiteral("notes"); };
+        if (!countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0043'")))
+            addJob(QStringLiteral("ME0043"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0043"));
+        w->form()->TxtWTDWDM->setText(QStringLiteral("K1"));
+        w->form()->txtMAWB->setText(QStringLiteral("MB-OK"));
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget *c = child<QWidget>(w.get(), box);
+        FrmConsign::setControlText(c, QStringLiteral("FREIGHT PREPAID"));
+        auto *combo = qobject_cast<QComboBox *>(c);
+        QWidget *typed = combo && combo->lineEdit() ? combo->lineEdit() : c;
+        typed->setFocus();
+        QTest::keyClick(typed, Qt::Key_T, Qt::AltModifier);
+        QTest::keyClick(typed, Qt::Key_O, Qt::AltModifier);
+        links = JobWindowLinks();
+        QCOMPARE(FrmConsign::controlText(c), QStringLiteral("FREIGHT PREPAID"));
+        QCOMPARE(done, QStringList{QStringLiteral("notes")});
+        QVERIFY2(rec.texts().contains(QStringLiteral("保存成功!")), qPrintable(rec.texts().join(u'|')));
+        const QString column = box == u"txtWTBH" ? QStringLiteral("wtbh")
+                             : box == u"cboYFTK" ? QStringLiteral("yftk")
+                                                 : QStringLiteral("tydhwms");
+        QCOMPARE(stored(QStringLiteral("SELECT %1 FROM a_wtjh2 WHERE ywlsh = 'ME0043'").arg(column)),
+                 QStringLiteral("FREIGHT PREPAID"));
+    }
+
     void airLeavesBills()
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('AE0001', 'AE0001', '空运出口', 0)")));
@@ -886,6 +1050,8 @@ private slots:
         test::MessageRecorder rec;
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"), list.get());
         w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         if (expected == u"new")
             done << (w->IsNew && w->jobNumber().isEmpty() ? "new" : "not new");

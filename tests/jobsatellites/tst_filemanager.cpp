@@ -89,6 +89,23 @@ private slots:
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), before);
     }
 
+    // Alt+O saves (here: the message that nothing is open) and never types
+    // the letter into the file-number box that has the focus.
+    void altKeysNeverType()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        openFor(w, QStringLiteral("AE1"));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.TxtFileNo->setText(QStringLiteral("INV-2"));
+        w.TxtFileNo->setFocus();
+        QTest::keyClick(w.TxtFileNo, Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(w.TxtFileNo->text(), QStringLiteral("INV-2"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先增加或选择一个文件，再保存！")});
+    }
+
     void newDocumentWithStages()
     {
         test::MessageRecorder rec;

@@ -140,6 +140,66 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    // The reader's rows over several batches, in or out of the caller's
+    // transaction, a statement that is no SELECT, a reading stopped early and
+    // a failure halfway: every row once, in order, and the link idle (or in
+    // the caller's transaction) afterwards.
+    void rowReaderBatches_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("stopAfter"); // 0: read to the end
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("fails");
+        const QString series = QStringLiteral("SELECT g, 'r' || g FROM generate_series(1, ?) g ORDER BY g");
+        QTest::newRow("many batches") << series << 0 << false << 45000 << false;
+        QTest::newRow("many batches, caller's transaction") << series << 0 << true << 45000 << false;
+        QTest::newRow("stopped early") << series << 1500 << false << 1500 << false;
+        QTest::newRow("stopped early, caller's transaction") << series << 1500 << true << 1500 << false;
+        QTest::newRow("no SELECT") << QStringLiteral("VALUES (1, 'a'), (?, 'b')") << 0 << false << 2 << false;
+        QTest::newRow("fails halfway")
+            << QStringLiteral("SELECT g, (10 / (3000 - g))::text FROM generate_series(1, ?) g ORDER BY g") << 0 << false
+            << -1 << true; // how many rows came before the failure is not promised
+        QTest::newRow("comment before SELECT") << QStringLiteral("-- list\n (SELECT g, '' FROM generate_series(1, ?) g)")
+                                               << 0 << false << 45000 << false;
+    }
+    void rowReaderBatches()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, stopAfter);
+        QFETCH(bool, inTransaction);
+        QFETCH(int, rows);
+        QFETCH(bool, fails);
+        if (inTransaction)
+            QVERIFY(c.begin());
+        int n = 0;
+        bool inOrder = true;
+        {
+            db::RowReader reader(c);
+            QVERIFY2(reader.exec(sql, {45000}), qPrintable(reader.error().message));
+            QCOMPARE(reader.fieldCount(), 2);
+            while (reader.next()) {
+                ++n;
+                inOrder = inOrder && reader.value(0).toByteArray() == QByteArray::number(sql.startsWith(u"VALUES") && n == 2 ? 45000 : n);
+                if (n == stopAfter)
+                    break;
+            }
+            QCOMPARE(reader.error().isError(), fails);
+        }
+        if (rows >= 0)
+            QCOMPARE(n, rows);
+        QVERIFY(inOrder);
+        // The link takes the next statement; the caller's transaction is still its own.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 7")).toInt(), 7);
+        QCOMPARE(c.inTransaction(), inTransaction);
+        if (inTransaction) {
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO t (code) VALUES ('in-tx')")));
+            QVERIFY(c.rollback());
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM pg_cursors")).toInt(), 0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = 'in-tx'")).toInt(), 0);
+    }
+
     void transactionsAndSavepoints()
     {
         {

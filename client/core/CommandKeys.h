@@ -1,0 +1,28 @@
+#pragma once
+// A window's Alt+letter commands as shortcuts of the window: the key is
+// taken before the focused box sees it, so a command key never types a
+// letter into the field that has the focus.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QAction;
+class QWidget;
+
+namespace vt::core {
+
+struct CommandKey {
+    int key; // Qt::Key_A ... Qt::Key_Z
+    std::function<void()> run;
+};
+// Alt+key runs run while the window (or a child of it) is active.
+void AddCommandKeys(QWidget *window, std::initializer_list<CommandKey> keys);
+
+struct ActionKey {
+    int key;
+    QAction *action;
+};
+// Alt+key triggers action while it is enabled; the key does nothing else.
+void AddActionKeys(QWidget *window, std::initializer_list<ActionKey> keys);
+
+} // namespace vt::core
