@@ -2,6 +2,7 @@
 #include "ui_FrmUserSet.h"
 
 #include "client/admin/AdminRoutines.h"
+#include "client/admin/UserRecords.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
@@ -207,38 +208,41 @@ bool FrmUserSet::SaveUser()
             return false;
         }
     }
-    const QVariant roleCode = roles.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(roles);
     const QString dep = ui->CboDep->currentData().toString();
     const int zw = ui->CboZW->currentData().toInt();
     const QString grade = ui->cboSaleGrade->currentIndex() >= 0 ? ui->cboSaleGrade->currentText().toUpper() : QString();
-    const int sales = ui->Check1->isChecked() ? 1 : 0;
+    // No role at all is stored as none (NULL).
+    core::Record::ColumnValues values{{QStringLiteral("CNAME"), userSetStored(ui->txtCName)},
+                                      {QStringLiteral("ROLECODE"), roles},
+                                      {QStringLiteral("TEL"), userSetStored(ui->TxtTel)},
+                                      {QStringLiteral("SJ"), userSetStored(ui->TxtSJ)},
+                                      {QStringLiteral("ZW"), QString::number(zw)},
+                                      {QStringLiteral("EMAIL"), userSetStored(ui->TxtEmail)},
+                                      {QStringLiteral("QQMSN"), userSetStored(ui->TxtQQMSN)},
+                                      {QStringLiteral("XZD"), userSetStored(ui->TxtXZD)},
+                                      {QStringLiteral("DEPID"), dep},
+                                      {QStringLiteral("ISSALES"), ui->Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+                                      {QStringLiteral("RYDM"), userSetStored(ui->TxtRYDM)},
+                                      {QStringLiteral("XSYDJ"), grade}};
+    // Without a new password the stored one stays.
+    if (newPassword)
+        values.push_back({QStringLiteral("PASSWORD"), hash});
 
     db::Transaction tx(core::Db());
+    Inf_UserAccount account;
     bool ok = tx.started();
     if (ok && IsNew) {
-        ok = core::Db().execute(
-            QStringLiteral("INSERT INTO inf_user (userid, cname, password, rolecode, tel, sj, zw, email, qqmsn, xzd, "
-                           "depid, issales, nullity, rydm, xsydj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
-            {loginName, userSetStored(ui->txtCName), hash, roleCode, userSetStored(ui->TxtTel), userSetStored(ui->TxtSJ), zw,
-             userSetStored(ui->TxtEmail), userSetStored(ui->TxtQQMSN), userSetStored(ui->TxtXZD), dep, sales, userSetStored(ui->TxtRYDM), grade});
+        values.insert(values.begin(), {QStringLiteral("USERID"), loginName});
+        ok = account.Add(values);
     } else if (ok) {
-        int rows = 0;
-        ok = core::Db().execute(
-            QStringLiteral("UPDATE inf_user SET rydm = ?, cname = ?, rolecode = ?, tel = ?, sj = ?, zw = ?, email = ?, "
-                           "qqmsn = ?, xzd = ?, depid = ?, xsydj = ?, issales = ?, "
-                           "password = CASE WHEN ? THEN ? ELSE password END WHERE userid = ?"),
-            {userSetStored(ui->TxtRYDM), ui->txtCName->text().trimmed().toUpper(), roleCode, userSetStored(ui->TxtTel),
-             userSetStored(ui->TxtSJ), zw, userSetStored(ui->TxtEmail), userSetStored(ui->TxtQQMSN), userSetStored(ui->TxtXZD), dep, grade, sales,
-             newPassword, hash, SUserID},
-            &rows);
-        if (ok && rows == 0) {
-            showDataError(QStringLiteral("该用户已不存在！"));
-            return false;
-        }
+        ok = account.Change(SUserID, values);
     }
     if (!ok) {
-        const db::DbError &e = core::Db().lastError();
-        showDataError(e.code == kUserSetUniqueViolation ? kDuplicateUserText : e.message, QStringLiteral("系统提示："));
+        const db::DbError &e = tx.started() ? account.lastError() : core::Db().lastError();
+        if (e.code == QLatin1String("02000"))
+            showDataError(e.message); // the user was removed meanwhile
+        else
+            showDataError(e.code == kUserSetUniqueViolation ? kDuplicateUserText : e.message, QStringLiteral("系统提示："));
         return false;
     }
     const QString refusal = lockOutText();

@@ -9,13 +9,13 @@
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/grid/ListLoader.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
 #include <QGroupBox>
-#include <QHash>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -47,6 +47,7 @@ void yhjslbSetColumns(spread::SpreadGrid *grid, const QList<std::pair<QString, d
     grid->setMaxCols(int(columns.size()));
     for (int c = 1; c <= int(columns.size()); ++c) {
         grid->SetText(c, 0, columns[c - 1].first);
+        grid->setDataField(c, columns[c - 1].first);
         grid->setColLocked(c, true);
         if (columns[c - 1].second <= 0)
             grid->setColHidden(c, true);
@@ -151,40 +152,28 @@ void FrmYHJSLB::SearchData1()
     fpSpread1->setMaxRows(0);
     if (!core::IsConnected())
         return;
-    // Role names of every role, deleted ones too, for the role column.
-    auto roles = core::Db().query(QStringLiteral("SELECT codeid, cname FROM inf_role"));
-    if (!roles) {
-        showDataError(core::Db().lastError().message);
-        return;
-    }
-    QHash<QString, QString> roleNames;
-    for (; !roles->eof(); roles->moveNext())
-        roleNames.insert(roles->text(QStringLiteral("codeid")), roles->text(QStringLiteral("cname")));
-    auto rs = core::Db().query(
-        QStringLiteral("SELECT u.userid, u.cname, u.rydm, u.rolecode,"
-                       "       (SELECT d.cname FROM inf_depart d WHERE d.code = u.depid LIMIT 1) AS depname"
-                       "  FROM inf_user u"
-                       " WHERE u.nullity = 1"
-                       "   AND left(u.depid, 2) IN (SELECT left(c.depid, 2) FROM inf_user c WHERE c.userid = ?)"
-                       " ORDER BY u.userid"),
-        {core::CurrentUserID});
-    if (!rs) {
-        showDataError(core::Db().lastError().message);
-        return;
-    }
-    fpSpread1->setMaxRows(rs->recordCount());
-    for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
-        QStringList parts = rs->text(QStringLiteral("rolecode")).split(QLatin1Char(';'));
-        for (QString &p : parts) {
-            if (!p.trimmed().isEmpty())
-                p = roleNames.value(p.trimmed());
-        }
-        fpSpread1->SetText(1, row, rs->text(QStringLiteral("userid")));
-        fpSpread1->SetText(2, row, rs->text(QStringLiteral("cname")));
-        fpSpread1->SetText(3, row, rs->text(QStringLiteral("depname")));
-        fpSpread1->SetText(4, row, rs->text(QStringLiteral("rydm")));
-        fpSpread1->SetText(5, row, parts.join(QLatin1Char(';')));
-    }
+    grid::ListDefinition def;
+    // The role column names each role of the user's list, deleted roles too.
+    def.columns = {
+        {QStringLiteral("u.userid"), QStringLiteral("登陆用户名")},
+        {QStringLiteral("u.cname"), QStringLiteral("用户全称")},
+        {QStringLiteral("(SELECT d.cname FROM inf_depart d WHERE d.code = u.depid LIMIT 1)"),
+         QStringLiteral("用户所在部门")},
+        {QStringLiteral("u.rydm"), QStringLiteral("用户代码")},
+        {QStringLiteral("array_to_string(ARRAY(SELECT CASE WHEN btrim(t.p) = '' THEN t.p ELSE coalesce("
+                        "(SELECT r.cname::text FROM inf_role r WHERE r.codeid::text = btrim(t.p)), '') END"
+                        " FROM unnest(string_to_array(coalesce(u.rolecode, ''), ';')) WITH ORDINALITY AS t(p, n)"
+                        " ORDER BY t.n), ';')"),
+         QStringLiteral("用户角色")}};
+    def.from = QStringLiteral(" FROM inf_user u");
+    def.fixed = {QStringLiteral(" WHERE u.nullity = 1 AND left(u.depid, 2) IN "
+                                "(SELECT left(c.depid, 2) FROM inf_user c WHERE c.userid = ?)"),
+                 {core::CurrentUserID}};
+    def.orderBy = QStringLiteral(" ORDER BY u.userid");
+    def.intoGridColumns = true;
+    def.activateFirstRow = false;
+    def.errorTitle = QStringLiteral("系统提示");
+    grid::ListLoader(def).load(fpSpread1, {});
 }
 
 void FrmYHJSLB::SearchData2()
@@ -192,19 +181,18 @@ void FrmYHJSLB::SearchData2()
     fpSpread2->setMaxRows(0);
     if (!core::IsConnected())
         return;
-    auto rs = core::Db().query(
-        QStringLiteral("SELECT coalesce(codeid, 0) AS codeid, cname, ename, bz FROM inf_role WHERE yx = 1 ORDER BY codeid"));
-    if (!rs) {
-        showDataError(core::Db().lastError().message);
-        return;
-    }
-    fpSpread2->setMaxRows(rs->recordCount());
-    for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
-        fpSpread2->SetText(1, row, rs->text(QStringLiteral("codeid")));
-        fpSpread2->SetText(2, row, rs->text(QStringLiteral("cname")));
-        fpSpread2->SetText(3, row, rs->text(QStringLiteral("ename")));
-        fpSpread2->SetText(4, row, rs->text(QStringLiteral("bz")));
-    }
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("coalesce(codeid, 0)"), QStringLiteral("角色ID")},
+                   {QStringLiteral("cname"), QStringLiteral("角色中文名称")},
+                   {QStringLiteral("ename"), QStringLiteral("角色英文名称")},
+                   {QStringLiteral("bz"), QStringLiteral("用户描述")}};
+    def.from = QStringLiteral(" FROM inf_role");
+    def.fixed.sql = QStringLiteral(" WHERE yx = 1");
+    def.orderBy = QStringLiteral(" ORDER BY codeid");
+    def.intoGridColumns = true;
+    def.activateFirstRow = false;
+    def.errorTitle = QStringLiteral("系统提示");
+    grid::ListLoader(def).load(fpSpread2, {});
 }
 
 QString FrmYHJSLB::activeCell(spread::SpreadGrid *grid, int col) const

@@ -1,6 +1,7 @@
 #include "client/basedata/CustomerCommon.h"
 
 #include "client/core/LoginState.h"
+#include "client/grid/ListLoader.h"
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -52,14 +53,13 @@ void layoutDetailGrid(spread::SpreadGrid *grid, const QStringList &headers, cons
 bool fillDetailGrid(spread::SpreadGrid *grid, const QString &sql, const QVariantList &params,
                     const std::vector<int> &columns)
 {
-    grid->setMaxRows(0);
-    auto rs = core::Db().query(sql, params);
-    if (!rs) {
-        showCustomerError(core::Db().lastError().message);
-        return false;
-    }
-    grid->appendRecordset(*rs, columns);
-    return true;
+    grid::ListDefinition def;
+    def.selectList = sql;
+    def.fixed.values = params;
+    def.intoGridColumns = true;
+    def.fieldColumns = columns;
+    def.activateFirstRow = false;
+    return grid::ListLoader(def).load(grid, {});
 }
 
 QString controlText(const QWidget *control)

@@ -11,6 +11,7 @@
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -370,27 +371,26 @@ bool FrmActor::CmdLoad_Inf_CoRelation(const QString &code, int &count, spread::S
     count = 0;
     if (code.isEmpty())
         return false;
-    Inf_CoRelation rel;
-    Inf_CoRelation::Collection coll;
-    grid->setMaxRows(0);
-    if (!rel.GetInf_CoRelation(coll, code, {}, {}, {}, QStringLiteral("0")))
+    // The partner's names and the relation's name beside each live relation.
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("r.ActorID"), QString()},
+                   {QStringLiteral("r.CoperatorID"), QString()},
+                   {QStringLiteral("(SELECT k.zwqc FROM d_khzb k WHERE k.khbm = r.CoperatorID LIMIT 1)"), QString()},
+                   {QStringLiteral("(SELECT k.ywqc FROM d_khzb k WHERE k.khbm = r.CoperatorID LIMIT 1)"), QString()},
+                   {QStringLiteral("r.TYRemark"), QString()},
+                   {QStringLiteral("(SELECT d.CodeValue FROM Inf_StandardCodeDetail d WHERE d.CodeType = 'CustRelateType' "
+                                   "AND d.CodeID = CASE WHEN btrim(r.CoperatorType) ~ '^[0-9]{1,18}$' "
+                                   "THEN btrim(r.CoperatorType)::bigint END ORDER BY d.CodeID LIMIT 1)"),
+                    QString()}};
+    def.from = QStringLiteral(" FROM Inf_CoRelation r");
+    def.fixed = {QStringLiteral(" WHERE r.ActorID = ? AND r.DelFlag = 0"), {code}};
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5, 6};
+    def.activateFirstRow = false;
+    grid::ListLoader loader(def);
+    if (!loader.load(grid, {}))
         return false;
-    grid->setMaxRows(coll.count());
-    int r = 0;
-    for (const Inf_CoRelation &o : coll) {
-        ++r;
-        grid->SetText(1, r, o.ActorID());
-        grid->SetText(2, r, o.CoperatorID());
-        auto rs = core::Db().query(QStringLiteral("SELECT zwqc, ywqc FROM d_khzb WHERE khbm = ?"), {o.CoperatorID()});
-        if (rs && rs->recordCount() > 0) {
-            rs->moveFirst();
-            grid->SetText(3, r, rs->text(QStringLiteral("zwqc")));
-            grid->SetText(4, r, rs->text(QStringLiteral("ywqc")));
-        }
-        grid->SetText(6, r, core::GetStandardCodeValue(QStringLiteral("CustRelateType"), o.CoperatorType()));
-        grid->SetText(5, r, o.TYRemark());
-    }
-    count = r;
+    count = loader.rowsLoaded();
     return true;
 }
 

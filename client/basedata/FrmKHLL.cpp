@@ -6,6 +6,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
+#include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -15,8 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -29,19 +28,39 @@ const char *const kTypeConditions[] = {"", " AND d_khzb.chkwtdw = 1", " AND d_kh
                                        " AND d_khzb.chkhkgs = 1", " AND d_khzb.chkhwdl = 1",
                                        " AND d_khzb.chkqt = 1", " AND d_khzb.chkcydl = 1"};
 
-const char *const kCustomerColumns =
-    "SELECT khbm AS \"客户编码\", zwqc AS \"中文全称\", ywqc AS \"英文全称\", coalesce(sh, 0) = 1 AS \"审核\", "
-    "coalesce(chkwtdw, 0) = 1 AS \"委托单位\", coalesce(chkshr, 0) = 1 AS \"收货人\", "
-    "coalesce(chkhkgs, 0) = 1 AS \"承运人\", coalesce(chkcydl, 0) = 1 AS \"承运代理\", "
-    "coalesce(chkhwdl, 0) = 1 AS \"海外代理\", coalesce(chkqt, 0) = 1 AS \"其它\" FROM d_khzb WHERE ";
+// The list's columns; the captions also name the data fields.
+std::vector<grid::ListColumn> customerColumns()
+{
+    return {{QStringLiteral("khbm"), QStringLiteral("客户编码")},
+            {QStringLiteral("zwqc"), QStringLiteral("中文全称")},
+            {QStringLiteral("ywqc"), QStringLiteral("英文全称")},
+            {QStringLiteral("coalesce(sh, 0) = 1"), QStringLiteral("审核")},
+            {QStringLiteral("coalesce(chkwtdw, 0) = 1"), QStringLiteral("委托单位")},
+            {QStringLiteral("coalesce(chkshr, 0) = 1"), QStringLiteral("收货人")},
+            {QStringLiteral("coalesce(chkhkgs, 0) = 1"), QStringLiteral("承运人")},
+            {QStringLiteral("coalesce(chkcydl, 0) = 1"), QStringLiteral("承运代理")},
+            {QStringLiteral("coalesce(chkhwdl, 0) = 1"), QStringLiteral("海外代理")},
+            {QStringLiteral("coalesce(chkqt, 0) = 1"), QStringLiteral("其它")}};
+}
 
-const char *const kComplaintColumns =
-    "SELECT d_khtscl.tscode AS \"流水号\", d_khtscl.tscljg AS \"投诉处理结果\", d_khzb.khbm AS \"客户编码\", "
-    "d_khtscl.khmc AS \"客户名称\", d_khtscl.tslxrxx AS \"投诉联系人信息\", d_khtscl.tsnr AS \"投诉内容\", "
-    "d_khtscl.tssj AS \"投诉时间\", d_khtscl.jstsrxx AS \"接受投诉联系人信息\", d_khtscl.jstssj AS \"接受投诉时间\", "
-    "d_khtscl.yjclsj AS \"预计投诉处理时间\", d_khtscl.tscllxrxx AS \"投诉处理联系人信息\", "
-    "d_khtscl.tssjclsj AS \"投诉实际处理时间\", d_khtscl.tsclyj AS \"投诉处理意见\", d_khtscl.lrsj AS \"录入时间\", "
-    "d_khtscl.lrry AS \"录入人员\" FROM d_khtscl INNER JOIN d_khzb ON d_khzb.khbm = d_khtscl.khbm WHERE TRUE";
+std::vector<grid::ListColumn> complaintColumns()
+{
+    return {{QStringLiteral("d_khtscl.tscode"), QStringLiteral("流水号")},
+            {QStringLiteral("d_khtscl.tscljg"), QStringLiteral("投诉处理结果")},
+            {QStringLiteral("d_khzb.khbm"), QStringLiteral("客户编码")},
+            {QStringLiteral("d_khtscl.khmc"), QStringLiteral("客户名称")},
+            {QStringLiteral("d_khtscl.tslxrxx"), QStringLiteral("投诉联系人信息")},
+            {QStringLiteral("d_khtscl.tsnr"), QStringLiteral("投诉内容")},
+            {QStringLiteral("d_khtscl.tssj"), QStringLiteral("投诉时间")},
+            {QStringLiteral("d_khtscl.jstsrxx"), QStringLiteral("接受投诉联系人信息")},
+            {QStringLiteral("d_khtscl.jstssj"), QStringLiteral("接受投诉时间")},
+            {QStringLiteral("d_khtscl.yjclsj"), QStringLiteral("预计投诉处理时间")},
+            {QStringLiteral("d_khtscl.tscllxrxx"), QStringLiteral("投诉处理联系人信息")},
+            {QStringLiteral("d_khtscl.tssjclsj"), QStringLiteral("投诉实际处理时间")},
+            {QStringLiteral("d_khtscl.tsclyj"), QStringLiteral("投诉处理意见")},
+            {QStringLiteral("d_khtscl.lrsj"), QStringLiteral("录入时间")},
+            {QStringLiteral("d_khtscl.lrry"), QStringLiteral("录入人员")}};
+}
 
 QAction *listAction(QToolBar *bar, const char *name, const QString &text, const QString &tip, const QString &keys)
 {
@@ -149,23 +168,37 @@ void FrmKHLL::CboKHLX_Click()
     ListCustomers(c);
 }
 
+grid::ListDefinition FrmKHLL::listDefinition(int limit) const
+{
+    grid::ListDefinition def;
+    if (complaintMode()) {
+        def.columns = complaintColumns();
+        def.from = QStringLiteral(" FROM d_khtscl INNER JOIN d_khzb ON d_khzb.khbm = d_khtscl.khbm");
+        def.fixed.sql = QStringLiteral(" WHERE TRUE");
+        def.orderBy = QStringLiteral(" ORDER BY d_khtscl.tscode");
+    } else {
+        def.columns = customerColumns();
+        def.from = QStringLiteral(" FROM d_khzb");
+        if (core::HasCmdRight(kCustomerModule, QStringLiteral("B"))) {
+            def.fixed.sql = QStringLiteral(" WHERE TRUE");
+        } else {
+            def.fixed.sql = QStringLiteral(" WHERE customer_visible(khbm, chkwtdw, ?)");
+            def.fixed.values << core::CurrentUserID;
+        }
+        def.orderBy = QStringLiteral(" ORDER BY khbm");
+    }
+    def.rowLimit = limit;
+    def.activateFirstRow = false;
+    return def;
+}
+
 CustomerCondition FrmKHLL::listStatement(const CustomerCondition &condition, int limit) const
 {
+    grid::ListLoader loader(listDefinition(limit));
+    grid::ListRequest request;
+    request.condition = {condition.sql, condition.values};
     CustomerCondition st;
-    if (complaintMode()) {
-        st.sql = QLatin1String(kComplaintColumns) + condition.sql + QStringLiteral(" ORDER BY d_khtscl.tscode");
-        st.values = condition.values;
-    } else if (core::HasCmdRight(kCustomerModule, QStringLiteral("B"))) {
-        st.sql = QLatin1String(kCustomerColumns) + QStringLiteral("TRUE") + condition.sql
-                 + QStringLiteral(" ORDER BY khbm");
-        st.values = condition.values;
-    } else {
-        st.sql = QLatin1String(kCustomerColumns) + QStringLiteral("customer_visible(khbm, chkwtdw, ?)") + condition.sql
-                 + QStringLiteral(" ORDER BY khbm");
-        st.values = QVariantList{core::CurrentUserID} + condition.values;
-    }
-    st.sql += QStringLiteral(" LIMIT ?");
-    st.values << limit;
+    loader.buildStatement(request, &st.sql, &st.values);
     return st;
 }
 
@@ -177,40 +210,17 @@ bool FrmKHLL::ListCustomers(const CustomerCondition &condition)
         showCustomerNote(QStringLiteral("最大记录数必须是1到100000之间的整数！"));
         return false;
     }
-    const CustomerCondition st = listStatement(condition, limit);
-    QSqlQuery q(core::Db().database());
-    q.setForwardOnly(true);
-    q.prepare(st.sql);
-    for (const QVariant &v : st.values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        showCustomerError(q.lastError().text());
+    grid::ListLoader loader(listDefinition(limit));
+    grid::ListRequest request;
+    request.condition = {condition.sql, condition.values};
+    if (!loader.load(Grid1, request))
         return false;
-    }
-    Grid1->fillFromQuery(q);
     if (!complaintMode()) {
         for (int col = 4; col <= Grid1->MaxCols(); ++col)
             Grid1->setColCellType(col, spread::CellType::CheckBox);
     }
-    // The driver hands back non-Latin column names garbled: captions and
-    // fields come from here.
-    static const QStringList customerCaptions{
-        QStringLiteral("客户编码"), QStringLiteral("中文全称"), QStringLiteral("英文全称"), QStringLiteral("审核"),
-        QStringLiteral("委托单位"), QStringLiteral("收货人"), QStringLiteral("承运人"), QStringLiteral("承运代理"),
-        QStringLiteral("海外代理"), QStringLiteral("其它")};
-    static const QStringList complaintCaptions{
-        QStringLiteral("流水号"), QStringLiteral("投诉处理结果"), QStringLiteral("客户编码"), QStringLiteral("客户名称"),
-        QStringLiteral("投诉联系人信息"), QStringLiteral("投诉内容"), QStringLiteral("投诉时间"),
-        QStringLiteral("接受投诉联系人信息"), QStringLiteral("接受投诉时间"), QStringLiteral("预计投诉处理时间"),
-        QStringLiteral("投诉处理联系人信息"), QStringLiteral("投诉实际处理时间"), QStringLiteral("投诉处理意见"),
-        QStringLiteral("录入时间"), QStringLiteral("录入人员")};
-    const QStringList &captions = complaintMode() ? complaintCaptions : customerCaptions;
-    for (int col = 1; col <= Grid1->MaxCols(); ++col) {
-        const QString caption = captions.value(col - 1);
-        Grid1->SetText(col, 0, caption);
-        Grid1->setDataField(col, caption);
+    for (int col = 1; col <= Grid1->MaxCols(); ++col)
         Grid1->setColLocked(col, true);
-    }
     Grid1->model()->setHeaderData(0, Qt::Vertical, QStringLiteral("序号"));
     Text1->setText(QString::number(Grid1->MaxRows()));
     return true;

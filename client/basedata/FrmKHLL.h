@@ -3,6 +3,7 @@
 // the customer search, from which the customer window opens. In its
 // complaint mode ("00020010") it lists the customer complaints instead.
 #include "client/basedata/frmActorSearch.h"
+#include "client/grid/ListLoader.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -35,6 +36,8 @@ public:
     bool ListCustomers(const CustomerCondition &condition);
     // The list statement for a condition and row limit, with its values.
     CustomerCondition listStatement(const CustomerCondition &condition, int limit) const;
+    // The list as the loader reads it: columns, tables, visibility, order, limit.
+    grid::ListDefinition listDefinition(int limit) const;
     // The listed codes (or complaint numbers), standing on `row`.
     std::shared_ptr<db::Recordset> resultRows(int row) const;
 

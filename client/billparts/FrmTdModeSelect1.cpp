@@ -7,6 +7,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "controls/ZvCommand.h"
+#include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -154,18 +155,15 @@ void FrmTdModeSelect1::FillAddressGrid(const QString &code)
     GridTDAdress->setMaxRows(0);
     if (!core::IsConnected())
         return;
-    const auto rs = core::Db().query(QStringLiteral("SELECT xh, tddzxx FROM d_khtdxx WHERE khbm = ? ORDER BY xh"),
-                                     {code.trimmed()});
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, ui::programTitle());
-        return;
-    }
-    const int n = rs->recordCount();
-    GridTDAdress->setMaxRows(n);
-    for (int r = 0; r < n; ++r) {
-        GridTDAdress->SetText(1, r + 1, rs->at(r, 0).toString());
-        GridTDAdress->SetText(2, r + 1, rs->at(r, 1).toString());
-    }
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("xh"), GridTDAdress->GetText(1, 0)}, {QStringLiteral("tddzxx"), GridTDAdress->GetText(2, 0)}};
+    def.from = QStringLiteral(" FROM d_khtdxx");
+    def.fixed = {QStringLiteral(" WHERE khbm = ?"), {code.trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY xh");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2};
+    def.activateFirstRow = false;
+    grid::ListLoader(def).load(GridTDAdress, {});
 }
 
 void FrmTdModeSelect1::AddressRowClicked(int row)

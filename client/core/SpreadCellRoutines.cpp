@@ -71,32 +71,6 @@ void FillSpreadFromSql(const QString &sql, SpreadGrid *grid, const QVariantList 
     grid->fillFromRecordset(*rs);
 }
 
-void FillExpenseSpreadFromSql(const QString &sql, SpreadGrid *grid, const QVariantList &params)
-{
-    auto rs = Db().query(sql, params);
-    if (!rs) {
-        reportFillError();
-        return;
-    }
-    if (rs->recordCount() == 0)
-        return;
-    const int n = rs->fieldCount();
-    grid->setMaxCols(n);
-    std::vector<int> map(static_cast<size_t>(n));
-    for (int f = 0; f < n; ++f) {
-        map[size_t(f)] = f + 1;
-        grid->SetText(f + 1, 0, rs->fieldName(f));
-    }
-    grid->appendRecordset(*rs, map);
-}
-
-void RecordsetToSpread(const db::Recordset &rs, SpreadGrid *grid)
-{
-    if (rs.recordCount() == 0)
-        return;
-    grid->fillFromRecordset(rs);
-}
-
 QString GetSpreadCellByField(SpreadGrid *grid, int row, const QString &field)
 {
     if (grid->MaxRows() == 0)

@@ -33,8 +33,6 @@ int FindSpreadColumnByDataField(SpreadGrid *grid, int row, const QString &field)
 // Fill with a statement's result (values bound); on error the message
 // "错误发生在数据填充" and the error text, the grid keeping what it has.
 void FillSpreadFromSql(const QString &sql, SpreadGrid *grid, const QVariantList &params = {});
-void FillExpenseSpreadFromSql(const QString &sql, SpreadGrid *grid, const QVariantList &params = {});
-void RecordsetToSpread(const db::Recordset &rs, SpreadGrid *grid);
 
 // Grid field, sort and fill routines.
 QString GetSpreadCellByField(SpreadGrid *grid, int row, const QString &field);

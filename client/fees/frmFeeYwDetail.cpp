@@ -13,6 +13,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/frmFeeYw.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
@@ -308,20 +309,18 @@ void frmFeeYwDetail::FillFeeTypeList()
         g->setColWidth(c, c == 2 || c == 3 ? 16 : 8);
     }
     g->setColHidden(4, true);
-    const auto rs = core::Db().query(QStringLiteral("SELECT expensetypeid, expensetypecode, cname, ename"
-                                                    " FROM info_expensetype WHERE bdelflag = 0"
-                                                    " ORDER BY expensetypecode"));
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-        return;
-    }
-    g->setMaxRows(rs->recordCount());
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        g->SetText(1, r + 1, rs->at(r, 1).toString().trimmed());
-        g->SetText(2, r + 1, rs->at(r, 2).toString().trimmed());
-        g->SetText(3, r + 1, rs->at(r, 3).toString().trimmed());
-        g->SetText(4, r + 1, rs->at(r, 0).toString().trimmed());
-    }
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("btrim(expensetypecode)"), headers[0]},
+                   {QStringLiteral("btrim(cname)"), headers[1]},
+                   {QStringLiteral("btrim(ename)"), headers[2]},
+                   {QStringLiteral("expensetypeid"), headers[3]}};
+    def.from = QStringLiteral(" FROM info_expensetype");
+    def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");
+    def.orderBy = QStringLiteral(" ORDER BY expensetypecode");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4};
+    def.activateFirstRow = false;
+    grid::ListLoader(def).load(g, {});
 }
 
 void frmFeeYwDetail::ShowTypeList(bool on)

@@ -27,8 +27,8 @@ std::vector<GridModeRow> selectListVisibleRows(bool useLocal, const QString &obj
     return out;
 }
 
-QString selectListBuild(spread::SpreadGrid *grid, const QString &objectName, SelectListFallback fallback,
-                        QStringList *skipped = nullptr)
+std::vector<ListColumn> selectColumnsBuild(spread::SpreadGrid *grid, const QString &objectName,
+                                           SelectListFallback fallback, QStringList *skipped = nullptr)
 {
     if (grid) {
         ApplySpreadTextTip(grid);
@@ -50,18 +50,49 @@ QString selectListBuild(spread::SpreadGrid *grid, const QString &objectName, Sel
                         rows.push_back(r);
         }
     }
-    QStringList items;
+    std::vector<ListColumn> columns;
     for (const GridModeRow &r : rows) {
-        const QString item = GridSelectItem(r.fieldName, r.cName);
-        if (!item.isEmpty())
-            items << item;
-        else if (skipped)
-            skipped->append(r.cName.trimmed().isEmpty() ? r.fieldName.trimmed() : r.cName.trimmed());
+        const QString field = r.fieldName.trimmed();
+        if (db::isPlainIdentifier(field)) {
+            QString caption = r.cName.trimmed();
+            if (caption.isEmpty())
+                caption = field.section(QLatin1Char('.'), -1);
+            columns.push_back({field, caption});
+        } else if (skipped) {
+            skipped->append(r.cName.trimmed().isEmpty() ? field : r.cName.trimmed());
+        }
+    }
+    return columns;
+}
+
+QString selectListBuild(spread::SpreadGrid *grid, const QString &objectName, SelectListFallback fallback,
+                        QStringList *skipped = nullptr)
+{
+    return ListColumnsSql(selectColumnsBuild(grid, objectName, fallback, skipped));
+}
+
+} // namespace
+
+QString ListColumnsSql(const std::vector<ListColumn> &columns)
+{
+    QStringList items;
+    for (const ListColumn &c : columns) {
+        if (c.caption.isEmpty()) {
+            items << c.expression;
+            continue;
+        }
+        QString alias = c.caption;
+        alias.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        items << c.expression + QStringLiteral(" AS \"") + alias + QLatin1Char('"');
     }
     return items.join(QLatin1Char(','));
 }
 
-} // namespace
+std::vector<ListColumn> BuildGridSelectColumns(spread::SpreadGrid *grid, const QString &objectName,
+                                               QStringList *skipped)
+{
+    return selectColumnsBuild(grid, objectName, SelectListFallback::Factory, skipped);
+}
 
 QString GridSelectItem(const QString &fieldName, const QString &caption)
 {

@@ -3,12 +3,26 @@
 // every visible column, in ShowOrder order.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace vt::spread {
 class SpreadGrid;
 }
 
 namespace vt::grid {
+
+// One column of a list: the SQL expression read and the caption that heads
+// it (and names its data field). The caption is kept on this side: the
+// server hands a result column's name back cut to 63 bytes, which is 21
+// Chinese characters.
+struct ListColumn {
+    QString expression;
+    QString caption;
+};
+
+// "expression AS \"caption\"" for each column (no alias without a
+// caption), joined by commas.
+QString ListColumnsSql(const std::vector<ListColumn> &columns);
 
 // One select item; empty when the field is not a plain (optionally
 // table-qualified) column name, so that layout rows never carry SQL.
@@ -21,6 +35,10 @@ QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName)
 // The same; the captions of columns left out (a field that is not a plain
 // column name) are added to skipped.
 QString BuildGridSelectList(spread::SpreadGrid *grid, const QString &objectName, QStringList *skipped);
+// The same as columns: a field that is not a plain column name is left out
+// (its caption added to skipped); a missing caption is the field's name.
+std::vector<ListColumn> BuildGridSelectColumns(spread::SpreadGrid *grid, const QString &objectName,
+                                               QStringList *skipped);
 // The list alone (no "SELECT "); falls back to the visible default rows ('').
 QString BuildGridSelectListWithDefaults(spread::SpreadGrid *grid, const QString &objectName);
 // BuildGridSelectList without a grid.

@@ -43,10 +43,10 @@ spread::CellType listCellTypeOf(const db::RowReader &reader, int field)
 
 } // namespace
 
-void ReportListError(const QString &operation, const db::DbError &error)
+void ReportListError(const QString &operation, const db::DbError &error, const QString &title)
 {
     if (operation.isEmpty())
-        ui::showMessage(error.message, ui::Icon::Warning, ui::programTitle());
+        ui::showMessage(error.message, ui::Icon::Warning, title.isEmpty() ? ui::programTitle() : title);
     else
         ui::showProgramError(operation, error.code, error.message);
 }
@@ -87,7 +87,8 @@ ListFilter ListLoader::searchFilter(const QStringList &columns, const QString &t
 bool ListLoader::buildStatement(const ListRequest &request, QString *sql, QVariantList *values)
 {
     m_error = {};
-    const QString select = m_def.selectList;
+    const QString select = m_def.columns.empty() ? m_def.selectList
+                                                  : QStringLiteral("SELECT ") + ListColumnsSql(m_def.columns);
     if (select.isEmpty()) {
         fail(QString(), QStringLiteral("请设置配置文件！"));
         return false;
@@ -127,8 +128,8 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     m_rows = 0;
     m_skipped.clear();
     grid->setMaxRows(0);
-    if (m_def.selectList.isEmpty()) {
-        m_def.selectList = BuildGridSelectList(grid, m_def.objectName, &m_skipped);
+    if (m_def.columns.empty() && m_def.selectList.isEmpty() && !m_def.intoGridColumns) {
+        m_def.columns = BuildGridSelectColumns(grid, m_def.objectName, &m_skipped);
         if (!m_skipped.isEmpty())
             ui::showMessage(QStringLiteral("以下列的字段不是数据列，未显示：%1").arg(m_skipped.join(QStringLiteral("、"))),
                             ui::Icon::Warning, ui::programTitle());
@@ -136,35 +137,49 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     QString sql;
     QVariantList values;
     if (!buildStatement(request, &sql, &values)) {
-        ReportListError(m_def.errorOperation, m_error);
+        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
     if (!core::IsConnected()) {
         fail(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
-        ReportListError(m_def.errorOperation, m_error);
+        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
     ListBusyCursor busy;
     db::RowReader reader(core::Db());
     if (!reader.exec(sql, values)) {
         m_error = reader.error();
-        ReportListError(m_def.errorOperation, m_error);
+        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
-    grid->setMaxCols(0);
-    const bool ok = grid->fillFromReader(reader, true);
-    for (int c = 1; c <= grid->MaxCols(); ++c) {
-        grid->setDataField(c, grid->GetText(c, 0));
-        grid->setColCellType(c, listCellTypeOf(reader, c - 1));
+    bool ok = false;
+    const bool declared = !m_def.columns.empty();
+    if (m_def.intoGridColumns) {
+        std::vector<int> columnOfField = m_def.fieldColumns;
+        columnOfField.resize(size_t(reader.fieldCount()));
+        for (int f = 0; m_def.fieldColumns.empty() && f < reader.fieldCount(); ++f)
+            columnOfField[size_t(f)] = grid->columnOfField(
+                declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption : reader.fieldNames().at(f));
+        ok = grid->fillFromReader(reader, false, &columnOfField);
+        m_rows = grid->MaxRows();
+    } else {
+        grid->setMaxCols(0);
+        ok = grid->fillFromReader(reader, true);
+        for (int c = 1; c <= grid->MaxCols(); ++c) {
+            if (declared && size_t(c) <= m_def.columns.size())
+                grid->SetText(c, 0, m_def.columns[size_t(c - 1)].caption);
+            grid->setDataField(c, grid->GetText(c, 0));
+            grid->setColCellType(c, listCellTypeOf(reader, c - 1));
+        }
+        m_rows = grid->MaxRows();
+        applyStoredWidths(grid);
     }
-    m_rows = grid->MaxRows();
-    applyStoredWidths(grid);
     if (!ok) {
         m_error = reader.error();
-        ReportListError(m_def.errorOperation, m_error);
+        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
-    if (grid->MaxRows() > 0)
+    if (m_def.activateFirstRow && grid->MaxRows() > 0)
         grid->setActiveCell(1, 1);
     return true;
 }

@@ -3,6 +3,7 @@
 // clause and joins, fixed filters, state filter, search columns, row limit)
 // and the loader builds the bound statement, reads it straight from the
 // server into the grid as the rows arrive, and reports a failure one way.
+#include "client/grid/GridSelectList.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -30,7 +31,9 @@ struct ListJoin {
 
 struct ListDefinition {
     QString objectName;            // the grid layout that gives the columns
-    QString selectList;            // "SELECT ..." given by the caller; empty = from the layout
+    std::vector<ListColumn> columns; // the columns and their captions; empty = selectList or the layout
+    QString selectList;            // "SELECT ..." given by the caller, headed by the server's names
+                                   // (or the whole statement, its values the fixed ones)
     QString from;                  // " FROM ... INNER JOIN ..."
     std::vector<ListJoin> joins;   // optional joins
     ListFilter fixed;              // " WHERE ..." conditions that always hold
@@ -39,6 +42,15 @@ struct ListDefinition {
     QString orderBy;               // " ORDER BY ..."
     int rowLimit = 0;              // 0 = every row
     QString errorOperation;        // set: failures as program errors under this heading
+    QString errorTitle;            // else as a warning under this title; empty = the program's
+    // The grid keeps the columns its layout set up: each field fills the
+    // column whose data field has the field's name; a field without one is
+    // not shown. Needs columns or a select list.
+    bool intoGridColumns = false;
+    // With intoGridColumns: the grid column of each field (1..; 0 = not
+    // shown) instead of the match by name.
+    std::vector<int> fieldColumns;
+    bool activateFirstRow = true;  // the first row becomes the active one
 };
 
 // What one load asks for beyond the definition.
@@ -56,8 +68,9 @@ public:
     // The statement and its values for a request; empty text when the list
     // has no column (lastError says why).
     bool buildStatement(const ListRequest &request, QString *sql, QVariantList *values);
-    // Fills the grid: columns from the select list's captions (each column's
-    // data field is its caption), the user's stored widths, then the rows.
+    // Fills the grid: columns headed by their declared captions (the server's
+    // names for a select list given as text; each column's data field is its
+    // caption), the user's stored widths, then the rows.
     // A failure is shown and false returned.
     bool load(spread::SpreadGrid *grid, const ListRequest &request);
 
@@ -83,6 +96,6 @@ private:
 
 // Shows a list's failure: as a program error under a heading, or as a
 // warning with the program's title.
-void ReportListError(const QString &operation, const db::DbError &error);
+void ReportListError(const QString &operation, const db::DbError &error, const QString &title = {});
 
 } // namespace vt::grid

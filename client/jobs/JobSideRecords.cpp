@@ -79,10 +79,19 @@ const TableDef &A_KYGZHZTGXJL::Table()
 
 A_KYGZHZTGXJL::A_KYGZHZTGXJL() : Record(Table()) {}
 
+const TableDef &A_GZZBFlowState::Table()
+{
+    static const TableDef def("A_GZZB", Columns);
+    return def;
+}
+
+A_GZZBFlowState::A_GZZBFlowState() : Record(Table()) {}
+
 VT_REGISTER_RECORD_TABLE(A_MAWB2HAWB)
 VT_REGISTER_RECORD_TABLE(A_REL_INVOICE)
 VT_REGISTER_RECORD_TABLE(Bus_GZHSM)
 VT_REGISTER_RECORD_TABLE(A_KYYWCZLC)
 VT_REGISTER_RECORD_TABLE(A_KYGZHZTGXJL)
+VT_REGISTER_RECORD_TABLE(A_GZZBFlowState)
 
 } // namespace vt::jobs

@@ -2,8 +2,9 @@
 // Record classes of the rows that hang off a job beside its own tables: the
 // master-to-house bill links (A_MAWB2HAWB), the invoice numbers of a
 // reference number (A_REL_INVOICE), the job notes (Bus_GZHSM), the operation
-// steps (A_KYYWCZLC), the flow-state log (A_KYGZHZTGXJL), and the bill-change
-// columns of the job header (A_WTJH2ChangeBill).
+// steps (A_KYYWCZLC), the flow-state log (A_KYGZHZTGXJL), the bill-change
+// columns of the job header (A_WTJH2ChangeBill) and the flow-state columns of
+// the job row (A_GZZBFlowState).
 // Their statements take part in the caller's transaction; none opens one.
 #include "client/core/Record.h"
 
@@ -164,6 +165,36 @@ public:
     VT_COLUMN(ZTMCCol, ZTMC)
     VT_COLUMN(GXRYCol, GXRY)
     VT_COLUMN(GXSJCol, GXSJ)
+};
+
+// The state of each flow of a job, on the job row: a name, and for the
+// sea flows the state's number beside it.
+class A_GZZBFlowState : public core::Record {
+public:
+    enum Column { YWLSHCol, YWLXCol, GZHZTMCCol, TDZTMCCol, FYZTMCCol, JSZTMCCol, DCZTDMCol, DCZTMCCol, ZXZTDMCol,
+                  ZXZTMCCol, BJZTDMCol, BJZTMCCol, BGZTDMCol, BGZTMCCol, LYZTDMCol, LYZTMCCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"YWLSH",   core::ColumnType::VarChar, 50, 0, false, "业务流水号", "", core::Key},
+        {"YWLX",    core::ColumnType::VarChar, 20, 0, true,  "业务类型"},
+        {"GZHZTMC", core::ColumnType::VarChar, 50, 0, true,  "工作号状态名称"},
+        {"TDZTMC",  core::ColumnType::VarChar, 50, 0, true,  "提单状态名称"},
+        {"FYZTMC",  core::ColumnType::VarChar, 50, 0, true,  "费用状态名称"},
+        {"JSZTMC",  core::ColumnType::VarChar, 50, 0, true,  "结算状态名称"},
+        {"DCZTDM",  core::ColumnType::Int,     10, 0, true,  "订舱状态代码"},
+        {"DCZTMC",  core::ColumnType::VarChar, 50, 0, true,  "订舱状态名称"},
+        {"ZXZTDM",  core::ColumnType::Int,     10, 0, true,  "装箱状态代码"},
+        {"ZXZTMC",  core::ColumnType::VarChar, 50, 0, true,  "装箱状态名称"},
+        {"BJZTDM",  core::ColumnType::Int,     10, 0, true,  "报检状态代码"},
+        {"BJZTMC",  core::ColumnType::VarChar, 50, 0, true,  "报检状态名称"},
+        {"BGZTDM",  core::ColumnType::Int,     10, 0, true,  "报关状态代码"},
+        {"BGZTMC",  core::ColumnType::VarChar, 50, 0, true,  "报关状态名称"},
+        {"LYZTDM",  core::ColumnType::Int,     10, 0, true,  "理货状态代码"},
+        {"LYZTMC",  core::ColumnType::VarChar, 50, 0, true,  "理货状态名称"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+    A_GZZBFlowState();
+    static const core::TableDef &Table();
 };
 
 } // namespace vt::jobs

@@ -7,6 +7,7 @@
 #include "client/core/LoginState.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/jobsatellites/FrmFileManager.h"
@@ -35,7 +36,7 @@ namespace {
 DocumentPrintHook g_printHook;
 const QString kBrowseTitle = QStringLiteral("系统提示：");
 
-const char *const kBrowseSelect =
+const char *const kBrowseColumns =
     "SELECT f.yx AS 是否打印, f.code AS 编号, f.jobcode AS 工作号, g.ywlx AS 业务类型, f.wtdwmc AS 委托单位, "
     "f.wtbh AS 委托编号, f.filestate AS 文件状态, f.cardtypename AS 文件类型, f.ssgs AS 所属公司, f.fileno AS 文件编号, "
     "CASE WHEN f.js = 1 THEN '√' ELSE '' END AS 是否接收, f.jsstate AS 接收状态, "
@@ -47,8 +48,7 @@ const char *const kBrowseSelect =
     "CASE WHEN f.back = 1 THEN '√' ELSE '' END AS 是否退还, f.backstate AS 退还状态, "
     "to_char(f.backdate, 'YYYY-MM-DD HH24:MI:SS') AS 退还日期, f.backf AS 退还方, f.backckh AS 退还参考号, "
     "f.hkgsmc AS 航空公司名称, f.hb AS 航班, f.hc AS 航次, to_char(f.khrq, 'YYYY-MM-DD') AS 开航日期, "
-    "to_char(f.dgrq, 'YYYY-MM-DD') AS 到港日期 "
-    "FROM bus_filemanager f INNER JOIN a_gzzb g ON g.ywlsh = f.jobcode WHERE f.yx = 1";
+    "to_char(f.dgrq, 'YYYY-MM-DD') AS 到港日期";
 
 QLineEdit *browseBox(QWidget *parent, const char *name)
 {
@@ -307,17 +307,21 @@ FrmFileBrowse::Filter FrmFileBrowse::BuildDocumentFilter() const
 bool FrmFileBrowse::RunDocumentQuery(const Filter &filter)
 {
     m_marking = filter.verificationForms;
-    auto rs = core::Db().query(QString::fromUtf8(kBrowseSelect) + filter.sql + QStringLiteral(" ORDER BY f.jobcode, f.code"),
-                               filter.values);
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
-        return false;
-    }
-    Label5->setText(QStringLiteral("符合条件的记录共有：%1条").arg(rs->recordCount()));
-    fpSpread1->setMaxRows(0);
-    if (rs->recordCount() > 0)
-        grid::FillSpreadFromRecordset(&*rs, fpSpread1, 0);
-    return true;
+    // The rows fill the columns of the user's layout, by caption.
+    grid::ListDefinition def;
+    def.selectList = QString::fromUtf8(kBrowseColumns);
+    def.from = QStringLiteral(" FROM bus_filemanager f INNER JOIN a_gzzb g ON g.ywlsh = f.jobcode");
+    def.fixed.sql = QStringLiteral(" WHERE f.yx = 1");
+    def.orderBy = QStringLiteral(" ORDER BY f.jobcode, f.code");
+    def.intoGridColumns = true;
+    def.activateFirstRow = false;
+    grid::ListLoader loader(def);
+    grid::ListRequest request;
+    request.condition = {filter.sql, filter.values};
+    const bool ok = loader.load(fpSpread1, request);
+    if (ok)
+        Label5->setText(QStringLiteral("符合条件的记录共有：%1条").arg(loader.rowsLoaded()));
+    return ok;
 }
 
 QString FrmFileBrowse::cell(const QString &field, int row) const

@@ -11,6 +11,7 @@
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
 #include "client/jobsatellites/FrmImage.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
@@ -360,26 +361,26 @@ void FrmFileManager::JobNumberChanged()
 
 bool FrmFileManager::FillsPREAD()
 {
-    auto rs = core::Db().query(
-        QStringLiteral(
-            "SELECT code AS 编号, filestate AS 文件状态, cardtypename AS 文件类型, ssgs AS 所属公司, fileno AS 文件编号, "
-            "CASE WHEN js = 1 THEN '√' ELSE '' END AS 是否接收, jsstate AS 接收状态, "
-            "to_char(jsdate, 'YYYY-MM-DD HH24:MI:SS') AS 接收日期, scf AS 送出人, jsbz AS 接收备注, "
-            "CASE WHEN sc = 1 THEN '√' ELSE '' END AS 是否送出, scstate AS 送出状态, "
-            "to_char(scdate, 'YYYY-MM-DD HH24:MI:SS') AS 送出日期, jsf AS 接收方, scbz AS 送出备注, "
-            "CASE WHEN th = 1 THEN '√' ELSE '' END AS 是否退回, thstate AS 退回状态, "
-            "to_char(thdate, 'YYYY-MM-DD HH24:MI:SS') AS 退回日期, thf AS 退回方, thbz AS 退回备注, "
-            "CASE WHEN back = 1 THEN '√' ELSE '' END AS 是否退还, backstate AS 退还状态, "
-            "to_char(backdate, 'YYYY-MM-DD HH24:MI:SS') AS 退还日期, backf AS 退还方, backbz AS 退还备注 "
-            "FROM bus_filemanager WHERE jobcode = ? ORDER BY cardtype, code"),
-        {TxtGZH->text().trimmed()});
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kDocTitle);
-        return false;
-    }
-    fpSpread1->setMaxRows(0);
-    grid::FillSpreadFromRecordset(&*rs, fpSpread1, 0);
-    return true;
+    // The rows fill the columns of the user's layout, by caption.
+    grid::ListDefinition def;
+    def.selectList = QStringLiteral(
+        "SELECT code AS 编号, filestate AS 文件状态, cardtypename AS 文件类型, ssgs AS 所属公司, fileno AS 文件编号, "
+        "CASE WHEN js = 1 THEN '√' ELSE '' END AS 是否接收, jsstate AS 接收状态, "
+        "to_char(jsdate, 'YYYY-MM-DD HH24:MI:SS') AS 接收日期, scf AS 送出人, jsbz AS 接收备注, "
+        "CASE WHEN sc = 1 THEN '√' ELSE '' END AS 是否送出, scstate AS 送出状态, "
+        "to_char(scdate, 'YYYY-MM-DD HH24:MI:SS') AS 送出日期, jsf AS 接收方, scbz AS 送出备注, "
+        "CASE WHEN th = 1 THEN '√' ELSE '' END AS 是否退回, thstate AS 退回状态, "
+        "to_char(thdate, 'YYYY-MM-DD HH24:MI:SS') AS 退回日期, thf AS 退回方, thbz AS 退回备注, "
+        "CASE WHEN back = 1 THEN '√' ELSE '' END AS 是否退还, backstate AS 退还状态, "
+        "to_char(backdate, 'YYYY-MM-DD HH24:MI:SS') AS 退还日期, backf AS 退还方, backbz AS 退还备注");
+    def.from = QStringLiteral(" FROM bus_filemanager");
+    def.fixed = {QStringLiteral(" WHERE jobcode = ?"), {TxtGZH->text().trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY cardtype, code");
+    def.intoGridColumns = true;
+    def.activateFirstRow = false;
+    def.errorTitle = kDocTitle;
+    grid::ListLoader loader(def);
+    return loader.load(fpSpread1, {});
 }
 
 bool FrmFileManager::takeSnapshots(const QString &code)

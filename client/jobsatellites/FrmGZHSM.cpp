@@ -9,6 +9,7 @@
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/grid/GridExport.h"
+#include "client/grid/ListLoader.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -36,20 +37,6 @@ bool askExit()
     return ui::showMessage(kExitQuestion, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 } // namespace
-
-QString FrmGZHSM::serviceName(const QString &code)
-{
-    const QString c = code.trimmed().toUpper();
-    if (c == u"ZH")
-        return QStringLiteral("综合");
-    if (c == u"KF")
-        return QStringLiteral("客服");
-    if (c == u"TD")
-        return QStringLiteral("提单");
-    if (c == u"JS")
-        return QStringLiteral("结算");
-    return QString();
-}
 
 FrmGZHSM::FrmGZHSM(QWidget *parent) : QDialog(parent)
 {
@@ -125,40 +112,43 @@ void FrmGZHSM::LoadForm()
 
 bool FrmGZHSM::FillsPREAD()
 {
-    auto rs = core::Db().query(
-        QStringLiteral("SELECT code, stype, bz, operter, to_char(operterdate, 'YYYY-MM-DD HH24:MI:SS') AS operterdate, yx "
-                       "FROM bus_gzhsm WHERE jobcode = ? "
-                       "AND stype NOT IN ('DCDYLY', 'CCDYLY', 'LYDYLY', 'BJDYLY', 'BGDYLY', 'TDDYLY') "
-                       "ORDER BY stype, operterdate"),
-        {SJobCode.trimmed()});
     fpSpread1->setMaxRows(0);
-    fpSpread1->setMaxCols(5);
+    fpSpread1->setMaxCols(6);
     const QString heads[] = {QStringLiteral("序号"), QStringLiteral("服务类型"), QStringLiteral("说明内容"),
-                             QStringLiteral("录入人员"), QStringLiteral("录入日期")};
-    const double widths[] = {12, 10, 35, 10, 10};
-    for (int c = 1; c <= 5; ++c) {
+                             QStringLiteral("录入人员"), QStringLiteral("录入日期"), QStringLiteral("有效")};
+    const double widths[] = {12, 10, 35, 10, 10, 4};
+    for (int c = 1; c <= 6; ++c) {
         fpSpread1->SetText(c, 0, heads[c - 1]);
         fpSpread1->setColWidth(c, widths[c - 1]);
     }
     fpSpread1->setColHidden(1, true);
+    fpSpread1->setColHidden(6, true);
     fpSpread1->setColAlignment(2, spread::HAlign::Center);
     fpSpread1->setColAlignment(3, spread::HAlign::Left);
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QStringLiteral("系统提示"));
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("code"), heads[0]},
+                   {QStringLiteral("CASE upper(btrim(stype)) WHEN 'ZH' THEN '综合' WHEN 'KF' THEN '客服' "
+                                   "WHEN 'TD' THEN '提单' WHEN 'JS' THEN '结算' ELSE '' END"),
+                    heads[1]},
+                   {QStringLiteral("bz"), heads[2]},
+                   {QStringLiteral("operter"), heads[3]},
+                   {QStringLiteral("to_char(operterdate, 'YYYY-MM-DD HH24:MI:SS')"), heads[4]},
+                   {QStringLiteral("coalesce(yx, 0) = 1"), heads[5]}};
+    def.from = QStringLiteral(" FROM bus_gzhsm");
+    def.fixed = {QStringLiteral(" WHERE jobcode = ? AND stype NOT IN "
+                                "('DCDYLY', 'CCDYLY', 'LYDYLY', 'BJDYLY', 'BGDYLY', 'TDDYLY')"),
+                 {SJobCode.trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY stype, operterdate");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5, 6};
+    def.activateFirstRow = false;
+    def.errorTitle = QStringLiteral("系统提示");
+    if (!grid::ListLoader(def).load(fpSpread1, {}))
         return false;
-    }
-    fpSpread1->setMaxRows(rs->recordCount());
-    int row = 0;
-    for (; !rs->eof(); rs->moveNext()) {
-        ++row;
-        fpSpread1->SetText(1, row, rs->text(QStringLiteral("code")));
-        fpSpread1->SetText(2, row, serviceName(rs->text(QStringLiteral("stype"))));
-        fpSpread1->SetText(3, row, rs->text(QStringLiteral("bz")));
-        fpSpread1->SetText(4, row, rs->text(QStringLiteral("operter")));
-        fpSpread1->SetText(5, row, rs->text(QStringLiteral("operterdate")));
-        const bool live = rs->value(QStringLiteral("yx")).toInt() == 1;
-        fpSpread1->setBlockForeColor(1, row, 5, row, live ? QColor(Qt::black) : spread::colorFromNumber(255));
-    }
+    // A voided note stays listed, in red.
+    for (int row = 1; row <= fpSpread1->MaxRows(); ++row)
+        fpSpread1->setBlockForeColor(1, row, 5, row,
+                                     fpSpread1->GetText(6, row) == u"1" ? QColor(Qt::black) : spread::colorFromNumber(255));
     return true;
 }
 

@@ -40,9 +40,6 @@ public:
     QAction *CmmdExp;
     QAction *CmdExit;
 
-    // Services listed by code; any other code shows an empty cell.
-    static QString serviceName(const QString &code);
-
 public slots:
     void done(int r) override;
 

@@ -3,6 +3,8 @@
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
+#include "client/grid/ListLoader.h"
+#include "client/jobsatellites/DocumentRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
@@ -259,7 +261,6 @@ bool FrmImage1::SaveImage()
         ui::showMessage(QStringLiteral("没有选择新的图象文件，原有图象保持不变。"), ui::Icon::Information, QString());
         return false;
     }
-    QString reason;
     QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
         ui::showMessage(QStringLiteral("无法读取文件：") + path, ui::Icon::Warning, QString());
@@ -267,20 +268,9 @@ bool FrmImage1::SaveImage()
     }
     if (fileTooSmall(file.size()))
         return false;
-    auto &db = core::Db();
-    db::Transaction tx(db);
-    // The file goes to the server in chunks: never held whole here.
-    std::optional<qint64> lo;
-    bool ok = tx.started();
-    if (ok)
-        ok = (lo = FileToLargeObject(this, path, &reason)).has_value();
-    if (ok)
-        ok = db.execute(QStringLiteral("DELETE FROM bus_gzhwj WHERE wjcode = ?"), {SCode})
-            && db.execute(QStringLiteral("INSERT INTO bus_gzhwj (wjcode, cslj, wjmc) VALUES (?, ?, lo_get(CAST(? AS oid)))"),
-                          {SCode, path, *lo})
-            && DropLargeObject(*lo, &reason) && tx.commit();
-    if (!ok) {
-        ui::showMessage(reason.isEmpty() ? db.lastError().message : reason, ui::Icon::Warning, QString());
+    Bus_GZHWJ image;
+    if (!image.StoreFile(this, SCode, path)) {
+        ui::showMessage(image.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
     m_pathFromStore = true;
@@ -295,8 +285,9 @@ bool FrmImage1::ClearImage()
     if (ui::showMessage(QStringLiteral("确实要清除该文件图象吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!core::Db().execute(QStringLiteral("DELETE FROM bus_gzhwj WHERE wjcode = ?"), {SCode})) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+    Bus_GZHWJ image;
+    if (!image.Clear(SCode)) {
+        ui::showMessage(image.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
     showPicture(Picture2, QByteArray());
@@ -386,29 +377,23 @@ bool FrmImage::FillGrid()
     Grid1->setColCellType(1, spread::CellType::ComboBox);
     Grid1->setColComboItems(1, m_types);
     Grid1->setColHidden(7, true);
-    auto rs = core::Db().query(
-        QStringLiteral("SELECT wjlx, wjcspsth, length(wjmc) AS size, tjry, to_char(tjrq, 'YYYY-MM-DD HH24:MI:SS') AS tjrq, "
-                       "sc, xh FROM a_gzhfj WHERE ywlsh = ? ORDER BY xh"),
-        {SJobCode.trimmed()});
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
-        return false;
-    }
-    for (; !rs->eof(); rs->moveNext()) {
-        const int row = Grid1->MaxRows() + 1;
-        Grid1->setMaxRows(row);
-        const QString path = rs->text(QStringLiteral("wjcspsth"));
-        Grid1->SetText(1, row, rs->text(QStringLiteral("wjlx")));
-        Grid1->SetText(2, row, path);
-        Grid1->SetText(3, row, QStringLiteral("%1（%2 字节）")
-                                   .arg(QFileInfo(path).fileName())
-                                   .arg(rs->value(QStringLiteral("size")).toLongLong()));
-        Grid1->SetText(4, row, rs->text(QStringLiteral("tjry")));
-        Grid1->SetText(5, row, rs->text(QStringLiteral("tjrq")));
-        Grid1->SetText(6, row, rs->value(QStringLiteral("sc")).toInt() == 1 ? QStringLiteral("√") : QString());
-        Grid1->SetText(7, row, rs->text(QStringLiteral("xh")));
-    }
-    return true;
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("wjlx"), heads[0]},
+                   {QStringLiteral("wjcspsth"), heads[1]},
+                   {QStringLiteral("regexp_replace(coalesce(wjcspsth, ''), '^.*/', '') || '（' || "
+                                   "coalesce(length(wjmc), 0) || ' 字节）'"),
+                    heads[2]},
+                   {QStringLiteral("tjry"), heads[3]},
+                   {QStringLiteral("to_char(tjrq, 'YYYY-MM-DD HH24:MI:SS')"), heads[4]},
+                   {QStringLiteral("CASE WHEN sc = 1 THEN '√' ELSE '' END"), heads[5]},
+                   {QStringLiteral("xh"), heads[6]}};
+    def.from = QStringLiteral(" FROM a_gzhfj");
+    def.fixed = {QStringLiteral(" WHERE ywlsh = ?"), {SJobCode.trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY xh");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5, 6, 7};
+    def.activateFirstRow = false;
+    return grid::ListLoader(def).load(Grid1, {});
 }
 
 void FrmImage::AddRow()
@@ -428,9 +413,9 @@ bool FrmImage::DeleteAttachment()
     if (ui::showMessage(QStringLiteral("确实要删除该附件吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!core::Db().execute(QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
-                            {SJobCode.trimmed(), Grid1->GetText(7, row).toInt()})) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+    A_GZHFJ attachment;
+    if (!attachment.Remove(SJobCode.trimmed(), Grid1->GetText(7, row).toInt())) {
+        ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
     return FillGrid();
@@ -443,9 +428,9 @@ bool FrmImage::ToggleVoid()
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
-    if (!core::Db().execute(QStringLiteral("UPDATE a_gzhfj SET sc = 1 - sc WHERE ywlsh = ? AND xh = ?"),
-                            {SJobCode.trimmed(), Grid1->GetText(7, row).toInt()})) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
+    A_GZHFJ attachment;
+    if (!attachment.ToggleVoid(SJobCode.trimmed(), Grid1->GetText(7, row).toInt())) {
+        ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
     return FillGrid();
@@ -464,7 +449,6 @@ bool FrmImage::SaveAttachment()
         ui::showMessage(QStringLiteral("请选择文件类型和附件文件！"), ui::Icon::Warning, QString());
         return false;
     }
-    QString reason;
     QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
         ui::showMessage(QStringLiteral("无法读取文件：") + path, ui::Icon::Warning, QString());
@@ -474,25 +458,10 @@ bool FrmImage::SaveAttachment()
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
-    const QString job = SJobCode.trimmed();
-    auto &db = core::Db();
-    db::Transaction tx(db);
-    bool ok = tx.started();
-    // The file goes to the server in chunks: never held whole here.
-    std::optional<qint64> lo;
-    if (ok)
-        ok = (lo = FileToLargeObject(this, path, &reason)).has_value();
-    if (ok && !Grid1->GetText(7, row).isEmpty())
-        ok = db.execute(QStringLiteral("DELETE FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"), {job, Grid1->GetText(7, row).toInt()});
-    if (ok)
-        ok = db.execute(QStringLiteral("INSERT INTO a_gzhfj (ywlsh, xh, wjlx, wjcspsth, wjmc, tjry, sc) "
-                                       "SELECT ?, COALESCE(MAX(xh), 0) + 1, ?, ?, lo_get(CAST(? AS oid)), ?, 0 "
-                                       "FROM a_gzhfj WHERE ywlsh = ?"),
-                        {job, type, path, *lo, core::CurrentUserName, job});
-    if (ok)
-        ok = DropLargeObject(*lo, &reason) && tx.commit();
-    if (!ok) {
-        ui::showMessage(reason.isEmpty() ? db.lastError().message : reason, ui::Icon::Warning, QString());
+    A_GZHFJ attachment;
+    const int replaced = Grid1->GetText(7, row).isEmpty() ? 0 : Grid1->GetText(7, row).toInt();
+    if (!attachment.AddFile(this, SJobCode.trimmed(), replaced, type, path, core::CurrentUserName)) {
+        ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
     FillGrid();

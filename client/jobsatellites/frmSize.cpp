@@ -5,6 +5,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/Numbers.h"
 #include "client/core/Rights.h"
+#include "client/grid/ListLoader.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
@@ -172,23 +173,17 @@ bool frmSize::CmdLoad_A_CMZ(const QString &jobNo, spread::SpreadGrid *grid)
 
 bool frmSize::LoadContainerLines()
 {
-    Grid3->setMaxRows(0);
-    auto rs = core::Db().query(QStringLiteral("SELECT vcontainertype, icontainernumber FROM tb_sea_ywlsh_container_info "
-                                              "WHERE vywlsh = ? ORDER BY aid ASC"),
-                               {txtYWLSH.trimmed()});
-    if (!rs) {
-        const auto &e = core::Db().lastError();
-        ui::showProgramError(QStringLiteral("箱型箱量加载失败!"), e.code, e.message);
-        return false;
-    }
-    for (; !rs->eof(); rs->moveNext()) {
-        const int row = Grid3->MaxRows() + 1;
-        Grid3->setMaxRows(row);
-        Grid3->SetText(1, row, rs->text(QStringLiteral("vcontainertype")));
-        const QVariant n = rs->value(QStringLiteral("icontainernumber"));
-        Grid3->SetText(2, row, n.isNull() ? QStringLiteral("0") : n.toString());
-    }
-    return true;
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("vcontainertype"), QStringLiteral("箱型")},
+                   {QStringLiteral("coalesce(icontainernumber, 0)"), QStringLiteral("箱量")}};
+    def.from = QStringLiteral(" FROM tb_sea_ywlsh_container_info");
+    def.fixed = {QStringLiteral(" WHERE vywlsh = ?"), {txtYWLSH.trimmed()}};
+    def.orderBy = QStringLiteral(" ORDER BY aid ASC");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2};
+    def.activateFirstRow = false;
+    def.errorOperation = QStringLiteral("箱型箱量加载失败!");
+    return grid::ListLoader(def).load(Grid3, {});
 }
 
 bool frmSize::CalcLineVolumes()

@@ -1,4 +1,5 @@
 #include "client/workflow/FrmSetTask.h"
+#include "client/workflow/WorkflowRecords.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -341,31 +342,28 @@ bool FrmSetTask::SaveFlowState()
         return false;
     }
     const QString name = setTaskText(Text1->text());
-    const QVariantList values{name, Combo1->currentData().toInt(), Check1->isChecked() ? 1 : 0,
-                              setTaskText(Text3->text()), m_color, Check2->isChecked() ? 1 : 0,
-                              CboYJD->currentIndex(), days};
+    const core::Record::ColumnValues values{
+        {QStringLiteral("CNAME"), name},
+        {QStringLiteral("SORDER"), QString::number(Combo1->currentData().toInt())},
+        {QStringLiteral("ISFIRST"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("STATEDESC"), setTaskText(Text3->text())},
+        {QStringLiteral("SCOLOR"), QString::number(m_color)},
+        {QStringLiteral("ISLAST"), Check2->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("WARNTYPE"), QString::number(CboYJD->currentIndex())},
+        {QStringLiteral("WARNTIME"), QString::number(days)}};
+    Inf_BusiFlowState state;
     bool ok;
     if (NewMode) {
         if (nodeKind(node) != QStringLiteral("FID"))
             return false;
-        QVariantList params{nodeId(node)};
-        params += values;
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_busiflowstate (busid, cname, sorder, isfirst, statedesc, "
-                                               "scolor, islast, warntype, warntime, nullity) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                                params);
+        ok = state.Add(nodeId(node), values);
     } else {
         if (nodeKind(node) != QStringLiteral("SID"))
             return false;
-        QVariantList params = values;
-        params << nodeId(node).toInt();
-        ok = core::Db().execute(QStringLiteral("UPDATE inf_busiflowstate SET cname = ?, sorder = ?, isfirst = ?, "
-                                               "statedesc = ?, scolor = ?, islast = ?, warntype = ?, warntime = ? "
-                                               "WHERE bfsid = ?"),
-                                params);
+        ok = state.Change(nodeId(node).toInt(), values);
     }
     if (!ok) {
-        setTaskWarn(core::Db().lastError().message);
+        setTaskWarn(state.lastError().message);
         return false;
     }
     NewMode = false;
@@ -385,9 +383,9 @@ bool FrmSetTask::DeleteFlowState()
                         ui::Icon::Warning, kTitleColon, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!core::Db().execute(QStringLiteral("UPDATE inf_busiflowstate SET nullity = 0 WHERE bfsid = ?"),
-                            {nodeId(node).toInt()})) {
-        setTaskWarn(core::Db().lastError().message);
+    Inf_BusiFlowState state;
+    if (!state.Void(nodeId(node).toInt())) {
+        setTaskWarn(state.lastError().message);
         return false;
     }
     NewMode = false;

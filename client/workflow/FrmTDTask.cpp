@@ -1,4 +1,5 @@
 #include "client/workflow/FrmTDTask.h"
+#include "client/workflow/WorkflowRecords.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -275,26 +276,29 @@ bool FrmTDTask::SaveOperation()
     }
     const QString name = tdText(TxtName->text());
     const int order = CboOrder->currentIndex() < 0 ? 1 : CboOrder->currentData().toInt();
+    const core::Record::ColumnValues values{{QStringLiteral("CNAME"), name},
+                                            {QStringLiteral("SORDER"), QString::number(order)},
+                                            {QStringLiteral("BZ"), tdText(TxtNote->text())},
+                                            {QStringLiteral("MUSTDATE"), tdText(TxtDate->text())}};
+    Inf_BusManager step;
     bool ok;
     if (NewMode) {
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_busmanager (code, busid, cname, sorder, bz, mustdate, yx) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, 1)"),
-                                {TxtCode->text().trimmed(), m_newBusiness, name, order, tdText(TxtNote->text()),
-                                 tdText(TxtDate->text())});
+        core::Record::ColumnValues all{{QStringLiteral("CODE"), TxtCode->text().trimmed()},
+                                       {QStringLiteral("BUSID"), m_newBusiness}};
+        all.insert(all.end(), values.begin(), values.end());
+        all.push_back({QStringLiteral("YX"), QStringLiteral("1")});
+        ok = step.setValues(all) && step.Insert();
     } else {
         int rows = 0;
-        ok = core::Db().execute(QStringLiteral("UPDATE inf_busmanager SET cname = ?, sorder = ?, bz = ?, mustdate = ? "
-                                               "WHERE code = ? AND busid = ?"),
-                                {name, order, tdText(TxtNote->text()), tdText(TxtDate->text()), tdTag(node),
-                                 businessOf(node)},
-                                &rows);
+        ok = step.UpdateWhere(values, {{QStringLiteral("CODE"), tdTag(node)}, {QStringLiteral("BUSID"), businessOf(node)}},
+                              &rows);
         if (ok && rows == 0) {
             tdWarn(QStringLiteral("请选择业务操作名称！"), kTdTitleColon);
             return false;
         }
     }
     if (!ok) {
-        const db::DbError &e = core::Db().lastError();
+        const db::DbError &e = step.lastError();
         tdWarn(e.code == QLatin1String("23505") ? QStringLiteral("编码已存在，请重新新增！") : e.message, kTdTitleColon);
         return false;
     }
@@ -315,14 +319,13 @@ bool FrmTDTask::DeleteTaskItem()
                         ui::Icon::Warning, kTdTitleColon, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    bool ok;
-    if (kind == QStringLiteral("FID"))
-        ok = core::Db().execute(QStringLiteral("UPDATE inf_busmanager SET yx = 0 WHERE busid = ?"), {tdTag(node)});
-    else
-        ok = core::Db().execute(QStringLiteral("UPDATE inf_busmanager SET yx = 0 WHERE code = ? AND busid = ?"),
-                                {tdTag(node), businessOf(node)});
-    if (!ok) {
-        tdWarn(core::Db().lastError().message);
+    // A business node voids every step of the business.
+    Inf_BusManager step;
+    core::Record::ColumnValues filters{{QStringLiteral("BUSID"), kind == QStringLiteral("FID") ? tdTag(node) : businessOf(node)}};
+    if (kind != QStringLiteral("FID"))
+        filters.insert(filters.begin(), {QStringLiteral("CODE"), tdTag(node)});
+    if (!step.UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, filters)) {
+        tdWarn(step.lastError().message);
         return false;
     }
     NewMode = false;

@@ -5,6 +5,7 @@
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/core/StateCombo.h"
+#include "client/grid/ListLoader.h"
 #include "client/workflow/WorkflowRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
@@ -232,22 +233,24 @@ void FrmWorkState::LoadStateGrids()
         fpSpread2->setColWidth(c, 15);
     }
     fpSpread2->setColHidden(2, true);
-    auto hs = core::Db().query(
-        QStringLiteral("SELECT f.cname, h.ywdm, h.ztmc, h.gxry, to_char(h.gxsj, 'YYYY-MM-DD HH24:MI:SS') AS gxsj "
-                       "FROM a_kygzhztgxjl h JOIN inf_businessflow f ON f.busid = h.ywdm "
-                       "WHERE h.gzh = ? ORDER BY h.ywdm, h.gxsj, h.id"),
-        {TaskID});
-    if (!hs) {
-        workStateInfo(core::Db().lastError().message);
+    grid::ListDefinition def;
+    def.columns = {{QStringLiteral("f.cname"), heads[0]},
+                   {QStringLiteral("h.ywdm"), heads[1]},
+                   {QStringLiteral("h.ztmc"), heads[2]},
+                   {QStringLiteral("h.gxry"), heads[3]},
+                   {QStringLiteral("to_char(h.gxsj, 'YYYY-MM-DD HH24:MI:SS')"), heads[4]}};
+    def.from = QStringLiteral(" FROM a_kygzhztgxjl h JOIN inf_businessflow f ON f.busid = h.ywdm");
+    def.fixed = {QStringLiteral(" WHERE h.gzh = ?"), {TaskID}};
+    def.orderBy = QStringLiteral(" ORDER BY h.ywdm, h.gxsj, h.id");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5};
+    def.activateFirstRow = false;
+    grid::ListLoader history(def);
+    if (!history.load(fpSpread2, {}))
         return;
-    }
-    fpSpread2->setMaxRows(hs->recordCount());
-    for (int r = 1; !hs->eof(); hs->moveNext(), ++r) {
-        for (int c = 1; c <= 5; ++c)
-            fpSpread2->SetText(c, r, hs->value(c - 1).isNull() ? QString() : hs->value(c - 1).toString());
+    for (int r = 1; r <= fpSpread2->MaxRows(); ++r)
         fpSpread2->setBlockForeColor(3, r, 3, r,
                                      StateTextColor(GetStateColor(fpSpread2->GetText(3, r), fpSpread2->GetText(2, r))));
-    }
 }
 
 void FrmWorkState::StateGridClick()

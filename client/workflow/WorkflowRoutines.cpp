@@ -102,21 +102,16 @@ bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QS
         return false;
     }
     // Column names come from the fixed table above, never from data.
-    QString sql = QStringLiteral("UPDATE a_gzzb SET ") + col.nameColumn + QStringLiteral(" = ?");
-    QVariantList params{stateName};
-    if (!col.idColumn.isEmpty()) {
-        sql += QStringLiteral(", ") + col.idColumn + QStringLiteral(" = ?");
-        params << stateId;
-    }
-    sql += QStringLiteral(" WHERE ywlsh = ?");
-    params << jobNumber;
-    if (!col.businessType.isEmpty()) {
-        sql += QStringLiteral(" AND ywlx = ?");
-        params << col.businessType;
-    }
+    core::Record::ColumnValues values{{col.nameColumn, stateName}};
+    if (!col.idColumn.isEmpty())
+        values.push_back({col.idColumn, QString::number(stateId)});
+    core::Record::ColumnValues filters{{QStringLiteral("YWLSH"), jobNumber}};
+    if (!col.businessType.isEmpty())
+        filters.push_back({QStringLiteral("YWLX"), col.businessType});
+    jobs::A_GZZBFlowState state;
     int rows = 0;
-    if (!c.execute(sql, params, &rows)) {
-        error = c.lastError().message;
+    if (!state.UpdateWhere(values, filters, &rows)) {
+        error = state.lastError().message;
         return false;
     }
     // The history keeps only changes that reached a job row.

@@ -2,6 +2,7 @@
 // for a person to look at; not run by CTest. Writes to VT_SHOTS_DIR:
 //   export VT_SHOTS_SERVER=<socket folder>:<port> VT_SHOTS_DATABASE=<db> VT_SHOTS_DIR=/tmp/shots
 //   xvfb-run -s "-screen 0 1280x720x24" build/bin/basedatashots
+#include "client/basedata/FrmKHLL.h"
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
 #include "client/basedata/frmExchangeRate.h"
@@ -94,6 +95,11 @@ int main(int argc, char **argv)
     {
         basedata::frmLane w;
         shoot(w, QStringLiteral("frmLane"));
+    }
+    {
+        basedata::FrmKHLL w;
+        w.start();
+        shoot(w, QStringLiteral("FrmKHLL"));
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "client/core/LoginState.h"
 #include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -297,6 +298,50 @@ private slots:
         QCOMPARE(w.grid->GetText(2, 1), QString()); // KHMC not in the recordset
         QCOMPARE(w.grid->GetText(3, 1), QStringLiteral("1"));
         QCOMPARE(w.grid->GetText(4, 2), QStringLiteral("2")); // hidden system column still filled
+    }
+
+    // A list's captions head its columns whole, whether declared by the
+    // window or taken from the layout: the server would hand back a name cut
+    // to 63 bytes (21 Chinese characters).
+    void listCaptionsArriveWhole_data()
+    {
+        QTest::addColumn<bool>("fromLayout");
+        QTest::newRow("declared columns") << false;
+        QTest::newRow("layout columns") << true;
+    }
+    void listCaptionsArriveWhole()
+    {
+        QFETCH(bool, fromLayout);
+        const QString longCaption = QStringLiteral("投诉处理联系人信息及其备注说明与投诉实际处理时间和处理意见");
+        QVERIFY(longCaption.toUtf8().size() > 63);
+        const QString quoted = QStringLiteral("客户\"简称\"");
+        grid::ListDefinition def;
+        def.from = QStringLiteral(" FROM (VALUES ('K1', '甲'), ('K2', '乙')) AS v(code, name)");
+        def.orderBy = QStringLiteral(" ORDER BY v.code");
+        if (fromLayout) {
+            reset(0, false);
+            def.objectName = QStringLiteral("frmLong_Grid1");
+            const Row rows[] = {
+                {"system", "frmLong_Grid1", "v.code", "", 1, 1, "", 0, 10},
+                {"system", "frmLong_Grid1", "v.name", "", 2, 1, "", 0, 30},
+            };
+            const QByteArray longUtf8 = longCaption.toUtf8(), quotedUtf8 = quoted.toUtf8();
+            Row first = rows[0], second = rows[1];
+            first.caption = longUtf8.constData();
+            second.caption = quotedUtf8.constData();
+            insertServer(first);
+            insertServer(second);
+        } else {
+            def.columns = {{QStringLiteral("v.code"), longCaption}, {QStringLiteral("v.name"), quoted}};
+        }
+        grid::ListLoader loader(def);
+        SpreadGrid g;
+        test::MessageRecorder rec;
+        QVERIFY(loader.load(&g, {}));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(captionsOf(&g), longCaption + u'|' + quoted);
+        QCOMPARE(g.columnOfField(longCaption), 1);
+        QCOMPARE(g.GetText(g.columnOfField(quoted), 2), QStringLiteral("乙"));
     }
 };
 

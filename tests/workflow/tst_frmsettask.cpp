@@ -188,6 +188,25 @@ private slots:
         QVERIFY(!w.findNode(key));
     }
 
+    // A state removed from another desk while shown is reported, not "saved".
+    void stateGoneMeanwhileIsReported()
+    {
+        test::MessageRecorder rec;
+        workflow::FrmSetTask w;
+        QVERIFY(clickNode(w, QStringLiteral("00010020FID")));
+        w.NewStateItem();
+        w.Text1->setText(QStringLiteral("待核对"));
+        w.Combo1->setCurrentIndex(8);
+        QVERIFY(w.SaveFlowState());
+        const QString key = stateKey(QStringLiteral("00010020"), QStringLiteral("待核对"));
+        QVERIFY(clickNode(w, key));
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM inf_busiflowstate WHERE bfsid = ?"), {key.chopped(3).toInt()}));
+        w.Text3->setText(QStringLiteral("改过"));
+        rec.clear();
+        QVERIFY(!w.SaveFlowState());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该状态已不存在！")});
+    }
+
     void commandsNeedTheRight()
     {
         QVERIFY(test::wfLimitedUser({}));
