@@ -16,6 +16,9 @@ const QString kQuoteNoConnection = QStringLiteral("数据库连接未打开");
 
 db::DbError quoteNoConnection() { return {QStringLiteral("08003"), kQuoteNoConnection}; }
 
+// An empty text as '' rather than NULL: the columns hold no NULLs.
+QString notNull(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
+
 QString serverNow()
 {
     return core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
@@ -84,13 +87,13 @@ bool clsE_BJD::ModifySave()
         return false;
     }
     int affected = 0;
-    if (!UpdateWhere({{QStringLiteral("KHDM"), KHDM()},
-                      {QStringLiteral("KHMC"), KHMC()},
-                      {QStringLiteral("KSY"), KSY()},
-                      {QStringLiteral("JSY"), JSY()},
-                      {QStringLiteral("BZ"), BZ()},
-                      {QStringLiteral("ConsignCode"), ConsignCode()},
-                      {QStringLiteral("QTFY"), QTFY()}},
+    if (!UpdateWhere({{QStringLiteral("KHDM"), notNull(KHDM())},
+                      {QStringLiteral("KHMC"), notNull(KHMC())},
+                      {QStringLiteral("KSY"), notNull(KSY())},
+                      {QStringLiteral("JSY"), notNull(JSY())},
+                      {QStringLiteral("BZ"), notNull(BZ())},
+                      {QStringLiteral("ConsignCode"), notNull(ConsignCode())},
+                      {QStringLiteral("QTFY"), notNull(QTFY())}},
                      {{QStringLiteral("BJBH"), BJBH().trimmed()}}, &affected))
         return false;
     if (affected == 0) {
@@ -452,7 +455,7 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
         // The header's text follows the list, also when the list is now empty.
         clsE_BJD head;
         int affected = 0;
-        if (!head.UpdateWhere({{QStringLiteral("QTFY"), out.summary}}, {{QStringLiteral("BJBH"), bjbh.trimmed()}},
+        if (!head.UpdateWhere({{QStringLiteral("QTFY"), notNull(out.summary)}}, {{QStringLiteral("BJBH"), bjbh.trimmed()}},
                               &affected)) {
             out.error = head.lastError();
             return out;

@@ -266,18 +266,20 @@ private slots:
                                     charge(QStringLiteral("Y"), QStringLiteral("30.5"), QStringLiteral("USD"), QStringLiteral("O'k"))});
         QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
         QCOMPARE(out.summary, QStringLiteral("X:50.00CNY\tY:30.50USD\t"));
-        QCOMPARE(scalar(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'BJ7'")), out.summary);
+        // Stored as every text column is, without the blanks around it.
+        QCOMPARE(scalar(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'BJ7'")), out.summary.trimmed());
         QCOMPARE(scalar(QStringLiteral("SELECT string_agg(fydm || ':' || fyje || fybb || bz, ',' ORDER BY fydm) FROM e_qtfybj")),
                  QStringLiteral("T1:50.00CNY,T2:30.50USDO'k"));
 
         // Through the window: the summary comes back in PickedText.
+        test::MessageRecorder rec;
         rates::FrmQTFYSZ w;
         w.SYX = 0;
         w.XBJBH = QStringLiteral("BJ7");
         QVERIFY(w.Data_Load());
         QCOMPARE(w.Sp1->MaxRows(), 2);
         core::PickedText = QStringLiteral("旧的");
-        QVERIFY(w.Save());
+        QVERIFY2(w.Save(), qPrintable(rec.lastText()));
         QCOMPARE(core::PickedText, QStringLiteral("X:50.00CNY\tY:30.50USD\t"));
         QVERIFY(w.summarySaved());
 
