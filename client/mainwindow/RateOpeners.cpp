@@ -60,6 +60,8 @@ void openRateQuery(MDIFrmMain &main)
 void registerRateOpeners()
 {
     MDIFrmMain::setMenuHandler(100005, openAirRates);
+    // The same window from its command's tree key, as the other areas register theirs.
+    MDIFrmMain::setTreeHandler(QStringLiteral("E0101"), openAirRates);
     MDIFrmMain::setMenuHandler(100020, openRatioSettings);
     MDIFrmMain::setMenuHandler(100025, openRateQuery);
 }
