@@ -318,6 +318,20 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT string_agg(fydm || ':' || fyje, ',' ORDER BY fydm) FROM e_qtfy")),
                  QStringLiteral("T1:60.00,T3:12.50"));
         QCOMPARE(w.Sp1->MaxRows(), 2);
+
+        // A quotation's 新增 shows the default charges; nothing is written until 确定.
+        QVERIFY(addQuotation(QStringLiteral("BJ9")));
+        rates::FrmQTFYSZ q;
+        q.SYX = 0;
+        q.XBJBH = QStringLiteral("BJ9");
+        QVERIFY(q.Data_Load());
+        QCOMPARE(q.Sp1->MaxRows(), 0);
+        q.AddRows();
+        QCOMPARE(q.Sp1->MaxRows(), 2);
+        QCOMPARE(q.Sp1->GetText(rates::FrmQTFYSZ::ColName, 2), QStringLiteral("测试文件费"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
+        QVERIFY(q.Save());
+        QCOMPARE(core::PickedText, QStringLiteral("X:60.00CNY\t测试文件费:12.50\t"));
     }
 
     void chargesFailedSaveKeepsList_data()
@@ -526,6 +540,29 @@ private slots:
         core::ResetRightsCache();
         QVERIFY(opened.isEmpty());
         QCOMPARE(scalar(QStringLiteral("SELECT yx FROM e_dj WHERE bh = 'R1'")), QStringLiteral("1"));
+    }
+
+    void listQueryDialogSearch()
+    {
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("2030-01-01"), QStringLiteral("2030-12-01")));
+        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("2030-01-01"), QStringLiteral("2030-12-01")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_dj SET yx = 0 WHERE bh = 'R2'")));
+        test::MessageRecorder rec;
+        rates::frmPrice w;
+        QStringList opened;
+        // The query dialog cancelled: every live rate, every column.
+        const ui::ModalHook before = ui::setModalHook([&](QDialog &d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(w.cmdSearch());
+        ui::setModalHook(before);
+        QCOMPARE(opened, QStringList{QStringLiteral("frmDJCX")});
+        QCOMPARE(w.g1()->MaxRows(), 1);
+        QCOMPARE(w.g1()->GetText(1, 1), QStringLiteral("R1"));
+        QVERIFY(w.g1()->ColHidden(1));
+        QVERIFY(w.g1()->columnOfField(QStringLiteral("c100sqj")) > 0);
+        QCOMPARE(w.form()->lblCount->text(), QStringLiteral("1"));
     }
 
     void listOpensEntryOnRow()
