@@ -4,6 +4,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/rates/frmDJCX.h"
 #include "client/rates/frmJGBL.h"
+#include "client/rates/frmPrice.h"
 #include "client/rates/frmYJSR.h"
 #include "platform/ui/Messages.h"
 
@@ -33,7 +34,12 @@ void openRates(MDIFrmMain &main, const rates::RateCondition &condition)
     ui::runModal(w);
 }
 
-void openAirRates(MDIFrmMain &main) { openRates(main, {}); }
+// The rate list, the starting point of all work on the rates.
+void openAirRates(MDIFrmMain &main)
+{
+    rates::frmPrice w(&main);
+    ui::runModal(w);
+}
 
 void openRatioSettings(MDIFrmMain &main)
 {
@@ -54,6 +60,8 @@ void openRateQuery(MDIFrmMain &main)
 void registerRateOpeners()
 {
     MDIFrmMain::setMenuHandler(100005, openAirRates);
+    // The same window from its command's tree key, as the other areas register theirs.
+    MDIFrmMain::setTreeHandler(QStringLiteral("E0101"), openAirRates);
     MDIFrmMain::setMenuHandler(100020, openRatioSettings);
     MDIFrmMain::setMenuHandler(100025, openRateQuery);
 }

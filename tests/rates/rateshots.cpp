@@ -1,11 +1,14 @@
-// Pictures of the air rate entry window, the rate query and the ratio
-// settings over the demo database, for a person to look at; not a test
+// Pictures of the air rate list, the entry window, the rate query, the ratio
+// settings, the other charges and the price look-up over the demo database, for a person to look at; not a test
 // CTest runs:
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/rateshots
 #include "client/core/LoginState.h"
+#include "client/rates/FrmQTFYSZ.h"
+#include "client/rates/FrmSQJXZ.h"
 #include "client/rates/frmDJCX.h"
 #include "client/rates/frmJGBL.h"
+#include "client/rates/frmPrice.h"
 #include "client/rates/frmYJSR.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DemoShots.h"
@@ -53,5 +56,28 @@ int main(int argc, char **argv)
     test::saveWindowShot(ratios, QStringLiteral("frmjgbl.png"));
     ratios.TabStrip1->setCurrentIndex(1);
     test::saveWindowShot(ratios, QStringLiteral("frmjgbl-customer.png"));
+
+    // The rate list after a search over this month.
+    rates::frmPrice list;
+    list.CmdFind();
+    test::saveWindowShot(list, QStringLiteral("frmprice.png"));
+
+    rates::FrmQTFYSZ defaults;
+    defaults.SYX = -1;
+    defaults.Data_Load();
+    test::saveWindowShot(defaults, QStringLiteral("frmqtfysz.png"));
+    rates::FrmQTFYSZ quoted;
+    quoted.SYX = 0;
+    quoted.XBJBH = QStringLiteral("BJ25010001");
+    quoted.Data_Load();
+    test::saveWindowShot(quoted, QStringLiteral("frmqtfysz-quotation.png"));
+
+    // The look-up of the demo quotation for a client of grade A.
+    rates::FrmSQJXZ lookup;
+    lookup.STRKHDJ = QStringLiteral("A级客户");
+    lookup.strBJBH = QStringLiteral("BJ25010001");
+    lookup.Data_Load();
+    lookup.CmdFind();
+    test::saveWindowShot(lookup, QStringLiteral("frmsqjxz.png"));
     return 0;
 }

@@ -28,7 +28,7 @@ private slots:
     {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("window");
-        QTest::newRow("rates") << 100005 << "frmYJSR";
+        QTest::newRow("rate list") << 100005 << "frmPrice";
         QTest::newRow("ratio settings") << 100020 << "frmJGBL";
         QTest::newRow("rate query") << 100025 << "frmDJCX";
     }

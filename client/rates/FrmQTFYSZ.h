@@ -1,0 +1,58 @@
+#pragma once
+// "其它费用设置": the default other charges (SYX -1) or those of one
+// quotation (SYX 0, XBJBH). A save writes the list whole in one
+// transaction; for a quotation it hands back the summary text in
+// PickedText and closes.
+#include "client/rates/QuotationRecords.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::rates {
+
+class FrmQTFYSZ : public QDialog {
+    Q_OBJECT
+public:
+    enum Col { ColName = 1, ColAmount, ColCurrency, ColRemark, ColId, ColCount = ColId };
+
+    explicit FrmQTFYSZ(QWidget *parent = nullptr);
+
+    int SYX = 0;    // -1 the default list, 0 the quotation XBJBH
+    QString XBJBH;
+
+    // Fills the grid from the stored list; checks the right to write it.
+    bool Data_Load();
+    // 新增: an empty row (default list) or the default charges (quotation).
+    void AddRows();
+    // 删除: the active row, at once; only that stored row goes.
+    bool DeleteRow();
+    // 确定: saves; false (window open, every edit kept) when refused or failed.
+    bool Save();
+    std::vector<OtherCharge> rows() const;
+    // Set by a quotation's save: the summary saved (empty for an empty list).
+    bool summarySaved() const { return m_summarySaved; }
+
+    spread::SpreadGrid *Sp1 = nullptr;
+    QPushButton *Cmd1 = nullptr; // 新增
+    QPushButton *Cmd2 = nullptr; // 删除
+    QPushButton *Cmd3 = nullptr; // 确定
+    QPushButton *Cmd4 = nullptr; // 取消
+
+public slots:
+    void done(int r) override;
+
+private:
+    void setupGrid();
+    void showRows(const std::vector<OtherCharge> &rows);
+    QString listKey() const { return SYX == 0 ? XBJBH.trimmed() : QString(); }
+
+    bool m_canWrite = false;
+    bool m_summarySaved = false;
+};
+
+} // namespace vt::rates

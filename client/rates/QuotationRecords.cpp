@@ -1,0 +1,494 @@
+#include "client/rates/QuotationRecords.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+
+namespace vt::rates {
+
+VT_REGISTER_RECORD_TABLE(clsE_BJD)
+VT_REGISTER_RECORD_TABLE(E_BJMX)
+VT_REGISTER_RECORD_TABLE(E_QTFY)
+VT_REGISTER_RECORD_TABLE(E_QTFYBJ)
+
+namespace {
+
+const QString kQuoteNoConnection = QStringLiteral("数据库连接未打开");
+
+db::DbError quoteNoConnection() { return {QStringLiteral("08003"), kQuoteNoConnection}; }
+
+// An empty text as '' rather than NULL: the columns hold no NULLs.
+QString notNull(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
+
+QString serverNow()
+{
+    return core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
+}
+
+} // namespace
+
+// ---- clsE_BJD
+
+const core::TableDef &clsE_BJD::Table()
+{
+    static const core::TableDef def("E_BJD", Columns);
+    return def;
+}
+
+clsE_BJD::clsE_BJD() : Record(Table()) {}
+
+bool clsE_BJD::FindRecord(const QString &FindDataID)
+{
+    clearError();
+    if (FindDataID.trimmed().isEmpty())
+        return false;
+    core::RecordCollection<clsE_BJD> coll;
+    if (!loadInto(coll, selectWhere({{BJBHCol, FindDataID.trimmed()}})))
+        return false;
+    if (coll.isEmpty())
+        return false;
+    *this = coll[0];
+    return true;
+}
+
+bool clsE_BJD::NewSave()
+{
+    if (!core::IsConnected()) {
+        setError(quoteNoConnection().code, kQuoteNoConnection);
+        return false;
+    }
+    if (BJBH().trimmed().isEmpty()) {
+        setError(QStringLiteral("23502"), QStringLiteral("报价编号为空，不能保存！"));
+        return false;
+    }
+    const QString now = serverNow();
+    if (now.isEmpty())
+        return failWithDbError();
+    clsE_BJD row = *this;
+    row.dr = ModeDefaults;
+    row.setValue(SCCol, QStringLiteral("0"));
+    row.setValue(KHQRCol, QStringLiteral("0"));
+    row.setValue(SHCol, QStringLiteral("0"));
+    row.setValue(CJSJCol, now);
+    row.setValue(CJRYCol, core::CurrentUserName);
+    row.dr = ModeNormal;
+    if (!row.Insert()) {
+        setError(row.lastError().code, row.lastError().message);
+        return false;
+    }
+    *this = row;
+    clearError();
+    return true;
+}
+
+bool clsE_BJD::ModifySave()
+{
+    if (!core::IsConnected()) {
+        setError(quoteNoConnection().code, kQuoteNoConnection);
+        return false;
+    }
+    int affected = 0;
+    if (!UpdateWhere({{QStringLiteral("KHDM"), notNull(KHDM())},
+                      {QStringLiteral("KHMC"), notNull(KHMC())},
+                      {QStringLiteral("KSY"), notNull(KSY())},
+                      {QStringLiteral("JSY"), notNull(JSY())},
+                      {QStringLiteral("BZ"), notNull(BZ())},
+                      {QStringLiteral("ConsignCode"), notNull(ConsignCode())},
+                      {QStringLiteral("QTFY"), notNull(QTFY())}},
+                     {{QStringLiteral("BJBH"), BJBH().trimmed()}}, &affected))
+        return false;
+    if (affected == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("报价单“%1”已经不存在！").arg(BJBH()));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+// ---- E_BJMX
+
+const core::TableDef &E_BJMX::Table()
+{
+    static const core::TableDef def("E_BJMX", Columns);
+    return def;
+}
+
+E_BJMX::E_BJMX() : Record(Table()) {}
+
+int E_BJMX::priceColumn(int brk) { return Table().indexOf(QLatin1String(kWeightBreaks[size_t(brk)].stem)); }
+int E_BJMX::currencyColumn(int brk)
+{
+    return Table().indexOf(QLatin1String(kWeightBreaks[size_t(brk)].stem) + QStringLiteral("BB"));
+}
+
+Decimal ComputeQuotedPrice(const Decimal &authorised, const Decimal &ratio, const Decimal &correction)
+{
+    const Decimal a = authorised.round(4, RoundingMode::HalfEven);
+    if (a.isZero())
+        return Decimal::fromMantissa(0, 4);
+    const Decimal scaled = *(a * ratio).divide(Decimal(100), 12, RoundingMode::HalfEven);
+    return (scaled + correction).round(4, RoundingMode::HalfEven);
+}
+
+std::optional<Decimal> ParseQuoteRatio(const QString &text)
+{
+    // An empty box is the grade's whole authorised price, never 1 %.
+    if (text.trimmed().isEmpty())
+        return Decimal(100);
+    auto d = Decimal::parse(text.trimmed());
+    if (!d)
+        return std::nullopt;
+    const Decimal r = d->round(4, RoundingMode::HalfEven);
+    if (!r.fitsColumn(12, 4))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<Decimal> ParseQuoteCorrection(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return Decimal(0);
+    return ParseRateAmount(text);
+}
+
+bool ReadQuoteRatio(const QString &customerGrade, QString &ratioText, QString &correctionText, db::DbError &error)
+{
+    error = {};
+    ratioText = QStringLiteral("100");
+    correctionText = QStringLiteral("0");
+    if (!core::IsConnected()) {
+        error = quoteNoConnection();
+        return false;
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT bjbl, bjxzz FROM e_bjlr WHERE khdj = ? LIMIT 1"),
+                               {customerGrade.trimmed()});
+    if (!rs) {
+        error = core::Db().lastError();
+        return false;
+    }
+    if (rs->recordCount() == 0)
+        return true;
+    rs->moveFirst();
+    const auto plain = [](const QString &t) {
+        auto d = Decimal::parse(t);
+        return d ? d->normalized().toString() : QString();
+    };
+    const QString ratio = plain(rs->text(QStringLiteral("bjbl")));
+    const QString correction = plain(rs->text(QStringLiteral("bjxzz")));
+    if (!ratio.isEmpty())
+        ratioText = ratio;
+    if (!correction.isEmpty())
+        correctionText = correction;
+    return true;
+}
+
+bool CheckQuotationWritable(const QString &bjbh, QString &why, db::DbError &error)
+{
+    why.clear();
+    error = {};
+    if (bjbh.trimmed().isEmpty()) {
+        why = QStringLiteral("请先保存报价单后再配置价格明细！");
+        return false;
+    }
+    clsE_BJD head;
+    if (!head.FindRecord(bjbh)) {
+        if (head.lastError().isError())
+            error = head.lastError();
+        else
+            why = QStringLiteral("报价单“%1”不存在！").arg(bjbh.trimmed());
+        return false;
+    }
+    if (head.SC() == QLatin1String("1")) {
+        why = QStringLiteral("报价单“%1”已作废，不能修改！").arg(bjbh.trimmed());
+        return false;
+    }
+    return true;
+}
+
+QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rateNumbers, const QString &ratioText,
+                                    const QString &correctionText)
+{
+    QuoteAddOutcome out;
+    const auto ratio = ParseQuoteRatio(ratioText);
+    if (!ratio) {
+        out.message = QStringLiteral("报价比例必须是数字！");
+        return out;
+    }
+    const auto correction = ParseQuoteCorrection(correctionText);
+    if (!correction) {
+        out.message = QStringLiteral("修正值必须是数字！");
+        return out;
+    }
+    if (!core::IsConnected()) {
+        out.error = quoteNoConnection();
+        return out;
+    }
+    db::Transaction tx(core::Db());
+    if (!tx.started()) {
+        out.error = core::Db().lastError();
+        return out;
+    }
+    // Locked for the addition, so that it cannot be voided meanwhile.
+    if (!core::Db().scalar(QStringLiteral("SELECT 1 FROM e_bjd WHERE bjbh = ? FOR UPDATE"), {bjbh.trimmed()}).isValid()
+        && core::Db().lastError().isError()) {
+        out.error = core::Db().lastError();
+        return out;
+    }
+    if (!CheckQuotationWritable(bjbh, out.message, out.error))
+        return out;
+    const Decimal fraction = *ratio->divide(Decimal(100), 6, RoundingMode::HalfEven);
+    int added = 0;
+    for (const QString &number : rateNumbers) {
+        const QString bh = number.trimmed();
+        if (bh.isEmpty())
+            continue;
+        E_BJMX line;
+        int removed = 0;
+        if (!line.DeleteWhere({{QStringLiteral("BJBH"), bjbh.trimmed()}, {QStringLiteral("BH"), bh}}, &removed)) {
+            out.error = line.lastError();
+            return out;
+        }
+        clsE_DJ rate;
+        if (!rate.FindRecord(bh)) {
+            if (rate.lastError().isError()) {
+                out.error = rate.lastError();
+                return out;
+            }
+            out.missing << bh;
+            continue;
+        }
+        line.dr = core::Record::ModeDefaults;
+        line.setValue(E_BJMX::BJBHCol, bjbh.trimmed());
+        line.setValue(E_BJMX::BHCol, bh);
+        line.setValue(E_BJMX::BJBLCol, fraction.toString());
+        line.setValue(E_BJMX::BJXZZCol, correction->toString());
+        for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
+            const Decimal authorised =
+                rate.decimalValue(clsE_DJ::authorisedColumn(b)).value_or(Decimal::fromMantissa(0, 4));
+            const Decimal price = ComputeQuotedPrice(authorised, *ratio, *correction);
+            if (!price.fitsColumn(18, 4)) {
+                out.message = QStringLiteral("运价“%1”的报价超出范围，未添加！").arg(bh);
+                return out;
+            }
+            line.setValue(E_BJMX::priceColumn(b), price.toString());
+            line.setValue(E_BJMX::currencyColumn(b), rate.value(clsE_DJ::currencyColumn(b)).trimmed());
+        }
+        line.dr = core::Record::ModeNormal;
+        if (!line.Insert()) {
+            out.error = line.lastError();
+            return out;
+        }
+        ++added;
+    }
+    if (!tx.commit()) {
+        out.error = core::Db().lastError();
+        return out;
+    }
+    out.added = added;
+    out.ok = true;
+    return out;
+}
+
+// ---- other charges
+
+const core::TableDef &E_QTFY::Table()
+{
+    static const core::TableDef def("E_QTFY", Columns);
+    return def;
+}
+
+E_QTFY::E_QTFY() : Record(Table()) {}
+
+bool E_QTFY::DeleteAll()
+{
+    if (!core::IsConnected()) {
+        setError(quoteNoConnection().code, kQuoteNoConnection);
+        return false;
+    }
+    if (!core::Db().execute(QStringLiteral("DELETE FROM e_qtfy")))
+        return failWithDbError();
+    clearError();
+    return true;
+}
+
+const core::TableDef &E_QTFYBJ::Table()
+{
+    static const core::TableDef def("E_QTFYBJ", Columns);
+    return def;
+}
+
+E_QTFYBJ::E_QTFYBJ() : Record(Table()) {}
+
+bool LoadOtherCharges(const QString &bjbh, std::vector<OtherCharge> &rows, db::DbError &error)
+{
+    rows.clear();
+    error = {};
+    if (!core::IsConnected()) {
+        error = quoteNoConnection();
+        return false;
+    }
+    const bool defaults = bjbh.trimmed().isEmpty();
+    const QString sql =
+        QStringLiteral("SELECT q.id, coalesce(t.cname, '') AS feename, q.fyje, q.fybb, q.bz FROM %1 q "
+                       "LEFT JOIN info_expensetype t ON t.expensetypeid = q.fydm ")
+            .arg(defaults ? QStringLiteral("e_qtfy") : QStringLiteral("e_qtfybj"))
+        + (defaults ? QString() : QStringLiteral("WHERE q.bjbh = ? ")) + QStringLiteral("ORDER BY q.fydm, q.id");
+    auto rs = core::Db().query(sql, defaults ? QVariantList{} : QVariantList{bjbh.trimmed()});
+    if (!rs) {
+        error = core::Db().lastError();
+        return false;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        OtherCharge c;
+        c.id = rs->text(QStringLiteral("id"));
+        c.feeName = rs->text(QStringLiteral("feename")).trimmed();
+        c.amount = rs->text(QStringLiteral("fyje"));
+        c.currency = rs->text(QStringLiteral("fybb")).trimmed();
+        c.remark = rs->text(QStringLiteral("bz"));
+        rows.push_back(c);
+    }
+    return true;
+}
+
+QString OtherChargesSummary(const std::vector<OtherCharge> &rows)
+{
+    QString s;
+    for (const OtherCharge &c : rows) {
+        if (c.feeName.trimmed().isEmpty())
+            continue;
+        const Decimal amount = Decimal::parse(c.amount.trimmed()).value_or(Decimal(0));
+        s += c.feeName.trimmed() + QLatin1Char(':') + amount.toString(2) + c.currency.trimmed() + QLatin1Char('\t');
+    }
+    return s;
+}
+
+ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows)
+{
+    ChargesSaveOutcome out;
+    const bool defaults = bjbh.trimmed().isEmpty();
+    if (!core::IsConnected()) {
+        out.error = quoteNoConnection();
+        return out;
+    }
+    // Every row is checked before anything is written.
+    struct Checked {
+        QString id, amount, currency, remark;
+    };
+    std::vector<Checked> checked;
+    std::vector<OtherCharge> saved;
+    for (const OtherCharge &c : rows) {
+        if (c.feeName.trimmed().isEmpty())
+            continue;
+        const auto id = core::TryLookupValue(QStringLiteral("info_expensetype"), QStringLiteral("cname"),
+                                             QStringLiteral("expensetypeid"), c.feeName.trimmed());
+        if (!id) {
+            out.error = core::Db().lastError();
+            return out;
+        }
+        if (id->isEmpty()) {
+            out.message = QStringLiteral("费用名称“%1”不存在，请从列表中选择！").arg(c.feeName.trimmed());
+            return out;
+        }
+        Decimal amount(0);
+        if (!c.amount.trimmed().isEmpty()) {
+            const auto d = Decimal::parse(c.amount.trimmed());
+            if (!d || d->rescaled(2) == std::nullopt || !d->fitsColumn(18, 2)) {
+                out.message = QStringLiteral("“%1”的费用金额“%2”不是两位小数以内的金额！")
+                                  .arg(c.feeName.trimmed(), c.amount.trimmed());
+                return out;
+            }
+            amount = *d->rescaled(2);
+        }
+        checked.push_back({*id, amount.toString(), c.currency.trimmed(), c.remark});
+        OtherCharge s = c;
+        s.amount = amount.toString();
+        saved.push_back(s);
+    }
+    db::Transaction tx(core::Db());
+    if (!tx.started()) {
+        out.error = core::Db().lastError();
+        return out;
+    }
+    if (!defaults) {
+        QString why;
+        if (!CheckQuotationWritable(bjbh, why, out.error)) {
+            out.message = why;
+            return out;
+        }
+    }
+    const auto put = [&out](core::Record &r, const core::Record::ColumnValues &values) {
+        if (r.setValues(values) && r.Insert())
+            return true;
+        out.error = r.lastError();
+        return false;
+    };
+    if (defaults) {
+        E_QTFY all;
+        if (!all.DeleteAll()) {
+            out.error = all.lastError();
+            return out;
+        }
+        for (const Checked &c : checked) {
+            E_QTFY r;
+            if (!put(r, {{QStringLiteral("FYDM"), c.id},
+                         {QStringLiteral("FYJE"), c.amount},
+                         {QStringLiteral("FYBB"), c.currency},
+                         {QStringLiteral("BZ"), c.remark}}))
+                return out;
+        }
+    } else {
+        E_QTFYBJ all;
+        int removed = 0;
+        if (!all.DeleteWhere({{QStringLiteral("BJBH"), bjbh.trimmed()}}, &removed)) {
+            out.error = all.lastError();
+            return out;
+        }
+        for (const Checked &c : checked) {
+            E_QTFYBJ r;
+            if (!put(r, {{QStringLiteral("BJBH"), bjbh.trimmed()},
+                         {QStringLiteral("FYDM"), c.id},
+                         {QStringLiteral("FYJE"), c.amount},
+                         {QStringLiteral("FYBB"), c.currency},
+                         {QStringLiteral("BZ"), c.remark}}))
+                return out;
+        }
+        out.summary = OtherChargesSummary(saved);
+        // The header's text follows the list, also when the list is now empty.
+        clsE_BJD head;
+        int affected = 0;
+        if (!head.UpdateWhere({{QStringLiteral("QTFY"), notNull(out.summary)}}, {{QStringLiteral("BJBH"), bjbh.trimmed()}},
+                              &affected)) {
+            out.error = head.lastError();
+            return out;
+        }
+    }
+    if (!tx.commit()) {
+        out.error = core::Db().lastError();
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+bool DeleteOtherCharge(const QString &bjbh, const QString &id, db::DbError &error)
+{
+    error = {};
+    if (id.trimmed().isEmpty())
+        return true;
+    int removed = 0;
+    if (bjbh.trimmed().isEmpty()) {
+        E_QTFY r;
+        if (!r.DeleteWhere({{QStringLiteral("ID"), id.trimmed()}}, &removed)) {
+            error = r.lastError();
+            return false;
+        }
+        return true;
+    }
+    E_QTFYBJ r;
+    if (!r.DeleteWhere({{QStringLiteral("ID"), id.trimmed()}, {QStringLiteral("BJBH"), bjbh.trimmed()}}, &removed)) {
+        error = r.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace vt::rates

@@ -1,0 +1,365 @@
+#include "client/rates/frmPrice.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/GridLayout.h"
+#include "client/listsettings/FrmListSet.h"
+#include "client/rates/AirRateRecords.h"
+#include "client/rates/FrmQTFYSZ.h"
+#include "client/rates/RateSearchFrame.h"
+#include "client/rates/frmDJCX.h"
+#include "client/rates/frmJGBL.h"
+#include "client/rates/frmYJSR.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+#include "ui_frmPrice.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QToolBar>
+#include <algorithm>
+#include <set>
+
+namespace vt::rates {
+
+namespace {
+
+const QString kPriceLayout = QStringLiteral("frmPrice");
+
+// Each break as its currency, a colon and its rate.
+const QString kPriceSelect = QStringLiteral(
+    "SELECT bh AS \"BH\", hq AS \"航区\", xhgmc AS \"卸货港\", cgsmc AS \"承运人\", "
+    "rtrim(c100bb) || ':' || c100 AS \"100KG\", rtrim(c300bb) || ':' || c300 AS \"300KG\", "
+    "rtrim(c500bb) || ':' || c500 AS \"500KG\", rtrim(c1000bb) || ':' || c1000 AS \"1000KG\", "
+    "rtrim(cmbb) || ':' || cm AS \"MKG\", rtrim(cnbb) || ':' || cn AS \"NKG\", "
+    "rtrim(c0bb) || ':' || c0 AS \"45KG\", rtrim(c3000bb) || ':' || c3000 AS \"3000KG\"");
+
+void priceError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
+
+} // namespace
+
+std::optional<int> ParseRowLimit(const QString &text)
+{
+    const auto d = Decimal::parse(text.trimmed());
+    if (!d)
+        return std::nullopt;
+    const Decimal r = d->round(0, RoundingMode::HalfEven);
+    if (!r.fitsColumn(5, 0))
+        return std::nullopt;
+    const qint64 v = qint64(r.mantissa());
+    if (v < -32768 || v > 32767)
+        return std::nullopt;
+    return int(v);
+}
+
+grid::ListDefinition RateListDefinition(int limit)
+{
+    grid::ListDefinition def;
+    def.objectName = kPriceLayout;
+    def.selectList = kPriceSelect;
+    def.from = QStringLiteral(" FROM e_dj");
+    def.fixed.sql = QStringLiteral(" WHERE yx = 1");
+    def.orderBy = QStringLiteral(" ORDER BY bh");
+    def.rowLimit = limit;
+    return def;
+}
+
+frmPrice::frmPrice(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPrice>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmPrice"));
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_toolbar);
+
+    // Asked once, as the window opens; refused when the rights cannot be read.
+    m_canWrite = core::HasCmdRight(kRateModule, QStringLiteral("N"));
+    const bool canFind = core::HasCmdRight(kRateModule, QStringLiteral("F"));
+    const bool canExport = core::HasCmdRight(kRateModule, QStringLiteral("E"));
+    ui->cmdSearch->setEnabled(canFind);
+    ui->cmdNew->setEnabled(m_canWrite);
+    ui->cmdModify->setEnabled(m_canWrite);
+    ui->cmdDelete->setEnabled(m_canWrite);
+    ui->cmdExport->setEnabled(canExport);
+
+    const struct {
+        const char *key, *caption;
+        QPushButton *twin;
+    } buttons[] = {{"Search", "查询", ui->cmdSearch}, {"New", "新增", ui->cmdNew},
+                   {"Modify", "修改", ui->cmdModify}, {"Del", "删除", ui->cmdDelete},
+                   {"Excel", "导出", ui->cmdExport},  {"DJ", "等级", ui->cmdDJ},
+                   {"CmdQT", "其它费用", nullptr},      {"Option", "设置", ui->cmdOption},
+                   {"Exit", "退出", ui->cmdExit}};
+    for (const auto &b : buttons) {
+        QAction *a = m_toolbar->addAction(QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        if (b.twin) {
+            a->setEnabled(b.twin->isEnabled());
+            connect(a, &QAction::triggered, b.twin, &QPushButton::click);
+        } else {
+            connect(a, &QAction::triggered, this, [this] { OpenOtherCharges(); });
+        }
+    }
+    connect(ui->cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch(); });
+    connect(ui->cmdNew, &QPushButton::clicked, this, [this] { NewRate(); });
+    connect(ui->cmdModify, &QPushButton::clicked, this, [this] { ModifyRate(); });
+    connect(ui->cmdDelete, &QPushButton::clicked, this, [this] { DeleteRates(); });
+    connect(ui->cmdExport, &QPushButton::clicked, this, [this] { ExportList(); });
+    connect(ui->cmdDJ, &QPushButton::clicked, this, [this] { OpenRatios(); });
+    connect(ui->cmdOption, &QPushButton::clicked, this, [this] { OpenLayout(); });
+    connect(ui->cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->Frame1, &RateSearchFrame::findRequested, this, [this] { CmdFind(); });
+    connect(ui->Text1, &QLineEdit::editingFinished, this, [this] { leaveRowLimit(); });
+
+    spread::SpreadGrid *g = ui->g1;
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    g->installEventFilter(this);
+    connect(g, &QAbstractItemView::doubleClicked, this, [this] {
+        if (ui->cmdModify->isEnabled())
+            ModifyRate();
+    });
+    connect(g, &spread::SpreadGrid::ColWidthChange, this,
+            [g](int col) { grid::SaveColumnWidth(g, col, kPriceLayout); });
+
+    g->setMaxRows(0);
+    ui->Frame1->prepare(12);
+    ui->lblCount->setText(QStringLiteral("0"));
+}
+
+frmPrice::~frmPrice() = default;
+
+RateSearchFrame *frmPrice::searchFrame() const { return ui->Frame1; }
+spread::SpreadGrid *frmPrice::g1() const { return ui->g1; }
+
+QAction *frmPrice::button(const QString &key) const
+{
+    for (QAction *a : m_toolbar->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+int frmPrice::rowLimit(bool *ok) const
+{
+    const auto limit = ParseRowLimit(ui->Text1->text());
+    *ok = limit && *limit >= 0;
+    if (!*ok)
+        ui::showMessage(QStringLiteral("显示最大记录应该是不小于0的整数！"), ui::Icon::Warning, ui::kDefaultTitle);
+    return limit.value_or(0);
+}
+
+void frmPrice::leaveRowLimit()
+{
+    const auto limit = ParseRowLimit(ui->Text1->text());
+    if (limit) {
+        ui->Text1->setText(QString::number(*limit));
+        return;
+    }
+    const QString typed = ui->Text1->text();
+    ui->Text1->setText(QStringLiteral("500"));
+    ui::showMessage(QStringLiteral("“%1”不是有效的记录数，已改为500。").arg(typed), ui::Icon::Critical,
+                    ui::kDefaultTitle);
+}
+
+bool frmPrice::run(const grid::ListDefinition &def, const grid::ListRequest &request)
+{
+    m_lastDef = def;
+    m_lastRequest = request;
+    ui->lblCount->setText(QStringLiteral("0"));
+    grid::ListDefinition shown = def;
+    // No rows asked for: an empty list, never every row.
+    if (shown.rowLimit == 0)
+        shown.fixed.sql += QStringLiteral(" AND false");
+    grid::ListLoader loader(shown);
+    const bool ok = loader.load(ui->g1, request);
+    if (ui->g1->MaxCols() >= 1)
+        ui->g1->setColHidden(1, true);
+    ui->lblCount->setText(QString::number(ui->g1->MaxRows()));
+    return ok;
+}
+
+bool frmPrice::CmdFind()
+{
+    RateCondition c;
+    QString why;
+    if (!BuildRateListCondition(ui->Frame1->fields(), c, why)) {
+        ui::showMessage(why, ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    bool ok = false;
+    const int limit = rowLimit(&ok);
+    if (!ok)
+        return false;
+    grid::ListRequest request;
+    request.condition = {c.text, c.params};
+    return run(RateListDefinition(limit), request);
+}
+
+bool frmPrice::cmdSearch()
+{
+    if (!ui->cmdSearch->isEnabled())
+        return false;
+    core::PickedCode.clear();
+    frmDJCX q(this);
+    RateCondition c;
+    if (ui::runModal(q) == QDialog::Accepted)
+        c = q.condition();
+    bool ok = false;
+    const int limit = rowLimit(&ok);
+    if (!ok)
+        return false;
+    grid::ListDefinition def;
+    def.objectName = kPriceLayout;
+    def.selectList = QStringLiteral("SELECT *");
+    def.from = QStringLiteral(" FROM e_dj");
+    def.fixed.sql = QStringLiteral(" WHERE yx = 1");
+    def.orderBy = QStringLiteral(" ORDER BY bh");
+    def.rowLimit = limit;
+    grid::ListRequest request;
+    request.condition = {c.text, c.params};
+    return run(def, request);
+}
+
+bool frmPrice::Refresh()
+{
+    if (!m_lastDef)
+        return true;
+    return run(*m_lastDef, m_lastRequest);
+}
+
+void frmPrice::openEntry(bool isNew)
+{
+    if (!m_canWrite) {
+        core::ShowNoRight();
+        return;
+    }
+    frmYJSR w(this);
+    // The listed rates, for 上一条 and 下一条, positioned on the current row.
+    std::vector<QVariant> numbers;
+    for (int r = 1; r <= ui->g1->MaxRows(); ++r)
+        numbers.emplace_back(ui->g1->GetText(1, r).trimmed());
+    db::Recordset rs({QStringLiteral("BH")}, std::move(numbers));
+    const int row = ui->g1->ActiveRow();
+    if (isNew) {
+        rs.moveFirst();
+        w.mIsNew = true;
+        w.mBH.clear();
+    } else {
+        const QString bh = ui->g1->GetText(1, row).trimmed();
+        if (row < 1 || bh.isEmpty())
+            return;
+        rs.move(row - 1);
+        w.mIsNew = false;
+        w.mBH = bh;
+    }
+    w.XReader = std::move(rs);
+    w.afterChange = [this] { Refresh(); };
+    w.Data_Load();
+    ui::runModal(w);
+}
+
+void frmPrice::NewRate() { openEntry(true); }
+
+void frmPrice::ModifyRate()
+{
+    if (ui->g1->MaxRows() < 1 || ui->g1->ActiveRow() < 1)
+        return;
+    openEntry(false);
+}
+
+std::vector<int> frmPrice::chosenRows() const
+{
+    std::set<int> rows;
+    if (auto *sel = ui->g1->selectionModel())
+        for (const QModelIndex &i : sel->selectedRows())
+            rows.insert(i.row() + 1);
+    // A block of one row, or none: the current row.
+    if (rows.size() <= 1) {
+        rows.clear();
+        if (ui->g1->ActiveRow() >= 1)
+            rows.insert(ui->g1->ActiveRow());
+    }
+    return {rows.begin(), rows.end()};
+}
+
+bool frmPrice::DeleteRates()
+{
+    if (!m_canWrite) {
+        core::ShowNoRight();
+        return false;
+    }
+    if (ui->g1->MaxRows() < 1 || ui->g1->ActiveRow() < 1)
+        return false;
+    if (!ui::askYesNo(QStringLiteral("删除当前运价数据？"), ui::kDefaultTitle, ui::Icon::Question))
+        return false;
+    const std::vector<int> rows = chosenRows();
+    std::vector<int> done;
+    bool ok = true;
+    for (int row : rows) {
+        const QString bh = ui->g1->GetText(1, row).trimmed();
+        if (bh.isEmpty())
+            continue;
+        clsE_DJ rate;
+        rate.setValue(clsE_DJ::BHCol, bh);
+        if (!rate.SoftDelete(core::CurrentUserName)) {
+            priceError(rate.lastError().message);
+            ok = false;
+            break;
+        }
+        done.push_back(row);
+    }
+    // From the bottom up, so the rows above keep their numbers.
+    for (auto it = done.rbegin(); it != done.rend(); ++it)
+        ui->g1->deleteRows(*it, 1);
+    return ok;
+}
+
+void frmPrice::ExportList()
+{
+    if (!ui->cmdExport->isEnabled())
+        return;
+    grid::ExportSpreadToExcel(ui->g1);
+}
+
+void frmPrice::OpenRatios()
+{
+    frmJGBL w(this);
+    ui::runModal(w);
+}
+
+void frmPrice::OpenOtherCharges()
+{
+    FrmQTFYSZ w(this);
+    w.SYX = -1;
+    w.Data_Load();
+    ui::runModal(w);
+}
+
+void frmPrice::OpenLayout()
+{
+    core::PickedCode.clear();
+    listsettings::FrmListSet w(this);
+    w.mObjectName = kPriceLayout;
+    ui::runModal(w);
+    if (!core::PickedCode.isEmpty())
+        Refresh();
+}
+
+bool frmPrice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->g1 && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && ui->cmdModify->isEnabled()) {
+            ModifyRate();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vt::rates
