@@ -174,8 +174,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not UTF-8") << QByteArray("\xB2\xE2\xCA\xD4\xB8\xDB") << "cname 列不是有效的 UTF-8 文本";
-        QTest::newRow("cut in a character") << QByteArray("测试\xE6\xB8") << "cname 列不是有效的 UTF-8 文本";
+        QTest::newRow("not UTF-8") << QByteArray("\xB2\xE2\xCA\xD4\xB8\xDB") << "cname 列不是有效的 UTF-8 文本（文件可能已损坏或由其他程序写入）";
+        QTest::newRow("cut in a character") << QByteArray("测试\xE6\xB8") << "cname 列不是有效的 UTF-8 文本（文件可能已损坏或由其他程序写入）";
         QTest::newRow("NUL byte") << QByteArray("测试\0港", 10) << "cname 列含有空字符，数据库不能保存";
     }
     void textTheDatabaseCannotTakeIsNamed()
