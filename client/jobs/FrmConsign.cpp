@@ -521,8 +521,7 @@ void FrmConsign::InitJobControls()
         g->setColHidden(1, true);
     }
 
-    const auto fail = [this](const QString &reason) {
-        m_readFailed = true;
+    const auto fail = [](const QString &reason) {
         ui::showMessage(reason + QStringLiteral(",数据错误发生在控件初始化!"), ui::Icon::Critical,
                         QStringLiteral("提示"));
     };
@@ -537,7 +536,9 @@ void FrmConsign::InitJobControls()
             combo->addItem(rs->value(0).toString());
         return true;
     };
+    // A list that could not be read stops the opening; an empty one only says so.
     if (!fillCodes(ui->cboYFTK, "TransExpenseItem") || !fillCodes(ui->cmbCjfs, "BargainMode")) {
+        m_readFailed = true;
         fail(core::Db().lastError().message);
         return;
     }
@@ -545,6 +546,7 @@ void FrmConsign::InitJobControls()
     auto rs = core::Db().query(QStringLiteral("select CodeID,CodeValue from Inf_StandardCodeDetail where "
                                               "CodeType='TranItem' and yx=1"));
     if (!rs) {
+        m_readFailed = true;
         fail(core::Db().lastError().message);
         return;
     }
