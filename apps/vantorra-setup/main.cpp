@@ -118,6 +118,13 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
     return true;
 }
 
+// The working login an account set gets when none is named: its database's
+// name with "_work", lower case as the server folds names.
+QString defaultWorkingLogin(const QString &database)
+{
+    return (database + QStringLiteral("_work")).toLower().left(63);
+}
+
 // Writes the backup that "new account set" restores: a database with the
 // schema and its seed rows, dumped and dropped again.
 bool writeTemplateBackup(db::ConnectionParams target, const QString &file)
@@ -167,14 +174,17 @@ int main(int argc, char **argv)
     const QCommandLineOption workingPasswordEnv(QStringLiteral("working-password-env"),
                                                 QStringLiteral("Environment variable that holds the working login's password."),
                                                 QStringLiteral("var"));
+    const QCommandLineOption ownerSignsIn(QStringLiteral("owner-signs-in"),
+                                          QStringLiteral("With --account-set and no --working-login: record the owner login "
+                                                         "instead of the account set's own working login."));
     const QCommandLineOption recreate(QStringLiteral("recreate"), QStringLiteral("Drop the database first."));
     const QCommandLineOption testTemplate(QStringLiteral("template-for-tests"),
                                           QStringLiteral("Build the test template database on the server named by VT_TEST_PGHOST, VT_TEST_PGPORT and VT_TEST_PGUSER."));
     const QCommandLineOption templateBackup(QStringLiteral("template-backup"),
                                             QStringLiteral("Write the backup a new account set is created from."),
                                             QStringLiteral("file"));
-    p.addOptions({server, database, login, passwordEnv, workingLogin, workingPasswordEnv, demo, accountSet, copyFrom, recreate,
-                  testTemplate, templateBackup});
+    p.addOptions({server, database, login, passwordEnv, workingLogin, workingPasswordEnv, ownerSignsIn, demo, accountSet, copyFrom,
+                  recreate, testTemplate, templateBackup});
     p.process(app);
 
     db::ConnectionParams target;
@@ -202,9 +212,21 @@ int main(int argc, char **argv)
 
     db::ConnectionParams working = target;
     working.login = p.value(workingLogin);
+    // An account set gets a working login of its own unless one is named,
+    // so the desks of one set cannot sign in to another's database.
+    if (working.login.isEmpty() && p.isSet(accountSet) && !p.isSet(ownerSignsIn))
+        working.login = defaultWorkingLogin(target.database);
     working.password = p.isSet(workingPasswordEnv)
                            ? qEnvironmentVariable(p.value(workingPasswordEnv).toUtf8().constData())
                            : QString();
+    // A server that asks the owner for a password asks the working login for
+    // one too: none is made up here, where no other desk could learn it.
+    if (!working.login.isEmpty() && working.password.isEmpty() && !target.password.isEmpty())
+        return fail(QStringLiteral("the working login %1 needs a password: name its variable with --working-password-env "
+                                   "(or choose --owner-signs-in)")
+                        .arg(working.login))
+                   ? 0
+                   : 2;
     if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom)) || !updateDatabase(target, p.isSet(demo), working))
         return 1;
 

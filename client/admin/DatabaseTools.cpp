@@ -123,9 +123,35 @@ QStringList PgToolRunner::connectionArgs(const db::ConnectionParams &params) con
     return args;
 }
 
+QString PgToolRunner::toolFailureText(const QString &lines)
+{
+    const auto has = [&lines](std::initializer_list<const char *> words) {
+        for (const char *w : words)
+            if (lines.contains(QLatin1String(w), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    if (has({"password authentication failed", "no password supplied", "authentication failed"}))
+        return QStringLiteral("数据库登录名或密码不正确，操作未完成。");
+    if (has({"could not connect", "connection to server", "server closed the connection", "Is the server running"}))
+        return QStringLiteral("无法连接数据库服务器，请确认服务器已启动、网络畅通后重试。");
+    if (has({"No space left on device", "could not extend file", "disk full"}))
+        return QStringLiteral("磁盘空间不足，操作未完成。请清理磁盘后重试。");
+    if (has({"permission denied", "must be owner"}))
+        return QStringLiteral("数据库登录没有执行该操作的权限，操作未完成。");
+    if (has({"valid archive", "too short", "magic string", "unexpected end of file", "could not read", "end of file",
+             "corrupt", "uncompress", "unsupported version", "could not find block", "invalid", "could not open input file",
+             "text format dump", "unrecognized data block", "did not find"}))
+        return QStringLiteral("备份文件已损坏、不完整或不是本系统的备份文件，无法使用。");
+    if (has({"could not open output file", "could not write", "could not close"}))
+        return QStringLiteral("无法写入备份文件，请确认文件夹存在且可写、磁盘空间足够。");
+    return QStringLiteral("数据库程序执行失败，操作未完成。");
+}
+
 bool PgToolRunner::run(const QString &program, const QStringList &args, const db::ConnectionParams &params, int total,
                        QString *error)
 {
+    m_detail.clear();
     if (program.isEmpty()) {
         *error = QStringLiteral("未找到 PostgreSQL 客户端程序（pg_dump、pg_restore），请安装 postgresql-client。");
         return false;
@@ -216,10 +242,11 @@ bool PgToolRunner::run(const QString &program, const QStringList &args, const db
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QStringList shown = errors.isEmpty() ? lastLines : errors.mid(0, 8);
-        *error = QStringLiteral("%1 退出码 %2\n%3")
-                     .arg(QFileInfo(program).fileName())
-                     .arg(process.exitCode())
-                     .arg(shown.join(QLatin1Char('\n')));
+        m_detail = QStringLiteral("%1 退出码 %2\n%3")
+                       .arg(QFileInfo(program).fileName())
+                       .arg(process.exitCode())
+                       .arg(shown.join(QLatin1Char('\n')));
+        *error = toolFailureText(shown.join(QLatin1Char('\n')));
         return false;
     }
     emit progress(total, total, QString());
@@ -235,6 +262,33 @@ int PgToolRunner::countTables(const db::ConnectionParams &params)
                                    " WHERE c.relkind IN ('r', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
                                    " AND n.nspname NOT LIKE 'pg_toast%'"))
         .toInt();
+}
+
+bool PgToolRunner::archiveReadable(const QString &file)
+{
+    // The table of contents must read whole before anything is touched.
+    QProcess p;
+    p.setProgram(pgProgramPath(QStringLiteral("pg_restore")));
+    p.setArguments({QStringLiteral("--list"), QFileInfo(file).absoluteFilePath()});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        m_detail = QStringLiteral("pg_restore --list: ") + p.errorString();
+        return false;
+    }
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    m_detail = QStringLiteral("pg_restore 退出码 %1\n%2")
+                   .arg(p.exitCode())
+                   .arg(QString::fromUtf8(p.readAllStandardError()).trimmed());
+    return false;
 }
 
 int PgToolRunner::countArchiveEntries(const db::ConnectionParams &, const QString &file)
@@ -353,6 +407,8 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         return QStringLiteral("数据库名称无效：") + params.database;
     if (!QFileInfo(file).isFile())
         return QStringLiteral("备份文件不存在：") + QDir::toNativeSeparators(file);
+    if (!archiveReadable(file))
+        return kDamagedBackup + QStringLiteral("数据库未作任何改动。");
     QString error;
     db::Connection m;
     if (!openMaintenance(m, params, &error))
@@ -381,7 +437,7 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
          << restoreJobsArg() << QStringLiteral("--dbname=") + staging << QFileInfo(file).absoluteFilePath();
     if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, stagingParams, countArchiveEntries(params, file), &error)) {
         dropStaging();
-        return error;
+        return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未作任何改动。");
     }
 
     // The swap: no new sessions, the others ended, then the two renames.
@@ -429,6 +485,8 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
         return QStringLiteral("数据库名称无效：") + params.database;
     if (!QFileInfo(file).isFile())
         return QStringLiteral("备份文件不存在：") + QDir::toNativeSeparators(file);
+    if (!archiveReadable(file))
+        return kDamagedBackup + QStringLiteral("数据库未创建。");
     QString error;
     db::Connection m;
     if (!openMaintenance(m, params, &error))
@@ -451,7 +509,7 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
          << restoreJobsArg() << QStringLiteral("--dbname=") + name << QFileInfo(file).absoluteFilePath();
     if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, target, countArchiveEntries(params, file), &error)) {
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
-        return error;
+        return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未创建。");
     }
     return {};
 }

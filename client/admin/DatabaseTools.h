@@ -67,6 +67,11 @@ public:
     static bool mayReplaceOrCreate(const db::ConnectionParams &params, bool create);
 
     bool wasCancelled() const { return m_cancelled; }
+    // The program's own output of the last failure, for the message's
+    // details; the returned reason is the clerk's text.
+    const QString &detail() const { return m_detail; }
+    // The clerk's words for a client program's error lines.
+    static QString toolFailureText(const QString &lines);
 
 public slots:
     // Stops the running program; the operation then fails and cleans up.
@@ -83,13 +88,16 @@ private:
     QStringList connectionArgs(const db::ConnectionParams &params) const;
     int countTables(const db::ConnectionParams &params);
     int countArchiveEntries(const db::ConnectionParams &params, const QString &file);
+    bool archiveReadable(const QString &file);
     bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
 
     QProcess *m_process = nullptr;
     bool m_cancelled = false;
+    QString m_detail;
 };
 
 inline const QString kDatabaseExists = QStringLiteral("数据库已经存在!");
 inline const QString kOperationCancelled = QStringLiteral("操作已取消。");
+inline const QString kDamagedBackup = QStringLiteral("备份文件已损坏、不完整或不是本系统的备份文件，无法恢复。");
 
 } // namespace vt::admin

@@ -27,9 +27,15 @@ namespace {
 
 const QString kBackupModule = QStringLiteral("00050030");
 
-void backWarn(const QString &text)
+// detail: a client program's own output, behind the details button.
+void backWarn(const QString &text, const QString &detail = QString())
 {
-    ui::showMessage(text, ui::Icon::Warning, ui::programTitle());
+    ui::Message m;
+    m.text = text;
+    m.icon = ui::Icon::Warning;
+    m.title = ui::programTitle();
+    m.detail = detail;
+    ui::showMessage(m);
 }
 
 struct BackBusyCursor {
@@ -155,6 +161,7 @@ QString FrmBack::withProgress(const QString &caption, const std::function<QStrin
     dialog.show();
     m_busy = true;
     const QString result = operation(runner);
+    m_lastDetail = result.isEmpty() ? QString() : runner.detail();
     m_busy = false;
     dialog.hide();
     return result;
@@ -179,7 +186,7 @@ bool FrmBack::fRestoreDatabase_a(const QString &sBackUpFileName, const QString &
             return sReplaceExist ? r.restoreDatabase(p, sBackUpFileName) : r.createDatabase(p, sBackUpFileName);
         });
     if (!error.isEmpty()) {
-        backWarn(error);
+        backWarn(error, m_lastDetail);
         return false;
     }
     return true;
@@ -268,7 +275,7 @@ void FrmBack::runBackup(const QString &path)
     }
     m_connection.close();
     const QString error = fBackupDatabase_a(path, p.database);
-    backWarn(error.isEmpty() ? QStringLiteral("数据库备份成功！") : error);
+    backWarn(error.isEmpty() ? QStringLiteral("数据库备份成功！") : error, m_lastDetail);
 }
 
 void FrmBack::runRestore(const QString &path)
@@ -294,7 +301,7 @@ void FrmBack::runRestore(const QString &path)
     const QString safety = safetyBackupPath(p.database);
     const QString safetyError = fBackupDatabase_a(safety, p.database);
     if (!safetyError.isEmpty()) {
-        backWarn(QStringLiteral("恢复前的安全备份失败，数据库未恢复。\n") + safetyError);
+        backWarn(QStringLiteral("恢复前的安全备份失败，数据库未恢复。\n") + safetyError, m_lastDetail);
         return;
     }
     // The program's own connection to that database ends with the others.

@@ -60,6 +60,7 @@ private:
     db::ConnectionParams actionParams() const { return m_actionLogin ? *m_actionLogin : boxValues(); }
     // Runs one tool operation under a progress dialog that can cancel it.
     QString withProgress(const QString &caption, const std::function<QString(PgToolRunner &)> &operation);
+    QString m_lastDetail; // the client program's output of the last failed run
 
     std::unique_ptr<Ui::FrmBack> ui;
     db::Connection m_connection; // the window's own, for the test

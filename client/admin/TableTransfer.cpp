@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 namespace vt::admin {
 
@@ -67,6 +68,26 @@ QString sqliteType(const QString &pgType, bool binary)
         || pgType == QLatin1String("citext"))
         return QStringLiteral("TEXT COLLATE NOCASE");
     return QStringLiteral("TEXT");
+}
+
+// A file the import cannot read says so in the clerk's words; SQLite's own
+// text names no table and no remedy.
+QString unreadableFileText()
+{
+    return QStringLiteral("无法读取文件中的该信息表，文件已损坏或不是导出的数据文件。");
+}
+
+// Why stored text cannot travel to the database: "" when it can.
+QString badTextReason(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return QStringLiteral("含有空字符，数据库不能保存");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    Q_UNUSED(text);
+    if (utf8.hasError())
+        return QStringLiteral("不是有效的 UTF-8 文本（文件可能已损坏或由其他程序写入）");
+    return QString();
 }
 
 } // namespace
@@ -241,7 +262,7 @@ TransferResult TableTransfer::importTables(const QString &file, const QStringLis
     }
     TransferFile in(file, true);
     if (!in.isOpen()) {
-        result.failed << QDir::toNativeSeparators(file) + QStringLiteral(": ") + in.error();
+        result.failed << QDir::toNativeSeparators(file) + QStringLiteral(": 无法打开文件，文件已损坏或不是导出的数据文件。");
         return result;
     }
     for (int i = 0; i < tables.size(); ++i) {
@@ -271,7 +292,7 @@ bool TableTransfer::importTable(const QString &sqliteConnection, const QString &
     QSqlDatabase in = QSqlDatabase::database(sqliteConnection, false);
     QSqlQuery info(in);
     if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(sqliteName(table)))) {
-        *error = info.lastError().text();
+        *error = unreadableFileText();
         return false;
     }
     QStringList fileCols;
@@ -308,10 +329,14 @@ bool TableTransfer::importTable(const QString &sqliteConnection, const QString &
         reads << sqliteName(f);
         overriding = overriding || match->alwaysIdentity;
     }
+    // Text also comes as its stored bytes, so that a value that is not
+    // UTF-8 is refused instead of arriving with replacement characters.
+    for (const QString &f : fileCols)
+        reads << QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) END").arg(sqliteName(f));
     QSqlQuery r(in);
     r.setForwardOnly(true);
     if (!r.exec(QStringLiteral("SELECT %1 FROM %2").arg(reads.join(QStringLiteral(", ")), sqliteName(table)))) {
-        *error = r.lastError().text();
+        *error = unreadableFileText();
         return false;
     }
 
@@ -339,9 +364,18 @@ bool TableTransfer::importTable(const QString &sqliteConnection, const QString &
             *error = m_db.lastError().message;
         return ok;
     };
+    int row = 0;
     while (r.next()) {
+        ++row;
         for (int i = 0; i < n; ++i) {
             const QVariant v = r.value(i);
+            if (!targets[i]->isBinary && !r.isNull(n + i)) {
+                const QString wrong = badTextReason(r.value(n + i).toByteArray());
+                if (!wrong.isEmpty()) {
+                    *error = QStringLiteral("文件中第 %1 行的 %2 列%3，该表未导入。").arg(row).arg(fileCols[i], wrong);
+                    return false;
+                }
+            }
             if (v.isNull())
                 values << QVariant(targets[i]->isBinary ? QMetaType::fromType<QByteArray>() : QMetaType::fromType<QString>());
             else if (targets[i]->isBinary)

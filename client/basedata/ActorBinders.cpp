@@ -62,6 +62,8 @@ grid::frmSearchSmall::Pick binderOpenDialog(QWidget *near, int kind, const QStri
 {
     grid::frmSearchSmall dialog(kind, near ? near->window() : nullptr);
     dialog.strSelectType = selectType;
+    if (dialog.loadFailed())
+        return {};
     if (!text.isEmpty())
         dialog.setSearchText(text);
     ui::runModal(dialog);

@@ -785,7 +785,8 @@ void FrmActor::portRowMenu(int choice)
         core::PickedCode.clear();
         core::PickedText.clear();
         grid::frmSearchSmall dlg(grid::frmSearchSmall::Port, this);
-        vt::ui::runModal(dlg);
+        if (!dlg.loadFailed())
+            vt::ui::runModal(dlg);
         const QString port = core::PickedCode;
         const QString name = core::PickedText;
         core::PickedCode.clear();
@@ -853,7 +854,8 @@ void FrmActor::partnerCellClicked(int col, int row)
     if (col == 3) {
         core::PickedRecord = {};
         grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
-        vt::ui::runModal(dlg);
+        if (!dlg.loadFailed())
+            vt::ui::runModal(dlg);
         if (core::PickedRecord.IsPicked) {
             g->SetText(2, row, core::PickedRecord.Code);
             g->SetText(4, row, core::PickedRecord.EName);

@@ -260,7 +260,8 @@ void FrmKHTSCL::pickCustomer()
     core::PickedCode.clear();
     core::PickedText.clear();
     grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
-    ui::runModal(dlg);
+    if (!dlg.loadFailed())
+        ui::runModal(dlg);
     if (core::PickedCode.isEmpty())
         return;
     m_ui->TxtKHBM->setText(core::PickedCode);

@@ -56,7 +56,8 @@ void setupPortInputs(U &u, QWidget *owner)
     });
     auto pick = [owner](int kind, QLineEdit *target) {
         grid::frmSearchSmall dialog(kind, owner);
-        ui::runModal(dialog);
+        if (!dialog.loadFailed())
+            ui::runModal(dialog);
         if (!core::PickedCode.isEmpty())
             target->setText(core::PickedCode);
     };

@@ -116,6 +116,21 @@ const QString kNotNumber = QStringLiteral("应该是数据类型！");
 const QString kNotDate = QStringLiteral("应该是日期类型！");
 const QString kNotWholeNumber = QStringLiteral("应该是整数！");
 const QString kHasNul = QStringLiteral("不能包含空字符！");
+const QString kHasLoneSurrogate = QStringLiteral("含有无法保存的字符（不完整的字符编码），请删除后重新输入！");
+
+// Half of a surrogate pair would be stored as another character than the
+// one typed.
+bool hasLoneSurrogate(const QString &value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
 const QString kCheckDataError = QStringLiteral("Error in checkdata");
 
 QString rangeText(const QString &bound)
@@ -225,6 +240,8 @@ QString CheckData(QString &fieldName, QString &value, ColumnType t, QString &sca
     // The server refuses a NUL in any text; say so here, not with its raw error.
     if (value.contains(QChar(0)))
         return kHasNul;
+    if (hasLoneSurrogate(value))
+        return kHasLoneSurrogate;
 
     if (isCharacterType(t)) {
         const auto len = wholeNumber(length);

@@ -70,8 +70,10 @@ bool RunPrintDesigner(const QString &category, const QString &keys)
     // The designer runs on its own: started detached, no process object is
     // left behind when the client ends first, and it is not killed with it.
     // The request (with the password) reaches its standard input from an
-    // anonymous in-memory file, never the argument list or the disk.
-    const int fd = memfd_create("vantorra-print-request", 0);
+    // anonymous in-memory file, never the argument list or the disk. It is
+    // closed on exec, so no other program started meanwhile (from any thread)
+    // keeps a handle on the password.
+    const int fd = memfd_create("vantorra-print-request", MFD_CLOEXEC);
     if (fd < 0) {
         ui::showMessage(QString::fromLocal8Bit(std::strerror(errno)), ui::Icon::Critical, ui::kDefaultTitle);
         return false;
@@ -91,7 +93,8 @@ bool RunPrintDesigner(const QString &category, const QString &keys)
     QProcess process;
     process.setProgram(program);
     process.setArguments({QStringLiteral("-")});
-    // The child opens the inherited in-memory file afresh, from its start.
+    // The file is opened afresh through its /proc name, from its start; the
+    // designer gets it as its standard input only.
     process.setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(fd));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

@@ -305,13 +305,16 @@ void frmSearchSmall::showResult(const QString &sql, const QVariantList &params)
 {
     if (!core::IsConnected()) {
         searchSmallError(QStringLiteral("没有数据库连接"));
+        m_loadFailed = true;
         return;
     }
     const auto rs = core::Db().query(sql, params);
     if (!rs) {
         searchSmallError(core::Db().lastError().message);
+        m_loadFailed = true;
         return;
     }
+    m_loadFailed = false;
     m_sortColumn = -1;
     m_sortDescending = false;
     m_model->clear();

@@ -34,6 +34,9 @@ public:
 
     // Loads the window for the kind: caption, name form, empty result.
     explicit frmSearchSmall(int dataType, QWidget *parent = nullptr);
+    // The load could not read the database (its one message shown): the
+    // caller does not open the window then.
+    bool loadFailed() const { return m_loadFailed; }
 
     int mDataType = 0;
     QString strSelectType; // kept for the callers; not read here
@@ -101,6 +104,7 @@ private:
     int m_sortColumn = -1;
     Pick m_pick;
     bool m_sortDescending = false;
+    bool m_loadFailed = false;
 };
 
 } // namespace vt::grid

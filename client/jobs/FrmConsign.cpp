@@ -383,18 +383,22 @@ QString FrmConsign::businessPrefix() const
 
 // --- opening -----------------------------------------------------------
 
-void FrmConsign::start()
+bool FrmConsign::start()
 {
     const bool air = m_flavour == JobFlavour::AirExport;
     if (!air)
         BuildJobCommandBar();
     if (!LoadPackageUnits())
-        return;
+        return false;
     if (air)
         BuildJobCommandBar();
     mlngListRow = grd ? grd->ActiveRow() : 0;
     setupBinders();
+    m_readFailed = false;
     InitJobControls();
+    // A window whose lists could not be read does not open (one message said why).
+    if (m_readFailed)
+        return false;
     setupDatePickers();
     setupFieldEntry();
     setupDataErrors();
@@ -409,10 +413,13 @@ void FrmConsign::start()
         ResetForNewJob();
     else
         LoadJob(XJobCode);
+    if (m_readFailed)
+        return false;
     ui->sxbGetYWLSH->setEnabled(IsNew);
     if (UpdatePrevNextButtons())
         LoadChangeBillInfo();
     takeSnapshot();
+    return true;
 }
 
 void FrmConsign::BuildJobCommandBar()
@@ -479,8 +486,7 @@ bool FrmConsign::LoadPackageUnits()
     auto rs = core::Db().query(QStringLiteral("SELECT CodeValue FROM Inf_StandardCodeDetail \n"
                                               "WHERE CodeType='PackKind' AND YX=1 \nORDER BY CodeID ASC"));
     if (!rs) {
-        const db::DbError &e = core::Db().lastError();
-        ui::showProgramError(QStringLiteral("件数单位加载失败!"), e.code, e.message);
+        core::reportProgramError(QStringLiteral("件数单位加载失败!"), core::Db().lastError());
         return false;
     }
     ui->txtJSDW->clear();
@@ -554,7 +560,9 @@ void FrmConsign::InitJobControls()
             combo->addItem(rs->value(0).toString());
         return true;
     };
+    // A list that could not be read stops the opening; an empty one only says so.
     if (!fillCodes(ui->cboYFTK, "TransExpenseItem") || !fillCodes(ui->cmbCjfs, "BargainMode")) {
+        m_readFailed = true;
         fail(core::Db().lastError().message);
         return;
     }
@@ -562,6 +570,7 @@ void FrmConsign::InitJobControls()
     auto rs = core::Db().query(QStringLiteral("select CodeID,CodeValue from Inf_StandardCodeDetail where "
                                               "CodeType='TranItem' and yx=1"));
     if (!rs) {
+        m_readFailed = true;
         fail(core::Db().lastError().message);
         return;
     }
@@ -810,6 +819,7 @@ void FrmConsign::ResetForNewJob()
     // A new job has no bills; its first save copies every value it has.
     m_billBase = {};
     m_loadedBills.clear();
+    m_readFailed = false;
 }
 
 void FrmConsign::ClearJobControls()
@@ -876,6 +886,7 @@ void FrmConsign::LoadJob(const QString &jobNo)
     objQTXX = A_QTXX();
     objFYXX2 = A_FYXX2();
     m_masked = false;
+    m_readFailed = false;
 
     ui->txtYWLSH->setText(jobNo);
     CmdLoad_A_GZZB(ui->txtYWLSH->text());
@@ -923,15 +934,19 @@ void FrmConsign::showDate(const QString &picker, const QString &text)
 namespace {
 // The job's row of one record class into target; false when there is none
 // or the read failed (its error shown).
+// After one failed read (*failed set) the others are not tried, so a lost
+// server is reported once.
 template <class Rec>
-bool loadJobRecord(const QString &jobNo, Rec &target, bool (Rec::*get)(typename Rec::Collection &, const QString &))
+bool loadJobRecord(const QString &jobNo, Rec &target, bool (Rec::*get)(typename Rec::Collection &, const QString &),
+                   bool *failed)
 {
-    if (jobNo.isEmpty())
+    if (jobNo.isEmpty() || *failed)
         return false;
     Rec rec;
     typename Rec::Collection coll;
     if (!(rec.*get)(coll, jobNo)) {
         ui::showMessage(rec.lastError().message, ui::Icon::None, ui::programTitle());
+        *failed = true;
         return false;
     }
     if (coll.isEmpty())
@@ -943,7 +958,7 @@ bool loadJobRecord(const QString &jobNo, Rec &target, bool (Rec::*get)(typename 
 
 bool FrmConsign::CmdLoad_A_GZZB(const QString &jobNo)
 {
-    if (!loadJobRecord(jobNo, objGZZB, &A_GZZB::GetA_GZZB))
+    if (!loadJobRecord(jobNo, objGZZB, &A_GZZB::GetA_GZZB, &m_readFailed))
         return false;
     ui->txtYWLSH->setText(objGZZB.GZH());
     ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(objGZZB.YWLX()));
@@ -954,7 +969,7 @@ bool FrmConsign::CmdLoad_A_GZZB(const QString &jobNo)
 
 bool FrmConsign::CmdLoad_A_FWXX(const QString &jobNo)
 {
-    if (!loadJobRecord(jobNo, objFWXX, &A_FWXX::GetA_FWXX))
+    if (!loadJobRecord(jobNo, objFWXX, &A_FWXX::GetA_FWXX, &m_readFailed))
         return false;
     showRecord(objFWXX, kFWXXControls);
     return true;
@@ -962,7 +977,7 @@ bool FrmConsign::CmdLoad_A_FWXX(const QString &jobNo)
 
 bool FrmConsign::CmdLoad_A_QTXX(const QString &jobNo)
 {
-    if (!loadJobRecord(jobNo, objQTXX, &A_QTXX::GetA_QTXX))
+    if (!loadJobRecord(jobNo, objQTXX, &A_QTXX::GetA_QTXX, &m_readFailed))
         return false;
     ui->txtYWLSH->setText(objQTXX.value(QStringLiteral("YWLSH")));
     ui->txtMAWB->setText(objQTXX.value(QStringLiteral("MAWB")));
@@ -981,7 +996,7 @@ bool FrmConsign::CmdLoad_A_QTXX(const QString &jobNo)
 
 bool FrmConsign::CmdLoad_A_WTJH2(const QString &jobNo)
 {
-    if (!loadJobRecord(jobNo, objWTJH2, &A_WTJH2::GetA_WTJH2))
+    if (!loadJobRecord(jobNo, objWTJH2, &A_WTJH2::GetA_WTJH2, &m_readFailed))
         return false;
     WTJH2ToForm(objWTJH2);
     return true;
@@ -1020,7 +1035,7 @@ void FrmConsign::WTJH2ToForm(const A_WTJH2 &obj)
 
 bool FrmConsign::CmdLoad_A_FYXX2(const QString &jobNo)
 {
-    if (!loadJobRecord(jobNo, objFYXX2, &A_FYXX2::GetA_FYXX2))
+    if (!loadJobRecord(jobNo, objFYXX2, &A_FYXX2::GetA_FYXX2, &m_readFailed))
         return false;
     showRecord(objFYXX2, kFYXX2Controls);
     return true;

@@ -82,8 +82,9 @@ public:
     int mlngListRow = 0;
 
     // The opening: command bar, code lists, binders, pickers, the business
-    // type of the list, then a new job or the job XJobCode.
-    void start();
+    // type of the list, then a new job or the job XJobCode. False when a
+    // read failed (its one message shown): the opener does not show the window.
+    bool start();
 
     JobFlavour flavour() const { return m_flavour; }
     Ui::FrmConsign *form() const { return ui; }
@@ -231,6 +232,7 @@ private:
     QHash<int, QAction *> m_commandButtons;
     QHash<QString, core::clsDTCtl *> m_pickers;
     QHash<QString, basedata::clsActorOperatorNew *> m_binders;
+    bool m_readFailed = false; // a read of the opening or of LoadJob failed
     bool m_masked = false;
     QStringList m_unsaved; // the records a save passed over
     QString m_snapshot;    // the controls as loaded or saved

@@ -200,7 +200,8 @@ void VoyageLegWindow::addField(QGridLayout *grid, int row, int col, const QStrin
                 core::PickedCode.clear();
                 core::PickedText.clear();
                 grid::frmSearchSmall dlg(lookupKind, this);
-                ui::runModal(dlg);
+                if (!dlg.loadFailed())
+                    ui::runModal(dlg);
                 if (!dlg.picked().code.isEmpty()) {
                     code->setText(dlg.picked().code);
                     nameBox->setText(dlg.picked().text);

@@ -156,7 +156,8 @@ FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
             core::PickedCode.clear();
             core::PickedText.clear();
             grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
-            ui::runModal(dlg);
+            if (!dlg.loadFailed())
+                ui::runModal(dlg);
             if (!dlg.picked().code.isEmpty())
                 box->setText(dlg.picked().text);
         });

@@ -30,8 +30,8 @@ void openJobWindow(MDIFrmMain &main)
     };
     window.IsNew = main.XJobCode.isEmpty();
     window.XJobCode = main.XJobCode;
-    window.start();
-    ui::runModal(window);
+    if (window.start())
+        ui::runModal(window);
 }
 
 } // namespace

@@ -534,7 +534,8 @@ void frmYJSR::showDestinationsPopup(const QPoint &pos)
         core::PickedCode.clear();
         core::PickedText.clear();
         grid::frmSearchSmall dlg(grid::frmSearchSmall::Port, this);
-        ui::runModal(dlg);
+        if (!dlg.loadFailed())
+            ui::runModal(dlg);
         const auto pick = dlg.picked();
         core::PickedCode.clear();
         core::PickedText.clear();

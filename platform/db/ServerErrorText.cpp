@@ -45,6 +45,10 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
         return QStringLiteral("该资料已经存在，不能重复，请修改后再保存。");
     }
     if (sqlstate == QLatin1String("23503")) {
+        // A job's own row whose job another desk deleted meanwhile.
+        if (serverErrorConstraint(serverText).endsWith(QLatin1String("_job_fk"))
+            && !serverText.contains(QLatin1String("is still referenced")))
+            return QStringLiteral("该业务已被其他用户删除");
         if (serverText.contains(QLatin1String("is still referenced")))
             return QStringLiteral("该资料已被其他资料引用，不能删除或修改。");
         if (!value.isEmpty())
@@ -62,8 +66,10 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
         return QStringLiteral("输入的数据不符合规则，请修改后再保存。");
     if (sqlstate == QLatin1String("23502"))
         return QStringLiteral("必填项目未填写，请补全后再保存。");
-    if (sqlstate == QLatin1String("22001"))
+    if (sqlstate == QLatin1String("22001") || sqlstate == QLatin1String("54000"))
         return QStringLiteral("输入的内容太长，请缩短后再保存。");
+    if (sqlstate == QLatin1String("22021"))
+        return QStringLiteral("输入的内容含有数据库不能保存的字符（如空字符），请修改后再保存。");
     if (sqlstate == QLatin1String("22003"))
         return QStringLiteral("输入的数值超出范围，请修改后再保存。");
     if (sqlstate == QLatin1String("22P02") || sqlstate == QLatin1String("22007") || sqlstate == QLatin1String("22008"))

@@ -298,6 +298,9 @@ private slots:
         // 51 Chinese characters are 102 GBK bytes.
         QTest::newRow("rule text over 100 bytes") << "300" << QString(51, QChar(0x7F16)) + "<X>"
                                                   << "规则字串过长（最大100位）！";
+        // Half a surrogate pair would be stored as another character.
+        QTest::newRow("half of a character") << "30" << QStringLiteral("AB") + QChar(0xD83D) + "<X>"
+                                             << "错误数据,规则字串含有无法保存的字符（不完整的字符编码），请删除后重新输入！";
     }
     void saveRefusals()
     {

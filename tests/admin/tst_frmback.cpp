@@ -316,6 +316,51 @@ private slots:
         dropDatabase(target);
     }
 
+    void damagedBackupIsNamedAndChangesNothing_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes of a good backup kept; -1: not a backup at all
+        QTest::newRow("not a backup") << -1;
+        QTest::newRow("cut in its header") << 40;
+        QTest::newRow("cut in its data") << -2; // the table of contents whole, the data cut
+    }
+    void damagedBackupIsNamedAndChangesNothing()
+    {
+        QFETCH(int, keep);
+        const QString good = dir.filePath(QStringLiteral("good.backup"));
+        auto w = windowFor(mainDb);
+        test::MessageRecorder rec;
+        runOption(*w, 1, good);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        in.close();
+        if (keep == -1)
+            bytes = "not a backup at all\n";
+        else if (keep == -2)
+            bytes.chop(bytes.size() / 3);
+        else
+            bytes.truncate(keep);
+        const QString damaged = dir.filePath(QStringLiteral("damaged.backup"));
+        QFile out(damaged);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_baseinf SET cname = '损坏前的公司'")));
+        rec.clear();
+        runOption(*w, 2, damaged);
+        QVERIFY(!rec.texts().contains(QStringLiteral("数据库恢复成功！")));
+        const ui::Message shown = rec.messages().last();
+        QVERIFY2(shown.text.startsWith(QStringLiteral("备份文件已损坏、不完整或不是本系统的备份文件")), qPrintable(shown.text));
+        QVERIFY2(shown.text.endsWith(QStringLiteral("数据库未作任何改动。")), qPrintable(shown.text));
+        for (const char *raw : {"pg_restore", "退出码", "error", "archive"})
+            QVERIFY2(!shown.text.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(shown.text));
+        // The program's own words stay behind the details button.
+        QVERIFY2(shown.detail.contains(QStringLiteral("pg_restore")), qPrintable(shown.detail));
+        QVERIFY(core::IsConnected());
+        QCOMPARE(companyName(mainDb), QStringLiteral("损坏前的公司"));
+    }
+
     void aFailedCreateLeavesNoDatabase()
     {
         const QString garbage = dir.filePath(QStringLiteral("garbage.backup"));
@@ -330,7 +375,7 @@ private slots:
         test::MessageRecorder rec;
         runOption(*w, 3, garbage);
         QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.lastText() != QStringLiteral("数据库创建成功！"));
+        QCOMPARE(rec.lastText(), QStringLiteral("备份文件已损坏、不完整或不是本系统的备份文件，无法恢复。数据库未创建。"));
         db::Connection c;
         QVERIFY(c.open(test::serverParams()));
         QVERIFY(!c.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {p.database}).isValid());

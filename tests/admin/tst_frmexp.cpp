@@ -170,6 +170,62 @@ private slots:
         QCOMPARE(contents(target, QStringLiteral("INF_CURRENCYKIND")), currenciesBefore);
     }
 
+    void textTheDatabaseCannotTakeIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not UTF-8") << QByteArray("\xB2\xE2\xCA\xD4\xB8\xDB") << "cname 列不是有效的 UTF-8 文本（文件可能已损坏或由其他程序写入）";
+        QTest::newRow("cut in a character") << QByteArray("测试\xE6\xB8") << "cname 列不是有效的 UTF-8 文本（文件可能已损坏或由其他程序写入）";
+        QTest::newRow("NUL byte") << QByteArray("测试\0港", 10) << "cname 列含有空字符，数据库不能保存";
+    }
+    void textTheDatabaseCannotTakeIsNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString file = exportBaseData(QStringLiteral("badtext.db"));
+        QVERIFY(!file.isEmpty());
+        {
+            QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("badtext"));
+            f.setDatabaseName(file);
+            QVERIFY(f.open());
+            QSqlQuery q(f);
+            QVERIFY(q.prepare(QStringLiteral("UPDATE INF_PORT SET cname = CAST(? AS TEXT) WHERE portid = 'ZZTST'")));
+            q.addBindValue(bytes);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QCOMPARE(q.numRowsAffected(), 1);
+            f.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("badtext"));
+        const db::ConnectionParams target = test::freshDatabase(QStringLiteral("_badtext"));
+        const QString portsBefore = contents(target, QStringLiteral("INF_PORT"));
+        useDatabase(target);
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, true, file, {4});
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作失败！\nINF_PORT: 文件中第 ")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(reason + QStringLiteral("，该表未导入。")), qPrintable(rec.lastText()));
+        QVERIFY(!rec.lastText().contains(QChar(0xFFFD)));
+        QCOMPARE(contents(target, QStringLiteral("INF_PORT")), portsBefore);
+    }
+
+    void aFileThatIsNoDatabaseIsNamed()
+    {
+        const QString file = dir.filePath(QStringLiteral("notadb.db"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+        useDatabase(test::freshDatabase(QStringLiteral("_notadb")));
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, true, file, {4});
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作失败！\n")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("文件已损坏或不是导出的数据文件")), qPrintable(rec.lastText()));
+        for (const char *raw : {"file is not a database", "Unable to", "SQLite"})
+            QVERIFY2(!rec.lastText().contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(rec.lastText()));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("user");

@@ -90,6 +90,14 @@ private slots:
         QTest::newRow("int signed") << "int" << 10 << 0 << false << "+42" << "" << "+42";
         QTest::newRow("varchar with NUL") << "varchar" << 20 << 0 << false << withNul << hasNul << withNul;
         QTest::newRow("text with NUL") << "text" << 16 << 0 << true << withNul << hasNul << withNul;
+        // Half of a surrogate pair: stored, it would read back as another character.
+        const QString lone = QStringLiteral("编号") + QChar(0xD83D) + QStringLiteral("9");
+        const QString lowFirst = QString(QChar(0xDE00)) + QChar(0xD83D);
+        const QString pair = QStringLiteral("编号") + QString::fromUcs4(U"😀");
+        const QString halfChar = QStringLiteral("含有无法保存的字符（不完整的字符编码），请删除后重新输入！");
+        QTest::newRow("lone high surrogate") << "varchar" << 20 << 0 << false << lone << halfChar << lone;
+        QTest::newRow("low before high") << "nvarchar" << 20 << 0 << true << lowFirst << halfChar << lowFirst;
+        QTest::newRow("whole pair") << "nvarchar" << 20 << 0 << false << pair << "" << pair;
         QTest::newRow("bigint text") << "bigint" << 19 << 0 << false << "12a" << notNumber << "12a";
         QTest::newRow("tinyint 255") << "tinyint" << 3 << 0 << false << "255" << "" << "255";
         QTest::newRow("tinyint 256") << "tinyint" << 3 << 0 << false << "256"

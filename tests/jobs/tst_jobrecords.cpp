@@ -565,6 +565,36 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(kind), {job}), 1);
     }
 
+    // Written past the record classes too, a job's own row can't outlive
+    // its job: the schema refuses it, in the clerk's words.
+    void schemaRefusesRowsWithoutTheirJob_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const char *t : {"a_wtjh2", "a_fwxx", "a_qtxx", "a_fyxx2", "a_cmz"})
+            QTest::newRow(t) << t;
+    }
+    void schemaRefusesRowsWithoutTheirJob()
+    {
+        QFETCH(QString, table);
+        const QString job = QStringLiteral("FK-") + table;
+        QVERIFY(!core::Db().execute(QStringLiteral("INSERT INTO %1 (ywlsh) VALUES (?)").arg(table), {job}));
+        QCOMPARE(core::Db().lastError().code, QStringLiteral("23503"));
+        QCOMPARE(core::Db().lastError().message, QStringLiteral("该业务已被其他用户删除"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(table), {job}), 0);
+        // The job's row may come later in the same transaction.
+        {
+            db::Transaction t(core::Db());
+            QVERIFY(t.started());
+            QVERIFY(exec(QStringLiteral("INSERT INTO %1 (ywlsh) VALUES (?)").arg(table), {job}));
+            QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
+            QVERIFY2(t.commit(), qPrintable(core::Db().lastError().message));
+        }
+        // The job alone can't go while its rows stay.
+        QVERIFY(!core::Db().execute(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = ?"), {job}));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}), 1);
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(table), {job}), 1);
+    }
+
     void deleteCheckLooksAtLiveFees_data()
     {
         QTest::addColumn<QStringList>("feeFlags");

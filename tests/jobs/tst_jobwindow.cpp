@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -1506,6 +1507,53 @@ private:
                       no == u"ME0002" ? QVariant(QStringLiteral("2026-12-01")) : QVariant()}));
         QVERIFY(exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh, bgbm) VALUES (?, 'BG01')"), {no}));
         QVERIFY(exec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES (?, '发货人二', 0)"), {no}));
+    }
+
+    // A window that can't read what it shows does not open, and says so once.
+    void unreadableDataOpensNoWindow_data()
+    {
+        QTest::addColumn<bool>("serverGone");
+        QTest::newRow("server gone") << true;
+        QTest::newRow("the job's tables unreadable") << false;
+    }
+    void unreadableDataOpensNoWindow()
+    {
+        QFETCH(bool, serverGone);
+        login(QStringLiteral("SEE"));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('UR0001', 'UR0001', '海运出口', 0) "
+                                    "ON CONFLICT DO NOTHING")));
+        const QStringList tables{QStringLiteral("a_gzzb"), QStringLiteral("a_fwxx"), QStringLiteral("a_qtxx"),
+                                 QStringLiteral("a_wtjh2"), QStringLiteral("a_fyxx2")};
+        std::unique_ptr<db::Connection> kept;
+        if (serverGone) {
+            const db::ConnectionParams lost = test::freshDatabase(QStringLiteral("_lost"));
+            QVERIFY(!lost.server.isEmpty());
+            kept = std::move(core::DbConnection);
+            core::DbConnection = std::make_unique<db::Connection>();
+            QVERIFY(core::DbConnection->open(lost));
+            db::Connection admin;
+            QVERIFY(admin.open(test::serverParams()));
+            QVERIFY(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(lost.database)));
+        } else {
+            for (const QString &t : tables)
+                QVERIFY(exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_away").arg(t)));
+        }
+        const auto restore = qScopeGuard([&] {
+            if (kept)
+                core::DbConnection = std::move(kept);
+            else
+                for (const QString &t : tables)
+                    exec(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(t));
+        });
+        test::MessageRecorder rec;
+        FrmConsign w(JobFlavour::Consign);
+        w.SDFM.Tag = QStringLiteral("00210020");
+        w.IsNew = false;
+        w.XJobCode = QStringLiteral("UR0001");
+        QVERIFY(!w.start());
+        QCOMPARE(rec.count(), 1);
+        if (serverGone)
+            QVERIFY2(rec.lastText().contains(QStringLiteral("无法连接数据库服务器")), qPrintable(rec.lastText()));
     }
 };
 

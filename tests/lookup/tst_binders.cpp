@@ -2,6 +2,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/LoginState.h"
+#include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vt;
@@ -104,6 +106,52 @@ private slots:
         QVERIFY(exec(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID}));
         QVERIFY(exec(QStringLiteral("INSERT INTO sys_selectmode (userid, wtdw, gk, hx) VALUES (?, 0, 0, 0)"),
                      {core::CurrentUserID}));
+    }
+
+    // A server that went away: each action says so once, in our words, and
+    // the lookup window does not open over nothing.
+    void lostServerGivesOneMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("typed"); // a code typed and Enter; else the browse button
+        QTest::newRow("port, browse") << int(grid::frmSearchSmall::Port) << false;
+        QTest::newRow("customer, browse") << int(grid::frmSearchSmall::Customer) << false;
+        QTest::newRow("fee type, browse") << int(grid::frmSearchSmall::FeeType) << false;
+        QTest::newRow("port, typed") << int(grid::frmSearchSmall::Port) << true;
+        QTest::newRow("customer, typed") << int(grid::frmSearchSmall::Customer) << true;
+        QTest::newRow("client, typed") << int(grid::frmSearchSmall::Client) << true;
+    }
+    void lostServerGivesOneMessage()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, typed);
+        const db::ConnectionParams lost = test::freshDatabase(QStringLiteral("_lost"));
+        QVERIFY(!lost.server.isEmpty());
+        auto kept = std::move(core::DbConnection);
+        const auto restore = qScopeGuard([&] { core::DbConnection = std::move(kept); });
+        core::DbConnection = std::make_unique<db::Connection>();
+        QVERIFY(core::DbConnection->open(lost));
+        // The user's rights are read at login, while the server is there.
+        core::ResetRightsCache();
+        core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
+        {
+            db::Connection admin;
+            QVERIFY(admin.open(test::serverParams()));
+            QVERIFY(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(lost.database)));
+        }
+        BinderWindow w(kind, QString());
+        DialogProbe probe;
+        test::MessageRecorder rec;
+        if (typed)
+            w.enter(QStringLiteral("K1"));
+        else
+            w.button->click();
+        QCOMPARE(probe.opened, 0);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("无法连接数据库服务器")), qPrintable(rec.lastText()));
+        for (const char *raw : {"connection", "socket", "QPSQL", "FATAL", "NULL"})
+            QVERIFY2(!rec.lastText().contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(rec.lastText()));
+        QVERIFY(w.name->text().isEmpty());
     }
 
     // Customer lookups ------------------------------------------------------

@@ -21,6 +21,7 @@ struct Recording {
     QStringList args;
     QString input;
     qint64 parent = 0;
+    int requestCopies = -1;
 };
 
 // Runs one hand-off with the recording program in place of the designer,
@@ -56,6 +57,8 @@ bool recordHandoff(const QString &folderName, const QString &category, const QSt
             got->args << line.mid(4);
         else if (line.startsWith(QStringLiteral("parent=")))
             got->parent = line.mid(7).toLongLong();
+        else if (line.startsWith(QStringLiteral("requestcopies=")))
+            got->requestCopies = line.mid(14).toInt();
     }
     got->input = text.mid(inputAt + 6);
     return true;
@@ -122,6 +125,9 @@ private slots:
         // the client's end and the client's end does not end it.
         QVERIFY(got.parent != 0);
         QVERIFY(got.parent != QCoreApplication::applicationPid());
+        // The request file with the password reaches the program as its
+        // standard input and nowhere else: the handle is closed on exec.
+        QCOMPARE(got.requestCopies, 0);
     }
 
     void missingDesignerReportsFailure()

@@ -72,6 +72,10 @@ private slots:
                                   << "输入的内容太长，请缩短后再保存。";
         QTest::newRow("number too large") << "INSERT INTO e_child (pcode, qty) VALUES ('P1', 100000)" << "22003"
                                           << "输入的数值超出范围，请修改后再保存。";
+        QTest::newRow("NUL byte in text") << "SELECT convert_from('\\x4100'::bytea, 'UTF8')" << "22021"
+                                          << "输入的内容含有数据库不能保存的字符（如空字符），请修改后再保存。";
+        QTest::newRow("beyond the server's limit") << "SELECT repeat('x', 1100000000)" << "54000"
+                                                   << "输入的内容太长，请缩短后再保存。";
         QTest::newRow("not a number") << "SELECT 'abc'::integer" << "22P02" << "输入的数据格式不正确，请修改后再保存。";
         QTest::newRow("own refusal") << "DO $$ BEGIN RAISE EXCEPTION '上期未结帐，本期不能结帐.'; END $$" << "P0001"
                                      << "上期未结帐，本期不能结帐.";

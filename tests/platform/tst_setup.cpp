@@ -165,6 +165,66 @@ private slots:
         QCOMPARE(set->database, p.database);
     }
 
+    void eachAccountSetGetsItsOwnWorkingLogin()
+    {
+        const auto a = test::freshDatabase(QStringLiteral("_set_a"));
+        const auto b = test::freshDatabase(QStringLiteral("_set_b"));
+        QVERIFY(!a.server.isEmpty() && !b.server.isEmpty());
+        QString why;
+        const auto made = [&](const db::ConnectionParams &p, const QString &name) -> std::optional<localstore::AccountSet> {
+            const SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--account-set") << name);
+            if (r.exitCode != 0) {
+                qWarning("%s", qPrintable(r.output));
+                return std::nullopt;
+            }
+            return localstore::AccountSetFile(localstore::AccountSetFile::defaultPath()).defaultAccountSet(&why);
+        };
+        const auto setA = made(a, QStringLiteral("甲帐套"));
+        QVERIFY2(setA, qPrintable(why));
+        const auto setB = made(b, QStringLiteral("乙帐套"));
+        QVERIFY2(setB, qPrintable(why));
+        QCOMPARE(setA->login, a.database.toLower() + QStringLiteral("_work"));
+        QCOMPARE(setB->login, b.database.toLower() + QStringLiteral("_work"));
+        QVERIFY(setA->login != a.login);
+        // Each set's login works in its own database and is refused by the other's.
+        for (const auto &[own, other, login] : {std::tuple{a, b, setA->login}, std::tuple{b, a, setB->login}}) {
+            db::ConnectionParams p = own;
+            p.login = login;
+            db::Connection mine;
+            QVERIFY2(mine.open(p), qPrintable(mine.lastError().message));
+            QVERIFY(mine.scalar(QStringLiteral("SELECT count(*) FROM inf_user")).isValid());
+            p.database = other.database;
+            db::Connection theirs;
+            QVERIFY(!theirs.open(p));
+        }
+        // The owner stays the signing-in login only when asked for.
+        const SetupRun owner = runSetup(setupServerArgs(a.database) << QStringLiteral("--account-set") << QStringLiteral("甲帐套")
+                                                                    << QStringLiteral("--owner-signs-in"));
+        QVERIFY2(owner.exitCode == 0, qPrintable(owner.output));
+        const auto setOwner = localstore::AccountSetFile(localstore::AccountSetFile::defaultPath()).defaultAccountSet(&why);
+        QVERIFY2(setOwner, qPrintable(why));
+        QCOMPARE(setOwner->login, a.login);
+    }
+
+    void workingLoginWithoutPasswordIsRefused()
+    {
+        // The owner signs in with a password: the working login must have one too.
+        const auto p = test::freshDatabase(QStringLiteral("_nopass"));
+        QVERIFY(!p.server.isEmpty());
+        QProcess *run = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VT_OWNER_PW"), QStringLiteral("owner secret"));
+        run->setProcessEnvironment(env);
+        run->setProcessChannelMode(QProcess::MergedChannels);
+        run->start(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup"),
+                   setupServerArgs(p.database) << QStringLiteral("--password-env") << QStringLiteral("VT_OWNER_PW")
+                                               << QStringLiteral("--account-set") << QStringLiteral("无密码"));
+        const SetupRun r = finishSetup(run);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.output.contains(QStringLiteral("--working-password-env")), qPrintable(r.output));
+        QVERIFY(!r.output.contains(QStringLiteral("owner secret")));
+    }
+
     void newerDatabaseIsRefused()
     {
         const auto p = test::freshDatabase(QStringLiteral("_newer"));
