@@ -9,7 +9,7 @@ using core::Db;
 
 namespace {
 
-QString marksFor(const QStringList &ids, QVariantList &params)
+QString noteMarks(const QStringList &ids, QVariantList &params)
 {
     QStringList marks;
     for (const QString &id : ids) {
@@ -19,7 +19,7 @@ QString marksFor(const QStringList &ids, QVariantList &params)
     return marks.join(QStringLiteral(", "));
 }
 
-QStringList cleanList(const QStringList &ids)
+QStringList noteIds(const QStringList &ids)
 {
     QStringList out;
     for (const QString &id : ids) {
@@ -40,7 +40,7 @@ QString noteFeeConditions(const NoteFeeRule &rule)
     return sql;
 }
 
-QString cell(const db::Recordset &rs, int row, int col) { return rs.at(row, col).toString(); }
+QString noteCell(const db::Recordset &rs, int row, int col) { return rs.at(row, col).toString(); }
 
 } // namespace
 
@@ -60,7 +60,7 @@ bool DebitNoteParties(const QString &job, const NoteFeeRule &rule, std::vector<N
         return false;
     }
     for (int r = 0; r < rs->recordCount(); ++r)
-        parties.push_back({cell(*rs, r, 0), cell(*rs, r, 1)});
+        parties.push_back({noteCell(*rs, r, 0), noteCell(*rs, r, 1)});
     return true;
 }
 
@@ -77,7 +77,7 @@ bool DebitNoteFees(const QString &job, const QString &party, const NoteFeeRule &
         return false;
     }
     for (int r = 0; r < rs->recordCount(); ++r)
-        feeIds << cell(*rs, r, 0);
+        feeIds << noteCell(*rs, r, 0);
     return true;
 }
 
@@ -96,12 +96,12 @@ int chkExistNotValidate(const QString &job, const QString &party, db::DbError &e
 
 QString FirstFeeCurrency(const QStringList &feeIdsIn, db::DbError &error)
 {
-    const QStringList ids = cleanList(feeIdsIn);
+    const QStringList ids = noteIds(feeIdsIn);
     if (ids.isEmpty())
         return {};
     QVariantList params;
     auto rs = Db().query(QStringLiteral("SELECT expenseid, expensecurrid FROM bus_expense WHERE expenseid IN (")
-                             + marksFor(ids, params) + QLatin1Char(')'),
+                             + noteMarks(ids, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
@@ -110,8 +110,8 @@ QString FirstFeeCurrency(const QStringList &feeIdsIn, db::DbError &error)
     // The first fee as listed, so that the default does not depend on the server's order.
     for (const QString &id : ids)
         for (int r = 0; r < rs->recordCount(); ++r)
-            if (cell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) == 0)
-                return cell(*rs, r, 1).trimmed();
+            if (noteCell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) == 0)
+                return noteCell(*rs, r, 1).trimmed();
     return {};
 }
 
@@ -142,13 +142,13 @@ QString FirstContactName(const QString &partyCode, db::DbError &error)
         error = Db().lastError();
         return {};
     }
-    return rs->recordCount() ? cell(*rs, 0, 0).trimmed() : QString();
+    return rs->recordCount() ? noteCell(*rs, 0, 0).trimmed() : QString();
 }
 
 bool ReadNoteFeeLines(const QStringList &feeIdsIn, bool english, std::vector<FeeLine> &lines, db::DbError &error)
 {
     lines.clear();
-    const QStringList ids = cleanList(feeIdsIn);
+    const QStringList ids = noteIds(feeIdsIn);
     if (ids.isEmpty())
         return true;
     QVariantList params;
@@ -157,7 +157,7 @@ bool ReadNoteFeeLines(const QStringList &feeIdsIn, bool english, std::vector<Fee
                              + QStringLiteral(", a.expensecurrid, a.amount, a.unitprice, a.expensesum"
                                               " FROM bus_expense a LEFT JOIN info_expensetype b"
                                               " ON a.expensetypeid = b.expensetypeid WHERE a.expenseid IN (")
-                             + marksFor(ids, params) + QLatin1Char(')'),
+                             + noteMarks(ids, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
@@ -165,12 +165,12 @@ bool ReadNoteFeeLines(const QStringList &feeIdsIn, bool english, std::vector<Fee
     }
     for (const QString &id : ids)
         for (int r = 0; r < rs->recordCount(); ++r) {
-            if (cell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) != 0)
+            if (noteCell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) != 0)
                 continue;
             FeeLine l;
             l.feeId = id;
-            l.typeName = cell(*rs, r, 1);
-            l.currency = cell(*rs, r, 2).trimmed();
+            l.typeName = noteCell(*rs, r, 1);
+            l.currency = noteCell(*rs, r, 2).trimmed();
             l.quantity = Decimal::fromVariant(rs->at(r, 3));
             l.unitPrice = Decimal::fromVariant(rs->at(r, 4));
             l.sum = Decimal::fromVariant(rs->at(r, 5));

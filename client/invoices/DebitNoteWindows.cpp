@@ -1,7 +1,5 @@
 #include "client/invoices/DebitNoteWindows.h"
 
-#include "ui_frmFeeYw.h"
-
 #include "client/core/ErrorReport.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
@@ -23,7 +21,7 @@
 namespace vt::invoices {
 
 namespace {
-const QString kTip = QStringLiteral("提示");
+const QString kNoteTip = QStringLiteral("提示");
 const QString kNoteListLayout = QStringLiteral("frmFeeYw_grdInvoice");
 } // namespace
 
@@ -93,12 +91,12 @@ bool FrmInvoiceConsign::cmdSave_Click()
         const int unconfirmed = chkExistNotValidate(m_job, party, error);
         if (unconfirmed < 0) {
             ui::showMessage(error.message, ui::Icon::None, QString());
-            ui::showMessage(QStringLiteral("系统错误，请重新进入！"), ui::Icon::Warning, kTip);
+            ui::showMessage(QStringLiteral("系统错误，请重新进入！"), ui::Icon::Warning, kNoteTip);
             reject();
             return false;
         }
         if (unconfirmed == 1
-            && !ui::askYesNo(QStringLiteral("存在未进行业务确认的费用，是否继续?不经过业务确认的费用将不进入帐单!"), kTip,
+            && !ui::askYesNo(QStringLiteral("存在未进行业务确认的费用，是否继续?不经过业务确认的费用将不进入帐单!"), kNoteTip,
                              ui::Icon::Question)) {
             reject();
             return false;
@@ -155,16 +153,17 @@ bool LoadJobNotes(spread::SpreadGrid *grid, const QString &job)
     def.fixed.values = {job.trimmed()};
     def.orderBy = QStringLiteral(" ORDER BY aid");
     grid::ListLoader loader(def);
+    // A failure is shown by the loader.
     const bool ok = loader.load(grid, grid::ListRequest());
-    if (!ok)
-        ui::showMessage(loader.lastError().message, ui::Icon::None, QString());
+    if (const int aidCol = grid->columnOfField(QStringLiteral("AID")); aidCol > 0)
+        grid->setColHidden(aidCol, true);
     return ok;
 }
 
 void InstallDebitNoteFrame(fees::frmFeeYw &window)
 {
-    auto *u = window.ui();
-    if (window.findChild<QWidget *>(QStringLiteral("fraInvoice")))
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("Tab1"));
+    if (!tabs || window.findChild<QWidget *>(QStringLiteral("fraInvoice")))
         return;
     auto *frame = new QWidget;
     frame->setObjectName(QStringLiteral("fraInvoice"));
@@ -184,7 +183,7 @@ void InstallDebitNoteFrame(fees::frmFeeYw &window)
     buttons->addWidget(refresh);
     buttons->addStretch();
     box->addLayout(buttons);
-    u->Tab1->addTab(frame, QStringLiteral("国外帐单"));
+    tabs->addTab(frame, QStringLiteral("国外帐单"));
 
     fees::frmFeeYw *w = &window;
     auto reload = [w, list] { LoadJobNotes(list, w->jobNumber()); };
@@ -200,7 +199,7 @@ void InstallDebitNoteFrame(fees::frmFeeYw &window)
         const int row = list->ActiveRow();
         const QString aid = row > 0 ? core::GetSpreadCellByField(list, row, QStringLiteral("AID")).trimmed() : QString();
         if (!ShowDebitNote(w, aid, list))
-            ui::showMessage(QStringLiteral("请选择需要修改的帐单"), ui::Icon::Warning, kTip);
+            ui::showMessage(QStringLiteral("请选择需要修改的帐单"), ui::Icon::Warning, kNoteTip);
     };
     QObject::connect(edit, &QPushButton::clicked, frame, open);
     reload();

@@ -456,7 +456,11 @@ void frmInvoice::Load()
     if (isDebitNote()) {
         // The total currency: the first fee's, for new and stored notes alike.
         db::DbError error;
-        u->txtHZCURR->setCurrentText(FirstFeeCurrency(ids, error));
+        const QString first = FirstFeeCurrency(ids, error);
+        // A fee currency no longer in the list is still the note's total currency.
+        if (!first.isEmpty() && u->txtHZCURR->findText(first, Qt::MatchFixedString) < 0)
+            u->txtHZCURR->addItem(first);
+        u->txtHZCURR->setCurrentText(first);
         if (u->txtHZCURR->currentText().isEmpty())
             u->txtHZCURR->setCurrentIndex(-1);
     }

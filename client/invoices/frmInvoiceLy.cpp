@@ -27,9 +27,9 @@ using core::Db;
 
 namespace {
 
-const QString kTip = QStringLiteral("提示");
+const QString kRegisterTip = QStringLiteral("提示");
 // Number, title, currency, amount, and the hidden AID the save writes by.
-constexpr int kAidCol = 5;
+constexpr int kRegisterAidCol = 5;
 
 } // namespace
 
@@ -78,7 +78,7 @@ bool frmInvoiceLyInput::cmd_s_Click()
         return false;
     }
     if (number.isEmpty() || rs->recordCount() == 0) {
-        ui::showMessage(QStringLiteral("不存在该发票"), ui::Icon::Warning, kTip);
+        ui::showMessage(QStringLiteral("不存在该发票"), ui::Icon::Warning, kRegisterTip);
         return false;
     }
     for (int r = 0; r < rs->recordCount(); ++r) {
@@ -109,16 +109,16 @@ frmInvoiceLy::frmInvoiceLy(QWidget *parent) : QDialog(parent), m_ui(std::make_un
 
     spread::SpreadGrid *g = u->Grid1;
     g->setMaxRows(0);
-    g->setMaxCols(kAidCol);
+    g->setMaxCols(kRegisterAidCol);
     const std::pair<const char *, double> cols[] = {{"发票号", 16}, {"发票抬头", 36}, {"币种", 8}, {"金额", 14}, {"AID", 6}};
-    for (int c = 1; c <= kAidCol; ++c) {
+    for (int c = 1; c <= kRegisterAidCol; ++c) {
         const QString caption = QString::fromUtf8(cols[c - 1].first);
         g->setHeaderText(c, 0, caption);
         g->setDataField(c, caption);
         g->setColWidth(c, cols[c - 1].second);
         g->setColLocked(c, true);
     }
-    g->setColHidden(kAidCol, true);
+    g->setColHidden(kRegisterAidCol, true);
 
     connect(u->cmdAdd, &QPushButton::clicked, this, [this] { AddInvoice(); });
     connect(u->cmdRemove, &QPushButton::clicked, this, [this] { RemoveInvoice(); });
@@ -149,7 +149,7 @@ void frmInvoiceLy::addPicked(const std::vector<PickedInvoice> &headers)
         // A header already listed is not listed twice.
         bool listed = false;
         for (int r = 1; r <= g->MaxRows() && !listed; ++r)
-            listed = g->GetText(kAidCol, r).trimmed() == p.aid;
+            listed = g->GetText(kRegisterAidCol, r).trimmed() == p.aid;
         if (listed)
             continue;
         const int row = g->MaxRows() + 1;
@@ -158,7 +158,7 @@ void frmInvoiceLy::addPicked(const std::vector<PickedInvoice> &headers)
         g->SetText(2, row, p.title);
         g->SetText(3, row, p.currency);
         g->SetText(4, row, p.amount);
-        g->SetText(kAidCol, row, p.aid);
+        g->SetText(kRegisterAidCol, row, p.aid);
     }
 }
 
@@ -171,11 +171,11 @@ bool frmInvoiceLy::SaveRegister()
 {
     auto *u = m_ui.get();
     if (u->txtReciveCo->text().trimmed().isEmpty()) {
-        ui::showMessage(QStringLiteral("领用单位不能为空"), ui::Icon::Warning, kTip);
+        ui::showMessage(QStringLiteral("领用单位不能为空"), ui::Icon::Warning, kRegisterTip);
         return false;
     }
     if (u->txtLYMan->text().trimmed().isEmpty()) {
-        ui::showMessage(QStringLiteral("领用人不能为空"), ui::Icon::Warning, kTip);
+        ui::showMessage(QStringLiteral("领用人不能为空"), ui::Icon::Warning, kRegisterTip);
         return false;
     }
     if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("N")))
@@ -194,7 +194,7 @@ bool frmInvoiceLy::SaveRegister()
     bus_Invoice writer;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString number = g->GetText(1, r).trimmed();
-        const QString aid = g->GetText(kAidCol, r).trimmed();
+        const QString aid = g->GetText(kRegisterAidCol, r).trimmed();
         if (number.isEmpty() || aid.isEmpty())
             continue;
         int rows = 0;
@@ -206,7 +206,7 @@ bool frmInvoiceLy::SaveRegister()
         }
         if (rows == 0) {
             ui::showMessage(QStringLiteral("发票") + number + QStringLiteral("已不存在，未保存任何领用记录"), ui::Icon::Warning,
-                            kTip);
+                            kRegisterTip);
             return false;
         }
     }
@@ -214,7 +214,7 @@ bool frmInvoiceLy::SaveRegister()
         ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
         return false;
     }
-    ui::showMessage(QStringLiteral("保存完成！请继续"), ui::Icon::Warning, kTip);
+    ui::showMessage(QStringLiteral("保存完成！请继续"), ui::Icon::Warning, kRegisterTip);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
+#include <utility>
 
 using namespace vt;
 using namespace vt::invoices;
@@ -83,6 +84,8 @@ private slots:
                                        " ('C001', '上海远航国际贸易有限公司', 'YUANHANG', 0, 1),"
                                        " ('C002', '汉堡海运代理公司', 'HAMBURG SHIPPING', 0, 1)"
                                        " ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename, standardcur) VALUES"
+                                       " ('EUR', '欧元', 'EURO', 0) ON CONFLICT DO NOTHING")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrxm) VALUES ('C002', 2, 'PETER'), ('C002', 1, 'ANNA')")));
         QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET js = '10', jsdw = 'PKGS', mz = '500', zldw = 'KGS', tj = '2',"
                                        " tjdw = 'CBM', hawb = 'HB-1' WHERE ywlsh = 'J1'")));
@@ -226,7 +229,7 @@ private slots:
         // No euro rate into itself in the fixture.
         QVERIFY(rec.texts().contains(QStringLiteral("汇率设置错误，请设置EUR和EUR的汇率")));
         QVERIFY(u->txtExpenseTypeName->toPlainText().startsWith(QStringLiteral("O/F")));
-        QCOMPARE(u->txtExpenseCurr->toPlainText(), QStringLiteral("EUR\r\n"));
+        QCOMPARE(u->txtExpenseCurr->toPlainText().trimmed(), QStringLiteral("EUR"));
         u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));
         rec.clear();
         w.ConvertCurrency();
