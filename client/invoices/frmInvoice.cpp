@@ -143,7 +143,8 @@ frmInvoice::frmInvoice(QWidget *parent, DocumentKind kind)
     mapCal(u->txtCalAmount, "CalAmount");
     mapCal(u->txtPrintRemark, "PrintRemark");
     mapCal(u->txtHZJE, "HZJE");
-    mapCal(u->txtHZCURR, "HZCURR");
+    // A list: shown by picking the stored currency, not as typed text.
+    m_mapper.addMapping(u->txtHZCURR, &m_cal, QStringLiteral("HZCURR"), MapKind::Combo);
     mapCal(u->txtHZJE1, "HZJE1");
     mapCal(u->txtHZCURR1, "HZCURR1");
     m_mapper.showErrorsOf(m_header);
