@@ -222,6 +222,8 @@ void frmFeeYw::start()
                 w->setEnabled(false);
         }
     }
+    if (JobFeeWindowExtension)
+        JobFeeWindowExtension(*this);
 }
 
 void frmFeeYw::cmnInitExpense()

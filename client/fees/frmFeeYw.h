@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -121,6 +122,10 @@ private:
     QString m_job;
     QPointer<frmFeeYwTj> m_profit;
 };
+
+// Run at the end of every start(): a module built on the fees (the notes of
+// the invoices) adds its frame to the window. Empty: nothing is added.
+inline std::function<void(frmFeeYw &)> JobFeeWindowExtension;
 
 // Opens the job fee window of a job modally: the business code decides the
 // export flag; an empty job number shows "请选择工作号码!" and opens nothing.

@@ -25,6 +25,7 @@ namespace vt::invoices {
 namespace {
 
 const QString kPickerLayout = QStringLiteral("frmInvoiceExpenseSelect_Grid1");
+const QString kDebitPickerLayout = QStringLiteral("frmYWInvoiceExpenseSelect_Grid1");
 const QString kCreationLayout = QStringLiteral("frmInvoiceExpenseSelect1_Grid1");
 const QString kTick = QStringLiteral("选择");
 const QString kFeeNo = QStringLiteral("费用号");
@@ -111,8 +112,11 @@ frmInvoiceExpenseSelect::frmInvoiceExpenseSelect(FeePickerKind kind, QWidget *pa
     : QDialog(parent), m_ui(std::make_unique<Ui::frmInvoiceExpenseSelect>()), m_kind(kind)
 {
     m_ui->setupUi(this);
-    setObjectName(kind == FeePickerKind::Invoice ? QStringLiteral("frmInvoiceExpenseSelect")
-                                                 : QStringLiteral("frmInvoiceExpenseSelect2"));
+    setObjectName(kind == FeePickerKind::Invoice     ? QStringLiteral("frmInvoiceExpenseSelect")
+                  : kind == FeePickerKind::DebitNote ? QStringLiteral("frmYWInvoiceExpenseSelect")
+                                                     : QStringLiteral("frmInvoiceExpenseSelect2"));
+    if (kind == FeePickerKind::DebitNote)
+        setWindowTitle(QStringLiteral("费用选择"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *u = m_ui.get();
     m_party = new basedata::clsActorOperatorNew(this);
@@ -132,7 +136,7 @@ frmInvoiceExpenseSelect::frmInvoiceExpenseSelect(FeePickerKind kind, QWidget *pa
     const QDate today = core::GetToday();
     u->dtOperateDate1->setDate(QDate(today.year(), today.month(), 1));
     u->dtOperateDate2->setDate(today);
-    u->CmdDate->setText(kind == FeePickerKind::Invoice ? core::FeeSelectDateCaption : core::FeeSelect2DateCaption);
+    u->CmdDate->setText(kind != FeePickerKind::Creation ? core::FeeSelectDateCaption : core::FeeSelect2DateCaption);
     if (core::IsConnected()) {
         fillCurrencies(u->cboExpenseCurrID);
         core::FillUserComboByDepartment(u->cboOperator, QString());
@@ -163,7 +167,9 @@ frmInvoiceExpenseSelect::~frmInvoiceExpenseSelect() = default;
 
 QString frmInvoiceExpenseSelect::layoutName() const
 {
-    return m_kind == FeePickerKind::Invoice ? kPickerLayout : kCreationLayout;
+    return m_kind == FeePickerKind::Invoice     ? kPickerLayout
+           : m_kind == FeePickerKind::DebitNote ? kDebitPickerLayout
+                                                : kCreationLayout;
 }
 
 void frmInvoiceExpenseSelect::showEvent(QShowEvent *event)
@@ -185,7 +191,7 @@ bool frmInvoiceExpenseSelect::Cmd_S_Click()
     fees::FeeListFilter f;
     f.contains("consigncode", u->TxtConsignCode->text());
     f.between("consigncode", u->TxtConsignCode1->text(), u->TxtConsignCode2->text());
-    const QString party = m_kind == FeePickerKind::Invoice
+    const QString party = m_kind != FeePickerKind::Creation
                               ? u->txtBalanceUnit->text().trimmed()
                               : (u->txtBalanceUnitID->text().isEmpty() ? QString() : basedata::BinderTag(u->txtBalanceUnitID));
     if (!party.isEmpty())
@@ -219,13 +225,14 @@ bool frmInvoiceExpenseSelect::Cmd_S_Click()
 
     grid::ListDefinition def;
     def.objectName = layoutName();
-    def.selectList = m_kind == FeePickerKind::Invoice
+    def.selectList = m_kind != FeePickerKind::Creation
                          ? QStringLiteral("SELECT DISTINCT 选择, 费用号, 工作号, 收支, 费用种类, 单价, 数量, 计费单位, 币种, 金额,"
                                           " 结算单位, 委托号, SO编号, 提单号, 箱号, 帐单号, 备注")
                          : QStringLiteral("SELECT 选择, 费用号, 工作号, 收支, 费用种类, 单价, 数量, 计费单位, 币种, 金额,"
                                           " 结算单位, 委托号, SO编号, 提单号, 箱号, 帐单号, 发票号, 备注");
-    def.from = QStringLiteral(" FROM vw_expense");
-    def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
+    def.from = m_kind == FeePickerKind::DebitNote ? QStringLiteral(" FROM vw_debitexpense") : QStringLiteral(" FROM vw_expense");
+    // A note takes dollar fees only, whatever currency is chosen.
+    def.fixed.sql = m_kind == FeePickerKind::DebitNote ? QStringLiteral(" WHERE 1 = 1 AND 币种 = 'USD'") : QStringLiteral(" WHERE 1 = 1");
     def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
     grid::ListRequest request;
     request.condition = condition;
@@ -255,7 +262,7 @@ void frmInvoiceExpenseSelect::chooseDateType()
 {
     const QString chosen = popupDateType({QStringLiteral("操作日期"), QStringLiteral("开船日期"), QStringLiteral("到港日期"), QString()});
     m_ui->CmdDate->setText(chosen);
-    if (m_kind == FeePickerKind::Invoice) {
+    if (m_kind != FeePickerKind::Creation) {
         core::FeeSelectDateCaption = chosen;
         core::SaveInvoiceExpenseSelectDate(chosen);
     } else {

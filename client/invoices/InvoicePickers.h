@@ -19,8 +19,9 @@ struct ListFilter;
 
 namespace vt::invoices {
 
-// Which picker: the invoice window's, or the creation window's second one.
-enum class FeePickerKind { Invoice, Creation };
+// Which picker: the invoice window's, the creation window's second one, or
+// the debit-note window's (dollar fees ready for a note only).
+enum class FeePickerKind { Invoice, Creation, DebitNote };
 
 class frmInvoiceExpenseSelect : public QDialog {
     Q_OBJECT

@@ -16,12 +16,16 @@
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/grid/frmSearchSmall.h"
+#include "client/invoices/DebitNoteRoutines.h"
 #include "client/invoices/InvoicePickers.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QToolBar>
@@ -68,10 +72,13 @@ bool HandInvoicePrint(const QString &category, const QString &keys)
     return h ? h(category, keys) : grid::RunPrintDesigner(category, keys);
 }
 
-frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmInvoice>())
+frmInvoice::frmInvoice(QWidget *parent, DocumentKind kind)
+    : QDialog(parent), m_kind(kind), m_ui(std::make_unique<Ui::frmInvoice>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmInvoice"));
+    if (isDebitNote())
+        setUpDebitNote();
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *u = m_ui.get();
     buildToolBar();
@@ -102,7 +109,10 @@ frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
     map(u->txtDistPort, "DistPortNo", MapKind::Text);
     map(u->txtTransNo, "TransNo", MapKind::Text);
     map(u->dtArrivateDate, "ArrivateDate", MapKind::Date);
-    map(u->txtOperType, "OperType", MapKind::Code);
+    if (m_noteType)
+        map(m_noteType, "OperType", MapKind::Combo);
+    else
+        map(u->txtOperType, "OperType", MapKind::Code);
     map(u->txtCoSign, "CoSign", MapKind::Text);
     map(u->txtGsNo, "GsNo", MapKind::Text);
     map(u->txtAccountPhone, "AccountPhone", MapKind::Text);
@@ -133,7 +143,8 @@ frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
     mapCal(u->txtCalAmount, "CalAmount");
     mapCal(u->txtPrintRemark, "PrintRemark");
     mapCal(u->txtHZJE, "HZJE");
-    mapCal(u->txtHZCURR, "HZCURR");
+    // A list: shown by picking the stored currency, not as typed text.
+    m_mapper.addMapping(u->txtHZCURR, &m_cal, QStringLiteral("HZCURR"), MapKind::Combo);
     mapCal(u->txtHZJE1, "HZJE1");
     mapCal(u->txtHZCURR1, "HZCURR1");
     m_mapper.showErrorsOf(m_header);
@@ -145,7 +156,9 @@ frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
         setTag(u->txtReciveCo, tagOf(u->txtPayCoName));
         u->txtReciveCoNo->setText(tagOf(u->txtPayCoName));
     });
-    connect(u->txtBankNo, &QComboBox::activated, this, [u](int) {
+    connect(u->txtBankNo, &QComboBox::activated, this, [this, u](int) {
+        if (isDebitNote())
+            return; // the quantity text, no account list
         auto rs = Db().query(QStringLiteral("SELECT khyh FROM inf_baseinfcwxx WHERE zh = ? ORDER BY id LIMIT 1"),
                              {u->txtBankNo->currentText()});
         if (!rs) {
@@ -154,6 +167,8 @@ frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
         }
         u->txtBankCoNo->setText(rs->recordCount() ? rs->at(0, 0).toString() : QString());
     });
+    if (isDebitNote())
+        connect(u->txtPayCoNo, &QLineEdit::textChanged, this, [this] { fillContact(); });
     connect(u->chkReceiveStatus, &QCheckBox::toggled, this, [this] { setCollectionLock(); });
     connect(u->txtHZCURR, &QComboBox::activated, this, [this](int) { ConvertCurrency(); });
     connect(u->cmdConvert, &QPushButton::clicked, this, [this] { ConvertCurrency(); });
@@ -183,6 +198,46 @@ frmInvoice::frmInvoice(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
 }
 
 frmInvoice::~frmInvoice() = default;
+
+void frmInvoice::setUpDebitNote()
+{
+    auto *u = m_ui.get();
+    setObjectName(QStringLiteral("FrmYwInvoice"));
+    setWindowTitle(QStringLiteral("国外帐单制作"));
+    // The note type is a list in the place of the invoice's type box.
+    m_noteType = new QComboBox(u->Frame1);
+    m_noteType->setObjectName(QStringLiteral("txtOperTypeList"));
+    m_noteType->setEditable(true);
+    m_noteType->addItems({kDebitNote, kCreditNote});
+    m_noteType->lineEdit()->setMaxLength(15);
+    m_noteType->setCurrentText(kDebitNote);
+    if (auto *grid = qobject_cast<QGridLayout *>(u->Frame1->layout())) {
+        const int at = grid->indexOf(u->txtOperType);
+        int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+        grid->getItemPosition(at, &row, &col, &rowSpan, &colSpan);
+        grid->removeWidget(u->txtOperType);
+        grid->addWidget(m_noteType, row, col, rowSpan, colSpan);
+    }
+    u->txtOperType->hide();
+    u->txtBankNo->setEditable(true);
+    u->txtBankNo->lineEdit()->setMaxLength(200);
+    u->txtBankCoNo->setMaxLength(30);
+    u->lblmemo->hide();
+    const std::pair<QLabel *, const char *> captions[] = {
+        {u->Label7, "发票类型"}, {u->Label9, "QTY"},     {u->Label10, "联系人"}, {u->Label14, "分单号"},
+        {u->Label16, "交货地"},  {u->Label17, "卸货港"}, {u->Label19, "工作号"}, {u->Label23, "备注"}};
+    for (const auto &[label, text] : captions)
+        label->setText(QString::fromUtf8(text));
+}
+
+void frmInvoice::fillContact()
+{
+    db::DbError error;
+    const QString name = FirstContactName(m_ui->txtPayCoNo->text(), error);
+    if (error.isError())
+        ui::showMessage(error.message, ui::Icon::None, QString());
+    m_ui->txtBankCoNo->setText(name);
+}
 
 void frmInvoice::showEvent(QShowEvent *event)
 {
@@ -288,7 +343,7 @@ void frmInvoice::fillFeesOfAid(const QString &aid)
     appendFees(ids);
 }
 
-void frmInvoice::applyHeaderFill(const QStringList &ids)
+void frmInvoice::applyHeaderFill(const QStringList &ids, bool atLoad)
 {
     db::DbError error;
     const auto kind = cmnChkCKOrJK(ids, error);
@@ -297,7 +352,9 @@ void frmInvoice::applyHeaderFill(const QStringList &ids)
         return;
     }
     HeaderFill fill;
-    if (!ReadHeaderFill(*kind == 2 ? HeaderFillKind::AuditedFees : HeaderFillKind::Fees, ids, fill, error)) {
+    // A new note takes the house bill number from its job.
+    const HeaderFillKind otherKind = isDebitNote() && atLoad ? HeaderFillKind::WithHouseBill : HeaderFillKind::Fees;
+    if (!ReadHeaderFill(*kind == 2 ? HeaderFillKind::AuditedFees : otherKind, ids, fill, error)) {
         ui::showMessage(error.message, ui::Icon::None, QString());
         return;
     }
@@ -324,6 +381,8 @@ void frmInvoice::applyHeaderFill(const QStringList &ids)
     u->txtInvoiceRemark->setText(fill.job);
     u->dtArrivateDate->setDate(fill.arrivalDate.value_or(today));
     u->cboInvoiceCurrTypeName->setCurrentText(fill.currency);
+    if (isDebitNote() && atLoad && *kind != 2)
+        u->txtTransNo->setText(fill.transNo);
 }
 
 void frmInvoice::addJobsToBox()
@@ -363,7 +422,9 @@ void frmInvoice::Load()
     u->txtBankNo->clear();
     bool setupOk = core::IsConnected();
     if (setupOk) {
-        if (auto rs = Db().query(QStringLiteral("SELECT zh FROM inf_baseinfcwxx ORDER BY id")))
+        if (isDebitNote()) {
+            // No account list on a note.
+        } else if (auto rs = Db().query(QStringLiteral("SELECT zh FROM inf_baseinfcwxx ORDER BY id")))
             for (int r = 0; r < rs->recordCount(); ++r)
                 u->txtBankNo->addItem(rs->at(r, 0).toString());
         core::FillUserComboByDepartment(u->txtOperator, QString());
@@ -393,7 +454,23 @@ void frmInvoice::Load()
     u->txtOperator->setCurrentText(core::CurrentUserName);
     u->txtChecker->setCurrentText(core::CurrentUserName);
     const QStringList ids = STLExpenseID;
-    if (!ids.isEmpty()) {
+    if (isDebitNote()) {
+        // The total currency: the first fee's, for new and stored notes alike.
+        db::DbError error;
+        const QString first = FirstFeeCurrency(ids, error);
+        // A fee currency no longer in the list is still the note's total currency.
+        if (!first.isEmpty() && u->txtHZCURR->findText(first, Qt::MatchFixedString) < 0)
+            u->txtHZCURR->addItem(first);
+        u->txtHZCURR->setCurrentText(first);
+        if (u->txtHZCURR->currentText().isEmpty())
+            u->txtHZCURR->setCurrentIndex(-1);
+    }
+    if (!ids.isEmpty() && isDebitNote()) {
+        applyHeaderFill(ids, true);
+        appendFees(ids);
+        STLExpenseID.clear();
+        updateAmountFromGrid(false);
+    } else if (!ids.isEmpty()) {
         // The fee hint: the first invoice requirement among the fees.
         QVariantList params;
         QStringList marks;
@@ -420,9 +497,18 @@ void frmInvoice::Load()
         u->txtTaxNo->setText(rs->at(0, 2).toString());
         u->txtAccountPhone->setText(rs->at(0, 3).toString());
     }
-    // The job's reference number in place of the telephone, for one job.
+    // The job's reference number in place of the telephone, for one job; a
+    // note shows the job's quantity instead.
     const QString job = u->txtInvoiceRemark->text().trimmed();
-    if (!job.isEmpty()) {
+    if (isDebitNote()) {
+        bool found = false;
+        db::DbError error;
+        const QString qty = DebitNoteQuantityText(job, found, error);
+        if (error.isError())
+            ui::showMessage(error.message, ui::Icon::None, QString());
+        else if (found)
+            u->txtBankNo->setEditText(qty);
+    } else if (!job.isEmpty()) {
         auto rs = Db().query(QStringLiteral("SELECT 业务类型 FROM vw_dt_ywcktj WHERE 工作号 = ?"), {job});
         if (rs && rs->recordCount()) {
             const bool seaExport = rs->at(0, 0).toString() == u"海运出口";
@@ -435,10 +521,12 @@ void frmInvoice::Load()
     if (!objInvoice) {
         m_mode = 1;
         u->txtInvoiceID->clear();
-        db::DbError error;
-        u->txtHZCURR->setCurrentText(DefaultInvoiceCurrency(feeIds(), error));
-        if (u->txtHZCURR->currentText().isEmpty())
-            u->txtHZCURR->setCurrentIndex(-1);
+        if (!isDebitNote()) {
+            db::DbError error;
+            u->txtHZCURR->setCurrentText(DefaultInvoiceCurrency(feeIds(), error));
+            if (u->txtHZCURR->currentText().isEmpty())
+                u->txtHZCURR->setCurrentIndex(-1);
+        }
         RefreshAmountBlock();
         u->txtInvoiceID->setReadOnly(false);
         m_mapper.markClean();
@@ -457,7 +545,10 @@ void frmInvoice::Load()
         u->dtReceiveDate->setDate(today);
     u->chkprintStatus->setEnabled(false);
     db::DbError error;
-    ReadFeeLines(feeIds(), m_lines, error);
+    if (isDebitNote())
+        ReadNoteFeeLines(feeIds(), false, m_lines, error);
+    else
+        ReadFeeLines(feeIds(), m_lines, error);
     setStepButtons();
 }
 
@@ -476,6 +567,8 @@ void frmInvoice::showDocument()
     m_mapper.fillControls();
     u->txtAID->setText(m_aid);
     u->txtOperType->setText(m_header.OperType().isEmpty() ? QStringLiteral("INVOICE") : m_header.OperType());
+    if (m_noteType)
+        m_noteType->setCurrentText(m_header.OperType());
     const QString recv = m_header.ReciveCo();
     const QString recvId = recv.isEmpty() ? QString() : basedata::GetActorIDByName(recv);
     setTag(u->txtReciveCo, recvId);
@@ -533,7 +626,8 @@ void frmInvoice::RefreshAmountBlock()
     const QStringList ids = feeIds();
     if (!ids.isEmpty()) {
         db::DbError error;
-        if (!ReadFeeLines(ids, m_lines, error)) {
+        // A note names the fee types in English.
+        if (!(isDebitNote() ? ReadNoteFeeLines(ids, true, m_lines, error) : ReadFeeLines(ids, m_lines, error))) {
             ui::showMessage(error.message, ui::Icon::None, QString());
             return;
         }
@@ -563,7 +657,8 @@ void frmInvoice::ConvertCurrency()
 {
     auto *u = m_ui.get();
     const QString total = u->txtHZCURR->currentText().trimmed();
-    const Conversion c = ConvertFees(m_lines, total, core::GetToday());
+    const Conversion c = isDebitNote() ? ConvertNoteFees(m_lines, total, core::GetToday())
+                                       : ConvertFees(m_lines, total, core::GetToday());
     for (const QString &m : c.rateMessages)
         ui::showMessage(m, ui::Icon::None, QString());
     u->txtCalAmount->setPlainText(joinedLines(c.converted));
@@ -579,9 +674,12 @@ void frmInvoice::AutoSum()
     auto *u = m_ui.get();
     const Decimal sum = SumNumberLines(u->txtCalAmount->toPlainText());
     u->txtHZJE1->setText(FormatTotal(sum));
-    u->txtHZJE->setText(u->txtHZCURR->currentText().trimmed().compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0
-                            ? TotalInCapitals(sum)
-                            : QString());
+    if (isDebitNote())
+        u->txtHZJE->setText(TotalInEnglish(sum));
+    else
+        u->txtHZJE->setText(u->txtHZCURR->currentText().trimmed().compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0
+                                ? TotalInCapitals(sum)
+                                : QString());
 }
 
 void frmInvoice::AddFees()
@@ -591,7 +689,7 @@ void frmInvoice::AddFees()
     const QString party = tagOf(u->txtPayCoName);
     if (!u->txtPayCoName->text().isEmpty())
         u->txtPayCoNo->setText(party);
-    frmInvoiceExpenseSelect picker(FeePickerKind::Invoice, this);
+    frmInvoiceExpenseSelect picker(isDebitNote() ? FeePickerKind::DebitNote : FeePickerKind::Invoice, this);
     picker.STLExpenseID = feeIds();
     picker.setParty(party, u->txtPayCoName->text());
     picker.Cmd_S_Click();
@@ -746,6 +844,8 @@ void frmInvoice::CmdNew()
     for (QCheckBox *c : findChildren<QCheckBox *>())
         c->setChecked(false);
     u->txtOperType->setText(QStringLiteral("INVOICE"));
+    if (m_noteType)
+        m_noteType->setCurrentText(kDebitNote);
     u->txtInvoiceID->setReadOnly(false);
     // A new invoice: nothing of the one shown before is saved over.
     m_aid.clear();
@@ -771,7 +871,10 @@ bool frmInvoice::LoadInvoice(const QString &aid)
     m_aid = h.AID();
     showDocument();
     db::DbError error;
-    ReadFeeLines(feeIds(), m_lines, error);
+    if (isDebitNote())
+        ReadNoteFeeLines(feeIds(), false, m_lines, error);
+    else
+        ReadFeeLines(feeIds(), m_lines, error);
     m_mode = 2;
     return true;
 }

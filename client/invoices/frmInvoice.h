@@ -15,6 +15,7 @@
 
 class QToolBar;
 class QAction;
+class QComboBox;
 
 namespace Ui {
 class frmInvoice;
@@ -38,10 +39,15 @@ bool HandInvoicePrint(const QString &category, const QString &keys);
 // The light red of a fee row whose link could not be written.
 inline const QColor kFailedRowColor = QColor(255, 192, 192);
 
+// An invoice, or a debit or credit note: the note is the invoice's twin
+// with a note type list, the job's quantity and the party's contact in the
+// header, the fees converted at the day's rates and the total in English.
+enum class DocumentKind { Invoice, DebitNote };
+
 class frmInvoice : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInvoice(QWidget *parent = nullptr);
+    explicit frmInvoice(QWidget *parent = nullptr, DocumentKind kind = DocumentKind::Invoice);
     ~frmInvoice() override;
 
     // Set by the opener before Load(): the fees of a new invoice, the list
@@ -76,6 +82,10 @@ public:
     Ui::frmInvoice *ui() const { return m_ui.get(); }
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *action(const QString &key) const;
+    DocumentKind kind() const { return m_kind; }
+    bool isDebitNote() const { return m_kind == DocumentKind::DebitNote; }
+    // The note type list of a debit note (null for an invoice).
+    QComboBox *noteTypeBox() const { return m_noteType; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,7 +95,9 @@ private:
     void setupFeeGrid();
     void appendFees(const QStringList &ids);
     void fillFeesOfAid(const QString &aid);
-    void applyHeaderFill(const QStringList &ids);
+    void applyHeaderFill(const QStringList &ids, bool atLoad = false);
+    void setUpDebitNote();
+    void fillContact();
     void addJobsToBox();
     void updateAmountFromGrid(bool warn);
     void showDocument();
@@ -96,6 +108,8 @@ private:
     void loadRow(int row);
     QString joinedLines(const QStringList &lines) const;
 
+    DocumentKind m_kind = DocumentKind::Invoice;
+    QComboBox *m_noteType = nullptr;
     std::unique_ptr<Ui::frmInvoice> m_ui;
     QToolBar *m_toolBar = nullptr;
     core::RecordMapper m_mapper;
@@ -110,6 +124,13 @@ private:
     int m_mode = 1;
     int m_listRow = 0;
     bool m_outputLocked = false;
+};
+
+// The debit- and credit-note window ("国外帐单制作").
+class FrmYwInvoice : public frmInvoice {
+    Q_OBJECT
+public:
+    explicit FrmYwInvoice(QWidget *parent = nullptr) : frmInvoice(parent, DocumentKind::DebitNote) {}
 };
 
 } // namespace vt::invoices

@@ -46,7 +46,7 @@ void registerFeeOpeners()
     const auto combined = [](MDIFrmMain &main) {
         fees::ShowCombinedFees(&main, main.Tag() == modules::FeeList ? main.Grid() : nullptr);
     };
-    MDIFrmMain::setMenuHandler(70075, combined);
+    MDIFrmMain::setMenuHandler(70085, combined);
     MDIFrmMain::setTreeHandler(QStringLiteral("H0115"), combined);
 }
 

@@ -1,6 +1,8 @@
 #include "client/mainwindow/InvoiceOpeners.h"
 
 #include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/invoices/DebitNoteWindows.h"
 #include "client/invoices/InvoiceEntry.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/mainwindow/ModuleCodes.h"
@@ -22,6 +24,10 @@ void registerInvoiceOpeners()
     MDIFrmMain::setMenuHandler(70060, creation);
     MDIFrmMain::setMenuHandler(70065, query);
     MDIFrmMain::setMenuHandler(70070, byJob);
+    // The register of collected invoice forms, beside the invoice commands.
+    MDIFrmMain::setMenuHandler(70090, [](MDIFrmMain &main) { invoices::ShowInvoiceRegister(&main); });
+    // The job fee window shows the job's debit and credit notes in a frame of its own.
+    fees::JobFeeWindowExtension = [](fees::frmFeeYw &w) { invoices::InstallDebitNoteFrame(w); };
     MDIFrmMain::setListCommandHandler(mc::InvoiceList, 100, creation);
     MDIFrmMain::setListCommandHandler(mc::InvoiceList, 121, query);
     MDIFrmMain::setListCommandHandler(mc::InvoiceList, 0, [](MDIFrmMain &main) {

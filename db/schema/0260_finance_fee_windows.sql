@@ -42,6 +42,6 @@ SELECT 'system', 'FrmFeeInvoiceSelect_Grid1', l.fieldname, l.cname, l.width, l.s
        AS l (fieldname, cname, width, showorder, datatype);
 
 INSERT INTO bus_modue (code, cname, memuid, moducode, xm) VALUES
-    ('B0104', '费用合并录入', '70075', '00070005', 1),
+    ('B0104', '费用合并录入', '70085', '00070005', 1),
     ('H0115', '费用合并录入', '0', '00070005', 1)
 ON CONFLICT (code) DO NOTHING;

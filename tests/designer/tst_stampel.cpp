@@ -249,6 +249,7 @@ private slots:
     void everyCategoryPrints();
     void shipCardFromJobWindow();
     void invoiceToPdf();
+    void debitNoteToPdf();
     void secondRequestWhileOpen();
     void billExportsAsTable();
     void demoOperatorPicksItsClients();
@@ -1350,6 +1351,35 @@ void TestStampel::invoiceToPdf()
     if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), pdf,
                                                         QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("print-invoice"))});
+}
+
+void TestStampel::debitNoteToPdf()
+{
+    // The demo debit note, as the note window's print hands it on.
+    auto party = m_db.query(QStringLiteral("SELECT paycono FROM bus_invoice WHERE aid = 9101"));
+    QVERIFY(party && party->recordCount() == 1);
+    const QString payer = party->at(0, 0).toString();
+    QVERIFY(!payer.isEmpty());
+    designer::arPreview *preview = previewRequest(QStringLiteral("30"), QStringLiteral("9101"), QStringLiteral("国外帐单"));
+    QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    const QStringList overflowing = overflowingTexts(*preview->pages());
+    QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing.join(u'\n')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("debitnote.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("国外帐单"), &why), qPrintable(why));
+    const QString text = stampelPdfText(pdf);
+    QStringList missing;
+    for (const QString &v : {QStringLiteral("DEBIT NOTE"), QStringLiteral("DN2611-0001"), payer, QStringLiteral("FUEL SURCHARGE"),
+                             QStringLiteral("OCEAN FREIGHT"), QStringLiteral("171.00"), QStringLiteral("2360.00"),
+                             QStringLiteral("2531.00"), QStringLiteral("TWO THOUSAND FIVE HUNDRED THIRTY ONE")})
+        if (!text.contains(v))
+            missing << v;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u',') + QStringLiteral(" missing in:\n") + text));
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), pdf,
+                                                        QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("print-debitnote"))});
 }
 
 void TestStampel::shipCardFromJobWindow()

@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("types") << "H0101" << 70020 << "frmExpenseTypeNEW";
         QTest::newRow("history") << "H0112" << 70040 << "FrmExpenseHistory";
         QTest::newRow("search") << "H0114" << 70050 << "frmExpenseSearch";
-        QTest::newRow("combined fees") << "H0115" << 70075 << "frmFee";
+        QTest::newRow("combined fees") << "H0115" << 70085 << "frmFee";
     }
     void reachableFromMainWindow()
     {

@@ -374,6 +374,25 @@ private slots:
         QCOMPARE(opened, (QStringList{QStringLiteral("frmInvoiceExpenseSelect1"), QStringLiteral("frmInvoice"),
                                       QStringLiteral("frmInvoiceExpenseSelect1")}));
     }
+
+    void registerFromTheInvoiceMenu()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QStringList opened;
+        ModalScope scope([&](QDialog &d) -> int {
+            opened << d.objectName();
+            if (d.width() > 1280 || d.height() > 720)
+                opened << QStringLiteral("too large");
+            return int(QDialog::Rejected);
+        });
+        // The register of collected invoice forms, beside the invoice commands.
+        QAction *entry = main.findChild<QAction *>(QStringLiteral("cmd_70090"));
+        QVERIFY2(entry, "the invoice menu names the register");
+        entry->trigger();
+        QCOMPARE(opened, QStringList{QStringLiteral("frmInvoiceLy")});
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+    }
 };
 
 QTEST_MAIN(TstInvoiceWindows)

@@ -1,0 +1,222 @@
+#include "client/invoices/DebitNoteRoutines.h"
+
+#include "client/core/AmountWords.h"
+#include "client/core/DbRoutines.h"
+
+namespace vt::invoices {
+
+using core::Db;
+
+namespace {
+
+QString noteMarks(const QStringList &ids, QVariantList &params)
+{
+    QStringList marks;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+QStringList noteIds(const QStringList &ids)
+{
+    QStringList out;
+    for (const QString &id : ids) {
+        const QString t = id.trimmed();
+        if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive))
+            out << t;
+    }
+    return out;
+}
+
+// The conditions of a fee that may go onto a note, on bus_expense a.
+QString noteFeeConditions(const NoteFeeRule &rule)
+{
+    QString sql = QStringLiteral(" coalesce(a.invoicenumber, '') = '' AND a.bdelflag = 0 AND a.bspecial = 0"
+                                 " AND a.bauditing = 1 AND upper(coalesce(a.expensecurrid, '')) <> 'CNY'");
+    if (rule.confirmedOnly)
+        sql += QStringLiteral(" AND a.validateflag = 1");
+    return sql;
+}
+
+QString noteCell(const db::Recordset &rs, int row, int col) { return rs.at(row, col).toString(); }
+
+} // namespace
+
+bool DebitNoteParties(const QString &job, const NoteFeeRule &rule, std::vector<NoteParty> &parties, db::DbError &error)
+{
+    parties.clear();
+    if (job.trimmed().isEmpty())
+        return true;
+    auto rs = Db().query(QStringLiteral("SELECT a.balanceunitid, coalesce(max(b.cname), max(b.ename), '')"
+                                        " FROM bus_expense a LEFT JOIN vw_actor1 b ON b.actorid = a.balanceunitid"
+                                        " WHERE a.consigncode = ? AND")
+                             + noteFeeConditions(rule)
+                             + QStringLiteral(" GROUP BY a.balanceunitid ORDER BY min(a.expenseid)"),
+                         {job.trimmed()});
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    for (int r = 0; r < rs->recordCount(); ++r)
+        parties.push_back({noteCell(*rs, r, 0), noteCell(*rs, r, 1)});
+    return true;
+}
+
+bool DebitNoteFees(const QString &job, const QString &party, const NoteFeeRule &rule, QStringList &feeIds,
+                   db::DbError &error)
+{
+    feeIds.clear();
+    auto rs = Db().query(QStringLiteral("SELECT a.expenseid FROM bus_expense a WHERE a.balanceunitid = ?"
+                                        " AND a.consigncode = ? AND")
+                             + noteFeeConditions(rule) + QStringLiteral(" ORDER BY a.expenseid"),
+                         {party, job.trimmed()});
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    for (int r = 0; r < rs->recordCount(); ++r)
+        feeIds << noteCell(*rs, r, 0);
+    return true;
+}
+
+int chkExistNotValidate(const QString &job, const QString &party, db::DbError &error)
+{
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_expense WHERE balanceunitid = ?"
+                                                  " AND bspecial = 0 AND bdelflag = 0 AND validateflag = 0"
+                                                  " AND consigncode = ?"),
+                                   {party, job.trimmed()});
+    if (!n.isValid()) {
+        error = Db().lastError();
+        return -1;
+    }
+    return n.toLongLong() > 0 ? 1 : 0;
+}
+
+QString FirstFeeCurrency(const QStringList &feeIdsIn, db::DbError &error)
+{
+    const QStringList ids = noteIds(feeIdsIn);
+    if (ids.isEmpty())
+        return {};
+    QVariantList params;
+    auto rs = Db().query(QStringLiteral("SELECT expenseid, expensecurrid FROM bus_expense WHERE expenseid IN (")
+                             + noteMarks(ids, params) + QLatin1Char(')'),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return {};
+    }
+    // The first fee as listed, so that the default does not depend on the server's order.
+    for (const QString &id : ids)
+        for (int r = 0; r < rs->recordCount(); ++r)
+            if (noteCell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) == 0)
+                return noteCell(*rs, r, 1).trimmed();
+    return {};
+}
+
+QString DebitNoteQuantityText(const QString &job, bool &found, db::DbError &error)
+{
+    found = false;
+    auto rs = Db().query(QStringLiteral("SELECT js, jsdw, mz, zldw, tj, tjdw FROM a_wtjh2 WHERE ywlsh = ? LIMIT 1"),
+                         {job.trimmed()});
+    if (!rs) {
+        error = Db().lastError();
+        return {};
+    }
+    if (rs->recordCount() == 0)
+        return {};
+    found = true;
+    // The columns are text, written as the job holds them.
+    auto part = [&](int col) { return rs->at(0, col).toString().trimmed(); };
+    return part(0) + part(1) + QStringLiteral("/") + part(2) + part(3) + QStringLiteral("/") + part(4) + part(5);
+}
+
+QString FirstContactName(const QString &partyCode, db::DbError &error)
+{
+    if (partyCode.trimmed().isEmpty())
+        return {};
+    auto rs = Db().query(QStringLiteral("SELECT lxrxm FROM d_dwlxr WHERE khbm = ? ORDER BY xh, id LIMIT 1"),
+                         {partyCode.trimmed()});
+    if (!rs) {
+        error = Db().lastError();
+        return {};
+    }
+    return rs->recordCount() ? noteCell(*rs, 0, 0).trimmed() : QString();
+}
+
+bool ReadNoteFeeLines(const QStringList &feeIdsIn, bool english, std::vector<FeeLine> &lines, db::DbError &error)
+{
+    lines.clear();
+    const QStringList ids = noteIds(feeIdsIn);
+    if (ids.isEmpty())
+        return true;
+    QVariantList params;
+    auto rs = Db().query(QStringLiteral("SELECT a.expenseid, ")
+                             + (english ? QStringLiteral("b.ename") : QStringLiteral("b.cname"))
+                             + QStringLiteral(", a.expensecurrid, a.amount, a.unitprice, a.expensesum"
+                                              " FROM bus_expense a LEFT JOIN info_expensetype b"
+                                              " ON a.expensetypeid = b.expensetypeid WHERE a.expenseid IN (")
+                             + noteMarks(ids, params) + QLatin1Char(')'),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    for (const QString &id : ids)
+        for (int r = 0; r < rs->recordCount(); ++r) {
+            if (noteCell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            FeeLine l;
+            l.feeId = id;
+            l.typeName = noteCell(*rs, r, 1);
+            l.currency = noteCell(*rs, r, 2).trimmed();
+            l.quantity = Decimal::fromVariant(rs->at(r, 3));
+            l.unitPrice = Decimal::fromVariant(rs->at(r, 4));
+            l.sum = Decimal::fromVariant(rs->at(r, 5));
+            lines.push_back(l);
+            break;
+        }
+    return true;
+}
+
+QString TotalInEnglish(const Decimal &total)
+{
+    return core::AmountToEnglishWords(total.round(2, RoundingMode::HalfAwayFromZero).toString(2, RoundingMode::HalfAwayFromZero))
+        .trimmed();
+}
+
+Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &totalCurrencyIn, const QDate &day)
+{
+    Conversion c;
+    const QString total = totalCurrencyIn.trimmed();
+    for (const FeeLine &l : lines) {
+        if (l.currency.isEmpty() || total.isEmpty())
+            continue;
+        const QVariant v = Db().scalar(QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = ? AND scur = ?"
+                                                      " AND ?::date BETWEEN inuredate AND lapsedate"
+                                                      " ORDER BY inuredate DESC LIMIT 1"),
+                                       {l.currency, total, day.toString(Qt::ISODate)});
+        std::optional<Decimal> rate;
+        if (v.isValid() && !v.isNull())
+            rate = Decimal::fromVariant(v);
+        c.currencies << l.currency;
+        if (!rate) {
+            c.rateMessages << RateMessage(l.currency, total);
+            c.converted << QString();
+            continue;
+        }
+        if (!l.sum) {
+            c.converted << QStringLiteral("0.00");
+            continue;
+        }
+        const Decimal amount = (*l.sum * *rate).round(2, RoundingMode::HalfAwayFromZero);
+        c.converted << FormatPointTwo(amount);
+        c.total += amount;
+    }
+    c.totalText = FormatTotal(c.total);
+    c.words = TotalInEnglish(c.total);
+    return c;
+}
+
+} // namespace vt::invoices
