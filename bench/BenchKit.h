@@ -2,16 +2,16 @@
 // What the window benchmarks share: the server from the environment, a
 // settings folder of their own, the bare query they compare with (run,
 // fetched and every value read to text, as a grid fill would), the wait for
-// a widget's next painted frame and the best of a few timings.
+// a widget's next painted frame, the best of a few timings and the line a
+// list's figure is printed on.
 //
-//   QTemporaryDir home;
-//   vtbench::useOwnSettings(home);              // before the application object
-//   QApplication app(argc, argv);
-//   if (!vtbench::openBenchDatabase()) return 1;
-//   vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
+//   vtbench::BenchApp app(argc, argv);          // own settings, then the application
+//   if (!vtbench::openAsAdmin()) return 1;
 //   const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(sql, values, &rows); });
+#include "bench/BenchTrace.h"
 #include "client/core/LoginState.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowReader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,6 +38,21 @@ inline void useOwnSettings(const QTemporaryDir &home)
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
 }
+
+// The application object of a window bench, made after its local files were
+// sent to a folder of its own (the base is built first).
+struct OwnSettings {
+    QTemporaryDir home;
+    OwnSettings() { useOwnSettings(home); }
+};
+class BenchApp : OwnSettings
+{
+public:
+    BenchApp(int &argc, char **argv) : m_app(argc, argv) {}
+
+private:
+    QApplication m_app;
+};
 
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
@@ -67,9 +82,56 @@ inline void signIn(const QString &user, const QString &name)
     vt::core::CurrentUserName = name;
 }
 
+// The same server for a plain libpq connection beside ours.
+inline QByteArray benchConnInfo()
+{
+    const vt::db::ConnectionParams p = benchParams();
+    return bareConnInfo(env("VT_TEST_PGHOST", "/tmp/vtdev/pg"), env("VT_TEST_PGPORT", "5432"), p.login, p.database);
+}
+
+// The bench database opened and the administrator signed in.
+inline bool openAsAdmin()
+{
+    if (!openBenchDatabase())
+        return false;
+    signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
+    return true;
+}
+
+// A sea-export job with at least `fees` fees, made on first use by
+// feeInsert; false with a line on stderr.
+inline bool ensureJob(const QString &job, int fees, const QString &feeInsert, const QVariantList &values)
+{
+    auto &db = vt::core::Db();
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ?"), {job}).toInt() >= fees)
+        return true;
+    if (db.execute(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"
+                                  " ON CONFLICT DO NOTHING"),
+                   {job, job})
+        && db.execute(feeInsert, values))
+        return true;
+    std::fprintf(stderr, "cannot make the job: %s\n", qPrintable(db.lastError().message));
+    return false;
+}
+
 inline double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 inline volatile qsizetype textSink = 0;
+
+// Every value of an executed query read as text, as a grid fill would.
+inline int readAsText(QSqlQuery &q)
+{
+    const int n = q.record().count();
+    int count = 0;
+    qsizetype chars = 0;
+    while (q.next()) {
+        for (int f = 0; f < n; ++f)
+            chars += q.value(f).toString().size();
+        ++count;
+    }
+    textSink = chars;
+    return count;
+}
 
 // The reference of the fills: the statement through a forward-only
 // QSqlQuery, every value read as text. Milliseconds; -1 when it failed.
@@ -86,18 +148,40 @@ inline double bareQuery(const QString &sql, const QVariantList &values, int *row
         std::fprintf(stderr, "query failed\n");
         return -1;
     }
-    const int n = q.record().count();
-    int count = 0;
-    qsizetype chars = 0;
-    while (q.next()) {
-        for (int f = 0; f < n; ++f)
-            chars += q.value(f).toString().size();
-        ++count;
-    }
+    const int count = readAsText(q);
     if (rows)
         *rows = count;
-    textSink = chars;
     return msSince(t);
+}
+
+// As bareQuery, the text sent as it is (no prepared statement).
+inline double bareExec(const QString &sql, int *rows)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(vt::core::Db().database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        std::fprintf(stderr, "query failed\n");
+        return -1;
+    }
+    const int count = readAsText(q);
+    if (rows)
+        *rows = count;
+    return msSince(t);
+}
+
+// The statement on a plain libpq connection, every value read.
+inline double bareLibpq(BareConnection &bare, const QString &sql, const QVariantList &values)
+{
+    TracedStatement s;
+    s.extended = true;
+    s.text = vt::db::RowReader::numberPlaceholders(sql);
+    for (const QVariant &v : values) {
+        s.values.push_back(vt::db::serverText(v));
+        s.nulls.push_back(v.isNull());
+    }
+    return bare.run({s});
 }
 
 // Waits for the next painted frame of w (or of any of its children).
@@ -133,6 +217,15 @@ double best(int n, F &&f)
     for (int i = 0; i < n; ++i)
         b = std::min(b, double(f()));
     return b;
+}
+
+// A list's figure beside its bare query; false when the row counts differ.
+inline bool listLine(int width, const char *what, int listRows, double list, int bareRows, double bare, double goal)
+{
+    std::printf("%-*s list %8d rows %8.1f ms   bare query %8d rows %8.1f ms   ratio %.2f (goal <= %g)%s\n", width, what,
+                listRows, list, bareRows, bare, bare > 0 ? list / bare : 0.0, goal,
+                listRows == bareRows ? "" : "   ROW COUNTS DIFFER");
+    return listRows == bareRows;
 }
 
 } // namespace vtbench

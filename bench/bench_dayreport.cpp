@@ -5,50 +5,17 @@
 // in 2019, so that no other job falls in the range) when they are missing.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
-#include "client/core/LoginState.h"
+#include "bench/BenchKit.h"
 #include "client/core/Rights.h"
 #include "client/reports/FrmDayReport.h"
-#include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 #include "ui_FrmDayReport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-QString dayBenchEnv(const char *name, const char *dflt)
-{
-    const QByteArray v = qgetenv(name);
-    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
-}
-
-volatile qsizetype dayBenchSink = 0;
-
-struct DayBenchPaintWatch : QObject {
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void dayBenchPainted(QWidget *viewport)
-{
-    DayBenchPaintWatch w;
-    viewport->installEventFilter(&w);
-    viewport->update();
-    for (int i = 0; i < 1000 && !w.painted; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    viewport->removeEventFilter(&w);
-}
 
 bool dayBenchLoad()
 {
@@ -85,63 +52,16 @@ bool dayBenchLoad()
     return true;
 }
 
-double dayBenchBare(int *rows)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(vt::core::Db().database());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(
-            "SELECT e.consigncode, e.binorout, e.expensetypeid, e.expensecurrid, sum(e.expensesum),"
-            " sum(e.expensesum * e.rate) FROM bus_expense e JOIN a_wtjh2 j ON j.ywlsh = e.consigncode"
-            " WHERE j.khrq >= '2019-01-01' AND j.khrq < '2020-01-01'"
-            " GROUP BY 1, 2, 3, 4 ORDER BY 1"))) {
-        std::fprintf(stderr, "query failed\n");
-        return -1;
-    }
-    const int n = q.record().count();
-    int count = 0;
-    qsizetype chars = 0;
-    while (q.next()) {
-        for (int f = 0; f < n; ++f)
-            chars += q.value(f).toString().size();
-        ++count;
-    }
-    *rows = count;
-    dayBenchSink = chars;
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-template <typename F>
-double dayBenchBest(F &&f)
-{
-    double best = 1e18;
-    for (int i = 0; i < 3; ++i)
-        best = std::min(best, f());
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    vt::db::ConnectionParams p;
-    p.server = dayBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + dayBenchEnv("VT_TEST_PGPORT", "5432");
-    p.login = dayBenchEnv("VT_TEST_PGUSER", "vantorra");
-    p.database = dayBenchEnv("VT_BENCH_DB", "demo");
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
-    if (!vt::core::Db().open(p)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
+    vtbench::BenchApp app(argc, argv);
+    if (!vtbench::openBenchDatabase())
         return 1;
-    }
     if (!dayBenchLoad())
         return 1;
-    vt::core::CurrentUserID = QStringLiteral("ADMIN");
-    vt::core::CurrentUserName = QStringLiteral("系统管理员");
+    vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
     vt::core::ResetRightsCache();
 
     vt::reports::FrmDayReport w;
@@ -152,15 +72,20 @@ int main(int argc, char **argv)
     f->dtOperateDate1->setDate(QDate(2019, 1, 1));
     f->dtOperateDate2->setDate(QDate(2019, 12, 31));
 
+    const QString bareSql = QStringLiteral(
+        "SELECT e.consigncode, e.binorout, e.expensetypeid, e.expensecurrid, sum(e.expensesum),"
+        " sum(e.expensesum * e.rate) FROM bus_expense e JOIN a_wtjh2 j ON j.ywlsh = e.consigncode"
+        " WHERE j.khrq >= '2019-01-01' AND j.khrq < '2020-01-01'"
+        " GROUP BY 1, 2, 3, 4 ORDER BY 1");
     int rows = 0;
-    const double bare = dayBenchBest([&] { return dayBenchBare(&rows); });
+    const double bare = vtbench::best(3, [&] { return vtbench::bareExec(bareSql, &rows); });
     bool ok = true;
-    const double run = dayBenchBest([&] {
+    const double run = vtbench::best(3, [&] {
         QElapsedTimer t;
         t.start();
         ok = w.CmdOk_Click() && ok;
-        dayBenchPainted(w.grid()->viewport());
-        return double(t.nsecsElapsed()) / 1e6;
+        vtbench::waitPainted(w.grid()->viewport());
+        return vtbench::msSince(t);
     });
     if (!ok) {
         std::fprintf(stderr, "the run failed\n");

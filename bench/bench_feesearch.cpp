@@ -12,17 +12,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    vtbench::useOwnSettings(home);
-    QApplication app(argc, argv);
-    if (!vtbench::openBenchDatabase())
+    vtbench::BenchApp app(argc, argv);
+    if (!vtbench::openAsAdmin())
         return 1;
-    vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
 
     vt::fees::frmExpenseSearch w;
     w.show();
@@ -38,9 +34,7 @@ int main(int argc, char **argv)
         return vtbench::msSince(t);
     });
     const int listRows = w.ui()->Grid1->MaxRows();
-    std::printf("%-22s list %8d rows %8.1f ms   bare query %8d rows %8.1f ms   ratio %.2f (goal <= 1.5)%s\n",
-                "fee search, all fees", listRows, search, rows, bare, bare > 0 ? search / bare : 0.0,
-                listRows == rows ? "" : "   ROW COUNTS DIFFER");
+    const bool same = vtbench::listLine(22, "fee search, all fees", listRows, search, rows, bare, 1.5);
     std::printf("totals: %s\n", qPrintable(w.ui()->Text1->text()));
-    return listRows == rows ? 0 : 5;
+    return same ? 0 : 5;
 }

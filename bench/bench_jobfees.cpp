@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -32,40 +31,30 @@ int jfBare(const vt::fees::FeeListStatement &st, const QString &select)
 
 bool jfMakeJob()
 {
-    auto &db = vt::core::Db();
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ?"), {kJob}).toInt() >= 200)
-        return true;
-    return db.execute(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"
-                                     " ON CONFLICT DO NOTHING"),
-                      {kJob, kJob})
-        && db.execute(QStringLiteral(
-                          "INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname,"
-                          " balancetype, payunitid, payunitname, expensetypeid, expensetypename, credit, expensecurrid,"
-                          " measureunitid, amount, unitprice, expensesum, commisionproportion, commision, rate,"
-                          " occurdate, operatedate, operator, invoicenumber, invoiceremark, expenseremark, bauditing,"
-                          " bck, bspecial, bdelflag, binorout, accountid, apportionamount, validateflag)"
-                          " SELECT ? || '-' || g, ?, '', 'C001', '上海远航国际贸易有限公司', 'PREPAID', '', '', '3101',"
-                          " '海运费', '', CASE WHEN g % 3 = 0 THEN 'USD' ELSE 'CNY' END, 'CTNR', 1, 100 + g, 100 + g,"
-                          " 0, 0, 1, localtimestamp, localtimestamp, 'ADMIN', '', '', '备注' || g, 0, 1,"
-                          " CASE WHEN g % 20 = 0 THEN 1 ELSE 0 END, 0, g % 2, '', 0, 1"
-                          " FROM generate_series(1, 200) g ON CONFLICT DO NOTHING"),
-                      {kJob, kJob});
+    return vtbench::ensureJob(
+        kJob, 200,
+        QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname,"
+                       " balancetype, payunitid, payunitname, expensetypeid, expensetypename, credit, expensecurrid,"
+                       " measureunitid, amount, unitprice, expensesum, commisionproportion, commision, rate,"
+                       " occurdate, operatedate, operator, invoicenumber, invoiceremark, expenseremark, bauditing,"
+                       " bck, bspecial, bdelflag, binorout, accountid, apportionamount, validateflag)"
+                       " SELECT ? || '-' || g, ?, '', 'C001', '上海远航国际贸易有限公司', 'PREPAID', '', '', '3101',"
+                       " '海运费', '', CASE WHEN g % 3 = 0 THEN 'USD' ELSE 'CNY' END, 'CTNR', 1, 100 + g, 100 + g,"
+                       " 0, 0, 1, localtimestamp, localtimestamp, 'ADMIN', '', '', '备注' || g, 0, 1,"
+                       " CASE WHEN g % 20 = 0 THEN 1 ELSE 0 END, 0, g % 2, '', 0, 1"
+                       " FROM generate_series(1, 200) g ON CONFLICT DO NOTHING"),
+        {kJob, kJob});
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    vtbench::useOwnSettings(home);
-    QApplication app(argc, argv);
-    if (!vtbench::openBenchDatabase())
+    vtbench::BenchApp app(argc, argv);
+    if (!vtbench::openAsAdmin())
         return 1;
-    vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
-    if (!jfMakeJob()) {
-        std::fprintf(stderr, "cannot make the job: %s\n", qPrintable(vt::core::Db().lastError().message));
+    if (!jfMakeJob())
         return 1;
-    }
     const QString select[2] = {vt::grid::BuildSelectList(QStringLiteral("frmFeeYW_Grid1")),
                                vt::grid::BuildSelectList(QStringLiteral("frmFeeYW_Grid2"))};
     int rows = 0;

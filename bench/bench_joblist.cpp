@@ -8,19 +8,16 @@
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
-#include "bench/BenchTrace.h"
 #include "client/core/LoginState.h"
 #include "client/grid/GridSelectList.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/db/Connection.h"
-#include "platform/db/RowReader.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -50,19 +47,6 @@ void benchPair(A &&ours, B &&reference, double *o, double *r)
     }
 }
 
-// The statement on a plain libpq connection, every value read.
-double benchBareLibpq(vtbench::BareConnection &bare, const QString &sql, const QVariantList &values)
-{
-    vtbench::TracedStatement s;
-    s.extended = true;
-    s.text = vt::db::RowReader::numberPlaceholders(sql);
-    for (const QVariant &v : values) {
-        s.values.push_back(vt::db::serverText(v));
-        s.nulls.push_back(v.isNull());
-    }
-    return bare.run({s});
-}
-
 void benchReport(const char *what, double list, double bareQt, double bareLibpq, int listRows, int bareRows)
 {
     const QByteArray a = QByteArray(what) + " / bare libpq";
@@ -81,14 +65,10 @@ int main(int argc, char **argv)
 {
     if (!vtbench::isRound())
         return vtbench::runRounds(argc, argv, 9);
-    QTemporaryDir home;
-    vtbench::useOwnSettings(home);
-    QApplication app(argc, argv);
+    vtbench::BenchApp app(argc, argv);
     if (!vtbench::openBenchDatabase())
         return 1;
-    const vt::db::ConnectionParams p = vtbench::benchParams();
-    vtbench::BareConnection bare(vtbench::bareConnInfo(vtbench::env("VT_TEST_PGHOST", "/tmp/vtdev/pg"),
-                                                       vtbench::env("VT_TEST_PGPORT", "5432"), p.login, p.database));
+    vtbench::BareConnection bare(vtbench::benchConnInfo());
     if (!bare.ok()) {
         std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
         return 1;
@@ -116,7 +96,7 @@ int main(int argc, char **argv)
             vtbench::waitPainted(w.Grid()->viewport());
             return vtbench::msSince(t);
         },
-        [&] { return benchBareLibpq(bare, allSql, {type}); }, &o, &b);
+        [&] { return vtbench::bareLibpq(bare, allSql, {type}); }, &o, &b);
     const double qtAll = vtbench::bareQuery(allSql, {type}, &rows);
     benchReport("open sea-export list", o, qtAll, b, w.Grid()->MaxRows(), rows);
 
@@ -130,7 +110,7 @@ int main(int argc, char **argv)
             vtbench::waitPainted(w.Grid()->viewport());
             return vtbench::msSince(t);
         },
-        [&] { return benchBareLibpq(bare, stateSql, {state, type}); }, &o, &b);
+        [&] { return vtbench::bareLibpq(bare, stateSql, {state, type}); }, &o, &b);
     const double qtState = vtbench::bareQuery(stateSql, {state, type}, &rows);
     benchReport("filter by state", o, qtState, b, w.Grid()->MaxRows(), rows);
 
@@ -152,7 +132,7 @@ int main(int argc, char **argv)
             vtbench::waitPainted(w.Grid()->viewport());
             return vtbench::msSince(t);
         },
-        [&] { return benchBareLibpq(bare, searchSql, values); }, &o, &b);
+        [&] { return vtbench::bareLibpq(bare, searchSql, values); }, &o, &b);
     const double qtSearch = vtbench::bareQuery(searchSql, values, &rows);
     benchReport("search text + state", o, qtSearch, b, w.Grid()->MaxRows(), rows);
 

@@ -16,17 +16,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    vtbench::useOwnSettings(home);
-    QApplication app(argc, argv);
-    if (!vtbench::openBenchDatabase())
+    vtbench::BenchApp app(argc, argv);
+    if (!vtbench::openAsAdmin())
         return 1;
-    vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
     vt::core::ResetRightsCache();
 
     vt::reports::frmStatistics w(vt::reports::StatKind::Volume);
