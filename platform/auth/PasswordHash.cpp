@@ -63,7 +63,9 @@ bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNu
         const QByteArray plain = canonical.toUtf8();
         const QByteArray dummy = dummyHash().toLatin1();
         ++passwordSlowChecks;
-        (void)crypto_pwhash_str_verify(dummy.constData(), plain.constData(), quint64(plain.size()));
+        // Only the time matters; the dummy never matches.
+        [[maybe_unused]] const int spent =
+            crypto_pwhash_str_verify(dummy.constData(), plain.constData(), quint64(plain.size()));
         if (storedIsNull)
             return false;
         // Compared as digests of equal length, in constant time.
