@@ -1485,7 +1485,11 @@ bool FrmConsign::cmnCheckData()
         }
     }
     if (ui->txtMAWB->text().trimmed().isEmpty()) {
-        ui::showMessage(QStringLiteral("请输入总运单号!"), ui::Icon::Warning, QStringLiteral("提示信息"));
+        // A sea job has a master bill of lading, not an air waybill.
+        const bool sea = m_flavour == JobFlavour::Consign && ui->CboYWLX->currentText().startsWith(u"海运");
+        core::MarkInvalidControl(ui->txtMAWB);
+        ui::showMessage(sea ? QStringLiteral("请输入主提单号!") : QStringLiteral("请输入总运单号!"), ui::Icon::Warning,
+                        QStringLiteral("提示信息"));
         return false;
     }
     return true;
