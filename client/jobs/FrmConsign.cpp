@@ -820,6 +820,8 @@ void FrmConsign::ResetForNewJob()
     m_billBase = {};
     m_loadedBills.clear();
     m_readFailed = false;
+    // Typing after 新增 goes into the job's first field, not to the button.
+    ui->txtYWLSH->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmConsign::ClearJobControls()

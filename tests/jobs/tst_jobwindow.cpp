@@ -705,6 +705,29 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0610'")), 0);
     }
 
+    // After 新增, on opening and from the button, typing goes into the
+    // job's first field.
+    void newJobFocus()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->resize(1280, 720);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->form()->TxtWTDWMC->setFocus();
+        QVERIFY(w->toolButton(QStringLiteral("CmdNew")));
+        {
+            test::MessageRecorder rec;
+            w->toolButton(QStringLiteral("CmdNew"))->trigger();
+        }
+        QVERIFY(w->IsNew);
+        QCOMPARE(w->focusWidget(), w->form()->txtYWLSH);
+
+        auto fresh = openJob(QStringLiteral("00210020"), QString());
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+        QCOMPARE(fresh->focusWidget(), fresh->form()->txtYWLSH);
+    }
+
     // A new job: its master row with the first states and the server's
     // time, its records and links; saving again changes no row.
     void saveNewJob()
