@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QUrl>
 #include <QWindow>
@@ -132,6 +133,8 @@ void FrmLogin::CmdOK_Click()
 {
     Label1->setVisible(true);
     Label1->repaint();
+    // A failed attempt must not keep saying it is connecting.
+    auto hideStatus = qScopeGuard([this] { Label1->setVisible(false); });
     LocalServerFlag = true;
     CurrentUserID = txtUser->text().trimmed();
     CurrentPassword = txtPwd->text().trimmed();
@@ -176,6 +179,7 @@ void FrmLogin::CmdOK_Click()
             ui::showMessage(QStringLiteral("用户信息不对！\n"), ui::Icon::Critical);
         return;
     }
+    hideStatus.dismiss();
     storeLastUserId(txtUser->text());
     QWidget *main = loginMakeMainWindow();
     main->show();

@@ -820,6 +820,8 @@ void FrmConsign::ResetForNewJob()
     m_billBase = {};
     m_loadedBills.clear();
     m_readFailed = false;
+    // Typing after 新增 goes into the job's first field, not to the button.
+    ui->txtYWLSH->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmConsign::ClearJobControls()
@@ -1485,7 +1487,11 @@ bool FrmConsign::cmnCheckData()
         }
     }
     if (ui->txtMAWB->text().trimmed().isEmpty()) {
-        ui::showMessage(QStringLiteral("请输入总运单号!"), ui::Icon::Warning, QStringLiteral("提示信息"));
+        // A sea job has a master bill of lading, not an air waybill.
+        const bool sea = m_flavour == JobFlavour::Consign && ui->CboYWLX->currentText().startsWith(u"海运");
+        core::MarkInvalidControl(ui->txtMAWB);
+        ui::showMessage(sea ? QStringLiteral("请输入主提单号!") : QStringLiteral("请输入总运单号!"), ui::Icon::Warning,
+                        QStringLiteral("提示信息"));
         return false;
     }
     return true;

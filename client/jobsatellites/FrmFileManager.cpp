@@ -106,9 +106,13 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     hg->addWidget(TxtKHRQ, 0, 7);
     hg->addWidget(new QLabel(QStringLiteral("委托编号"), head), 1, 0);
     hg->addWidget(TxtWTBH, 1, 1);
-    hg->addWidget(new QLabel(QStringLiteral("航班号"), head), 1, 2);
+    LblHB = new QLabel(QStringLiteral("航班号"), head);
+    LblHB->setObjectName(QStringLiteral("LblHB"));
+    LblKHGSMC = new QLabel(QStringLiteral("航空公司"), head);
+    LblKHGSMC->setObjectName(QStringLiteral("LblKHGSMC"));
+    hg->addWidget(LblHB, 1, 2);
     hg->addWidget(TxtHB, 1, 3);
-    hg->addWidget(new QLabel(QStringLiteral("航空公司"), head), 1, 4);
+    hg->addWidget(LblKHGSMC, 1, 4);
     hg->addWidget(TxtKHGSMC, 1, 5, 1, 3);
     outer->addWidget(head);
 
@@ -343,6 +347,11 @@ void FrmFileManager::JobNumberChanged()
         stype = 1;
         LblKHRQ->setText(QStringLiteral("到港日期"));
     }
+    // A sea job has a vessel and a shipping line where an air job has a
+    // flight and an airline.
+    const bool sea = type.startsWith(u"海运");
+    LblHB->setText(sea ? QStringLiteral("船名航次") : QStringLiteral("航班号"));
+    LblKHGSMC->setText(sea ? QStringLiteral("船公司") : QStringLiteral("航空公司"));
     auto rs = core::Db().query(QStringLiteral("SELECT wtbh, wtdwmc, hc, hb, hkgsmc, khrq, yjddrq FROM a_wtjh2 WHERE ywlsh = ?"),
                                {job});
     if (!rs) {

@@ -72,7 +72,9 @@ public:
     QLabel *LblKHRQ;
     QLineEdit *TxtWTBH;
     QLineEdit *TxtHB;
+    QLabel *LblHB;
     QLineEdit *TxtKHGSMC;
+    QLabel *LblKHGSMC;
     QComboBox *CboCardTypeName;
     QLineEdit *TXTSSGS;
     QLineEdit *TXTSSGSID;

@@ -98,10 +98,12 @@ ListColumnsPage::ListColumnsPage(bool fallbackToDefault, QWidget *parent)
 
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);
-    auto *command1 = lsButton(QStringLiteral("Command1"), QStringLiteral(">>"), this);
-    auto *command2 = lsButton(QStringLiteral("Command2"), QStringLiteral("<<"), this);
-    middle->addWidget(command1);
+    // Each arrow points the way its column goes: ">>" from the shown list
+    // over to the hidden one, "<<" back.
+    auto *command1 = lsButton(QStringLiteral("Command1"), QStringLiteral("<<"), this);
+    auto *command2 = lsButton(QStringLiteral("Command2"), QStringLiteral(">>"), this);
     middle->addWidget(command2);
+    middle->addWidget(command1);
     middle->addStretch(1);
 
     auto *hiddenBox = new QGroupBox(QStringLiteral("隐藏列"), this);
@@ -114,8 +116,7 @@ ListColumnsPage::ListColumnsPage(bool fallbackToDefault, QWidget *parent)
     lblHide->setObjectName(QStringLiteral("lblHide"));
     hv->addWidget(lblHide);
 
-    // Shown on the left, the arrows between, hidden on the right: ">>" moves
-    // a hidden column into the grid and "<<" takes it out again.
+    // Shown on the left, the arrows between, hidden on the right.
     lists->addWidget(shownBox, 3);
     lists->addLayout(middle);
     lists->addWidget(hiddenBox, 2);

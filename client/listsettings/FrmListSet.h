@@ -30,8 +30,8 @@ public:
     QString objectName_; // the layout edited
     bool load();         // false after a shown error
     bool save();         // "确认(&O)"
-    void showSelected(); // ">>"
-    void hideActive();   // "<<"
+    void showSelected(); // "<<"
+    void hideActive();   // ">>"
     void moveFirst();
     void movePrevious();
     void moveNext();

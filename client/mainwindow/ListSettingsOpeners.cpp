@@ -1,5 +1,6 @@
 #include "client/mainwindow/ListSettingsOpeners.h"
 
+#include "client/core/LoginState.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/listsettings/SearchSettings.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -13,7 +14,11 @@ void registerListSettingsOpeners()
     MDIFrmMain::setListSettingsHandler([](MDIFrmMain &main) {
         listsettings::FrmListSet w(&main);
         w.mObjectName = main.ListObjectName();
+        core::PickedCode.clear();
         ui::runModal(w);
+        // Saved settings show on the list at once.
+        if (core::PickedCode == u"True")
+            main.reopenList();
     });
     MDIFrmMain::setSearchFieldsHandler([](MDIFrmMain &main) {
         // The bill lists search the fields of the search-field settings,

@@ -690,6 +690,19 @@ void MDIFrmMain::OpenTreeNode()
     updateCommandState();
 }
 
+void MDIFrmMain::reopenList()
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
+        return;
+    // Only a node that shows a list is opened again, never a window's node.
+    static const QStringList listKeys = {tk::AirExport,      tk::AirImport,      tk::SeaExport,   tk::SeaImport,
+                                         tk::FeeList,        tk::AirExportBills, tk::SeaExportBills,
+                                         tk::AccountList,    tk::InvoiceList,    tk::ExpenseList, tk::AmortizeList};
+    if (listKeys.contains(item->data(0, Qt::UserRole).toString().toUpper()))
+        OpenTreeNode();
+}
+
 bool MDIFrmMain::isJobListCode(const QString &code) const
 {
     return code == mc::SeaExport || code == mc::SeaImport || code == mc::AirExport || code == mc::AirImport;

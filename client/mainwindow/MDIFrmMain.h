@@ -96,6 +96,8 @@ public:
     void executeCommand(int id);
     bool selectTreeNode(const QString &key);
     void OpenTreeNode();
+    // Opens the list on screen again from its tree node (its settings changed).
+    void reopenList();
     void LoadJobList(const ListCondition &condition, int mode);
     void searchEnter();
     void gridDoubleClick(int col, int row);

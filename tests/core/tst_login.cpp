@@ -120,7 +120,8 @@ private slots:
             QCOMPARE(rec.last().text, QStringLiteral("用户信息不对！\n"));
             QCOMPARE(rec.last().icon, ui::Icon::Critical);
             QCOMPARE(rec.last().title, QStringLiteral("系统提示"));
-            QVERIFY(w->findChild<QLabel *>(QStringLiteral("Label1"))->isVisible());
+            // The connecting text does not stay after a refused login.
+            QVERIFY(w->findChild<QLabel *>(QStringLiteral("Label1"))->isHidden());
             QVERIFY(w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->isEnabled());
         }
     }
@@ -239,6 +240,7 @@ private slots:
         QVERIFY(rec.last().text.size() > QStringLiteral("连接数据库失败！！！\n").size());
         QVERIFY2(rec.last().text.contains(reason), qPrintable(rec.lastText()));
         QCOMPARE(rec.last().icon, ui::Icon::Critical);
+        QVERIFY(w->findChild<QLabel *>(QStringLiteral("Label1"))->isHidden());
         // The window stays usable: with the account set put right, OK works.
         writeAccountSet(dbParams);
         rec.clear();

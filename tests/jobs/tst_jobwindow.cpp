@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QScopeGuard>
 #include <QtTest>
@@ -630,7 +631,7 @@ private slots:
         QTest::addRow("problem client") << "K2" << "ME0600" << "M" << "该客户为问题客户，不能发生业务往来！" << "" << 0;
         QTest::addRow("no number") << "K1" << "" << "M" << "请先生成工作号!" << "操作错误" << 1;
         QTest::addRow("number exists") << "K1" << "ME0002" << "M" << "生成的工作号已经存在,请重新生成工作号!" << "操作错误" << 1;
-        QTest::addRow("blank master bill") << "K1" << "ME0600" << "   " << "请输入总运单号!" << "提示信息" << 0;
+        QTest::addRow("blank master bill") << "K1" << "ME0600" << "   " << "请输入主提单号!" << "提示信息" << 0;
     }
     void entryChecks()
     {
@@ -656,6 +657,75 @@ private slots:
         if (dialogs)
             QCOMPARE(tag, QStringLiteral("ME"));
         QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0600'")), 0);
+    }
+
+    // A blank master bill is asked for in the job's own term, with its
+    // tab page shown and the box focused.
+    void masterBillAsked_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("sea export") << "00210020" << "请输入主提单号!";
+        QTest::addRow("sea import") << "00280005" << "请输入主提单号!";
+        QTest::addRow("air import") << "00080005" << "请输入总运单号!";
+        QTest::addRow("air export") << "00010020" << "请输入总运单号!";
+    }
+    void masterBillAsked()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, message);
+        // The viewer may work on the import lists too, for this test only.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) SELECT 41, m, "
+                                    "';C0;N0;M0', 1 FROM unnest(ARRAY['00280005', '00080005']) m WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM inf_role_mode WHERE rolecodeid = 41 AND modecode = m)")));
+        const auto dropRights = qScopeGuard([] {
+            exec(QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = 41 AND modecode IN ('00280005', '00080005')"));
+            core::ResetRightsCache();
+        });
+        core::ResetRightsCache();
+        test::MessageRecorder rec;
+        auto w = openJob(tag, QString());
+        w->resize(1280, 720);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        fillJob(w.get(), QStringLiteral("ME0610"));
+        w->form()->txtMAWB->setText(QStringLiteral("  "));
+        auto *tabs = w->form()->SSTab1;
+        QWidget *page = nullptr;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(w->form()->txtMAWB))
+                page = tabs->widget(i);
+        QVERIFY(page);
+        tabs->setCurrentIndex(tabs->indexOf(page) == 0 ? 1 : 0);
+        w->form()->TxtWTDWMC->setFocus();
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(tabs->currentWidget(), page);
+        QCOMPARE(w->focusWidget(), w->form()->txtMAWB);
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0610'")), 0);
+    }
+
+    // After 新增, on opening and from the button, typing goes into the
+    // job's first field.
+    void newJobFocus()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->resize(1280, 720);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->form()->TxtWTDWMC->setFocus();
+        QVERIFY(w->toolButton(QStringLiteral("CmdNew")));
+        {
+            test::MessageRecorder rec;
+            w->toolButton(QStringLiteral("CmdNew"))->trigger();
+        }
+        QVERIFY(w->IsNew);
+        QCOMPARE(w->focusWidget(), w->form()->txtYWLSH);
+
+        auto fresh = openJob(QStringLiteral("00210020"), QString());
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+        QCOMPARE(fresh->focusWidget(), fresh->form()->txtYWLSH);
     }
 
     // A new job: its master row with the first states and the server's

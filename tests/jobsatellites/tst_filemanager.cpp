@@ -42,6 +42,9 @@ private slots:
         QVERIFY(test::satSignIn());
         QVERIFY(test::satJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("新建"), QDate(2026, 11, 20)));
         QVERIFY(test::satJob(QStringLiteral("AE9"), QStringLiteral("空运出口"), QStringLiteral("已结束")));
+        QVERIFY(test::satJob(QStringLiteral("AI1"), QStringLiteral("空运进口")));
+        QVERIFY(test::satJob(QStringLiteral("SE1"), QStringLiteral("海运出口")));
+        QVERIFY(test::satJob(QStringLiteral("SI1"), QStringLiteral("海运进口")));
     }
 
     void fileState_data()
@@ -87,6 +90,35 @@ private slots:
         QVERIFY(!w.SaveDocument());
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), before);
+    }
+
+    // The job's header names the vessel and shipping line of a sea job,
+    // the flight and airline of an air job.
+    void headerCaptions_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<QString>("carrier");
+        QTest::newRow("sea export") << "SE1" << "船名航次" << "船公司";
+        QTest::newRow("sea import") << "SI1" << "船名航次" << "船公司";
+        QTest::newRow("air export") << "AE1" << "航班号" << "航空公司";
+        QTest::newRow("air import") << "AI1" << "航班号" << "航空公司";
+    }
+    void headerCaptions()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, transport);
+        QFETCH(QString, carrier);
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        openFor(w, job);
+        QCOMPARE(w.LblHB->text(), transport);
+        QCOMPARE(w.LblKHGSMC->text(), carrier);
+        // Another job in the same window takes its own captions.
+        w.TxtGZH->setText(job.startsWith(u'S') ? QStringLiteral("AE1") : QStringLiteral("SE1"));
+        w.JobNumberChanged();
+        QVERIFY(w.LblHB->text() != transport);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     // Alt+O saves (here: the message that nothing is open) and never types

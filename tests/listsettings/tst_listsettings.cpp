@@ -152,6 +152,8 @@ private slots:
         QTest::newRow("up") << "row:3 cmdMovePrevious" << QStringList{"A", "C", "B"} << QStringList{"D"};
         QTest::newRow("up on row 1") << "row:1 cmdMovePrevious" << QStringList{"A", "B", "C"} << QStringList{"D"};
         QTest::newRow("down on the last") << "row:3 cmdMoveNext" << QStringList{"A", "B", "C"} << QStringList{"D"};
+        QTest::newRow("hide B by >>") << "row:2 btn:>>" << QStringList{"A", "C"} << QStringList{"B", "D"};
+        QTest::newRow("show D by <<") << "row:1 node:D btn:<<" << QStringList{"A", "D", "B", "C"} << QStringList{};
         QTest::newRow("hide every column") << "row:1 Command2 Command2 Command2" << QStringList{}
                                            << QStringList{"A", "B", "C", "D"};
     }
@@ -176,6 +178,14 @@ private slots:
                 const auto found = page->tvw1->findItems(QStringLiteral("列") + step.mid(5), Qt::MatchExactly | Qt::MatchRecursive);
                 QCOMPARE(found.size(), 1);
                 page->tvw1->setCurrentItem(found.first());
+            } else if (step.startsWith(u"btn:")) {
+                // The arrow button by the caption the clerk reads.
+                QPushButton *arrow = nullptr;
+                for (QPushButton *b : page->findChildren<QPushButton *>())
+                    if (b->text() == step.mid(4))
+                        arrow = b;
+                QVERIFY(arrow);
+                arrow->click();
             } else {
                 click(page, step.toLatin1().constData());
             }

@@ -211,6 +211,41 @@ private slots:
         QVERIFY2(!rec.texts().contains(mainwindow::kNotInThisVersion), qPrintable(rec.texts().join(u'|')));
     }
 
+    // A column hidden in the settings is gone from the list on screen as
+    // soon as the settings are saved, without opening the list again.
+    void settingsShowAtOnce()
+    {
+        QVERIFY(grid::LoadSystemGridLayout(QString()));
+        mainwindow::MDIFrmMain main;
+        main.show();
+        QCOMPARE(main.ListObjectName(), mainwindow::modules::SeaExport);
+        const auto shown = [&main](const QString &field) {
+            const int c = main.Grid()->columnOfField(field);
+            return c > 0 && !main.Grid()->isColumnHidden(c);
+        };
+        QVERIFY(shown(QStringLiteral("委托单位")));
+        test::MessageRecorder rec;
+        bool hid = false;
+        onModal<FrmListSet>([&](FrmListSet &w) {
+            auto *page = w.columnsPage();
+            for (int r = 1; r <= page->g1->MaxRows(); ++r)
+                if (page->g1->GetText(3, r) == u"委托单位") {
+                    page->g1->setActiveCell(1, r);
+                    click(page, "Command2");
+                    hid = true;
+                    break;
+                }
+            click(page, "CmdOK");
+        });
+        main.executeCommand(101);
+        QVERIFY(hid);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
+        QVERIFY(!shown(QStringLiteral("委托单位")));
+        QVERIFY(shown(QStringLiteral("工作号")));
+        QCOMPARE(main.ListObjectName(), mainwindow::modules::SeaExport);
+        QVERIFY(grid::LoadSystemGridLayout(QString()));
+    }
+
 private:
     static int ListLoaderColumns(const QString &object)
     {
