@@ -127,7 +127,11 @@ QString stored(const QString &sql, const QVariantList &params = {})
     return v.isNull() ? QStringLiteral("<null>") : v.toString();
 }
 
-bool isRed(QWidget *w) { return w->palette().color(QPalette::Base) == QColor(Qt::red) || w->palette().color(QPalette::Base).red() == 255 && w->palette().color(QPalette::Base).green() == 0; }
+bool isRed(QWidget *w)
+{
+    const QColor base = w->palette().color(QPalette::Base);
+    return base.red() == 255 && base.green() == 0;
+}
 
 // Fills what a save needs: client, master bill, a few cargo values.
 void fillJob(FrmConsign *w, const QString &job)
