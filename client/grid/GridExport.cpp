@@ -279,6 +279,16 @@ SaveFileHook setSaveFileHook(SaveFileHook hook)
     return previous;
 }
 
+QString AskSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
+{
+    return gridExportAskPath(parent, caption, suggested, filter);
+}
+
+bool OpenFileForUser(const QString &path)
+{
+    return gridExportOpen(path);
+}
+
 OpenFileHook setOpenFileHook(OpenFileHook hook)
 {
     OpenFileHook previous = std::move(gridExportOpenHook());

@@ -27,6 +27,10 @@ SaveFileHook setSaveFileHook(SaveFileHook hook);
 // Opens a finished workbook for the user; false when nothing could open it.
 using OpenFileHook = std::function<bool(const QString &path)>;
 OpenFileHook setOpenFileHook(OpenFileHook hook);
+// The save-file dialog and the hand-over of a finished file, through the
+// hooks above, for windows that write files of their own.
+QString AskSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter);
+bool OpenFileForUser(const QString &path);
 
 // Exports of at least this many rows show a progress dialog that can be
 // cancelled (default 2000).

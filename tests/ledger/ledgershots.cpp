@@ -3,17 +3,28 @@
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/ledgershots
 #include "client/core/LoginState.h"
+#include "client/ledger/FrmFZXMSZLB.h"
 #include "client/ledger/FrmKJQ.h"
+#include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/frmKM.h"
+#include "client/ledger/frmHZ.h"
 #include "client/ledger/frmKMLB.h"
 #include "client/ledger/frmPZ.h"
 #include "client/ledger/frmPZLB.h"
+#include "ui_frmHZ.h"
 #include "ui_frmPZLB.h"
+#include "client/ledger/LedgerReports.h"
+#include "platform/office/XlsxWriter.h"
+#include "platform/ui/Messages.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/DemoShots.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QTabBar>
 #include <QTreeWidget>
 
 using namespace vt;
@@ -70,5 +81,63 @@ int main(int argc, char **argv)
     test::saveWindowShot(periods, QStringLiteral("frmkjq.png"));
     ledger::FrmYDJZ carry;
     test::saveWindowShot(carry, QStringLiteral("frmydjz.png"));
+
+    // The account summary over the demo vouchers of this year, with its
+    // subtotals, and the lines of the first account.
+    ledger::frmHZ summary;
+    summary.resize(1280, 720);
+    summary.form()->dtpQS->setDate(QDate(QDate::currentDate().year(), 1, 1));
+    summary.form()->dtpJZ->setDate(QDate(QDate::currentDate().year(), 12, 31));
+    summary.Summarize(nullptr);
+    test::saveWindowShot(summary, QStringLiteral("frmhz.png"));
+    ui::setModalHook([](QDialog &d) {
+        d.resize(1100, 600);
+        test::saveWindowShot(d, QStringLiteral("frmpzmx.png"));
+        return int(QDialog::Rejected);
+    });
+    summary.OpenLines(1);
+    ui::setModalHook({});
+
+    ledger::FrmKMHZB table;
+    table.resize(1280, 720);
+    test::saveWindowShot(table, QStringLiteral("frmkmhzb.png"));
+    table.TabStrip1()->setCurrentIndex(1);
+    test::saveWindowShot(table, QStringLiteral("frmkmhzb-summary.png"));
+
+    // The report settings over a small template of two sheets.
+    const QString book = QDir(qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("."))).filePath(QStringLiteral("报表模板.xlsx"));
+    {
+        office::XlsxWriter w(book, false);
+        const int s1 = w.addSheet(QStringLiteral("资产负债表"));
+        w.addSheet(QStringLiteral("利润表"));
+        w.writeText(s1, 0, 0, QStringLiteral("资产负债表"));
+        w.close();
+    }
+    ledger::F_BBPath path;
+    path.Store(book);
+    std::vector<ledger::F_BBXMWZ> items(4);
+    const char *rows[][5] = {{"当前会计期", "", "A2", "", "1"},
+                             {"货币资金", "100", "B4", "期末数", "1"},
+                             {"应收帐款", "112", "B5", "期末数", "1"},
+                             {"年初货币资金", "100", "C4", "年初数", "0"}};
+    for (int i = 0; i < 4; ++i) {
+        items[size_t(i)].setXMMC(QString::fromUtf8(rows[i][0]));
+        items[size_t(i)].setKMDM(QString::fromUtf8(rows[i][1]));
+        items[size_t(i)].setEXCELWZ(QString::fromUtf8(rows[i][2]));
+        items[size_t(i)].setQUSFS(QString::fromUtf8(rows[i][3]));
+        items[size_t(i)].setXZ(QString::fromUtf8(rows[i][4]));
+        items[size_t(i)].setXH(QString::number(i + 1));
+    }
+    ledger::F_BBXMWZ saver;
+    saver.SaveType(QStringLiteral("资产负债表"), items);
+    ledger::FrmFZXMSZLB reports;
+    reports.resize(1280, 720);
+    reports.FetchFigures();
+    test::saveWindowShot(reports, QStringLiteral("frmfzxmszlb.png"));
+    reports.show();
+    reports.typeAccountCode(2, QStringLiteral("11"));
+    test::saveWindowShot(reports, QStringLiteral("frmfzxmszlb-pick.png"));
+    ledger::FrmZJYSZ pathWindow;
+    test::saveWindowShot(pathWindow, QStringLiteral("frmzjysz.png"));
     return 0;
 }

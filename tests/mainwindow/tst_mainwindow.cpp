@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(w->commandBar()->actions().size(), 9); // 8 buttons and the separator before 密码
         // A window of a later version answers with a plain message.
         test::MessageRecorder rec;
-        w->menuAction(110015)->trigger();
+        w->menuAction(200015)->trigger();
         QCOMPARE(rec.texts(), QStringList{mainwindow::kNotInThisVersion});
     }
 

@@ -1,0 +1,197 @@
+#include "client/ledger/LedgerReports.h"
+
+#include "client/core/LoginState.h"
+#include "client/ledger/LedgerRecords.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+
+namespace vt::ledger {
+
+VT_REGISTER_RECORD_TABLE(F_BBXMWZ)
+VT_REGISTER_RECORD_TABLE(F_BBPath)
+
+QStringList FetchMethods()
+{
+    return {QString(),           QStringLiteral("年初数"),   QStringLiteral("期初余额"), QStringLiteral("期末数"),
+            QStringLiteral("本年累计数"), QStringLiteral("上年同期累计数"), QStringLiteral("本期借方"),
+            QStringLiteral("本期贷方"), QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"),
+            QStringLiteral("APR"), QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"),
+            QStringLiteral("AUG"), QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"),
+            QStringLiteral("DEC")};
+}
+
+bool FillPeriodList(QComboBox *combo)
+{
+    combo->clear();
+    if (!core::IsConnected())
+        return false;
+    const QVariant current =
+        core::Db().scalar(QStringLiteral("SELECT coalesce(trim(dqny), '') FROM inf_baseinf ORDER BY id LIMIT 1"));
+    if (core::Db().lastError().isError()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    core::RecordCollection<F_KJQ> periods;
+    F_KJQ loader;
+    if (!loader.GetAll(periods)) {
+        ui::showMessage(loader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    int select = -1;
+    for (const F_KJQ &p : periods) {
+        if (p.KJQ() == current.toString())
+            select = combo->count();
+        combo->addItem(p.KJQMC(), p.KJQ());
+    }
+    if (select < 0 && current.toString().isEmpty() && combo->count() > 0)
+        select = 0;
+    if (select < 0 && combo->count() > 0) {
+        // A current period that is no row of the list.
+        ui::showMessage(QStringLiteral("当前会计期（%1）不在会计期列表中！").arg(current.toString()), ui::Icon::Critical,
+                        ui::kDefaultTitle);
+        return false;
+    }
+    combo->setCurrentIndex(select);
+    return true;
+}
+
+// ---- F_BBXMWZ
+
+const core::TableDef &F_BBXMWZ::Table()
+{
+    static const core::TableDef def("F_BBXMWZ", Columns);
+    return def;
+}
+
+F_BBXMWZ::F_BBXMWZ() : Record(Table()) {}
+
+bool F_BBXMWZ::GetByType(core::RecordCollection<F_BBXMWZ> &coll, const QString &reportType)
+{
+    core::SqlStatement st = selectWhere({{BBLXCol, reportType.trimmed()}});
+    if (reportType.trimmed().isEmpty()) {
+        coll.clear();
+        return true;
+    }
+    st.text += QStringLiteral(" ORDER BY XH, XMMC");
+    return loadInto(coll, st);
+}
+
+bool F_BBXMWZ::GetSelected(core::RecordCollection<F_BBXMWZ> &coll, const QString &reportType)
+{
+    core::SqlStatement st = selectWhere({{BBLXCol, reportType.trimmed()}, {XZCol, QStringLiteral("1")}});
+    if (reportType.trimmed().isEmpty()) {
+        coll.clear();
+        return true;
+    }
+    st.text += QStringLiteral(" AND trim(EXCELWZ) <> '' ORDER BY EXCELWZ");
+    return loadInto(coll, st);
+}
+
+bool F_BBXMWZ::SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items)
+{
+    const QString type = reportType.trimmed();
+    if (type.isEmpty()) {
+        setError(QStringLiteral("22000"), QStringLiteral("请选择报表类型！"));
+        return false;
+    }
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return failWithDbError();
+    // Nothing else runs in the transaction: another desk's save of the same
+    // type waits here and then replaces this one's items whole.
+    if (!core::Db().execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vantorra:f_bbxmwz:' || upper(?)))"),
+                            {type}))
+        return failWithDbError();
+    F_BBXMWZ del;
+    if (!del.DeleteWhere({{QStringLiteral("BBLX"), type}})) {
+        setError(del.lastError().code, del.lastError().message);
+        return false;
+    }
+    for (auto &item : items) {
+        if (!item.setBBLX(type) || !item.Insert()) {
+            setError(item.lastError().code,
+                     QStringLiteral("项目（%1）保存失败：%2").arg(item.XMMC(), item.lastError().message));
+            return false;
+        }
+    }
+    if (!tx.commit())
+        return failWithDbError();
+    clearError();
+    return true;
+}
+
+bool F_BBXMWZ::DeleteItem(const QString &reportType, const QString &itemName)
+{
+    if (reportType.trimmed().isEmpty() || itemName.trimmed().isEmpty()) {
+        setError(QStringLiteral("22000"), QStringLiteral("没有要删除的项目！"));
+        return false;
+    }
+    return DeleteWhere({{QStringLiteral("BBLX"), reportType.trimmed()}, {QStringLiteral("XMMC"), itemName.trimmed()}});
+}
+
+std::optional<Decimal> F_BBXMWZ::Fetch(const QString &period, const QString &accountCode, const QString &method)
+{
+    clearError();
+    const QVariant v = core::Db().scalar(QStringLiteral("SELECT f_bb_fetch(?, ?, ?)::text"),
+                                         {period.trimmed(), accountCode.trimmed(), method.trimmed()});
+    if (core::Db().lastError().isError()) {
+        failWithDbError();
+        return std::nullopt;
+    }
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    const auto d = Decimal::parse(v.toString());
+    if (!d)
+        setError(QStringLiteral("22000"), QStringLiteral("取数结果不是数字：") + v.toString());
+    return d;
+}
+
+// ---- F_BBPath
+
+const core::TableDef &F_BBPath::Table()
+{
+    static const core::TableDef def("F_BBPath", Columns);
+    return def;
+}
+
+F_BBPath::F_BBPath() : Record(Table()) {}
+
+std::optional<QString> F_BBPath::Read()
+{
+    core::RecordCollection<F_BBPath> coll;
+    core::SqlStatement st = selectWhere({});
+    st.text += QStringLiteral(" ORDER BY ID LIMIT 1");
+    if (!loadInto(coll, st))
+        return std::nullopt;
+    clearError();
+    if (coll.isEmpty())
+        return QString();
+    *this = coll[0];
+    return Path();
+}
+
+bool F_BBPath::Store(const QString &path)
+{
+    F_BBPath row;
+    const auto stored = row.Read();
+    if (!stored) {
+        setError(row.lastError().code, row.lastError().message);
+        return false;
+    }
+    F_BBPath next = row;
+    if (!next.setID(QStringLiteral("1")) || !next.setPath(path)) {
+        setError(next.lastError().code, next.lastError().message);
+        return false;
+    }
+    // Against the row as read: a path another desk changed meanwhile is named.
+    if (!next.ObjToDb()) {
+        setError(next.lastError().code, next.lastError().message);
+        return false;
+    }
+    *this = next;
+    clearError();
+    return true;
+}
+
+} // namespace vt::ledger

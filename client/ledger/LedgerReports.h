@@ -1,0 +1,92 @@
+#pragma once
+// Records of the user-defined ledger reports: the report items of each
+// report type (a worksheet of the template workbook) and the template's
+// path; the fetch of an item's figure from the period balances.
+#include "client/core/Record.h"
+
+#include <optional>
+
+namespace vt::ledger {
+
+// One report item of F_BBXMWZ.
+class F_BBXMWZ : public core::Record {
+public:
+    enum Column { BBLXCol, XMMCCol, KMDMCol, EXCELWZCol, XZCol, SZCol, QUSFSCol, XHCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"BBLX",    core::ColumnType::VarChar, 100, 0, false, "报表类型", "", core::Key},
+        {"XMMC",    core::ColumnType::VarChar, 100, 0, false, "输出项目项目名称", "", core::Key},
+        {"KMDM",    core::ColumnType::VarChar,  10, 0, false, "转入科目代码", ""},
+        {"EXCELWZ", core::ColumnType::VarChar,  20, 0, false, "输出EXCEL位置", ""},
+        {"XZ",      core::ColumnType::SmallInt,  5, 0, false, "选择", "0"},
+        {"SZ",      core::ColumnType::Numeric,  19, 4, false, "数值", "0"},
+        {"QUSFS",   core::ColumnType::VarChar,  20, 0, false, "取数方式", ""},
+        {"XH",      core::ColumnType::Int,      10, 0, false, "序号", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_BBXMWZ();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(BBLXCol, BBLX)
+    VT_COLUMN(XMMCCol, XMMC)
+    VT_COLUMN(KMDMCol, KMDM)
+    VT_COLUMN(EXCELWZCol, EXCELWZ)
+    VT_COLUMN(XZCol, XZ)
+    VT_DECIMAL_COLUMN(SZCol, SZ)
+    VT_COLUMN(QUSFSCol, QUSFS)
+    VT_COLUMN(XHCol, XH)
+
+    // The items of a report type in their order.
+    bool GetByType(core::RecordCollection<F_BBXMWZ> &coll, const QString &reportType);
+    // Replaces the report type's stored items by these, in one transaction:
+    // a refused item leaves the stored ones as they were. False with
+    // lastError naming the item.
+    bool SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items);
+    // Removes every stored item of that name in the report type.
+    bool DeleteItem(const QString &reportType, const QString &itemName);
+    // Only the items written into the workbook (XZ 1) with a position, in
+    // position order.
+    bool GetSelected(core::RecordCollection<F_BBXMWZ> &coll, const QString &reportType);
+
+    // The figure of an item for a period: nullopt with lastError empty when
+    // the item gets none (a code that is no account code or names no
+    // account, a method that is no fetch method), nullopt with lastError on
+    // failure.
+    std::optional<Decimal> Fetch(const QString &period, const QString &accountCode, const QString &method);
+};
+
+// The template workbook's path: the one row of F_BBPath.
+class F_BBPath : public core::Record {
+public:
+    enum Column { IDCol, PathCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"ID",   core::ColumnType::Int,  10, 0, false, "", "1", core::Key},
+        {"Path", core::ColumnType::Text,  0, 0, false, "模板路径", ""},
+    };
+    VT_COLUMN_LIST_CHECK();
+    F_BBPath();
+    static const core::TableDef &Table();
+
+    VT_COLUMN(IDCol, ID)
+    VT_COLUMN(PathCol, Path)
+
+    // The stored path ("" when there is none); nullopt with lastError.
+    std::optional<QString> Read();
+    // Stores the path as typed.
+    bool Store(const QString &path);
+};
+
+// The fetch methods a 取数方式 cell offers, in order, the empty one first.
+QStringList FetchMethods();
+
+} // namespace vt::ledger
+
+class QComboBox;
+
+namespace vt::ledger {
+
+// Fills a period list with every period (text KJQMC, data KJQ) and selects
+// the current period, or the first one when none is set. False with the
+// failure shown (critical, "系统提示").
+bool FillPeriodList(QComboBox *combo);
+
+} // namespace vt::ledger

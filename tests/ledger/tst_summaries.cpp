@@ -1,0 +1,276 @@
+// The account summaries: the server function p_kmhz (bounds, levels,
+// category and account), the summary window frmHZ with its subtotals,
+// totals and the account lines it opens, and the summary table FrmKMHZB
+// over the stored period balances.
+#include "client/ledger/FrmKMHZB.h"
+#include "client/ledger/LedgerRecords.h"
+#include "client/ledger/frmHZ.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+#include "tests/ledger/LedgerTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "ui_frmHZ.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+using namespace vt;
+using ledger::F_JZMX;
+using ledger::F_KJQ;
+using test::ledgerExec;
+using test::ledgerScalar;
+
+namespace {
+
+// Year 2030; six accounts in three levels and two categories; vouchers:
+// V1 on 5 January, V2 void, V3 at 23:30 on 31 January, V4 in February.
+bool setUpSummaries()
+{
+    if (!test::connectFreshDatabase())
+        return false;
+    core::CurrentUserID = QStringLiteral("KJ");
+    core::CurrentUserName = QStringLiteral("会计老张");
+    core::ResetRightsCache();
+    F_KJQ year;
+    return ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
+        && ledgerExec(QStringLiteral("DELETE FROM f_kjq")) && year.CreateYear(2030)
+        && ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203001', csny = '203001', csh = '1'"))
+        && ledgerExec(QStringLiteral(
+            "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('101', 'XJ', '现金', '资产类', 1000), "
+            "('102', 'YH', '银行存款', '资产类', 0), ('1020001', 'GH', '工商银行', '资产类', 5), "
+            "('1020001001', 'GHJB', '工行基本户', '资产类', 7), ('220', 'YF', '应付帐款', '负债类', 500), "
+            "('2200001', 'YFA', '应付甲公司', '负债类', 0)"))
+        && ledgerExec(QStringLiteral(
+            "INSERT INTO f_pz (pzbh, cjsj, kjq, zt, jfhj, dfhj) VALUES "
+            "('V1', '2030-01-05 09:00', '203001', 0, 300, 300), ('V2', '2030-01-06', '203001', 1, 999, 999), "
+            "('V3', '2030-01-31 23:30', '203001', 0, 80, 80), ('V4', '2030-02-03', '203002', 0, 10, 10)"))
+        && ledgerExec(QStringLiteral(
+            "INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) VALUES "
+            "('V1', '收款', '101', 100, '', 0, 0), ('V1', '存款', '1020001', 200, '', 0, 0), "
+            "('V1', '应付', '', 0, '220', 300, 0), ('V1', '删掉的', '101', 50, '', 0, 1), "
+            "('V2', '作废的', '101', 999, '', 0, 0), ('V2', '作废的', '', 0, '220', 999, 0), "
+            "('V3', '付款', '2200001', 80, '', 0, 0), ('V3', '付款', '', 0, '1020001001', 80, 0), "
+            "('V4', '二月', '101', 10, '', 0, 0), ('V4', '二月', '', 0, '220', 10, 0)"));
+}
+
+// p_kmhz's rows as "code name debit credit" lines.
+QStringList summaryRows(const QVariantList &args)
+{
+    QStringList out;
+    auto rs = core::Db().query(QStringLiteral("SELECT kmdm || ' ' || kmmc || ' ' || jfhj::numeric(19,2) || ' ' || "
+                                              "dfhj::numeric(19,2) AS r FROM p_kmhz(?::date, ?::date, ?, ?, ?, ?, ?, "
+                                              "nullif(?, ''), nullif(?, ''))"),
+                               args);
+    if (!rs)
+        return {core::Db().lastError().message};
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out << rs->text(QStringLiteral("r"));
+    return out;
+}
+
+QStringList gridRows(spread::SpreadGrid *g)
+{
+    QStringList out;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= g->MaxCols(); ++c)
+            cells << g->GetText(c, r);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QTreeWidgetItem *treeNode(QTreeWidget *tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSummaries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(setUpSummaries()); }
+
+    void summaryFunction_data()
+    {
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QStringList>("rows");
+        const QVariant from = QDate(2030, 1, 1), dayAfter = QDate(2030, 2, 1);
+        const QString z = QStringLiteral("ZZZZZZZ");
+        QTest::newRow("whole chart, per account and voucher")
+            << QVariantList{from, dayAfter, 0, "", z, "", "", "", ""}
+            << QStringList{"101 现金 100.00 0.00", "1020001 工商银行 200.00 0.00", "1020001001 工行基本户 0.00 80.00",
+                           "220 应付帐款 0.00 300.00", "2200001 应付甲公司 80.00 0.00"};
+        QTest::newRow("first level rolls sub-accounts up")
+            << QVariantList{from, dayAfter, 1, "", z, "", "", "", ""}
+            << QStringList{"101 现金 100.00 0.00", "102 银行存款 200.00 80.00", "220 应付帐款 80.00 300.00"};
+        QTest::newRow("the day after excludes it: 31 January 23:30 is outside an end of the 31st")
+            << QVariantList{from, QDate(2030, 1, 31), 1, "", z, "", "", "", ""}
+            << QStringList{"101 现金 100.00 0.00", "102 银行存款 200.00 0.00", "220 应付帐款 0.00 300.00"};
+        QTest::newRow("category")
+            << QVariantList{from, dayAfter, 0, "", z, "", "", "负债类", ""}
+            << QStringList{"220 应付帐款 0.00 300.00", "2200001 应付甲公司 80.00 0.00"};
+        QTest::newRow("account and its sub-accounts")
+            << QVariantList{from, dayAfter, 0, "", z, "", "", "", "102"}
+            << QStringList{"1020001 工商银行 200.00 0.00", "1020001001 工行基本户 0.00 80.00"};
+        QTest::newRow("code range, to-code with the filler")
+            << QVariantList{from, dayAfter, 0, "102", "102" + z, "", "", "", ""}
+            << QStringList{"1020001 工商银行 200.00 0.00", "1020001001 工行基本户 0.00 80.00"};
+        QTest::newRow("voucher numbers")
+            << QVariantList{QVariant(QMetaType::fromType<QDate>()), QVariant(QMetaType::fromType<QDate>()), 1, "", z,
+                            "V3", "V4", "", ""}
+            << QStringList{"101 现金 10.00 0.00", "102 银行存款 0.00 80.00", "220 应付帐款 80.00 10.00"};
+        QTest::newRow("an apostrophe is a value") << QVariantList{from, dayAfter, 0, "'", z, "", "", "x' OR '1'='1", ""}
+                                                  << QStringList{};
+    }
+    void summaryFunction()
+    {
+        QFETCH(QVariantList, args);
+        QFETCH(QStringList, rows);
+        QCOMPARE(summaryRows(args), rows);
+    }
+
+    // Root, category and account nodes; subtotals and the grand total; the
+    // totals in figures and capitals.
+    void summaryWindow()
+    {
+        test::MessageRecorder rec;
+        ledger::frmHZ w;
+        auto *f = w.form();
+        QCOMPARE(f->dtpQS->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        QVERIFY(treeNode(f->tvw, QStringLiteral("A资产类")));
+        QVERIFY(treeNode(f->tvw, QStringLiteral("B1020001001")));
+        QCOMPARE(treeNode(f->tvw, QStringLiteral("B1020001001"))->text(0), QStringLiteral("1020001001 工行基本户"));
+        f->dtpQS->setDate(QDate(2030, 1, 1));
+        f->dtpJZ->setDate(QDate(2030, 1, 31));
+
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("A"))));
+        QCOMPARE(w.lastCall().value(1).toDate(), QDate(2030, 2, 1));
+        QCOMPARE(w.lastCall().value(7).toString(), QString());
+        QCOMPARE(f->lblCount->text(), QStringLiteral("共计:5条记录"));
+        QCOMPARE(f->txtJFZJ->text(), QStringLiteral("380.00"));
+        QCOMPARE(f->txtDFZJ->text(), QStringLiteral("380.00"));
+        QCOMPARE(f->txtJFZJDX->text(), QStringLiteral("叁佰捌拾圆整"));
+        // Each account's rows, its subtotal (count, sums), and the grand total.
+        QCOMPARE(gridRows(w.GRID1()),
+                 (QStringList{"101|现金|100.00|0.00", "|1|100.00|0.00", "1020001|工商银行|200.00|0.00", "|1|200.00|0.00",
+                              "1020001001|工行基本户|0.00|80.00", "|1|0.00|80.00", "220|应付帐款|0.00|300.00",
+                              "|1|0.00|300.00", "2200001|应付甲公司|80.00|0.00", "|1|80.00|0.00", "||380.00|380.00"}));
+
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("A负债类"))));
+        QCOMPARE(w.lastCall().value(7).toString(), QStringLiteral("负债类"));
+        QCOMPARE(f->lblCount->text(), QStringLiteral("共计:2条记录"));
+
+        f->chkKMJB->setChecked(true);
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("B102"))));
+        QCOMPARE(w.lastCall().value(8).toString(), QStringLiteral("102"));
+        QCOMPARE(gridRows(w.GRID1()), QStringList{"102|银行存款|200.00|80.00"});
+
+        // 刷新 repeats the last call; new filters wait for the next summary.
+        f->dtpJZ->setDate(QDate(2030, 1, 10));
+        QVERIFY(w.RunLastCall());
+        QCOMPARE(gridRows(w.GRID1()), QStringList{"102|银行存款|200.00|80.00"});
+        QVERIFY(rec.isEmpty());
+
+        // Nothing found: no rows, totals 0.00.
+        f->txtQSDM->setText(QStringLiteral("9"));
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("A"))));
+        QCOMPARE(f->lblCount->text(), QStringLiteral("共计:0条记录"));
+        QCOMPARE(f->txtJFZJ->text(), QStringLiteral("0.00"));
+        QCOMPARE(w.GRID1()->MaxCols(), 4);
+        QCOMPARE(w.GRID1()->GetText(3, 0), QStringLiteral("借方合计"));
+    }
+
+    // The lines of an account over the whole of the to-date; subtotal rows
+    // open nothing.
+    void accountLines()
+    {
+        ledger::frmHZ w;
+        auto *f = w.form();
+        f->dtpQS->setDate(QDate(2030, 1, 1));
+        f->dtpJZ->setDate(QDate(2030, 1, 31));
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("A"))));
+        QStringList debit, credit;
+        QString code;
+        ui::ModalHook previous = ui::setModalHook([&](QDialog &d) {
+            auto *lines = qobject_cast<ledger::FrmPZMX *>(&d);
+            if (lines) {
+                code = lines->findChild<QLineEdit *>(QStringLiteral("Text1"))->text() + QLatin1Char(' ')
+                       + lines->findChild<QLineEdit *>(QStringLiteral("Text2"))->text();
+                debit = gridRows(lines->sp1());
+                credit = gridRows(lines->sp2());
+            }
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(!w.OpenLines(2)); // the subtotal row under 101
+        QVERIFY(code.isEmpty());
+        // 1020001001 was credited at 23:30 on the to-date.
+        QVERIFY(w.OpenLines(5));
+        ui::setModalHook(previous);
+        QCOMPARE(code, QStringLiteral("1020001001 工行基本户"));
+        QCOMPARE(debit, QStringList{"总计|||0"});
+        QCOMPARE(credit, (QStringList{"V3|付款||80.00", "总计|||80.00"}));
+    }
+
+    // Detail and first-level views of the stored balances; search; the
+    // recalculation of the chosen period.
+    void summaryTable()
+    {
+        test::MessageRecorder rec;
+        F_JZMX balances;
+        QVERIFY(balances.ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant::Recalculate));
+        ledger::FrmKMHZB w;
+        QCOMPARE(w.CboNY()->currentData().toString(), QStringLiteral("203001"));
+        QCOMPARE(w.TabStrip1()->currentIndex(), 0);
+        QCOMPARE(w.Sp1()->MaxRows(), 6);
+        QCOMPARE(w.Label2()->text(), QStringLiteral("符合条件的记录共有：6条"));
+        QCOMPARE(w.Sp1()->GetText(4, 0), QStringLiteral("本月借方发生额"));
+
+        w.TabStrip1()->setCurrentIndex(1);
+        QCOMPARE(gridRows(w.Sp1()),
+                 (QStringList{"101|现金|1000.00|100.00|0.00|1100.00", "102|银行存款|12.00|200.00|80.00|132.00",
+                              "220|应付帐款|500.00|80.00|300.00|720.00"}));
+
+        // A name is searched in the detail view only; a code in both.
+        w.TxtJS()->setText(QStringLiteral("工商"));
+        QCOMPARE(w.Sp1()->MaxRows(), 0);
+        QCOMPARE(w.Label2()->text(), QStringLiteral("符合条件的记录共有：0条"));
+        w.TabStrip1()->setCurrentIndex(0);
+        QCOMPARE(gridRows(w.Sp1()), QStringList{"1020001|工商银行|5.00|200.00|0.00|205.00"});
+        w.TxtJS()->setText(QStringLiteral("1020001"));
+        w.TabStrip1()->setCurrentIndex(1);
+        QCOMPARE(gridRows(w.Sp1()), QStringList{"102|银行存款|12.00|200.00|80.00|132.00"});
+        w.TxtJS()->setText(QStringLiteral("x'y%"));
+        QCOMPARE(w.Sp1()->MaxRows(), 0);
+        QVERIFY(rec.isEmpty());
+
+        // A period never computed.
+        w.TxtJS()->clear();
+        w.CboNY()->setCurrentIndex(w.CboNY()->findData(QStringLiteral("203002")));
+        QCOMPARE(w.TabStrip1()->currentIndex(), 1);
+        QCOMPARE(w.Label2()->text(), QStringLiteral("符合条件的记录共有：0条"));
+        // Recalculated after the question, the view shows it.
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.Recalculate());
+        QCOMPARE(rec.texts().value(0), QStringLiteral("计算（2030年第2期）的资料，请确认？"));
+        QCOMPARE(gridRows(w.Sp1()).value(0), QStringLiteral("101|现金|1100.00|10.00|0.00|1110.00"));
+        rec.queueAnswer(ui::Answer::No);
+        w.CboNY()->setCurrentIndex(w.CboNY()->findData(QStringLiteral("203003")));
+        QVERIFY(!w.Recalculate());
+        QCOMPARE(w.Sp1()->MaxRows(), 0);
+    }
+};
+
+QTEST_MAIN(TestSummaries)
+#include "tst_summaries.moc"
