@@ -21,6 +21,7 @@
 #include "tests/support/DemoShots.h"
 
 #include <QApplication>
+#include <xlsxwriter.h>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -109,17 +110,37 @@ int main(int argc, char **argv)
     {
         office::XlsxWriter w(book, false);
         const int s1 = w.addSheet(QStringLiteral("资产负债表"));
-        w.addSheet(QStringLiteral("利润表"));
-        w.writeText(s1, 0, 0, QStringLiteral("资产负债表"));
+        const int s2 = w.addSheet(QStringLiteral("利润表"));
+        office::CellFormat title;
+        title.bold = true;
+        title.fontSize = 16;
+        title.align = office::Align::Center;
+        office::CellFormat boxed;
+        boxed.setBorder(office::Border::Thin);
+        boxed.background = 0xFFF2CC;
+        w.merge(s1, 0, 0, 0, 2, QStringLiteral("资产负债表"), w.format(title));
+        w.writeText(s1, 2, 0, QStringLiteral("项目"));
+        w.writeText(s1, 2, 1, QStringLiteral("期末数"));
+        w.writeText(s1, 2, 2, QStringLiteral("年初数"));
+        w.writeText(s1, 3, 0, QStringLiteral("货币资金"));
+        w.writeBlank(s1, 3, 1, w.format(boxed));
+        w.writeText(s1, 4, 0, QStringLiteral("应收帐款"));
+        w.writeBlank(s1, 4, 1, w.format(boxed));
+        w.writeText(s1, 5, 0, QStringLiteral("合计"));
+        worksheet_write_formula(w.sheetHandle(s1), 5, 1, "=B4+B5", w.formatHandle(w.format(boxed)));
+        w.setColumnWidth(s1, 0, 16);
+        w.setColumnWidth(s1, 1, 16);
+        w.setColumnWidth(s1, 2, 16);
+        w.writeText(s2, 0, 0, QStringLiteral("利润表（另一张表，保持不变）"));
         w.close();
     }
     ledger::F_BBPath path;
     path.Store(book);
     std::vector<ledger::F_BBXMWZ> items(4);
     const char *rows[][5] = {{"当前会计期", "", "A2", "", "1"},
-                             {"货币资金", "100", "B4", "期末数", "1"},
+                             {"货币资金", "102", "B4", "期末数", "1"},
                              {"应收帐款", "112", "B5", "期末数", "1"},
-                             {"年初货币资金", "100", "C4", "年初数", "0"}};
+                             {"年初货币资金", "102", "C4", "年初数", "0"}};
     for (int i = 0; i < 4; ++i) {
         items[size_t(i)].setXMMC(QString::fromUtf8(rows[i][0]));
         items[size_t(i)].setKMDM(QString::fromUtf8(rows[i][1]));
@@ -132,8 +153,12 @@ int main(int argc, char **argv)
     saver.SaveType(QStringLiteral("资产负债表"), items);
     ledger::FrmFZXMSZLB reports;
     reports.resize(1280, 720);
+    ui::setMessageSink([](const ui::Message &) { return ui::Answer::Yes; });
     reports.FetchFigures();
+    reports.Save();
     test::saveWindowShot(reports, QStringLiteral("frmfzxmszlb.png"));
+    // The stored figures into a copy of the template, for a spreadsheet to open.
+    reports.RsExporToExcel(QDir(qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("."))).filePath(QStringLiteral("报表导出.xlsx")));
     reports.show();
     reports.typeAccountCode(2, QStringLiteral("11"));
     test::saveWindowShot(reports, QStringLiteral("frmfzxmszlb-pick.png"));

@@ -19,7 +19,9 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::newRow("chart") << 110005 << "frmKMLB";
         QTest::newRow("vouchers") << 110010 << "frmPZLB";
+        QTest::newRow("account summary") << 110015 << "frmHZ";
         QTest::newRow("periods") << 110020 << "FrmKJQ";
+        QTest::newRow("report settings") << 110025 << "FrmFZXMSZLB";
         QTest::newRow("carry-forward") << 110030 << "FrmYDJZ";
     }
     void opens()
