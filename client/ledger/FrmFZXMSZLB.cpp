@@ -171,7 +171,7 @@ void FrmFZXMSZLB::setUpGrid()
     const struct {
         const char *head;
         double width;
-    } cols[] = {{"输出项目项目名称", 20}, {"转入科目代码", 10}, {"转入科目名称", 20}, {"输出EXCEL位置", 10},
+    } cols[] = {{"输出项目项目名称", 20}, {"转入科目代码", 13}, {"转入科目名称", 20}, {"输出EXCEL位置", 14},
                 {"取数方式", 12},         {"选择", 6},           {"数值", 16},         {"", 0}};
     for (int c = ColXMMC; c <= ColHidden; ++c) {
         m_grid->SetText(c, 0, QString::fromUtf8(cols[c - 1].head));
@@ -505,7 +505,7 @@ void FrmFZXMSZLB::showPicker(int row, int col, const QString &text)
     grid::ListLoader loader(def);
     if (!loader.load(m_pick, {}))
         return;
-    m_pick->setColWidth(1, 12);
+    m_pick->setColWidth(1, 16);
     m_pick->setColWidth(2, 24);
     // Just under the cell, inside the window.
     const QRect cell = m_grid->visualRect(m_grid->model()->index(row - 1, col - 1));

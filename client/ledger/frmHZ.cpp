@@ -349,8 +349,9 @@ bool FrmPZMX::fillSide(spread::SpreadGrid *grid, bool debit)
     grid->setCellAlignment(1, row, spread::HAlign::Center);
     grid->SetText(4, row, total.isZero() ? QStringLiteral("0") : total.toString(2));
     grid->SetText(0, 0, QStringLiteral("序号"));
-    grid->setColWidth(1, 10);
-    grid->setColWidth(2, 20);
+    // Wider than the original's: a whole voucher number fits.
+    grid->setColWidth(1, 18);
+    grid->setColWidth(2, 24);
     grid->setColWidth(3, 20);
     grid->setColWidth(4, 15);
     return ok;

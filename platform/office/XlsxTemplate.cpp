@@ -201,6 +201,63 @@ void writeAttributesExcept(QXmlStreamWriter &w, const QXmlStreamAttributes &attr
             w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
 }
 
+// Copies the cell the reader stands on (its start tag read). A formula
+// cell loses its cached result, so that whatever opens the copy computes it
+// from the figures now in the sheet.
+void copyCell(QXmlStreamReader &x, QXmlStreamWriter &w)
+{
+    struct Token {
+        QXmlStreamReader::TokenType type;
+        QString name;
+        QXmlStreamAttributes attrs;
+        QString text;
+    };
+    const QXmlStreamAttributes cellAttrs = x.attributes();
+    const QString cellName = x.qualifiedName().toString();
+    QList<Token> tokens;
+    bool formula = false;
+    int depth = 1;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++depth;
+            if (depth == 2 && x.qualifiedName() == QLatin1String("f"))
+                formula = true;
+            tokens.push_back({x.tokenType(), x.qualifiedName().toString(), x.attributes(), {}});
+        } else if (x.isEndElement()) {
+            if (--depth == 0)
+                break;
+            tokens.push_back({x.tokenType(), x.qualifiedName().toString(), {}, {}});
+        } else if (x.isCharacters()) {
+            tokens.push_back({x.tokenType(), {}, {}, x.text().toString()});
+        }
+    }
+    w.writeStartElement(cellName);
+    writeAttributesExcept(w, cellAttrs, formula ? QStringList{QStringLiteral("t")} : QStringList{});
+    int skipDepth = 0; // inside a dropped cached value
+    depth = 1;
+    for (const Token &t : tokens) {
+        if (t.type == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (skipDepth == 0 && formula && depth == 2 && t.name == QLatin1String("v"))
+                skipDepth = depth;
+            if (skipDepth == 0) {
+                w.writeStartElement(t.name);
+                writeAttributesExcept(w, t.attrs, {});
+            }
+        } else if (t.type == QXmlStreamReader::EndElement) {
+            if (skipDepth == 0)
+                w.writeEndElement();
+            else if (depth == skipDepth)
+                skipDepth = 0;
+            --depth;
+        } else if (skipDepth == 0) {
+            w.writeCharacters(t.text);
+        }
+    }
+    w.writeEndElement();
+}
+
 void writeValueCell(QXmlStreamWriter &w, int row, int col, int style, const XlsxTemplateValue &v, CellFormats *formats)
 {
     w.writeStartElement(QStringLiteral("c"));
@@ -260,6 +317,10 @@ bool rewriteSheet(const QByteArray &in, const CellMap &cells, CellFormats *forma
             inData = false;
             continue;
         }
+        if (inData && x.isStartElement() && x.qualifiedName() == QLatin1String("c")) {
+            copyCell(x, w); // a cell of a row that gets no figure
+            continue;
+        }
         if (!(inData && x.isStartElement() && x.qualifiedName() == QLatin1String("row"))) {
             w.writeCurrentToken(x);
             continue;
@@ -316,17 +377,7 @@ bool rewriteSheet(const QByteArray &in, const CellMap &cells, CellFormats *forma
                 ++next;
                 continue;
             }
-            // A cell left as it is, with everything inside it.
-            w.writeCurrentToken(x);
-            int depth = 1;
-            while (depth > 0 && !x.atEnd()) {
-                x.readNext();
-                if (x.isStartElement())
-                    ++depth;
-                else if (x.isEndElement())
-                    --depth;
-                w.writeCurrentToken(x);
-            }
+            copyCell(x, w); // a cell left as it is
         }
         for (; next != targets->end(); ++next)
             writeValueCell(w, row, next->first, rowStyle, *next->second, formats);

@@ -365,6 +365,7 @@ private slots:
         QVERIFY(s.cell(1, 3).isText);
         QVERIFY(s.text(2, 2).isEmpty());
         QVERIFY(s.cell(4, 1).isFormula);
+        QVERIFY(s.text(4, 1).isEmpty()); // no stale cached result: computed on opening
         QCOMPARE(s.text(0, 0), QStringLiteral("资产负债表"));
         QCOMPARE(s.merges, QStringList{"A1:D1"});
         QVERIFY(sheets[1].text(1, 1).isEmpty()); // items of another type stay out
