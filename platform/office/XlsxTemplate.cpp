@@ -193,6 +193,14 @@ QByteArray writeCellFormats(const CellFormats &f)
     return text.toUtf8();
 }
 
+// The element name without its namespace prefix: some writers prefix the
+// spreadsheet namespace ("x:c").
+QStringView localName(QStringView qualified)
+{
+    const qsizetype colon = qualified.indexOf(QLatin1Char(':'));
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
 // Writes the attributes except those named.
 void writeAttributesExcept(QXmlStreamWriter &w, const QXmlStreamAttributes &attrs, const QStringList &skip)
 {
@@ -221,7 +229,7 @@ void copyCell(QXmlStreamReader &x, QXmlStreamWriter &w)
         x.readNext();
         if (x.isStartElement()) {
             ++depth;
-            if (depth == 2 && x.qualifiedName() == QLatin1String("f"))
+            if (depth == 2 && localName(x.qualifiedName()) == QLatin1String("f"))
                 formula = true;
             tokens.push_back({x.tokenType(), x.qualifiedName().toString(), x.attributes(), {}});
         } else if (x.isEndElement()) {
@@ -239,7 +247,7 @@ void copyCell(QXmlStreamReader &x, QXmlStreamWriter &w)
     for (const Token &t : tokens) {
         if (t.type == QXmlStreamReader::StartElement) {
             ++depth;
-            if (skipDepth == 0 && formula && depth == 2 && t.name == QLatin1String("v"))
+            if (skipDepth == 0 && formula && depth == 2 && localName(t.name) == QLatin1String("v"))
                 skipDepth = depth;
             if (skipDepth == 0) {
                 w.writeStartElement(t.name);
@@ -258,9 +266,10 @@ void copyCell(QXmlStreamReader &x, QXmlStreamWriter &w)
     w.writeEndElement();
 }
 
-void writeValueCell(QXmlStreamWriter &w, int row, int col, int style, const XlsxTemplateValue &v, CellFormats *formats)
+void writeValueCell(QXmlStreamWriter &w, const QString &ns, int row, int col, int style, const XlsxTemplateValue &v,
+                    CellFormats *formats)
 {
-    w.writeStartElement(QStringLiteral("c"));
+    w.writeStartElement(ns + QStringLiteral("c"));
     w.writeAttribute(QStringLiteral("r"), columnLetters(col) + QString::number(row));
     int s = style;
     if (v.isNumber && formats)
@@ -268,11 +277,11 @@ void writeValueCell(QXmlStreamWriter &w, int row, int col, int style, const Xlsx
     if (s > 0)
         w.writeAttribute(QStringLiteral("s"), QString::number(s));
     if (v.isNumber) {
-        w.writeTextElement(QStringLiteral("v"), v.text);
+        w.writeTextElement(ns + QStringLiteral("v"), v.text);
     } else {
         w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        w.writeStartElement(QStringLiteral("is"));
-        w.writeStartElement(QStringLiteral("t"));
+        w.writeStartElement(ns + QStringLiteral("is"));
+        w.writeStartElement(ns + QStringLiteral("t"));
         if (v.text != v.text.trimmed())
             w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
         w.writeCharacters(v.text);
@@ -282,13 +291,13 @@ void writeValueCell(QXmlStreamWriter &w, int row, int col, int style, const Xlsx
     w.writeEndElement();
 }
 
-void writeNewRow(QXmlStreamWriter &w, int row, const std::map<int, const XlsxTemplateValue *> &cells,
+void writeNewRow(QXmlStreamWriter &w, const QString &ns, int row, const std::map<int, const XlsxTemplateValue *> &cells,
                  CellFormats *formats)
 {
-    w.writeStartElement(QStringLiteral("row"));
+    w.writeStartElement(ns + QStringLiteral("row"));
     w.writeAttribute(QStringLiteral("r"), QString::number(row));
     for (const auto &[col, v] : cells)
-        writeValueCell(w, row, col, 0, *v, formats);
+        writeValueCell(w, ns, row, col, 0, *v, formats);
     w.writeEndElement();
 }
 
@@ -303,25 +312,28 @@ bool rewriteSheet(const QByteArray &in, const CellMap &cells, CellFormats *forma
     auto pendingRow = cells.begin();
     int lastRow = 0;
     bool inData = false;
+    QString ns; // the prefix the sheet gives its elements, with its colon
     while (!x.atEnd()) {
         x.readNext();
-        if (x.isStartElement() && x.qualifiedName() == QLatin1String("sheetData")) {
+        if (x.isStartElement() && localName(x.qualifiedName()) == QLatin1String("sheetData")) {
+            const QString q = x.qualifiedName().toString();
+            ns = q.left(q.size() - qsizetype(qstrlen("sheetData")));
             w.writeCurrentToken(x);
             inData = true;
             continue;
         }
-        if (inData && x.isEndElement() && x.qualifiedName() == QLatin1String("sheetData")) {
+        if (inData && x.isEndElement() && localName(x.qualifiedName()) == QLatin1String("sheetData")) {
             for (; pendingRow != cells.end(); ++pendingRow)
-                writeNewRow(w, pendingRow->first, pendingRow->second, formats);
+                writeNewRow(w, ns, pendingRow->first, pendingRow->second, formats);
             w.writeCurrentToken(x);
             inData = false;
             continue;
         }
-        if (inData && x.isStartElement() && x.qualifiedName() == QLatin1String("c")) {
+        if (inData && x.isStartElement() && localName(x.qualifiedName()) == QLatin1String("c")) {
             copyCell(x, w); // a cell of a row that gets no figure
             continue;
         }
-        if (!(inData && x.isStartElement() && x.qualifiedName() == QLatin1String("row"))) {
+        if (!(inData && x.isStartElement() && localName(x.qualifiedName()) == QLatin1String("row"))) {
             w.writeCurrentToken(x);
             continue;
         }
@@ -333,7 +345,7 @@ bool rewriteSheet(const QByteArray &in, const CellMap &cells, CellFormats *forma
             row = lastRow + 1;
         lastRow = row;
         while (pendingRow != cells.end() && pendingRow->first < row) {
-            writeNewRow(w, pendingRow->first, pendingRow->second, formats);
+            writeNewRow(w, ns, pendingRow->first, pendingRow->second, formats);
             ++pendingRow;
         }
         const std::map<int, const XlsxTemplateValue *> *targets = nullptr;
@@ -348,16 +360,16 @@ bool rewriteSheet(const QByteArray &in, const CellMap &cells, CellFormats *forma
         int rowStyle = 0;
         if (rowAttrs.value(QLatin1String("customFormat")) == QLatin1String("1"))
             rowStyle = rowAttrs.value(QLatin1String("s")).toInt();
-        w.writeStartElement(QStringLiteral("row"));
+        w.writeStartElement(ns + QStringLiteral("row"));
         // The span hint would be stale once cells are added.
         writeAttributesExcept(w, rowAttrs, {QStringLiteral("spans")});
         auto next = targets->begin();
         int lastCol = 0;
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isEndElement() && x.qualifiedName() == QLatin1String("row"))
+            if (x.isEndElement() && localName(x.qualifiedName()) == QLatin1String("row"))
                 break;
-            if (!(x.isStartElement() && x.qualifiedName() == QLatin1String("c"))) {
+            if (!(x.isStartElement() && localName(x.qualifiedName()) == QLatin1String("c"))) {
                 w.writeCurrentToken(x);
                 continue;
             }
@@ -367,20 +379,20 @@ bool rewriteSheet(const QByteArray &in, const CellMap &cells, CellFormats *forma
                 col = lastCol + 1;
             lastCol = col;
             while (next != targets->end() && next->first < col) {
-                writeValueCell(w, row, next->first, rowStyle, *next->second, formats);
+                writeValueCell(w, ns, row, next->first, rowStyle, *next->second, formats);
                 ++next;
             }
             if (next != targets->end() && next->first == col) {
                 const int style = cellAttrs.value(QLatin1String("s")).toInt();
                 x.skipCurrentElement();
-                writeValueCell(w, row, col, style, *next->second, formats);
+                writeValueCell(w, ns, row, col, style, *next->second, formats);
                 ++next;
                 continue;
             }
             copyCell(x, w); // a cell left as it is
         }
         for (; next != targets->end(); ++next)
-            writeValueCell(w, row, next->first, rowStyle, *next->second, formats);
+            writeValueCell(w, ns, row, next->first, rowStyle, *next->second, formats);
         w.writeEndElement();
     }
     if (x.hasError())
