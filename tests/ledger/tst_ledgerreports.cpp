@@ -286,6 +286,37 @@ private slots:
         QCOMPARE(g->MaxRows(), 1);
     }
 
+    // The account picker under the typed cell (code prefix or mnemonic),
+    // the picked account's code and name; 全选.
+    void pickerAndSelectAll()
+    {
+        test::MessageRecorder rec;
+        FrmFZXMSZLB w;
+        w.resize(1000, 600);
+        w.show();
+        w.Sp()->setMaxRows(0);
+        w.AddRow();
+        w.AddRow();
+        w.typeAccountCode(2, QStringLiteral("gh"));
+        QVERIFY(w.fraGZJS()->isVisible());
+        QCOMPARE(w.dgGZJS()->MaxRows(), 2); // GH and GHJB
+        QVERIFY(w.fraGZJS()->y() > w.Sp()->y());
+        w.dgGZJS()->setActiveCell(1, 2);
+        QVERIFY(w.pickAccount());
+        QVERIFY(!w.fraGZJS()->isVisible());
+        QCOMPARE(w.Sp()->GetText(Grid::ColKMDM, 2), QStringLiteral("1020001001"));
+        QCOMPARE(w.Sp()->GetText(Grid::ColKMMC, 2), QStringLiteral("工行基本户"));
+        w.typeAccountCode(1, QStringLiteral("10"));
+        QCOMPARE(w.dgGZJS()->MaxRows(), 5);
+        w.typeAccountCode(1, QString());
+        QVERIFY(!w.fraGZJS()->isVisible());
+        w.Check1()->click();
+        QCOMPARE(w.Sp()->GetText(Grid::ColXZ, 1) + w.Sp()->GetText(Grid::ColXZ, 2), QStringLiteral("11"));
+        w.Check1()->click();
+        QCOMPARE(w.Sp()->GetText(Grid::ColXZ, 1) + w.Sp()->GetText(Grid::ColXZ, 2), QStringLiteral("00"));
+        QVERIFY(rec.isEmpty());
+    }
+
     // Period 203005: the column and period of each method, the account
     // prefix; items that get no figure keep theirs.
     void fetch_data()
