@@ -139,9 +139,8 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
             return false;
         }
         fee.setExpenseID(number);
-        bus_expense writer;
-        if (!writer.ObjToDb(fee)) {
-            out.error = writer.lastError();
+        if (!fee.ObjToDb(fee)) {
+            out.error = fee.lastError();
             return false;
         }
         return true;

@@ -211,7 +211,7 @@ private slots:
                  QStringLiteral("客户已经审核，不能再次审核！"));
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Confirm).ok);
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Void).ok);
-        QCOMPARE(scalar(QStringLiteral("SELECT sh || khqr || sc FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("111"));
+        QCOMPARE(scalar(QStringLiteral("SELECT sh::text || khqr::text || sc::text FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("111"));
         QVERIFY(!rates::SetQuotationFlag(QStringLiteral("Q1"), F::Void).ok);
         QVERIFY(!rates::CheckQuotationEditable(QStringLiteral("Q1")).ok);
     }
@@ -348,8 +348,9 @@ private slots:
             g->selectionModel()->select(g->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QVERIFY(w.VoidRows());
         QCOMPARE(g->MaxRows(), 1);
+        QCOMPARE(core::GetSpreadCellByField(g, 1, QStringLiteral("报价编号")), QStringLiteral("Q2"));
         QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bjbh, ',' ORDER BY bjbh) FROM e_bjd WHERE sc = 1")),
-                 QStringLiteral("Q1,Q2,Q4"));
+                 QStringLiteral("Q1,Q3,Q4"));
     }
 
     // ---- import into the job's fees
