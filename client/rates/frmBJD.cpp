@@ -200,11 +200,16 @@ void frmBJD::FillsPREAD(const QString &number)
     g->setColHidden(1, true);
     for (int c = 1; c <= g->MaxCols(); ++c) {
         g->setColLocked(c, c <= 5);
-        g->setColWidth(c, 8);
+        g->setColWidth(c, 12);
+    }
+    for (const QString &label : LineExtraLabels()) {
+        const int c = g->columnOfField(label);
+        if (c > 0)
+            g->setColWidth(c, 16);
     }
     g->setColWidth(2, 10);
     g->setColWidth(4, 10);
-    g->setColWidth(5, 15);
+    g->setColWidth(5, 18);
     const int flag = g->columnOfField(LineExtraLabels()[0]);
     if (flag > 0)
         g->setColCellType(flag, spread::CellType::CheckBox);

@@ -297,9 +297,11 @@ bool frmBJLB::LoadQuotationList(const grid::ListFilter &condition)
         if (c > 0)
             g->setColCellType(c, spread::CellType::CheckBox);
     }
-    const int words = g->columnOfField(QStringLiteral("其它费用"));
-    if (words > 0)
-        g->setColWidth(words, 30);
+    for (const auto &[caption, width] : {std::pair{"客户名称", 26}, std::pair{"其它费用", 36}, std::pair{"创建时间", 20}}) {
+        const int c = g->columnOfField(QString::fromUtf8(caption));
+        if (c > 0)
+            g->setColWidth(c, width);
+    }
     ui->lblCount->setText(QString::number(g->MaxRows()));
     if (g->MaxRows() > 0) {
         const QVariant waiting = core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjd WHERE khqr = 1 AND sh = 0"));

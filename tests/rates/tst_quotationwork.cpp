@@ -41,15 +41,15 @@ QString scalar(const QString &sql, const QVariantList &params = {})
     return core::Db().scalar(sql, params).toString();
 }
 
-// A rate of a carrier to a destination: 100KG+ price p100, MIN 300.
+// A rate of a carrier to a destination: 100KG+ rate p100, MIN 300.
 bool addRate(const QString &bh, const QString &carrier, const QString &dest, const QString &p100,
              const QString &lxmc = QStringLiteral("运费"))
 {
     return exec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, sxrq1, "
                                "c100, c100bb, c100sqj, cm, cmbb, cmsqj) VALUES "
                                "(?, ?, ?, ? || '航空', 'CNSHA', '上海', ?, ? || '港', '2026-01-01', '2027-12-31', "
-                               "18, 'CNY', 20, 300, 'CNY', 320)"),
-                {bh, lxmc, carrier, carrier, dest, dest});
+                               "?, 'CNY', 20, 300, 'CNY', 320)"),
+                {bh, lxmc, carrier, carrier, dest, dest, p100});
 }
 
 // A quotation line of a rate: MIN, N, 45KG and 100KG prices in CNY.
