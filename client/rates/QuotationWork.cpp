@@ -584,20 +584,18 @@ bool JobDelayText(const QString &job, QString &text, db::DbError &error)
     if (!from.isValid())
         from = QDate::currentDate();
     const qint64 days = from.daysTo(QDate::currentDate());
-    // The air-export flows only; one rule for each: late once the warning
-    // days are reached.
+    // The air-export job and bill flows only, one rule for both: late once
+    // the warning days are reached; a last state without them warns never.
     auto rs = core::Db().query(
-        QStringLiteral("SELECT s.busid, s.cname, s.warntime FROM inf_busiflowstate s "
-                       "JOIN inf_businessflow f ON f.busid = s.busid "
-                       "WHERE s.islast = 1 AND s.nullity = 1 AND s.busid IN ('00010020', '00010055') "
-                       "AND (f.higherbusid = 'KYC' OR f.higherbusid = '000') ORDER BY s.busid"));
+        QStringLiteral("SELECT busid, cname, warntime FROM inf_busiflowstate "
+                       "WHERE islast = 1 AND nullity = 1 AND busid IN ('00010020', '00010055') ORDER BY busid, sorder"));
     if (!rs) {
         error = core::Db().lastError();
         return false;
     }
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        const QString warn = rs->text(QStringLiteral("warntime")).trimmed();
-        if (warn.isEmpty() || days < warn.toLongLong())
+        const qint64 warn = rs->text(QStringLiteral("warntime")).trimmed().toLongLong();
+        if (warn <= 0 || days < warn)
             continue;
         const bool bill = rs->text(QStringLiteral("busid")).trimmed() == QLatin1String("00010055");
         const QVariant state = core::Db().scalar(

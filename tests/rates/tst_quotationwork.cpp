@@ -316,6 +316,42 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
     }
 
+    // The picker's tip over a job number: one rule for the job and the
+    // bill flow, and only where warning days are set.
+    void delayTips_data()
+    {
+        QTest::addColumn<int>("jobWarn");
+        QTest::addColumn<int>("billWarn");
+        QTest::addColumn<QString>("jobState");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("late job and bill") << 10 << 10 << "新建" << 12 << "工作号状态【已结束】延迟\r\n提单制作状态【已签发】延迟\r\n";
+        QTest::newRow("on the day") << 10 << 0 << "新建" << 10 << "工作号状态【已结束】延迟\r\n";
+        QTest::newRow("not yet") << 10 << 10 << "新建" << 9 << "";
+        QTest::newRow("finished job") << 10 << 0 << "已结束" << 40 << "";
+        QTest::newRow("no warning days") << 0 << 0 << "新建" << 40 << "";
+    }
+    void delayTips()
+    {
+        QFETCH(int, jobWarn);
+        QFETCH(int, billWarn);
+        QFETCH(QString, jobState);
+        QFETCH(int, daysAgo);
+        QFETCH(QString, tip);
+        QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ?, tdztmc = '未制单' WHERE ywlsh = 'AE1'"), {jobState}));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET khrq = ? WHERE ywlsh = 'AE1'"),
+                     {QDate::currentDate().addDays(-daysAgo).toString(Qt::ISODate)}));
+        QVERIFY(exec(QStringLiteral("UPDATE inf_busiflowstate SET warntime = CASE busid WHEN '00010020' THEN ?::integer ELSE ?::integer END "
+                                    "WHERE islast = 1 AND busid IN ('00010020', '00010055')"),
+                     {jobWarn, billWarn}));
+        QVERIFY(exec(QStringLiteral("UPDATE inf_busiflowstate SET warntime = 0 WHERE busid = '00010020' AND cname = '已取消'")));
+        QString text;
+        db::DbError error;
+        QVERIFY2(rates::JobDelayText(QStringLiteral("AE1"), text, error), qPrintable(error.message));
+        QCOMPARE(text, tip);
+    }
+
     // ---- list
 
     void listAuditAndVoid()
