@@ -389,6 +389,44 @@ private slots:
                  QStringLiteral("Q1,Q3,Q4"));
     }
 
+    // The search by creation days (both whole) and by customer name, whose
+    // wildcards match only themselves.
+    void listSearch_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("one day") << "2026-01-11" << "2026-01-11" << "" << "Q2";
+        QTest::newRow("from a day on") << "2026-01-10" << "" << "" << "Q2,Q1";
+        QTest::newRow("up to a day") << "" << "2026-01-10" << "" << "Q1";
+        QTest::newRow("percent in name") << "" << "" << "100%" << "Q2";
+    }
+    void listSearch()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, name);
+        QFETCH(QString, listed);
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addQuotation(QStringLiteral("Q2")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET cjsj = '2026-01-10 10:00', khmc = '1000 公司' WHERE bjbh = 'Q1'")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET cjsj = '2026-01-11 23:30', khmc = '100% 公司' WHERE bjbh = 'Q2'")));
+        test::MessageRecorder rec;
+        rates::frmBJLB w;
+        rates::QuotationSearch s;
+        if (!from.isEmpty())
+            s.madeFrom = QDate::fromString(from, Qt::ISODate);
+        if (!to.isEmpty())
+            s.madeTo = QDate::fromString(to, Qt::ISODate);
+        s.customerName = name;
+        QVERIFY(w.LoadQuotationList(rates::BuildQuotationCondition(s)));
+        QStringList shown;
+        for (int r = 1; r <= w.g1()->MaxRows(); ++r)
+            shown << core::GetSpreadCellByField(w.g1(), r, QStringLiteral("报价编号"));
+        QCOMPARE(shown.join(u','), listed);
+    }
+
     // ---- import into the job's fees
 
     void importRefusals_data()
