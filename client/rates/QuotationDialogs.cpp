@@ -82,6 +82,7 @@ bool FrmBJDXM::Data_Load()
     Sp1->setColCellType(1, spread::CellType::CheckBox);
     Sp1->setColHidden(2, true);
     Sp1->setColLocked(3, true);
+    Sp1->setColWidth(1, 6);
     Sp1->setColWidth(3, 24);
     return true;
 }
