@@ -1,4 +1,5 @@
 #include "client/fees/frmFeeYw.h"
+#include "client/fees/QuotationImport.h"
 
 #include "client/core/Opener.h"
 
@@ -151,8 +152,7 @@ frmFeeYw::frmFeeYw(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui:
     connect(u->cmdAudAllO, &QPushButton::clicked, this, [this] { ConfirmAll(1); });
     connect(u->CmdSet, &QPushButton::clicked, this, [this] { ListSettings(0); });
     connect(u->Command2, &QPushButton::clicked, this, [this] { ListSettings(1); });
-    // The quotation import is not in this version.
-    connect(u->CmdInput, &QPushButton::clicked, this, &frmFeeYw::BillCommandNotYet);
+    connect(u->CmdInput, &QPushButton::clicked, this, [this] { ImportQuotation(); });
     connect(u->Command1, &QPushButton::clicked, this, &frmFeeYw::OpenProfit);
     connect(u->Command3, &QPushButton::clicked, this, &frmFeeYw::OpenState);
     connect(u->CmdS, &QPushButton::clicked, this, &frmFeeYw::CmdS_Click);
@@ -549,6 +549,29 @@ void frmFeeYw::BillSettings()
 }
 
 void frmFeeYw::BillCommandNotYet() { core::ShowNotInThisVersion(); }
+
+bool frmFeeYw::ImportQuotation()
+{
+    if (!ui::askYesNo(QStringLiteral("确定要导入报价单应收费用吗？"), ui::kDefaultTitle, ui::Icon::Warning))
+        return false;
+    db::DbError error;
+    const QString bjbh = LinkedQuotation(m_job, error);
+    if (error.isError()) {
+        ui::showMessage(error.message, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    const QuotationImportOutcome out = fees::ImportQuotation(m_job, bjbh, bCK);
+    if (!out.ok) {
+        if (!out.message.isEmpty())
+            ui::showMessage(out.message, ui::Icon::Warning, QStringLiteral("提示"));
+        else
+            ui::showMessage(out.error.message, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    cmnInitExpense();
+    ui::showMessage(QStringLiteral("系统提示：报价单应收费用项目已经导入!"), ui::Icon::None, QStringLiteral("提示"));
+    return true;
+}
 
 FeeWindowLinks &feeWindowLinks()
 {

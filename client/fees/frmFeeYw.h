@@ -96,6 +96,9 @@ public:
     void BillSettings();
     // Bill commands whose windows are not in this version.
     void BillCommandNotYet();
+    // "导入报价单应收费用": the linked quotation's receivables, after a
+    // question; the lists reload on success.
+    bool ImportQuotation();
     // "新建(&A)": a new bill of the job through the party picker; "编辑(&E)":
     // the bill of the bills list's current row. Both reload the bills list.
     void NewBill();

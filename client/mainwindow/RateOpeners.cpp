@@ -2,6 +2,7 @@
 
 #include "client/core/LoginState.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/rates/frmBJLB.h"
 #include "client/rates/frmDJCX.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmPrice.h"
@@ -55,6 +56,13 @@ void openRateQuery(MDIFrmMain &main)
     openRates(main, q.condition());
 }
 
+// The air quotation list, the starting point of all work on quotations.
+void openAirQuotations(MDIFrmMain &main)
+{
+    rates::frmBJLB w(&main);
+    ui::runModal(w);
+}
+
 } // namespace
 
 void registerRateOpeners()
@@ -64,6 +72,8 @@ void registerRateOpeners()
     MDIFrmMain::setTreeHandler(QStringLiteral("E0101"), openAirRates);
     MDIFrmMain::setMenuHandler(100020, openRatioSettings);
     MDIFrmMain::setMenuHandler(100025, openRateQuery);
+    MDIFrmMain::setMenuHandler(100015, openAirQuotations);
+    MDIFrmMain::setTreeHandler(QStringLiteral("E0102"), openAirQuotations);
 }
 
 } // namespace vt::mainwindow

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(w.form()->TVWDB2->topLevelItem(0)->childCount(), 0);
         test::MessageRecorder rec;
         QVERIFY(w.SaveRole());
-        QCOMPARE(rights(id, QStringLiteral("00100015")), QStringLiteral(";E0;M0;N0;P0;F1;F2;F3"));
+        QCOMPARE(rights(id, QStringLiteral("00100015")), QStringLiteral(";E0;I0;K0;M0;N0;P0;F1;F2;F3"));
         QCOMPARE(rights(id, QStringLiteral("00110005")), QStringLiteral("NULL"));
         QCOMPARE(rights(id, QStringLiteral("00050035")), QStringLiteral(";A0;D0;E0;M0;N0;P0;F1;F2;F3"));
         QVERIFY(test::exec(QStringLiteral("UPDATE inf_modecmd SET yx = 1 WHERE modecode = '00100015'")));

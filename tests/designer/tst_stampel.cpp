@@ -1288,6 +1288,8 @@ void TestStampel::everyCategoryPrints_data()
     QTest::newRow("6005 document list") << "6005" << "WJ26110001;WJ26110004" << QStringList{"WJ26110001", "WJ26110004", "核销单"};
     QTest::newRow("35 settlement bill") << "35" << "ZD26120001,ME26110003" << QStringList{"ZD26120001", "ME26110003"};
     QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1518.38", "壹仟伍佰壹拾捌圆叁角捌分"};
+    QTest::newRow("1003 air quotation") << "1003" << "BJ25010001" << QStringList{"BJ25010001", "感谢贵司一直以来的支持"};
+    QTest::newRow("1005 quotation cross-tab") << "1005" << "BJ25010001" << QStringList{"BJ25010001", "空运报价横表"};
 }
 
 void TestStampel::everyCategoryPrints()

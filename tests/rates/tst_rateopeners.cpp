@@ -31,6 +31,7 @@ private slots:
         QTest::newRow("rate list") << 100005 << "frmPrice";
         QTest::newRow("ratio settings") << 100020 << "frmJGBL";
         QTest::newRow("rate query") << 100025 << "frmDJCX";
+        QTest::newRow("air quotations") << 100015 << "frmBJLB";
     }
     void opens()
     {

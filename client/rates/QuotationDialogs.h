@@ -1,0 +1,52 @@
+#pragma once
+// The quotation's item chooser "报价项目" and its cross-tab "横向列表".
+#include <QDialog>
+
+class QPushButton;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::rates {
+
+// Ticks the items of a quotation; 确认 writes the choice.
+class FrmBJDXM : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmBJDXM(QWidget *parent = nullptr);
+    QString XBJBH;
+    QString Tag; // "1" confirmed, "2" cancelled
+
+    // Fills the grid with the quotation's items (the template's first,
+    // with their template choice, when it has none).
+    bool Data_Load();
+    // "确认(&O)": false (window open) when refused or failed.
+    bool Confirm();
+    void Cancel();
+
+    spread::SpreadGrid *Sp1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+};
+
+// One row per carrier and set of chosen prices, destinations of equal
+// prices together; the rows are the current user's own.
+class FRMBJXM : public QDialog {
+    Q_OBJECT
+public:
+    explicit FRMBJXM(QWidget *parent = nullptr);
+    QString MBJBH;
+
+    // "生成横表(&G)": builds and shows; false when refused or failed.
+    bool BuildCrossTab();
+    // "报价项目(&A)": the chooser; rebuilt when confirmed.
+    bool ChooseItems();
+    bool Print();
+    bool ExportList();
+
+    spread::SpreadGrid *Sp1 = nullptr;
+    QPushButton *Cmd1 = nullptr, *Cmd2 = nullptr, *Cmd3 = nullptr, *Cmd4 = nullptr, *Cmd6 = nullptr;
+};
+
+} // namespace vt::rates

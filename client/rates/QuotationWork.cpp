@@ -1,0 +1,621 @@
+#include "client/rates/QuotationWork.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/jobs/JobRecords.h"
+
+#include <QDateTime>
+#include <map>
+
+namespace vt::rates {
+
+VT_REGISTER_RECORD_TABLE(E_BJXM)
+VT_REGISTER_RECORD_TABLE(E_BJHB)
+
+namespace {
+
+const QString kWorkNoConnection = QStringLiteral("数据库连接未打开");
+
+db::DbError workNoConnection() { return {QStringLiteral("08003"), kWorkNoConnection}; }
+
+struct StemLabel {
+    const char *stem, *label;
+};
+// The grid's label of each break: the price column is label + "KG", its
+// currency label + "币别".
+constexpr StemLabel kStemLabels[] = {{"CM", "MIN"},   {"CN", "N"},     {"C0", "45"},       {"C100", "100"},
+                                     {"C300", "300"}, {"C500", "500"}, {"C1000", "1000"}, {"C3000", "3000"}};
+
+const char *labelOf(const QString &stem)
+{
+    for (const auto &s : kStemLabels)
+        if (stem.compare(QLatin1String(s.stem), Qt::CaseInsensitive) == 0)
+            return s.label;
+    return nullptr;
+}
+
+WorkOutcome workRefused(const QString &why)
+{
+    WorkOutcome o;
+    o.message = why;
+    return o;
+}
+
+WorkOutcome workFailed(const db::DbError &e)
+{
+    WorkOutcome o;
+    o.error = e.isError() ? e : db::DbError{QStringLiteral("XX000"), QStringLiteral("操作失败")};
+    return o;
+}
+
+WorkOutcome workDone()
+{
+    WorkOutcome o;
+    o.ok = true;
+    return o;
+}
+
+// The header, locked for the rest of the transaction when one is open.
+bool readHeader(const QString &bjbh, clsE_BJD &head, QString &why, db::DbError &error)
+{
+    why.clear();
+    error = {};
+    if (core::Db().inTransaction()
+        && !core::Db().scalar(QStringLiteral("SELECT 1 FROM e_bjd WHERE bjbh = ? FOR UPDATE"), {bjbh}).isValid()
+        && core::Db().lastError().isError()) {
+        error = core::Db().lastError();
+        return false;
+    }
+    if (!head.FindRecord(bjbh)) {
+        if (head.lastError().isError())
+            error = head.lastError();
+        else
+            why = QStringLiteral("报价单“%1”不存在！").arg(bjbh);
+        return false;
+    }
+    return true;
+}
+
+bool isVoid(const clsE_BJD &head) { return head.SC().trimmed() == QLatin1String("1"); }
+
+QString voidText(const QString &bjbh) { return QStringLiteral("报价单“%1”已作废，不能修改！").arg(bjbh); }
+
+// A price as typed: empty is 0; nullopt for text that is no price.
+std::optional<Decimal> typedPrice(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Decimal::fromMantissa(0, 4);
+    auto d = Decimal::parse(t);
+    if (!d)
+        return std::nullopt;
+    const Decimal r = d->round(4, RoundingMode::HalfEven);
+    if (!r.fitsColumn(18, 4))
+        return std::nullopt;
+    return r;
+}
+
+} // namespace
+
+// ---- records
+
+const core::TableDef &E_BJXM::Table()
+{
+    static const core::TableDef def("E_BJXM", Columns);
+    return def;
+}
+E_BJXM::E_BJXM() : Record(Table()) {}
+
+const core::TableDef &E_BJHB::Table()
+{
+    static const core::TableDef def("E_BJHB", Columns);
+    return def;
+}
+E_BJHB::E_BJHB() : Record(Table()) {}
+
+// ---- items
+
+QString PriceLabel(const QString &stem)
+{
+    const char *l = labelOf(stem);
+    return l ? QString::fromUtf8(l) + QStringLiteral("KG") : QString();
+}
+
+QString CurrencyLabel(const QString &stem)
+{
+    const char *l = labelOf(stem);
+    return l ? QString::fromUtf8(l) + QStringLiteral("币别") : QString();
+}
+
+const QStringList &LineExtraLabels()
+{
+    static const QStringList labels = {QStringLiteral("是否有效报价记录"), QStringLiteral("预付到付"),
+                                       QStringLiteral("结算单位代码"), QStringLiteral("结算单位名称"),
+                                       QStringLiteral("备注")};
+    return labels;
+}
+
+namespace {
+
+bool readItems(const QString &bjbh, std::vector<QuotationItem> &items, db::DbError &error)
+{
+    items.clear();
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT xmdm, xmmc, xz, sfileld FROM e_bjxm WHERE bjbh = ? ORDER BY sorder, xmdm"), {bjbh});
+    if (!rs) {
+        error = core::Db().lastError();
+        return false;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        QuotationItem it;
+        it.code = rs->text(QStringLiteral("xmdm")).trimmed();
+        it.name = rs->text(QStringLiteral("xmmc")).trimmed();
+        it.stem = rs->text(QStringLiteral("sfileld")).trimmed().toUpper();
+        it.chosen = rs->text(QStringLiteral("xz")).trimmed() == QLatin1String("1");
+        items.push_back(it);
+    }
+    return true;
+}
+
+// Copies every template item into the quotation; choice: by code, or the
+// template's own when absent (or all chosen).
+bool copyTemplateItems(const QString &bjbh, bool allChosen, const QHash<QString, bool> *choices, db::DbError &error)
+{
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT xmdm, xmmc, xz, sfileld, bjlist, sorder FROM e_bjxm WHERE bjbh = '' ORDER BY sorder"));
+    if (!rs) {
+        error = core::Db().lastError();
+        return false;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        E_BJXM item;
+        const QString code = rs->text(QStringLiteral("xmdm")).trimmed();
+        QString chosen = rs->text(QStringLiteral("xz")).trimmed();
+        if (allChosen)
+            chosen = QStringLiteral("1");
+        else if (choices)
+            chosen = choices->value(code, false) ? QStringLiteral("1") : QStringLiteral("0");
+        item.setValue(E_BJXM::BJBHCol, bjbh);
+        item.setValue(E_BJXM::XMDMCol, code);
+        item.setValue(E_BJXM::XMMCCol, rs->text(QStringLiteral("xmmc")));
+        item.setValue(E_BJXM::XZCol, chosen);
+        item.setValue(E_BJXM::SFileldCol, rs->text(QStringLiteral("sfileld")));
+        item.setValue(E_BJXM::BJListCol, rs->text(QStringLiteral("bjlist")));
+        item.setValue(E_BJXM::SorderCol, rs->text(QStringLiteral("sorder")));
+        if (!item.Insert()) {
+            error = item.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadQuotationItems(const QString &bjbh, bool copyTemplate, bool allChosen, std::vector<QuotationItem> &items,
+                        db::DbError &error)
+{
+    items.clear();
+    error = {};
+    const QString n = bjbh.trimmed();
+    if (n.isEmpty())
+        return true;
+    if (!core::IsConnected()) {
+        error = workNoConnection();
+        return false;
+    }
+    if (!readItems(n, items, error))
+        return false;
+    if (!items.empty() || !copyTemplate)
+        return true;
+    {
+        db::Transaction tx(core::Db());
+        if (!tx.started()) {
+            error = core::Db().lastError();
+            return false;
+        }
+        // Another user may have copied them meanwhile: copy only into none.
+        const QVariant any = core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjxm WHERE bjbh = ?"), {n});
+        if (!any.isValid()) {
+            error = core::Db().lastError();
+            return false;
+        }
+        if (any.toLongLong() == 0 && !copyTemplateItems(n, allChosen, nullptr, error))
+            return false;
+        if (!tx.commit()) {
+            error = core::Db().lastError();
+            return false;
+        }
+    }
+    return readItems(n, items, error);
+}
+
+WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices)
+{
+    const QString n = bjbh.trimmed();
+    if (n.isEmpty())
+        return workRefused(QStringLiteral("请先保存报价单后再配置报价项目！"));
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N")))
+        return workRefused(core::kNoRightText);
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return workFailed(core::Db().lastError());
+    clsE_BJD head;
+    QString why;
+    db::DbError error;
+    if (!readHeader(n, head, why, error))
+        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (isVoid(head))
+        return workRefused(voidText(n));
+    E_BJXM items;
+    if (!items.DeleteWhere({{QStringLiteral("BJBH"), n}}))
+        return workFailed(items.lastError());
+    if (!copyTemplateItems(n, false, &choices, error))
+        return workFailed(error);
+    if (!tx.commit())
+        return workFailed(core::Db().lastError());
+    return workDone();
+}
+
+QString PriceGridStatement(const std::vector<QuotationItem> &items)
+{
+    QString sql = QStringLiteral("SELECT a.bh AS \"编号\", b.lxmc AS \"费用项目\", b.zygmc AS \"装运港\", "
+                                 "b.xhgmc AS \"卸货港\", b.cgsmc AS \"承运人\"");
+    for (const QuotationItem &it : items) {
+        if (!it.chosen)
+            continue;
+        const QString label = PriceLabel(it.stem);
+        // A stem that names no break of a line has no column to show.
+        if (label.isEmpty())
+            continue;
+        const QString col = it.stem.toLower();
+        sql += QStringLiteral(", a.%1 AS \"%2\", a.%1bb AS \"%3\"").arg(col, label, CurrencyLabel(it.stem));
+        if (it.stem == QLatin1String("CM"))
+            sql += QStringLiteral(", a.ky AS \"是否有效报价记录\", a.yfdf AS \"预付到付\", a.jsdwdm AS \"结算单位代码\", "
+                                  "a.jsdwmc AS \"结算单位名称\", a.bz AS \"备注\"");
+    }
+    sql += QStringLiteral(" FROM e_bjmx a INNER JOIN e_dj b ON a.bh = b.bh WHERE a.bjbh = ? ORDER BY a.bh");
+    return sql;
+}
+
+WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
+                               const std::vector<TypedLine> &lines)
+{
+    const QString n = bjbh.trimmed();
+    if (n.isEmpty())
+        return workRefused(QStringLiteral("当前报价单没有生成报价编号，保存失败！"));
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    // Every line checked before anything is written.
+    bool withExtras = false;
+    QStringList stems;
+    for (const QuotationItem &it : items) {
+        if (!it.chosen || PriceLabel(it.stem).isEmpty())
+            continue;
+        stems << it.stem;
+        withExtras = withExtras || it.stem == QLatin1String("CM");
+    }
+    std::vector<core::Record::ColumnValues> values;
+    for (const TypedLine &line : lines) {
+        core::Record::ColumnValues v;
+        for (const QString &stem : stems) {
+            const QString typed = line.cells.value(PriceLabel(stem));
+            const auto price = typedPrice(typed);
+            if (!price)
+                return workRefused(QStringLiteral("运价“%1”的%2“%3”不是有效的价格！").arg(line.bh, PriceLabel(stem), typed));
+            v.emplace_back(stem, price->toString());
+            v.emplace_back(stem + QStringLiteral("BB"), line.cells.value(CurrencyLabel(stem)).trimmed());
+        }
+        if (withExtras) {
+            const QString ky = line.cells.value(LineExtraLabels()[0]).trimmed();
+            if (!ky.isEmpty() && ky != QLatin1String("0") && ky != QLatin1String("1"))
+                return workRefused(QStringLiteral("运价“%1”的是否有效报价记录只能是0或1！").arg(line.bh));
+            v.emplace_back(QStringLiteral("KY"), ky.isEmpty() ? QStringLiteral("0") : ky);
+            v.emplace_back(QStringLiteral("YFDF"), line.cells.value(LineExtraLabels()[1]).trimmed());
+            v.emplace_back(QStringLiteral("JSDWDM"), line.cells.value(LineExtraLabels()[2]).trimmed());
+            v.emplace_back(QStringLiteral("JSDWMC"), line.cells.value(LineExtraLabels()[3]).trimmed());
+            v.emplace_back(QStringLiteral("BZ"), line.cells.value(LineExtraLabels()[4]));
+        }
+        values.push_back(std::move(v));
+    }
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return workFailed(core::Db().lastError());
+    clsE_BJD head;
+    QString why;
+    db::DbError error;
+    if (!readHeader(n, head, why, error))
+        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (isVoid(head))
+        return workRefused(voidText(n));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (values[i].empty())
+            continue;
+        E_BJMX line;
+        if (!line.UpdateWhere(values[i], {{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), lines[i].bh.trimmed()}})) {
+            WorkOutcome o = workFailed(line.lastError());
+            o.error.message = QStringLiteral("运价“%1”：").arg(lines[i].bh) + o.error.message;
+            return o;
+        }
+    }
+    if (!tx.commit())
+        return workFailed(core::Db().lastError());
+    return workDone();
+}
+
+WorkOutcome CheckQuotationEditable(const QString &bjbh)
+{
+    const QString n = bjbh.trimmed();
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    clsE_BJD head;
+    QString why;
+    db::DbError error;
+    if (!readHeader(n, head, why, error))
+        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (isVoid(head))
+        return workRefused(voidText(n));
+    return workDone();
+}
+
+WorkOutcome DeleteQuotationLine(const QString &bjbh, const QString &bh)
+{
+    const QString n = bjbh.trimmed();
+    if (n.isEmpty())
+        return workRefused(QStringLiteral("请先保存报价单后再配置价格明细！"));
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N")))
+        return workRefused(core::kNoRightText);
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return workFailed(core::Db().lastError());
+    clsE_BJD head;
+    QString why;
+    db::DbError error;
+    if (!readHeader(n, head, why, error))
+        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (isVoid(head))
+        return workRefused(voidText(n));
+    E_BJMX line;
+    if (!line.DeleteWhere({{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), bh.trimmed()}}))
+        return workFailed(line.lastError());
+    if (!tx.commit())
+        return workFailed(core::Db().lastError());
+    return workDone();
+}
+
+WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag)
+{
+    const QString n = bjbh.trimmed();
+    if (n.isEmpty())
+        return workRefused(QStringLiteral("请先保存报价单！"));
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    const QString letter = flag == QuotationFlag::Void    ? QStringLiteral("N")
+                           : flag == QuotationFlag::Audit ? QStringLiteral("I")
+                                                          : QStringLiteral("K");
+    if (!core::HasCmdRight(kQuotationModule, letter))
+        return workRefused(core::kNoRightText);
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return workFailed(core::Db().lastError());
+    clsE_BJD head;
+    QString why;
+    db::DbError error;
+    if (!readHeader(n, head, why, error))
+        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (isVoid(head))
+        return workRefused(flag == QuotationFlag::Void ? QStringLiteral("报价单“%1”已经作废！").arg(n) : voidText(n));
+    QString column;
+    switch (flag) {
+    case QuotationFlag::Void:
+        column = QStringLiteral("SC");
+        break;
+    case QuotationFlag::Audit:
+        if (head.SH().trimmed() == QLatin1String("1"))
+            return workRefused(QStringLiteral("客户已经审核，不能再次审核！"));
+        column = QStringLiteral("SH");
+        break;
+    case QuotationFlag::Confirm:
+        // Audit first, then the customer's confirmation, in every window.
+        if (head.SH().trimmed() != QLatin1String("1"))
+            return workRefused(QStringLiteral("报价单未经审核,不能确认"));
+        column = QStringLiteral("KHQR");
+        break;
+    }
+    if (!head.UpdateWhere({{column, QStringLiteral("1")}}, {{QStringLiteral("BJBH"), n}}))
+        return workFailed(head.lastError());
+    if (!tx.commit())
+        return workFailed(core::Db().lastError());
+    return workDone();
+}
+
+// ---- cross-tab
+
+QString CrossTabStatement()
+{
+    return QStringLiteral(
+        "SELECT codeid AS \"CodeID\", hkgsdm AS \"航空公司代码\", hkgsmc AS \"航空公司名称\", xhglb AS \"目的地代码\", "
+        "xhgmc AS \"目的地名称\", c100 AS \"Q100\", c300 AS \"Q300\", c500 AS \"Q500\", c1000 AS \"Q1000\", "
+        "cm AS \"MIN\", cn AS \"N\" FROM e_bjhb WHERE userid = ? AND bjbh = ? ORDER BY codeid");
+}
+
+WorkOutcome BuildCrossTab(const QString &bjbh)
+{
+    const QString n = bjbh.trimmed();
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    std::vector<QuotationItem> items;
+    db::DbError error;
+    if (!readItems(n, items, error))
+        return workFailed(error);
+    QStringList stems;
+    for (const QuotationItem &it : items)
+        if (it.chosen && !PriceLabel(it.stem).isEmpty() && !stems.contains(it.stem))
+            stems << it.stem;
+    if (stems.isEmpty())
+        return workRefused(QStringLiteral("该报价单没有选择报价项目，不能生成横表！"));
+    QString select = QStringLiteral("SELECT d.cgsdm, d.cgsmc, d.xhgdm, d.xhgmc");
+    for (const QString &s : stems)
+        select += QStringLiteral(", l.") + s.toLower();
+    auto rs = core::Db().query(select + QStringLiteral(" FROM e_bjmx l INNER JOIN e_dj d ON d.bh = l.bh "
+                                                       "WHERE l.bjbh = ? ORDER BY d.cgsdm, d.xhgdm, l.bh"),
+                               {n});
+    if (!rs)
+        return workFailed(core::Db().lastError());
+    // Carrier and price set → destinations, in the order first met.
+    struct Group {
+        QString carrierCode, carrierName;
+        QStringList prices, codes, names;
+    };
+    std::vector<Group> groups;
+    std::map<QStringList, size_t> index;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        QStringList key{rs->text(QStringLiteral("cgsdm")).trimmed()};
+        QStringList prices;
+        for (const QString &s : stems) {
+            auto d = Decimal::parse(rs->text(s.toLower()));
+            prices << (d ? d->round(4, RoundingMode::HalfEven).toString() : QStringLiteral("0.0000"));
+        }
+        key += prices;
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.emplace(key, groups.size()).first;
+            groups.push_back({key[0], rs->text(QStringLiteral("cgsmc")).trimmed(), prices, {}, {}});
+        }
+        Group &g = groups[it->second];
+        g.codes << rs->text(QStringLiteral("xhgdm")).trimmed();
+        g.names << rs->text(QStringLiteral("xhgmc")).trimmed();
+    }
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return workFailed(core::Db().lastError());
+    E_BJHB row;
+    if (!row.DeleteWhere({{QStringLiteral("UserID"), core::CurrentUserID}, {QStringLiteral("BJBH"), n}}))
+        return workFailed(row.lastError());
+    for (const Group &g : groups) {
+        E_BJHB r;
+        r.setValue(E_BJHB::BJBHCol, n);
+        r.setValue(E_BJHB::UserIDCol, core::CurrentUserID);
+        r.setValue(E_BJHB::HKGSDMCol, g.carrierCode);
+        r.setValue(E_BJHB::HKGSMCCol, g.carrierName);
+        r.setValue(E_BJHB::XHGLBCol, g.codes.join(u' '));
+        r.setValue(E_BJHB::XHGMCCol, g.names.join(u' '));
+        for (qsizetype i = 0; i < stems.size(); ++i)
+            r.setValue(stems[i], g.prices[i]);
+        if (!r.Insert())
+            return workFailed(r.lastError());
+    }
+    if (!tx.commit())
+        return workFailed(core::Db().lastError());
+    return workDone();
+}
+
+// ---- job link
+
+WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobList)
+{
+    const QString n = bjbh.trimmed();
+    if (n.isEmpty())
+        return workRefused(QStringLiteral("没有选择报价单！"));
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("M")))
+        return workRefused(core::kNoRightText);
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return workFailed(core::Db().lastError());
+    clsE_BJD head;
+    QString why;
+    db::DbError error;
+    if (!readHeader(n, head, why, error))
+        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (isVoid(head))
+        return workRefused(voidText(n));
+    QString last;
+    for (const QString &raw : jobList) {
+        const QString job = raw.trimmed();
+        if (job.isEmpty())
+            continue;
+        const QVariant live = core::Db().scalar(
+            QStringLiteral("SELECT count(*) FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
+                           "WHERE g.ywlsh = ? AND g.sc = 0"),
+            {job});
+        if (!live.isValid())
+            return workFailed(core::Db().lastError());
+        if (live.toLongLong() == 0)
+            return workRefused(QStringLiteral("工作号“%1”不存在或已删除！").arg(job));
+        // The quotation this job was linked to before names it no more.
+        clsE_BJD old;
+        if (!old.UpdateWhere({{QStringLiteral("ConsignCode"), QStringLiteral("")}},
+                             {{QStringLiteral("ConsignCode"), job}}))
+            return workFailed(old.lastError());
+        jobs::A_WTJH2 header;
+        int affected = 0;
+        if (!header.UpdateWhere({{QStringLiteral("BJBH"), n}}, {{QStringLiteral("YWLSH"), job}}, &affected))
+            return workFailed(header.lastError());
+        last = job;
+    }
+    if (!last.isEmpty() && !head.UpdateWhere({{QStringLiteral("ConsignCode"), last}}, {{QStringLiteral("BJBH"), n}}))
+        return workFailed(head.lastError());
+    if (!tx.commit())
+        return workFailed(core::Db().lastError());
+    return workDone();
+}
+
+bool JobDelayText(const QString &job, QString &text, db::DbError &error)
+{
+    text.clear();
+    error = {};
+    if (!core::IsConnected()) {
+        error = workNoConnection();
+        return false;
+    }
+    const QVariant khrq =
+        core::Db().scalar(QStringLiteral("SELECT khrq FROM a_wtjh2 WHERE ywlsh = ? LIMIT 1"), {job.trimmed()});
+    if (!khrq.isValid() && core::Db().lastError().isError()) {
+        error = core::Db().lastError();
+        return false;
+    }
+    QDate from = QDate::fromString(khrq.toString().left(10), Qt::ISODate);
+    if (!from.isValid())
+        from = QDate::currentDate();
+    const qint64 days = from.daysTo(QDate::currentDate());
+    // The air-export job and bill flows only, one rule for both: late once
+    // the warning days are reached; a last state without them warns never.
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT busid, cname, warntime FROM inf_busiflowstate "
+                       "WHERE islast = 1 AND nullity = 1 AND busid IN ('00010020', '00010055') ORDER BY busid, sorder"));
+    if (!rs) {
+        error = core::Db().lastError();
+        return false;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const qint64 warn = rs->text(QStringLiteral("warntime")).trimmed().toLongLong();
+        if (warn <= 0 || days < warn)
+            continue;
+        const bool bill = rs->text(QStringLiteral("busid")).trimmed() == QLatin1String("00010055");
+        const QVariant state = core::Db().scalar(
+            bill ? QStringLiteral("SELECT tdztmc FROM a_gzzb WHERE ywlsh = ?")
+                 : QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?"),
+            {job.trimmed()});
+        if (!state.isValid()) {
+            if (core::Db().lastError().isError()) {
+                error = core::Db().lastError();
+                return false;
+            }
+            continue;
+        }
+        const QString name = rs->text(QStringLiteral("cname")).trimmed();
+        if (state.toString().trimmed() == name)
+            continue;
+        text += (bill ? QStringLiteral("提单制作状态【") : QStringLiteral("工作号状态【")) + name
+                + QStringLiteral("】延迟\r\n");
+    }
+    return true;
+}
+
+} // namespace vt::rates

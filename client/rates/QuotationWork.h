@@ -1,0 +1,149 @@
+#pragma once
+// The work on a saved air quotation: its items (E_BJXM), the price grid's
+// statement, the save of the typed prices, the flags void / audited /
+// customer confirmed, the cross-tab (E_BJHB) and the link to jobs.
+//
+// Nothing here shows a message: each member returns its outcome (a refusal
+// in message, a failure in error) and the window shows it. Every write
+// checks the quotation module's right and refuses a voided quotation.
+#include "client/rates/QuotationRecords.h"
+
+#include <QHash>
+#include <vector>
+
+namespace vt::rates {
+
+// One quotation item; template rows have an empty BJBH.
+class E_BJXM : public core::Record {
+public:
+    enum Column { BJBHCol, XMDMCol, XMMCCol, XZCol, SFileldCol, BJListCol, SorderCol, ColumnCount };
+    static constexpr core::ColumnDef Columns[] = {
+        {"BJBH",    core::ColumnType::VarChar, 30, 0, false, "报价编号", "", core::Key},
+        {"XMDM",    core::ColumnType::VarChar, 50, 0, false, "项目代码", "", core::Key},
+        {"XMMC",    core::ColumnType::VarChar, 50, 0, false, "项目名称"},
+        {"XZ",      core::ColumnType::SmallInt, 5, 0, false, "选择", "1"},
+        {"SFileld", core::ColumnType::VarChar, 20, 0, false, "价格列"},
+        {"BJList",  core::ColumnType::Text, 0, 0, false, "列表"},
+        {"Sorder",  core::ColumnType::Int, 10, 0, false, "顺序", "0"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    E_BJXM();
+    static const core::TableDef &Table();
+    VT_COLUMN(BJBHCol, BJBH)
+    VT_COLUMN(XMDMCol, XMDM)
+    VT_COLUMN(XMMCCol, XMMC)
+    VT_COLUMN(XZCol, XZ)
+    VT_COLUMN(SFileldCol, SFileld)
+    VT_COLUMN(SorderCol, Sorder)
+};
+
+// One cross-tab row, kept apart per user and quotation.
+class E_BJHB : public core::Record {
+public:
+    enum Column {
+        CodeIDCol, BJBHCol, UserIDCol, HKGSDMCol, HKGSMCCol, XHGLBCol, XHGMCCol,
+        CMCol, CNCol, C0Col, C100Col, C300Col, C500Col, C1000Col, C3000Col, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"CodeID", core::ColumnType::BigInt, 19, 0, false, "序号", "", core::Key | core::Identity},
+        {"BJBH",   core::ColumnType::VarChar, 30, 0, false, "报价编号"},
+        {"UserID", core::ColumnType::VarChar, 50, 0, false, "用户"},
+        {"HKGSDM", core::ColumnType::VarChar, 50, 0, false, "航空公司代码"},
+        {"HKGSMC", core::ColumnType::VarChar, 200, 0, false, "航空公司名称"},
+        {"XHGLB",  core::ColumnType::Text, 0, 0, false, "目的地代码"},
+        {"XHGMC",  core::ColumnType::Text, 0, 0, false, "目的地名称"},
+        {"CM",     core::ColumnType::Numeric, 18, 4, true, "MIN"},
+        {"CN",     core::ColumnType::Numeric, 18, 4, true, "N"},
+        {"C0",     core::ColumnType::Numeric, 18, 4, true, "45KG"},
+        {"C100",   core::ColumnType::Numeric, 18, 4, true, "Q100"},
+        {"C300",   core::ColumnType::Numeric, 18, 4, true, "Q300"},
+        {"C500",   core::ColumnType::Numeric, 18, 4, true, "Q500"},
+        {"C1000",  core::ColumnType::Numeric, 18, 4, true, "Q1000"},
+        {"C3000",  core::ColumnType::Numeric, 18, 4, true, "3000KG"},
+    };
+    VT_COLUMN_LIST_CHECK();
+    E_BJHB();
+    static const core::TableDef &Table();
+};
+
+struct QuotationItem {
+    QString code;   // XMDM
+    QString name;   // XMMC
+    QString stem;   // SFileld, upper case
+    bool chosen = false;
+};
+
+// The grid labels of a price stem: its price and its currency column ("MINKG"
+// and "MIN币别" for CM); empty for a stem that is no break of a line.
+QString PriceLabel(const QString &stem);
+QString CurrencyLabel(const QString &stem);
+// The columns that ride on the MIN item: import flag, prepaid/collect,
+// settlement unit, remark.
+const QStringList &LineExtraLabels();
+
+// The items of a quotation in their order. With copyTemplate, a quotation
+// without items gets the template's first, each chosen (allChosen) or as
+// the template chooses, in one transaction. An empty number has no items.
+bool LoadQuotationItems(const QString &bjbh, bool copyTemplate, bool allChosen, std::vector<QuotationItem> &items,
+                        db::DbError &error);
+
+struct WorkOutcome {
+    bool ok = false;
+    QString message;   // a refusal: nothing written
+    db::DbError error; // a failure: nothing written
+};
+
+// The chooser's confirmation: every template item copied again with the
+// choice given by its code (unlisted codes unchosen), in one transaction.
+WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices);
+
+// The price grid's statement over the quotation's lines: number, fee item,
+// ports, carrier, then the two columns of each chosen item's stem (the
+// extra columns after the MIN item's), one value bound (the number). The
+// columns come from the stems, never from stored SQL text.
+QString PriceGridStatement(const std::vector<QuotationItem> &items);
+
+// One typed line of the price grid: its rate number and its cells by label.
+struct TypedLine {
+    QString bh;
+    QHash<QString, QString> cells;
+};
+
+// Writes the typed lines in one transaction: for each line the price and
+// currency of the chosen items only (an unchosen item keeps what is stored),
+// and the extra columns when the MIN item is chosen. Empty prices are 0, an
+// empty flag 0. A price that is no number refuses the whole save.
+WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
+                               const std::vector<TypedLine> &lines);
+
+// Removes the line of rate bh from the quotation.
+WorkOutcome DeleteQuotationLine(const QString &bjbh, const QString &bh);
+
+enum class QuotationFlag { Void, Audit, Confirm };
+
+// Sets one flag: void (right N), audit (right I; refused when audited
+// already), customer confirmation (right K; only after the audit). A voided
+// quotation takes none of them.
+WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag);
+
+// Refuses a quotation that is void (or gone): for the editor's save and
+// every change of items and lines.
+WorkOutcome CheckQuotationEditable(const QString &bjbh);
+
+// Builds the current user's cross-tab of the quotation: one row per carrier
+// and set of chosen prices, the destinations of equal prices joined, in one
+// transaction that first removes the user's earlier rows of it.
+WorkOutcome BuildCrossTab(const QString &bjbh);
+// The shown statement of the user's cross-tab rows (values: user, number).
+QString CrossTabStatement();
+
+// Links the jobs to the quotation in one transaction: each job's header
+// names the quotation, the quotation names the last job; a quotation that
+// named one of these jobs before names none now. Needs the right M of the
+// quotation module; a deleted or missing job refuses the whole link.
+WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobs);
+
+// The delay lines of a job for the picker's tip, each ending in CR LF.
+bool JobDelayText(const QString &job, QString &text, db::DbError &error);
+
+} // namespace vt::rates

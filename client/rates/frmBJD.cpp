@@ -1,0 +1,481 @@
+#include "client/rates/frmBJD.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/FrmBZ.h"
+#include "client/core/LoginState.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/rates/FrmQTFYSZ.h"
+#include "client/rates/FrmSQJXZ.h"
+#include "client/rates/QuotationDialogs.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+#include "ui_frmBJD.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QToolBar>
+
+namespace vt::rates {
+
+namespace {
+
+void editorWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui::programTitle()); }
+
+void editorOutcome(const WorkOutcome &o)
+{
+    ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Warning, ui::programTitle());
+}
+
+} // namespace
+
+frmBJD::frmBJD(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmBJD>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmBJD"));
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_toolbar);
+    const struct {
+        const char *key, *caption, *tip;
+        std::function<void()> run;
+    } buttons[] = {
+        {"New", "新增(&N)", "新增报价单", [this] { NewQuotation(); }},
+        {"Save", "保存(&B)", "保存报价单", [this] { SaveQuotation(); }},
+        {"Print", "打印(&P)", "打印报价单", [this] { Print(); }},
+        {"Del", "作废(&D)", "报价单作废", [this] { VoidQuotation(); }},
+        {"SH", "审核(&C)", "报价单审核", [this] { AuditQuotation(); }},
+        {"KHQR", "确认(&Q)", "客户确认报价", [this] { ConfirmQuotation(); }},
+        {"CmdHB", "横表(&G)", "横表", [this] { OpenCrossTab(); }},
+        {"Exit", "关闭(&X)", "", [this] { close(); }},
+    };
+    for (const auto &b : buttons) {
+        QAction *a = m_toolbar->addAction(QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromLatin1(b.key));
+        a->setToolTip(QString::fromUtf8(b.tip));
+        connect(a, &QAction::triggered, this, b.run);
+    }
+    // The editor writes only with the quotation module's rights.
+    const bool canWrite = core::HasCmdRight(kQuotationModule, QStringLiteral("N"));
+    button(QStringLiteral("New"))->setEnabled(canWrite);
+    button(QStringLiteral("Save"))->setEnabled(canWrite);
+    button(QStringLiteral("Del"))->setEnabled(canWrite);
+    button(QStringLiteral("SH"))->setEnabled(core::HasCmdRight(kQuotationModule, QStringLiteral("I")));
+    button(QStringLiteral("KHQR"))->setEnabled(core::HasCmdRight(kQuotationModule, QStringLiteral("K")));
+
+    m_customer = new basedata::clsActorOperatorNew(this);
+    m_customer->strType = grid::frmSearchSmall::Customer;
+    m_customer->bind(ui->TxtKHDM, ui->TxtKHMC, ui->CmdButton1);
+    connect(ui->TxtKHDM, &QLineEdit::textChanged, this,
+            [this] { ui->lblKHDJ->setText(QStringLiteral("客户等级：") + customerGrade()); });
+
+    m_mapper.addMapping(ui->TxtBJBH, &m_record, QStringLiteral("BJBH"), core::MapKind::Code);
+    m_mapper.addMapping(ui->TxtKHDM, &m_record, QStringLiteral("KHDM"), core::MapKind::Code);
+    m_mapper.addMapping(ui->TxtKHMC, &m_record, QStringLiteral("KHMC"), core::MapKind::Text);
+    m_mapper.addMapping(ui->TxtKSY, &m_record, QStringLiteral("KSY"), core::MapKind::Text);
+    m_mapper.addMapping(ui->TxtJSY, &m_record, QStringLiteral("JSY"), core::MapKind::Text);
+    m_mapper.addMapping(ui->TxtBZ, &m_record, QStringLiteral("BZ"), core::MapKind::Text);
+    m_mapper.addMapping(ui->TxtQTFY, &m_record, QStringLiteral("QTFY"), core::MapKind::Text);
+    m_mapper.addMapping(ui->ChkSC, &m_record, QStringLiteral("SC"), core::MapKind::Check);
+    m_mapper.addMapping(ui->ChkQR, &m_record, QStringLiteral("KHQR"), core::MapKind::Check);
+    m_mapper.addMapping(ui->ChkSH, &m_record, QStringLiteral("SH"), core::MapKind::Check);
+
+    connect(ui->CmdButton2, &QPushButton::clicked, this, [this] { editText(ui->TxtKSY); });
+    connect(ui->CmdButton3, &QPushButton::clicked, this, [this] { editText(ui->TxtJSY); });
+    connect(ui->CmdButton4, &QPushButton::clicked, this, [this] { editText(ui->TxtBZ); });
+    connect(ui->CmdButton6, &QPushButton::clicked, this, [this] { editText(ui->TxtQTFY); });
+    connect(ui->CmdQTFY, &QPushButton::clicked, this, [this] { OpenOtherCharges(); });
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu"));
+    const struct {
+        const char *key, *caption;
+        std::function<void()> run;
+    } entries[] = {
+        {"Ins", "&1、加入运价记录   Ins", [this] { AddRateRecords(); }},
+        {"Del", "&2、删除运价记录   Del", [this] { DeleteRateRecord(); }},
+        {"Set", "&3、设置报价规格   Set", [this] { SetQuotationItems(); }},
+        {"Exp", "&4、导出列表   Exp", [this] { ExportList(); }},
+    };
+    for (const auto &e : entries) {
+        if (!m_popup->actions().isEmpty())
+            m_popup->addSeparator();
+        QAction *a = m_popup->addAction(QString::fromUtf8(e.caption));
+        a->setObjectName(QString::fromLatin1(e.key));
+        connect(a, &QAction::triggered, this, e.run);
+    }
+    spread::SpreadGrid *g = ui->g2;
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(ui->g2->viewport()->mapToGlobal(pos)); });
+    g->setMaxRows(0);
+}
+
+frmBJD::~frmBJD() = default;
+
+spread::SpreadGrid *frmBJD::g2() const { return ui->g2; }
+
+QAction *frmBJD::button(const QString &key) const
+{
+    for (QAction *a : m_toolbar->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+QString frmBJD::number() const { return ui->TxtBJBH->text().trimmed(); }
+
+QString frmBJD::customerGrade() const
+{
+    const QString code = ui->TxtKHDM->text().trimmed();
+    if (code.isEmpty())
+        return {};
+    return core::LookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"), QStringLiteral("KHDJ"), code).trimmed();
+}
+
+void frmBJD::runListSearch()
+{
+    if (listSearch)
+        listSearch();
+}
+
+void frmBJD::clearBoxes()
+{
+    m_record = clsE_BJD();
+    m_mapper.fillControls();
+    for (QLineEdit *e : {ui->TxtBJBH, ui->TxtKHDM, ui->TxtKHMC, ui->TxtKSY, ui->TxtJSY, ui->TxtBZ, ui->TxtQTFY})
+        e->clear();
+    for (QCheckBox *c : {ui->ChkSC, ui->ChkQR, ui->ChkSH})
+        c->setChecked(false);
+    m_mapper.markClean();
+}
+
+void frmBJD::Data_Load()
+{
+    if (IsNew) {
+        clearBoxes();
+    } else {
+        clsE_BJD found;
+        if (found.FindRecord(MBJBH)) {
+            m_record = found;
+            m_mapper.fillControls();
+            m_mapper.markClean();
+        } else if (found.lastError().isError()) {
+            ui::showMessage(found.lastError().message, ui::Icon::Warning, ui::programTitle());
+        }
+    }
+    FillsPREAD(MBJBH);
+}
+
+void frmBJD::FillsPREAD(const QString &number)
+{
+    spread::SpreadGrid *g = ui->g2;
+    g->setMaxRows(0);
+    g->setMaxCols(0);
+    m_items.clear();
+    // A quotation not yet saved has no prices.
+    if (this->number().isEmpty())
+        return;
+    db::DbError error;
+    if (!LoadQuotationItems(this->number(), true, true, m_items, error)) {
+        ui::showMessage(error.message, ui::Icon::Warning, ui::kDefaultTitle);
+        return;
+    }
+    grid::ListDefinition def;
+    def.selectList = PriceGridStatement(m_items);
+    def.fixed.values << number.trimmed();
+    def.errorTitle = ui::kDefaultTitle;
+    grid::ListLoader loader(def);
+    if (!loader.load(g, {}))
+        return;
+    if (g->MaxCols() < 5)
+        return;
+    g->setColHidden(1, true);
+    for (int c = 1; c <= g->MaxCols(); ++c) {
+        g->setColLocked(c, c <= 5);
+        g->setColWidth(c, 12);
+    }
+    for (const QString &label : LineExtraLabels()) {
+        const int c = g->columnOfField(label);
+        if (c > 0)
+            g->setColWidth(c, 16);
+    }
+    g->setColWidth(2, 10);
+    g->setColWidth(4, 10);
+    g->setColWidth(5, 18);
+    const int flag = g->columnOfField(LineExtraLabels()[0]);
+    if (flag > 0)
+        g->setColCellType(flag, spread::CellType::CheckBox);
+}
+
+void frmBJD::editText(QLineEdit *box)
+{
+    QString text = box->text();
+    if (basedata::FrmBZ::edit(text, this))
+        box->setText(text);
+}
+
+bool frmBJD::OpenOtherCharges()
+{
+    if (number().isEmpty()) {
+        editorWarn(QStringLiteral("请保存该报价单再生成其它费用项目报价记录！"));
+        return false;
+    }
+    const WorkOutcome editable = CheckQuotationEditable(number());
+    if (!editable.ok) {
+        editorOutcome(editable);
+        return false;
+    }
+    FrmQTFYSZ w(this);
+    w.XBJBH = number();
+    w.SYX = 0;
+    if (!w.Data_Load())
+        return false;
+    ui::runModal(w);
+    if (w.summarySaved() || !core::PickedText.isEmpty())
+        ui->TxtQTFY->setText(core::PickedText);
+    core::PickedText.clear();
+    return true;
+}
+
+void frmBJD::NewQuotation()
+{
+    IsNew = true;
+    MBJBH.clear();
+    clearBoxes();
+    ui->g2->setMaxRows(0);
+    ui->g2->setMaxCols(0);
+    m_items.clear();
+}
+
+std::vector<TypedLine> frmBJD::typedLines() const
+{
+    std::vector<TypedLine> lines;
+    spread::SpreadGrid *g = ui->g2;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        TypedLine line;
+        line.bh = g->GetText(1, r).trimmed();
+        for (int c = 2; c <= g->MaxCols(); ++c)
+            line.cells.insert(g->DataField(c).isEmpty() ? g->GetText(c, 0) : g->DataField(c), g->GetText(c, r));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool frmBJD::SaveQuotation()
+{
+    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N"))) {
+        core::ShowNoRight();
+        return false;
+    }
+    const clsE_BJD saved = m_record;
+    const bool wasNew = IsNew;
+    if (!wasNew) {
+        if (number().isEmpty()) {
+            editorWarn(QStringLiteral("当前报价单没有生成报价编号，保存失败！"));
+            return false;
+        }
+        const WorkOutcome editable = CheckQuotationEditable(number());
+        if (!editable.ok) {
+            editorOutcome(editable);
+            return false;
+        }
+    }
+    clsE_BJD row = m_record;
+    for (const auto &[box, column] : {std::pair{ui->TxtKHMC, "KHMC"}, std::pair{ui->TxtKHDM, "KHDM"},
+                                      std::pair{ui->TxtKSY, "KSY"}, std::pair{ui->TxtJSY, "JSY"},
+                                      std::pair{ui->TxtBZ, "BZ"}, std::pair{ui->TxtQTFY, "QTFY"}}) {
+        if (!row.setValue(QString::fromLatin1(column), box->text())) {
+            editorWarn(row.lastError().message);
+            return false;
+        }
+    }
+    const std::vector<TypedLine> lines = typedLines();
+    db::Transaction tx(core::Db());
+    if (!tx.started()) {
+        editorWarn(core::Db().lastError().message);
+        return false;
+    }
+    QString drawn;
+    if (wasNew) {
+        drawn = core::GetAutoID(QStringLiteral("E_BJD"));
+        if (drawn.trimmed().isEmpty()) {
+            editorWarn(QStringLiteral("当前报价单没有生成报价编号，保存失败！"));
+            return false;
+        }
+        row.setValue(clsE_BJD::BJBHCol, drawn.trimmed());
+        row.setValue(clsE_BJD::ConsignCodeCol, QStringLiteral(""));
+        if (!row.NewSave()) {
+            ui::showMessage(row.lastError().message, ui::Icon::Warning, ui::programTitle());
+            editorWarn(QStringLiteral("报价单制作失败"));
+            return false;
+        }
+    } else {
+        row.setValue(clsE_BJD::BJBHCol, number());
+        if (!row.ModifySave()) {
+            ui::showMessage(row.lastError().message, ui::Icon::Warning, ui::programTitle());
+            editorWarn(QStringLiteral("报价单制作失败"));
+            return false;
+        }
+    }
+    if (!wasNew) {
+        // The lines as typed; a line that cannot be written undoes the save.
+        const WorkOutcome o = SaveQuotationLines(number(), m_items, lines);
+        if (!o.ok) {
+            editorOutcome(o);
+            editorWarn(QStringLiteral("报价单制作失败"));
+            m_record = saved;
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        editorWarn(core::Db().lastError().message);
+        editorWarn(QStringLiteral("报价单制作失败"));
+        m_record = saved;
+        return false;
+    }
+    m_record = row;
+    if (wasNew) {
+        MBJBH = drawn.trimmed();
+        ui->TxtBJBH->setText(MBJBH);
+        // The saved flags and creator as the server wrote them.
+        clsE_BJD fresh;
+        if (fresh.FindRecord(MBJBH))
+            m_record = fresh;
+    }
+    m_mapper.markClean();
+    ui::showMessage(QStringLiteral("报价单制作完成，请继续……"), ui::Icon::Information, ui::programTitle());
+    IsNew = false;
+    runListSearch();
+    return true;
+}
+
+bool frmBJD::Print()
+{
+    if (number().isEmpty())
+        return false;
+    return grid::RunPrintDesigner(QStringLiteral("1003"), number());
+}
+
+bool frmBJD::flagCommand(QuotationFlag flag)
+{
+    if (number().isEmpty())
+        return false;
+    if (flag == QuotationFlag::Void
+        && !ui::askYesNo(QStringLiteral("确实要作废该报价单吗？"), ui::programTitle(), ui::Icon::Warning))
+        return false;
+    // Audit first, then the customer's confirmation.
+    if (flag == QuotationFlag::Confirm && !ui->ChkSH->isChecked()) {
+        editorWarn(QStringLiteral("报价单未经审核,不能确认"));
+        return false;
+    }
+    const WorkOutcome o = SetQuotationFlag(number(), flag);
+    if (!o.ok) {
+        editorOutcome(o);
+        return false;
+    }
+    switch (flag) {
+    case QuotationFlag::Void:
+        ui::showMessage(QStringLiteral("报价单作废完成，请继续……"), ui::Icon::Information, ui::programTitle());
+        ui->ChkSC->setChecked(true);
+        m_record.setValue(clsE_BJD::SCCol, QStringLiteral("1"));
+        break;
+    case QuotationFlag::Audit:
+        ui::showMessage(QStringLiteral("报价单审核完成，请继续……"), ui::Icon::Information, ui::programTitle());
+        ui->ChkSH->setChecked(true);
+        m_record.setValue(clsE_BJD::SHCol, QStringLiteral("1"));
+        break;
+    case QuotationFlag::Confirm:
+        ui::showMessage(QStringLiteral("报价单客户确认完成，请继续……"), ui::Icon::Information, ui::programTitle());
+        ui->ChkQR->setChecked(true);
+        m_record.setValue(clsE_BJD::KHQRCol, QStringLiteral("1"));
+        break;
+    }
+    runListSearch();
+    return true;
+}
+
+bool frmBJD::VoidQuotation() { return flagCommand(QuotationFlag::Void); }
+bool frmBJD::AuditQuotation() { return flagCommand(QuotationFlag::Audit); }
+bool frmBJD::ConfirmQuotation() { return flagCommand(QuotationFlag::Confirm); }
+
+bool frmBJD::OpenCrossTab()
+{
+    if (number().isEmpty())
+        return false;
+    FRMBJXM w(this);
+    w.MBJBH = number();
+    w.BuildCrossTab();
+    ui::runModal(w);
+    return true;
+}
+
+bool frmBJD::AddRateRecords()
+{
+    if (number().isEmpty() || IsNew) {
+        ui::showMessage(QStringLiteral("请先保存报价单后再配置价格明细！"), ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    const WorkOutcome editable = CheckQuotationEditable(number());
+    if (!editable.ok) {
+        editorOutcome(editable);
+        return false;
+    }
+    FrmSQJXZ w(this);
+    w.FillsPREAD = [this](const QString &n) { FillsPREAD(n); };
+    w.STRKHDJ = customerGrade();
+    w.strBJBH = number();
+    w.Data_Load();
+    ui::runModal(w);
+    return true;
+}
+
+bool frmBJD::DeleteRateRecord()
+{
+    spread::SpreadGrid *g = ui->g2;
+    const int row = g->ActiveRow();
+    if (row < 1 || row > g->MaxRows())
+        return false;
+    const WorkOutcome o = DeleteQuotationLine(number(), g->GetText(1, row));
+    if (!o.ok) {
+        ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    g->deleteRows(row);
+    return true;
+}
+
+bool frmBJD::SetQuotationItems()
+{
+    if (number().isEmpty()) {
+        ui::showMessage(QStringLiteral("请先保存报价单后再配置报价项目！"), ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    FrmBJDXM chooser(this);
+    chooser.XBJBH = number();
+    if (!chooser.Data_Load())
+        return false;
+    ui::runModal(chooser);
+    if (chooser.Tag != QLatin1String("1"))
+        return false;
+    FillsPREAD(number());
+    return true;
+}
+
+bool frmBJD::ExportList() { return grid::ExportSpreadToExcel(ui->g2); }
+
+void frmBJD::closeEvent(QCloseEvent *event)
+{
+    IsNew = false;
+    MBJBH.clear();
+    QDialog::closeEvent(event);
+}
+
+} // namespace vt::rates

@@ -1,0 +1,95 @@
+#pragma once
+// "报价单管理": makes and edits one air quotation: the header, the priced
+// lines as a grid with two columns per chosen item, and the flags void,
+// audited (first) and customer confirmed (second). Rates are added through
+// the price look-up, items chosen in "报价项目", other charges edited in
+// their window; the cross-tab and the print start from here.
+#include "client/core/RecordMapper.h"
+#include "client/rates/QuotationWork.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+
+namespace Ui {
+class frmBJD;
+}
+
+namespace vt::basedata {
+class clsActorOperatorNew;
+}
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::rates {
+
+class frmBJD : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmBJD(QWidget *parent = nullptr);
+    ~frmBJD() override;
+
+    bool IsNew = true;
+    QString MBJBH;
+    // The list's search, run after every change.
+    std::function<void()> listSearch;
+
+    // Fills the window from IsNew / MBJBH.
+    void Data_Load();
+    // Refills the price grid for the quotation number.
+    void FillsPREAD(const QString &number);
+
+    // Toolbar commands; false when refused, declined or failed (the
+    // message said which).
+    void NewQuotation();
+    bool SaveQuotation();
+    bool Print();
+    bool VoidQuotation();
+    bool AuditQuotation();
+    bool ConfirmQuotation();
+    bool OpenCrossTab();
+    // Popup menu commands of the price grid.
+    bool AddRateRecords();
+    bool DeleteRateRecord();
+    bool SetQuotationItems();
+    bool ExportList();
+    // "其它费用:".
+    bool OpenOtherCharges();
+
+    Ui::frmBJD *form() const { return ui.get(); }
+    spread::SpreadGrid *g2() const;
+    QToolBar *Toolbar1() const { return m_toolbar; }
+    QAction *button(const QString &key) const;
+    QMenu *popupMenu() const { return m_popup; }
+    const clsE_BJD &record() const { return m_record; }
+    const std::vector<QuotationItem> &items() const { return m_items; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QString number() const;
+    QString customerGrade() const;
+    void editText(QLineEdit *box);
+    void clearBoxes();
+    void runListSearch();
+    std::vector<TypedLine> typedLines() const;
+    bool flagCommand(QuotationFlag flag);
+
+    std::unique_ptr<Ui::frmBJD> ui;
+    QToolBar *m_toolbar = nullptr;
+    QMenu *m_popup = nullptr;
+    clsE_BJD m_record;
+    core::RecordMapper m_mapper;
+    basedata::clsActorOperatorNew *m_customer = nullptr;
+    std::vector<QuotationItem> m_items;
+};
+
+} // namespace vt::rates

@@ -1,0 +1,65 @@
+// Pictures of the air quotation list, editor, item chooser, cross-tab and
+// job picker over the demo database, for a person to look at; not a test
+// CTest runs:
+//   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
+//     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/quoteshots
+#include "client/core/LoginState.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/rates/QuotationDialogs.h"
+#include "client/rates/frmBJD.h"
+#include "client/rates/frmBJLB.h"
+#include "client/rates/frmConsignSearch.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/DemoShots.h"
+
+#include <QApplication>
+#include <cstdio>
+
+using namespace vt;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!test::openDemoForShots())
+        return 1;
+    const QString demo = QStringLiteral("BJ25010001");
+
+    rates::frmBJLB list;
+    test::saveWindowShot(list, QStringLiteral("frmbjlb.png"));
+
+    rates::frmBJD editor;
+    editor.IsNew = false;
+    editor.MBJBH = demo;
+    editor.Data_Load();
+    test::saveWindowShot(editor, QStringLiteral("frmbjd.png"));
+
+    rates::FrmBJDXM items;
+    items.XBJBH = demo;
+    items.Data_Load();
+    test::saveWindowShot(items, QStringLiteral("frmbjdxm.png"));
+
+    rates::FRMBJXM cross;
+    cross.MBJBH = demo;
+    cross.BuildCrossTab();
+    test::saveWindowShot(cross, QStringLiteral("frmbjxm.png"));
+
+    rates::frmConsignSearch picker;
+    picker.stlBJBH = demo;
+    picker.Data_Load();
+    test::saveWindowShot(picker, QStringLiteral("frmconsignsearch.png"));
+
+    // The linked demo job's fees after the quotation's import (answered Yes;
+    // the messages go to the terminal).
+    const ui::MessageSink before = ui::setMessageSink([](const ui::Message &m) {
+        std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+    });
+    fees::FeeAccountContext.ConsignCode = QStringLiteral("AE26110006");
+    fees::frmFeeYw fees;
+    fees.start();
+    fees.ImportQuotation();
+    ui::setMessageSink(before);
+    test::saveWindowShot(fees, QStringLiteral("frmfeeyw-import.png"));
+    return 0;
+}

@@ -1,0 +1,548 @@
+// Work on air quotations: the editor's save, lines and items, the order of
+// audit and confirmation, void, the cross-tab, the link to jobs, the list,
+// and the import of a quotation into a job's receivable fees.
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeListHost.h"
+#include "client/fees/QuotationImport.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/rates/QuotationDialogs.h"
+#include "client/rates/QuotationWork.h"
+#include "client/rates/frmBJD.h"
+#include "client/rates/frmBJLB.h"
+#include "client/rates/frmConsignSearch.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmBJD.h"
+#include "ui_frmBJLB.h"
+#include "ui_frmFeeYw.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QtTest>
+
+using namespace vt;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    if (core::Db().execute(sql, params))
+        return true;
+    qWarning() << sql << core::Db().lastError().message;
+    return false;
+}
+
+QString scalar(const QString &sql, const QVariantList &params = {})
+{
+    return core::Db().scalar(sql, params).toString();
+}
+
+// A rate of a carrier to a destination: 100KG+ rate p100, MIN 300.
+bool addRate(const QString &bh, const QString &carrier, const QString &dest, const QString &p100,
+             const QString &lxmc = QStringLiteral("运费"))
+{
+    return exec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, sxrq1, "
+                               "c100, c100bb, c100sqj, cm, cmbb, cmsqj) VALUES "
+                               "(?, ?, ?, ? || '航空', 'CNSHA', '上海', ?, ? || '港', '2026-01-01', '2027-12-31', "
+                               "?, 'CNY', 20, 300, 'CNY', 320)"),
+                {bh, lxmc, carrier, carrier, dest, dest, p100});
+}
+
+// A quotation line of a rate: MIN, N, 45KG and 100KG prices in CNY.
+bool addLine(const QString &bjbh, const QString &bh, const QString &p100, int ky = 1,
+             const QString &yfdf = QStringLiteral("预付"))
+{
+    return exec(QStringLiteral("INSERT INTO e_bjmx (bjbh, bh, cm, cmbb, cn, cnbb, c0, c0bb, c100, c100bb, c300, c300bb, "
+                               "ky, yfdf, jsdwdm, jsdwmc) VALUES "
+                               "(?, ?, 300, 'CNY', 25, 'CNY', 22, 'CNY', ?, 'CNY', 16, 'CNY', ?, ?, 'P1', '付款方')"),
+                {bjbh, bh, p100, ky, yfdf});
+}
+
+bool addQuotation(const QString &bjbh, int sh = 0, int khqr = 0, int sc = 0)
+{
+    return exec(QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc, sh, khqr, sc) VALUES (?, 'K1', '客户甲', ?, ?, ?)"),
+                {bjbh, sh, khqr, sc});
+}
+
+// Chooses exactly the items of the stems given (the template's others not).
+bool chooseItems(const QString &bjbh, const QStringList &stems)
+{
+    return exec(QStringLiteral("DELETE FROM e_bjxm WHERE bjbh = ?"), {bjbh})
+        && exec(QStringLiteral("INSERT INTO e_bjxm (bjbh, xmdm, xmmc, xz, sfileld, bjlist, sorder) "
+                               "SELECT ?, xmdm, xmmc, CASE WHEN sfileld = ANY(?::text[]) THEN 1 ELSE 0 END, sfileld, "
+                               "bjlist, sorder FROM e_bjxm WHERE bjbh = ''"),
+                {bjbh, QStringLiteral("{") + stems.join(u',') + QStringLiteral("}")});
+}
+
+bool addJob(const QString &job, const QString &type = QStringLiteral("空运出口"))
+{
+    return exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, ?, '新建', 0)"),
+                {job, job, type})
+        && exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwmc, khrq) VALUES (?, '委托方', '2026-11-05')"), {job})
+        && exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh) VALUES (?)"), {job})
+        && exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh) VALUES (?)"), {job});
+}
+
+int modalAccept(QDialog &) { return QDialog::Accepted; }
+
+} // namespace
+
+class TstQuotationWork : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::CurrentUserID = QStringLiteral("BJ");
+        core::CurrentUserName = QStringLiteral("报价员小林");
+        core::ResetRightsCache();
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
+                                    "('BJ', '报价员小林', '1;', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, bdelflag) VALUES "
+                                    "('3102', '空运费', 0), ('3103', '运费', 0), ('3201', '文件费', 0) "
+                                    "ON CONFLICT DO NOTHING")));
+        ui::setModalHook(modalAccept);
+    }
+
+    void init()
+    {
+        for (const char *t : {"bus_expense", "e_bjmx", "e_bjxm WHERE bjbh <> ''", "e_qtfybj", "e_bjhb", "e_bjd", "e_dj",
+                              "a_qtxx", "a_fwxx", "a_wtjh2", "a_gzzb"})
+            QVERIFY(exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t)));
+    }
+
+    // ---- editor
+
+    void editorNewQuotation()
+    {
+        test::MessageRecorder rec;
+        rates::frmBJD w;
+        w.IsNew = true;
+        w.Data_Load();
+        QCOMPARE(w.g2()->MaxRows(), 0);
+        QVERIFY(!w.AddRateRecords());
+        QCOMPARE(rec.lastText(), QStringLiteral("请先保存报价单后再配置价格明细！"));
+        w.form()->TxtKHMC->setText(QStringLiteral("O'Neil 贸易"));
+        w.form()->TxtKSY->setText(QStringLiteral("您好"));
+        QVERIFY(w.SaveQuotation());
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单制作完成，请继续……"));
+        const QString n = w.form()->TxtBJBH->text();
+        QVERIFY(n.startsWith(QStringLiteral("BJ")));
+        QCOMPARE(scalar(QStringLiteral("SELECT khmc || '|' || ksy || '|' || consigncode FROM e_bjd WHERE bjbh = ?"), {n}),
+                 QStringLiteral("O'Neil 贸易|您好|"));
+        // The first display copies every template item, each chosen.
+        w.FillsPREAD(n);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) || '/' || sum(xz) FROM e_bjxm WHERE bjbh = ?"), {n}),
+                 scalar(QStringLiteral("SELECT count(*) || '/' || count(*) FROM e_bjxm WHERE bjbh = ''")));
+        QVERIFY(w.g2()->columnOfField(QStringLiteral("3000KG")) > 0);
+        // "新增" after it: a new header without job and other charges.
+        w.NewQuotation();
+        QVERIFY(w.form()->TxtBJBH->text().isEmpty());
+        w.form()->TxtKHMC->setText(QStringLiteral("乙"));
+        QVERIFY(w.SaveQuotation());
+        QVERIFY(w.form()->TxtBJBH->text() != n);
+    }
+
+    // Unchoosing an item keeps its stored price; empty cells are 0 and ''.
+    void editorSavesChosenItemsOnly()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
+        rates::frmBJD w;
+        w.IsNew = false;
+        w.MBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        spread::SpreadGrid *g = w.g2();
+        QCOMPARE(g->MaxRows(), 1);
+        QVERIFY(g->columnOfField(QStringLiteral("100KG")) <= 0);
+        g->SetText(g->columnOfField(QStringLiteral("45KG")), 1, QString());
+        g->SetText(g->columnOfField(QStringLiteral("45币别")), 1, QString());
+        g->SetText(g->columnOfField(QStringLiteral("MINKG")), 1, QStringLiteral("280.5"));
+        QVERIFY(w.SaveQuotation());
+        QCOMPARE(scalar(QStringLiteral("SELECT cm || '|' || c0 || '|' || c0bb || '|' || c100 || '|' || c100bb "
+                                       "FROM e_bjmx WHERE bjbh = 'Q1'")),
+                 QStringLiteral("280.5000|0.0000||15.5000|CNY"));
+        // A price that is no number: no success, nothing written.
+        rec.clear();
+        g->SetText(g->columnOfField(QStringLiteral("MINKG")), 1, QStringLiteral("abc"));
+        g->SetText(g->columnOfField(QStringLiteral("45KG")), 1, QStringLiteral("9"));
+        QVERIFY(!w.SaveQuotation());
+        QVERIFY(!rec.texts().contains(QStringLiteral("报价单制作完成，请继续……")));
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单制作失败"));
+        QCOMPARE(scalar(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1'")),
+                 QStringLiteral("280.5000|0.0000"));
+    }
+
+    void editorDeletesLineAtOnce()
+    {
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("15")));
+        rates::frmBJD w;
+        w.IsNew = false;
+        w.MBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        QCOMPARE(w.g2()->MaxRows(), 2);
+        w.g2()->setActiveCell(2, 1);
+        w.popupMenu()->findChild<QAction *>(QStringLiteral("Del"))->trigger();
+        QCOMPARE(w.g2()->MaxRows(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bh, ',') FROM e_bjmx WHERE bjbh = 'Q1'")), QStringLiteral("R2"));
+    }
+
+    // ---- flags: audit first, then confirmation; a void quotation takes nothing
+
+    void flagOrder()
+    {
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        using F = rates::QuotationFlag;
+        auto o = rates::SetQuotationFlag(QStringLiteral("Q1"), F::Confirm);
+        QCOMPARE(o.message, QStringLiteral("报价单未经审核,不能确认"));
+        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Audit).ok);
+        QCOMPARE(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Audit).message,
+                 QStringLiteral("客户已经审核，不能再次审核！"));
+        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Confirm).ok);
+        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Void).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT sh::text || khqr::text || sc::text FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("111"));
+        QVERIFY(!rates::SetQuotationFlag(QStringLiteral("Q1"), F::Void).ok);
+        QVERIFY(!rates::CheckQuotationEditable(QStringLiteral("Q1")).ok);
+    }
+
+    void editorFlagsAndVoid()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        rates::frmBJD w;
+        w.IsNew = false;
+        w.MBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        // The box decides, whatever the table holds.
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET sh = 1 WHERE bjbh = 'Q1'")));
+        QVERIFY(!w.ConfirmQuotation());
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单未经审核,不能确认"));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET sh = 0 WHERE bjbh = 'Q1'")));
+        QVERIFY(w.AuditQuotation());
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单审核完成，请继续……"));
+        QVERIFY(w.ConfirmQuotation());
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单客户确认完成，请继续……"));
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.VoidQuotation());
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单作废完成，请继续……"));
+        QVERIFY(w.form()->ChkSC->isChecked());
+        // A void quotation is not saved again.
+        w.form()->TxtBZ->setText(QStringLiteral("改"));
+        QVERIFY(!w.SaveQuotation());
+        QCOMPARE(scalar(QStringLiteral("SELECT bz FROM e_bjd WHERE bjbh = 'Q1'")), QString());
+        QCOMPARE(w.form()->TxtBZ->text(), QStringLiteral("改"));
+    }
+
+    // ---- cross-tab
+
+    void crossTab_data()
+    {
+        QTest::addColumn<QStringList>("rates"); // bh:carrier:dest:price100
+        QTest::addColumn<QStringList>("rows");  // carrier|codes|Q100
+        QTest::newRow("equal prices, one row")
+            << QStringList{"R1:CA:LAX:15", "R2:CA:HAM:15"} << QStringList{"CA|HAM LAX|15.0000"};
+        QTest::newRow("a differing price, own row")
+            << QStringList{"R1:CA:LAX:15", "R2:CA:HAM:15", "R3:CA:FRA:16"}
+            << QStringList{"CA|FRA|16.0000", "CA|HAM LAX|15.0000"};
+        QTest::newRow("two carriers, two rows")
+            << QStringList{"R1:CA:LAX:15", "R2:MU:LAX:15"} << QStringList{"CA|LAX|15.0000", "MU|LAX|15.0000"};
+    }
+    void crossTab()
+    {
+        QFETCH(QStringList, rates);
+        QFETCH(QStringList, rows);
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        for (const QString &r : rates) {
+            const QStringList p = r.split(u':');
+            QVERIFY(addRate(p[0], p[1], p[2], p[3]));
+            QVERIFY(addLine(QStringLiteral("Q1"), p[0], p[3]));
+        }
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
+        test::MessageRecorder rec;
+        rates::FRMBJXM w;
+        w.MBJBH = QStringLiteral("Q1");
+        QVERIFY2(w.BuildCrossTab(), qPrintable(rec.texts().join(u'\n')));
+        QStringList shown;
+        for (int r = 1; r <= w.Sp1->MaxRows(); ++r)
+            shown << w.Sp1->GetText(2, r) + u'|' + w.Sp1->GetText(4, r) + u'|'
+                         + w.Sp1->GetText(w.Sp1->columnOfField(QStringLiteral("Q100")), r);
+        shown.sort();
+        QCOMPARE(shown, rows);
+        // A build again replaces the user's rows, never adds to them.
+        QVERIFY(w.BuildCrossTab());
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_bjhb")), QString::number(rows.size()));
+    }
+
+    // ---- link to jobs
+
+    void linkJobs()
+    {
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addQuotation(QStringLiteral("Q2")));
+        QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(addJob(QStringLiteral("AE2")));
+        QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("海运出口")));
+        test::MessageRecorder rec;
+        rates::frmConsignSearch w;
+        w.stlBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        QCOMPARE(w.Grid1->MaxRows(), 2); // the sea job is not listed
+        w.selectAll();
+        QVERIFY(w.cmdSave());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(ywlsh || '=' || bjbh, ',' ORDER BY ywlsh) FROM a_wtjh2 "
+                                       "WHERE bjbh IS NOT NULL")),
+                 QStringLiteral("AE1=Q1,AE2=Q1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("AE2"));
+        // The job moved to another quotation: the old one names it no more.
+        QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q2"), {QStringLiteral("AE2")}).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
+        QCOMPARE(scalar(QStringLiteral("SELECT bjbh FROM e_bjdtogzh WHERE gzh = 'AE2'")), QStringLiteral("Q2"));
+        // A deleted job refuses the whole link.
+        QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'AE2'")));
+        QVERIFY(!rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1"), QStringLiteral("AE2")}).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT bjbh FROM a_wtjh2 WHERE ywlsh = 'AE2'")), QStringLiteral("Q2"));
+        QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
+    }
+
+    // The picker's tip over a job number: one rule for the job and the
+    // bill flow, and only where warning days are set.
+    void delayTips_data()
+    {
+        QTest::addColumn<int>("jobWarn");
+        QTest::addColumn<int>("billWarn");
+        QTest::addColumn<QString>("jobState");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("late job and bill") << 10 << 10 << "新建" << 12 << "工作号状态【已结束】延迟\r\n提单制作状态【已签发】延迟\r\n";
+        QTest::newRow("on the day") << 10 << 0 << "新建" << 10 << "工作号状态【已结束】延迟\r\n";
+        QTest::newRow("not yet") << 10 << 10 << "新建" << 9 << "";
+        QTest::newRow("finished job") << 10 << 0 << "已结束" << 40 << "";
+        QTest::newRow("no warning days") << 0 << 0 << "新建" << 40 << "";
+    }
+    void delayTips()
+    {
+        QFETCH(int, jobWarn);
+        QFETCH(int, billWarn);
+        QFETCH(QString, jobState);
+        QFETCH(int, daysAgo);
+        QFETCH(QString, tip);
+        QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ?, tdztmc = '未制单' WHERE ywlsh = 'AE1'"), {jobState}));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET khrq = ? WHERE ywlsh = 'AE1'"),
+                     {QDate::currentDate().addDays(-daysAgo).toString(Qt::ISODate)}));
+        QVERIFY(exec(QStringLiteral("UPDATE inf_busiflowstate SET warntime = CASE busid WHEN '00010020' THEN ?::integer ELSE ?::integer END "
+                                    "WHERE islast = 1 AND busid IN ('00010020', '00010055')"),
+                     {jobWarn, billWarn}));
+        QVERIFY(exec(QStringLiteral("UPDATE inf_busiflowstate SET warntime = 0 WHERE busid = '00010020' AND cname = '已取消'")));
+        QString text;
+        db::DbError error;
+        QVERIFY2(rates::JobDelayText(QStringLiteral("AE1"), text, error), qPrintable(error.message));
+        QCOMPARE(text, tip);
+    }
+
+    // ---- list
+
+    void listAuditAndVoid()
+    {
+        for (const char *n : {"Q1", "Q2", "Q3", "Q4"})
+            QVERIFY(addQuotation(QString::fromLatin1(n)));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET sh = 1 WHERE bjbh = 'Q4'")));
+        test::MessageRecorder rec;
+        rates::frmBJLB w;
+        spread::SpreadGrid *g = w.g1();
+        QCOMPARE(g->MaxRows(), 4); // Q4, Q3, Q2, Q1
+        g->setActiveCell(1, 1);
+        QVERIFY(!w.AuditRow());
+        QCOMPARE(rec.lastText(), QStringLiteral("客户已经审核，不能再次审核！"));
+        g->setActiveCell(1, 2);
+        QVERIFY(w.AuditRow());
+        QCOMPARE(core::GetSpreadCellByField(g, 2, QStringLiteral("审核")), QStringLiteral("1"));
+        // A range lists exactly its numbers.
+        w.form()->txtBJBH1->setText(QStringLiteral("Q2"));
+        w.form()->txtBJBH2->setText(QStringLiteral("Q3"));
+        QVERIFY(w.CmdFind());
+        QCOMPARE(g->MaxRows(), 2);
+        w.form()->txtBJBH1->clear();
+        w.form()->txtBJBH2->clear();
+        QVERIFY(w.CmdFind());
+        // Three selected rows are voided and leave the list.
+        g->setActiveCell(1, 1);
+        g->selectionModel()->clearSelection();
+        for (int r : {0, 1, 3})
+            g->selectionModel()->select(g->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(w.VoidRows());
+        QCOMPARE(g->MaxRows(), 1);
+        QCOMPARE(core::GetSpreadCellByField(g, 1, QStringLiteral("报价编号")), QStringLiteral("Q2"));
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bjbh, ',' ORDER BY bjbh) FROM e_bjd WHERE sc = 1")),
+                 QStringLiteral("Q1,Q3,Q4"));
+    }
+
+    // The search by creation days (both whole) and by customer name, whose
+    // wildcards match only themselves.
+    void listSearch_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("one day") << "2026-01-11" << "2026-01-11" << "" << "Q2";
+        QTest::newRow("from a day on") << "2026-01-10" << "" << "" << "Q2,Q1";
+        QTest::newRow("up to a day") << "" << "2026-01-10" << "" << "Q1";
+        QTest::newRow("percent in name") << "" << "" << "100%" << "Q2";
+    }
+    void listSearch()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, name);
+        QFETCH(QString, listed);
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addQuotation(QStringLiteral("Q2")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET cjsj = '2026-01-10 10:00', khmc = '1000 公司' WHERE bjbh = 'Q1'")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET cjsj = '2026-01-11 23:30', khmc = '100% 公司' WHERE bjbh = 'Q2'")));
+        test::MessageRecorder rec;
+        rates::frmBJLB w;
+        rates::QuotationSearch s;
+        if (!from.isEmpty())
+            s.madeFrom = QDate::fromString(from, Qt::ISODate);
+        if (!to.isEmpty())
+            s.madeTo = QDate::fromString(to, Qt::ISODate);
+        s.customerName = name;
+        QVERIFY(w.LoadQuotationList(rates::BuildQuotationCondition(s)));
+        QStringList shown;
+        for (int r = 1; r <= w.g1()->MaxRows(); ++r)
+            shown << core::GetSpreadCellByField(w.g1(), r, QStringLiteral("报价编号"));
+        QCOMPARE(shown.join(u','), listed);
+    }
+
+    // ---- import into the job's fees
+
+    void importRefusals_data()
+    {
+        QTest::addColumn<QString>("flags"); // sh khqr sc
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("stems");
+        QTest::addColumn<int>("ky");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not audited") << "001" << true << "CM" << 1 << "该报价单已经作废，不能导入结算系统！";
+        QTest::newRow("not audited, confirmed") << "010" << true << "CM" << 1 << "该报价单未经过审核，不能导入结算系统！";
+        QTest::newRow("not confirmed") << "100" << true << "CM" << 1 << "该报价单客户未经确认，不能导入结算系统！";
+        QTest::newRow("no link") << "110" << false << "CM" << 1 << "还没有进行关联,请在报价系统中设置关联";
+        QTest::newRow("no item") << "110" << true << "" << 1
+                                 << "该报价单没有设置有效的报价项目,或者没有选择有效的报价项目记录，请联系相关报价人员设置有效的报价项目。";
+        QTest::newRow("no line to import") << "110" << true << "CM" << 0 << "该报价单没有录入运费，操作无效";
+        QTest::newRow("stem of no column") << "110" << true << "XX" << 1 << "报价项目“坏项”的价格列“XX”不存在，不能导入！";
+    }
+    void importRefusals()
+    {
+        QFETCH(QString, flags);
+        QFETCH(bool, linked);
+        QFETCH(QString, stems);
+        QFETCH(int, ky);
+        QFETCH(QString, message);
+        QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addQuotation(QStringLiteral("Q1"), flags.mid(0, 1).toInt(), flags.mid(1, 1).toInt(),
+                             flags.mid(2, 1).toInt()));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15"), ky));
+        if (stems == QLatin1String("XX"))
+            QVERIFY(exec(QStringLiteral("INSERT INTO e_bjxm (bjbh, xmdm, xmmc, xz, sfileld, bjlist, sorder) VALUES "
+                                        "('Q1', 'X', '坏项', 1, 'XX', '', 1)")));
+        else
+            QVERIFY(chooseItems(QStringLiteral("Q1"), stems.isEmpty() ? QStringList() : QStringList{stems}));
+        if (linked)
+            QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
+        test::MessageRecorder rec;
+        fees::FeeAccountContext.ConsignCode = QStringLiteral("AE1");
+        fees::frmFeeYw w;
+        w.start();
+        rec.clear();
+        QVERIFY(!w.ImportQuotation());
+        QCOMPARE(rec.lastText(), message);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
+        QVERIFY(!core::Db().inTransaction());
+    }
+
+    // 2 lines x 3 chosen items + 1 other charge: 6 freight fees and 1 other.
+    void importEndToEnd()
+    {
+        QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18"),
+                        QStringLiteral("头程运费")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_dj SET ty = 1, yj1 = 5 WHERE bh = 'R1'")));
+        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Audit).ok);
+        QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Confirm).ok);
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("14"), 1, QStringLiteral("到付")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0"), QStringLiteral("C100")}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO e_qtfybj (bjbh, fydm, fyje, fybb, bz) VALUES "
+                                    "('Q1', '3201', 50, 'CNY', '每票')")));
+        QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1")}).ok);
+        test::MessageRecorder rec;
+        fees::FeeAccountContext.ConsignCode = QStringLiteral("AE1");
+        fees::frmFeeYw w;
+        w.start();
+        rec.clear();
+        QVERIFY(w.ImportQuotation());
+        QCOMPARE(rec.lastText(), QStringLiteral("系统提示：报价单应收费用项目已经导入!"));
+        QCOMPARE(w.Grid1()->MaxRows(), 7);
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT string_agg(expensetypeid || ':' || measureunitid || ':' || amount::numeric(9,1) || ':' || "
+                     "expensesum || ':' || balancetype || ':' || commisionproportion::numeric(9,2), ',' "
+                     "ORDER BY expenseid) FROM bus_expense WHERE consigncode = 'AE1' AND binorout = 0")),
+                 QStringLiteral("3103:MIN:1.0:300.0000:PREPAID:0.05,3103:45KG:1.0:22.0000:PREPAID:0.05,"
+                                "3103:100KG:1.0:15.5000:PREPAID:0.05,3102:MIN:1.0:300.0000:COLLECT:0.00,"
+                                "3102:45KG:1.0:22.0000:COLLECT:0.00,3102:100KG:1.0:14.0000:COLLECT:0.00,"
+                                "3201:票:1.0:50.0000:COLLECT:0.00"));
+        QCOMPARE(scalar(QStringLiteral("SELECT expensetypename FROM bus_expense WHERE expensetypeid = '3201'")),
+                 QStringLiteral("文件费"));
+        // A second run adds the fees once more, with new numbers.
+        QVERIFY(w.ImportQuotation());
+        QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("14"));
+    }
+
+    // An insert that fails leaves no fee of the run.
+    void importRollsBackWhole()
+    {
+        QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO e_qtfybj (bjbh, fydm, fyje, fybb, bz) VALUES "
+                                    "('Q1', '3201', 50, 'CNY', 'BOOM')")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
+        QVERIFY(exec(QStringLiteral(
+            "CREATE FUNCTION t_boom() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.expenseremark = 'BOOM' THEN RAISE EXCEPTION 'injected failure'; END IF; RETURN NEW; END $$")));
+        QVERIFY(exec(QStringLiteral(
+            "CREATE TRIGGER t_boom BEFORE INSERT ON bus_expense FOR EACH ROW EXECUTE FUNCTION t_boom()")));
+        auto drop = qScopeGuard([] {
+            exec(QStringLiteral("DROP TRIGGER t_boom ON bus_expense"));
+            exec(QStringLiteral("DROP FUNCTION t_boom()"));
+        });
+        const fees::QuotationImportOutcome out =
+            fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true);
+        QVERIFY(!out.ok);
+        QVERIFY2(out.error.message.contains(QStringLiteral("injected failure")), qPrintable(out.error.message));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
+        QVERIFY(!core::Db().inTransaction());
+    }
+};
+
+QTEST_MAIN(TstQuotationWork)
+#include "tst_quotationwork.moc"
