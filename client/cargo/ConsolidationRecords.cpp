@@ -721,8 +721,9 @@ std::optional<std::vector<CargoLine>> ImportMemberCargo(const QString &number, Q
         l.marks = rs->text(QStringLiteral("bjmm"));
         const auto take = [&](const char *col, const QString &empty, QString &into) {
             const QString t = rs->text(QString::fromLatin1(col)).trimmed();
-            into = t.isEmpty() ? empty : t;
-            return bool(Decimal::parse(into));
+            const auto d = Decimal::parse(t.isEmpty() ? empty : t);
+            into = d ? d->normalized().toString() : t;
+            return bool(d);
         };
         if (!take("js", QStringLiteral("1"), l.pieces) || !take("mz", QStringLiteral("0"), l.gross)
             || !take("jfzl", QStringLiteral("0"), l.net) || !take("tj", QStringLiteral("0"), l.volume)) {
@@ -880,6 +881,10 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
                          {QStringLiteral("T45"), has45 ? t45.toString() : QString()},
                          {QStringLiteral("CFS"), cfs && volume ? volume->toString() : QString()}}))
         return failed(head, QStringLiteral("保存失败!"));
+    // The column write trims; the summary keeps the line end of its last line.
+    head.dr = core::Record::ModeDefaults;
+    head.setValue(TB_Sea_ContainerUp_Header::vContainerTotalCol, sums.summary);
+    head.dr = core::Record::ModeNormal;
     auto &db = core::Db();
     db::Transaction tx(db);
     if (!tx.started())

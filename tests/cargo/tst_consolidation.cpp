@@ -92,10 +92,10 @@ private slots:
 
     void init()
     {
+        QVERIFY(exec(QStringLiteral("DROP TRIGGER IF EXISTS t_fail ON c_hycclphwmx")));
         for (const char *t : {"bus_pb", "c_hyczxjzxmx", "c_hycclphwmx", "tb_sea_zxcz", "tb_sea_containerup_header",
                               "a_tdmblfyxx", "a_wtjh2", "a_gzzb"})
             QVERIFY(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t))));
-        QVERIFY(exec(QStringLiteral("DROP TRIGGER IF EXISTS t_fail ON c_hycclphwmx")));
         m_before = ui::setModalHook([](QDialog &) { return 0; });
     }
     void cleanup() { ui::setModalHook(m_before); }
@@ -368,7 +368,8 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
         QCOMPARE(scalar(QStringLiteral("SELECT string_agg(xh || ':' || coalesce(tdh, ''), ',' ORDER BY xh) FROM c_hycclphwmx")),
                  QStringLiteral("1:ME1,2:"));
-        QCOMPARE(scalar(QStringLiteral("SELECT fh FROM c_hyczxjzxmx")), QStringLiteral("SEAL9"));
+        // The load plan's header keeps the case typed (only the grid upper-cases).
+        QCOMPARE(scalar(QStringLiteral("SELECT fh FROM c_hyczxjzxmx")), QStringLiteral("seal9"));
 
         // A bad piece count is refused before the stored lines go.
         ui->fpSpread1->SetText(5, 1, QStringLiteral("abc"));
@@ -465,12 +466,15 @@ private slots:
             w.grid->SetText(5, r, QString::number(r + 1));
         }
         w.ComputeStuffingSums();
-        QCOMPARE(w.edt[7]->text(), QStringLiteral("5X40’HC\r\nCFS-CFS\r\n"));
+        // The box shows lines; the stored summary keeps CR LF.
+        QCOMPARE(w.edt[7]->text().remove(QLatin1Char('\r')), QStringLiteral("5X40’HC\nCFS-CFS\n"));
         QVERIFY(w.Confirm());
         QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
         QCOMPARE(scalar(QStringLiteral("SELECT t40 || '/' || coalesce(t20::text, '-') || '/' || cfs || '/' || iquantitycount"
                                        " FROM tb_sea_containerup_header WHERE vywgzh = 'ME1'")),
                  QStringLiteral("5/-/7.5000/5"));
+        QCOMPARE(scalar(QStringLiteral("SELECT vcontainertotal FROM tb_sea_containerup_header")),
+                 QStringLiteral("5X40’HC\r\nCFS-CFS\r\n"));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("3"));
 
         // A negative weight stored in the hidden column blocks the save.
