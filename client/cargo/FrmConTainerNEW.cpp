@@ -59,11 +59,13 @@ FrmConTainerNEW::FrmConTainerNEW(QWidget *parent) : QDialog(parent), ui(new Ui::
                          ui->TXTBZ, ui->TXTJHDD})
         e->setMaxLength(250);
     ui->TxtJZXH->setStyleSheet(QStringLiteral("background:#FFFF00;"));
-    const QString active = QStringLiteral("background:palette(highlight); color:palette(highlighted-text);");
+    // Shown from the member job, never stored here.
+    const QString active = QStringLiteral("background:#D6E4F0;");
     for (QLineEdit *e : {ui->TXTCMHC, ui->TXTDJ, ui->TXTWGYM, ui->TXTLHGBH, ui->TXTXD, ui->TXTLCWD, ui->DTPZXRQ,
                          ui->txtZYGMC, ui->txtXHGMC, ui->TXTJHDD})
         e->setStyleSheet(active);
     ui->TxtJZXXH->setReadOnly(true);
+    ui->DTPZXRQ->setMinimumWidth(130);
     setUpGrid();
 
     connect(ui->CmdNew, &QPushButton::clicked, this, [this] { NewPlan(); });
@@ -77,6 +79,7 @@ FrmConTainerNEW::FrmConTainerNEW(QWidget *parent) : QDialog(parent), ui(new Ui::
     connect(ui->CmdGoods, &QPushButton::clicked, this, [this] { ImportMemberCargo(); });
     connect(ui->TxtJZXH, &QLineEdit::editingFinished, this, [this] { ui->TxtJZXH->setText(ui->TxtJZXH->text().toUpper()); });
     connect(ui->fpSpread1, &spread::SpreadGrid::Change, this, [this](int col, int) {
+        m_linesEdited = true;
         if (col == ColJS || col == ColMZ || col == ColJZ || col == ColTJ)
             recomputeTotals();
     });
@@ -103,7 +106,7 @@ void FrmConTainerNEW::setUpGrid()
     g->setMaxRows(0);
     const char *heads[] = {"序号", "提单号", "货物名称", "标记号码", "件数", "单位", "毛重",
                            "单位", "净重", "单位", "体积", "单位", "货物编码"};
-    const double widths[] = {5, 14, 18, 14, 8, 8, 9, 6, 9, 6, 9, 6, 10};
+    const double widths[] = {5, 16, 22, 16, 9, 11, 11, 8, 11, 8, 11, 8, 14};
     g->SetText(0, 0, QStringLiteral("序号"));
     for (int c = ColXH; c <= LineCols; ++c) {
         g->SetText(c, 0, QString::fromUtf8(heads[c - 1]));
@@ -193,6 +196,7 @@ void FrmConTainerNEW::LoadCargoLinesIntoGrid()
             g->SetText(c, r, cells[c - 1]);
     }
     recomputeTotals();
+    m_linesEdited = false;
 }
 
 void FrmConTainerNEW::recomputeTotals()
@@ -235,6 +239,7 @@ void FrmConTainerNEW::ImportMemberCargo()
         g->SetText(ColTJ, r, l.volume);
     }
     recomputeTotals();
+    m_linesEdited = true;
 }
 
 void FrmConTainerNEW::CheckContainerNumber()
@@ -394,6 +399,7 @@ void FrmConTainerNEW::AppendLine()
     g->SetText(ColJZDW, r, QStringLiteral("KGS"));
     g->SetText(ColTJDW, r, QStringLiteral("CBM"));
     g->setActiveCell(ColTDH, r);
+    m_linesEdited = true;
 }
 
 void FrmConTainerNEW::DeleteLine()
@@ -409,11 +415,13 @@ void FrmConTainerNEW::DeleteLine()
     for (int i = 1; i <= g->MaxRows(); ++i)
         g->SetText(0, i, QString::number(i));
     recomputeTotals();
+    m_linesEdited = true;
 }
 
 bool FrmConTainerNEW::headerChanged()
 {
-    return m_new || m_mapper.isDirty();
+    // Line edits count too: closing must not drop them unasked.
+    return m_new || m_linesEdited || m_mapper.isDirty();
 }
 
 void FrmConTainerNEW::done(int r)

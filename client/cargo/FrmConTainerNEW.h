@@ -64,6 +64,7 @@ private:
     C_HYCZXJZXMX m_now;    // what the controls write into
     bool m_loaded = false;
     bool m_new = false;
+    bool m_linesEdited = false; // cargo lines changed since the last load or save
 };
 
 } // namespace vt::cargo

@@ -22,8 +22,8 @@ void registerCargoOpeners()
     };
 
     auto &links = cargo::cargoLinks();
-    links.masterBill = [](QWidget *parent, const QString &consolidation) {
-        bills::OpenConsolidationMasterBill(parent, consolidation);
+    links.masterBill = [](QWidget *parent, const QString &number) {
+        bills::OpenConsolidationMasterBill(parent, number);
     };
     links.fees = [](QWidget *parent, const QString &jobNo, int direction, const QString &code) {
         fees::ShowJobFees(parent, jobNo, direction, code);

@@ -405,6 +405,27 @@ private slots:
         QVERIFY(!w.isNewMode());
     }
 
+    void loadPlanCloseAsksAfterLineEdit()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        w.STO = true;
+        w.XJobCode = QStringLiteral("PB1");
+        w.SCode = rows[0].key;
+        w.show();
+        w.reject();
+        QVERIFY(rec.isEmpty());
+        w.show();
+        w.AppendLine();
+        rec.queueAnswer(ui::Answer::Cancel);
+        w.reject();
+        QCOMPARE(rec.lastText(), QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"));
+        QVERIFY(w.isVisible());
+    }
+
     void loadPlanWithoutNumberingRule()
     {
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
