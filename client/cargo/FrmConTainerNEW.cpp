@@ -66,6 +66,11 @@ FrmConTainerNEW::FrmConTainerNEW(QWidget *parent) : QDialog(parent), ui(new Ui::
         e->setStyleSheet(active);
     ui->TxtJZXXH->setReadOnly(true);
     ui->DTPZXRQ->setMinimumWidth(130);
+    ui->TxtJZXH->setMinimumWidth(130);
+    ui->TxtJZXXH->setMinimumWidth(110);
+    for (QLineEdit *e : ui->FrameHeader->findChildren<QLineEdit *>())
+        e->setMinimumWidth(qMax(e->minimumWidth(), 76));
+    ui->TXTCMHC->setMinimumWidth(170);
     setUpGrid();
 
     connect(ui->CmdNew, &QPushButton::clicked, this, [this] { NewPlan(); });
