@@ -41,7 +41,9 @@ public:
         ZTJCol, ColumnCount
     };
     static constexpr core::ColumnDef Columns[] = {
-        {"JZXXH",   core::ColumnType::VarChar,  30, 0, false, "集装箱序号", "", core::Key},
+        // Nullable: containers stored by other windows carry no load-plan key;
+        // the saves here refuse an empty one.
+        {"JZXXH",   core::ColumnType::VarChar,  30, 0, true,  "集装箱序号", "", core::Key},
         {"JobCode", core::ColumnType::VarChar,  50, 0, true,  "拼箱号"},
         {"JZXH",    core::ColumnType::VarChar,  50, 0, false, "集装箱号"},
         {"FH",      core::ColumnType::VarChar,  50, 0, true,  "封号"},

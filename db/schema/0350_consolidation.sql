@@ -7,9 +7,10 @@ ALTER TABLE bus_pb
     ADD COLUMN IF NOT EXISTS operinfo citext NOT NULL DEFAULT 'P',
     ALTER COLUMN opercode SET DEFAULT '';
 CREATE UNIQUE INDEX IF NOT EXISTS bus_pb_member_once ON bus_pb (opercode) WHERE opercode <> '';
-CREATE UNIQUE INDEX IF NOT EXISTS bus_pb_own_row_once ON bus_pb (mawbno) WHERE opercode = '';
+CREATE UNIQUE INDEX IF NOT EXISTS bus_pb_mawbno_opercode ON bus_pb (mawbno, opercode);
 
 -- Containers of a consolidation and the header of each one's load plan.
+-- Rows stored before (containers of a job) carry no load-plan key.
 ALTER TABLE c_hyczxjzxmx
     ADD COLUMN IF NOT EXISTS jzxxh   citext,
     ADD COLUMN IF NOT EXISTS fh      citext,
