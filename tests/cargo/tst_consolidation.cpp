@@ -291,6 +291,42 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("3"));
     }
 
+    void containerGridInWindow()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        QTreeWidgetItem *pb = w.consolidationNode(QStringLiteral("PB1"));
+        w.ConTreeView->setCurrentItem(pb);
+        w.nodeClicked(pb);
+        QCOMPARE(w.currentConsolidation(), QStringLiteral("PB1"));
+        w.AppendContainerRow();
+        w.fpSpread2->SetText(2, 1, QStringLiteral("abcd1234567"));
+        // The check dialog's proposal, confirmed, replaces the number.
+        const auto hook = ui::setModalHook([](QDialog &d) {
+            auto *check = qobject_cast<FrmBoxNoCheck *>(&d);
+            if (!check)
+                return 0;
+            check->show();
+            check->CmdCheck->click();
+            check->CmdOK->click();
+            return 1;
+        });
+        w.CheckContainerNumberAt(1);
+        ui::setModalHook(hook);
+        QCOMPARE(w.fpSpread2->GetText(2, 1), QStringLiteral("ABCD1234560"));
+        w.fpSpread2->SetText(4, 1, QStringLiteral("seal-a"));
+        w.fpSpread2->SetText(5, 1, QStringLiteral("20’GP"));
+        w.AppendContainerRow(); // no number: not stored
+        w.SaveContainerGrid();
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功"));
+        QCOMPARE(scalar(QStringLiteral("SELECT jzxh || '/' || fh || '/' || jobcode FROM c_hyczxjzxmx")),
+                 QStringLiteral("ABCD1234560/SEAL-A/PB1"));
+        QCOMPARE(w.fpSpread2->MaxRows(), 1);
+        QCOMPARE(w.TxtJXXXL->text(), QStringLiteral("1X20’GP"));
+    }
+
     void deleteConsolidation_data()
     {
         QTest::addColumn<bool>("fail");
