@@ -369,6 +369,35 @@ private slots:
         }
     }
 
+    void writesNeedTheRight()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NR', '无权限', '', 1)"
+                                    " ON CONFLICT DO NOTHING")));
+        core::CurrentUserID = QStringLiteral("NR");
+        core::ResetRightsCache();
+        test::MessageRecorder rec;
+        {
+            FrmPB w;
+            w.show();
+            QVERIFY(!w.addConsolidation(QStringLiteral("PB9")));
+            w.ConsolidationView->setActiveCell(1, 1);
+            QVERIFY(!w.dropCandidateOn(w.consolidationNode(QStringLiteral("PB1"))));
+            frmSeaContainerUp s;
+            s.mstrID = QStringLiteral("ME1");
+            s.show();
+            s.AppendRow();
+            s.grid->SetText(3, 1, QStringLiteral("20’GP"));
+            QVERIFY(!s.Confirm());
+        }
+        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::ResetRightsCache();
+        QVERIFY(rec.texts().contains(core::kNoRightText) || rec.texts().contains(core::kJobClosedOrNoRightText));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
+    }
+
     // ------------------------------------------------------------ load plan
     void loadPlanLinesRenumbered()
     {
