@@ -295,7 +295,8 @@ bool FrmConTainerNEW::SaveLoadPlan()
     }
     const C_HYCZXJZXMX keepNow = m_now;
     m_now = edited;
-    if (!m_mapper.writeBack(true)) {
+    // Only what was edited: a figure shown rounded must not overwrite the stored one.
+    if (!m_mapper.writeBack(m_new)) {
         m_now = keepNow;
         return false;
     }

@@ -470,6 +470,23 @@ private slots:
         QVERIFY(!w.isNewMode());
     }
 
+    void loadPlanSavesOnlyEditedColumns()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "17.0005"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        w.STO = true;
+        w.XJobCode = QStringLiteral("PB1");
+        w.SCode = rows[0].key;
+        w.show();
+        w.form()->TXTBZ->setText(QStringLiteral("易碎"));
+        QVERIFY(w.SaveLoadPlan());
+        // The volume is shown rounded; saving another column keeps it exact.
+        QCOMPARE(scalar(QStringLiteral("SELECT ztj || '/' || bz FROM c_hyczxjzxmx")), QStringLiteral("17.0005/易碎"));
+    }
+
     void loadPlanCloseAsksAfterLineEdit()
     {
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
