@@ -19,6 +19,7 @@
 #include "client/mainwindow/ListSettingsOpeners.h"
 #include "client/mainwindow/LedgerOpeners.h"
 #include "client/mainwindow/ReportOpeners.h"
+#include "client/mainwindow/CargoOpeners.h"
 #include "client/listsettings/ListSettingsData.h"
 
 #include "client/basedata/FrmSearch.h"
@@ -194,6 +195,7 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerRateOpeners();
     registerInvoiceOpeners();
     registerSettlementOpeners();
+    registerCargoOpeners();
     buildFrame();
     ShowCaptionAndStatus();
     BuildMenuBar();

@@ -1,0 +1,908 @@
+#include "client/cargo/ConsolidationRecords.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/Numbering.h"
+#include "client/jobs/BillRecords.h"
+#include "platform/db/Connection.h"
+
+#include <QHash>
+
+namespace vt::cargo {
+
+using core::TableDef;
+
+const TableDef &Bus_PB::Table()
+{
+    static const TableDef def("Bus_PB", Columns);
+    return def;
+}
+Bus_PB::Bus_PB() : Record(Table()) {}
+
+const TableDef &C_HYCZXJZXMX::Table()
+{
+    static const TableDef def("C_HYCZXJZXMX", Columns);
+    return def;
+}
+C_HYCZXJZXMX::C_HYCZXJZXMX() : Record(Table()) {}
+
+bool C_HYCZXJZXMX::load(const QString &key)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT * FROM c_hyczxjzxmx WHERE jzxxh = ?"), {key});
+    if (!rs) {
+        setError(db.lastError().code, db.lastError().message);
+        return false;
+    }
+    if (rs->eof())
+        return false;
+    return Db2Obj(*rs);
+}
+
+const TableDef &C_HYCClpHWMX::Table()
+{
+    static const TableDef def("C_HYCClpHWMX", Columns);
+    return def;
+}
+C_HYCClpHWMX::C_HYCClpHWMX() : Record(Table()) {}
+
+const TableDef &TB_Sea_ZXCZ::Table()
+{
+    static const TableDef def("TB_Sea_ZXCZ", Columns);
+    return def;
+}
+TB_Sea_ZXCZ::TB_Sea_ZXCZ() : Record(Table()) {}
+
+const TableDef &TB_Sea_ContainerUp_Header::Table()
+{
+    static const TableDef def("TB_Sea_ContainerUp_Header", Columns);
+    return def;
+}
+TB_Sea_ContainerUp_Header::TB_Sea_ContainerUp_Header() : Record(Table()) {}
+
+VT_REGISTER_RECORD_TABLE(Bus_PB)
+VT_REGISTER_RECORD_TABLE(C_HYCZXJZXMX)
+VT_REGISTER_RECORD_TABLE(C_HYCClpHWMX)
+VT_REGISTER_RECORD_TABLE(TB_Sea_ZXCZ)
+VT_REGISTER_RECORD_TABLE(TB_Sea_ContainerUp_Header)
+
+namespace {
+
+ConsolidationResult failed(const QString &error) { return {false, error}; }
+ConsolidationResult failed(const core::Record &r, const QString &what)
+{
+    const QString reason = r.lastError().message;
+    return {false, reason.isEmpty() ? what : what + QStringLiteral("：") + reason};
+}
+ConsolidationResult dbFailed(const QString &what)
+{
+    return {false, what + QStringLiteral("：") + core::Db().lastError().message};
+}
+
+// A figure as typed: blank is 0, anything else must be a plain number.
+std::optional<Decimal> figure(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Decimal();
+    return Decimal::parse(t);
+}
+
+QString trimmedUpper(const QString &s) { return s.trimmed().toUpper(); }
+
+} // namespace
+
+// ------------------------------------------------------------ container number
+
+namespace {
+int letterValue(QChar c)
+{
+    const int code = c.unicode();
+    if (c == u'A')
+        return 10;
+    if (c >= u'B' && c <= u'K')
+        return code - 54;
+    if (c >= u'L' && c <= u'U')
+        return code - 53;
+    return code - 52; // V..Z
+}
+} // namespace
+
+int ContainerCheckDigit(const QString &number)
+{
+    const QString n = number.toUpper();
+    if (n.size() < 10)
+        return -1;
+    qint64 sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QChar c = n.at(i);
+        int value;
+        if (i < 4) {
+            if (c < u'A' || c > u'Z')
+                return -1;
+            value = letterValue(c);
+        } else {
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = c.unicode() - '0';
+        }
+        sum += qint64(value) << i;
+    }
+    return int(sum % 11) % 10;
+}
+
+ContainerCheckResult CheckContainerNumber(const QString &typed)
+{
+    ContainerCheckResult r;
+    const QString n = typed.toUpper();
+    const int digit = n.size() == 11 ? ContainerCheckDigit(n) : -1;
+    if (digit < 0) {
+        r.message = QStringLiteral("   所输入的箱号格式存在问题~！！正确的格式应该是四个大写英文字母与7个数字组成的。");
+        return r;
+    }
+    const QString trimmed = n.trimmed();
+    if (trimmed.right(1) == QString::number(digit)) {
+        r.result = ContainerCheck::Correct;
+        r.number = n;
+        r.message = QStringLiteral("   所输入的箱号正确。");
+    } else {
+        r.result = ContainerCheck::Proposed;
+        r.number = trimmed.left(10) + QString::number(digit);
+        r.message = QStringLiteral("   所输入的箱号有问题~！！如果确认前十位输入无误时，上面的绿色文本框中可能就是正确的箱号。");
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- consolidation
+
+grid::ListDefinition CandidateList()
+{
+    grid::ListDefinition def;
+    def.objectName = QStringLiteral("FrmPB_ConsolidationView");
+    def.columns = {{QStringLiteral("a.ywlsh"), QStringLiteral("业务代码")},
+                   {QStringLiteral("a.wtdwmc"), QStringLiteral("委托单位")},
+                   {QStringLiteral("to_char(a.wtrq, 'YYYY-MM-DD')"), QStringLiteral("委托日期")},
+                   {QStringLiteral("a.zygmc"), QStringLiteral("装运港")},
+                   {QStringLiteral("a.xhgmc"), QStringLiteral("卸货港")},
+                   {QStringLiteral("a.hb"), QStringLiteral("船名")},
+                   {QStringLiteral("a.khrq"), QStringLiteral("开航日期")},
+                   {QStringLiteral("a.js"), QStringLiteral("件数")},
+                   {QStringLiteral("a.mz"), QStringLiteral("毛重")},
+                   {QStringLiteral("a.tj"), QStringLiteral("体积")}};
+    def.from = QStringLiteral(" FROM a_wtjh2 a JOIN a_gzzb b ON a.ywlsh = b.gzh");
+    // NOT EXISTS: a member row can never empty the list.
+    def.fixed.sql = QStringLiteral(" WHERE b.ywlx = '海运出口' AND a.lcl = 1"
+                                   " AND NOT EXISTS (SELECT 1 FROM bus_pb p WHERE p.opercode = a.ywlsh)");
+    def.orderBy = QStringLiteral(" ORDER BY a.ywlsh DESC");
+    def.errorTitle = QStringLiteral("提示信息");
+    return def;
+}
+
+grid::ListFilter CandidateCondition(const CandidateFilter &f)
+{
+    grid::ListFilter c;
+    if (!f.loadingPort.trimmed().isEmpty()) {
+        c.sql += QStringLiteral(" AND a.zygdm = ?");
+        c.values << f.loadingPort.trimmed();
+    }
+    if (!f.dischargePort.trimmed().isEmpty()) {
+        c.sql += QStringLiteral(" AND a.xhgdm = ?");
+        c.values << f.dischargePort.trimmed();
+    }
+    if (!f.vessel.trimmed().isEmpty()) {
+        c.sql += QStringLiteral(" AND a.hb = ?");
+        c.values << f.vessel.trimmed();
+    }
+    if (f.byDate && f.from.isValid() && f.to.isValid()) {
+        // The sailing date is text; only valid dates compare.
+        c.sql += QStringLiteral(" AND vt_text_to_date(a.khrq) >= ? AND vt_text_to_date(a.khrq) < ?");
+        c.values << QDateTime(f.from, QTime(0, 0)) << QDateTime(f.to.addDays(1), QTime(0, 0));
+    }
+    return c;
+}
+
+bool LoadJobDetails(const QString &job, JobDetails &d, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT ywlsh, to_char(wtrq, 'YYYY-MM-DD HH24:MI') AS wtrq, wtdwmc, bjmm, zygmc,"
+                                      " js, mz, tj FROM a_wtjh2 WHERE ywlsh = ?"),
+                       {job.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return false;
+    }
+    if (rs->eof())
+        return false;
+    const auto t = [&](const char *c) { return rs->text(QString::fromLatin1(c)).trimmed(); };
+    const auto n = [&](const char *c) {
+        const QString v = t(c);
+        return v.isEmpty() ? QStringLiteral("0") : v;
+    };
+    d = {t("ywlsh"), t("wtrq"), t("wtdwmc"), t("bjmm"), t("zygmc"), n("js"), n("mz"), n("tj")};
+    return true;
+}
+
+std::optional<db::Recordset> LoadContainers(const QString &number, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT * FROM c_hyczxjzxmx WHERE jobcode = ? ORDER BY jzxxh"), {number.trimmed()});
+    if (!rs && error)
+        *error = db.lastError().message;
+    return rs;
+}
+
+QStringList ContainerTypeNames(QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT cname FROM inf_container ORDER BY cid"));
+    QStringList out;
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return out;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out << rs->text(QStringLiteral("cname")).trimmed();
+    return out;
+}
+
+std::optional<ContainerTotals> LoadContainerTotals(const QString &number, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT sum(zjs) AS zjs, sum(zmz) AS zmz, sum(zjz) AS zjz, sum(ztj) AS ztj"
+                                      " FROM c_hyczxjzxmx WHERE jobcode = ?"),
+                       {number.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return std::nullopt;
+    }
+    const auto t = [&](const char *c) {
+        const auto d = Decimal::parse(rs->text(QString::fromLatin1(c)).trimmed());
+        return d ? d->normalized().toString() : QString();
+    };
+    return ContainerTotals{t("zjs"), t("zmz"), t("zjz"), t("ztj")};
+}
+
+std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT mawbno, opercode FROM bus_pb WHERE operinfo = 'P'"
+                                      " ORDER BY mawbno, opercode = '' DESC, aid"));
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return std::nullopt;
+    }
+    std::vector<ConsolidationNode> out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString number = rs->text(QStringLiteral("mawbno")).trimmed();
+        if (out.empty() || out.back().number.compare(number, Qt::CaseInsensitive) != 0)
+            out.push_back({number, {}});
+        const QString member = rs->text(QStringLiteral("opercode")).trimmed();
+        if (!member.isEmpty())
+            out.back().members << member;
+    }
+    return out;
+}
+
+ConsolidationResult CreateConsolidation(const QString &number)
+{
+    const QString n = number.trimmed();
+    if (n.isEmpty())
+        return failed(QStringLiteral("拼箱号不能为空！"));
+    auto &db = core::Db();
+    const QVariant taken = db.scalar(QStringLiteral("SELECT count(*) FROM bus_pb WHERE mawbno = ? OR opercode = ?"), {n, n});
+    if (!taken.isValid())
+        return dbFailed(QStringLiteral("读取拼箱资料失败"));
+    if (taken.toLongLong() > 0)
+        return failed(QStringLiteral("拼箱号“%1”已存在，请输入另一拼箱号！").arg(n));
+    Bus_PB row;
+    if (!row.setValues({{QStringLiteral("MawbNo"), n}, {QStringLiteral("OperCode"), QString()},
+                        {QStringLiteral("OperInfo"), QStringLiteral("P")}, {QStringLiteral("Mbl"), QStringLiteral("0")}}))
+        return failed(row, QStringLiteral("拼箱号无效"));
+    if (!row.Insert())
+        return failed(row, QStringLiteral("生成拼箱号失败"));
+    return {true, {}};
+}
+
+ConsolidationResult AddMember(const QString &number, const QString &job)
+{
+    const QString n = number.trimmed(), j = job.trimmed();
+    if (n.isEmpty())
+        return failed(QStringLiteral("请选择或生成一拼箱号！"));
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("加入拼箱失败"));
+    // The consolidation's own row, locked so a delete cannot pass between.
+    auto own = db.query(QStringLiteral("SELECT 1 FROM bus_pb WHERE mawbno = ? AND opercode = '' FOR UPDATE"), {n});
+    if (!own)
+        return dbFailed(QStringLiteral("加入拼箱失败"));
+    if (own->eof())
+        return failed(QStringLiteral("拼箱号“%1”不存在，可能已被删除。").arg(n));
+    const QVariant in = db.scalar(QStringLiteral("SELECT min(mawbno) FROM bus_pb WHERE opercode = ?"), {j});
+    if (!in.isNull() && in.isValid())
+        return failed(QStringLiteral("工作号“%1”已在拼箱“%2”中。").arg(j, in.toString()));
+    Bus_PB row;
+    if (!row.setValues({{QStringLiteral("MawbNo"), n}, {QStringLiteral("OperCode"), j},
+                        {QStringLiteral("OperInfo"), QStringLiteral("P")}, {QStringLiteral("Mbl"), QStringLiteral("0")}}))
+        return failed(row, QStringLiteral("加入拼箱失败"));
+    if (!row.Insert())
+        return failed(row, QStringLiteral("加入拼箱失败"));
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("加入拼箱失败"));
+    return {true, {}};
+}
+
+ConsolidationResult RemoveMember(const QString &number, const QString &job)
+{
+    Bus_PB row;
+    int affected = 0;
+    if (job.trimmed().isEmpty())
+        return failed(QStringLiteral("请选择要移出的工作号"));
+    if (!row.DeleteWhere({{QStringLiteral("MawbNo"), number.trimmed()}, {QStringLiteral("OperCode"), job.trimmed()}},
+                         &affected))
+        return failed(row, QStringLiteral("移出拼箱失败"));
+    if (affected == 0)
+        return failed(QStringLiteral("工作号“%1”已不在拼箱“%2”中。").arg(job.trimmed(), number.trimmed()));
+    return {true, {}};
+}
+
+ConsolidationResult SetDefaultMember(const QString &number, const QString &job)
+{
+    const QString n = number.trimmed(), j = job.trimmed();
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("设置默认总单失败"));
+    Bus_PB row;
+    if (!row.UpdateWhere({{QStringLiteral("Mbl"), QStringLiteral("0")}}, {{QStringLiteral("MawbNo"), n}}))
+        return failed(row, QStringLiteral("设置默认总单失败"));
+    int affected = 0;
+    if (!row.UpdateWhere({{QStringLiteral("Mbl"), QStringLiteral("1")}},
+                         {{QStringLiteral("MawbNo"), n}, {QStringLiteral("OperCode"), j}}, &affected))
+        return failed(row, QStringLiteral("设置默认总单失败"));
+    if (affected != 1 || j.isEmpty())
+        return failed(QStringLiteral("工作号“%1”已不在拼箱“%2”中。").arg(j, n));
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("设置默认总单失败"));
+    return {true, {}};
+}
+
+QString DefaultMemberJob(const QString &number, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT opercode FROM bus_pb WHERE mbl = 1 AND mawbno = ? AND opercode <> ''"
+                                      " ORDER BY aid LIMIT 1"),
+                       {number.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return {};
+    }
+    return rs->eof() ? QString() : rs->text(QStringLiteral("opercode")).trimmed();
+}
+
+ConsolidationResult DeleteConsolidation(const QString &number)
+{
+    const QString n = number.trimmed();
+    if (n.isEmpty())
+        return failed(QStringLiteral("请选择要删除的拼箱号"));
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("删除出错"));
+    C_HYCClpHWMX lines;
+    auto keys = db.query(QStringLiteral("SELECT jzxxh FROM c_hyczxjzxmx WHERE jobcode = ? AND jzxxh IS NOT NULL"), {n});
+    if (!keys)
+        return dbFailed(QStringLiteral("删除出错"));
+    for (keys->moveFirst(); !keys->eof(); keys->moveNext())
+        if (!lines.DeleteWhere({{QStringLiteral("JZXXH"), keys->text(QStringLiteral("jzxxh"))}}))
+            return failed(lines, QStringLiteral("删除出错"));
+    C_HYCZXJZXMX containers;
+    if (!containers.DeleteWhere({{QStringLiteral("JobCode"), n}}))
+        return failed(containers, QStringLiteral("删除出错"));
+    jobs::A_TDMBLFYXX master;
+    if (!master.DeleteWhere({{QStringLiteral("YWLSH"), n}}))
+        return failed(master, QStringLiteral("删除出错"));
+    Bus_PB members;
+    if (!members.DeleteWhere({{QStringLiteral("MawbNo"), n}}))
+        return failed(members, QStringLiteral("删除出错"));
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("删除出错"));
+    return {true, {}};
+}
+
+std::optional<MemberTotals> LoadMemberTotals(const QString &number, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT a.ywlsh, a.js, a.mz, a.tj FROM a_wtjh2 a"
+                                      " JOIN bus_pb b ON a.ywlsh = b.opercode WHERE b.mawbno = ? ORDER BY a.ywlsh"),
+                       {number.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return std::nullopt;
+    }
+    MemberTotals t;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const auto js = figure(rs->text(QStringLiteral("js"))), mz = figure(rs->text(QStringLiteral("mz"))),
+                   tj = figure(rs->text(QStringLiteral("tj")));
+        if (!js || !mz || !tj) {
+            t.notNumeric << rs->text(QStringLiteral("ywlsh"));
+            continue;
+        }
+        t.pieces += *js;
+        t.weight += *mz;
+        t.volume += *tj;
+    }
+    return t;
+}
+
+QString ContainerSummary(const QString &number, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT xxdm, count(*) AS n FROM c_hyczxjzxmx WHERE jobcode = ?"
+                                      " GROUP BY xxdm ORDER BY min(aid)"),
+                       {number.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return {};
+    }
+    QStringList parts;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        parts << rs->text(QStringLiteral("n")) + QStringLiteral("X") + rs->text(QStringLiteral("xxdm")).trimmed();
+    return parts.join(QStringLiteral("；")).trimmed();
+}
+
+ConsolidationResult SaveContainerRows(const QString &number, std::vector<ContainerRow> &rows)
+{
+    const QString n = number.trimmed();
+    if (n.isEmpty())
+        return failed(QStringLiteral("请选择或生成一拼箱号！"));
+    // Every figure checked before anything is written.
+    int line = 0;
+    for (const ContainerRow &r : rows) {
+        ++line;
+        if (r.number.trimmed().isEmpty())
+            continue;
+        const std::pair<const QString *, const char *> figs[] = {
+            {&r.pieces, "总件数"}, {&r.gross, "总毛重"}, {&r.net, "总净重"}, {&r.volume, "总体积"}};
+        for (const auto &[text, caption] : figs)
+            if (!figure(*text))
+                return failed(QStringLiteral("第%1行的%2“%3”不是数字。").arg(line).arg(QString::fromUtf8(caption), *text));
+    }
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("资料保存失败，请继续……!"));
+    std::vector<QString> newKeys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ContainerRow &r = rows[i];
+        if (r.number.trimmed().isEmpty())
+            continue;
+        C_HYCZXJZXMX stored;
+        const bool exists = !r.key.trimmed().isEmpty() && stored.load(r.key.trimmed());
+        if (!exists && !stored.lastError().message.isEmpty())
+            return failed(stored, QStringLiteral("资料保存失败，请继续……!"));
+        C_HYCZXJZXMX now = exists ? stored : C_HYCZXJZXMX();
+        QString key = r.key.trimmed();
+        if (!exists) {
+            key = core::GetAutoID(QStringLiteral("CLPCode"));
+            if (key.trimmed().isEmpty())
+                return failed(QStringLiteral("资料保存失败，请继续……!：未能取得集装箱序号（CLPCode）。"));
+            newKeys[i] = key;
+        }
+        const auto fig = [](const QString &t) { return figure(t)->toString(); };
+        core::Record::ColumnValues v = {{QStringLiteral("JZXH"), trimmedUpper(r.number)},
+                                        {QStringLiteral("FH"), trimmedUpper(r.seal)},
+                                        {QStringLiteral("XXDM"), trimmedUpper(r.type)},
+                                        {QStringLiteral("ZJS"), fig(r.pieces)},
+                                        {QStringLiteral("ZMZ"), fig(r.gross)},
+                                        {QStringLiteral("ZJZ"), fig(r.net)},
+                                        {QStringLiteral("ZTJ"), fig(r.volume)}};
+        if (!exists) {
+            v.insert(v.begin(), {{QStringLiteral("JZXXH"), key}, {QStringLiteral("JobCode"), n}});
+            for (const char *flag : {"PT", "TK", "RF", "PF", "OT", "HC", "FR", "HT"})
+                v.push_back({QString::fromLatin1(flag), QStringLiteral("0")});
+        }
+        if (!now.setValues(v))
+            return failed(now, QStringLiteral("资料保存失败，请继续……!"));
+        const bool ok = exists ? now.ObjToDb(now, &stored) : now.Insert();
+        if (!ok)
+            return failed(now, QStringLiteral("资料保存失败，请继续……!"));
+    }
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("资料保存失败，请继续……!"));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!newKeys[i].isEmpty())
+            rows[i].key = newKeys[i];
+        if (!rows[i].number.trimmed().isEmpty()) {
+            rows[i].number = trimmedUpper(rows[i].number);
+            rows[i].seal = trimmedUpper(rows[i].seal);
+            rows[i].type = trimmedUpper(rows[i].type);
+        }
+    }
+    return {true, {}};
+}
+
+ConsolidationResult DeleteContainer(const QString &key)
+{
+    if (key.trimmed().isEmpty())
+        return {true, {}};
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("删除失败"));
+    C_HYCClpHWMX lines;
+    if (!lines.DeleteWhere({{QStringLiteral("JZXXH"), key.trimmed()}}))
+        return failed(lines, QStringLiteral("删除失败"));
+    C_HYCZXJZXMX container;
+    if (!container.DeleteWhere({{QStringLiteral("JZXXH"), key.trimmed()}}))
+        return failed(container, QStringLiteral("删除失败"));
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("删除失败"));
+    return {true, {}};
+}
+
+// ------------------------------------------------------------------ load plan
+
+namespace {
+// The lines as rows numbered 1..n; every figure checked first.
+ConsolidationResult buildCargoRows(const QString &key, const std::vector<CargoLine> &lines,
+                                   std::vector<C_HYCClpHWMX> &rows)
+{
+    int i = 0;
+    for (const CargoLine &l : lines) {
+        ++i;
+        const std::pair<const QString *, const char *> figs[] = {
+            {&l.pieces, "件数"}, {&l.gross, "毛重"}, {&l.net, "净重"}, {&l.volume, "体积"}};
+        for (const auto &[text, caption] : figs)
+            if (!figure(*text))
+                return failed(QStringLiteral("第%1行的%2“%3”不是数字，货物明细未保存。").arg(i).arg(QString::fromUtf8(caption), *text));
+        C_HYCClpHWMX row;
+        if (!row.setValues({{QStringLiteral("JZXXH"), key.trimmed()},
+                            {QStringLiteral("XH"), QString::number(i)},
+                            {QStringLiteral("TDH"), trimmedUpper(l.bill)},
+                            {QStringLiteral("HWMC"), l.goods.toUpper()},
+                            {QStringLiteral("BJHM"), l.marks.toUpper()},
+                            {QStringLiteral("JS"), figure(l.pieces)->toString()},
+                            {QStringLiteral("JSDW"), trimmedUpper(l.pieceUnit)},
+                            {QStringLiteral("MZ"), figure(l.gross)->toString()},
+                            {QStringLiteral("MZDW"), trimmedUpper(l.grossUnit)},
+                            {QStringLiteral("JZ"), figure(l.net)->toString()},
+                            {QStringLiteral("JZDW"), trimmedUpper(l.netUnit)},
+                            {QStringLiteral("TJ"), figure(l.volume)->toString()},
+                            {QStringLiteral("TJDW"), trimmedUpper(l.volumeUnit)},
+                            {QStringLiteral("HWBM"), trimmedUpper(l.code)}}))
+            return failed(row, QStringLiteral("第%1行无效，货物明细未保存").arg(i));
+        rows.push_back(row);
+    }
+    return {true, {}};
+}
+
+// Within the caller's transaction.
+ConsolidationResult writeCargoRows(const QString &key, std::vector<C_HYCClpHWMX> &rows)
+{
+    C_HYCClpHWMX del;
+    if (!del.DeleteWhere({{QStringLiteral("JZXXH"), key.trimmed()}}))
+        return failed(del, QStringLiteral("保存失败"));
+    for (C_HYCClpHWMX &row : rows)
+        if (!row.Insert())
+            return failed(row, QStringLiteral("保存失败"));
+    return {true, {}};
+}
+} // namespace
+
+ConsolidationResult ReplaceCargoLines(const QString &key, const std::vector<CargoLine> &lines)
+{
+    if (key.trimmed().isEmpty())
+        return failed(QStringLiteral("集装箱序号为空，无法保存货物明细。"));
+    std::vector<C_HYCClpHWMX> rows;
+    if (auto r = buildCargoRows(key, lines, rows); !r.ok)
+        return r;
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("保存失败"));
+    if (auto r = writeCargoRows(key, rows); !r.ok)
+        return r;
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("保存失败"));
+    return {true, {}};
+}
+
+ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines)
+{
+    if (now.JZXH().trimmed().isEmpty())
+        return failed(QStringLiteral("集装箱箱号不能为空!"));
+    if (!stored && now.JobCode().trimmed().isEmpty())
+        return failed(QStringLiteral("拼箱号为空，无法保存装箱单。"));
+    C_HYCZXJZXMX row = now;
+    if (!stored) {
+        const QString key = core::GetAutoID(QStringLiteral("CLPCode"));
+        if (key.trimmed().isEmpty())
+            return failed(QStringLiteral("保存失败：未能取得集装箱序号（CLPCode），装箱单未保存。"));
+        if (!row.setValues({{QStringLiteral("JZXXH"), key.trimmed()}}))
+            return failed(row, QStringLiteral("保存失败"));
+    }
+    std::vector<C_HYCClpHWMX> rows;
+    if (auto r = buildCargoRows(row.JZXXH(), lines, rows); !r.ok)
+        return r;
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("保存失败"));
+    const bool ok = stored ? row.ObjToDb(row, stored) : row.Insert();
+    if (!ok)
+        return failed(row, QStringLiteral("保存失败"));
+    if (auto r = writeCargoRows(row.JZXXH(), rows); !r.ok)
+        return r;
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("保存失败"));
+    now = row;
+    return {true, {}};
+}
+
+std::optional<std::vector<CargoLine>> LoadCargoLines(const QString &key, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT * FROM c_hycclphwmx WHERE jzxxh = ? ORDER BY xh"), {key.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return std::nullopt;
+    }
+    std::vector<CargoLine> out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const auto t = [&](const char *c) { return rs->text(QString::fromLatin1(c)); };
+        const auto n = [&](const char *c, const char *empty) {
+            const auto d = Decimal::parse(t(c).trimmed());
+            return d ? d->normalized().toString() : QString::fromLatin1(empty);
+        };
+        out.push_back({t("tdh"), t("hwmc"), t("bjhm"), n("js", "1"), t("jsdw"), n("mz", "0"), t("mzdw"), n("jz", "0"),
+                       t("jzdw"), n("tj", "0"), t("tjdw"), t("hwbm")});
+    }
+    return out;
+}
+
+QStringList StandardCodeValues(const QString &codeType)
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE yx = 1 AND codetype = ?"
+                                              " ORDER BY appendvalue, codeid"),
+                               {codeType});
+    QStringList out;
+    if (rs)
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out << rs->text(QStringLiteral("codevalue")).trimmed();
+    return out;
+}
+
+ConsolidationVoyage LoadConsolidationVoyage(const QString &number)
+{
+    ConsolidationVoyage v;
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral(
+        "SELECT a.hb, a.zygmc, a.xhgmc, w.zygmc AS wzyg, w.xhgmc AS wxhg, w.jhd, c.cm, c.hc"
+        " FROM bus_pb p JOIN a_wtjh2 a ON a.ywlsh = p.opercode"
+        " LEFT JOIN c_hycwt w ON w.ywlsh = p.opercode LEFT JOIN c_hycywcz c ON c.ywlsh = p.opercode"
+        " WHERE p.mawbno = ? AND p.opercode <> '' ORDER BY p.mbl DESC, p.aid LIMIT 1"),
+        {number.trimmed()});
+    if (!rs || rs->eof())
+        return v;
+    const QString cm = rs->text(QStringLiteral("cm")).trimmed(), hc = rs->text(QStringLiteral("hc")).trimmed();
+    v.vessel = cm.isEmpty() ? rs->text(QStringLiteral("hb")).trimmed() : cm + QStringLiteral("/") + hc;
+    const QString wz = rs->text(QStringLiteral("wzyg")).trimmed(), wx = rs->text(QStringLiteral("wxhg")).trimmed();
+    v.loadingPort = wz.isEmpty() ? rs->text(QStringLiteral("zygmc")).trimmed() : wz;
+    v.dischargePort = wx.isEmpty() ? rs->text(QStringLiteral("xhgmc")).trimmed() : wx;
+    v.deliveryPlace = rs->text(QStringLiteral("jhd")).trimmed();
+    return v;
+}
+
+std::optional<std::vector<CargoLine>> ImportMemberCargo(const QString &number, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT a.opercode, b.tdhwms, b.bjmm, b.js, b.mz, b.jfzl, b.tj"
+                                      " FROM bus_pb a LEFT JOIN a_wtjh2 b ON a.opercode = b.ywlsh"
+                                      " WHERE a.mawbno = ? AND a.opercode <> '' ORDER BY a.aid"),
+                       {number.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = db.lastError().message;
+        return std::nullopt;
+    }
+    std::vector<CargoLine> out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        CargoLine l;
+        l.bill = rs->text(QStringLiteral("opercode")).trimmed();
+        l.goods = rs->text(QStringLiteral("tdhwms"));
+        l.marks = rs->text(QStringLiteral("bjmm"));
+        const auto take = [&](const char *col, const QString &empty, QString &into) {
+            const QString t = rs->text(QString::fromLatin1(col)).trimmed();
+            const auto d = Decimal::parse(t.isEmpty() ? empty : t);
+            into = d ? d->normalized().toString() : t;
+            return bool(d);
+        };
+        if (!take("js", QStringLiteral("1"), l.pieces) || !take("mz", QStringLiteral("0"), l.gross)
+            || !take("jfzl", QStringLiteral("0"), l.net) || !take("tj", QStringLiteral("0"), l.volume)) {
+            if (error)
+                *error = QStringLiteral("工作号“%1”的件数、毛重、计费重量或体积不是数字。").arg(l.bill);
+            return std::nullopt;
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------- stuffing
+
+namespace {
+const QString kCfs = QStringLiteral("CFS-CFS");
+}
+
+bool LoadStuffing(const QString &job, QStringList &required, std::vector<StuffingRow> &rows, QString *error)
+{
+    auto &db = core::Db();
+    auto head = db.query(QStringLiteral("SELECT js, mz, tj FROM a_wtjh2 WHERE ywlsh = ?"), {job.trimmed()});
+    if (!head) {
+        *error = db.lastError().message;
+        return false;
+    }
+    required = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    if (!head->eof()) {
+        int i = 0;
+        for (const char *c : {"js", "mz", "tj"}) {
+            const QString v = head->text(QString::fromLatin1(c)).trimmed();
+            required[i++] = v.isEmpty() ? QStringLiteral("0") : v;
+        }
+    }
+    auto rs = db.query(QStringLiteral("SELECT vsealno, vcontainerno, vcontainerstyle, vcontainertype, igoodsquantity,"
+                                      " igoodsweight, igoodscubage FROM tb_sea_zxcz WHERE vywgzh = ? ORDER BY aid"),
+                       {job.trimmed()});
+    if (!rs) {
+        *error = db.lastError().message;
+        return false;
+    }
+    rows.clear();
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const auto t = [&](const char *c) { return rs->text(QString::fromLatin1(c)).trimmed(); };
+        rows.push_back({t("vcontainerno"), t("vsealno"), t("vcontainerstyle"), t("vcontainertype"), t("igoodsquantity"),
+                        t("igoodsweight"), t("igoodscubage")});
+    }
+    return true;
+}
+
+StuffingSums ComputeStuffingSums(const std::vector<StuffingRow> &rows)
+{
+    StuffingSums s;
+    QStringList order;
+    QHash<QString, Decimal> counts;
+    for (const StuffingRow &r : rows) {
+        const QString style = r.style.trimmed();
+        if (style.isEmpty())
+            continue;
+        if (style != kCfs) {
+            const auto q = Decimal::parse(r.quantity.trimmed());
+            if (q && *q >= Decimal(1)) {
+                if (!counts.contains(style))
+                    order << style;
+                counts[style] += *q;
+                s.count += *q;
+            }
+        } else if (!order.contains(kCfs)) {
+            order << kCfs;
+        }
+        const auto w = Decimal::parse(r.weight.trimmed()), v = Decimal::parse(r.volume.trimmed());
+        if (w && *w > Decimal())
+            s.weight += *w;
+        if (v && *v > Decimal())
+            s.volume += *v;
+    }
+    for (const QString &style : order)
+        s.summary += (style == kCfs ? style : counts.value(style).toString() + QStringLiteral("X") + style)
+                     + QStringLiteral("\r\n");
+    return s;
+}
+
+int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const StuffingRow &r = rows[i];
+        if (r.style.trimmed().isEmpty())
+            continue;
+        const std::pair<const QString *, const char *> figs[] = {
+            {&r.quantity, "件数"}, {&r.weight, "重量"}, {&r.volume, "体积"}};
+        for (const auto &[text, caption] : figs) {
+            const auto d = figure(*text);
+            if (!d) {
+                *message = QStringLiteral("输入的%1不是数字!").arg(QString::fromUtf8(caption));
+                return int(i);
+            }
+            if (*d < Decimal()) {
+                *message = QStringLiteral("输入的%1不能为负值!").arg(QString::fromUtf8(caption));
+                return int(i);
+            }
+        }
+    }
+    return -1;
+}
+
+ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume)
+{
+    const QString j = job.trimmed();
+    if (j.isEmpty())
+        return failed(QStringLiteral("保存失败!：工作号为空。"));
+    QString message;
+    if (CheckStuffingRows(rows, &message) >= 0)
+        return failed(message);
+    const StuffingSums sums = ComputeStuffingSums(rows);
+    Decimal t20, t40, t45;
+    bool has20 = false, has40 = false, has45 = false, cfs = false;
+    std::vector<TB_Sea_ZXCZ> stored;
+    for (const StuffingRow &r : rows) {
+        const QString style = r.style.trimmed();
+        if (style.isEmpty())
+            continue;
+        const Decimal q = *figure(r.quantity);
+        if (style.startsWith(QLatin1String("20"))) {
+            t20 += q;
+            has20 = true;
+        } else if (style.startsWith(QLatin1String("40"))) {
+            t40 += q;
+            has40 = true;
+        } else if (style.startsWith(QLatin1String("45"))) {
+            t45 += q;
+            has45 = true;
+        }
+        cfs = cfs || style == kCfs;
+        TB_Sea_ZXCZ row;
+        if (!row.setValues({{QStringLiteral("vYWGZH"), j},
+                            {QStringLiteral("vContainerNo"), r.number.trimmed()},
+                            {QStringLiteral("vSealNo"), r.seal.trimmed()},
+                            {QStringLiteral("vContainerStyle"), style},
+                            {QStringLiteral("vContainerType"), r.kind.trimmed()},
+                            {QStringLiteral("iGoodsQuantity"), q.toString()},
+                            {QStringLiteral("iGoodsWeight"), figure(r.weight)->toString()},
+                            {QStringLiteral("iGoodsCubage"), figure(r.volume)->toString()}}))
+            return failed(row, QStringLiteral("保存失败!"));
+        stored.push_back(row);
+    }
+    TB_Sea_ContainerUp_Header head;
+    const auto volume = Decimal::parse(jobVolume.trimmed());
+    if (!head.setValues({{QStringLiteral("vYWGZH"), j},
+                         {QStringLiteral("vContainerTotal"), sums.summary},
+                         {QStringLiteral("iQuantityCount"), sums.count.toString()},
+                         {QStringLiteral("iWeightCount"), sums.weight.toString()},
+                         {QStringLiteral("iCubageCount"), sums.volume.toString()},
+                         {QStringLiteral("T20"), has20 ? t20.toString() : QString()},
+                         {QStringLiteral("T40"), has40 ? t40.toString() : QString()},
+                         {QStringLiteral("T45"), has45 ? t45.toString() : QString()},
+                         {QStringLiteral("CFS"), cfs && volume ? volume->toString() : QString()}}))
+        return failed(head, QStringLiteral("保存失败!"));
+    // The column write trims; the summary keeps the line end of its last line.
+    head.dr = core::Record::ModeDefaults;
+    head.setValue(TB_Sea_ContainerUp_Header::vContainerTotalCol, sums.summary);
+    head.dr = core::Record::ModeNormal;
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("保存失败!"));
+    TB_Sea_ContainerUp_Header delHead;
+    if (!delHead.DeleteWhere({{QStringLiteral("vYWGZH"), j}}))
+        return failed(delHead, QStringLiteral("保存失败!"));
+    if (!head.Insert())
+        return failed(head, QStringLiteral("保存失败!"));
+    TB_Sea_ZXCZ delRows;
+    if (!delRows.DeleteWhere({{QStringLiteral("vYWGZH"), j}}))
+        return failed(delRows, QStringLiteral("保存失败!"));
+    for (TB_Sea_ZXCZ &row : stored)
+        if (!row.Insert())
+            return failed(row, QStringLiteral("保存失败!"));
+    if (!tx.commit())
+        return dbFailed(QStringLiteral("保存失败!"));
+    return {true, {}};
+}
+
+} // namespace vt::cargo

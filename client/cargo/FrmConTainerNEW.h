@@ -1,0 +1,70 @@
+#pragma once
+// FrmConTainerNEW ("CLP"): the load plan of one container of a
+// consolidation: its header row and its cargo lines. The opener sets STO,
+// XJobCode, SCode, IsNew and XReader and runs it modally.
+#include "client/cargo/ConsolidationRecords.h"
+#include "client/core/RecordMapper.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <optional>
+
+namespace Ui {
+class FrmConTainerNEW;
+}
+
+namespace vt::cargo {
+
+class FrmConTainerNEW : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmConTainerNEW(QWidget *parent = nullptr);
+    ~FrmConTainerNEW() override;
+
+    bool STO = false;
+    QString XJobCode;
+    QString SCode;
+    bool IsNew = false;
+    std::optional<db::Recordset> XReader;
+
+    Ui::FrmConTainerNEW *form() const { return ui; }
+    bool isNewMode() const { return m_new; }
+
+    void LoadLoadPlan();
+    void LoadCargoLinesIntoGrid();
+    void ImportMemberCargo();
+    void CheckContainerNumber();
+    void NewPlan();
+    // False when nothing was saved (the message shown).
+    bool SaveLoadPlan();
+    void DeletePlan();
+    void Print();
+    void MoveNext();
+    void MovePrevious();
+    void AppendLine();
+    void DeleteLine();
+    void recomputeTotals();
+
+public slots:
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setUpGrid();
+    std::vector<CargoLine> gridLines() const;
+    void showKey(const QString &key);
+    void clearForm();
+    bool headerChanged();
+
+    Ui::FrmConTainerNEW *ui;
+    core::RecordMapper m_mapper;
+    C_HYCZXJZXMX m_stored; // as loaded or last saved
+    C_HYCZXJZXMX m_now;    // what the controls write into
+    bool m_loaded = false;
+    bool m_new = false;
+    bool m_linesEdited = false; // cargo lines changed since the last load or save
+};
+
+} // namespace vt::cargo

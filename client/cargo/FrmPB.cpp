@@ -1,0 +1,830 @@
+#include "client/cargo/FrmPB.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/cargo/FrmBoxNoCheck.h"
+#include "client/cargo/FrmConTainerNEW.h"
+#include "client/core/FormLook.h"
+#include "client/core/Rights.h"
+#include "client/grid/PrintHandoff.h"
+#include "controls/ZvCommand.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDrag>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vt::cargo {
+
+CargoLinks &cargoLinks()
+{
+    static CargoLinks links;
+    return links;
+}
+
+namespace {
+const QString kPbTitle = QStringLiteral("提示信息");
+const QString kJobMime = QStringLiteral("application/x-vt-consolidation-job");
+enum NodeRole { KindRole = Qt::UserRole + 1 };
+enum NodeKind { ConsolidationKind = 1, MemberKind = 2 };
+
+// Container grid columns.
+enum { ColKey = 1, ColNumber, ColCheck, ColSeal, ColType, ColPieces, ColGross, ColNet, ColVolume, ContainerCols = ColVolume };
+
+QString shown(const QString &figure)
+{
+    const auto d = Decimal::parse(figure.trimmed());
+    return d ? d->normalized().toString() : figure.trimmed();
+}
+
+QLineEdit *readOnlyBox(QWidget *parent, const char *name, bool number = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    if (number)
+        e->setAlignment(Qt::AlignRight);
+    return e;
+}
+} // namespace
+
+FrmPB::FrmPB(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmPB"));
+    setWindowTitle(QStringLiteral("拼箱"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1240, 680);
+    buildForm();
+
+    auto *zyg = new basedata::clsActorOperatorNew(this);
+    zyg->strType = 0;
+    zyg->bind(txtZYGDM, txtZYGMC, Cmd18);
+    auto *xhg = new basedata::clsActorOperatorNew(this);
+    xhg->strType = 0;
+    xhg->bind(txtXHGDM, txtXHGMC, Cmd20);
+    dtKHRQ1->setDate(QDate::currentDate());
+    dtKHRQ2->setDate(QDate::currentDate());
+
+    LoadCandidateJobs();
+    LoadTree();
+    if (ConTreeView->topLevelItemCount() > 0)
+        ConTreeView->setCurrentItem(ConTreeView->topLevelItem(0));
+}
+
+FrmPB::~FrmPB() = default;
+
+void FrmPB::buildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+
+    // Filters.
+    auto *filters = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto *fl = new QHBoxLayout(filters);
+    auto portBox = [&](const QString &label, QLineEdit *&code, QLineEdit *&name, QPushButton *&browse,
+                       const char *codeName, const char *nameName, const char *btnName) {
+        fl->addWidget(new QLabel(label, filters));
+        code = new QLineEdit(filters);
+        code->setObjectName(QLatin1String(codeName));
+        code->setMaximumWidth(70);
+        name = new QLineEdit(filters);
+        name->setObjectName(QLatin1String(nameName));
+        name->setMaximumWidth(110);
+        browse = new QPushButton(QStringLiteral("…"), filters);
+        browse->setObjectName(QLatin1String(btnName));
+        browse->setMaximumWidth(26);
+        fl->addWidget(code);
+        fl->addWidget(name);
+        fl->addWidget(browse);
+    };
+    portBox(QStringLiteral("起运港"), txtZYGDM, txtZYGMC, Cmd18, "txtZYGDM", "txtZYGMC", "Cmd18");
+    portBox(QStringLiteral("卸货港"), txtXHGDM, txtXHGMC, Cmd20, "txtXHGDM", "txtXHGMC", "Cmd20");
+    fl->addWidget(new QLabel(QStringLiteral("船名航次"), filters));
+    TXTHB_S = new QLineEdit(filters);
+    TXTHB_S->setObjectName(QStringLiteral("TXTHB_S"));
+    TXTHB_S->setMaximumWidth(140);
+    fl->addWidget(TXTHB_S);
+    chkDate3 = new QCheckBox(QStringLiteral("开航日期"), filters);
+    chkDate3->setObjectName(QStringLiteral("chkDate3"));
+    fl->addWidget(chkDate3);
+    dtKHRQ1 = new QDateEdit(filters);
+    dtKHRQ1->setObjectName(QStringLiteral("dtKHRQ1"));
+    dtKHRQ1->setCalendarPopup(true);
+    dtKHRQ1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtKHRQ2 = new QDateEdit(filters);
+    dtKHRQ2->setObjectName(QStringLiteral("dtKHRQ2"));
+    dtKHRQ2->setCalendarPopup(true);
+    dtKHRQ2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    fl->addWidget(dtKHRQ1);
+    fl->addWidget(new QLabel(QStringLiteral("至"), filters));
+    fl->addWidget(dtKHRQ2);
+    zvCmdOK = new controls::zvCommand(filters);
+    zvCmdOK->setObjectName(QStringLiteral("zvCmdOK"));
+    zvCmdOK->setCaption(QStringLiteral("查询(&F)"));
+    zvCmdOK->setMinimumSize(80, 26);
+    fl->addWidget(zvCmdOK);
+    fl->addStretch();
+    outer->addWidget(filters);
+
+    // Candidates | tree | one job and the member totals.
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    ConsolidationView = new spread::SpreadGrid(split);
+    ConsolidationView->setObjectName(QStringLiteral("ConsolidationView"));
+    ConsolidationView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ConsolidationView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ConsolidationView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConsolidationView->viewport()->setAcceptDrops(true);
+    ConsolidationView->viewport()->installEventFilter(this);
+
+    auto *treeBox = new QGroupBox(QStringLiteral("拼    箱"), split);
+    auto *tl = new QVBoxLayout(treeBox);
+    ConTreeView = new QTreeWidget(treeBox);
+    ConTreeView->setObjectName(QStringLiteral("ConTreeView"));
+    ConTreeView->setHeaderHidden(true);
+    ConTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConTreeView->viewport()->setAcceptDrops(true);
+    ConTreeView->viewport()->installEventFilter(this);
+    tl->addWidget(ConTreeView);
+    auto *treeButtons = new QHBoxLayout;
+    CmdAdd = new QPushButton(QStringLiteral("新增(&A)"), treeBox);
+    CmdAdd->setObjectName(QStringLiteral("CmdAdd"));
+    CmdDel = new QPushButton(QStringLiteral("删除(&D)"), treeBox);
+    CmdDel->setObjectName(QStringLiteral("CmdDel"));
+    treeButtons->addWidget(CmdAdd);
+    treeButtons->addWidget(CmdDel);
+    tl->addLayout(treeButtons);
+
+    auto *right = new QWidget(split);
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    auto *job = new QGroupBox(QStringLiteral("单票业务信息"), right);
+    auto *jl = new QGridLayout(job);
+    struct Box {
+        QLineEdit **box;
+        const char *name;
+        const char *label;
+        bool number;
+    };
+    const Box jobBoxes[] = {{&TXTYWBH, "TXTYWBH", "业务编号", false}, {&TXTWTSJ, "TXTWTSJ", "委托时间", false},
+                            {&TXTWTDW, "TXTWTDW", "委托单位", false}, {&TXTMT, "TXTMT", "标记麦码", false},
+                            {&TXTZYG, "TXTZYG", "装运港", false},     {&TXTDPJS, "TXTDPJS", "件数", true},
+                            {&TXTDPMZ, "TXTDPMZ", "毛重", true},      {&TXTDPTJ, "TXTDPTJ", "体积", true}};
+    int r = 0;
+    for (const Box &b : jobBoxes) {
+        jl->addWidget(new QLabel(QString::fromUtf8(b.label), job), r, 0);
+        *b.box = readOnlyBox(job, b.name, b.number);
+        jl->addWidget(*b.box, r, 1);
+        ++r;
+    }
+    rl->addWidget(job);
+    auto *totals = new QGroupBox(QStringLiteral("总票累计"), right);
+    auto *ttl = new QGridLayout(totals);
+    const Box totalBoxes[] = {{&TXTJS, "TXTJS", "件   数", true}, {&TXTMZ, "TXTMZ", "毛   重", true},
+                              {&TXTTJ, "TXTTJ", "体   积", true}};
+    r = 0;
+    for (const Box &b : totalBoxes) {
+        ttl->addWidget(new QLabel(QString::fromUtf8(b.label), totals), r, 0);
+        *b.box = readOnlyBox(totals, b.name, b.number);
+        ttl->addWidget(*b.box, r, 1);
+        ++r;
+    }
+    rl->addWidget(totals);
+    rl->addStretch();
+    split->addWidget(ConsolidationView);
+    split->addWidget(treeBox);
+    split->addWidget(right);
+    split->setSizes({600, 230, 330});
+    outer->addWidget(split, 3);
+
+    // Containers.
+    auto *boxes = new QGroupBox(QStringLiteral("装箱"), this);
+    auto *bl = new QVBoxLayout(boxes);
+    fpSpread2 = new spread::SpreadGrid(boxes);
+    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread2->setContextMenuPolicy(Qt::CustomContextMenu);
+    bl->addWidget(fpSpread2);
+    auto *sum = new QHBoxLayout;
+    const Box sumBoxes[] = {{&TxtJXXXL, "TxtJXXXL", "箱量", false}, {&TxtZJS, "TxtZJS", "总件数", true},
+                            {&TxtZMZ, "TxtZMZ", "总毛重", true},    {&TxtZJZ, "TxtZJZ", "总净重", true},
+                            {&TxtZTJ, "TxtZTJ", "总体积", true}};
+    for (const Box &b : sumBoxes) {
+        sum->addWidget(new QLabel(QString::fromUtf8(b.label), boxes));
+        *b.box = readOnlyBox(boxes, b.name, b.number);
+        sum->addWidget(*b.box, b.number ? 1 : 3);
+    }
+    bl->addLayout(sum);
+    outer->addWidget(boxes, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto command = [&](controls::zvCommand *&c, const char *name, const QString &caption) {
+        c = new controls::zvCommand(this);
+        c->setObjectName(QLatin1String(name));
+        c->setCaption(caption);
+        c->setMinimumSize(86, 28);
+        buttons->addWidget(c);
+    };
+    command(zvCmdCreateMbl, "zvCmdCreateMbl", QStringLiteral("生成总单"));
+    command(zvCharge, "zvCharge", QStringLiteral("费用"));
+    command(CmdSave, "CmdSave", QStringLiteral("保存"));
+    command(CmdCLose, "CmdCLose", QStringLiteral("关闭"));
+    outer->addLayout(buttons);
+
+    // The containers grid.
+    fpSpread2->setMaxCols(ContainerCols);
+    fpSpread2->setMaxRows(0);
+    const char *heads[] = {"集装箱序号", "箱号", "校验", "封号", "箱型", "总件数", "总毛重", "总净重", "总体积"};
+    const double widths[] = {10, 16, 6, 16, 12, 10, 10, 10, 10};
+    for (int c = ColKey; c <= ContainerCols; ++c) {
+        fpSpread2->SetText(c, 0, QString::fromUtf8(heads[c - 1]));
+        fpSpread2->setColWidth(c, widths[c - 1]);
+    }
+    fpSpread2->SetText(0, 0, QStringLiteral("序号"));
+    fpSpread2->setColHidden(ColKey, true);
+    fpSpread2->setColCellType(ColCheck, spread::CellType::Button);
+    fpSpread2->setColButtonText(ColCheck, QStringLiteral("校验"));
+    QString error;
+    fpSpread2->setColCellType(ColType, spread::CellType::ComboBox);
+    fpSpread2->setColComboItems(ColType, ContainerTypeNames(&error));
+    for (int c = ColPieces; c <= ColVolume; ++c)
+        fpSpread2->setColAlignment(c, spread::HAlign::Right);
+
+    connect(zvCmdOK, &controls::zvCommand::Click, this, [this] { LoadCandidateJobs(); });
+    connect(ConsolidationView, &QAbstractItemView::clicked, this, [this] { candidateClicked(); });
+    connect(ConTreeView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { nodeClicked(item); });
+    connect(ConTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QTreeWidgetItem *item = ConTreeView->currentItem();
+        if (!item || item->data(0, KindRole).toInt() != MemberKind)
+            return;
+        QMenu menu(this);
+        QAction *set = menu.addAction(QStringLiteral("设置默认总单"));
+        if (menu.exec(ConTreeView->viewport()->mapToGlobal(pos)) == set)
+            setDefaultMember();
+    });
+    connect(CmdAdd, &QPushButton::clicked, this, [this] { NewConsolidation(); });
+    connect(CmdDel, &QPushButton::clicked, this, [this] { DeleteConsolidation(); });
+    connect(zvCmdCreateMbl, &controls::zvCommand::Click, this, [this] { CreateMasterBill(); });
+    connect(zvCharge, &controls::zvCommand::Click, this, [this] { ShowFees(); });
+    connect(CmdSave, &controls::zvCommand::Click, this, [this] { SaveContainerGrid(); });
+    connect(CmdCLose, &controls::zvCommand::Click, this, [this] { close(); });
+    connect(fpSpread2, &spread::SpreadGrid::ButtonClicked, this, [this](int col, int row) {
+        if (col == ColCheck && row >= 1)
+            CheckContainerNumberAt(row);
+    });
+    connect(fpSpread2, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        QAction *add = menu.addAction(QStringLiteral("&1、增加记录   Ins"));
+        menu.addSeparator();
+        QAction *del = menu.addAction(QStringLiteral("&2、删除记录   Del"));
+        menu.addSeparator();
+        QAction *view = menu.addAction(QStringLiteral("&3、预览装箱单   View"));
+        QAction *chosen = menu.exec(fpSpread2->viewport()->mapToGlobal(pos));
+        if (chosen == add)
+            AppendContainerRow();
+        else if (chosen == del)
+            DeleteContainerRow();
+        else if (chosen == view)
+            PreviewLoadPlan();
+    });
+}
+
+bool FrmPB::writeAllowed(const QString &letter)
+{
+    return core::CheckCmdRight(kConsolidationModule, letter);
+}
+
+// ------------------------------------------------------------------ loading
+
+void FrmPB::LoadCandidateJobs()
+{
+    CandidateFilter f;
+    f.loadingPort = txtZYGDM->text();
+    f.dischargePort = txtXHGDM->text();
+    f.vessel = TXTHB_S->text();
+    f.byDate = chkDate3->isChecked();
+    f.from = dtKHRQ1->date();
+    f.to = dtKHRQ2->date();
+    grid::ListLoader loader(CandidateList());
+    grid::ListRequest request;
+    request.condition = CandidateCondition(f);
+    loader.load(ConsolidationView, request);
+}
+
+void FrmPB::LoadTree()
+{
+    ConTreeView->clear();
+    QString error;
+    const auto nodes = LoadConsolidations(&error);
+    if (!nodes) {
+        ui::showMessage(error, ui::Icon::Warning, kPbTitle);
+        return;
+    }
+    const QIcon consolidationIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon memberIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const ConsolidationNode &n : *nodes) {
+        auto *node = new QTreeWidgetItem(ConTreeView, {n.number});
+        node->setData(0, KindRole, ConsolidationKind);
+        node->setIcon(0, consolidationIcon);
+        for (const QString &m : n.members) {
+            auto *member = new QTreeWidgetItem(node, {m});
+            member->setData(0, KindRole, MemberKind);
+            member->setIcon(0, memberIcon);
+        }
+        node->setExpanded(true);
+        m_current = n.number;
+    }
+}
+
+QTreeWidgetItem *FrmPB::consolidationNode(const QString &number) const
+{
+    for (int i = 0; i < ConTreeView->topLevelItemCount(); ++i)
+        if (ConTreeView->topLevelItem(i)->text(0).compare(number.trimmed(), Qt::CaseInsensitive) == 0)
+            return ConTreeView->topLevelItem(i);
+    return nullptr;
+}
+
+QString FrmPB::consolidationOf(QTreeWidgetItem *item) const
+{
+    if (!item)
+        return {};
+    return item->data(0, KindRole).toInt() == MemberKind && item->parent() ? item->parent()->text(0) : item->text(0);
+}
+
+void FrmPB::ShowJobDetails(const QString &job)
+{
+    JobDetails d;
+    QString error;
+    if (!LoadJobDetails(job, d, &error)) {
+        if (!error.isEmpty())
+            ui::showMessage(error, ui::Icon::Warning, kPbTitle);
+        return;
+    }
+    TXTYWBH->setText(d.job);
+    TXTWTSJ->setText(d.date);
+    TXTWTDW->setText(d.client);
+    TXTMT->setText(d.marks);
+    TXTZYG->setText(d.loadingPort);
+    TXTDPJS->setText(d.pieces);
+    TXTDPMZ->setText(d.weight);
+    TXTDPTJ->setText(d.volume);
+}
+
+void FrmPB::ShowMemberTotals()
+{
+    QString error;
+    const auto t = LoadMemberTotals(m_current, &error);
+    if (!t) {
+        ui::showMessage(error, ui::Icon::Warning, kPbTitle);
+        return;
+    }
+    TXTJS->setText(t->pieces.normalized().toString());
+    TXTMZ->setText(t->weight.normalized().toString());
+    TXTTJ->setText(t->volume.normalized().toString());
+    if (!t->notNumeric.isEmpty())
+        ui::showMessage(QStringLiteral("以下工作号的件数、毛重或体积不是数字，未计入合计：%1")
+                            .arg(t->notNumeric.join(QStringLiteral("、"))),
+                        ui::Icon::Warning, kPbTitle);
+}
+
+void FrmPB::candidateClicked()
+{
+    const QString job = selectedCandidate();
+    if (!job.isEmpty())
+        ShowJobDetails(job);
+}
+
+void FrmPB::nodeClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    m_current = consolidationOf(item);
+    ShowJobDetails(item->text(0));
+    ShowMemberTotals();
+    LoadContainerGrid();
+}
+
+QString FrmPB::selectedCandidate() const
+{
+    const int row = ConsolidationView->ActiveRow();
+    if (ConsolidationView->MaxRows() < 1 || row < 1 || row > ConsolidationView->MaxRows())
+        return {};
+    return ConsolidationView->GetText(1, row).trimmed();
+}
+
+// ------------------------------------------------------------ drag and drop
+
+bool FrmPB::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onList = watched == ConsolidationView->viewport();
+    const bool onTree = watched == ConTreeView->viewport();
+    if (!onList && !onTree)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        m_pressPos = me->position().toPoint();
+        m_pressSource = me->button() == Qt::LeftButton ? static_cast<QWidget *>(watched) : nullptr;
+        m_dropNode = nullptr;
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (m_pressSource == watched && (me->buttons() & Qt::LeftButton)
+            && (me->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            QWidget *source = m_pressSource;
+            m_pressSource = nullptr;
+            startDrag(source);
+            return true;
+        }
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *de = static_cast<QDragMoveEvent *>(event);
+        if (!de->mimeData()->hasFormat(kJobMime))
+            return false;
+        const QByteArray from = de->mimeData()->data(kJobMime);
+        if (onTree && from == "list") {
+            m_dropNode = ConTreeView->itemAt(de->position().toPoint());
+            ConTreeView->setCurrentItem(m_dropNode);
+            de->acceptProposedAction();
+        } else if (onList && from == "tree") {
+            de->acceptProposedAction();
+        } else {
+            de->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *de = static_cast<QDropEvent *>(event);
+        const QByteArray from = de->mimeData()->data(kJobMime);
+        de->acceptProposedAction();
+        if (onTree && from == "list")
+            dropCandidateOn(ConTreeView->itemAt(de->position().toPoint()));
+        else if (onList && from == "tree")
+            dropMemberOnList();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmPB::startDrag(QWidget *source)
+{
+    auto *mime = new QMimeData;
+    QString text;
+    if (source == ConsolidationView->viewport()) {
+        text = selectedCandidate();
+        mime->setData(kJobMime, "list");
+    } else {
+        QTreeWidgetItem *item = ConTreeView->currentItem();
+        text = item ? item->text(0) : QString();
+        mime->setData(kJobMime, "tree");
+    }
+    if (text.isEmpty()) {
+        delete mime;
+        return;
+    }
+    mime->setText(text);
+    auto *drag = new QDrag(source);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
+{
+    if (!node)
+        return false;
+    m_current = consolidationOf(node);
+    const QString job = selectedCandidate();
+    if (job.isEmpty())
+        return false;
+    if (m_current.trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择或生成一拼箱号！"), ui::Icon::Information, kPbTitle);
+        return false;
+    }
+    if (!writeAllowed(QStringLiteral("N")))
+        return false;
+    const ConsolidationResult r = AddMember(m_current, job);
+    if (!r.ok) {
+        ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
+        return false;
+    }
+    // Shown only once stored.
+    ConsolidationView->deleteRows(ConsolidationView->ActiveRow());
+    QTreeWidgetItem *parentNode = consolidationNode(m_current);
+    auto *member = new QTreeWidgetItem(parentNode, {job});
+    member->setData(0, KindRole, MemberKind);
+    member->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    parentNode->setExpanded(true);
+    ShowMemberTotals();
+    return true;
+}
+
+bool FrmPB::dropMemberOnList()
+{
+    QTreeWidgetItem *item = ConTreeView->currentItem();
+    if (!item || item->data(0, KindRole).toInt() != MemberKind)
+        return false;
+    m_current = consolidationOf(item);
+    const QString job = item->text(0).trimmed();
+    if (!writeAllowed(QStringLiteral("N")))
+        return false;
+    const ConsolidationResult r = RemoveMember(m_current, job);
+    if (!r.ok) {
+        ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
+        return false;
+    }
+    delete item;
+    insertCandidateAtTop(job);
+    ShowMemberTotals();
+    return true;
+}
+
+void FrmPB::insertCandidateAtTop(const QString &job)
+{
+    // The job's row comes back at the top, whatever the filters say.
+    grid::ListDefinition def = CandidateList();
+    def.fixed.sql = QStringLiteral(" WHERE a.ywlsh = ?");
+    def.fixed.values = {job};
+    QString sql;
+    QVariantList values;
+    grid::ListLoader loader(def);
+    if (!loader.buildStatement({}, &sql, &values))
+        return;
+    auto rs = core::Db().query(sql, values);
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kPbTitle);
+        return;
+    }
+    if (rs->eof())
+        return;
+    ConsolidationView->insertRows(1, 1);
+    for (int c = 0; c < rs->fieldCount() && c < kCandidateColumns; ++c)
+        ConsolidationView->SetText(c + 1, 1, spread::SpreadGrid::valueText(rs->value(c)));
+    ConsolidationView->setActiveCell(1, 1);
+}
+
+// ------------------------------------------------------------- consolidations
+
+bool FrmPB::addConsolidation(const QString &number)
+{
+    const QString n = number.trimmed();
+    m_current = n;
+    if (n.isEmpty())
+        return false;
+    if (!writeAllowed(QStringLiteral("N")))
+        return false;
+    const ConsolidationResult r = CreateConsolidation(n);
+    if (!r.ok) {
+        ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
+        return false;
+    }
+    auto *node = new QTreeWidgetItem(ConTreeView, {n});
+    node->setData(0, KindRole, ConsolidationKind);
+    node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    node->setExpanded(true);
+    ConTreeView->setCurrentItem(node);
+    return true;
+}
+
+void FrmPB::NewConsolidation()
+{
+    QInputDialog input(this);
+    input.setObjectName(QStringLiteral("InputConsolidation"));
+    input.setWindowTitle(QStringLiteral("输入总运单号"));
+    input.setLabelText(QStringLiteral("输入总运单号"));
+    input.setTextValue(QStringLiteral("1"));
+    if (ui::runModal(input) != QDialog::Accepted)
+        return;
+    addConsolidation(input.textValue());
+}
+
+void FrmPB::setDefaultMember()
+{
+    QTreeWidgetItem *item = ConTreeView->currentItem();
+    if (!item || item->data(0, KindRole).toInt() != MemberKind)
+        return;
+    if (!writeAllowed(QStringLiteral("M")))
+        return;
+    const ConsolidationResult r = SetDefaultMember(consolidationOf(item), item->text(0));
+    if (!r.ok) {
+        ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
+        return;
+    }
+    ui::showMessage(QStringLiteral("设置成功"), ui::Icon::Information, kPbTitle);
+}
+
+void FrmPB::DeleteConsolidation()
+{
+    QTreeWidgetItem *item = ConTreeView->currentItem();
+    if (!item)
+        return;
+    if (ui::showMessage(QStringLiteral("确实要删除此拼箱业务吗？"), ui::Icon::Warning, ui::programTitle(),
+                        ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    if (item->data(0, KindRole).toInt() == MemberKind) {
+        ui::showMessage(QStringLiteral("请选择要删除拼箱业务的工作号"), ui::Icon::Information, kPbTitle);
+        return;
+    }
+    if (!writeAllowed(QStringLiteral("D")))
+        return;
+    if (!DelCon(item->text(0)))
+        return;
+    delete item;
+    fpSpread2->setMaxRows(0);
+    TxtJXXXL->clear();
+    TxtZJS->clear();
+    TxtZMZ->clear();
+    TxtZJZ->clear();
+    TxtZTJ->clear();
+    ui::showMessage(QStringLiteral("删除成功"), ui::Icon::Information, kPbTitle);
+}
+
+bool FrmPB::DelCon(const QString &number)
+{
+    const ConsolidationResult r = cargo::DeleteConsolidation(number);
+    if (!r.ok) {
+        ui::showMessage(QStringLiteral("删除出错\n") + r.error, ui::Icon::Warning, kPbTitle);
+        return false;
+    }
+    return true;
+}
+
+void FrmPB::CreateMasterBill()
+{
+    QTreeWidgetItem *item = ConTreeView->currentItem();
+    if (!item)
+        return;
+    m_current = consolidationOf(item);
+    QString error;
+    const QString job = DefaultMemberJob(m_current, &error);
+    if (!error.isEmpty()) {
+        ui::showMessage(error, ui::Icon::Warning, kPbTitle);
+        return;
+    }
+    if (job.isEmpty()) {
+        ui::showMessage(QStringLiteral("请设置生成总单的默认工作号"), ui::Icon::Information, kPbTitle);
+        return;
+    }
+    cargoLinks().masterBill(this, m_current);
+}
+
+void FrmPB::ShowFees()
+{
+    QTreeWidgetItem *item = ConTreeView->currentItem();
+    if (!item)
+        return;
+    const QString job = item->data(0, KindRole).toInt() == MemberKind ? item->text(0) : QString();
+    cargoLinks().fees(this, job, 0, QStringLiteral("00010020"));
+}
+
+// ------------------------------------------------------------------ containers
+
+void FrmPB::LoadContainerGrid()
+{
+    fpSpread2->setMaxRows(0);
+    QString error;
+    m_containers = LoadContainers(m_current, &error);
+    if (!m_containers) {
+        ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    fpSpread2->setMaxRows(m_containers->recordCount());
+    int row = 0;
+    for (m_containers->moveFirst(); !m_containers->eof(); m_containers->moveNext()) {
+        ++row;
+        const auto t = [&](const char *c) { return m_containers->text(QString::fromLatin1(c)).trimmed(); };
+        fpSpread2->SetText(0, row, QString::number(row));
+        fpSpread2->SetText(ColKey, row, t("jzxxh"));
+        fpSpread2->SetText(ColNumber, row, t("jzxh"));
+        fpSpread2->SetText(ColSeal, row, t("fh"));
+        fpSpread2->SetText(ColType, row, t("xxdm"));
+        fpSpread2->SetText(ColPieces, row, shown(t("zjs")));
+        fpSpread2->SetText(ColGross, row, shown(t("zmz")));
+        fpSpread2->SetText(ColNet, row, shown(t("zjz")));
+        fpSpread2->SetText(ColVolume, row, shown(t("ztj")));
+    }
+    TxtJXXXL->setText(ContainerSummary(m_current, &error));
+    const auto totals = LoadContainerTotals(m_current, &error);
+    if (totals) {
+        TxtZJS->setText(totals->pieces);
+        TxtZMZ->setText(totals->gross);
+        TxtZJZ->setText(totals->net);
+        TxtZTJ->setText(totals->volume);
+    }
+    if (!error.isEmpty())
+        ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
+}
+
+std::vector<ContainerRow> FrmPB::gridRows() const
+{
+    std::vector<ContainerRow> rows;
+    for (int r = 1; r <= fpSpread2->MaxRows(); ++r)
+        rows.push_back({fpSpread2->GetText(ColKey, r), fpSpread2->GetText(ColNumber, r), fpSpread2->GetText(ColSeal, r),
+                        fpSpread2->GetText(ColType, r), fpSpread2->GetText(ColPieces, r),
+                        fpSpread2->GetText(ColGross, r), fpSpread2->GetText(ColNet, r),
+                        fpSpread2->GetText(ColVolume, r)});
+    return rows;
+}
+
+void FrmPB::SaveContainerGrid(bool quiet)
+{
+    if (m_current.trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择或生成一拼箱号！"), ui::Icon::Information, kPbTitle);
+        return;
+    }
+    if (!writeAllowed(QStringLiteral("N")))
+        return;
+    std::vector<ContainerRow> rows = gridRows();
+    const ConsolidationResult r = SaveContainerRows(m_current, rows);
+    if (!r.ok) {
+        ui::showMessage(r.error, ui::Icon::Warning, QStringLiteral("提示"));
+        return;
+    }
+    for (int i = 0; i < int(rows.size()); ++i) {
+        fpSpread2->SetText(ColKey, i + 1, rows[size_t(i)].key);
+        fpSpread2->SetText(ColNumber, i + 1, rows[size_t(i)].number);
+        fpSpread2->SetText(ColSeal, i + 1, rows[size_t(i)].seal);
+        fpSpread2->SetText(ColType, i + 1, rows[size_t(i)].type);
+    }
+    if (!quiet)
+        ui::showMessage(QStringLiteral("保存成功"), ui::Icon::Information, kPbTitle);
+    LoadContainerGrid();
+}
+
+void FrmPB::AppendContainerRow()
+{
+    const int row = fpSpread2->MaxRows() + 1;
+    fpSpread2->setMaxRows(row);
+    fpSpread2->SetText(0, row, QString::number(row));
+    fpSpread2->setActiveCell(ColNumber, row);
+}
+
+void FrmPB::DeleteContainerRow()
+{
+    const int row = fpSpread2->ActiveRow();
+    if (row < 1 || row > fpSpread2->MaxRows())
+        return;
+    if (!writeAllowed(QStringLiteral("D")))
+        return;
+    const ConsolidationResult r = DeleteContainer(fpSpread2->GetText(ColKey, row));
+    if (!r.ok) {
+        ui::showMessage(r.error, ui::Icon::Warning, QStringLiteral("系统提示："));
+        return;
+    }
+    fpSpread2->deleteRows(row);
+}
+
+void FrmPB::PreviewLoadPlan()
+{
+    const int row = fpSpread2->ActiveRow();
+    if (row < 1 || row > fpSpread2->MaxRows())
+        return;
+    SaveContainerGrid(true);
+    const QString key = fpSpread2->GetText(ColKey, qMin(row, fpSpread2->MaxRows()));
+    if (key.trimmed().isEmpty())
+        return;
+    FrmConTainerNEW plan(this);
+    plan.STO = true;
+    plan.XJobCode = m_current;
+    plan.SCode = key;
+    plan.IsNew = false;
+    plan.XReader = m_containers;
+    ui::runModal(plan);
+    LoadContainerGrid();
+}
+
+void FrmPB::CheckContainerNumberAt(int row)
+{
+    QString number = fpSpread2->GetText(ColNumber, row);
+    if (CheckContainerNumberDialog(this, number))
+        fpSpread2->SetText(ColNumber, row, number);
+}
+
+void OpenConsolidationWindow(QWidget *parent)
+{
+    auto *w = new FrmPB(parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+} // namespace vt::cargo

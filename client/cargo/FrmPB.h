@@ -1,0 +1,118 @@
+#pragma once
+// FrmPB ("拼箱"): LCL sea-export jobs are gathered into consolidations by
+// dragging them from the candidate list onto the consolidation tree (and
+// back); the containers of the current consolidation are edited in a grid,
+// each with its load plan. From here the consolidation's master bill, a
+// member's fees, the container-number check and the load plan are opened.
+#include "client/cargo/ConsolidationRecords.h"
+#include "client/core/Opener.h"
+#include "platform/db/Recordset.h"
+
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+namespace vt::controls {
+class zvCommand;
+class zvEdit;
+} // namespace vt::controls
+
+namespace vt::cargo {
+
+// Windows of other areas these windows open; mainwindow fills them.
+struct CargoLinks {
+    // The master bill of a consolidation (modeless).
+    core::Opener<void(QWidget *parent, const QString &consolidation)> masterBill;
+    // The fees of a job: job number, 0 export, function code.
+    core::Opener<void(QWidget *parent, const QString &jobNo, int direction, const QString &code)> fees;
+    // The print hand-off: category and keys.
+    core::Opener<bool(const QString &category, const QString &keys)> print;
+};
+CargoLinks &cargoLinks();
+
+// The rights module of the consolidation windows.
+inline const QString kConsolidationModule = QStringLiteral("00130005");
+
+class FrmPB : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmPB(QWidget *parent = nullptr);
+    ~FrmPB() override;
+
+    // The current consolidation.
+    QString currentConsolidation() const { return m_current; }
+
+    // Filters and list.
+    QLineEdit *txtZYGDM, *txtZYGMC, *txtXHGDM, *txtXHGMC, *TXTHB_S;
+    QPushButton *Cmd18, *Cmd20;
+    QCheckBox *chkDate3;
+    QDateEdit *dtKHRQ1, *dtKHRQ2;
+    controls::zvCommand *zvCmdOK;
+    spread::SpreadGrid *ConsolidationView;
+    QTreeWidget *ConTreeView;
+    // One job, member totals, containers.
+    QLineEdit *TXTYWBH, *TXTWTSJ, *TXTWTDW, *TXTMT, *TXTZYG, *TXTDPJS, *TXTDPMZ, *TXTDPTJ;
+    QLineEdit *TXTJS, *TXTMZ, *TXTTJ;
+    spread::SpreadGrid *fpSpread2;
+    QLineEdit *TxtJXXXL, *TxtZJS, *TxtZMZ, *TxtZJZ, *TxtZTJ;
+    QPushButton *CmdAdd, *CmdDel;
+    controls::zvCommand *zvCmdCreateMbl, *zvCharge, *CmdSave, *CmdCLose;
+
+    // Commands, also for the keyboard and the tests.
+    void LoadCandidateJobs();
+    void LoadTree();
+    void nodeClicked(QTreeWidgetItem *item);
+    void candidateClicked();
+    // The selected candidate dropped on a node; false when nothing moved.
+    bool dropCandidateOn(QTreeWidgetItem *node);
+    // The selected member node dropped on the list.
+    bool dropMemberOnList();
+    // A new consolidation of this number (the input box's answer).
+    bool addConsolidation(const QString &number);
+    void NewConsolidation();
+    void setDefaultMember();
+    void DeleteConsolidation();
+    bool DelCon(const QString &number);
+    void CreateMasterBill();
+    void ShowFees();
+    void SaveContainerGrid(bool quiet = false);
+    void LoadContainerGrid();
+    void AppendContainerRow();
+    void DeleteContainerRow();
+    void PreviewLoadPlan();
+    void CheckContainerNumberAt(int row);
+    QTreeWidgetItem *consolidationNode(const QString &number) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void ShowJobDetails(const QString &job);
+    void ShowMemberTotals();
+    void startDrag(QWidget *source);
+    QString selectedCandidate() const;
+    void insertCandidateAtTop(const QString &job);
+    std::vector<ContainerRow> gridRows() const;
+    QString consolidationOf(QTreeWidgetItem *item) const;
+    bool writeAllowed(const QString &letter);
+
+    QString m_current;
+    std::optional<db::Recordset> m_containers; // the last container-grid load
+    QPoint m_pressPos;
+    QWidget *m_pressSource = nullptr;
+    QTreeWidgetItem *m_dropNode = nullptr;
+};
+
+void OpenConsolidationWindow(QWidget *parent);
+
+} // namespace vt::cargo

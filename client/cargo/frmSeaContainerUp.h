@@ -1,0 +1,49 @@
+#pragma once
+// frmSeaContainerUp ("装箱操作"): the containers one job's cargo is stuffed
+// into, with what the job has to ship beside what the rows account for.
+// Opened modally by the job window for a saved job.
+#include "client/cargo/ConsolidationRecords.h"
+
+#include <QDialog>
+
+namespace vt::spread {
+class SpreadGrid;
+}
+namespace vt::controls {
+class zvCommand;
+class zvEdit;
+} // namespace vt::controls
+
+namespace vt::cargo {
+
+class frmSeaContainerUp : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSeaContainerUp(QWidget *parent = nullptr);
+
+    QString mstrID; // the job
+    QString JS, ZL, TJ; // the job window's pieces, weight and volume texts
+
+    controls::zvEdit *edt[8];
+    spread::SpreadGrid *grid;
+    controls::zvCommand *cmdOK, *cmdExit;
+
+    void LoadForm();
+    void ComputeStuffingSums();
+    // False when the check refused a row or the save failed (message shown).
+    bool Confirm();
+    void AppendRow();
+    void DeleteRow();
+    std::vector<StuffingRow> rows() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_loaded = false;
+};
+
+void OpenContainerStuffing(QWidget *parent, const QString &jobNo);
+
+} // namespace vt::cargo

@@ -1,0 +1,594 @@
+// Consolidation of LCL jobs, the containers and load plans of a
+// consolidation, a job's container stuffing and the container-number check,
+// on a real database and with the windows shown offscreen.
+#include "client/cargo/ConsolidationRecords.h"
+#include "client/cargo/FrmBoxNoCheck.h"
+#include "client/cargo/FrmConTainerNEW.h"
+#include "client/cargo/FrmPB.h"
+#include "client/cargo/frmSeaContainerUp.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "controls/ZvEdit.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_FrmConTainerNEW.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::cargo;
+
+namespace {
+
+bool exec(const QString &sql, const QVariantList &params = {})
+{
+    const bool ok = core::Db().execute(sql, params);
+    if (!ok)
+        qWarning() << core::Db().lastError().message;
+    return ok;
+}
+QString scalar(const QString &sql, const QVariantList &params = {})
+{
+    const QVariant v = core::Db().scalar(sql, params);
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+// A sea-export job; LCL unless said otherwise.
+bool addJob(const QString &job, const QString &js = QStringLiteral("10"), const QString &mz = QStringLiteral("100"),
+            const QString &tj = QStringLiteral("2"), int lcl = 1)
+{
+    return exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx) VALUES (?, ?, '海运出口')"), {job, job})
+        && exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, lcl, js, mz, tj, jfzl, tdhwms, bjmm, hb, zygmc, xhgmc)"
+                               " VALUES (?, ?, ?, ?, ?, 5, 'TOYS', 'N/M', 'EVER V.1', '上海', '汉堡')"),
+                {job, lcl, js, mz, tj});
+}
+
+QStringList candidates(const CandidateFilter &f = {})
+{
+    grid::ListLoader loader(CandidateList());
+    grid::ListRequest req;
+    req.condition = CandidateCondition(f);
+    QString sql;
+    QVariantList values;
+    if (!loader.buildStatement(req, &sql, &values))
+        return {QStringLiteral("<error>")};
+    auto rs = core::Db().query(sql, values);
+    if (!rs)
+        return {QStringLiteral("<error>")};
+    QStringList out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out << rs->value(0).toString();
+    return out;
+}
+
+int gridRowOf(spread::SpreadGrid *g, int col, const QString &text)
+{
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        if (g->GetText(col, r) == text)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TstConsolidation : public QObject {
+    Q_OBJECT
+
+    ui::ModalHook m_before;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::CurrentUserName = QStringLiteral("系统管理员");
+        core::ResetRightsCache();
+    }
+
+    void init()
+    {
+        QVERIFY(exec(QStringLiteral("DROP TRIGGER IF EXISTS t_fail ON c_hycclphwmx")));
+        for (const char *t : {"bus_pb", "c_hyczxjzxmx", "c_hycclphwmx", "tb_sea_zxcz", "tb_sea_containerup_header",
+                              "a_tdmblfyxx", "a_wtjh2", "a_gzzb"})
+            QVERIFY(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t))));
+        m_before = ui::setModalHook([](QDialog &) { return 0; });
+    }
+    void cleanup() { ui::setModalHook(m_before); }
+
+    // ---------------------------------------------------------- check digit
+    void checkDigit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        const QString wrong = QStringLiteral("   所输入的箱号有问题~！！如果确认前十位输入无误时，上面的绿色文本框中可能就是正确的箱号。");
+        const QString right = QStringLiteral("   所输入的箱号正确。");
+        const QString format = QStringLiteral("   所输入的箱号格式存在问题~！！正确的格式应该是四个大写英文字母与7个数字组成的。");
+        const int F = int(ContainerCheck::FormatError), P = int(ContainerCheck::Proposed), C = int(ContainerCheck::Correct);
+        QTest::newRow("remainder 10") << "ABCD1234567" << P << "ABCD1234560" << wrong;
+        QTest::newRow("proposal correct") << "ABCD1234560" << C << "ABCD1234560" << right;
+        QTest::newRow("CSQU") << "CSQU3054383" << C << "CSQU3054383" << right;
+        QTest::newRow("MSKU") << "MSKU1234565" << C << "MSKU1234565" << right;
+        QTest::newRow("TGHU") << "TGHU0000000" << P << "TGHU0000008" << wrong;
+        QTest::newRow("lower case") << "csqu3054383" << C << "CSQU3054383" << right;
+        QTest::newRow("letter last") << "CSQU305438X" << P << "CSQU3054383" << wrong;
+        QTest::newRow("digit first") << "1SQU3054383" << F << "" << format;
+        QTest::newRow("space inside") << "CSQU 054383" << F << "" << format;
+        QTest::newRow("letter in serial") << "CSQU30A4383" << F << "" << format;
+    }
+    void checkDigit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, result);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        const ContainerCheckResult r = CheckContainerNumber(typed);
+        QCOMPARE(int(r.result), result);
+        QCOMPARE(r.number, number);
+        QCOMPARE(r.message, message);
+    }
+
+    void checkDialog()
+    {
+        FrmBoxNoCheck dlg;
+        dlg.SCode = QStringLiteral("1SQU3054383");
+        dlg.show();
+        QVERIFY(dlg.CmdCheck->isEnabled());
+        dlg.CmdCheck->click();
+        QVERIFY(dlg.Text1->text().isEmpty());
+        QVERIFY(!dlg.CmdCheck->isEnabled());
+        QVERIFY(dlg.SCode.isEmpty());
+        // Confirming after a format error does nothing.
+        dlg.CmdOK->click();
+        QVERIFY(dlg.Tag.isEmpty());
+        QVERIFY(dlg.isVisible());
+        dlg.Text1->setText(QStringLiteral("abcd1234567"));
+        dlg.CmdCheck->click();
+        QCOMPARE(dlg.Text2->text(), QStringLiteral("ABCD1234560"));
+        QCOMPARE(dlg.SCode, QStringLiteral("ABCD1234560"));
+        dlg.CmdOK->click();
+        QCOMPARE(dlg.Tag, QStringLiteral("1"));
+        dlg.Text1->setText(QStringLiteral("ABCD12345601"));
+        QCOMPARE(dlg.Text1->text().size(), 11);
+    }
+
+    // --------------------------------------------------------- membership
+    void candidatesIgnoreMembersAndNonLcl()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(addJob(QStringLiteral("ME2")));
+        QVERIFY(addJob(QStringLiteral("ME3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), 0));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        // The consolidation's own row (member '') must not empty the list.
+        QCOMPARE(candidates(), QStringList({QStringLiteral("ME2"), QStringLiteral("ME1")}));
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")).ok);
+        QCOMPARE(candidates(), QStringList({QStringLiteral("ME2")}));
+        CandidateFilter f;
+        f.vessel = QStringLiteral("EVER V.1'; DROP TABLE bus_pb; --");
+        QCOMPARE(candidates(f), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("2"));
+    }
+
+    void dragInAndBack()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(addJob(QStringLiteral("ME2")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        auto *list = w.ConsolidationView;
+        QCOMPARE(list->MaxRows(), 2);
+        const int row = gridRowOf(list, 1, QStringLiteral("ME1"));
+        QVERIFY(row > 0);
+        list->setActiveCell(1, row);
+        QVERIFY(w.dropCandidateOn(w.consolidationNode(QStringLiteral("PB1"))));
+        QCOMPARE(scalar(QStringLiteral("SELECT operinfo FROM bus_pb WHERE mawbno = 'PB1' AND opercode = 'ME1'")),
+                 QStringLiteral("P"));
+        QCOMPARE(list->MaxRows(), 1);
+        QCOMPARE(w.consolidationNode(QStringLiteral("PB1"))->childCount(), 1);
+        QCOMPARE(w.TXTJS->text(), QStringLiteral("10"));
+
+        // Back to the list: at the top, the row gone.
+        w.ConTreeView->setCurrentItem(w.consolidationNode(QStringLiteral("PB1"))->child(0));
+        QVERIFY(w.dropMemberOnList());
+        QCOMPARE(list->GetText(1, 1), QStringLiteral("ME1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb WHERE opercode = 'ME1'")), QStringLiteral("0"));
+        QCOMPARE(w.consolidationNode(QStringLiteral("PB1"))->childCount(), 0);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void failedInsertLeavesTreeAlone()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        // Another desk deletes the consolidation meanwhile.
+        QVERIFY(exec(QStringLiteral("DELETE FROM bus_pb")));
+        w.ConsolidationView->setActiveCell(1, 1);
+        QVERIFY(!w.dropCandidateOn(w.consolidationNode(QStringLiteral("PB1"))));
+        QCOMPARE(w.consolidationNode(QStringLiteral("PB1"))->childCount(), 0);
+        QCOMPARE(w.ConsolidationView->MaxRows(), 1);
+        QVERIFY(rec.lastText().contains(QStringLiteral("不存在")));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("0"));
+    }
+
+    void duplicateNumbersRefused()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")).ok);
+        QVERIFY(!CreateConsolidation(QStringLiteral("pb1")).ok);
+        QVERIFY(!CreateConsolidation(QStringLiteral("ME1")).ok);
+        QVERIFY(!CreateConsolidation(QStringLiteral("  ")).ok);
+        QVERIFY(CreateConsolidation(QStringLiteral("PB2")).ok);
+        QVERIFY(!AddMember(QStringLiteral("PB2"), QStringLiteral("me1")).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("3"));
+    }
+
+    void defaultMemberAndMasterBill()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(addJob(QStringLiteral("ME2")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")).ok);
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME2")).ok);
+        test::MessageRecorder rec;
+        QString opened;
+        cargoLinks().masterBill = [&](QWidget *, const QString &number) { opened = number; };
+        FrmPB w;
+        w.show();
+        QTreeWidgetItem *pb = w.consolidationNode(QStringLiteral("PB1"));
+        w.ConTreeView->setCurrentItem(pb);
+        w.CreateMasterBill();
+        QCOMPARE(rec.lastText(), QStringLiteral("请设置生成总单的默认工作号"));
+        QVERIFY(opened.isEmpty());
+        w.ConTreeView->setCurrentItem(pb->child(0));
+        w.setDefaultMember();
+        w.ConTreeView->setCurrentItem(pb->child(1));
+        w.setDefaultMember();
+        QCOMPARE(rec.lastText(), QStringLiteral("设置成功"));
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(opercode, ',') FROM bus_pb WHERE mbl = 1")), QStringLiteral("ME2"));
+        w.CreateMasterBill();
+        QCOMPARE(opened, QStringLiteral("PB1"));
+        cargoLinks().masterBill = {};
+    }
+
+    // ---------------------------------------------------------- containers
+    void containerGridSaveAndSummary()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {
+            {"", "csqu3054383", "sl01", "20’GP", "10", "100.5", "90", "12"},
+            {"", "", "lost", "20’GP", "1", "1", "1", "1"},
+            {"", "MSKU1234565", "sl02", "40’HQ", "5", "50", "45", "6"},
+            {"", "TGHU0000008", "sl03", "20’GP", "", "", "", ""},
+        };
+        const ConsolidationResult r = SaveContainerRows(QStringLiteral("PB1"), rows);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!rows[0].key.isEmpty());
+        QVERIFY(rows[1].key.isEmpty());
+        QCOMPARE(scalar(QStringLiteral("SELECT fh FROM c_hyczxjzxmx WHERE jzxh = 'CSQU3054383'")), QStringLiteral("SL01"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("3"));
+        QString error;
+        QCOMPARE(ContainerSummary(QStringLiteral("PB1"), &error), QStringLiteral("2X20’GP；1X40’HQ"));
+        // Saving again updates, never duplicates.
+        rows[2].seal = QStringLiteral("new");
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("3"));
+        QCOMPARE(scalar(QStringLiteral("SELECT fh FROM c_hyczxjzxmx WHERE jzxh = 'MSKU1234565'")), QStringLiteral("NEW"));
+        // A bad figure writes nothing.
+        rows.push_back({"", "ABCD1234560", "", "20’GP", "x", "", "", ""});
+        QVERIFY(!SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("3"));
+    }
+
+    void containerGridInWindow()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        QTreeWidgetItem *pb = w.consolidationNode(QStringLiteral("PB1"));
+        w.ConTreeView->setCurrentItem(pb);
+        w.nodeClicked(pb);
+        QCOMPARE(w.currentConsolidation(), QStringLiteral("PB1"));
+        w.AppendContainerRow();
+        w.fpSpread2->SetText(2, 1, QStringLiteral("abcd1234567"));
+        // The check dialog's proposal, confirmed, replaces the number.
+        const auto hook = ui::setModalHook([](QDialog &d) {
+            auto *check = qobject_cast<FrmBoxNoCheck *>(&d);
+            if (!check)
+                return 0;
+            check->show();
+            check->CmdCheck->click();
+            check->CmdOK->click();
+            return 1;
+        });
+        w.CheckContainerNumberAt(1);
+        ui::setModalHook(hook);
+        QCOMPARE(w.fpSpread2->GetText(2, 1), QStringLiteral("ABCD1234560"));
+        w.fpSpread2->SetText(4, 1, QStringLiteral("seal-a"));
+        w.fpSpread2->SetText(5, 1, QStringLiteral("20’GP"));
+        w.AppendContainerRow(); // no number: not stored
+        w.SaveContainerGrid();
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功"));
+        QCOMPARE(scalar(QStringLiteral("SELECT jzxh || '/' || fh || '/' || jobcode FROM c_hyczxjzxmx")),
+                 QStringLiteral("ABCD1234560/SEAL-A/PB1"));
+        QCOMPARE(w.fpSpread2->MaxRows(), 1);
+        QCOMPARE(w.TxtJXXXL->text(), QStringLiteral("1X20’GP"));
+    }
+
+    void deleteConsolidation_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("committed") << false;
+        QTest::newRow("failure rolls back") << true;
+    }
+    void deleteConsolidation()
+    {
+        QFETCH(bool, fail);
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        QVERIFY(ReplaceCargoLines(rows[0].key, {CargoLine{"ME1", "TOYS", "", "1", "", "1", "", "1", "", "1", "", ""}}).ok);
+        if (fail) {
+            QVERIFY(exec(QStringLiteral("CREATE OR REPLACE FUNCTION t_fail() RETURNS trigger LANGUAGE plpgsql AS"
+                                        " $$ BEGIN RAISE EXCEPTION 'injected'; END $$")));
+            QVERIFY(exec(QStringLiteral("CREATE TRIGGER t_fail BEFORE DELETE ON c_hycclphwmx FOR EACH ROW EXECUTE FUNCTION t_fail()")));
+        }
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        w.ConTreeView->setCurrentItem(w.consolidationNode(QStringLiteral("PB1")));
+        rec.queueAnswer(ui::Answer::Yes);
+        w.DeleteConsolidation();
+        if (fail) {
+            QVERIFY(rec.lastText().startsWith(QStringLiteral("删除出错")));
+            QVERIFY(w.consolidationNode(QStringLiteral("PB1")));
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("2"));
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("1"));
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hycclphwmx")), QStringLiteral("1"));
+        } else {
+            QCOMPARE(rec.lastText(), QStringLiteral("删除成功"));
+            QVERIFY(!w.consolidationNode(QStringLiteral("PB1")));
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("0"));
+            // The same number later starts without the old containers.
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("0"));
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hycclphwmx")), QStringLiteral("0"));
+        }
+    }
+
+    void writesNeedTheRight()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NR', '无权限', '', 1)"
+                                    " ON CONFLICT DO NOTHING")));
+        core::CurrentUserID = QStringLiteral("NR");
+        core::ResetRightsCache();
+        test::MessageRecorder rec;
+        {
+            FrmPB w;
+            w.show();
+            QVERIFY(!w.addConsolidation(QStringLiteral("PB9")));
+            w.ConsolidationView->setActiveCell(1, 1);
+            QVERIFY(!w.dropCandidateOn(w.consolidationNode(QStringLiteral("PB1"))));
+            frmSeaContainerUp s;
+            s.mstrID = QStringLiteral("ME1");
+            s.show();
+            s.AppendRow();
+            s.grid->SetText(3, 1, QStringLiteral("20’GP"));
+            QVERIFY(!s.Confirm());
+        }
+        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::ResetRightsCache();
+        QVERIFY(rec.texts().contains(core::kNoRightText) || rec.texts().contains(core::kJobClosedOrNoRightText));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
+    }
+
+    // ------------------------------------------------------------ load plan
+    void loadPlanLinesRenumbered()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(addJob(QStringLiteral("ME2"), QStringLiteral("4"), QStringLiteral("40"), QStringLiteral("0.5")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(AddMember(QStringLiteral("pb1"), QStringLiteral("ME1")).ok);
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME2")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        w.STO = true;
+        w.XJobCode = QStringLiteral("pb1");
+        w.SCode = rows[0].key;
+        w.show();
+        auto *ui = w.form();
+        QCOMPARE(ui->TxtJZXH->text(), QStringLiteral("CSQU3054383"));
+        QCOMPARE(ui->TXTCMHC->text(), QStringLiteral("EVER V.1"));
+        QVERIFY(ui->BOXType->count() > 1);
+        // Import: the member's number as bill, its chargeable weight as net.
+        w.ImportMemberCargo();
+        QCOMPARE(ui->fpSpread1->MaxRows(), 2);
+        QCOMPARE(ui->fpSpread1->GetText(2, 1), QStringLiteral("ME1"));
+        QCOMPARE(ui->fpSpread1->GetText(9, 1), QStringLiteral("5"));
+        QCOMPARE(ui->TxtTolNum->text(), QStringLiteral("14"));
+        w.AppendLine();
+        QCOMPARE(ui->fpSpread1->GetText(6, 3), QStringLiteral("CTN(S)"));
+        ui->fpSpread1->setActiveCell(2, 2);
+        w.DeleteLine();
+        ui->TXTFH->setText(QStringLiteral("seal9"));
+        QVERIFY(w.SaveLoadPlan());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(xh || ':' || coalesce(tdh, ''), ',' ORDER BY xh) FROM c_hycclphwmx")),
+                 QStringLiteral("1:ME1,2:"));
+        // The load plan's header keeps the case typed (only the grid upper-cases).
+        QCOMPARE(scalar(QStringLiteral("SELECT fh FROM c_hyczxjzxmx")), QStringLiteral("seal9"));
+
+        // A bad piece count is refused before the stored lines go.
+        ui->fpSpread1->SetText(5, 1, QStringLiteral("abc"));
+        QVERIFY(!w.SaveLoadPlan());
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hycclphwmx")), QStringLiteral("2"));
+
+        // Empty container number: nothing written.
+        ui->TxtJZXH->clear();
+        QVERIFY(!w.SaveLoadPlan());
+        QCOMPARE(rec.lastText(), QStringLiteral("集装箱箱号不能为空!"));
+        QCOMPARE(scalar(QStringLiteral("SELECT jzxh FROM c_hyczxjzxmx")), QStringLiteral("CSQU3054383"));
+    }
+
+    void loadPlanNewKeepsShownPlan()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        w.STO = true;
+        w.XJobCode = QStringLiteral("PB1");
+        w.SCode = rows[0].key;
+        w.show();
+        auto *ui = w.form();
+        ui->ChkGX->setChecked(true);
+        w.NewPlan();
+        ui->TxtJZXH->setText(QStringLiteral("msku1234565"));
+        QVERIFY(w.SaveLoadPlan());
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx WHERE jobcode = 'PB1'")), QStringLiteral("2"));
+        QCOMPARE(scalar(QStringLiteral("SELECT hc FROM c_hyczxjzxmx WHERE jzxh = 'MSKU1234565'")), QStringLiteral("1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT hc FROM c_hyczxjzxmx WHERE jzxh = 'CSQU3054383'")), QStringLiteral("0"));
+        QVERIFY(!w.isNewMode());
+    }
+
+    void loadPlanSavesOnlyEditedColumns()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "17.0005"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        w.STO = true;
+        w.XJobCode = QStringLiteral("PB1");
+        w.SCode = rows[0].key;
+        w.show();
+        w.form()->TXTBZ->setText(QStringLiteral("易碎"));
+        QVERIFY(w.SaveLoadPlan());
+        // The volume is shown rounded; saving another column keeps it exact.
+        QCOMPARE(scalar(QStringLiteral("SELECT ztj || '/' || bz FROM c_hyczxjzxmx")), QStringLiteral("17.0005/易碎"));
+    }
+
+    void loadPlanCloseAsksAfterLineEdit()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmConTainerNEW w;
+        w.STO = true;
+        w.XJobCode = QStringLiteral("PB1");
+        w.SCode = rows[0].key;
+        w.show();
+        w.reject();
+        QVERIFY(rec.isEmpty());
+        w.show();
+        w.AppendLine();
+        rec.queueAnswer(ui::Answer::Cancel);
+        w.reject();
+        QCOMPARE(rec.lastText(), QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"));
+        QVERIFY(w.isVisible());
+    }
+
+    void loadPlanWithoutNumberingRule()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(exec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 1 WHERE idtype = 'CLPCode'")));
+        test::MessageRecorder rec;
+        C_HYCZXJZXMX row;
+        row.dr = core::Record::ModeDefaults;
+        row.setValue(C_HYCZXJZXMX::JobCodeCol, QStringLiteral("PB1"));
+        row.setValue(C_HYCZXJZXMX::JZXHCol, QStringLiteral("CSQU3054383"));
+        const ConsolidationResult r = SaveLoadPlan(row, nullptr, {});
+        QVERIFY(exec(QStringLiteral("UPDATE inf_autoiddetail SET nullity = 0 WHERE idtype = 'CLPCode'")));
+        QVERIFY(!r.ok);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("0"));
+    }
+
+    // -------------------------------------------------------------- stuffing
+    void stuffingSums_data()
+    {
+        QTest::addColumn<QStringList>("cells"); // style|qty|weight|volume per row
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("one type twice") << QStringList{"40’HC|2|10|1", "40’HC|3|5.5|1"} << "5X40’HC\r\n" << "5" << "15.5";
+        QTest::newRow("cfs bare") << QStringList{"CFS-CFS|4|1|1", "20’GP|1||"} << "CFS-CFS\r\n1X20’GP\r\n" << "1" << "1";
+        QTest::newRow("zero and blank type") << QStringList{"20’GP|0|1|1", "|9|9|9"} << "" << "0" << "1";
+        QTest::newRow("order of first appearance")
+            << QStringList{"40’GP|1||", "20’GP|2||", "40’GP|1||"} << "2X40’GP\r\n2X20’GP\r\n" << "4" << "0";
+    }
+    void stuffingSums()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, summary);
+        QFETCH(QString, count);
+        QFETCH(QString, weight);
+        std::vector<StuffingRow> rows;
+        for (const QString &c : cells) {
+            const QStringList p = c.split(QLatin1Char('|'));
+            rows.push_back({"", "", p[0], "GP", p[1], p[2], p[3]});
+        }
+        const StuffingSums s = ComputeStuffingSums(rows);
+        QCOMPARE(s.summary, summary);
+        QCOMPARE(s.count.normalized().toString(), count);
+        QCOMPARE(s.weight.normalized().toString(), weight);
+    }
+
+    void stuffingWindowSaves()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("7.5")));
+        test::MessageRecorder rec;
+        frmSeaContainerUp w;
+        w.mstrID = QStringLiteral("ME1");
+        w.show();
+        QCOMPARE(w.edt[3]->text(), QStringLiteral("7.5"));
+        for (int i = 0; i < 3; ++i)
+            w.AppendRow();
+        const QStringList styles = {QStringLiteral("40’HC"), QStringLiteral("40’HC"), QStringLiteral("CFS-CFS")};
+        for (int r = 1; r <= 3; ++r) {
+            w.grid->SetText(3, r, styles[r - 1]);
+            w.grid->SetText(5, r, QString::number(r + 1));
+        }
+        w.ComputeStuffingSums();
+        // The box shows lines; the stored summary keeps CR LF.
+        QCOMPARE(w.edt[7]->text().remove(QLatin1Char('\r')), QStringLiteral("5X40’HC\nCFS-CFS\n"));
+        QVERIFY(w.Confirm());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(scalar(QStringLiteral("SELECT t40 || '/' || coalesce(t20::text, '-') || '/' || cfs || '/' || iquantitycount"
+                                       " FROM tb_sea_containerup_header WHERE vywgzh = 'ME1'")),
+                 QStringLiteral("5/-/7.5000/5"));
+        QCOMPARE(scalar(QStringLiteral("SELECT vcontainertotal FROM tb_sea_containerup_header")),
+                 QStringLiteral("5X40’HC\r\nCFS-CFS\r\n"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("3"));
+
+        // A negative weight stored in the hidden column blocks the save.
+        w.grid->SetText(6, 2, QStringLiteral("-1"));
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.last().text, QStringLiteral("输入的重量不能为负值!"));
+        QCOMPARE(rec.last().title, QStringLiteral("操作错误"));
+        QCOMPARE(w.grid->ActiveRow(), 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("3"));
+    }
+};
+
+QTEST_MAIN(TstConsolidation)
+#include "tst_consolidation.moc"
