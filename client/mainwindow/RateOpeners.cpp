@@ -6,6 +6,8 @@
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmPrice.h"
 #include "client/rates/frmYJSR.h"
+#include "client/rates/frmseaBJLB.h"
+#include "client/rates/frmseaPrice.h"
 #include "platform/ui/Messages.h"
 
 namespace vt::mainwindow {
@@ -55,6 +57,23 @@ void openRateQuery(MDIFrmMain &main)
     openRates(main, q.condition());
 }
 
+// The sea rate list stays open beside other windows.
+void openSeaRates(MDIFrmMain &main)
+{
+    auto *w = new rates::frmseaPrice(&main);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowFlag(Qt::Window);
+    w->show();
+    w->raise();
+}
+
+void openSeaQuotations(MDIFrmMain &main)
+{
+    rates::frmseaBJLB w(&main);
+    w.Data_Load();
+    ui::runModal(w);
+}
+
 } // namespace
 
 void registerRateOpeners()
@@ -64,6 +83,10 @@ void registerRateOpeners()
     MDIFrmMain::setTreeHandler(QStringLiteral("E0101"), openAirRates);
     MDIFrmMain::setMenuHandler(100020, openRatioSettings);
     MDIFrmMain::setMenuHandler(100025, openRateQuery);
+    MDIFrmMain::setMenuHandler(200005, openSeaRates);
+    MDIFrmMain::setTreeHandler(QStringLiteral("E0201"), openSeaRates);
+    MDIFrmMain::setMenuHandler(200015, openSeaQuotations);
+    MDIFrmMain::setTreeHandler(QStringLiteral("E0202"), openSeaQuotations);
 }
 
 } // namespace vt::mainwindow
