@@ -181,10 +181,16 @@ SeaEntryOutcome SaveSeaRateEntry(const seaclsE_DJ &header, const std::vector<Sea
             return refuse(QStringLiteral("箱型“%1”：").arg(t.name)
                               + seaNoNumber(QStringLiteral("授权价修正值"), t.correction),
                           true);
+        // The authorised price as the grid shows it: a new row keeps 0 until
+        // its rate or correction is edited, and is then not written.
+        const auto yj1 = ParseSeaAmount(t.authorised.trimmed().isEmpty() ? QStringLiteral("0") : t.authorised);
+        if (!yj1)
+            return refuse(QStringLiteral("箱型“%1”：").arg(t.name) + seaNoNumber(QStringLiteral("授权价"), t.authorised),
+                          true);
         Decimal sqj, bjxzz;
         if (!ReadContainerCorrections(t.code, sqj, bjxzz, out.error))
             return out;
-        priced.push_back({&t, *yj, *mlxzz, *yj + *mlxzz, bjxzz});
+        priced.push_back({&t, *yj, *mlxzz, *yj1, bjxzz});
     }
 
     const auto fill = [&header](seaclsE_DJ &rec, const SeaPort &port, const Priced &p, QString &why) {

@@ -64,8 +64,10 @@ void fillEntry(frmseaYJSR &w, const QStringList &ports, const QStringList &rates
     w.form()->txtHXDM->setText(QStringLiteral("EUR"));
     for (const QString &p : ports)
         w.AddPort(p, p + QStringLiteral("港"));
-    for (int r = 0; r < rates.size(); ++r)
+    for (int r = 0; r < rates.size(); ++r) {
         w.sp2()->SetText(frmseaYJSR::TypeRate, r + 1, rates[r]);
+        w.typeCellChanged(frmseaYJSR::TypeRate, r + 1);
+    }
 }
 
 // A live sea rate valid from yesterday for a year.
@@ -115,6 +117,9 @@ private slots:
         frmseaYJSR w;
         int refreshes = 0;
         w.afterSave = [&] { ++refreshes; };
+        // Every type proposes a correction: the type whose rate stays 0 has
+        // no authorised price all the same.
+        QVERIFY(exec(QStringLiteral("UPDATE inf_container SET sqjxzz = 50")));
         fillEntry(w, {QStringLiteral("DEHAM"), QStringLiteral("NLRTM")},
                   {QStringLiteral("1000"), QStringLiteral("1800"), QStringLiteral("0")});
         w.RemoveContainerRow(4);
@@ -127,8 +132,8 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(DISTINCT bh) FROM seae_dj WHERE bh > ? AND bh < ?"), {before, after}),
                  4);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj WHERE xxmc = '40’HC'")), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT yj1 FROM seae_dj WHERE xhgdm = 'NLRTM' AND xxmc = '40’GP'")).toDouble(),
-                 1800.0);
+        QCOMPARE(scalar(QStringLiteral("SELECT yj1 FROM seae_dj WHERE xhgdm = 'NLRTM' AND xxmc = '40’GP'")),
+                 QStringLiteral("1850.0000"));
         QCOMPARE(scalar(QStringLiteral("SELECT lxdm || '/' || zygdm || '/' || cgsdm || '/' || hxdm FROM seae_dj LIMIT 1")),
                  QStringLiteral("0096/CNSHA/COSCO/EUR"));
         // The window goes on with the last rate alone: a further save
@@ -137,6 +142,7 @@ private slots:
         QCOMPARE(w.sp2()->MaxRows(), 1);
         const QString last = w.mBH;
         w.sp2()->SetText(frmseaYJSR::TypeRate, 1, QStringLiteral("1900"));
+        w.typeCellChanged(frmseaYJSR::TypeRate, 1);
         QVERIFY(w.Save());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 4);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj WHERE yj = 1900")), 1);
