@@ -5,6 +5,7 @@
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
+#include "client/grid/GridSelectList.h"
 #include "client/rates/SeaRateStore.h"
 #include "client/rates/frmseaPrice.h"
 #include "platform/spread/SpreadGrid.h"
@@ -30,7 +31,10 @@ int main(int argc, char **argv)
     vt::rates::RateCondition c;
     QString why;
     vt::rates::BuildSeaRateCondition({}, c, why);
-    vt::grid::ListLoader loader(vt::rates::SeaRateListDefinition(limit, false, false));
+    // The columns of the list's layout, as the window takes them.
+    vt::grid::ListDefinition def = vt::rates::SeaRateListDefinition(limit, false, false);
+    def.columns = vt::grid::BuildGridSelectColumns(w.g1(), def.objectName, nullptr);
+    vt::grid::ListLoader loader(def);
     QString sql;
     QVariantList values;
     loader.buildStatement({QString(), QString(), {c.text, c.params}}, &sql, &values);

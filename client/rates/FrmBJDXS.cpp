@@ -67,7 +67,7 @@ FrmBJDXS::FrmBJDXS(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::F
     s1->SetText(0, 0, QStringLiteral("序号"));
     const char *heads[] = {"船公司名称", "卸货港", "国家", "航线", "20’GP", "40’GP", "40’HQ",
                            "运输条款", "运费条款", "CLS", "ETD", "备注"};
-    const double widths[] = {16, 14, 8, 10, 9, 9, 9, 9, 12, 8, 8, 16};
+    const double widths[] = {24, 12, 8, 8, 11, 11, 11, 9, 18, 10, 8, 16};
     for (int c = 1; c <= SheetColCount; ++c) {
         s1->SetText(c, 0, QString::fromUtf8(heads[c - 1]));
         s1->setColWidth(c, widths[c - 1]);

@@ -113,24 +113,24 @@ ON CONFLICT (cid) DO NOTHING;
 -- sea quotation list.
 INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, width, showorder, visible)
 SELECT 'system', o, f, c, w, n, 1
-  FROM (VALUES ('frmseaPrice', 'BH', '底价编号', 12, 1), ('frmseaPrice', 'LXMC', '费用项目', 8, 2),
-               ('frmseaPrice', 'ZYGMC', '装运港', 10, 3), ('frmseaPrice', 'XHGMC', '卸货港', 12, 4),
-               ('frmseaPrice', 'CGSMC', '承运人', 14, 5), ('frmseaPrice', 'HXMC', '航线', 10, 6),
-               ('frmseaPrice', 'XXMC', '箱型', 8, 7), ('frmseaPrice', 'YJ', '运价', 10, 8),
-               ('frmseaPrice', 'MLXZZ', '授权价修正值', 10, 9), ('frmseaPrice', 'YJ1', '授权价', 10, 10),
-               ('frmseaPrice', 'BZ', '币种', 6, 11), ('frmseaPrice', 'SXRQ', '生效日', 10, 12),
-               ('frmseaPrice', 'SXRQ1', '失效日', 10, 13), ('frmseaPrice', 'XGRXM', '修改人', 8, 14),
-               ('frmseaBJD2', 'BH', '底价编号', 12, 1), ('frmseaBJD2', 'CGSMC', '承运人', 14, 2),
-               ('frmseaBJD2', 'XHGMC', '卸货港', 12, 3), ('frmseaBJD2', 'HXMC', '航线', 10, 4),
-               ('frmseaBJD2', 'XXMC', '箱型', 8, 5), ('frmseaBJD2', 'YJ', '运价', 10, 6),
-               ('frmseaBJD2', 'YJ1', '授权价', 10, 7), ('frmseaBJD2', 'BJXZZ', '报价修正值', 10, 8),
-               ('frmseaBJD2', 'BJ', '报价', 10, 9), ('frmseaBJD2', 'BZ', '币种', 6, 10),
-               ('frmseaBJD2', 'SXRQ', '生效日', 10, 11), ('frmseaBJD2', 'SXRQ1', '失效日', 10, 12),
-               ('frmseaBJD2', 'YSTK', '运输条款', 8, 13), ('frmseaBJD2', 'BJBH', '报价编号', 12, 14),
-               ('frmseaBJLB', 'BJBH', '报价编号', 14, 1), ('frmseaBJLB', 'KHMC', '报价对象', 24, 2),
-               ('frmseaBJLB', 'XGSJ', '修改时间', 16, 3), ('frmseaBJLB', 'XGRXM', '修改人', 10, 4),
+  FROM (VALUES ('frmseaPrice', 'BH', '底价编号', 12, 1), ('frmseaPrice', 'LXMC', '费用项目', 9, 2),
+               ('frmseaPrice', 'ZYGMC', '装运港', 8, 3), ('frmseaPrice', 'XHGMC', '卸货港', 10, 4),
+               ('frmseaPrice', 'CGSMC', '承运人', 22, 5), ('frmseaPrice', 'HXMC', '航线', 8, 6),
+               ('frmseaPrice', 'XXMC', '箱型', 8, 7), ('frmseaPrice', 'YJ', '运价', 12, 8),
+               ('frmseaPrice', 'MLXZZ', '授权价修正值', 14, 9), ('frmseaPrice', 'YJ1', '授权价', 12, 10),
+               ('frmseaPrice', 'BZ', '币种', 6, 11), ('frmseaPrice', 'SXRQ', '生效日', 14, 12),
+               ('frmseaPrice', 'SXRQ1', '失效日', 14, 13), ('frmseaPrice', 'XGRXM', '修改人', 12, 14),
+               ('frmseaBJD2', 'BH', '底价编号', 12, 1), ('frmseaBJD2', 'CGSMC', '承运人', 22, 2),
+               ('frmseaBJD2', 'XHGMC', '卸货港', 10, 3), ('frmseaBJD2', 'HXMC', '航线', 8, 4),
+               ('frmseaBJD2', 'XXMC', '箱型', 8, 5), ('frmseaBJD2', 'YJ', '运价', 12, 6),
+               ('frmseaBJD2', 'YJ1', '授权价', 12, 7), ('frmseaBJD2', 'BJXZZ', '报价修正值', 12, 8),
+               ('frmseaBJD2', 'BJ', '报价', 12, 9), ('frmseaBJD2', 'BZ', '币种', 6, 10),
+               ('frmseaBJD2', 'SXRQ', '生效日', 14, 11), ('frmseaBJD2', 'SXRQ1', '失效日', 14, 12),
+               ('frmseaBJD2', 'YSTK', '运输条款', 10, 13), ('frmseaBJD2', 'BJBH', '报价编号', 14, 14),
+               ('frmseaBJLB', 'BJBH', '报价编号', 14, 1), ('frmseaBJLB', 'KHMC', '报价对象', 30, 2),
+               ('frmseaBJLB', 'XGSJ', '修改时间', 20, 3), ('frmseaBJLB', 'XGRXM', '修改人', 12, 4),
                ('frmseaBJLB', 'SH', '审核', 6, 5), ('frmseaBJLB', 'KHQR', '客户确认', 8, 6),
-               ('frmseaBJLB', 'KHDM', '客户代码', 10, 7))
+               ('frmseaBJLB', 'KHDM', '客户代码', 12, 7))
        AS t (o, f, c, w, n)
  WHERE NOT EXISTS (SELECT 1 FROM sys_gridmode g WHERE g.userid = 'system' AND g.objectname = t.o);
 
