@@ -166,6 +166,34 @@ private slots:
         QVERIFY(!again.isDirty());
     }
 
+    // 上条 and 下条 step through the list's rates and stop at either end;
+    // text with an apostrophe is stored as typed.
+    void stepThroughListedRates()
+    {
+        test::MessageRecorder rec;
+        addRate(QStringLiteral("S1"), QStringLiteral("COSCO"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
+                QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("0"));
+        addRate(QStringLiteral("S2"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+                QStringLiteral("40’GP"), QStringLiteral("200"), QStringLiteral("0"));
+        frmseaYJSR w;
+        w.XReader = {QStringLiteral("S1"), QStringLiteral("S2")};
+        w.readerPos = 0;
+        w.mIsNew = false;
+        w.mBH = QStringLiteral("S1");
+        w.Data_Load();
+        w.StepPrevious();
+        QCOMPARE(rec.lastText(), QStringLiteral("当前记录已经指向首记录！"));
+        w.StepNext();
+        QCOMPARE(w.mBH, QStringLiteral("S2"));
+        QCOMPARE(w.form()->txtCGSDM->text(), QStringLiteral("MSK"));
+        w.StepNext();
+        QCOMPARE(rec.lastText(), QStringLiteral("当前记录已经指向尾记录！"));
+        w.form()->txtBZH->setText(QStringLiteral("O'Neil's 备注"));
+        QVERIFY(w.Save());
+        QCOMPARE(scalar(QStringLiteral("SELECT bzh FROM seae_dj WHERE bh = 'S2'")), QStringLiteral("O'Neil's 备注"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 2);
+    }
+
     void correctionRules_data()
     {
         QTest::addColumn<bool>("rateCell");
