@@ -4,6 +4,7 @@
 #include "client/core/DatePicker.h"
 #include "client/core/LoginState.h"
 #include "client/grid/frmSearchSmall.h"
+#include "client/rates/SeaMatchList.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -99,6 +100,10 @@ frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
     ++row;
     coded(QStringLiteral("承运人"), 13, txtCGS, txtCGSDM, row, 0);
     coded(QStringLiteral("代理"), 13, txtDLGS, txtDLGSDM, row, 2);
+    new SeaMatchList(TXTZYG, txtZYGDM, SeaMatchList::Ports, this);
+    new SeaMatchList(txtXHG, txtXHGDM, SeaMatchList::Ports, this);
+    new SeaMatchList(txtCGS, txtCGSDM, SeaMatchList::Customers, this);
+    new SeaMatchList(txtDLGS, txtDLGSDM, SeaMatchList::Customers, this);
     ++row;
     label(QStringLiteral("有效期"), row, 0);
     auto *d1 = new QDateEdit(this);

@@ -9,6 +9,7 @@
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmSQJBJXZZ.h"
+#include "client/rates/SeaMatchList.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 #include "ui_frmseaYJSR.h"
@@ -70,6 +71,11 @@ frmseaYJSR::frmseaYJSR(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     m_carrier = bindLookup(14, ui->txtCGSDM, ui->txtCGS, ui->CmdCGS);
     m_agent = bindLookup(15, ui->txtDLGSDM, ui->txtDLGS, ui->CmdDL);
     m_lane = bindLookup(grid::frmSearchSmall::Lane, ui->txtHXDM, ui->txtHX, ui->Command1);
+    // The lists of matches under the typed boxes (not the transshipment port).
+    new SeaMatchList(ui->TXTZYG, ui->txtZYGDM, SeaMatchList::Ports, this);
+    new SeaMatchList(ui->txtCGS, ui->txtCGSDM, SeaMatchList::CustomersByCode, this);
+    new SeaMatchList(ui->txtDLGS, ui->txtDLGSDM, SeaMatchList::CustomersByCode, this);
+    new SeaMatchList(ui->txtHX, ui->txtHXDM, SeaMatchList::Lanes, this);
 
     m_expiry = new core::clsDTCtl(this);
     m_expiry->setDt1(ui->dtpSXRQ1);

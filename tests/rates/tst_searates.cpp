@@ -10,6 +10,7 @@
 #include "client/rates/FrmBJCX.h"
 #include "client/rates/FrmBJDXS.h"
 #include "client/rates/FrmSQJBJXZZ.h"
+#include "client/rates/SeaMatchList.h"
 #include "client/rates/SeaRateStore.h"
 #include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmseaDJCX.h"
@@ -192,6 +193,27 @@ private slots:
         QVERIFY(w.Save());
         QCOMPARE(scalar(QStringLiteral("SELECT bzh FROM seae_dj WHERE bh = 'S2'")), QStringLiteral("O'Neil's 备注"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 2);
+    }
+
+    // Typing in a coded box lists the matches; taking one fills code and
+    // English name.
+    void matchListUnderTheBox()
+    {
+        test::MessageRecorder rec;
+        frmseaYJSR w;
+        w.Data_Load();
+        rates::SeaMatchList *ports = nullptr;
+        for (auto *m : w.findChildren<rates::SeaMatchList *>())
+            if (m->nameBox() == w.form()->TXTZYG)
+                ports = m;
+        QVERIFY(ports);
+        ports->refresh(QStringLiteral("CNS"));
+        QVERIFY(ports->rowCount() >= 2);
+        ports->take(0);
+        QCOMPARE(w.form()->txtZYGDM->text(), QStringLiteral("CNSHA"));
+        QCOMPARE(w.form()->TXTZYG->text(), QStringLiteral("SHANGHAI"));
+        ports->refresh(QStringLiteral("%"));
+        QCOMPARE(ports->rowCount(), 0);
     }
 
     void correctionRules_data()
