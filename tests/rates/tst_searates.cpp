@@ -612,6 +612,36 @@ private slots:
         QVERIFY(list.quotationNumber(1) != voided);
     }
 
+    void quotationQueryDialog_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("audit");
+        QTest::addColumn<int>("confirm");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("nothing: no condition") << "" << int(Qt::PartiallyChecked) << int(Qt::PartiallyChecked) << ""
+                                               << QVariantList{};
+        QTest::newRow("audited, not confirmed") << "" << int(Qt::Checked) << int(Qt::Unchecked)
+                                                << " and sh = ? and khqr = ?" << QVariantList{1, 0};
+        QTest::newRow("number typed") << "S_1" << int(Qt::PartiallyChecked) << int(Qt::PartiallyChecked)
+                                      << " and bjbh LIKE ? ESCAPE '\\'" << QVariantList{"%S\\_1%"};
+    }
+    void quotationQueryDialog()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, audit);
+        QFETCH(int, confirm);
+        QFETCH(QString, text);
+        QFETCH(QVariantList, params);
+        rates::frmseaBJDCX q;
+        q.txtBJBH->setText(number);
+        q.Check1->setCheckState(Qt::CheckState(audit));
+        q.Check2->setCheckState(Qt::CheckState(confirm));
+        const rates::RateCondition c = rates::BuildSeaQuoteListCondition(q.fields());
+        QCOMPARE(c.text, text);
+        QCOMPARE(c.params, params);
+    }
+
     void openers_data()
     {
         QTest::addColumn<int>("id");
