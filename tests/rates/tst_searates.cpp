@@ -6,6 +6,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
+#include "client/grid/GridLayout.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/rates/FrmBJCX.h"
 #include "client/rates/FrmBJDXS.h"
@@ -420,6 +421,21 @@ private slots:
         QVERIFY(w.Save());
         QCOMPARE(scalar(QStringLiteral("SELECT mlxzz || '/' || yj1 || '/' || bjxzz FROM seae_dj")),
                  QStringLiteral("12.3500/1012.3500/40.0000"));
+    }
+
+    // Without a layout the list says so and runs nothing.
+    void listNeedsLayout()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(exec(QStringLiteral("BEGIN")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sys_gridmode WHERE objectname = 'frmseaPrice'")));
+        QString error;
+        QVERIFY(grid::LocalGridLayout(core::CurrentUserID).replaceRows(QStringLiteral("frmseaPrice"), {}, &error));
+        rates::frmseaPrice w;
+        const bool ran = w.DataSqlstring();
+        QVERIFY(exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(!ran);
+        QVERIFY(rec.texts().contains(QStringLiteral("请设置配置文件！")));
     }
 
     // The list's delete keeps the row flagged and hides it from every query.
