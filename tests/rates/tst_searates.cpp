@@ -677,15 +677,18 @@ private slots:
             opened << d.objectName();
             return 0;
         });
+        const auto closeOpened = [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == window) {
+                    opened << window;
+                    top->close();
+                }
+        };
         QVERIFY(w.menuAction(id));
         w.menuAction(id)->trigger();
+        closeOpened();
         ui::setModalHook(before);
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->objectName() == window) {
-                opened << window;
-                top->close();
-            }
-        QVERIFY(opened.contains(window));
+        QCOMPARE(opened.count(window), 1);
         QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 };
