@@ -118,7 +118,7 @@ bool FrmBJDXS::Open()
             ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
     }
     ui->TxtBJBH->setText(XBJBH.trimmed());
-    grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 1, true, false);
+    grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 0, true, false);
     ui->Sp2->SetText(0, 0, QStringLiteral("序号"));
     db::DbError error;
     if (!LoadSeaRateLines(SeachString, m_lines, error)) {
@@ -130,8 +130,12 @@ bool FrmBJDXS::Open()
         return false;
     }
     QStringList now;
-    for (const seaclsE_BJMX &l : m_lines)
+    for (seaclsE_BJMX &l : m_lines) {
         now << l.BH().trimmed();
+        l.dr = core::Record::ModeDefaults;
+        l.setBJBH(XBJBH.trimmed());
+        l.dr = core::Record::ModeNormal;
+    }
     for (const QString &bh : stored)
         if (!now.contains(bh))
             m_dropped << bh;
@@ -239,7 +243,7 @@ void FrmBJDXS::OpenLayout()
     ui::runModal(w);
     if (core::PickedCode.isEmpty())
         return;
-    grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 1, true, false);
+    grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 0, true, false);
     ui->Sp2->SetText(0, 0, QStringLiteral("序号"));
     showLines();
 }
