@@ -939,8 +939,8 @@ void MDIFrmMain::RunMenuCommand(int id)
     static const QList<int> menuIds = {40010, 40025, 40030, 40035, 40045, 20005, 100005, 100015, 200005,
                                        200015, 60005, 90005, 90010, 90015, 50010, 50015, 50025, 50035,
                                        50040, 50020, 110005, 110010, 110015, 110020, 110025};
-    if (mainMenuHandlers().contains(id)) {
-        mainMenuHandlers().value(id)(*this);
+    if (const Handler h = mainMenuHandlers().value(id)) {
+        h(*this);
         return;
     }
     // 109 is both the password menu item and the password button.

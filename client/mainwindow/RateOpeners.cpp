@@ -7,6 +7,8 @@
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmPrice.h"
 #include "client/rates/frmYJSR.h"
+#include "client/rates/frmseaBJLB.h"
+#include "client/rates/frmseaPrice.h"
 #include "platform/ui/Messages.h"
 
 namespace vt::mainwindow {
@@ -63,6 +65,23 @@ void openAirQuotations(MDIFrmMain &main)
     ui::runModal(w);
 }
 
+// The sea rate list stays open beside other windows.
+void openSeaRates(MDIFrmMain &main)
+{
+    auto *w = new rates::frmseaPrice(&main);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowFlag(Qt::Window);
+    w->show();
+    w->raise();
+}
+
+void openSeaQuotations(MDIFrmMain &main)
+{
+    rates::frmseaBJLB w(&main);
+    w.Data_Load();
+    ui::runModal(w);
+}
+
 } // namespace
 
 void registerRateOpeners()
@@ -74,6 +93,10 @@ void registerRateOpeners()
     MDIFrmMain::setMenuHandler(100025, openRateQuery);
     MDIFrmMain::setMenuHandler(100015, openAirQuotations);
     MDIFrmMain::setTreeHandler(QStringLiteral("E0102"), openAirQuotations);
+    MDIFrmMain::setMenuHandler(200005, openSeaRates);
+    MDIFrmMain::setTreeHandler(QStringLiteral("E0201"), openSeaRates);
+    MDIFrmMain::setMenuHandler(200015, openSeaQuotations);
+    MDIFrmMain::setTreeHandler(QStringLiteral("E0202"), openSeaQuotations);
 }
 
 } // namespace vt::mainwindow

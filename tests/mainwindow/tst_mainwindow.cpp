@@ -183,7 +183,10 @@ private slots:
         QCOMPARE(keys, all);
         QVERIFY(w->menuAction(40010));
         QCOMPARE(w->commandBar()->actions().size(), 9); // 8 buttons and the separator before 密码
-        // A window of a later version answers with a plain message.
+        // A command whose window is not built answers with a plain message
+        // (every menu command has its window now, so one is taken away; the
+        // next main window registers it again).
+        MDIFrmMain::setMenuHandler(200015, {});
         test::MessageRecorder rec;
         w->menuAction(200015)->trigger();
         QCOMPARE(rec.texts(), QStringList{mainwindow::kNotInThisVersion});

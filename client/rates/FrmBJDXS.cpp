@@ -1,0 +1,287 @@
+#include "client/rates/FrmBJDXS.h"
+
+#include "client/basedata/FrmBZ.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/listsettings/FrmListSet.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+#include "ui_FrmBJDXS.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+
+namespace vt::rates {
+
+namespace {
+
+const QString kLinesLayout = QStringLiteral("frmseaBJD2");
+const QString kSeaQuotePrint = QStringLiteral("2040");
+
+} // namespace
+
+FrmBJDXS::FrmBJDXS(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FrmBJDXS>())
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("FrmBJDXS"));
+    ui->txtKHDM->setVisible(false);
+
+    const bool mayWrite = core::HasCmdRight(kSeaQuoteModule, QStringLiteral("N"));
+    ui->Cmd1->setEnabled(mayWrite);
+    connect(ui->Cmd1, &QPushButton::clicked, this, [this] { Save(); });
+    connect(ui->Cmd2, &QPushButton::clicked, this, &FrmBJDXS::reject);
+    connect(ui->Cmd3, &QPushButton::clicked, this, &FrmBJDXS::ExportSheet);
+    connect(ui->Command1, &QPushButton::clicked, this, &FrmBJDXS::OpenLayout);
+    connect(ui->Command2, &QPushButton::clicked, this, [this] { Print(); });
+    connect(ui->CmdButton1, &QToolButton::clicked, this, [this] {
+        core::PickedCode.clear();
+        core::PickedText.clear();
+        grid::frmSearchSmall dlg(13, this);
+        if (!dlg.loadFailed())
+            ui::runModal(dlg);
+        const auto pick = dlg.picked();
+        core::PickedCode.clear();
+        core::PickedText.clear();
+        if (!pick.code.isEmpty()) {
+            ui->txtKHDM->setText(pick.code);
+            ui->TxtKHMC->setText(pick.text);
+        }
+    });
+    // A customer name typed over forgets the chosen code.
+    connect(ui->TxtKHMC, &QLineEdit::textEdited, ui->txtKHDM, &QLineEdit::clear);
+    const auto editText = [this](QLineEdit *box) {
+        QString text = box->text();
+        if (basedata::FrmBZ::edit(text, this))
+            box->setText(text);
+    };
+    connect(ui->CmdButton2, &QToolButton::clicked, this, [this, editText] { editText(ui->TxtKSY); });
+    connect(ui->CmdButton3, &QToolButton::clicked, this, [this, editText] { editText(ui->TxtJSY); });
+
+    spread::SpreadGrid *s1 = ui->Sp1;
+    s1->setMaxCols(SheetColCount);
+    s1->setMaxRows(0);
+    s1->SetText(0, 0, QStringLiteral("序号"));
+    const char *heads[] = {"船公司名称", "卸货港", "国家", "航线", "20’GP", "40’GP", "40’HQ",
+                           "运输条款", "运费条款", "CLS", "ETD", "备注"};
+    const double widths[] = {24, 12, 8, 8, 11, 11, 11, 9, 18, 10, 8, 16};
+    for (int c = 1; c <= SheetColCount; ++c) {
+        s1->SetText(c, 0, QString::fromUtf8(heads[c - 1]));
+        s1->setColWidth(c, widths[c - 1]);
+    }
+    for (int c : {int(Sheet20GP), int(Sheet40GP), int(Sheet40HQ)})
+        s1->setColAlignment(c, spread::HAlign::Right);
+    for (spread::SpreadGrid *g : {ui->Sp1, ui->Sp2})
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resize(1180, 660);
+}
+
+FrmBJDXS::~FrmBJDXS() = default;
+
+spread::SpreadGrid *FrmBJDXS::Sp1() const { return ui->Sp1; }
+spread::SpreadGrid *FrmBJDXS::Sp2() const { return ui->Sp2; }
+
+QString FrmBJDXS::headerState() const
+{
+    return ui->txtKHDM->text() + QChar(1) + ui->TxtKHMC->text() + QChar(1) + ui->TxtKSY->text() + QChar(1)
+        + ui->TxtJSY->text();
+}
+
+void FrmBJDXS::markClean() { m_clean = headerState(); }
+
+bool FrmBJDXS::isDirty() const { return !m_saved || headerState() != m_clean; }
+
+bool FrmBJDXS::Open()
+{
+    ui->TxtBJBH->clear();
+    ui->txtKHDM->clear();
+    ui->TxtKHMC->clear();
+    ui->TxtKSY->clear();
+    ui->TxtJSY->clear();
+    m_dropped.clear();
+    m_saved = false;
+    QStringList stored;
+    if (!XBJBH.trimmed().isEmpty()) {
+        seaclsE_BJD head;
+        if (head.FindRecord(XBJBH)) {
+            ui->txtKHDM->setText(head.KHDM().trimmed());
+            ui->TxtKHMC->setText(head.KHMC());
+            ui->TxtKSY->setText(head.KSY());
+            ui->TxtJSY->setText(head.JSY());
+            m_saved = true;
+        }
+        db::DbError error;
+        if (!LoadSeaQuoteLineNumbers(XBJBH, stored, error))
+            ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
+    }
+    ui->TxtBJBH->setText(XBJBH.trimmed());
+    grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 0, true, false);
+    ui->Sp2->SetText(0, 0, QStringLiteral("序号"));
+    db::DbError error;
+    if (!LoadSeaRateLines(SeachString, m_lines, error)) {
+        m_lines.clear();
+        showLines();
+        showSheet();
+        ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
+        markClean();
+        return false;
+    }
+    QStringList now;
+    for (seaclsE_BJMX &l : m_lines) {
+        now << l.BH().trimmed();
+        l.dr = core::Record::ModeDefaults;
+        l.setBJBH(XBJBH.trimmed());
+        l.dr = core::Record::ModeNormal;
+    }
+    for (const QString &bh : stored)
+        if (!now.contains(bh))
+            m_dropped << bh;
+    showLines();
+    showSheet();
+    markClean();
+    // A remake must not lose lines unnoticed (an audited quotation keeps its
+    // flags while its lines change).
+    if (!m_dropped.isEmpty())
+        ui::showMessage(QStringLiteral("原报价单中有%1条明细的运价已经失效或不再符合条件，保存后将不再包含：\n%2")
+                            .arg(m_dropped.size())
+                            .arg(m_dropped.join(QStringLiteral("、"))),
+                        ui::Icon::Warning, ui::kDefaultTitle);
+    return true;
+}
+
+void FrmBJDXS::showLines()
+{
+    spread::SpreadGrid *g = ui->Sp2;
+    g->setMaxRows(0);
+    g->setMaxRows(int(m_lines.size()));
+    std::vector<int> columns(size_t(g->MaxCols() + 1), -1);
+    for (int c = 1; c <= g->MaxCols(); ++c)
+        columns[size_t(c)] = seaclsE_BJMX::Table().indexOf(g->DataField(c));
+    for (int r = 0; r < int(m_lines.size()); ++r) {
+        const seaclsE_BJMX &l = m_lines[size_t(r)];
+        for (int c = 1; c <= g->MaxCols(); ++c) {
+            const int col = columns[size_t(c)];
+            if (col < 0)
+                continue;
+            QString text = l.value(col);
+            if (const auto t = seaclsE_BJMX::Table().columns[size_t(col)].type; core::isDecimalType(t))
+                if (const auto d = Decimal::parse(text))
+                    text = SeaAmountText(*d);
+            g->SetText(c, r + 1, text);
+        }
+    }
+}
+
+void FrmBJDXS::showSheet()
+{
+    db::DbError error;
+    if (!BuildSeaPriceSheet(m_lines, FYXM, m_sheet, error)) {
+        m_sheet.clear();
+        ui::showMessage(error.message, ui::Icon::Warning, QString());
+    }
+    spread::SpreadGrid *g = ui->Sp1;
+    g->setMaxRows(0);
+    g->setMaxRows(int(m_sheet.size()));
+    for (int r = 0; r < int(m_sheet.size()); ++r) {
+        const SeaPriceSheetRow &s = m_sheet[size_t(r)];
+        const QString cells[] = {s.carrier, s.port, s.country, s.lane, s.p20gp, s.p40gp,
+                                 s.p40hq, s.ystk, s.yftk, s.cls, s.etd, s.bzh};
+        for (int c = 1; c <= SheetColCount; ++c)
+            g->SetText(c, r + 1, cells[c - 1]);
+    }
+}
+
+bool FrmBJDXS::Save()
+{
+    if (!core::CheckCmdRight(kSeaQuoteModule, QStringLiteral("N")))
+        return false;
+    seaclsE_BJD head;
+    head.dr = core::Record::ModeDefaults;
+    head.setBJBH(ui->TxtBJBH->text().trimmed());
+    head.dr = core::Record::ModeNormal;
+    if (!head.setKHDM(ui->txtKHDM->text().trimmed()) || !head.setKHMC(ui->TxtKHMC->text())
+        || !head.setKSY(ui->TxtKSY->text()) || !head.setJSY(ui->TxtJSY->text())) {
+        ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        ui::showMessage(QStringLiteral("保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    const SeaQuoteOutcome out = SaveSeaQuotation(head, m_lines, IsNew);
+    if (!out.ok) {
+        ui::showMessage(out.error.message, ui::Icon::Critical, ui::kDefaultTitle);
+        ui::showMessage(QStringLiteral("保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    XBJBH = head.BJBH().trimmed();
+    ui->TxtBJBH->setText(XBJBH);
+    IsNew = false;
+    m_saved = true;
+    m_dropped.clear();
+    showLines();
+    showSheet();
+    markClean();
+    if (afterSave)
+        afterSave();
+    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
+    return true;
+}
+
+void FrmBJDXS::ExportSheet()
+{
+    if (!core::CheckCmdRight(kSeaQuoteModule, QStringLiteral("E")))
+        return;
+    grid::ExportSpreadToExcel(ui->SSTab1->currentIndex() == 0 ? ui->Sp1 : ui->Sp2);
+}
+
+void FrmBJDXS::OpenLayout()
+{
+    core::PickedCode.clear();
+    listsettings::FrmListSet w(this);
+    w.mObjectName = kLinesLayout;
+    ui::runModal(w);
+    if (core::PickedCode.isEmpty())
+        return;
+    grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 0, true, false);
+    ui->Sp2->SetText(0, 0, QStringLiteral("序号"));
+    showLines();
+}
+
+bool FrmBJDXS::Print()
+{
+    if (!m_saved || ui->TxtBJBH->text().trimmed().isEmpty()) {
+        ui::showMessage(QStringLiteral("请先保存报价单！"), ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    return grid::RunPrintDesigner(kSeaQuotePrint, ui->TxtBJBH->text().trimmed());
+}
+
+void FrmBJDXS::reject()
+{
+    if (m_closing)
+        return;
+    if (isDirty() && ui->Cmd1->isEnabled()) {
+        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
+                                             ui::Icon::Warning, QString(), ui::Buttons::YesNoCancel);
+        if (a == ui::Answer::Cancel)
+            return;
+        if (a == ui::Answer::Yes && !Save())
+            return;
+    }
+    m_closing = true;
+    QDialog::reject();
+    m_closing = false;
+}
+
+void FrmBJDXS::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+} // namespace vt::rates

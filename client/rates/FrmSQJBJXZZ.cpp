@@ -1,0 +1,142 @@
+#include "client/rates/FrmSQJBJXZZ.h"
+
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/rates/SeaRateStore.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vt::rates {
+
+FrmSQJBJXZZ::FrmSQJBJXZZ(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmSQJBJXZZ"));
+    setWindowTitle(QStringLiteral("箱型授权价与报价修正值"));
+    auto *layout = new QVBoxLayout(this);
+    m_grid = new spread::SpreadGrid(this);
+    m_grid->setObjectName(QStringLiteral("Sp1"));
+    layout->addWidget(m_grid);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_ok = new QPushButton(QStringLiteral("确认(&O)"), this);
+    m_ok->setObjectName(QStringLiteral("Cmd1"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("Cmd2"));
+    for (QPushButton *b : {m_ok, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    m_ok->setEnabled(core::HasCmdRight(kSeaRateModule, QStringLiteral("N")));
+    connect(m_ok, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(cancel, &QPushButton::clicked, this, &FrmSQJBJXZZ::reject);
+    connect(m_grid, &spread::SpreadGrid::Change, this, &FrmSQJBJXZZ::cellChanged);
+
+    m_grid->setMaxCols(ColCount);
+    const char *captions[] = {"箱型代码", "箱型名称", "授权价修正值", "报价修正值"};
+    const double widths[] = {8, 14, 14, 14};
+    for (int c = 1; c <= ColCount; ++c) {
+        m_grid->SetText(c, 0, QString::fromUtf8(captions[c - 1]));
+        m_grid->setColWidth(c, widths[c - 1]);
+    }
+    m_grid->SetText(0, 0, QStringLiteral("序号"));
+    m_grid->setColHidden(ColCode, true);
+    m_grid->setColLocked(ColCode, true);
+    m_grid->setColLocked(ColName, true);
+    m_grid->setColAlignment(ColSQJXZZ, spread::HAlign::Right);
+    m_grid->setColAlignment(ColBJXZZ, spread::HAlign::Right);
+    resize(560, 420);
+    Load();
+}
+
+void FrmSQJBJXZZ::cellChanged(int col, int row)
+{
+    if (m_filling)
+        return;
+    m_changed = true;
+    if ((col == ColSQJXZZ || col == ColBJXZZ) && !ParseCorrection(m_grid->GetText(col, row)))
+        ui::showMessage(QStringLiteral("录入了非法字符"), ui::Icon::Warning, QString());
+}
+
+bool FrmSQJBJXZZ::Load()
+{
+    m_filling = true;
+    m_grid->setMaxRows(0);
+    core::RecordCollection<InfContainer> all;
+    db::DbError error;
+    const bool ok = core::IsConnected() && InfContainer::GetAll(all, error);
+    if (!ok && error.isError())
+        ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
+    m_grid->setMaxRows(all.count());
+    int r = 0;
+    for (const InfContainer &c : all) {
+        ++r;
+        m_grid->SetText(ColCode, r, c.CID().trimmed());
+        m_grid->SetText(ColName, r, c.CName());
+        m_grid->SetText(ColSQJXZZ, r, c.SQJXZZValue().value_or(Decimal(0)).toString(2));
+        m_grid->SetText(ColBJXZZ, r, c.BJXZZValue().value_or(Decimal(0)).toString(2));
+    }
+    m_filling = false;
+    m_changed = false;
+    return ok;
+}
+
+bool FrmSQJBJXZZ::Confirm()
+{
+    if (!core::CheckCmdRight(kSeaRateModule, QStringLiteral("N")))
+        return false;
+    std::vector<ContainerCorrection> rows;
+    for (int r = 1; r <= m_grid->MaxRows(); ++r)
+        rows.push_back({m_grid->GetText(ColCode, r), m_grid->GetText(ColName, r), m_grid->GetText(ColSQJXZZ, r),
+                        m_grid->GetText(ColBJXZZ, r)});
+    QString why;
+    if (!SaveContainerCorrections(rows, why)) {
+        ui::showMessage(why, ui::Icon::Warning, QString());
+        return false;
+    }
+    // The grid shows what was stored: two decimals, empty as 0.00.
+    m_filling = true;
+    for (int r = 1; r <= m_grid->MaxRows(); ++r) {
+        m_grid->SetText(ColSQJXZZ, r, ParseCorrection(m_grid->GetText(ColSQJXZZ, r))->toString(2));
+        m_grid->SetText(ColBJXZZ, r, ParseCorrection(m_grid->GetText(ColBJXZZ, r))->toString(2));
+    }
+    m_filling = false;
+    m_changed = false;
+    ui::showMessage(QStringLiteral("系统提示：系统保存成功，请继续……"), ui::Icon::Warning, QString());
+    return true;
+}
+
+void FrmSQJBJXZZ::reject()
+{
+    if (m_closing)
+        return;
+    if (m_changed) {
+        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
+                                             ui::Icon::Warning, QString(), ui::Buttons::YesNoCancel);
+        if (a == ui::Answer::Cancel)
+            return;
+        if (a == ui::Answer::Yes && !Confirm())
+            return;
+    }
+    m_closing = true;
+    QDialog::reject();
+    m_closing = false;
+}
+
+void FrmSQJBJXZZ::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+} // namespace vt::rates

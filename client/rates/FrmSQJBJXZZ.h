@@ -1,0 +1,43 @@
+#pragma once
+// "箱型授权价与报价修正值": the authorised-price and quotation corrections of
+// every container type in one grid, written together.
+#include <QDialog>
+
+class QPushButton;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::rates {
+
+class FrmSQJBJXZZ : public QDialog {
+    Q_OBJECT
+public:
+    enum Col { ColCode = 1, ColName, ColSQJXZZ, ColBJXZZ, ColCount = ColBJXZZ };
+
+    explicit FrmSQJBJXZZ(QWidget *parent = nullptr);
+
+    bool Load();
+    // 确认: every row; false when refused or failed (the dialog stays changed).
+    bool Confirm();
+    bool isChanged() const { return m_changed; }
+    // A cell was edited.
+    void cellChanged(int col, int row);
+    spread::SpreadGrid *Sp1() const { return m_grid; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+public slots:
+    void reject() override;
+
+private:
+    spread::SpreadGrid *m_grid = nullptr;
+    QPushButton *m_ok = nullptr;
+    bool m_changed = false;
+    bool m_filling = false;
+    bool m_closing = false;
+};
+
+} // namespace vt::rates

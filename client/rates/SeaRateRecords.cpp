@@ -1,0 +1,304 @@
+#include "client/rates/SeaRateRecords.h"
+
+#include "client/core/LoginState.h"
+
+namespace vt::rates {
+
+VT_REGISTER_RECORD_TABLE(seaclsE_DJ)
+VT_REGISTER_RECORD_TABLE(seaclsE_BJD)
+VT_REGISTER_RECORD_TABLE(seaclsE_BJMX)
+VT_REGISTER_RECORD_TABLE(InfContainer)
+
+namespace {
+
+const QString kSeaNoConnection = QStringLiteral("数据库连接未打开");
+
+QString seaServerNow()
+{
+    return core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
+}
+
+// Writes a column that the window does not fill (the audit columns).
+void seaSetRaw(core::Record &rec, int column, const QString &value)
+{
+    const qint16 mode = rec.dr;
+    rec.dr = core::Record::ModeDefaults;
+    rec.setValue(column, value);
+    rec.dr = mode;
+}
+
+} // namespace
+
+QString SeaItemCode(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n == kSeaFreightName)
+        return kSeaFreightCode;
+    if (n == kAirFreightName)
+        return kAirFreightCode;
+    return {};
+}
+
+// ---- seaclsE_DJ
+
+const core::TableDef &seaclsE_DJ::Table()
+{
+    static const core::TableDef def("seaE_DJ", Columns);
+    return def;
+}
+
+seaclsE_DJ::seaclsE_DJ() : Record(Table()) {}
+
+bool seaclsE_DJ::NewSave()
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), kSeaNoConnection);
+        return false;
+    }
+    if (BH().trimmed().isEmpty()) {
+        setError(QStringLiteral("23502"), QStringLiteral("底价编号为空，不能保存！"));
+        return false;
+    }
+    const QString now = seaServerNow();
+    if (now.isEmpty())
+        return failWithDbError();
+    seaclsE_DJ row = *this;
+    seaSetRaw(row, XGSJCol, now);
+    if (row.SXRQ1().trimmed().isEmpty())
+        seaSetRaw(row, SXRQ1Col, kNoExpiry);
+    if (!row.Insert()) {
+        setError(row.lastError().code, row.lastError().message);
+        return false;
+    }
+    *this = row;
+    clearError();
+    return true;
+}
+
+bool seaclsE_DJ::ModifySave()
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), kSeaNoConnection);
+        return false;
+    }
+    const QString now = seaServerNow();
+    if (now.isEmpty())
+        return failWithDbError();
+    seaSetRaw(*this, XGSJCol, now);
+    if (SXRQ1().trimmed().isEmpty())
+        seaSetRaw(*this, SXRQ1Col, kNoExpiry);
+    ColumnValues values;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (c == BHCol || c == SCCol)
+            continue;
+        values.emplace_back(table().columns[size_t(c)].name, value(c));
+    }
+    int affected = 0;
+    if (!UpdateWhere(values, {{QStringLiteral("BH"), BH().trimmed()}}, &affected))
+        return false;
+    if (affected == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("运价“%1”已经不存在！").arg(BH()));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+bool seaclsE_DJ::FindRecord(const QString &FindDataID)
+{
+    clearError();
+    if (FindDataID.trimmed().isEmpty())
+        return false;
+    core::RecordCollection<seaclsE_DJ> coll;
+    if (!loadInto(coll, selectWhere({{BHCol, FindDataID.trimmed()}})))
+        return false;
+    if (coll.isEmpty())
+        return false;
+    *this = coll[0];
+    return true;
+}
+
+bool seaclsE_DJ::SoftDelete(const QString &userName)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), kSeaNoConnection);
+        return false;
+    }
+    const QString now = seaServerNow();
+    if (now.isEmpty())
+        return failWithDbError();
+    int affected = 0;
+    if (!UpdateWhere({{QStringLiteral("SC"), QStringLiteral("1")},
+                      {QStringLiteral("XGRXM"), userName},
+                      {QStringLiteral("XGSJ"), now}},
+                     {{QStringLiteral("BH"), BH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}}, &affected))
+        return false;
+    if (affected == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("运价“%1”已经不存在或已经删除！").arg(BH()));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+// ---- seaclsE_BJD
+
+const core::TableDef &seaclsE_BJD::Table()
+{
+    static const core::TableDef def("seae_bjd", Columns);
+    return def;
+}
+
+seaclsE_BJD::seaclsE_BJD() : Record(Table()) {}
+
+bool seaclsE_BJD::NewSave()
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), kSeaNoConnection);
+        return false;
+    }
+    if (BJBH().trimmed().isEmpty()) {
+        setError(QStringLiteral("23502"), QStringLiteral("报价编号为空，不能保存！"));
+        return false;
+    }
+    const QString now = seaServerNow();
+    if (now.isEmpty())
+        return failWithDbError();
+    seaclsE_BJD row = *this;
+    seaSetRaw(row, XGSJCol, now);
+    seaSetRaw(row, XGRXMCol, core::CurrentUserName);
+    seaSetRaw(row, SCCol, QStringLiteral("0"));
+    seaSetRaw(row, KHQRCol, QStringLiteral("0"));
+    seaSetRaw(row, SHCol, QStringLiteral("0"));
+    if (!row.Insert()) {
+        setError(row.lastError().code, row.lastError().message);
+        return false;
+    }
+    *this = row;
+    clearError();
+    return true;
+}
+
+bool seaclsE_BJD::ModifySave()
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), kSeaNoConnection);
+        return false;
+    }
+    const QString now = seaServerNow();
+    if (now.isEmpty())
+        return failWithDbError();
+    int affected = 0;
+    if (!UpdateWhere({{QStringLiteral("KSY"), KSY()},
+                      {QStringLiteral("JSY"), JSY()},
+                      {QStringLiteral("KHDM"), KHDM().trimmed()},
+                      {QStringLiteral("KHMC"), KHMC()},
+                      {QStringLiteral("XGSJ"), now},
+                      {QStringLiteral("XGRXM"), core::CurrentUserName}},
+                     {{QStringLiteral("BJBH"), BJBH().trimmed()}}, &affected))
+        return false;
+    if (affected == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("报价单“%1”已经不存在！").arg(BJBH()));
+        return false;
+    }
+    seaSetRaw(*this, XGSJCol, now);
+    seaSetRaw(*this, XGRXMCol, core::CurrentUserName);
+    clearError();
+    return true;
+}
+
+bool seaclsE_BJD::FindRecord(const QString &FindDataID)
+{
+    clearError();
+    if (FindDataID.trimmed().isEmpty())
+        return false;
+    core::RecordCollection<seaclsE_BJD> coll;
+    if (!loadInto(coll, selectWhere({{BJBHCol, FindDataID.trimmed()}})))
+        return false;
+    if (coll.isEmpty())
+        return false;
+    *this = coll[0];
+    return true;
+}
+
+bool seaclsE_BJD::SetFlag(int column)
+{
+    if (column != SCCol && column != KHQRCol && column != SHCol) {
+        setError(QStringLiteral("42703"), QStringLiteral("列名无效"));
+        return false;
+    }
+    int affected = 0;
+    if (!UpdateWhere({{table().columns[size_t(column)].name, QStringLiteral("1")}},
+                     {{QStringLiteral("BJBH"), BJBH().trimmed()}, {QStringLiteral("SC"), QStringLiteral("0")}},
+                     &affected))
+        return false;
+    if (affected == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("报价单“%1”已经不存在或已经作废！").arg(BJBH()));
+        return false;
+    }
+    seaSetRaw(*this, column, QStringLiteral("1"));
+    clearError();
+    return true;
+}
+
+// ---- seaclsE_BJMX
+
+const core::TableDef &seaclsE_BJMX::Table()
+{
+    static const core::TableDef def("seae_bjmx", Columns);
+    return def;
+}
+
+seaclsE_BJMX::seaclsE_BJMX() : Record(Table()) {}
+
+bool seaclsE_BJMX::NewSave()
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), kSeaNoConnection);
+        return false;
+    }
+    const QString now = seaServerNow();
+    if (now.isEmpty())
+        return failWithDbError();
+    seaSetRaw(*this, XGSJCol, now);
+    seaSetRaw(*this, SCCol, QStringLiteral("0"));
+    return Insert();
+}
+
+// ---- InfContainer
+
+const core::TableDef &InfContainer::Table()
+{
+    static const core::TableDef def("Inf_Container", Columns);
+    return def;
+}
+
+InfContainer::InfContainer() : Record(Table()) {}
+
+bool InfContainer::GetAll(core::RecordCollection<InfContainer> &coll, db::DbError &error)
+{
+    InfContainer probe;
+    core::SqlStatement st = probe.selectWhere({});
+    st.text += QStringLiteral(" ORDER BY cid");
+    if (!probe.loadInto(coll, st)) {
+        error = probe.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool InfContainer::SaveCorrections()
+{
+    int affected = 0;
+    if (!UpdateWhere({{QStringLiteral("SQJXZZ"), value(SQJXZZCol)}, {QStringLiteral("BJXZZ"), value(BJXZZCol)}},
+                     {{QStringLiteral("CID"), CID().trimmed()}}, &affected))
+        return false;
+    if (affected == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("箱型“%1”已经不存在！").arg(CName()));
+        return false;
+    }
+    clearError();
+    return true;
+}
+
+} // namespace vt::rates

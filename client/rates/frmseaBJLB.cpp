@@ -1,0 +1,343 @@
+#include "client/rates/frmseaBJLB.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/core/DatePicker.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/GridLayout.h"
+#include "client/listsettings/FrmListSet.h"
+#include "client/rates/FrmBJCX.h"
+#include "client/rates/frmPrice.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vt::rates {
+
+namespace {
+
+const QString kQuoteListLayout = QStringLiteral("frmseaBJLB");
+
+int tristate(const QCheckBox *box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::Unchecked: return 0;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+// ---- frmseaBJDCX
+
+frmseaBJDCX::frmseaBJDCX(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmseaBJDCX"));
+    setWindowTitle(QStringLiteral("报价单查询"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    layout->addLayout(grid);
+    grid->addWidget(new QLabel(QStringLiteral("报价单号"), this), 0, 0);
+    txtBJBH = new QLineEdit(this);
+    grid->addWidget(txtBJBH, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("报价对象"), this), 1, 0);
+    txtKHDM = new QLineEdit(this);
+    txtKHDM->setVisible(false);
+    txtKH = new QLineEdit(this);
+    auto *pick = new QToolButton(this);
+    pick->setObjectName(QStringLiteral("Command6"));
+    pick->setText(QStringLiteral("..."));
+    auto *h = new QHBoxLayout;
+    h->addWidget(txtKH, 1);
+    h->addWidget(pick);
+    grid->addLayout(h, 1, 1);
+    auto *binder = new basedata::clsActorOperatorNew(this);
+    binder->strType = 13;
+    binder->bind(txtKHDM, txtKH, pick);
+    Check1 = new QCheckBox(QStringLiteral("审核"), this);
+    Check2 = new QCheckBox(QStringLiteral("客户确认"), this);
+    for (QCheckBox *c : {Check1, Check2}) {
+        c->setTristate(true);
+        c->setCheckState(Qt::PartiallyChecked);
+    }
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(Check1);
+    checks->addWidget(Check2);
+    checks->addStretch();
+    grid->addLayout(checks, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("修改时间"), this), 3, 0);
+    auto *d1 = new QDateEdit(this);
+    auto *d2 = new QDateEdit(this);
+    for (QDateEdit *d : {d1, d2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    dtpSXRQ = new core::clsDTCtl(this);
+    dtpSXRQ->setDt1(d1, true);
+    dtp1 = new core::clsDTCtl(this);
+    dtp1->setDt1(d2, true);
+    auto *hd = new QHBoxLayout;
+    hd->addWidget(d1, 1);
+    hd->addWidget(new QLabel(QStringLiteral("至"), this));
+    hd->addWidget(d2, 1);
+    grid->addLayout(hd, 3, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        m_condition = BuildSeaQuoteListCondition(fields());
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(460, 220);
+}
+
+SeaQuoteQueryFields frmseaBJDCX::fields() const
+{
+    SeaQuoteQueryFields f;
+    f.number = txtBJBH->text();
+    f.customerCode = txtKHDM->text();
+    f.customerName = txtKH->text();
+    // The "to" day counts whole.
+    if (const auto d = dtpSXRQ->value())
+        f.changedFrom = QDateTime(*d, QTime(0, 0));
+    if (const auto d = dtp1->value())
+        f.changedTo = QDateTime(*d, QTime(23, 59, 59));
+    f.audited = tristate(Check1);
+    f.confirmed = tristate(Check2);
+    return f;
+}
+
+// ---- frmseaBJLB
+
+frmseaBJLB::frmseaBJLB(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmseaBJLB"));
+    setWindowTitle(QStringLiteral("报价管理"));
+    auto *layout = new QVBoxLayout(this);
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("tlb"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(m_toolbar);
+    auto *options = new QHBoxLayout;
+    options->addWidget(new QLabel(QStringLiteral("显示最大记录"), this));
+    Text1 = new QLineEdit(QStringLiteral("500"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setMaximumWidth(80);
+    options->addWidget(Text1);
+    options->addStretch();
+    options->addWidget(new QLabel(QStringLiteral("记录总数："), this));
+    lblCount = new QLabel(QStringLiteral("0"), this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    options->addWidget(lblCount);
+    layout->addLayout(options);
+    m_grid = new spread::SpreadGrid(this);
+    m_grid->setObjectName(QStringLiteral("g1"));
+    layout->addWidget(m_grid, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const auto button = [&](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_new = button("cmdNew", QStringLiteral("新增(&N)"));
+    m_search = button("cmdSearch", QStringLiteral("查询(&S)"));
+    m_del = button("cmdDel", QStringLiteral("删除(&D)"));
+    m_sh = button("cmdSH", QStringLiteral("审核(&C)"));
+    m_khqr = button("cmdKHQR", QStringLiteral("确认(&Q)"));
+    m_excel = button("cmdExcel", QStringLiteral("导出(&E)"));
+    QPushButton *option = button("cmdOption", QStringLiteral("设置(&O)"));
+    QPushButton *exit = button("cmdExit", QStringLiteral("退出(&X)"));
+    layout->addLayout(buttons);
+
+    const auto right = [](const char *letter) { return core::HasCmdRight(kSeaQuoteModule, QString::fromLatin1(letter)); };
+    m_search->setEnabled(right("F"));
+    m_new->setEnabled(right("N"));
+    m_del->setEnabled(right("N"));
+    m_excel->setEnabled(right("E"));
+    m_sh->setEnabled(right("I"));
+    m_khqr->setEnabled(right("K"));
+    auto *modify = new QPushButton(this);
+    modify->setVisible(false);
+    modify->setEnabled(m_new->isEnabled());
+    connect(modify, &QPushButton::clicked, this, &frmseaBJLB::Remake);
+
+    const struct {
+        const char *key, *caption;
+        QPushButton *twin;
+    } tools[] = {{"New", "新增", m_new},    {"Search", "查询", m_search}, {"tModfy", "修改", modify},
+                 {"Del", "删除", m_del},     {"SH", "审核", m_sh},         {"KHQR", "确认", m_khqr},
+                 {"Excel", "导出", m_excel}, {"Option", "设置", option},   {"Exit", "退出", exit}};
+    for (const auto &t : tools) {
+        QAction *a = m_toolbar->addAction(QString::fromUtf8(t.caption));
+        a->setObjectName(QString::fromLatin1(t.key));
+        a->setEnabled(t.twin->isEnabled());
+        connect(a, &QAction::triggered, t.twin, &QPushButton::click);
+    }
+    connect(m_new, &QPushButton::clicked, this, &frmseaBJLB::NewQuotation);
+    connect(m_search, &QPushButton::clicked, this, [this] { cmdSearch(); });
+    connect(m_del, &QPushButton::clicked, this, [this] { Void(); });
+    connect(m_sh, &QPushButton::clicked, this, [this] { Audit(); });
+    connect(m_khqr, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(m_excel, &QPushButton::clicked, this, &frmseaBJLB::ExportList);
+    connect(option, &QPushButton::clicked, this, &frmseaBJLB::OpenLayout);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_search->isEnabled() && m_new->isEnabled())
+            Remake();
+    });
+    connect(m_grid, &spread::SpreadGrid::ColWidthChange, this,
+            [this](int col) { grid::SaveColumnWidth(m_grid, col, kQuoteListLayout); });
+    resize(1000, 600);
+}
+
+QAction *frmseaBJLB::button(const QString &key) const
+{
+    for (QAction *a : m_toolbar->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+bool frmseaBJLB::Data_Load(const RateCondition &condition)
+{
+    m_grid->setMaxRows(0);
+    lblCount->setText(QStringLiteral("0"));
+    const auto limit = ParseRowLimit(Text1->text());
+    if (!limit || *limit < 0) {
+        ui::showMessage(QStringLiteral("显示最大记录应该是不小于0的整数！"), ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    grid::ListDefinition def = SeaQuoteListDefinition(*limit);
+    if (*limit == 0)
+        def.fixed.sql += QStringLiteral(" AND false");
+    grid::ListRequest request;
+    request.condition = {condition.text, condition.params};
+    grid::ListLoader loader(def);
+    const bool ok = loader.load(m_grid, request);
+    m_grid->SetText(0, 0, QStringLiteral("序号"));
+    lblCount->setText(QString::number(m_grid->MaxRows()));
+    return ok;
+}
+
+bool frmseaBJLB::cmdSearch()
+{
+    if (!m_search->isEnabled())
+        return false;
+    frmseaBJDCX q(this);
+    if (ui::runModal(q) != QDialog::Accepted || q.condition().isEmpty())
+        return false;
+    m_condition = q.condition();
+    return Data_Load(m_condition);
+}
+
+QString frmseaBJLB::quotationNumber(int row) const
+{
+    if (row < 1 || row > m_grid->MaxRows())
+        return {};
+    int col = m_grid->columnOfField(QStringLiteral("BJBH"));
+    for (int c = 1; col == 0 && c <= m_grid->MaxCols(); ++c)
+        if (m_grid->GetText(c, 0) == QStringLiteral("报价编号"))
+            col = c;
+    return col ? m_grid->GetText(col, row).trimmed() : QString();
+}
+
+void frmseaBJLB::openMaker(bool isNew)
+{
+    if (!core::CheckCmdRight(kSeaQuoteModule, QStringLiteral("N")))
+        return;
+    FrmBJCX w(this);
+    w.IsNew = isNew;
+    if (!isNew) {
+        w.XBJBH = quotationNumber(m_grid->ActiveRow());
+        if (w.XBJBH.isEmpty())
+            return;
+    }
+    w.afterSave = [this] { Data_Load(); };
+    w.Data_Load();
+    ui::runModal(w);
+}
+
+void frmseaBJLB::NewQuotation() { openMaker(true); }
+
+void frmseaBJLB::Remake()
+{
+    if (m_grid->MaxRows() < 1 || m_grid->ActiveRow() < 1)
+        return;
+    openMaker(false);
+}
+
+bool frmseaBJLB::mark(int column, const QString &question)
+{
+    const int row = m_grid->ActiveRow();
+    const QString number = quotationNumber(row);
+    if (number.isEmpty())
+        return false;
+    const char *letter = column == seaclsE_BJD::SHCol ? "I" : column == seaclsE_BJD::KHQRCol ? "K" : "N";
+    if (!core::CheckCmdRight(kSeaQuoteModule, QString::fromLatin1(letter)))
+        return false;
+    if (!ui::askYesNo(question.arg(number), ui::kDefaultTitle, ui::Icon::Question))
+        return false;
+    seaclsE_BJD head;
+    head.setBJBH(number);
+    if (!head.SetFlag(column)) {
+        ui::showMessage(head.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    if (column == seaclsE_BJD::SCCol) {
+        m_grid->deleteRows(row, 1);
+    } else {
+        const int col = m_grid->columnOfField(column == seaclsE_BJD::SHCol ? QStringLiteral("SH") : QStringLiteral("KHQR"));
+        if (col)
+            m_grid->SetText(col, row, QStringLiteral("1"));
+    }
+    return true;
+}
+
+bool frmseaBJLB::Audit() { return mark(seaclsE_BJD::SHCol, QStringLiteral("审核报价单（%1）？")); }
+bool frmseaBJLB::Confirm() { return mark(seaclsE_BJD::KHQRCol, QStringLiteral("报价单（%1）客户已确认？")); }
+bool frmseaBJLB::Void() { return mark(seaclsE_BJD::SCCol, QStringLiteral("报价单（%1）作废？")); }
+
+void frmseaBJLB::ExportList()
+{
+    if (m_excel->isEnabled())
+        grid::ExportSpreadToExcel(m_grid);
+}
+
+void frmseaBJLB::OpenLayout()
+{
+    core::PickedCode.clear();
+    listsettings::FrmListSet w(this);
+    w.mObjectName = kQuoteListLayout;
+    ui::runModal(w);
+    if (!core::PickedCode.isEmpty())
+        Data_Load(m_condition);
+}
+
+} // namespace vt::rates
