@@ -8,7 +8,7 @@ namespace vt::settlement {
 
 namespace {
 
-QString dateText(const QVariant &v)
+QString seaDateText(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
@@ -45,7 +45,6 @@ void fillSeaJobBlock(AccountJobBlock &block, const QString &feeList, bool newUni
     }
     if (rs->eof())
         return;
-    rs->moveFirst();
     const QString previousCode = block.balanceCoTag;
     block.boatCo = rs->text(QStringLiteral("船公司"));
     block.containerNum = rs->text(QStringLiteral("集装箱量"));
@@ -54,12 +53,12 @@ void fillSeaJobBlock(AccountJobBlock &block, const QString &feeList, bool newUni
     block.balanceCoNo = newUnitCode ? block.balanceCoTag : previousCode;
     block.balanceCo = rs->text(QStringLiteral("结算单位"));
     block.boatLine = rs->text(QStringLiteral("船名航次"));
-    block.boatDate = dateText(rs->value(QStringLiteral("开航日期")));
+    block.boatDate = seaDateText(rs->value(QStringLiteral("开航日期")));
     block.loadPortId = rs->text(QStringLiteral("zygdm"));
     block.loadPort = rs->text(QStringLiteral("zygmc"));
     block.distPortId = rs->text(QStringLiteral("xhgdm"));
     block.distPort = rs->text(QStringLiteral("xhgmc"));
-    block.arriveDate = dateText(rs->value(QStringLiteral("到港日期")));
+    block.arriveDate = seaDateText(rs->value(QStringLiteral("到港日期")));
     block.tdh = rs->text(QStringLiteral("提运单号"));
     block.wtbh = rs->text(QStringLiteral("委托编号"));
     block.cargoDesc = rs->text(QStringLiteral("中文品名"));

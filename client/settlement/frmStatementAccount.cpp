@@ -8,6 +8,7 @@
 #include "client/basedata/TextEditors.h"
 #include "client/core/AmountWords.h"
 #include "client/core/ComboFillers.h"
+#include "client/core/DbRoutines.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -209,6 +210,9 @@ void frmStatementAccount::cmnInitBasic()
         if (CmdLoad_bus_StatementAccount(STLAccountID))
             CmdLoad_bus_StatementAccountDetail(STLAccountID);
     } else {
+        m_account = bus_StatementAccount();
+        m_hasSaved = false;
+        objToForm();
         // A new statement is made today by the user at the desk.
         const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
         setDate(u->dtForeBalanceDate, today);
@@ -257,8 +261,6 @@ bool frmStatementAccount::loadFees(const QString &condition, const QVariantList 
     grid::ListDefinition def;
     def.objectName = kStatementGridLayout;
     def.from = QStringLiteral(" FROM vw_statementfee a");
-    if (condition.contains(QLatin1String("g.")))
-        def.from += QStringLiteral(" JOIN bus_statementaccountdetail g ON g.expenseid = a.expenseid");
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     def.orderBy = QStringLiteral(" ORDER BY a.gzh, a.expenseid");
     grid::ListRequest request;
@@ -287,7 +289,9 @@ bool frmStatementAccount::loadFees(const QString &condition, const QVariantList 
 bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &accountId)
 {
     // A void statement shows the lines it had: the void flagged them all.
-    const bool ok = loadFees(QStringLiteral(" AND g.accountid = ? AND a.bdelflag = 0"), {accountId.trimmed()}, false);
+    const bool ok = loadFees(QStringLiteral(" AND a.bdelflag = 0 AND a.expenseid IN "
+                                            "(SELECT g.expenseid FROM bus_statementaccountdetail g WHERE g.accountid = ?)"),
+                             {accountId.trimmed()}, false);
     // The rows show their amounts in the statement currency; the stored
     // amount, type and summary stay as saved.
     if (ok)

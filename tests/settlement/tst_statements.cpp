@@ -1,6 +1,7 @@
 // Statements of account: the record classes of header, lines and receipts,
 // the statement window and the statement search, driven offscreen on a
 // small fixture of one unit's fees in several states.
+#include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/PrintHandoff.h"
@@ -56,7 +57,10 @@ class TstStatements : public QObject {
         auto w = std::make_unique<frmStatementAccount>();
         w->FeeAccountMode = mode;
         w->STLAccountID = number;
+        test::MessageRecorder rec;
         w->cmnInitBasic();
+        if (!rec.isEmpty())
+            qWarning() << "opening:" << rec.texts();
         return w;
     }
     // A new statement with the unit's open receivables.
@@ -101,8 +105,15 @@ private slots:
         saveFee(QStringLiteral("K6"), QStringLiteral("C002"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("40.00"), QStringLiteral("0"));
         saveFee(QStringLiteral("K7"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("5.00"), QStringLiteral("0"));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET apportionamount = 20 WHERE expenseid = 'K4'")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET apportionamount = 2 WHERE expenseid = 'K7'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 7.1234 WHERE expensecurrid = 'USD'")));
+        // K4 written off whole, K7 by 2 of its 5.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
+                                       "VALUES (901, '收入', 'C001', 'CNY', 22, now())")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, incomeappamount, "
+                                       "incomeappcurr, exchangerate) VALUES ('K4', 901, 20, 'CNY', 20, 'CNY', 1), ('K7', 901, 2, 'CNY', 2, 'CNY', 1)")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(apportionamount::numeric(19,2)::text, ',' ORDER BY expenseid) FROM bus_expense "
+                                         "WHERE expenseid IN ('K4', 'K7')")),
+                 QStringLiteral("20.00,2.00"));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'K5'")));
     }
 
@@ -247,7 +258,8 @@ private slots:
     {
         test::MessageRecorder rec;
         auto w = newStatement(QStringLiteral("C001"));
-        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"K1", "K7", "K2"}));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")).join(u','), QStringLiteral("K1,K7,K2"));
         QCOMPARE(column(w->Grid1(), QStringLiteral("工作号")), (QStringList{"J1", "J1", "J2"}));
         QCOMPARE(w->ui()->cboAccountType->currentText(), QStringLiteral("我方应收"));
         QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("767.34"));
@@ -283,7 +295,7 @@ private slots:
         const QString fees = feeState();
         auto w = newStatement(QStringLiteral("C001"));
         test::MessageRecorder rec;
-        QVERIFY(w->Save());
+        QVERIFY2(w->Save(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
         const QString number = w->ui()->txtAccountID->text();
         QVERIFY2(number.startsWith(QStringLiteral("DZ")), qPrintable(number));
@@ -323,7 +335,7 @@ private slots:
         auto w = openWindow(2, number);
         QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"K1", "K7", "K2"}));
         w->ui()->txtAccountRemark->setText(QStringLiteral("新备注"));
-        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_statementaccountdetail ADD CONSTRAINT no_k2 CHECK (expenseid <> 'K2')")));
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_statementaccountdetail ADD CONSTRAINT no_k2 CHECK (expenseid <> 'K2') NOT VALID")));
         {
             test::MessageRecorder rec;
             QVERIFY(!w->Save());
