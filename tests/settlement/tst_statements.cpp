@@ -491,6 +491,46 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}), QStringLiteral("0"));
     }
 
+    // Without C of the statement module a user may search and look, but
+    // neither confirm, void, create nor save.
+    void rightsFailClosed()
+    {
+        const QString number = savedStatement(QStringLiteral("C001"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (41, '00070035', ';F1', 1) "
+                                       "ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES ('U_READ', '只读', '41;', '01', 1) "
+                                       "ON CONFLICT DO NOTHING")));
+        core::CurrentUserID = QStringLiteral("U_READ");
+        core::CurrentUserName = QStringLiteral("只读");
+        core::ResetRightsCache();
+        auto restore = qScopeGuard([] {
+            core::CurrentUserID = QStringLiteral("ADMIN");
+            core::CurrentUserName = QStringLiteral("系统管理员");
+            core::ResetRightsCache();
+        });
+        frmStatementAccountSearch s;
+        QVERIFY(s.ui()->cmdSearch->isEnabled() && s.ui()->cmdView->isEnabled());
+        QVERIFY(!s.ui()->cmdConfirm->isEnabled() && !s.ui()->cmdVoid->isEnabled() && !s.ui()->cmdCreate->isEnabled());
+        QVERIFY(s.Search());
+        s.Grid1()->setActiveCell(1, 1);
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        s.Confirm();
+        rec.queueAnswer(ui::Answer::Ok);
+        s.Void();
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz || ':' || delflag FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 QStringLiteral("0:0"));
+        auto w = openWindow(2, number);
+        QVERIFY(!w->ui()->cmdSave->isEnabled() && !w->ui()->CmdPrint->isEnabled());
+        w->ui()->txtAccountRemark->setText(QStringLiteral("x"));
+        rec.clear();
+        QVERIFY(!w->Save());
+        QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_statementaccount WHERE accountid = ?"), {number}), QString());
+        rec.queueAnswer(ui::Answer::No);
+        w->close();
+    }
+
     // ------------------------------------------------------------ routines
 
     void seaJobBlock()
