@@ -18,6 +18,29 @@ SELECT a.expenseid, a.balanceunitid, a.binorout, a.bdelflag, a.bauditing,
   LEFT JOIN info_expensetype b ON b.expensetypeid = a.expensetypeid
   LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode;
 
+-- The text columns of statement lines and receipts hold '' rather than
+-- NULL, as their record classes write them; a line written with its two
+-- keys alone gets '' too.
+DO $$
+DECLARE
+    c record;
+BEGIN
+    FOR c IN SELECT * FROM (VALUES
+                 ('bus_statementaccountdetail', 'sz'), ('bus_statementaccountdetail', 'fyzl'),
+                 ('bus_statementaccountdetail', 'bz'), ('bus_statementaccountdetail', 'jsdw'),
+                 ('bus_statementaccountdetail', 'jsbz'), ('bus_statementaccountdetail', 'dfdw'),
+                 ('bus_statementaccountdetail', 'jfdw'), ('bus_statementaccountdetail', 'consigncode'),
+                 ('bus_statementaccountdetail', 'lrr'), ('bus_statementaccountdetail', 'remark3'),
+                 ('bus_statementaccountdetail', 'remark4'), ('bus_statementaccountdetail', 'remark5'),
+                 ('bus_statementincome', 'incometype'), ('bus_statementincome', 'balancecoid'),
+                 ('bus_statementincome', 'balancemanner'), ('bus_statementincome', 'currid')) AS v (t, col)
+    LOOP
+        EXECUTE format('UPDATE %I SET %I = %L WHERE %I IS NULL', c.t, c.col, '', c.col);
+        EXECUTE format('ALTER TABLE %I ALTER COLUMN %I SET DEFAULT %L, ALTER COLUMN %I SET NOT NULL',
+                       c.t, c.col, '', c.col);
+    END LOOP;
+END $$;
+
 -- The unit's open receivables are looked up by unit.
 CREATE INDEX IF NOT EXISTS bus_expense_balanceunitid ON bus_expense (balanceunitid);
 

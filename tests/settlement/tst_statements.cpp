@@ -208,7 +208,7 @@ private slots:
                  QStringLiteral("6.8275|null|AB"));
         // Saved again: every column but Remark5.
         QVERIFY(line.setRemark5(QStringLiteral("C")) && line.setRemark4(QStringLiteral("D")));
-        QVERIFY(line.ObjToDb(line));
+        QVERIFY2(line.ObjToDb(line), qPrintable(line.lastError().message));
         QCOMPARE(feeValue(QStringLiteral("SELECT remark4 || remark5 FROM bus_statementaccountdetail WHERE expenseid = 'K''9'")),
                  QStringLiteral("DB"));
         // Keys that run together stay apart: S1 + 23 and S12 + 3.
@@ -237,7 +237,7 @@ private slots:
         QVERIFY2(r.ObjToDb(r), qPrintable(r.lastError().message));
         Bus_StatementIncome second = r;
         QVERIFY(second.setAID(QStringLiteral("2")) && second.setIncomeAmount(QStringLiteral("30")));
-        QVERIFY(second.ObjToDb(second));
+        QVERIFY2(second.ObjToDb(second), qPrintable(second.lastError().message));
         QVERIFY(second.setIncomeAmount(QStringLiteral("35")));
         QVERIFY(second.ObjToDb(second));
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(aid || '=' || incomeamount::numeric(19,2), ',' ORDER BY aid) FROM bus_statementincome")),
