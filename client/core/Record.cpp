@@ -710,6 +710,8 @@ bool Record::UpdateWhere(const ColumnValues &values, const ColumnValues &filters
         sets << c.name + QStringLiteral(" = ?");
         if (value.isEmpty() && c.nullable)
             params << QVariant(QMetaType::fromType<QString>());
+        else if (value.isEmpty() && isCharacterType(c.type))
+            params << QString(QLatin1String("")); // '' where NULL is not allowed, as an insert writes it
         else
             params << value;
     }

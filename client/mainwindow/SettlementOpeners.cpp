@@ -6,6 +6,7 @@
 #include "client/mainwindow/ModuleCodes.h"
 #include "client/settlement/AccountPickers.h"
 #include "client/settlement/frmAccount.h"
+#include "client/settlement/frmStatementAccount.h"
 #include "platform/spread/SpreadGrid.h"
 
 namespace vt::mainwindow {
@@ -30,6 +31,8 @@ void registerSettlementOpeners()
     };
     MDIFrmMain::setMenuHandler(70075, search);
     MDIFrmMain::setMenuHandler(70080, newBill);
+    // Statements are reached through their search.
+    MDIFrmMain::setMenuHandler(70110, [](MDIFrmMain &main) { settlement::ShowStatementSearch(&main); });
     MDIFrmMain::setListCommandHandler(mc::AccountList, 100, newBill);
     MDIFrmMain::setListCommandHandler(mc::AccountList, 121, search);
     MDIFrmMain::setListCommandHandler(mc::AccountList, 0, [](MDIFrmMain &main) {

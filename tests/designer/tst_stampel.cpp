@@ -1233,6 +1233,12 @@ void TestStampel::documentsReadBack_data()
                                          "杭州丝路服饰有限公司", "1,250.50", "2,501.00", "应收 CNY 1,330.30", "应收 USD 2,501.00"};
     QTest::newRow("settlement bill") << "35" << "ZD26120001,ME26110003" << "帐单"
                                      << QStringList{"ZD26120001", "ME26110003", "请于月底前付款", "系统管理员"};
+    QTest::newRow("statement") << "40" << "DZ26120001" << "对帐单"
+                               << QStringList{"DZ26120001", "深圳恒信海运有限公司", "FDME261100054", "FDME261100063",
+                                              "FDME261100072", "FDME261100134", "FDME261100143", "FDME261100152",
+                                              "FYME26110009", "FZME261100011", "FZME261100012", "FZME261100013",
+                                              "FZME261100091", "FZME261100092", "FZME261100093", "10,463.83",
+                                              "壹万零肆佰陆拾叁圆捌角叁分", "我方应收", "李静"};
     QTest::newRow("manifest") << "1055" << "AE26110001,HBAE26110001" << "舱单"
                               << QStringList{"MBAE26110001", "HBAE26110001", "宁波海联进出口有限公司",
                                              "TO ORDER OF HAMBURG TRADING GMBH", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
@@ -1287,6 +1293,7 @@ void TestStampel::everyCategoryPrints_data()
     QTest::newRow("1055 manifest") << "1055" << "AE26110002,HBAE26110002" << QStringList{"HBAE26110002"};
     QTest::newRow("6005 document list") << "6005" << "WJ26110001;WJ26110004" << QStringList{"WJ26110001", "WJ26110004", "核销单"};
     QTest::newRow("35 settlement bill") << "35" << "ZD26120001,ME26110003" << QStringList{"ZD26120001", "ME26110003"};
+    QTest::newRow("40 statement") << "40" << "DZ26120001" << QStringList{"DZ26120001", "FYME26110009"};
     QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1518.38", "壹仟伍佰壹拾捌圆叁角捌分"};
     QTest::newRow("1003 air quotation") << "1003" << "BJ25010001" << QStringList{"BJ25010001", "感谢贵司一直以来的支持"};
     QTest::newRow("1005 quotation cross-tab") << "1005" << "BJ25010001" << QStringList{"BJ25010001", "空运报价横表"};

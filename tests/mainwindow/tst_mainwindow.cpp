@@ -307,6 +307,23 @@ private slots:
         QVERIFY2(!rec.texts().contains(mainwindow::kNotInThisVersion), qPrintable(rec.texts().join(u'|')));
     }
 
+    // The statement search is reached through the menu 帐单 → 对帐单查询.
+    void statementSearchFromMenu()
+    {
+        auto w = open();
+        test::MessageRecorder rec;
+        QStringList opened;
+        const auto previous = ui::setModalHook([&opened](QDialog &d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(w->menuAction(70110));
+        w->menuAction(70110)->trigger();
+        ui::setModalHook(previous);
+        QCOMPARE(opened, QStringList{QStringLiteral("frmStatementAccountSearch")});
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
     void searchText_data()
     {
         QTest::addColumn<QString>("state");

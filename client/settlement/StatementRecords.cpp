@@ -1,0 +1,324 @@
+#include "client/settlement/StatementRecords.h"
+
+#include "client/core/LoginState.h"
+
+namespace vt::settlement {
+
+using namespace core;
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("数据库连接未打开");
+
+void addCondition(SqlStatement &st, QStringList &conditions, const QString &column, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    conditions << column + QStringLiteral(" = ?");
+    st.params << value;
+}
+
+void finishSelect(SqlStatement &st, const QString &table, const QStringList &conditions, const QString &order)
+{
+    st.text = QStringLiteral("SELECT * FROM ") + table;
+    if (!conditions.isEmpty())
+        st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    st.text += QStringLiteral(" ORDER BY ") + order;
+}
+
+// The (column, value) pairs of every column of obj but the excluded one.
+Record::ColumnValues allValues(const Record &obj, int excluded = -1)
+{
+    Record::ColumnValues out;
+    const auto &cols = obj.table().columns;
+    for (int i = 0; i < int(cols.size()); ++i)
+        if (i != excluded)
+            out.emplace_back(cols[size_t(i)].name, obj.value(i));
+    return out;
+}
+
+} // namespace
+
+QString StatementKey(const QString &first, const QString &second)
+{
+    return first + QChar(0x1F) + second;
+}
+
+// ---------------------------------------------------------------- bus_StatementAccount
+
+const TableDef &bus_StatementAccount::Table()
+{
+    static const TableDef def("bus_StatementAccount", Columns);
+    return def;
+}
+
+bus_StatementAccount::bus_StatementAccount() : Record(Table()) {}
+
+bool bus_StatementAccount::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool bus_StatementAccount::DeleteByID(const QString &accountId)
+{
+    clearError();
+    if (accountId.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    // Header and lines go void together.
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    if (!Db().execute(QStringLiteral("UPDATE bus_statementaccount SET delflag = 1 WHERE accountid = ?"), {accountId})
+        || !Db().execute(QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = ?"),
+                         {accountId}))
+        return failWithDbError();
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+bool bus_StatementAccount::ObjToDb(bus_StatementAccount &obj, const bus_StatementAccount *objOld)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    return Record::ObjToDb(obj, objOld);
+}
+
+SqlStatement bus_StatementAccount::GetSql(const StatementFilter &f) const
+{
+    SqlStatement st;
+    QStringList c;
+    addCondition(st, c, QStringLiteral("AccountID"), f.accountId);
+    addCondition(st, c, QStringLiteral("ConsignCode"), f.consignCode);
+    addCondition(st, c, QStringLiteral("AccountType"), f.accountType);
+    addCondition(st, c, QStringLiteral("BalanceCo"), f.balanceCo);
+    if (!f.dateFrom.trimmed().isEmpty() && !f.dateTo.trimmed().isEmpty()) {
+        c << QStringLiteral("OperatorDate >= ?::timestamp") << QStringLiteral("OperatorDate <= ?::timestamp");
+        st.params << f.dateFrom << f.dateTo;
+    }
+    addCondition(st, c, QStringLiteral("AccountCurr"), f.currency);
+    addCondition(st, c, QStringLiteral("AuditingFlag"), f.auditFlag);
+    addCondition(st, c, QStringLiteral("DelFlag"), f.delFlag);
+    addCondition(st, c, QStringLiteral("AmortizeFlag"), f.amortizeFlag);
+    finishSelect(st, QStringLiteral("bus_StatementAccount"), c, QStringLiteral("AccountID"));
+    return st;
+}
+
+bool bus_StatementAccount::Getbus_StatementAccount(Collection &coll, const StatementFilter &filter)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    return loadInto(coll, GetSql(filter));
+}
+
+bool bus_StatementAccount::AuditingByID(const QString &accountId, int flag, const QString &date)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    if (!Db().execute(QStringLiteral("UPDATE bus_statementaccount SET auditingflag = ?, auditingdate = ?::timestamp "
+                                     "WHERE accountid = ?"),
+                      {flag, date.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
+                       accountId}))
+        return failWithDbError();
+    return true;
+}
+
+bool bus_StatementAccount::cmnAbroGateByID(const QString &accountId, int flag)
+{
+    clearError();
+    if (accountId.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId})
+        || !Db().execute(QStringLiteral("UPDATE bus_statementaccount SET abrogateflag = ? WHERE accountid = ?"),
+                         {flag, accountId}))
+        return failWithDbError();
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
+}
+
+bool bus_StatementAccount::ConfirmByID(const QString &accountId)
+{
+    clearError();
+    if (accountId.trimmed().isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    int n = 0;
+    if (!Db().execute(QStringLiteral("UPDATE bus_statementaccount SET qrbz = 1 WHERE accountid = ? AND delflag = 0"),
+                      {accountId}, &n))
+        return failWithDbError();
+    if (n == 0)
+        return refuse(QStringLiteral("对帐单 %1 已作废或不存在，不能确认").arg(accountId));
+    return true;
+}
+
+// ---------------------------------------------------------------- bus_StatementAccountDetail
+
+const TableDef &bus_StatementAccountDetail::Table()
+{
+    static const TableDef def("bus_StatementAccountDetail", Columns);
+    return def;
+}
+
+bus_StatementAccountDetail::bus_StatementAccountDetail() : Record(Table()) {}
+
+bool bus_StatementAccountDetail::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail "
+                                                  "WHERE accountid = ? AND expenseid = ?"),
+                                   {AccountID(), ExpenseID()});
+    if (!n.isValid())
+        return failWithDbError();
+    if (n.toLongLong() == 0) {
+        const bool ok = insertObject(obj);
+        if (!ok && &obj != this)
+            setError(obj.lastError().code, obj.lastError().message);
+        return ok;
+    }
+    // Every column but Remark5, which only the insert writes.
+    if (!UpdateWhere(allValues(obj, Remark5Col), {{QStringLiteral("AccountID"), AccountID()},
+                                                  {QStringLiteral("ExpenseID"), ExpenseID()}}))
+        return false;
+    return true;
+}
+
+bool bus_StatementAccountDetail::DeleteByID(const QString &accountId, const QString &expenseId)
+{
+    clearError();
+    if (accountId.isEmpty() && expenseId.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    Record::ColumnValues filters;
+    if (!accountId.isEmpty())
+        filters.emplace_back(QStringLiteral("AccountID"), accountId);
+    if (!expenseId.isEmpty())
+        filters.emplace_back(QStringLiteral("ExpenseID"), expenseId);
+    return UpdateWhere({{QStringLiteral("bDelFlag"), QStringLiteral("1")}}, filters);
+}
+
+SqlStatement bus_StatementAccountDetail::GetSql(const QString &accountId, const QString &expenseId) const
+{
+    SqlStatement st;
+    QStringList c;
+    addCondition(st, c, QStringLiteral("AccountID"), accountId);
+    addCondition(st, c, QStringLiteral("ExpenseID"), expenseId);
+    finishSelect(st, QStringLiteral("bus_StatementAccountDetail"), c, QStringLiteral("AccountID, ExpenseID"));
+    return st;
+}
+
+bool bus_StatementAccountDetail::Getbus_StatementAccountDetail(Collection &coll, const QString &accountId,
+                                                               const QString &expenseId)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    return loadInto(coll, GetSql(accountId, expenseId));
+}
+
+// ---------------------------------------------------------------- Bus_StatementIncome
+
+const TableDef &Bus_StatementIncome::Table()
+{
+    static const TableDef def("Bus_StatementIncome", Columns);
+    return def;
+}
+
+Bus_StatementIncome::Bus_StatementIncome() : Record(Table()) {}
+
+bool Bus_StatementIncome::refuse(const QString &reason) const
+{
+    setError(QStringLiteral("refused"), reason);
+    return false;
+}
+
+bool Bus_StatementIncome::ObjToDb(Bus_StatementIncome &obj)
+{
+    clearError();
+    if (AccountID().trimmed().isEmpty() || AID().trimmed().isEmpty())
+        return refuse(QStringLiteral("对帐单号和收付编号(AID)不能为空"));
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementincome "
+                                                  "WHERE accountid = ? AND aid = ?::bigint"),
+                                   {AccountID(), AID()});
+    if (!n.isValid())
+        return failWithDbError();
+    if (n.toLongLong() == 0) {
+        const bool ok = insertObject(obj);
+        if (!ok && &obj != this)
+            setError(obj.lastError().code, obj.lastError().message);
+        return ok;
+    }
+    return UpdateWhere(allValues(obj), {{QStringLiteral("AccountID"), AccountID()}, {QStringLiteral("AID"), AID()}});
+}
+
+bool Bus_StatementIncome::DeleteByID(const QString &accountId, const QString &aid)
+{
+    clearError();
+    if (accountId.isEmpty() && aid.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    Record::ColumnValues filters;
+    if (!accountId.isEmpty())
+        filters.emplace_back(QStringLiteral("AccountID"), accountId);
+    if (!aid.isEmpty())
+        filters.emplace_back(QStringLiteral("AID"), aid);
+    return UpdateWhere({{QStringLiteral("DelFlag"), QStringLiteral("1")}}, filters);
+}
+
+SqlStatement Bus_StatementIncome::GetSql(const QString &accountId, const QString &aid) const
+{
+    SqlStatement st;
+    QStringList c;
+    addCondition(st, c, QStringLiteral("AccountID"), accountId);
+    if (!aid.trimmed().isEmpty()) {
+        c << QStringLiteral("AID = ?::bigint");
+        st.params << aid;
+    }
+    finishSelect(st, QStringLiteral("Bus_StatementIncome"), c, QStringLiteral("AccountID, AID"));
+    return st;
+}
+
+bool Bus_StatementIncome::GetBus_StatementIncome(Collection &coll, const QString &accountId, const QString &aid)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    // The listing adds to what the caller's collection holds.
+    Collection rows;
+    if (!loadInto(rows, GetSql(accountId, aid)))
+        return false;
+    for (const Bus_StatementIncome &r : rows)
+        if (!coll.add(r.keyText(), r))
+            return refuse(QStringLiteral("关键字重复: ") + r.AccountID() + QLatin1Char('/') + r.AID());
+    return true;
+}
+
+VT_REGISTER_RECORD_TABLE(bus_StatementAccount)
+VT_REGISTER_RECORD_TABLE(bus_StatementAccountDetail)
+VT_REGISTER_RECORD_TABLE(Bus_StatementIncome)
+
+} // namespace vt::settlement

@@ -1,0 +1,805 @@
+#include "client/settlement/frmStatementAccount.h"
+
+#include "ui_frmAccSelect1.h"
+#include "ui_frmStatementAccount.h"
+#include "ui_frmStatementAccountSearch.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/TextEditors.h"
+#include "client/core/AmountWords.h"
+#include "client/core/ComboFillers.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Numbering.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/SettlementLookups.h"
+#include "platform/db/Connection.h"
+#include "platform/db/LikePattern.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QMouseEvent>
+#include <optional>
+
+namespace vt::settlement {
+
+namespace {
+
+const QString kReceivable = QStringLiteral("我方应收");
+const QString kPayable = QStringLiteral("我方应付");
+const QString kVoid = QStringLiteral("作废");
+const QString kLive = QStringLiteral("正常");
+const QString kTip = QStringLiteral("提示");
+
+void warn(const QString &text, const QString &title = kTip) { ui::showMessage(text, ui::Icon::Warning, title); }
+
+void setDate(QDateEdit *d, const QString &text)
+{
+    core::RecordMapper::setControlValue(d, core::MapKind::Date, text);
+}
+
+QString tagOf(const QWidget *w) { return basedata::BinderTag(w); }
+void setTag(QWidget *w, const QString &code) { w->setProperty(basedata::kBinderTagProperty, code); }
+
+} // namespace
+
+frmStatementAccount::frmStatementAccount(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::frmStatementAccount>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmStatementAccount"));
+    auto *u = m_ui.get();
+    for (QComboBox *c : {u->txtBalanceCo1, u->cboConnector, u->cboAccountType})
+        c->setInsertPolicy(QComboBox::NoInsert);
+    u->Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    u->txtAccountAmount->setAlignment(Qt::AlignRight);
+
+    m_unit = new basedata::clsActorOperatorNew(this);
+    m_unit->strType = grid::frmSearchSmall::Customer;
+    m_unit->bind(u->txtBalanceCoNO, u->txtBalanceCo, u->Command6);
+    connect(m_unit, &basedata::clsActorOperatorNew::getDataComplete, this, [this](const QString &code) {
+        if (!m_loading && !code.trimmed().isEmpty())
+            cmnGetUnitFees(code.trimmed());
+    });
+    connect(m_unit, &basedata::clsActorOperatorNew::btnClick, this, [this](const QString &code) {
+        if (!m_loading && !code.trimmed().isEmpty())
+            cmnGetUnitFees(code.trimmed());
+    });
+    connect(u->txtBalanceCo, &QLineEdit::textChanged, this, [this] { unitChanged(); });
+    connect(u->cboConnector, &QComboBox::activated, this,
+            [this, u](int) { cmnGetContactLink(tagOf(u->txtBalanceCo), u->cboConnector->currentText()); });
+    connect(u->cboAccountCurr, &QComboBox::activated, this, [this](int) {
+        ConvertToStatementCurrency();
+        ComputeTotal();
+    });
+    connect(u->cmdSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(u->CmdPrint, &QPushButton::clicked, this, &frmStatementAccount::Print);
+    connect(u->CmdAddDtl, &QPushButton::clicked, this, &frmStatementAccount::AddFees);
+    connect(u->CmdRemoveDtl, &QPushButton::clicked, this, &frmStatementAccount::RemoveFee);
+    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(u->Command1, &QPushButton::clicked, this, [this] { EditText(0); });
+    connect(u->Command2, &QPushButton::clicked, this, [this] { EditText(1); });
+    connect(u->Command3, &QPushButton::clicked, this, [this] { EditText(2); });
+    connect(u->cmdSkzh, &QPushButton::clicked, this, [this] { EditText(3); });
+    // Leaving a cell: the summary follows the rows.
+    connect(u->Grid1, &spread::SpreadGrid::LeaveCell, this, [this] { ComputeSummary(); });
+    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
+            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kStatementGridLayout); });
+    mapControls();
+    setFixedSize(1180, 660);
+}
+
+frmStatementAccount::~frmStatementAccount() = default;
+
+spread::SpreadGrid *frmStatementAccount::Grid1() const { return m_ui->Grid1; }
+
+void frmStatementAccount::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void frmStatementAccount::mousePressEvent(QMouseEvent *event)
+{
+    core::ClearInvalidMarks(this);
+    QDialog::mousePressEvent(event);
+}
+
+void frmStatementAccount::askToSave()
+{
+    if (HasUnsavedChanges()
+        && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kTip, ui::Buttons::YesNo)
+               == ui::Answer::Yes)
+        Save();
+}
+
+void frmStatementAccount::closeEvent(QCloseEvent *event)
+{
+    // Closing is never cancelled; a changed statement is offered for saving.
+    if (!m_closing) {
+        m_closing = true;
+        askToSave();
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmStatementAccount::reject()
+{
+    if (!m_closing) {
+        m_closing = true;
+        askToSave();
+    }
+    QDialog::reject();
+}
+
+void frmStatementAccount::mapControls()
+{
+    using K = core::MapKind;
+    auto *u = m_ui.get();
+    bus_StatementAccount *a = &m_account;
+    const struct {
+        QWidget *w;
+        const char *column;
+        K kind;
+    } maps[] = {
+        {u->txtAccountID, "AccountID", K::Code},            {u->TxtConsignCode, "ConsignCode", K::Code},
+        {u->cboAccountType, "AccountType", K::Combo},       {u->txtBalanceCo, "BalanceCo", K::Text},
+        {u->txtBalanceCo1, "BalanceCo1", K::Combo},         {u->dtForeBalanceDate, "ForeBalanceDate", K::Date},
+        {u->txtOperatorID, "OperatorID", K::Text},          {u->dtOperatorDate, "OperatorDate", K::Date},
+        {u->txtConnPhone, "ConnPhone", K::Text},            {u->txtConnFax, "ConnFax", K::Text},
+        {u->txtAccountRemark, "AccountRemark", K::Text},    {u->txtYWBoatLine, "YWBoatLine", K::Text},
+        {u->txtYWBoatCo, "YWBoatCo", K::Text},              {u->txtYWContainerNum, "YWContainerNum", K::Text},
+        {u->txtYWLoadPort, "YWLoadPort", K::Text},          {u->cboAccountCurr, "AccountCurr", K::Combo},
+        {u->txtAuditingFlag, "AuditingFlag", K::Code},      {u->txtDelFlag, "DelFlag", K::Code},
+        {u->txtAmortizeFlag, "AmortizeFlag", K::Code},      {u->txtAbroGateFlag, "AbroGateFlag", K::Code},
+        {u->lblSum, "HZSM", K::Text},
+    };
+    for (const auto &m : maps)
+        m_mapper.addMapping(m.w, a, QString::fromLatin1(m.column), m.kind);
+    m_mapper.addMapping(u->txtAccountAmount, a, QStringLiteral("AccountAmount"), K::Decimal, 2);
+    m_mapper.showErrorsOf(m_account);
+}
+
+QString frmStatementAccount::cell(const QString &field, int row) const
+{
+    return core::GetSpreadCellByField(m_ui->Grid1, row, field);
+}
+
+QStringList frmStatementAccount::GridFees() const
+{
+    QStringList out;
+    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
+        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        if (!fee.isEmpty())
+            out << fee;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- loading
+
+void frmStatementAccount::cmnInitBasic()
+{
+    auto *u = m_ui.get();
+    m_loading = true;
+    grid::SetupSpreadColumns(kStatementGridLayout, u->Grid1, 0, true, true);
+    u->txtAccountID->setText(STLAccountID);
+    u->Label13->setText(kLive);
+    FillAccountTypeCbo(u->cboAccountType);
+    FillCurrencyCbo(u->cboAccountCurr);
+    u->cboAccountCurr->setCurrentText(QStringLiteral("CNY"));
+    m_loading = false;
+    const bool canWrite = core::HasCmdRight(kStatementModule, QStringLiteral("C"));
+    for (QPushButton *b : {u->cmdSave, u->CmdPrint, u->CmdAddDtl, u->CmdRemoveDtl})
+        b->setEnabled(canWrite);
+    u->txtAccountID->setReadOnly(true);
+    if (FeeAccountMode == 2) {
+        if (CmdLoad_bus_StatementAccount(STLAccountID))
+            CmdLoad_bus_StatementAccountDetail(STLAccountID);
+    } else {
+        m_account = bus_StatementAccount();
+        m_hasSaved = false;
+        objToForm();
+        // A new statement is made today by the user at the desk.
+        const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+        setDate(u->dtForeBalanceDate, today);
+        setDate(u->dtOperatorDate, today);
+        u->txtOperatorID->setText(core::CurrentUserName);
+    }
+    recordUnchangedState();
+}
+
+void frmStatementAccount::recordUnchangedState()
+{
+    m_mapper.markClean();
+    core::CollectControlValues(this, QStringLiteral("lblSum"));
+}
+
+bool frmStatementAccount::HasUnsavedChanges() const
+{
+    return core::CollectFormValues(const_cast<frmStatementAccount *>(this), QStringLiteral("lblSum")) != 0;
+}
+
+bool frmStatementAccount::CmdLoad_bus_StatementAccount(const QString &accountId)
+{
+    bus_StatementAccount reader;
+    bus_StatementAccount::Collection found;
+    StatementFilter filter;
+    filter.accountId = accountId.trimmed();
+    if (filter.accountId.isEmpty())
+        return false;
+    if (!reader.Getbus_StatementAccount(found, filter)) {
+        ui::showMessage(reader.lastError().message, ui::Icon::Information, kTip);
+        return false;
+    }
+    if (found.isEmpty()) {
+        ui::showMessage(QStringLiteral("对帐单 %1 不存在").arg(filter.accountId), ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    m_account = found[0];
+    m_saved = found[0];
+    m_hasSaved = true;
+    objToForm();
+    return true;
+}
+
+bool frmStatementAccount::loadFees(const QString &condition, const QVariantList &values, bool append)
+{
+    grid::ListDefinition def;
+    def.objectName = kStatementGridLayout;
+    def.from = QStringLiteral(" FROM vw_statementfee a");
+    def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
+    def.orderBy = QStringLiteral(" ORDER BY a.gzh, a.expenseid");
+    grid::ListRequest request;
+    request.condition = {condition, values};
+    grid::ListLoader loader(def);
+    if (!append)
+        return loader.load(m_ui->Grid1, request);
+    // The added fees go below the rows the grid holds, which keep their
+    // converted amounts.
+    spread::SpreadGrid added;
+    if (!loader.load(&added, request))
+        return false;
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int first = g->MaxRows();
+    g->setMaxRows(first + added.MaxRows());
+    for (int c = 1; c <= added.MaxCols(); ++c) {
+        const int to = g->columnOfField(added.DataField(c));
+        if (to == 0)
+            continue;
+        for (int r = 1; r <= added.MaxRows(); ++r)
+            g->SetText(to, first + r, added.GetText(c, r));
+    }
+    return true;
+}
+
+bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &accountId)
+{
+    // A void statement shows the lines it had: the void flagged them all.
+    const bool ok = loadFees(QStringLiteral(" AND a.bdelflag = 0 AND a.expenseid IN "
+                                            "(SELECT g.expenseid FROM bus_statementaccountdetail g WHERE g.accountid = ?)"),
+                             {accountId.trimmed()}, false);
+    // The rows show their amounts in the statement currency; the stored
+    // amount, type and summary stay as saved.
+    if (ok)
+        ConvertToStatementCurrency();
+    return ok;
+}
+
+void frmStatementAccount::cmnGetUnitFees(const QString &unitCode)
+{
+    if (!loadFees(QStringLiteral(" AND a.balanceunitid = ? AND a.binorout = 0 AND a.bdelflag = 0"
+                                 " AND a.expensesum <> a.apportionamount"),
+                  {unitCode}, false))
+        return;
+    ConvertToStatementCurrency();
+    ComputeTotal();
+    ComputeSummary();
+}
+
+void frmStatementAccount::cmnGetExpenseInfo1()
+{
+    const QStringList fees = ParseFeeList(STLExpenseID);
+    if (!fees.isEmpty()) {
+        QStringList marks;
+        QVariantList values;
+        for (const QString &f : fees) {
+            marks << QStringLiteral("?");
+            values << f;
+        }
+        if (loadFees(QStringLiteral(" AND a.expenseid IN (") + marks.join(u',') + QLatin1Char(')'), values, true)) {
+            ConvertToStatementCurrency();
+            ComputeTotal();
+        }
+    }
+    STLExpenseID.clear();
+    ComputeSummary();
+}
+
+void frmStatementAccount::cmnGetContact(const QString &unitCode)
+{
+    auto *u = m_ui.get();
+    u->cboConnector->clear();
+    auto rs = core::Db().query(QStringLiteral("SELECT lxrxm AS 联系人, lxrdh AS 电话 FROM d_dwlxr WHERE khbm = ? ORDER BY xh"),
+                               {unitCode});
+    if (!rs)
+        return;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        u->cboConnector->addItem(rs->text(QStringLiteral("联系人")));
+    if (u->cboConnector->count() > 0) {
+        u->cboConnector->setCurrentIndex(0);
+        cmnGetContactLink(unitCode, u->cboConnector->currentText());
+    } else {
+        u->txtConnPhone->clear();
+        u->txtConnFax->clear();
+    }
+}
+
+void frmStatementAccount::cmnGetContactLink(const QString &unitCode, const QString &name)
+{
+    auto *u = m_ui.get();
+    auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT lxrxm AS 联系人, lxrdh AS tel FROM d_dwlxr "
+                                              "WHERE khbm = ? AND lxrxm = ? ORDER BY 2"),
+                               {unitCode, name});
+    if (!rs || rs->eof())
+        return;
+    rs->moveFirst();
+    u->cboConnector->setCurrentText(rs->text(QStringLiteral("联系人")));
+    u->txtConnPhone->setText(rs->text(QStringLiteral("tel")));
+    const QVariant fax = core::Db().scalar(QStringLiteral("SELECT czhm FROM d_khzb WHERE khbm = ?"), {unitCode});
+    u->txtConnFax->setText(fax.isValid() ? fax.toString() : QString());
+}
+
+void frmStatementAccount::unitChanged()
+{
+    if (m_loading)
+        return;
+    const QString code = tagOf(m_ui->txtBalanceCo);
+    cmnGetContact(code);
+    FillAccountTitleCbo(m_ui->txtBalanceCo1, code);
+}
+
+void frmStatementAccount::objToForm()
+{
+    auto *u = m_ui.get();
+    m_loading = true;
+    const QString code = m_account.BalanceCoNo();
+    setTag(u->txtBalanceCo, code);
+    u->txtBalanceCoNO->setText(code);
+    // The unit's lists first, so that the stored title and telephone stay.
+    FillAccountTitleCbo(u->txtBalanceCo1, code);
+    u->cboConnector->clear();
+    if (auto rs = core::Db().query(QStringLiteral("SELECT lxrxm FROM d_dwlxr WHERE khbm = ? ORDER BY xh"), {code}))
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            u->cboConnector->addItem(rs->text(QStringLiteral("lxrxm")));
+    m_mapper.fillControls();
+    setTag(u->txtYWLoadPort, m_account.YWLoadPortID());
+    u->Label13->setText(m_account.DelFlag() == QLatin1String("1") ? kVoid : kLive);
+    m_loading = false;
+}
+
+bool frmStatementAccount::formToObj()
+{
+    auto *u = m_ui.get();
+    m_account.bDirty = false;
+    m_account.dr = core::Record::ModeNormal;
+    if (!m_mapper.writeBack(true))
+        return false;
+    const QString unit = tagOf(u->txtBalanceCo).trimmed();
+    bool ok = m_account.setBalanceCoNo(unit.isEmpty() ? u->txtBalanceCoNO->text().trimmed() : unit);
+    ok = ok && m_account.setYWLoadPortID(tagOf(u->txtYWLoadPort));
+    ok = ok && m_account.setConnector(core::GetUserIDByName(u->cboConnector->currentText()));
+    ok = ok && m_account.setAccountCurr(GetCurrID(u->cboAccountCurr->currentText()));
+    for (int c : {bus_StatementAccount::AuditingFlagCol, bus_StatementAccount::DelFlagCol,
+                  bus_StatementAccount::AmortizeFlagCol, bus_StatementAccount::AbroGateFlagCol})
+        ok = ok && m_account.setValue(c, QStringLiteral("0"));
+    ok = ok && m_account.setHZSM(u->lblSum->text()) && m_account.setYWWtbh(u->lblSum->text());
+    return ok && !m_account.bDirty;
+}
+
+// ---------------------------------------------------------------- totals
+
+void frmStatementAccount::ConvertToStatementCurrency()
+{
+    const QString target = GetCurrID(m_ui->cboAccountCurr->currentText()).trimmed();
+    if (target.isEmpty())
+        return;
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int colSum = g->columnOfField(QStringLiteral("结算金额"));
+    const int colCur = g->columnOfField(QStringLiteral("结算币种"));
+    const QDate day = m_ui->dtOperatorDate->date();
+    QHash<QString, std::optional<Decimal>> rates;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString cur = cell(QStringLiteral("币种"), r).trimmed();
+        if (!rates.contains(cur)) {
+            const QVariant v = core::Db().scalar(QStringLiteral("SELECT settle_rate(?::citext, ?::citext, ?::date)"),
+                                                 {cur, target, day.toString(Qt::ISODate)});
+            if (!v.isValid()) {
+                ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+                return;
+            }
+            rates.insert(cur, v.isNull() ? std::nullopt : Decimal::fromVariant(v));
+        }
+        const std::optional<Decimal> rate = rates.value(cur);
+        const std::optional<Decimal> amount = Decimal::parse(cell(QStringLiteral("金额"), r).trimmed());
+        if (!rate || !amount)
+            continue;
+        if (colSum > 0)
+            g->SetText(colSum, r, (*rate * *amount).toString());
+        if (colCur > 0)
+            g->SetText(colCur, r, target);
+    }
+}
+
+void frmStatementAccount::ComputeTotal()
+{
+    Decimal sum;
+    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
+        const std::optional<Decimal> v = Decimal::parse(cell(QStringLiteral("结算金额"), r).trimmed());
+        if (!v)
+            continue;
+        if (cell(QStringLiteral("收支"), r).trimmed() == u"收入")
+            sum += *v;
+        else
+            sum -= *v;
+    }
+    m_ui->cboAccountType->setCurrentText(sum < Decimal() ? kPayable : kReceivable);
+    m_ui->txtAccountAmount->setText(FormatMoney(sum.abs()));
+}
+
+void frmStatementAccount::ComputeSummary()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    if (g->MaxRows() == 0) {
+        m_ui->lblSum->clear();
+        return;
+    }
+    // Every row counts, whatever its currency: the RMB column is in yuan.
+    Decimal owed;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const std::optional<Decimal> v = Decimal::parse(cell(QStringLiteral("RMB"), r).trimmed());
+        if (!v)
+            continue;
+        if (cell(QStringLiteral("收支"), r).trimmed() == u"收入")
+            owed += *v;
+        else
+            owed -= *v;
+    }
+    m_ui->lblSum->setText(core::AmountToChineseCapital(owed.abs().toString(2)));
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmStatementAccount::AddFees()
+{
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+        return;
+    auto *u = m_ui.get();
+    STLExpenseID.clear();
+    frmAccSelect1 picker(this);
+    picker.STLExpenseID = MakeFeeList(GridFees());
+    picker.setParty(tagOf(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNO->text().trimmed() : tagOf(u->txtBalanceCo),
+                    u->txtBalanceCo->text());
+    picker.ui()->TxtConsignCode->clear();
+    picker.Cmd_S_Click();
+    ui::runModal(picker);
+    STLExpenseID = picker.result();
+    cmnGetExpenseInfo1();
+}
+
+void frmStatementAccount::RemoveFee()
+{
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+        return;
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int row = g->ActiveRow();
+    if (row >= 1 && row <= g->MaxRows())
+        g->deleteRows(row, 1);
+    ComputeTotal();
+    ComputeSummary();
+}
+
+bool frmStatementAccount::Save()
+{
+    auto *u = m_ui.get();
+    if (u->Label13->text() == kVoid) {
+        warn(QStringLiteral("已经作废，不能保存！"), QStringLiteral("  提示"));
+        return false;
+    }
+    QString kind;
+    if (u->cboAccountType->currentText() == kReceivable)
+        kind = QStringLiteral("帐单应收");
+    else if (u->cboAccountType->currentText() == kPayable)
+        kind = QStringLiteral("帐单应付");
+    if (kind.isEmpty()) {
+        warn(QStringLiteral("请设置正确的帐单类型"));
+        return false;
+    }
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+        return false;
+    if (u->txtAccountID->text().trimmed().isEmpty()) {
+        // Without a number nothing is written; the numbering has said why.
+        const QString number = core::GetAutoID(QStringLiteral("SAccount"), kind);
+        if (number.trimmed().isEmpty())
+            return false;
+        u->txtAccountID->setText(number.trimmed());
+    }
+    const QString number = u->txtAccountID->text().trimmed();
+    if (!formToObj()) {
+        warn(QStringLiteral("保存失败，请检查……"));
+        return false;
+    }
+    QString failure;
+    {
+        db::Transaction tx(core::Db());
+        if (!tx.started()) {
+            failure = core::Db().lastError().message;
+        } else if (!m_account.ObjToDb(m_account, m_hasSaved ? &m_saved : nullptr)) {
+            failure = m_account.lastError().message;
+        } else {
+            // The lines are written again whole; the fees are not touched.
+            bus_StatementAccountDetail lines;
+            if (!lines.DeleteWhere({{QStringLiteral("AccountID"), number}}))
+                failure = lines.lastError().message;
+            spread::SpreadGrid *g = u->Grid1;
+            for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
+                const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+                if (fee.isEmpty())
+                    continue;
+                bus_StatementAccountDetail line;
+                const bool set = line.setValues({{QStringLiteral("AccountID"), number},
+                                                 {QStringLiteral("ExpenseID"), fee},
+                                                 {QStringLiteral("ConsignCode"), cell(QStringLiteral("工作号"), r).trimmed()},
+                                                 {QStringLiteral("SZ"), cell(QStringLiteral("收支"), r).trimmed()},
+                                                 {QStringLiteral("FYZL"), cell(QStringLiteral("费用种类"), r).trimmed()},
+                                                 {QStringLiteral("BZ"), cell(QStringLiteral("币种"), r).trimmed()},
+                                                 {QStringLiteral("JSDW"), cell(QStringLiteral("结算单位"), r).trimmed()},
+                                                 {QStringLiteral("JSBZ"), cell(QStringLiteral("结算币种"), r).trimmed()},
+                                                 {QStringLiteral("DFDW"), cell(QStringLiteral("到付单位"), r).trimmed()},
+                                                 {QStringLiteral("JFDW"), cell(QStringLiteral("计费单位"), r).trimmed()},
+                                                 {QStringLiteral("LRR"), core::CurrentUserID}});
+                if (!set || !line.Insert())
+                    failure = fee + QStringLiteral(": ") + line.lastError().message;
+            }
+        }
+        if (failure.isEmpty() && !tx.commit())
+            failure = core::Db().lastError().message;
+    }
+    if (!failure.isEmpty()) {
+        warn(QStringLiteral("保存失败，请检查……\n") + failure);
+        return false;
+    }
+    // The saved copy follows the committed statement only.
+    m_saved = m_account;
+    m_hasSaved = true;
+    recordUnchangedState();
+    warn(QStringLiteral("帐单信息保存成功,请继续..."));
+    return true;
+}
+
+void frmStatementAccount::Print()
+{
+    auto *u = m_ui.get();
+    if (u->txtAccountID->text().trimmed().isEmpty()) {
+        warn(QStringLiteral("该帐单还没保存,请先保存"));
+        return;
+    }
+    askToSave();
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+        return;
+    grid::RunPrintDesigner(kStatementPrintCategory, u->txtAccountID->text().trimmed());
+}
+
+void frmStatementAccount::EditText(int which)
+{
+    auto *u = m_ui.get();
+    if (which == 0) {
+        QString text = u->txtBalanceCo1->currentText();
+        if (basedata::FrmEditText::edit(text, this))
+            u->txtBalanceCo1->setCurrentText(text);
+        return;
+    }
+    QLineEdit *box = which == 1 ? u->txtAccountRemark : which == 2 ? u->lblSum : u->txtYWContainerNum;
+    QString text = box->text();
+    if (basedata::FrmEditText::edit(text, this))
+        box->setText(text);
+}
+
+// ---------------------------------------------------------------- search
+
+frmStatementAccountSearch::frmStatementAccountSearch(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::frmStatementAccountSearch>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmStatementAccountSearch"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *u = m_ui.get();
+    u->Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    u->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_unit = new basedata::clsActorOperatorNew(this);
+    m_unit->strType = grid::frmSearchSmall::Customer;
+    m_unit->bind(u->txtBalanceUnit, u->txtBalanceUnitID, u->Command6);
+    FillAccountTypeCbo(u->cboAccountType);
+    core::FillUserComboByDepartment(u->cboOperatorID, QString());
+    u->cboOperatorID->insertItem(0, QString());
+    u->cboOperatorID->setCurrentIndex(0);
+    const QDate today = core::GetToday();
+    u->dtStart->setDate(QDate(today.year(), today.month(), 1));
+    u->dtEnd->setDate(today);
+    const bool canSearch = core::HasCmdRight(kStatementModule, QStringLiteral("F"));
+    const bool canWrite = core::HasCmdRight(kStatementModule, QStringLiteral("C"));
+    u->cmdSearch->setEnabled(canSearch);
+    u->cmdView->setEnabled(canSearch);
+    u->cmdCreate->setEnabled(canWrite);
+    u->cmdVoid->setEnabled(canWrite);
+    u->cmdConfirm->setEnabled(canWrite);
+    connect(u->cmdSearch, &QPushButton::clicked, this, [this] { Search(); });
+    connect(u->cmdView, &QPushButton::clicked, this, &frmStatementAccountSearch::View);
+    connect(u->cmdCreate, &QPushButton::clicked, this, &frmStatementAccountSearch::Create);
+    connect(u->cmdVoid, &QPushButton::clicked, this, &frmStatementAccountSearch::Void);
+    connect(u->cmdConfirm, &QPushButton::clicked, this, &frmStatementAccountSearch::Confirm);
+    connect(u->cmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(u->Grid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_ui->cmdView->isEnabled())
+            View();
+    });
+    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
+    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
+            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kStatementSearchLayout); });
+    resize(1000, 620);
+}
+
+frmStatementAccountSearch::~frmStatementAccountSearch() = default;
+
+spread::SpreadGrid *frmStatementAccountSearch::Grid1() const { return m_ui->Grid1; }
+
+void frmStatementAccountSearch::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+bool frmStatementAccountSearch::Search()
+{
+    auto *u = m_ui.get();
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("F")))
+        return false;
+    QString sql = QStringLiteral(" AND a.delflag = ?");
+    QVariantList values{u->chkDel->isChecked() ? 1 : 0};
+    const auto add = [&](const QString &condition, const QVariant &value) {
+        sql += condition;
+        values << value;
+    };
+    const QString unit = tagOf(u->txtBalanceUnitID).trimmed().isEmpty() ? u->txtBalanceUnit->text().trimmed()
+                                                                          : tagOf(u->txtBalanceUnitID).trimmed();
+    if (!unit.isEmpty())
+        add(QStringLiteral(" AND a.balancecono = ?"), unit);
+    if (const QString n = u->txtAccountID->text().trimmed(); !n.isEmpty())
+        add(QStringLiteral(" AND a.accountid ILIKE ? ESCAPE '\\'"), db::likeContains(n));
+    const QString from = u->txtAccountID1->text().trimmed(), to = u->txtAccountID2->text().trimmed();
+    if (!from.isEmpty() && !to.isEmpty()) {
+        add(QStringLiteral(" AND a.accountid >= ?"), from);
+        add(QStringLiteral(" AND a.accountid <= ?"), to);
+    }
+    if (u->chkDate->isChecked()) {
+        add(QStringLiteral(" AND a.operatordate >= ?::date"), u->dtStart->date().toString(Qt::ISODate));
+        add(QStringLiteral(" AND a.operatordate < ?::date + 1"), u->dtEnd->date().toString(Qt::ISODate));
+    }
+    // The maker is kept as the name the statement shows.
+    if (const QString maker = u->cboOperatorID->currentText().trimmed(); !maker.isEmpty())
+        add(QStringLiteral(" AND a.operatorid = ?"), maker);
+    if (const QString type = u->cboAccountType->currentText().trimmed(); !type.isEmpty())
+        add(QStringLiteral(" AND (a.accounttype = ? OR a.accounttype = '')"), type);
+    grid::ListDefinition def;
+    def.objectName = kStatementSearchLayout;
+    def.selectList = QStringLiteral("SELECT a.delflag AS 作废, a.qrbz AS 确认, a.accountid AS 帐单号, "
+                                    "a.accounttype AS 帐单类型, a.balanceco AS 结算单位, a.balanceco1 AS 抬头, "
+                                    "a.operatordate AS 开单日期, a.accountcurr AS 币种, a.accountamount AS 金额, "
+                                    "a.ywcontainernum AS 收款帐号");
+    def.from = QStringLiteral(" FROM bus_statementaccount a");
+    def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
+    def.orderBy = QStringLiteral(" ORDER BY a.accountid");
+    grid::ListRequest request;
+    request.condition = {sql, values};
+    grid::ListLoader loader(def);
+    return loader.load(u->Grid1, request);
+}
+
+QString frmStatementAccountSearch::ActiveNumber() const
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int row = g->ActiveRow();
+    if (row < 1 || row > g->MaxRows())
+        return {};
+    return core::GetSpreadCellByField(g, row, QStringLiteral("帐单号")).trimmed();
+}
+
+void frmStatementAccountSearch::openStatement(int mode, const QString &number)
+{
+    frmStatementAccount w(this);
+    w.FeeAccountMode = mode;
+    w.STLAccountID = number;
+    w.cmnInitBasic();
+    ui::runModal(w);
+}
+
+void frmStatementAccountSearch::View()
+{
+    const QString number = ActiveNumber();
+    if (number.isEmpty())
+        return;
+    openStatement(2, number);
+}
+
+void frmStatementAccountSearch::Create()
+{
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+        return;
+    openStatement(1, QString());
+}
+
+void frmStatementAccountSearch::Void()
+{
+    const QString number = ActiveNumber();
+    if (number.isEmpty())
+        return;
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+        return;
+    if (ui::showMessage(QStringLiteral("是否作废该对帐单?"), ui::Icon::Warning, kTip, ui::Buttons::OkCancel)
+        != ui::Answer::Ok)
+        return;
+    bus_StatementAccount statement;
+    if (!statement.DeleteByID(number)) {
+        ui::showMessage(statement.lastError().message, ui::Icon::Information, kTip);
+        return;
+    }
+    spread::SpreadGrid *g = m_ui->Grid1;
+    core::SetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
+    warn(QStringLiteral("该对帐单作废完成！"));
+}
+
+void frmStatementAccountSearch::Confirm()
+{
+    const QString number = ActiveNumber();
+    if (number.isEmpty())
+        return;
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
+        return;
+    if (ui::showMessage(QStringLiteral("确信该对帐单客户已经确认吗？"), ui::Icon::Warning, ui::programTitle(),
+                        ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    bus_StatementAccount statement;
+    if (!statement.ConfirmByID(number)) {
+        ui::showMessage(statement.lastError().message, ui::Icon::Warning, ui::programTitle());
+        return;
+    }
+    spread::SpreadGrid *g = m_ui->Grid1;
+    core::SetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("确认"), QStringLiteral("1"));
+    ui::showMessage(QStringLiteral("该对帐单客户已经确认！"), ui::Icon::Warning, ui::programTitle());
+}
+
+void ShowStatementSearch(QWidget *parent)
+{
+    if (!core::CheckCmdRight(kStatementModule, QStringLiteral("F")))
+        return;
+    frmStatementAccountSearch w(parent);
+    w.Search();
+    ui::runModal(w);
+}
+
+} // namespace vt::settlement

@@ -1,0 +1,135 @@
+#pragma once
+// Statements of account: the statement window (a settlement unit's open
+// receivables of any jobs, converted into the statement currency, the net
+// amount and the amount owed in capital numerals; saved header and lines in
+// one transaction; printed through the print program) and the statement
+// search (create, open, confirm and void statements).
+#include "client/core/RecordMapper.h"
+#include "client/settlement/StatementRecords.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <memory>
+
+namespace Ui {
+class frmStatementAccount;
+class frmStatementAccountSearch;
+}
+
+namespace vt::basedata {
+class clsActorOperatorNew;
+}
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::settlement {
+
+// The statement module: C saves, prints, adds and removes fees, creates,
+// voids and confirms; F searches and opens.
+inline const QString kStatementModule = QStringLiteral("00070035");
+inline const QString kStatementPrintCategory = QStringLiteral("40");
+inline const QString kStatementGridLayout = QStringLiteral("frmStatementAccount_Grid1");
+inline const QString kStatementSearchLayout = QStringLiteral("frmStatementAccountSearch_Grid1");
+
+class frmStatementAccount : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmStatementAccount(QWidget *parent = nullptr);
+    ~frmStatementAccount() override;
+
+    Ui::frmStatementAccount *ui() const { return m_ui.get(); }
+    spread::SpreadGrid *Grid1() const;
+
+    // The statement to open (mode 2) and the fees the picker handed back.
+    QString STLAccountID;
+    QString STLExpenseID;
+    // 2 opens STLAccountID, anything else starts an empty statement.
+    int FeeAccountMode = 1;
+
+    void cmnInitBasic();
+    bool CmdLoad_bus_StatementAccount(const QString &accountId);
+    bool CmdLoad_bus_StatementAccountDetail(const QString &accountId);
+    // The unit's live receivable fees that are not fully written off.
+    void cmnGetUnitFees(const QString &unitCode);
+    // Appends the fees of STLExpenseID.
+    void cmnGetExpenseInfo1();
+    void cmnGetContact(const QString &unitCode);
+    void cmnGetContactLink(const QString &unitCode, const QString &name);
+
+    // Each row's settlement amount in the statement currency at the rate
+    // valid on the statement's date; a row without a rate keeps its amount.
+    void ConvertToStatementCurrency();
+    // The net of the settlement amounts: type and absolute amount.
+    void ComputeTotal();
+    // The amount still owed, net over all rows in yuan, in capital numerals.
+    void ComputeSummary();
+
+    void AddFees();
+    void RemoveFee();
+    bool Save();
+    void Print();
+    // 0 title, 1 remark, 2 summary, 3 receiving account.
+    void EditText(int which);
+
+    QStringList GridFees() const;
+    bool HasUnsavedChanges() const;
+    const bus_StatementAccount &savedCopy() const { return m_saved; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void mapControls();
+    void objToForm();
+    bool formToObj();
+    void unitChanged();
+    void recordUnchangedState();
+    bool loadFees(const QString &condition, const QVariantList &values, bool append);
+    QString cell(const QString &field, int row) const;
+    void askToSave();
+
+    std::unique_ptr<Ui::frmStatementAccount> m_ui;
+    bus_StatementAccount m_account;
+    bus_StatementAccount m_saved;
+    bool m_hasSaved = false;
+    core::RecordMapper m_mapper;
+    basedata::clsActorOperatorNew *m_unit = nullptr;
+    bool m_loading = false;
+    bool m_closing = false;
+};
+
+class frmStatementAccountSearch : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmStatementAccountSearch(QWidget *parent = nullptr);
+    ~frmStatementAccountSearch() override;
+
+    Ui::frmStatementAccountSearch *ui() const { return m_ui.get(); }
+    spread::SpreadGrid *Grid1() const;
+
+    bool Search();
+    // The statement number of the active row; empty when none.
+    QString ActiveNumber() const;
+    void View();
+    void Create();
+    void Void();
+    void Confirm();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void openStatement(int mode, const QString &number);
+
+    std::unique_ptr<Ui::frmStatementAccountSearch> m_ui;
+    basedata::clsActorOperatorNew *m_unit = nullptr;
+};
+
+// Opens the statement search.
+void ShowStatementSearch(QWidget *parent);
+
+} // namespace vt::settlement

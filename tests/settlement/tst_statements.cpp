@@ -1,0 +1,562 @@
+// Statements of account: the record classes of header, lines and receipts,
+// the statement window and the statement search, driven offscreen on a
+// small fixture of one unit's fees in several states.
+#include "client/core/DbRoutines.h"
+#include "client/core/LoginState.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/settlement/StatementRecords.h"
+#include "client/settlement/StatementRoutines.h"
+#include "client/settlement/frmStatementAccount.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmStatementAccount.h"
+#include "ui_frmStatementAccountSearch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::settlement;
+using test::feeExec;
+using test::feeValue;
+
+namespace {
+
+QStringList column(spread::SpreadGrid *g, const QString &field)
+{
+    QStringList out;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        out << core::GetSpreadCellByField(g, r, field).trimmed();
+    return out;
+}
+
+const QString kOwedC001 = QStringLiteral("柒佰陆拾伍圆叁角肆分");
+
+} // namespace
+
+class TstStatements : public QObject {
+    Q_OBJECT
+
+    static void saveFee(const QString &id, const QString &unit, const QString &job, const QString &currency,
+                        const QString &sum, const QString &inOut)
+    {
+        fees::bus_expense f = test::newFee(id, job, currency, sum);
+        f.setBalanceUnitID(unit);
+        f.setBalanceUnitName(QStringLiteral("单位") + unit);
+        f.setbInOrOut(inOut);
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+    }
+
+    // A statement window opened as the search opens it.
+    static std::unique_ptr<frmStatementAccount> openWindow(int mode, const QString &number = QString())
+    {
+        auto w = std::make_unique<frmStatementAccount>();
+        w->FeeAccountMode = mode;
+        w->STLAccountID = number;
+        test::MessageRecorder rec;
+        w->cmnInitBasic();
+        if (!rec.isEmpty())
+            qWarning() << "opening:" << rec.texts();
+        return w;
+    }
+    // A new statement with the unit's open receivables.
+    static std::unique_ptr<frmStatementAccount> newStatement(const QString &unit)
+    {
+        auto w = openWindow(1);
+        w->ui()->txtBalanceCoNO->setText(unit);
+        w->ui()->txtBalanceCo->setProperty("vtTag", unit);
+        w->ui()->txtBalanceCo->setText(QStringLiteral("单位") + unit);
+        w->cmnGetUnitFees(unit);
+        return w;
+    }
+    static QString savedStatement(const QString &unit)
+    {
+        auto w = newStatement(unit);
+        test::MessageRecorder rec;
+        if (!w->Save())
+            return QString();
+        return w->ui()->txtAccountID->text();
+    }
+    static QString feeState()
+    {
+        return feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || coalesce(accountid, '') || ':' || apportionamount::text, ',' "
+                                       "ORDER BY expenseid) FROM bus_expense"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, czhm, sh, sc) VALUES "
+                                       "('C001', '单位C001', 'U1', '021-5555', 1, 0), ('C002', '单位C002', 'U2', '', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_dwlxr (khbm, xh, lxrxm, lxrdh) VALUES ('C001', 1, '王伟', '021-1234')")));
+        // C001: receivables of two jobs (K1 in dollars), one payable, one
+        // written off whole, one in part, one deleted; C002: one receivable.
+        saveFee(QStringLiteral("K1"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("K2"), QStringLiteral("C001"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("50.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("K3"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("30.00"), QStringLiteral("1"));
+        saveFee(QStringLiteral("K4"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("20.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("K5"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("10.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("K6"), QStringLiteral("C002"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("40.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("K7"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("5.00"), QStringLiteral("0"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 7.1234 WHERE expensecurrid = 'USD'")));
+        // K4 written off whole, K7 by 2 of its 5.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
+                                       "VALUES (901, '收入', 'C001', 'CNY', 22, now())")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, incomeappamount, "
+                                       "incomeappcurr, exchangerate) VALUES ('K4', 901, 20, 'CNY', 20, 'CNY', 1), ('K7', 901, 2, 'CNY', 2, 'CNY', 1)")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(apportionamount::numeric(19,2)::text, ',' ORDER BY expenseid) FROM bus_expense "
+                                         "WHERE expenseid IN ('K4', 'K7')")),
+                 QStringLiteral("20.00,2.00"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'K5'")));
+    }
+
+    void init()
+    {
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_statementaccountdetail")));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_statementaccount")));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_statementincome")));
+    }
+
+    // ------------------------------------------------------------ records
+
+    void newHeaderDefaults()
+    {
+        bus_StatementAccount s;
+        const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(s.YWContainerNum(), QStringLiteral("0"));
+        QCOMPARE(s.AccountAmount(), QStringLiteral("0"));
+        QCOMPARE(s.DelFlag(), QStringLiteral("0"));
+        QVERIFY(s.ForeBalanceDate().startsWith(today));
+        QVERIFY(s.YWBoatDate().startsWith(today));
+        QString caption, message;
+        s.DataError = [&](const QString &field, const QString &err) {
+            caption = field;
+            message = err;
+        };
+        QVERIFY(!s.setForeBalanceDate(QString()));
+        QVERIFY2(message.startsWith(QStringLiteral("预计结算")) && message.endsWith(QStringLiteral("不能为空")), qPrintable(message));
+        QVERIFY(s.ForeBalanceDate().startsWith(today));
+        QVERIFY(!s.setAccountAmount(QString()));
+        QVERIFY2(message.startsWith(QStringLiteral("帐单金额")), qPrintable(message));
+        QVERIFY(s.setYWBoatDate(QString()));
+        s.setAccountID(QStringLiteral("S1"));
+        s.setBalanceCoNo(QStringLiteral("C001"));
+        s.setBalanceCo(QStringLiteral("O'Neil & Co"));
+        QVERIFY2(s.ObjToDb(s), qPrintable(s.lastError().message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(ywboatdate::text, 'null') || '|' || balanceco || '|' || delflag "
+                                         "FROM bus_statementaccount WHERE accountid = 'S1'")),
+                 QStringLiteral("null|O'Neil & Co|0"));
+        // Unchanged: nothing to write; a cleared unit code becomes NULL.
+        bus_StatementAccount same = s;
+        QVERIFY(s.ObjToDb(s, &same));
+        s.setBalanceCoNo(QString());
+        s.setBalanceCo(QString());
+        QVERIFY2(s.ObjToDb(s, &same), qPrintable(s.lastError().message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(balancecono, 'null') || '|' || balanceco FROM bus_statementaccount WHERE accountid = 'S1'")),
+                 QStringLiteral("null|"));
+        // The DelFlag of the object is what the insert writes.
+        bus_StatementAccount v;
+        v.setAccountID(QStringLiteral("S2"));
+        v.setDelFlag(QStringLiteral("1"));
+        QVERIFY(v.ObjToDb(v));
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_statementaccount WHERE accountid = 'S2'")), QStringLiteral("1"));
+        bus_StatementAccount::Collection none;
+        int noData = 0;
+        bus_StatementAccount reader;
+        StatementFilter f;
+        f.accountId = QStringLiteral("S9");
+        QVERIFY(reader.Getbus_StatementAccount(none, f));
+        QVERIFY(none.isEmpty());
+        Q_UNUSED(noData);
+    }
+
+    // The void flags header and lines together; a failure leaves both live.
+    void voidIsOneStep()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, delflag) VALUES ('S1', '我方应收', 0), ('S2', '我方应收', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) VALUES ('S1', 'K1'), ('S1', 'K2'), ('S2', 'K1')")));
+        bus_StatementAccount s;
+        QVERIFY(!s.DeleteByID(QString()));
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_statementaccountdetail ADD CONSTRAINT no_void CHECK (bdelflag = 0 OR expenseid <> 'K2')")));
+        QVERIFY(!s.DeleteByID(QStringLiteral("S1")));
+        QVERIFY(!s.lastError().message.isEmpty());
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_statementaccountdetail DROP CONSTRAINT no_void")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_statementaccount WHERE accountid = 'S1'")), QStringLiteral("0"));
+        QVERIFY2(s.DeleteByID(QStringLiteral("S1")), qPrintable(s.lastError().message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag || ':' || (SELECT string_agg(bdelflag::text, ',') FROM bus_statementaccountdetail d "
+                                         "WHERE d.accountid = 'S1') FROM bus_statementaccount WHERE accountid = 'S1'")),
+                 QStringLiteral("1:1,1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_statementaccountdetail WHERE accountid = 'S2'")), QStringLiteral("0"));
+    }
+
+    void lineRecords()
+    {
+        bus_StatementAccountDetail line;
+        QVERIFY(line.setValues({{QStringLiteral("AccountID"), QStringLiteral("S1")}, {QStringLiteral("ExpenseID"), QStringLiteral("K'9")},
+                                {QStringLiteral("JSHL"), QStringLiteral("6.8275")}, {QStringLiteral("DJ"), QString()},
+                                {QStringLiteral("Remark4"), QStringLiteral("A")}, {QStringLiteral("Remark5"), QStringLiteral("B")}}));
+        QVERIFY2(line.ObjToDb(line), qPrintable(line.lastError().message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT jshl::numeric(18,4) || '|' || coalesce(dj::text, 'null') || '|' || remark4 || remark5 "
+                                         "FROM bus_statementaccountdetail WHERE expenseid = 'K''9'")),
+                 QStringLiteral("6.8275|null|AB"));
+        // Saved again: every column but Remark5.
+        QVERIFY(line.setRemark5(QStringLiteral("C")) && line.setRemark4(QStringLiteral("D")));
+        QVERIFY2(line.ObjToDb(line), qPrintable(line.lastError().message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT remark4 || remark5 FROM bus_statementaccountdetail WHERE expenseid = 'K''9'")),
+                 QStringLiteral("DB"));
+        // Keys that run together stay apart: S1 + 23 and S12 + 3.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) VALUES ('S1', '23'), ('S12', '3'), ('S1', 'F9')")));
+        bus_StatementAccountDetail::Collection all;
+        QVERIFY2(line.Getbus_StatementAccountDetail(all, QString(), QString()), qPrintable(line.lastError().message));
+        QCOMPARE(all.count(), 4);
+        QVERIFY(!line.DeleteByID(QString(), QString()));
+        QVERIFY(line.DeleteByID(QStringLiteral("S1"), QStringLiteral("F9")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(accountid || '/' || expenseid, ',' ORDER BY accountid, expenseid) "
+                                         "FROM bus_statementaccountdetail WHERE bdelflag = 1")),
+                 QStringLiteral("S1/F9"));
+        QVERIFY(line.DeleteByID(QStringLiteral("S1"), QString()));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail WHERE bdelflag = 0")), QStringLiteral("1"));
+    }
+
+    // A receipt needs its number; two of one statement are two rows.
+    void receiptRecords()
+    {
+        Bus_StatementIncome r;
+        QVERIFY(r.setAccountID(QStringLiteral("S1")) && r.setIncomeType(QStringLiteral("收入")) && r.setCurrID(QStringLiteral("CNY"))
+                && r.setIncomeAmount(QStringLiteral("100")));
+        QVERIFY(!r.ObjToDb(r));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementincome")), QStringLiteral("0"));
+        QVERIFY(r.setAID(QStringLiteral("1")));
+        QVERIFY2(r.ObjToDb(r), qPrintable(r.lastError().message));
+        Bus_StatementIncome second = r;
+        QVERIFY(second.setAID(QStringLiteral("2")) && second.setIncomeAmount(QStringLiteral("30")));
+        QVERIFY2(second.ObjToDb(second), qPrintable(second.lastError().message));
+        QVERIFY(second.setIncomeAmount(QStringLiteral("35")));
+        QVERIFY(second.ObjToDb(second));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(aid || '=' || incomeamount::numeric(19,2), ',' ORDER BY aid) FROM bus_statementincome")),
+                 QStringLiteral("1=100.00,2=35.00"));
+        Bus_StatementIncome::Collection coll;
+        QVERIFY(r.GetBus_StatementIncome(coll, QStringLiteral("S1"), QString()));
+        QCOMPARE(coll.count(), 2);
+        QVERIFY(r.DeleteByID(QStringLiteral("S1"), QStringLiteral("2")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(aid || ':' || delflag, ',' ORDER BY aid) FROM bus_statementincome")),
+                 QStringLiteral("1:0,2:1"));
+    }
+
+    // ------------------------------------------------------------ window
+
+    // The unit's live receivables of any job that are not fully written
+    // off; the total, its type and the amount owed in capitals.
+    void unitOpenReceivables()
+    {
+        test::MessageRecorder rec;
+        auto w = newStatement(QStringLiteral("C001"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")).join(u','), QStringLiteral("K1,K7,K2"));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("工作号")), (QStringList{"J1", "J1", "J2"}));
+        QCOMPARE(w->ui()->cboAccountType->currentText(), QStringLiteral("我方应收"));
+        QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("767.34"));
+        // Owed in yuan: 712.34 + 3.00 (5 less 2 written off) + 50.00.
+        QCOMPARE(w->ui()->lblSum->text(), kOwedC001);
+        QCOMPARE(w->ui()->cboConnector->currentText(), QStringLiteral("王伟"));
+        QCOMPARE(w->ui()->txtConnFax->text(), QStringLiteral("021-5555"));
+        // Leaving a cell keeps the summary: it is made from the rows' data.
+        w->Grid1()->setActiveCell(1, 2);
+        w->Grid1()->setActiveCell(3, 3);
+        QCOMPARE(w->ui()->lblSum->text(), kOwedC001);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // A payable fee added makes the total negative: we owe.
+    void negativeTotalIsPayable()
+    {
+        auto w = newStatement(QStringLiteral("C002"));
+        w->STLExpenseID = QStringLiteral("'K3'");
+        w->cmnGetExpenseInfo1();
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"K6", "K3"}));
+        QCOMPARE(w->ui()->cboAccountType->currentText(), QStringLiteral("我方应付"));
+        QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("173.70"));
+        QVERIFY(w->STLExpenseID.isEmpty());
+        // 40.00 owed to us less 213.70 we owe.
+        QCOMPARE(w->ui()->lblSum->text(), QStringLiteral("壹佰柒拾叁圆柒角"));
+    }
+
+    // Save: header and (number, fee) lines, fees untouched; a second save
+    // writes the changed header columns and the lines again.
+    void saveWritesHeaderAndLines()
+    {
+        const QString fees = feeState();
+        auto w = newStatement(QStringLiteral("C001"));
+        test::MessageRecorder rec;
+        QVERIFY2(w->Save(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+        const QString number = w->ui()->txtAccountID->text();
+        QVERIFY2(number.startsWith(QStringLiteral("DZ")), qPrintable(number));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) || ' ' || accountcurr || ' ' "
+                                         "|| balancecono || ' ' || hzsm || ' ' || ywwtbh || ' ' || delflag FROM bus_statementaccount WHERE accountid = ?"),
+                          {number}),
+                 QStringLiteral("我方应收 767.34 CNY C001 ") + kOwedC001 + QLatin1Char(' ') + kOwedC001 + QStringLiteral(" 0"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_statementaccountdetail WHERE accountid = ?"),
+                          {number}),
+                 QStringLiteral("K1,K2,K7"));
+        QCOMPARE(feeState(), fees);
+        QVERIFY(!w->HasUnsavedChanges());
+        // A fee may stand on several statements.
+        const QString other = savedStatement(QStringLiteral("C001"));
+        QVERIFY(!other.isEmpty() && other != number);
+        w->Grid1()->setActiveCell(1, 1);
+        w->RemoveFee();
+        w->ui()->txtAccountRemark->setText(QStringLiteral("月底前付款"));
+        rec.clear();
+        QVERIFY(w->Save());
+        QCOMPARE(w->ui()->txtAccountID->text(), number);
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_statementaccountdetail WHERE accountid = ?"),
+                          {number}),
+                 QStringLiteral("K2,K7"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark || ' ' || accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 QStringLiteral("月底前付款 55.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail WHERE accountid = ?"), {other}), QStringLiteral("3"));
+        QCOMPARE(feeState(), fees);
+    }
+
+    // A line the server refuses rolls the whole save back: the header of a
+    // new statement is not written, an old one keeps its lines, the window
+    // keeps its edits and the next save writes them.
+    void failedSaveChangesNothing()
+    {
+        const QString number = savedStatement(QStringLiteral("C001"));
+        auto w = openWindow(2, number);
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"K1", "K7", "K2"}));
+        w->ui()->txtAccountRemark->setText(QStringLiteral("新备注"));
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_statementaccountdetail ADD CONSTRAINT no_k2 CHECK (expenseid <> 'K2') NOT VALID")));
+        {
+            test::MessageRecorder rec;
+            QVERIFY(!w->Save());
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("保存失败，请检查……")), qPrintable(rec.lastText()));
+            QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
+            auto fresh = newStatement(QStringLiteral("C001"));
+            rec.clear();
+            QVERIFY(!fresh->Save());
+            QVERIFY(!fresh->ui()->txtAccountID->text().isEmpty());
+            QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccount WHERE accountid = ?"), {fresh->ui()->txtAccountID->text()}),
+                     QStringLiteral("0"));
+        }
+        QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_statementaccountdetail DROP CONSTRAINT no_k2")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark || ':' || (SELECT count(*) FROM bus_statementaccountdetail d WHERE d.accountid = s.accountid) "
+                                         "FROM bus_statementaccount s WHERE accountid = ?"), {number}),
+                 QStringLiteral(":3"));
+        QCOMPARE(w->ui()->txtAccountRemark->text(), QStringLiteral("新备注"));
+        test::MessageRecorder rec;
+        QVERIFY(w->Save());
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_statementaccount WHERE accountid = ?"), {number}), QStringLiteral("新备注"));
+    }
+
+    // A void statement shows its lines and "作废" and is not saved.
+    void voidStatementNotSaved()
+    {
+        const QString number = savedStatement(QStringLiteral("C001"));
+        bus_StatementAccount s;
+        QVERIFY(s.DeleteByID(number));
+        auto w = openWindow(2, number);
+        QCOMPARE(w->ui()->Label13->text(), QStringLiteral("作废"));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")).size(), 3);
+        test::MessageRecorder rec;
+        QVERIFY(!w->Save());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("已经作废，不能保存！")});
+        QCOMPARE(rec.messages().first().title, QStringLiteral("  提示"));
+    }
+
+    // Closing asks to save after a change of any input but the summary.
+    void closeAsksAfterChange()
+    {
+        const QString number = savedStatement(QStringLiteral("C001"));
+        {
+            auto w = openWindow(2, number);
+            test::MessageRecorder rec;
+            w->ui()->lblSum->setText(QStringLiteral("x"));
+            w->close();
+            QVERIFY(rec.isEmpty());
+        }
+        auto w = openWindow(2, number);
+        w->ui()->txtConnPhone->setText(QStringLiteral("021-9999"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w->close();
+        QCOMPARE(rec.texts().first(), QStringLiteral("有部分数据修改后未保存，是否保存?"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT connphone FROM bus_statementaccount WHERE accountid = ?"), {number}), QStringLiteral("021-9999"));
+    }
+
+    // Print: unsaved, then the request with category 40 and the number.
+    void print()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("request.txt"));
+        QFile script(dir.filePath(grid::kPrintDesignerProgram));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ncat > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto previous = grid::setProgramFolderHook([&dir] { return dir.path(); });
+        auto restore = qScopeGuard([&] { grid::setProgramFolderHook(previous); });
+
+        auto w = newStatement(QStringLiteral("C002"));
+        w->STLExpenseID = QStringLiteral("'K3'");
+        w->cmnGetExpenseInfo1();
+        test::MessageRecorder rec;
+        w->Print();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该帐单还没保存,请先保存")});
+        QVERIFY(w->Save());
+        const QString number = w->ui()->txtAccountID->text();
+        QCOMPARE(feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 QStringLiteral("我方应付 173.70"));
+        w->ui()->txtAccountRemark->setText(QStringLiteral("请核对"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        w->Print();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("有部分数据修改后未保存，是否保存?")});
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+        QFile got(out);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        const QStringList fields = QString::fromUtf8(got.readAll()).section(u'\n', 0, 0).split(u'\t');
+        QVERIFY2(fields.size() == 6, qPrintable(fields.join(u'|')));
+        QCOMPARE(fields.at(2), QStringLiteral("40"));
+        QCOMPARE(fields.at(3), number);
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_statementaccount WHERE accountid = ?"), {number}), QString());
+    }
+
+    // ------------------------------------------------------------ search
+
+    void search_data()
+    {
+        QTest::addColumn<bool>("voided");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("live, receivable and untyped") << false << "" << "我方应收" << QStringList{"S1", "S3"};
+        QTest::newRow("void") << true << "" << "" << QStringList{"S2"};
+        QTest::newRow("payable") << false << "" << "我方应付" << QStringList{"S3", "S4"};
+        QTest::newRow("one end of a range adds nothing") << false << "S3" << "" << QStringList{"S1", "S3", "S4"};
+    }
+    void search()
+    {
+        QFETCH(bool, voided);
+        QFETCH(QString, from);
+        QFETCH(QString, type);
+        QFETCH(QStringList, numbers);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, balancecono, delflag) VALUES "
+                                       "('S1', '我方应收', 'C001', 0), ('S2', '我方应收', 'C001', 1), ('S3', '', 'C001', 0), "
+                                       "('S4', '我方应付', 'C002', 0)")));
+        frmStatementAccountSearch s;
+        s.ui()->chkDel->setChecked(voided);
+        s.ui()->txtAccountID1->setText(from);
+        s.ui()->cboAccountType->setCurrentText(type);
+        QVERIFY(s.Search());
+        QCOMPARE(column(s.Grid1(), QStringLiteral("帐单号")), numbers);
+    }
+
+    // Confirm marks a live statement; void flags header and lines; a void
+    // statement cannot be confirmed.
+    void confirmAndVoid()
+    {
+        const QString number = savedStatement(QStringLiteral("C001"));
+        frmStatementAccountSearch s;
+        QVERIFY(s.Search());
+        QCOMPARE(column(s.Grid1(), QStringLiteral("帐单号")), QStringList{number});
+        s.Grid1()->setActiveCell(1, 1);
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        s.Confirm();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确信该对帐单客户已经确认吗？"), QStringLiteral("该对帐单客户已经确认！")}));
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}), QStringLiteral("1"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Ok);
+        s.Void();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("是否作废该对帐单?"), QStringLiteral("该对帐单作废完成！")}));
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag || ':' || (SELECT string_agg(DISTINCT bdelflag::text, ',') FROM bus_statementaccountdetail d "
+                                         "WHERE d.accountid = s.accountid) FROM bus_statementaccount s WHERE accountid = ?"), {number}),
+                 QStringLiteral("1:1"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_statementaccount SET qrbz = 0 WHERE accountid = ?"), {number}));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        s.Confirm();
+        QCOMPARE(rec.count(), 2);
+        QVERIFY(rec.lastText().contains(QStringLiteral("已作废")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_statementaccount WHERE accountid = ?"), {number}), QStringLiteral("0"));
+    }
+
+    // Without C of the statement module a user may search and look, but
+    // neither confirm, void, create nor save.
+    void rightsFailClosed()
+    {
+        const QString number = savedStatement(QStringLiteral("C001"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES (41, '00070035', ';F1', 1) "
+                                       "ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES ('U_READ', '只读', '41;', '01', 1) "
+                                       "ON CONFLICT DO NOTHING")));
+        core::CurrentUserID = QStringLiteral("U_READ");
+        core::CurrentUserName = QStringLiteral("只读");
+        core::ResetRightsCache();
+        auto restore = qScopeGuard([] {
+            core::CurrentUserID = QStringLiteral("ADMIN");
+            core::CurrentUserName = QStringLiteral("系统管理员");
+            core::ResetRightsCache();
+        });
+        frmStatementAccountSearch s;
+        QVERIFY(s.ui()->cmdSearch->isEnabled() && s.ui()->cmdView->isEnabled());
+        QVERIFY(!s.ui()->cmdConfirm->isEnabled() && !s.ui()->cmdVoid->isEnabled() && !s.ui()->cmdCreate->isEnabled());
+        QVERIFY(s.Search());
+        s.Grid1()->setActiveCell(1, 1);
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        s.Confirm();
+        rec.queueAnswer(ui::Answer::Ok);
+        s.Void();
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz || ':' || delflag FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 QStringLiteral("0:0"));
+        auto w = openWindow(2, number);
+        QVERIFY(!w->ui()->cmdSave->isEnabled() && !w->ui()->CmdPrint->isEnabled());
+        w->ui()->txtAccountRemark->setText(QStringLiteral("x"));
+        rec.clear();
+        QVERIFY(!w->Save());
+        QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_statementaccount WHERE accountid = ?"), {number}), QString());
+        rec.queueAnswer(ui::Answer::No);
+        w->close();
+    }
+
+    // ------------------------------------------------------------ routines
+
+    void seaJobBlock()
+    {
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET hkgsmc = 'COSCO', total = '2X40HQ', hb = 'EVER', hc = '001E', "
+                                       "mawbbh = 'MB1', hawbbh = 'HB1' WHERE ywlsh = 'J1'")));
+        AccountJobBlock b;
+        b.boatCo = QStringLiteral("keep");
+        FillStatementJobInfo(b, QString());
+        QCOMPARE(b.boatCo, QStringLiteral("keep"));
+        b.balanceCoTag = QStringLiteral("OLD");
+        FillStatementJobInfo2(b, QStringLiteral("'K1'"));
+        QCOMPARE(b.boatCo, QStringLiteral("COSCO"));
+        QCOMPARE(b.containerNum, QStringLiteral("2X40HQ"));
+        QCOMPARE(b.tdh, QStringLiteral("HB1"));
+        QCOMPARE(b.boatLine, QStringLiteral("EVER001E"));
+        QCOMPARE(b.consignCode, QStringLiteral("J1"));
+        QCOMPARE(b.balanceCoNo, QStringLiteral("OLD"));
+        FillStatementJobInfo(b, QStringLiteral("'K1'"));
+        QCOMPARE(b.balanceCoNo, QStringLiteral("C001"));
+        // A job without shipping line leaves the box empty.
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET hkgsmc = NULL WHERE ywlsh = 'J1'")));
+        FillStatementJobInfo(b, QStringLiteral("'K1'"));
+        QCOMPARE(b.boatCo, QString());
+    }
+};
+
+QTEST_MAIN(TstStatements)
+#include "tst_statements.moc"
