@@ -618,6 +618,7 @@ void FrmConsign::setupDatePickers()
         m_pickers.insert(QString::fromLatin1(name), w);
     }
     ui->dtWTRQ->setDate(QDate::currentDate());
+    core::MakeDateTypable(ui->dtWTRQ);
 }
 
 void FrmConsign::applyBusinessType()
@@ -838,8 +839,14 @@ void FrmConsign::ClearJobControls()
         p->clear();
     for (QCheckBox *k : findChildren<QCheckBox *>())
         k->setChecked(false);
-    for (QDateEdit *d : findChildren<QDateEdit *>())
-        d->setDate(today);
+    // Only the consignment date starts at today; a sailing, arrival or
+    // cargo date the clerk has not entered stays blank and is saved empty.
+    for (QDateEdit *d : findChildren<QDateEdit *>()) {
+        if (core::clsDTCtl *w = m_pickers.value(d->objectName()))
+            w->clear();
+        else
+            d->setDate(today);
+    }
 }
 
 void FrmConsign::PrepareJobCopy()

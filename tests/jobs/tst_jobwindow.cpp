@@ -244,7 +244,8 @@ private slots:
         QCOMPARE(text(w.get(), QStringLiteral("txtZLDW")), QStringLiteral("KGS"));
         QCOMPARE(text(w.get(), QStringLiteral("txtTJDW")), QStringLiteral("CBM"));
         QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), QString());
-        QCOMPARE(w->datePicker(QStringLiteral("dtKHRQ"))->value(), std::optional<QDate>(QDate::currentDate()));
+        QVERIFY(w->datePicker(QStringLiteral("dtKHRQ"))->isEmpty());
+        QCOMPARE(w->form()->dtWTRQ->date(), QDate::currentDate());
         QCOMPARE(w->form()->CboFHFS->currentText(), QStringLiteral("CY-CY"));
         QVERIFY(w->form()->txtJSDW->count() >= 6);
     }
@@ -730,6 +731,35 @@ private slots:
         fresh->show();
         QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
         QCOMPARE(fresh->focusWidget(), fresh->form()->txtYWLSH);
+    }
+
+    // A new job dates only its consignment; the other dates stay blank
+    // until entered, also after 新增 on a shown job, and are saved empty.
+    void newJobDates()
+    {
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->datePicker(QStringLiteral("dtSISJ"))->setValue(QDate(2026, 3, 4));
+        w->toolButton(QStringLiteral("CmdNew"))->trigger();
+        const QStringList blank{QStringLiteral("dtKHRQ"), QStringLiteral("dtYJDDRQ"), QStringLiteral("dtBGSJ"),
+                                QStringLiteral("dtSISJ"), QStringLiteral("dtJZSJ"),   QStringLiteral("dtFCSJ"),
+                                QStringLiteral("dtBHSJ"), QStringLiteral("dtZHSJ")};
+        for (const QString &name : blank) {
+            QVERIFY2(w->datePicker(name)->isEmpty(), qPrintable(name));
+            QVERIFY2(w->findChild<QDateEdit *>(name)->text().trimmed().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(w->form()->dtWTRQ->date(), QDate::currentDate());
+        fillJob(w.get(), QStringLiteral("ME0710"));
+        w->datePicker(QStringLiteral("dtJZSJ"))->setValue(QDate(2026, 5, 6));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT to_char(wtrq, 'YYYY-MM-DD') || '|' || coalesce(khrq, '-') || '|' || "
+                                       "coalesce(yjddrq::text, '-') || '|' || coalesce(sisj::text, '-') || '|' || "
+                                       "coalesce(to_char(jzsj, 'YYYY-MM-DD'), '-') || '|' || coalesce(fcsj::text, '-') "
+                                       "|| '|' || coalesce(bhsj::text, '-') || '|' || coalesce(zhsj::text, '-') "
+                                       "FROM a_wtjh2 WHERE ywlsh = 'ME0710'")),
+                 QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("|-|-|-|2026-05-06|-|-|-"));
+        QCOMPARE(stored(QStringLiteral("SELECT bgsj FROM a_fwxx WHERE ywlsh = 'ME0710'")), QStringLiteral("<null>"));
     }
 
     // A new job: its master row with the first states and the server's
