@@ -1631,8 +1631,7 @@ bool FrmConsign::SaveJob()
 
     if (SDFM.ComboState_Change)
         SDFM.ComboState_Change();
-    if (grd && mlngListRow >= 1 && mlngListRow <= grd->MaxRows())
-        grd->setActiveCell(1, mlngListRow);
+    selectJobInList();
     IsNew = false;
     ui->sxbGetYWLSH->setEnabled(false);
     if (!SaveChangeBillInfo())
@@ -2187,6 +2186,23 @@ void FrmConsign::ShowJobStatus(const QString &jobNo)
         return;
     }
     jobWindowLinks().jobState(this, jobNo, SDFM.Tag);
+    // The list shows the state the window may have changed.
+    if (SDFM.refreshJobRow)
+        SDFM.refreshJobRow(jobNo);
+    selectJobInList();
+}
+
+void FrmConsign::selectJobInList()
+{
+    if (!grd)
+        return;
+    // The list may have been reloaded in another order: the saved job's own
+    // row is chosen, not the row the window was opened from.
+    const int row = core::FindSpreadRowByField(grd, QStringLiteral("工作号"), jobNumber());
+    if (row > 0)
+        mlngListRow = row;
+    if (mlngListRow >= 1 && mlngListRow <= grd->MaxRows())
+        grd->setActiveCell(1, mlngListRow);
 }
 
 void FrmConsign::PrintJobSheet()

@@ -748,6 +748,29 @@ bool MDIFrmMain::mfnGridReload()
 
 void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
 {
+    grid::ListDefinition used;
+    const bool ok = fillJobList(m_grid, condition, mode != 1, &used);
+    if (m_businessType == u"全部") {
+        // The fee window's statement: the list's own, without its order clause.
+        grid::ListDefinition plain = used;
+        plain.orderBy.clear();
+        grid::ListLoader builder(plain);
+        QString sql;
+        QVariantList values;
+        grid::ListRequest request;
+        request.condition = {condition.sql, condition.values};
+        if (mode != 1 && m_comboState->currentText() != kMainAllStates)
+            request.state = m_comboState->currentText().trimmed();
+        if (builder.buildStatement(request, &sql, &values))
+            m_feeListSql = {sql, values};
+    }
+    if (ok)
+        tidyListColumns();
+}
+
+bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &condition, bool withState,
+                             grid::ListDefinition *used)
+{
     const QString type = mainBusinessTypeOf(m_tag);
     if (!type.isEmpty())
         m_businessType = type;
@@ -767,7 +790,7 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
         def.joins = mainJobJoins();
         def.fixed.sql = QStringLiteral(" WHERE A_GZZB.SC = 0");
         def.stateColumn = QStringLiteral("A_GZZB.GZHZTMC");
-        if (mode != 1 && m_comboState->currentText() != kMainAllStates)
+        if (withState && m_comboState->currentText() != kMainAllStates)
             request.state = m_comboState->currentText().trimmed();
         if (m_businessType != u"全部") {
             // The business type follows the other conditions, as the list's statement always had it.
@@ -777,19 +800,35 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
         def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
     }
     grid::ListLoader loader(def);
-    const bool ok = loader.load(m_grid, request);
-    if (m_businessType == u"全部") {
-        // The fee window's statement: the list's own, without its order clause.
-        grid::ListDefinition plain = loader.definition();
-        plain.orderBy.clear();
-        grid::ListLoader builder(plain);
-        QString sql;
-        QVariantList values;
-        if (builder.buildStatement(request, &sql, &values))
-            m_feeListSql = {sql, values};
+    const bool ok = loader.load(target, request);
+    if (used)
+        *used = loader.definition();
+    return ok;
+}
+
+void MDIFrmMain::refreshJobRow(const QString &jobNo)
+{
+    static const QStringList jobCodes = {mc::FeeList,   mc::AccountList, mc::FeeAudit, mc::SeaExport,
+                                         mc::SeaImport, mc::AirExport,   mc::AirImport};
+    const QString job = jobNo.trimmed();
+    if (job.isEmpty() || !jobCodes.contains(m_tag) || m_businessType == u"发票")
+        return;
+    const int row = core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job);
+    if (row <= 0)
+        return;
+    spread::SpreadGrid fresh;
+    if (!fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, false) || fresh.MaxRows() < 1)
+        return;
+    // A job with several rows (one per fee or invoice) keeps the list as
+    // it is: which of its rows changed is not known.
+    if (fresh.MaxRows() > 1)
+        return;
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const int from = fresh.columnOfField(m_grid->DataField(c));
+        if (from > 0)
+            m_grid->SetText(c, row, fresh.GetText(from, 1));
     }
-    if (ok)
-        tidyListColumns();
+    m_grid->setActiveCell(1, row);
 }
 
 void MDIFrmMain::searchEnter()

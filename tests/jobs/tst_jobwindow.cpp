@@ -1592,6 +1592,59 @@ private slots:
         QCOMPARE(seen.mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
     }
 
+    // The list follows the job window: a state changed from the window
+    // shows in the job's row at once, the search kept; a new job saved is
+    // the row chosen, wherever the reload put it.
+    void listFollowsTheJob()
+    {
+        login(QStringLiteral("ADMIN"));
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = main.Grid();
+        QVERIFY(g->MaxRows() >= 2);
+        const int jobCol = g->columnOfField(QStringLiteral("工作号"));
+        const QString job = g->GetText(jobCol, 2);
+        const QString state = stored(QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?"), {job});
+        int stateCol = 0;
+        for (int c = 1; c <= g->MaxCols() && !stateCol; ++c)
+            if (g->GetText(c, 2) == state)
+                stateCol = c;
+        QVERIFY2(stateCol > 0, qPrintable(state));
+        const QString other = g->GetText(stateCol, 1);
+        int saved = -1;
+        ModalAnswer answer([&](QDialog &d) {
+            if (d.objectName() == u"FrmWorkState") {
+                // What the state window writes when a state is chosen.
+                exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已完成' WHERE ywlsh = ?"), {job});
+                return 0;
+            }
+            auto *w = qobject_cast<FrmConsign *>(&d);
+            if (!w)
+                return 0;
+            if (!w->IsNew) {
+                w->ShowJobStatus(w->jobNumber());
+                return 0;
+            }
+            fillJob(w, QStringLiteral("ZZ9990"));
+            if (w->SaveJob())
+                saved = w->mlngListRow;
+            return 0;
+        });
+        main.gridDoubleClick(1, 2);
+        QCOMPARE(g->GetText(stateCol, 2), QStringLiteral("已完成"));
+        QCOMPARE(g->GetText(jobCol, 2), job);
+        QCOMPARE(g->GetText(stateCol, 1), other);
+        QCOMPARE(g->ActiveRow(), 2);
+
+        g->setActiveCell(1, 1);
+        main.executeCommand(100);
+        QVERIFY2(saved > 0, qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(g->GetText(jobCol, saved), QStringLiteral("ZZ9990"));
+        QCOMPARE(g->ActiveRow(), saved);
+        QVERIFY(saved != 1);
+    }
+
 private:
     void addJob(const QString &no, const QString &type, const QString &khrq, const QString &bhzk, const QString &air)
     {

@@ -651,6 +651,34 @@ private slots:
         delete guard.data();
     }
 
+    // 退出系统 of the users-and-roles window leaves the program as the main
+    // window's does, not only that window.
+    void usersWindowExitAsks_data() { userMenuExitAsks_data(); }
+    void usersWindowExitAsks()
+    {
+        QFETCH(bool, yes);
+        login(QStringLiteral("ADMIN"), QStringLiteral("管理员"));
+        auto *w = new MDIFrmMain();
+        QPointer<MDIFrmMain> guard(w);
+        w->show();
+        test::MessageRecorder rec;
+        rec.queueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
+        QString seen;
+        const auto previous = ui::setModalHook([&seen](QDialog &d) {
+            seen = d.objectName();
+            if (QAction *quit = d.findChild<QAction *>(QStringLiteral("tQuit")))
+                quit->trigger();
+            return d.result();
+        });
+        w->executeCommand(50010);
+        ui::setModalHook(previous);
+        QCOMPARE(seen, QStringLiteral("FrmYHJSLB"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("是否退出系统？")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(guard.isNull(), yes);
+        delete guard.data();
+    }
+
     void userMenuChangeUserOpensLogin()
     {
         auto *w = new MDIFrmMain();
