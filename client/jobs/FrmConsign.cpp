@@ -266,6 +266,7 @@ const HeaderColumn kHeaderShown[] = {
     {"SISJ", "dtSISJ", HeaderKind::BlankableDate}, {"JZSJ", "dtJZSJ", HeaderKind::BlankableDate},
     {"FCSJ", "dtFCSJ", HeaderKind::BlankableDate}, {"BHSJ", "dtBHSJ", HeaderKind::BlankableDate},
     {"ZHSJ", "dtZHSJ", HeaderKind::BlankableDate},
+    {"ZBTDFS", "txtZBTDFS", HeaderKind::Text},   {"FBTDFS", "txtFBTDFS", HeaderKind::Text},
 };
 
 // A stored date or date-time as a date; invalid for anything else.
@@ -715,6 +716,8 @@ void FrmConsign::setupFieldEntry()
     // Letters, commas and longer numbers than the arithmetic holds are
     // refused as they are typed; packages are counted whole.
     core::RestrictNumberInput(ui->TxtJS, 0);
+    core::RestrictNumberInput(ui->txtZBTDFS, 0, 3);
+    core::RestrictNumberInput(ui->txtFBTDFS, 0, 3);
     for (QLineEdit *box : {ui->TxtTJ, ui->TxtMZ, ui->TxtJFZL, ui->txtTJWZ})
         core::RestrictNumberInput(box, kQuantityDecimals);
     connect(ui->TxtTJ, &QLineEdit::textChanged, this, [this] {
@@ -1332,7 +1335,7 @@ const char *const kHeaderSaved[] = {
     "TCGSMC", "FHFS", "Cjfs", "FHSM", "JSSM", "CZXX", "BZ", "SFYJ", "YJTS", "TOTAL", "MAWBBH", "HAWBBH", "XSY",
     "BJBH", "JFZL", "CYDLDM", "CYDLMC", "TYDGS", "SHRDM", "JSDW", "JFZLDW", "DCH", "MDD", "DCCKH", "BHZK", "LCL",
     "FCL", "BCLK", "ECGSDM", "ECGSMC", "SISJ", "JZSJ", "FCSJ", "BHSJ", "ZHSJ", "WTFHRADRESS", "WTSHRADRESS",
-    "WTTZRADDRESS", "TD_TOTAL", "ZYGMCBM", "DLRDM", "DLRMC", "DLRADDRESS", "XHGMCPM"};
+    "WTTZRADDRESS", "TD_TOTAL", "ZYGMCBM", "DLRDM", "DLRMC", "DLRADDRESS", "XHGMCPM", "ZBTDFS", "FBTDFS"};
 
 const HeaderColumn *headerColumn(const QString &column)
 {
@@ -1433,6 +1436,8 @@ bool FrmConsign::checkNumberBoxes()
 {
     const std::tuple<QLineEdit *, const char *, int> boxes[] = {
         {ui->TxtJS, "件数", 0},
+        {ui->txtZBTDFS, "正本提单份数", 0},
+        {ui->txtFBTDFS, "副本提单份数", 0},
         {ui->TxtMZ, "毛重", kQuantityDecimals},
         {ui->TxtTJ, "体积", kQuantityDecimals},
         {ui->TxtJFZL, "计费重量", kQuantityDecimals},

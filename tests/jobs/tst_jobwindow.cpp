@@ -762,6 +762,34 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT bgsj FROM a_fwxx WHERE ywlsh = 'ME0710'")), QStringLiteral("<null>"));
     }
 
+    // The numbers of original and copy bills have their boxes: whole
+    // numbers as typed, saved with the job and shown again.
+    void billCopies()
+    {
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), QStringLiteral("ME0720"));
+        auto *originals = child<QLineEdit>(w.get(), QStringLiteral("txtZBTDFS"));
+        auto *copies = child<QLineEdit>(w.get(), QStringLiteral("txtFBTDFS"));
+        QVERIFY(originals && copies);
+        QVERIFY(originals->text().isEmpty() && copies->text().isEmpty());
+        QTest::keyClicks(originals, QStringLiteral("3.a"));
+        QTest::keyClicks(copies, QStringLiteral("-2"));
+        QCOMPARE(originals->text(), QStringLiteral("3"));
+        QCOMPARE(copies->text(), QStringLiteral("2"));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT zbtdfs || '|' || fbtdfs FROM a_wtjh2 WHERE ywlsh = 'ME0720'")),
+                 QStringLiteral("3|2"));
+        auto again = openJob(QStringLiteral("00210020"), QStringLiteral("ME0720"));
+        QCOMPARE(text(again.get(), QStringLiteral("txtZBTDFS")), QStringLiteral("3"));
+        QCOMPARE(text(again.get(), QStringLiteral("txtFBTDFS")), QStringLiteral("2"));
+        // Emptied: nothing asked for.
+        again->form()->txtFBTDFS->clear();
+        QVERIFY(again->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT fbtdfs FROM a_wtjh2 WHERE ywlsh = 'ME0720'")), QStringLiteral("<null>"));
+    }
+
     // A new job: its master row with the first states and the server's
     // time, its records and links; saving again changes no row.
     void saveNewJob()
