@@ -798,6 +798,8 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
             request.condition.values << m_businessType;
         }
         def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
+        // The job's cargo figures are kept as typed text.
+        def.numberFields = {QStringLiteral("A_WTJH2.JS"), QStringLiteral("A_WTJH2.MZ"), QStringLiteral("A_WTJH2.TJ")};
     }
     grid::ListLoader loader(def);
     const bool ok = loader.load(target, request);
@@ -1026,7 +1028,8 @@ void MDIFrmMain::RunToolBarCommand(int id)
             deleteJob();
         break;
     case 206:
-        grid::ExportSpreadToExcel(m_grid, QString(), exportFileName());
+        if (grid::ExportSpreadToExcel(m_grid, QString(), exportFileName()))
+            ui::showMessage(QStringLiteral("导出完成！"), ui::Icon::Information, ui::programTitle());
         break;
     case 101:
         if (mainListSettingsHandler())

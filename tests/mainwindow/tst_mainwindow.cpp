@@ -606,6 +606,51 @@ private slots:
         QCOMPARE(s.text(2, 3).toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1))));
     }
 
+    // The job's cargo figures, stored as typed text, go to the workbook as
+    // numbers, and the export says when it is done.
+    void exportCargoFiguresAsNumbers()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET js = '12', mz = '1234.5', tj = '0.25' WHERE ywlsh = 'ME0001'")));
+        auto w = open();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = w->Grid();
+        const int row = g->columnOfField(QStringLiteral("工作号")) > 0
+                            ? column(g, QStringLiteral("工作号")).indexOf(QStringLiteral("ME0001")) + 1
+                            : 0;
+        QVERIFY(row > 0);
+        for (const QString &caption : {QStringLiteral("件数"), QStringLiteral("毛重"), QStringLiteral("体积")})
+            QCOMPARE(g->colCellType(g->columnOfField(caption)), spread::CellType::Float);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("jobs.xlsx"));
+        grid::setSaveFileHook([&path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        bool opened = false;
+        const auto previousOpen = grid::setOpenFileHook([&opened](const QString &) { return opened = true; });
+        test::MessageRecorder rec;
+        w->toolAction(206)->trigger();
+        grid::setSaveFileHook({});
+        grid::setOpenFileHook(previousOpen);
+        QVERIFY(opened);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("导出完成！")});
+        QList<office::XlsxSheet> sheets;
+        QString error;
+        QVERIFY2(office::readXlsx(path, sheets, &error), qPrintable(error));
+        const office::XlsxSheet &s = sheets.value(0);
+        int checked = 0;
+        for (int c = 0; c < 40; ++c) {
+            const QString head = s.text(0, c);
+            const QString expected = head == u"件数" ? QStringLiteral("12")
+                                   : head == u"毛重" ? QStringLiteral("1234.5")
+                                   : head == u"体积" ? QStringLiteral("0.25")
+                                                     : QString();
+            if (expected.isEmpty())
+                continue;
+            QVERIFY2(!s.cell(row, c).isText, qPrintable(head));
+            QCOMPARE(s.text(row, c).toDouble(), expected.toDouble());
+            ++checked;
+        }
+        QCOMPARE(checked, 3);
+    }
+
     void exportProposesCaptionAndDate()
     {
         auto w = open();
