@@ -651,6 +651,25 @@ private slots:
         QCOMPARE(checked, 3);
     }
 
+    // A column opens wide enough for its longest value, up to a limit.
+    void columnsFitTheirValues()
+    {
+        const QString longName = QStringLiteral("上海远航国际物流股份有限公司华东分公司（浦东新区外高桥保税区）");
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwmc = ?, hb = ? WHERE ywlsh = 'ME0001'"),
+                     {longName, QString(300, u'V')}));
+        auto w = open();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = w->Grid();
+        const int client = g->columnOfField(QStringLiteral("委托单位"));
+        const int vessel = g->columnOfField(QStringLiteral("船名航次"));
+        QVERIFY(client > 0 && vessel > 0);
+        QVERIFY(g->columnWidth(client - 1) >= g->fontMetrics().horizontalAdvance(longName));
+        const int limit = 40 * g->fontMetrics().averageCharWidth() + 2;
+        QVERIFY(g->columnWidth(vessel - 1) <= limit);
+        QVERIFY(g->columnWidth(vessel - 1) >= limit - 4);
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwmc = '上海远航', hb = NULL WHERE ywlsh = 'ME0001'")));
+    }
+
     void exportProposesCaptionAndDate()
     {
         auto w = open();
