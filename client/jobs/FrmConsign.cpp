@@ -716,8 +716,9 @@ void FrmConsign::setupFieldEntry()
     // Letters, commas and longer numbers than the arithmetic holds are
     // refused as they are typed; packages are counted whole.
     core::RestrictNumberInput(ui->TxtJS, 0);
-    core::RestrictNumberInput(ui->txtZBTDFS, 0, 3);
-    core::RestrictNumberInput(ui->txtFBTDFS, 0, 3);
+    // Bill copies: a few, never fewer than none.
+    core::RestrictNumberInput(ui->txtZBTDFS, 0, 3, false);
+    core::RestrictNumberInput(ui->txtFBTDFS, 0, 3, false);
     for (QLineEdit *box : {ui->TxtTJ, ui->TxtMZ, ui->TxtJFZL, ui->txtTJWZ})
         core::RestrictNumberInput(box, kQuantityDecimals);
     connect(ui->TxtTJ, &QLineEdit::textChanged, this, [this] {
@@ -1434,16 +1435,17 @@ void FrmConsign::setupDataErrors()
 
 bool FrmConsign::checkNumberBoxes()
 {
-    const std::tuple<QLineEdit *, const char *, int> boxes[] = {
-        {ui->TxtJS, "件数", 0},
-        {ui->txtZBTDFS, "正本提单份数", 0},
-        {ui->txtFBTDFS, "副本提单份数", 0},
-        {ui->TxtMZ, "毛重", kQuantityDecimals},
-        {ui->TxtTJ, "体积", kQuantityDecimals},
-        {ui->TxtJFZL, "计费重量", kQuantityDecimals},
-        {ui->txtTJWZ, "体积重", kQuantityDecimals}};
-    for (const auto &[box, caption, decimals] : boxes) {
-        const QString error = core::NumberInputError(QString::fromUtf8(caption), box->text(), decimals);
+    const std::tuple<QLineEdit *, const char *, int, int, bool> boxes[] = {
+        {ui->TxtJS, "件数", 0, Decimal::MaxDigits, true},
+        {ui->txtZBTDFS, "正本提单份数", 0, 3, false},
+        {ui->txtFBTDFS, "副本提单份数", 0, 3, false},
+        {ui->TxtMZ, "毛重", kQuantityDecimals, Decimal::MaxDigits, true},
+        {ui->TxtTJ, "体积", kQuantityDecimals, Decimal::MaxDigits, true},
+        {ui->TxtJFZL, "计费重量", kQuantityDecimals, Decimal::MaxDigits, true},
+        {ui->txtTJWZ, "体积重", kQuantityDecimals, Decimal::MaxDigits, true}};
+    for (const auto &[box, caption, decimals, digits, negative] : boxes) {
+        const QString error =
+            core::NumberInputError(QString::fromUtf8(caption), box->text(), decimals, digits, negative);
         if (error.isEmpty())
             continue;
         core::MarkInvalidControl(box);

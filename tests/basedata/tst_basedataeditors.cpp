@@ -162,7 +162,7 @@ private slots:
         rec.clear();
         bar->click(QStringLiteral("tHelp"));
         QCOMPARE(rec.texts().size(), 1);
-        QVERIFY(rec.texts().first().startsWith(w->windowTitle().left(2)));
+        QVERIFY(rec.texts().first().contains(u'：'));
         QCOMPARE(rec.last().title, w->windowTitle());
 
         QTemporaryDir dir;

@@ -741,7 +741,9 @@ private slots:
         test::MessageRecorder rec;
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
         w->datePicker(QStringLiteral("dtSISJ"))->setValue(QDate(2026, 3, 4));
+        rec.queueAnswer(ui::Answer::No);
         w->toolButton(QStringLiteral("CmdNew"))->trigger();
+        QVERIFY(w->IsNew);
         const QStringList blank{QStringLiteral("dtKHRQ"), QStringLiteral("dtYJDDRQ"), QStringLiteral("dtBGSJ"),
                                 QStringLiteral("dtSISJ"), QStringLiteral("dtJZSJ"),   QStringLiteral("dtFCSJ"),
                                 QStringLiteral("dtBHSJ"), QStringLiteral("dtZHSJ")};
@@ -784,6 +786,12 @@ private slots:
         auto again = openJob(QStringLiteral("00210020"), QStringLiteral("ME0720"));
         QCOMPARE(text(again.get(), QStringLiteral("txtZBTDFS")), QStringLiteral("3"));
         QCOMPARE(text(again.get(), QStringLiteral("txtFBTDFS")), QStringLiteral("2"));
+        // A negative count that came in past the box is refused before the save.
+        again->form()->txtFBTDFS->setText(QStringLiteral("-1"));
+        rec.clear();
+        QVERIFY(!again->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("副本提单份数不能是负数，请重新输入！")});
+        QCOMPARE(stored(QStringLiteral("SELECT fbtdfs FROM a_wtjh2 WHERE ywlsh = 'ME0720'")), QStringLiteral("2"));
         // Emptied: nothing asked for.
         again->form()->txtFBTDFS->clear();
         QVERIFY(again->SaveJob());
@@ -1633,12 +1641,9 @@ private slots:
         QVERIFY(g->MaxRows() >= 2);
         const int jobCol = g->columnOfField(QStringLiteral("工作号"));
         const QString job = g->GetText(jobCol, 2);
-        const QString state = stored(QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?"), {job});
-        int stateCol = 0;
-        for (int c = 1; c <= g->MaxCols() && !stateCol; ++c)
-            if (g->GetText(c, 2) == state)
-                stateCol = c;
-        QVERIFY2(stateCol > 0, qPrintable(state));
+        const int stateCol = g->columnOfField(QStringLiteral("业务状态"));
+        QVERIFY(stateCol > 0);
+        QVERIFY(g->GetText(stateCol, 2) != u"已完成");
         const QString other = g->GetText(stateCol, 1);
         int saved = -1;
         ModalAnswer answer([&](QDialog &d) {

@@ -654,17 +654,27 @@ private slots:
     // A column opens wide enough for its longest value, up to a limit.
     void columnsFitTheirValues()
     {
-        const QString longName = QStringLiteral("上海远航国际物流股份有限公司华东分公司（浦东新区外高桥保税区）");
+        // A name wider than the layout's width of the column, narrower than the limit.
+        const QFontMetrics fm = spread::SpreadGrid().fontMetrics();
+        const int cw = std::max(1, fm.averageCharWidth());
+        const int layoutWidth = 30 * cw;
+        const int limit = 40 * cw + 2;
+        QString name = QStringLiteral("上海远航国际物流有限公司");
+        for (const QChar c : QStringLiteral("华东分公司浦东办事处外高桥保税区"))
+            if (fm.horizontalAdvance(name) < layoutWidth + 2 * cw)
+                name += c;
+        QVERIFY(fm.horizontalAdvance(name) > layoutWidth);
+        QVERIFY(fm.horizontalAdvance(name) < limit - 14);
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwmc = ?, hb = ? WHERE ywlsh = 'ME0001'"),
-                     {longName, QString(300, u'V')}));
+                     {name, QString(300, u'V')}));
         auto w = open();
         QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
         spread::SpreadGrid *g = w->Grid();
+        QCOMPARE(g->fontMetrics().averageCharWidth(), fm.averageCharWidth());
         const int client = g->columnOfField(QStringLiteral("委托单位"));
         const int vessel = g->columnOfField(QStringLiteral("船名航次"));
         QVERIFY(client > 0 && vessel > 0);
-        QVERIFY(g->columnWidth(client - 1) >= g->fontMetrics().horizontalAdvance(longName));
-        const int limit = 40 * g->fontMetrics().averageCharWidth() + 2;
+        QVERIFY(g->columnWidth(client - 1) >= fm.horizontalAdvance(name));
         QVERIFY(g->columnWidth(vessel - 1) <= limit);
         QVERIFY(g->columnWidth(vessel - 1) >= limit - 4);
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwmc = '上海远航', hb = NULL WHERE ywlsh = 'ME0001'")));
