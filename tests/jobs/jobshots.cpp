@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -39,6 +40,9 @@ void shootJob(jobs::JobFlavour flavour, const QString &tag, const QString &type,
                     tabs->setCurrentWidget(p);
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
+    if (auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtZBTDFS")); fresh && box)
+        if (auto *area = w.findChild<QScrollArea *>())
+            area->ensureWidgetVisible(box);
     QTest::qWait(200);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     w.grab().save(path);
