@@ -753,7 +753,13 @@ private slots:
         }
         QCOMPARE(w->form()->dtWTRQ->date(), QDate::currentDate());
         fillJob(w.get(), QStringLiteral("ME0710"));
-        w->datePicker(QStringLiteral("dtJZSJ"))->setValue(QDate(2026, 5, 6));
+        // A blank date is typed straight in.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *packed = w->findChild<QDateEdit *>(QStringLiteral("dtJZSJ"));
+        packed->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(packed, QStringLiteral("2026-5-6"));
+        QCOMPARE(w->datePicker(QStringLiteral("dtJZSJ"))->value(), std::optional<QDate>(QDate(2026, 5, 6)));
         QVERIFY(w->SaveJob());
         QCOMPARE(stored(QStringLiteral("SELECT to_char(wtrq, 'YYYY-MM-DD') || '|' || coalesce(khrq, '-') || '|' || "
                                        "coalesce(yjddrq::text, '-') || '|' || coalesce(sisj::text, '-') || '|' || "
