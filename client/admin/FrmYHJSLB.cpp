@@ -85,7 +85,10 @@ FrmYHJSLB::FrmYHJSLB(QWidget *parent) : QDialog(parent)
     quit->setObjectName(QStringLiteral("tQuit"));
     quit->setToolTip(QStringLiteral("退出系统"));
     quit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    connect(quit, &QAction::triggered, this, &QDialog::reject);
+    connect(quit, &QAction::triggered, this, [this] {
+        ExitSystemAsked = true;
+        reject();
+    });
     Toolbar1->addAction(quit);
     // Departments have a key but no button.
     auto *deps = new QAction(QStringLiteral("部门设置"), this);
@@ -348,15 +351,16 @@ void FrmYHJSLB::popupRoleMenu(const QPoint &pos)
         reject();
 }
 
-void OpenUsersAndRoles(QWidget *parent)
+bool OpenUsersAndRoles(QWidget *parent)
 {
     // Who may manage users is decided by rights, not only by the menu.
     if (!core::HasModuleRight(kUsersModule)) {
         core::ShowNoRight();
-        return;
+        return false;
     }
     FrmYHJSLB window(parent);
     ui::runModal(window);
+    return window.ExitSystemAsked;
 }
 
 } // namespace vt::admin

@@ -36,6 +36,9 @@ public:
     QGroupBox *Fm1 = nullptr;
     QGroupBox *FM2 = nullptr;
     QToolBar *Toolbar1 = nullptr;
+    // Set by 退出系统: the window closed and the user asked to leave the
+    // program, which its opener then offers as the main window does.
+    bool ExitSystemAsked = false;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -50,7 +53,8 @@ private:
 };
 
 // Opens the window modally when the current user holds a right of the
-// users-and-roles module; otherwise shows the refusal.
-void OpenUsersAndRoles(QWidget *parent);
+// users-and-roles module; otherwise shows the refusal. True when the window
+// was left by 退出系统.
+bool OpenUsersAndRoles(QWidget *parent);
 
 } // namespace vt::admin

@@ -5,6 +5,7 @@
 #include "client/core/DataErrorView.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginState.h"
+#include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
@@ -82,6 +83,36 @@ void BaseDataToolbar::click(const QString &key)
 {
     if (button(key))
         emit ButtonClick(key);
+}
+
+void AnswerCommonButtons(BaseDataToolbar *bar, QWidget *window, const QList<BoundGrid *> &lists,
+                         const QString &purpose)
+{
+    QObject::connect(bar, &BaseDataToolbar::ButtonClick, window, [window, lists, purpose](const QString &key) {
+        if (key == u"List") {
+            for (BoundGrid *list : lists) {
+                if (!list->hasRecordSource())
+                    continue;
+                if (!list->refresh()) {
+                    ShowBaseDataError(list->lastError());
+                    return;
+                }
+            }
+        } else if (key == u"tExp") {
+            if (lists.isEmpty())
+                return;
+            BoundGrid *chosen = lists.first();
+            for (BoundGrid *list : lists)
+                if (list->grid()->hasFocus())
+                    chosen = list;
+            if (grid::ExportSpreadToExcel(chosen->grid(), QString(), window->windowTitle()))
+                ui::showMessage(QStringLiteral("导出完成！"), ui::Icon::Information, ui::kDefaultTitle);
+        } else if (key == u"tHelp") {
+            ui::showMessage(purpose, ui::Icon::Information, window->windowTitle());
+        } else if (key == u"tQuit1") {
+            window->close();
+        }
+    });
 }
 
 void ShowBaseDataError(const QString &text)

@@ -158,6 +158,13 @@ private:
     int m_lastRow = 0;
 };
 
+// The buttons every editor answers alike: 显示 reads its lists again (rows
+// not yet written are written first), 导出 exports the list the user is in
+// (else the first) and says when it is done, 帮助 says what the window is
+// for, 退出 closes the window. The editor's own handler answers the rest.
+void AnswerCommonButtons(BaseDataToolbar *bar, QWidget *window, const QList<BoundGrid *> &lists,
+                         const QString &purpose);
+
 // Closing the window (close box, Esc, 关闭) with rows of the grids not yet
 // written asks "系统提示：有部分数据修改后未保存，是否保存？": Yes writes them
 // (a refused row keeps the window open), No drops them, Cancel stays.

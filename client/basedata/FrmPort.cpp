@@ -111,6 +111,8 @@ FrmPort::FrmPort(QWidget *parent) : QDialog(parent)
                          {QStringLiteral("Remark"), QStringLiteral("备注"), 20, true}});
 
     connect(Toolbar1, &BaseDataToolbar::ButtonClick, this, &FrmPort::XComplexDataConsumer_ButtonClick);
+    AnswerCommonButtons(Toolbar1, this, {adoPort},
+                        QStringLiteral("港口资料：登记港口的代码、中英文名称、所属国家和航线，工作单和提单的起运港、中转港、卸货港从这里选择。"));
     connect(tvwPort, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { clickNode(item->data(0, Qt::UserRole).toString()); });
     connect(tvwPort, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) { item->sortChildren(0, Qt::AscendingOrder); });

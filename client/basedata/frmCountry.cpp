@@ -112,6 +112,8 @@ frmCountry::frmCountry(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("TelArea"), QStringLiteral("电话区号"), 8, true},
                         {QStringLiteral("Remark"), QStringLiteral("备注"), 20, true}});
     connect(Toolbar1, &BaseDataToolbar::ButtonClick, this, &frmCountry::XComplexDataConsumer_ButtonClick);
+    AnswerCommonButtons(Toolbar1, this, {Adodc1},
+                        QStringLiteral("国家/地区：登记国家和地区的代码、中英文名称和电话区号，港口资料按国家归类。"));
     connect(tvwOrg, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { clickNode(item->data(0, Qt::UserRole).toString()); });
     connect(sp1, &QAbstractItemView::doubleClicked, this, [this] { editCurrent(); });
@@ -190,8 +192,6 @@ void frmCountry::XComplexDataConsumer_ButtonClick(const QString &key)
         openDialog = &dialog;
         ui::runModal(dialog);
         openDialog = nullptr;
-    } else if (key == u"tExp") {
-        grid::ExportSpreadToExcel(sp1, QString(), QString());
     } else if (key == u"tQuit") {
         close();
     }

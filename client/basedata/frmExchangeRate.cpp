@@ -169,6 +169,8 @@ frmExchangeRate::frmExchangeRate(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("LapseDate"), QStringLiteral("失效日期"), 11}});
 
     connect(Toolbar1, &BaseDataToolbar::ButtonClick, this, &frmExchangeRate::XComplexDataConsumer_ButtonClick);
+    AnswerCommonButtons(Toolbar1, this, {Adodc2, Adodc1},
+                        QStringLiteral("币种/汇率：登记币种和本位币，以及各币种按期间的汇率；费用、发票和结算按这里的汇率折算本位币。"));
     connect(Toolbar2, &QToolBar::actionTriggered, this, [this] { setBaseCurrency(); });
     cboStandardCur->beforePopup = [this] { fillStandardCur(); };
     load();

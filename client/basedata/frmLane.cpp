@@ -42,6 +42,8 @@ frmLane::frmLane(QWidget *parent) : QDialog(parent)
                         {QStringLiteral("EName"), QStringLiteral("英文名称"), 22},
                         {QStringLiteral("Remark"), QStringLiteral("备注"), 24}});
     connect(Toolbar1, &BaseDataToolbar::ButtonClick, this, &frmLane::XComplexDataConsumer_ButtonClick);
+    AnswerCommonButtons(Toolbar1, this, {Adodc1},
+                        QStringLiteral("航线资料：登记航线的名称和显示顺序，港口资料按航线归类。"));
 
     Adodc1->setRecordSource(QStringLiteral("SELECT LineID, CName, EName, Remark, Flag, PageOrder, PageVisable "
                                            "FROM inf_lane WHERE flag = 0"));

@@ -88,6 +88,8 @@ frmStandardCode::frmStandardCode(QWidget *parent) : QDialog(parent)
     };
 
     connect(Toolbar1, &BaseDataToolbar::ButtonClick, this, &frmStandardCode::XComplexDataConsumer_ButtonClick);
+    AnswerCommonButtons(Toolbar1, this, {Adodc1},
+                        QStringLiteral("标准代码：登记各类标准代码（如运费条款、放货方式、成交方式）；在左边选择代码类别，右边列出并编辑该类别的代码。"));
     connect(tvwOrg, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { nodeClicked(item); });
     connect(tvwOrg, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) { item->sortChildren(0, Qt::AscendingOrder); });
     loadTypes();

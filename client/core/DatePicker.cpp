@@ -2,13 +2,102 @@
 #include "client/core/Numbers.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace vt::core {
 
 namespace {
 const QString kDatePickerFormat = QStringLiteral("yyyy-MM-dd");
+
+// Qt's picker takes digits only into a selected part and, after filling a
+// part by itself, skips the next one on a typed "-": both are mended here.
+class DateTyping : public QObject {
+public:
+    DateTyping(QDateTimeEdit *picker, QLineEdit *edit) : QObject(picker), m_picker(picker), m_edit(edit)
+    {
+        picker->installEventFilter(this);
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::MouseButtonRelease) {
+            m_lastDigit = m_partFilled = false;
+            if (!m_edit->hasSelectedText() && !isBlank())
+                m_picker->setSelectedSection(m_picker->currentSection());
+            return false;
+        }
+        if (watched != m_picker || m_forwarding)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            m_lastDigit = m_partFilled = false;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString t = key->text();
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || t.size() != 1) {
+            m_lastDigit = m_partFilled = false;
+            return false;
+        }
+        if (t.front().isDigit()) {
+            if (isBlank()) {
+                m_picker->setDate(QDate::currentDate());
+                m_picker->setCurrentSectionIndex(0);
+                m_picker->setSelectedSection(m_picker->sectionAt(0));
+            } else if (!m_lastDigit && !m_edit->hasSelectedText()) {
+                m_picker->setSelectedSection(m_picker->currentSection());
+            }
+            const int before = m_picker->currentSectionIndex();
+            m_forwarding = true;
+            QCoreApplication::sendEvent(m_picker, event);
+            m_forwarding = false;
+            m_partFilled = m_picker->currentSectionIndex() != before;
+            m_lastDigit = true;
+            return true;
+        }
+        if (t == u"-" || t == u"/" || t == u".") {
+            const int i = m_picker->currentSectionIndex();
+            // A part Qt already left by itself is not left a second time.
+            if (!m_partFilled && i + 1 < m_picker->sectionCount()) {
+                m_picker->setCurrentSectionIndex(i + 1);
+                m_picker->setSelectedSection(m_picker->sectionAt(i + 1));
+            }
+            m_lastDigit = m_partFilled = false;
+            return true;
+        }
+        m_lastDigit = m_partFilled = false;
+        return false;
+    }
+
+private:
+    bool isBlank() const
+    {
+        return !m_picker->specialValueText().isEmpty() && m_picker->dateTime() == m_picker->minimumDateTime();
+    }
+
+    QDateTimeEdit *m_picker;
+    QLineEdit *m_edit;
+    bool m_forwarding = false;
+    bool m_lastDigit = false;
+    bool m_partFilled = false;
+};
+} // namespace
+
+void MakeDateTypable(QDateTimeEdit *picker)
+{
+    if (!picker || picker->property("vtDateTyping").toBool())
+        return;
+    QLineEdit *edit = picker->findChild<QLineEdit *>();
+    if (!edit)
+        return;
+    picker->setProperty("vtDateTyping", true);
+    new DateTyping(picker, edit);
 }
 
 clsDTCtl::clsDTCtl(QObject *parent) : QObject(parent) {}
@@ -34,6 +123,7 @@ void clsDTCtl::setDt1(QDateEdit *picker, bool startEmpty)
     // The calendar is built when it is first opened: a window with many
     // pickers would otherwise build one each before it shows.
     m_dt->installEventFilter(this);
+    MakeDateTypable(m_dt);
     if (startEmpty || !current.isValid() || current <= emptyMarker())
         clear();
     else

@@ -11,8 +11,15 @@
 
 class QCalendarWidget;
 class QDateEdit;
+class QDateTimeEdit;
 
 namespace vt::core {
+
+// Lets a date be typed as a clerk types it: a click selects the part of
+// the date under the mouse, so digits replace it; "20260304", "2026-3-4"
+// and "2026/3/4" all give the date, "-", "/" or "." moving to the next
+// part; a digit in a blank picker starts from today's date. Once per picker.
+void MakeDateTypable(QDateTimeEdit *picker);
 
 class clsDTCtl : public QObject {
     Q_OBJECT

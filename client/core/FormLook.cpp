@@ -1,5 +1,6 @@
 #include "client/core/FormLook.h"
 
+#include "client/core/DatePicker.h"
 #include "client/core/LoginState.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ void InitControlLook(QWidget *form)
     // A picker's calendar is built when it first opens, not with the form:
     // a form with many pickers would otherwise build one each.
     for (QDateTimeEdit *picker : form->findChildren<QDateTimeEdit *>()) {
+        MakeDateTypable(picker);
         if (picker->property("vtCalendarLook").toBool())
             continue;
         picker->setProperty("vtCalendarLook", true);

@@ -54,8 +54,8 @@ void LimitNumberInput(QLineEdit *box, int maxDigits)
         box->setValidator(new NumberLengthValidator(maxDigits, box));
 }
 
-NumberInputValidator::NumberInputValidator(int decimals, int maxDigits, QObject *parent)
-    : QValidator(parent), m_decimals(decimals), m_maxDigits(maxDigits)
+NumberInputValidator::NumberInputValidator(int decimals, int maxDigits, QObject *parent, bool negative)
+    : QValidator(parent), m_decimals(decimals), m_maxDigits(maxDigits), m_negative(negative)
 {
 }
 
@@ -66,7 +66,7 @@ QValidator::State NumberInputValidator::validate(QString &input, int &) const
     bool point = false;
     for (int i = 0; i < t.size(); ++i) {
         const QChar c = t.at(i);
-        if (c == u'-' && i == 0)
+        if (c == u'-' && i == 0 && m_negative)
             continue;
         if (c == u'.' && !point && m_decimals > 0) {
             point = true;
@@ -84,20 +84,22 @@ QValidator::State NumberInputValidator::validate(QString &input, int &) const
     return t.isEmpty() || digits > 0 ? Acceptable : Intermediate;
 }
 
-void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits)
+void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits, bool negative)
 {
     if (box)
-        box->setValidator(new NumberInputValidator(decimals, maxDigits, box));
+        box->setValidator(new NumberInputValidator(decimals, maxDigits, box, negative));
 }
 
-QString NumberInputError(const QString &caption, const QString &text, int decimals, int maxDigits)
+QString NumberInputError(const QString &caption, const QString &text, int decimals, int maxDigits, bool negative)
 {
     QString t = text.trimmed();
     if (t.isEmpty())
         return {};
     int pos = 0;
-    if (NumberInputValidator(decimals, maxDigits).validate(t, pos) == QValidator::Acceptable)
+    if (NumberInputValidator(decimals, maxDigits, nullptr, negative).validate(t, pos) == QValidator::Acceptable)
         return {};
+    if (!negative && t.startsWith(u'-'))
+        return caption + QStringLiteral("不能是负数，请重新输入！");
     if (decimals == 0)
         return caption + QStringLiteral("必须是整数（不能有小数），请重新输入！");
     return caption + QStringLiteral("必须是数字（最多%1位小数，不能含逗号或字母），请重新输入！").arg(decimals);

@@ -56,25 +56,26 @@ private:
 // Puts a NumberLengthValidator on box (digits: at most 38, the default).
 void LimitNumberInput(QLineEdit *box, int maxDigits = Decimal::MaxDigits);
 
-// A box that takes a quantity: digits with an optional leading minus and at
-// most decimals places after one point (none for a count of packages), no
-// more than maxDigits digits in all. Letters, commas and a second point are
-// refused where they are typed.
+// A box that takes a quantity: digits with an optional leading minus (none
+// when negative is false) and at most decimals places after one point (none
+// for a count of packages), no more than maxDigits digits in all. Letters,
+// commas and a second point are refused where they are typed.
 class NumberInputValidator : public QValidator {
 public:
-    NumberInputValidator(int decimals, int maxDigits, QObject *parent = nullptr);
+    NumberInputValidator(int decimals, int maxDigits, QObject *parent = nullptr, bool negative = true);
     State validate(QString &input, int &pos) const override;
 
 private:
     int m_decimals;
     int m_maxDigits;
+    bool m_negative;
 };
-void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits = Decimal::MaxDigits);
+void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits = Decimal::MaxDigits, bool negative = true);
 // The check of the same rule before a save, for text that reached the box
 // another way (loaded, pasted past the box): empty when text is blank or a
 // number the rule takes, else the message naming caption.
 QString NumberInputError(const QString &caption, const QString &text, int decimals,
-                         int maxDigits = Decimal::MaxDigits);
+                         int maxDigits = Decimal::MaxDigits, bool negative = true);
 
 } // namespace vt::core
 

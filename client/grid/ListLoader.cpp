@@ -169,7 +169,10 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             if (declared && size_t(c) <= m_def.columns.size())
                 grid->SetText(c, 0, m_def.columns[size_t(c - 1)].caption);
             grid->setDataField(c, grid->GetText(c, 0));
-            grid->setColCellType(c, listCellTypeOf(reader, c - 1));
+            const bool quantity = declared && size_t(c) <= m_def.columns.size()
+                               && m_def.numberFields.contains(m_def.columns[size_t(c - 1)].expression.trimmed(),
+                                                              Qt::CaseInsensitive);
+            grid->setColCellType(c, quantity ? spread::CellType::Float : listCellTypeOf(reader, c - 1));
         }
         m_rows = grid->MaxRows();
         applyStoredWidths(grid);

@@ -51,6 +51,9 @@ struct ListDefinition {
     // shown) instead of the match by name.
     std::vector<int> fieldColumns;
     bool activateFirstRow = true;  // the first row becomes the active one
+    // Columns stored as text that hold quantities ("table.column", case
+    // ignored): they sort, total and export as numbers, as typed columns do.
+    QStringList numberFields;
 };
 
 // What one load asks for beyond the definition.

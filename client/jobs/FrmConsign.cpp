@@ -266,6 +266,7 @@ const HeaderColumn kHeaderShown[] = {
     {"SISJ", "dtSISJ", HeaderKind::BlankableDate}, {"JZSJ", "dtJZSJ", HeaderKind::BlankableDate},
     {"FCSJ", "dtFCSJ", HeaderKind::BlankableDate}, {"BHSJ", "dtBHSJ", HeaderKind::BlankableDate},
     {"ZHSJ", "dtZHSJ", HeaderKind::BlankableDate},
+    {"ZBTDFS", "txtZBTDFS", HeaderKind::Text},   {"FBTDFS", "txtFBTDFS", HeaderKind::Text},
 };
 
 // A stored date or date-time as a date; invalid for anything else.
@@ -618,6 +619,7 @@ void FrmConsign::setupDatePickers()
         m_pickers.insert(QString::fromLatin1(name), w);
     }
     ui->dtWTRQ->setDate(QDate::currentDate());
+    core::MakeDateTypable(ui->dtWTRQ);
 }
 
 void FrmConsign::applyBusinessType()
@@ -714,6 +716,9 @@ void FrmConsign::setupFieldEntry()
     // Letters, commas and longer numbers than the arithmetic holds are
     // refused as they are typed; packages are counted whole.
     core::RestrictNumberInput(ui->TxtJS, 0);
+    // Bill copies: a few, never fewer than none.
+    core::RestrictNumberInput(ui->txtZBTDFS, 0, 3, false);
+    core::RestrictNumberInput(ui->txtFBTDFS, 0, 3, false);
     for (QLineEdit *box : {ui->TxtTJ, ui->TxtMZ, ui->TxtJFZL, ui->txtTJWZ})
         core::RestrictNumberInput(box, kQuantityDecimals);
     connect(ui->TxtTJ, &QLineEdit::textChanged, this, [this] {
@@ -838,8 +843,14 @@ void FrmConsign::ClearJobControls()
         p->clear();
     for (QCheckBox *k : findChildren<QCheckBox *>())
         k->setChecked(false);
-    for (QDateEdit *d : findChildren<QDateEdit *>())
-        d->setDate(today);
+    // Only the consignment date starts at today; a sailing, arrival or
+    // cargo date the clerk has not entered stays blank and is saved empty.
+    for (QDateEdit *d : findChildren<QDateEdit *>()) {
+        if (core::clsDTCtl *w = m_pickers.value(d->objectName()))
+            w->clear();
+        else
+            d->setDate(today);
+    }
 }
 
 void FrmConsign::PrepareJobCopy()
@@ -1325,7 +1336,7 @@ const char *const kHeaderSaved[] = {
     "TCGSMC", "FHFS", "Cjfs", "FHSM", "JSSM", "CZXX", "BZ", "SFYJ", "YJTS", "TOTAL", "MAWBBH", "HAWBBH", "XSY",
     "BJBH", "JFZL", "CYDLDM", "CYDLMC", "TYDGS", "SHRDM", "JSDW", "JFZLDW", "DCH", "MDD", "DCCKH", "BHZK", "LCL",
     "FCL", "BCLK", "ECGSDM", "ECGSMC", "SISJ", "JZSJ", "FCSJ", "BHSJ", "ZHSJ", "WTFHRADRESS", "WTSHRADRESS",
-    "WTTZRADDRESS", "TD_TOTAL", "ZYGMCBM", "DLRDM", "DLRMC", "DLRADDRESS", "XHGMCPM"};
+    "WTTZRADDRESS", "TD_TOTAL", "ZYGMCBM", "DLRDM", "DLRMC", "DLRADDRESS", "XHGMCPM", "ZBTDFS", "FBTDFS"};
 
 const HeaderColumn *headerColumn(const QString &column)
 {
@@ -1424,14 +1435,17 @@ void FrmConsign::setupDataErrors()
 
 bool FrmConsign::checkNumberBoxes()
 {
-    const std::tuple<QLineEdit *, const char *, int> boxes[] = {
-        {ui->TxtJS, "件数", 0},
-        {ui->TxtMZ, "毛重", kQuantityDecimals},
-        {ui->TxtTJ, "体积", kQuantityDecimals},
-        {ui->TxtJFZL, "计费重量", kQuantityDecimals},
-        {ui->txtTJWZ, "体积重", kQuantityDecimals}};
-    for (const auto &[box, caption, decimals] : boxes) {
-        const QString error = core::NumberInputError(QString::fromUtf8(caption), box->text(), decimals);
+    const std::tuple<QLineEdit *, const char *, int, int, bool> boxes[] = {
+        {ui->TxtJS, "件数", 0, Decimal::MaxDigits, true},
+        {ui->txtZBTDFS, "正本提单份数", 0, 3, false},
+        {ui->txtFBTDFS, "副本提单份数", 0, 3, false},
+        {ui->TxtMZ, "毛重", kQuantityDecimals, Decimal::MaxDigits, true},
+        {ui->TxtTJ, "体积", kQuantityDecimals, Decimal::MaxDigits, true},
+        {ui->TxtJFZL, "计费重量", kQuantityDecimals, Decimal::MaxDigits, true},
+        {ui->txtTJWZ, "体积重", kQuantityDecimals, Decimal::MaxDigits, true}};
+    for (const auto &[box, caption, decimals, digits, negative] : boxes) {
+        const QString error =
+            core::NumberInputError(QString::fromUtf8(caption), box->text(), decimals, digits, negative);
         if (error.isEmpty())
             continue;
         core::MarkInvalidControl(box);
@@ -1624,8 +1638,7 @@ bool FrmConsign::SaveJob()
 
     if (SDFM.ComboState_Change)
         SDFM.ComboState_Change();
-    if (grd && mlngListRow >= 1 && mlngListRow <= grd->MaxRows())
-        grd->setActiveCell(1, mlngListRow);
+    selectJobInList();
     IsNew = false;
     ui->sxbGetYWLSH->setEnabled(false);
     if (!SaveChangeBillInfo())
@@ -2180,6 +2193,23 @@ void FrmConsign::ShowJobStatus(const QString &jobNo)
         return;
     }
     jobWindowLinks().jobState(this, jobNo, SDFM.Tag);
+    // The list shows the state the window may have changed.
+    if (SDFM.refreshJobRow)
+        SDFM.refreshJobRow(jobNo);
+    selectJobInList();
+}
+
+void FrmConsign::selectJobInList()
+{
+    if (!grd)
+        return;
+    // The list may have been reloaded in another order: the saved job's own
+    // row is chosen, not the row the window was opened from.
+    const int row = core::FindSpreadRowByField(grd, QStringLiteral("工作号"), jobNumber());
+    if (row > 0)
+        mlngListRow = row;
+    if (mlngListRow >= 1 && mlngListRow <= grd->MaxRows())
+        grd->setActiveCell(1, mlngListRow);
 }
 
 void FrmConsign::PrintJobSheet()

@@ -42,6 +42,9 @@ struct JobWindowCaller {
     QString Tag;
     std::function<void()> ComboState_Change;
     std::function<void()> mfnGridReload;
+    // Shows one job's row again as stored (state included), the rest of the
+    // list left as it is.
+    std::function<void(const QString &jobNo)> refreshJobRow;
 };
 
 // Windows of other areas that the job window opens; mainwindow fills what
@@ -194,6 +197,8 @@ public:
     static void setControlText(QWidget *control, const QString &text);
     QWidget *control(const QString &name) const;
     QString jobNumber() const;
+    // Puts the list's active row on the job shown.
+    void selectJobInList();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -75,7 +75,7 @@ public:
         MAWBBHCol, HAWBBHCol, XSYCol, TYDGSCol, SHRDMCol, BJBHCol, DCHCol, MDDCol, DCCKHCol, BHZKCol, LCLCol,
         FCLCol, BCLKCol, ECGSDMCol, ECGSMCCol, SISJCol, JZSJCol, FCSJCol, BHSJCol, ZHSJCol, JFZLCol, CYDLDMCol,
         CYDLMCCol, WTFHRADRESSCol, WTSHRADRESSCol, WTTZRADDRESSCol, TD_TOTALCol, XHGMCPMCol, ZYGMCBMCol, DLRDMCol,
-        DLRMCCol, DLRADDRESSCol, ColumnCount
+        DLRMCCol, DLRADDRESSCol, ZBTDFSCol, FBTDFSCol, ColumnCount
     };
     static constexpr core::ColumnDef Columns[] = {
         {"JFZLDW",       core::ColumnType::VarChar,    50, 0, true, "计费重量单位"},
@@ -167,6 +167,9 @@ public:
         {"DLRDM",        core::ColumnType::VarChar,    50, 0, true, "代理人代码"},
         {"DLRMC",        core::ColumnType::VarChar,   250, 0, true, "代理人名称"},
         {"DLRADDRESS",   core::ColumnType::VarChar,   500, 0, true, "代理人地址"},
+        // The bill-of-lading copies start empty: none were asked for yet.
+        {"ZBTDFS",       core::ColumnType::Int,        10, 0, true, "正本提单份数"},
+        {"FBTDFS",       core::ColumnType::Int,        10, 0, true, "副本提单份数"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<A_WTJH2>;
@@ -262,6 +265,8 @@ public:
     VT_COLUMN(DLRDMCol, DLRDM)
     VT_COLUMN(DLRMCCol, DLRMC)
     VT_COLUMN(DLRADDRESSCol, DLRADDRESS)
+    VT_COLUMN(ZBTDFSCol, ZBTDFS)
+    VT_COLUMN(FBTDFSCol, FBTDFS)
 
     // Removes the job's header row; an empty number runs nothing: false.
     bool DeleteByID(const QString &jobNo);

@@ -10,7 +10,11 @@ namespace vt::mainwindow {
 
 void registerAdminUserOpeners()
 {
-    MDIFrmMain::setMenuHandler(50010, [](MDIFrmMain &main) { admin::OpenUsersAndRoles(&main); });
+    MDIFrmMain::setMenuHandler(50010, [](MDIFrmMain &main) {
+        // 退出系统 there leaves the program as the main window's own does.
+        if (admin::OpenUsersAndRoles(&main))
+            main.askExit();
+    });
     MDIFrmMain::setMenuHandler(50035, [](MDIFrmMain &main) {
         admin::FrmCreateDep window(&main);
         ui::runModal(window);

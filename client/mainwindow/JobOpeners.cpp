@@ -28,6 +28,10 @@ void openJobWindow(MDIFrmMain &main)
         if (host)
             host->mfnGridReload();
     };
+    window.SDFM.refreshJobRow = [host](const QString &jobNo) {
+        if (host)
+            host->refreshJobRow(jobNo);
+    };
     window.IsNew = main.XJobCode.isEmpty();
     window.XJobCode = main.XJobCode;
     if (window.start())

@@ -750,6 +750,29 @@ bool MDIFrmMain::mfnGridReload()
 
 void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
 {
+    grid::ListDefinition used;
+    const bool ok = fillJobList(m_grid, condition, mode != 1, &used);
+    if (m_businessType == u"全部") {
+        // The fee window's statement: the list's own, without its order clause.
+        grid::ListDefinition plain = used;
+        plain.orderBy.clear();
+        grid::ListLoader builder(plain);
+        QString sql;
+        QVariantList values;
+        grid::ListRequest request;
+        request.condition = {condition.sql, condition.values};
+        if (mode != 1 && m_comboState->currentText() != kMainAllStates)
+            request.state = m_comboState->currentText().trimmed();
+        if (builder.buildStatement(request, &sql, &values))
+            m_feeListSql = {sql, values};
+    }
+    if (ok)
+        tidyListColumns();
+}
+
+bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &condition, bool withState,
+                             grid::ListDefinition *used)
+{
     const QString type = mainBusinessTypeOf(m_tag);
     if (!type.isEmpty())
         m_businessType = type;
@@ -769,7 +792,7 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
         def.joins = mainJobJoins();
         def.fixed.sql = QStringLiteral(" WHERE A_GZZB.SC = 0");
         def.stateColumn = QStringLiteral("A_GZZB.GZHZTMC");
-        if (mode != 1 && m_comboState->currentText() != kMainAllStates)
+        if (withState && m_comboState->currentText() != kMainAllStates)
             request.state = m_comboState->currentText().trimmed();
         if (m_businessType != u"全部") {
             // The business type follows the other conditions, as the list's statement always had it.
@@ -777,21 +800,39 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
             request.condition.values << m_businessType;
         }
         def.orderBy = QStringLiteral(" ORDER BY A_GZZB.GZH");
+        // The job's cargo figures are kept as typed text.
+        def.numberFields = {QStringLiteral("A_WTJH2.JS"), QStringLiteral("A_WTJH2.MZ"), QStringLiteral("A_WTJH2.TJ")};
     }
     grid::ListLoader loader(def);
-    const bool ok = loader.load(m_grid, request);
-    if (m_businessType == u"全部") {
-        // The fee window's statement: the list's own, without its order clause.
-        grid::ListDefinition plain = loader.definition();
-        plain.orderBy.clear();
-        grid::ListLoader builder(plain);
-        QString sql;
-        QVariantList values;
-        if (builder.buildStatement(request, &sql, &values))
-            m_feeListSql = {sql, values};
+    const bool ok = loader.load(target, request);
+    if (used)
+        *used = loader.definition();
+    return ok;
+}
+
+void MDIFrmMain::refreshJobRow(const QString &jobNo)
+{
+    static const QStringList jobCodes = {mc::FeeList,   mc::AccountList, mc::FeeAudit, mc::SeaExport,
+                                         mc::SeaImport, mc::AirExport,   mc::AirImport};
+    const QString job = jobNo.trimmed();
+    if (job.isEmpty() || !jobCodes.contains(m_tag) || m_businessType == u"发票")
+        return;
+    const int row = core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job);
+    if (row <= 0)
+        return;
+    spread::SpreadGrid fresh;
+    if (!fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, false) || fresh.MaxRows() < 1)
+        return;
+    // A job with several rows (one per fee or invoice) keeps the list as
+    // it is: which of its rows changed is not known.
+    if (fresh.MaxRows() > 1)
+        return;
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const int from = fresh.columnOfField(m_grid->DataField(c));
+        if (from > 0)
+            m_grid->SetText(c, row, fresh.GetText(from, 1));
     }
-    if (ok)
-        tidyListColumns();
+    m_grid->setActiveCell(1, row);
 }
 
 void MDIFrmMain::searchEnter()
@@ -843,6 +884,10 @@ QString MDIFrmMain::listStatusText() const { return m_panels[2]->text(); }
 
 void MDIFrmMain::tidyListColumns()
 {
+    // Rows measured for a column's width, and the widest a value makes it
+    // (in average characters).
+    constexpr int kFitRows = 300;
+    constexpr double kFitLimit = 40;
     // Key columns identify a row for the program, not for the clerk.
     static const QStringList keyFields = {QStringLiteral("AID")};
     for (int c = 1; c <= m_grid->MaxCols(); ++c) {
@@ -851,11 +896,16 @@ void MDIFrmMain::tidyListColumns()
             m_grid->setColHidden(c, true);
             continue;
         }
-        // Wide enough for the caption and the sort mark; widths count in
-        // average characters of the grid's font.
+        // Wide enough for the caption and the sort mark, and for the longest
+        // value of the first rows up to a limit (a long remark does not take
+        // the screen); widths count in average characters of the grid's font.
         const QString caption = m_grid->GetText(c, 0);
+        const int charWidth = std::max(1, m_grid->fontMetrics().averageCharWidth());
         const int pixels = m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption + QStringLiteral("↑")) + 16;
-        const double need = double(pixels) / std::max(1, m_grid->fontMetrics().averageCharWidth());
+        int valuePixels = 0;
+        for (int r = 1; r <= std::min(m_grid->MaxRows(), kFitRows); ++r)
+            valuePixels = std::max(valuePixels, m_grid->fontMetrics().horizontalAdvance(m_grid->GetText(c, r)) + 12);
+        const double need = std::max(double(pixels), std::min(double(valuePixels), kFitLimit * charWidth)) / charWidth;
         if (m_grid->ColWidth(c) < need)
             m_grid->setColWidth(c, need);
     }
@@ -989,7 +1039,8 @@ void MDIFrmMain::RunToolBarCommand(int id)
             deleteJob();
         break;
     case 206:
-        grid::ExportSpreadToExcel(m_grid, QString(), exportFileName());
+        if (grid::ExportSpreadToExcel(m_grid, QString(), exportFileName()))
+            ui::showMessage(QStringLiteral("导出完成！"), ui::Icon::Information, ui::programTitle());
         break;
     case 101:
         if (mainListSettingsHandler())

@@ -21,6 +21,9 @@ class QTreeWidgetItem;
 namespace vt::spread {
 class SpreadGrid;
 }
+namespace vt::grid {
+struct ListDefinition;
+}
 
 namespace vt::mainwindow {
 
@@ -99,6 +102,9 @@ public:
     // Opens the list on screen again from its tree node (its settings changed).
     void reopenList();
     void LoadJobList(const ListCondition &condition, int mode);
+    // Reads one job's row of the job list on screen again, whatever the
+    // state filter, and keeps the list's other rows and its search.
+    void refreshJobRow(const QString &jobNo);
     void searchEnter();
     void gridDoubleClick(int col, int row);
     void updateCommandState();
@@ -126,6 +132,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Loads the job list's statement into a grid, with the state filter
+    // unless withState is false; used gets the definition loaded.
+    bool fillJobList(spread::SpreadGrid *grid, const ListCondition &condition, bool withState,
+                     grid::ListDefinition *used = nullptr);
     QString m_firstListKey; // the tree node whose list loads after the first paint
     void loadFirstListAfterPaint(const QString &key);
     void buildFrame();

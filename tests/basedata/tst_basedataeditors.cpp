@@ -5,6 +5,7 @@
 #include "client/basedata/frmLane.h"
 #include "client/basedata/frmStandardCode.h"
 #include "client/core/LoginState.h"
+#include "client/grid/GridExport.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -134,6 +136,64 @@ private slots:
         QCOMPARE(bar->button(QStringLiteral("YNew"))->text(), QStringLiteral("添加(A)"));
         QCOMPARE(bar->button(QStringLiteral("tQuit1"))->toolTip(), QStringLiteral("退出"));
         QVERIFY(rec.isEmpty());
+    }
+
+    // 帮助 says what the window is for, 导出 writes the list and says so,
+    // 退出 closes the window.
+    void commonButtons_data() { toolbarButtons_data(); }
+    void commonButtons()
+    {
+        QFETCH(QString, window);
+        test::MessageRecorder rec;
+        std::unique_ptr<QDialog> w;
+        if (window == u"frmStandardCode")
+            w = std::make_unique<frmStandardCode>();
+        else if (window == u"frmExchangeRate")
+            w = std::make_unique<frmExchangeRate>();
+        else if (window == u"FrmPort")
+            w = std::make_unique<FrmPort>();
+        else if (window == u"frmLane")
+            w = std::make_unique<frmLane>();
+        else
+            w = std::make_unique<frmCountry>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *bar = w->findChild<BaseDataToolbar *>(QStringLiteral("Toolbar1"));
+        rec.clear();
+        bar->click(QStringLiteral("tHelp"));
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY(rec.texts().first().contains(u'：'));
+        QCOMPARE(rec.last().title, w->windowTitle());
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+        grid::setSaveFileHook([&path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        const auto previousOpen = grid::setOpenFileHook([](const QString &) { return true; });
+        rec.clear();
+        bar->click(QStringLiteral("tExp"));
+        grid::setSaveFileHook({});
+        grid::setOpenFileHook(previousOpen);
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("导出完成！")});
+
+        rec.clear();
+        bar->click(QStringLiteral("tQuit1"));
+        QVERIFY(!w->isVisible());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // 显示 shows the rows as stored now.
+    void listShowsStoredRows()
+    {
+        test::MessageRecorder rec;
+        frmLane w;
+        QCOMPARE(rowOf(w.DataGrid1, QStringLiteral("LineID"), QStringLiteral("NEWL")), 0);
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_lane (lineid, cname, flag, pageorder, pagevisable) "
+                                    "VALUES ('NEWL', '新航线', 0, 0, 1)")));
+        w.Toolbar1->click(QStringLiteral("List"));
+        QVERIFY(rowOf(w.DataGrid1, QStringLiteral("LineID"), QStringLiteral("NEWL")) > 0);
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_lane WHERE lineid = 'NEWL'")));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     void standardCodeTypesAndLabel()

@@ -4,6 +4,8 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vt;
@@ -39,6 +41,74 @@ private slots:
         edit.setDate(edit.calendarWidget()->selectedDate());
         QCOMPARE(edit.text(), QStringLiteral("2024-07-08"));
         QCOMPARE(ctl.text(), QStringLiteral("2024-07-08"));
+    }
+
+    // A date is typed without first choosing a part of it: into a blank
+    // picker, after a click on a part, or after Tab; separators may be typed.
+    void typedDates_data()
+    {
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QString>("clickOn"); // text left of the click; empty: Tab into the picker
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("blank, digits only") << true << QString() << QStringLiteral("20260304") << QDate(2026, 3, 4);
+        QTest::newRow("blank, clicked, dashes") << true << QStringLiteral("2") << QStringLiteral("2026-03-04")
+                                                << QDate(2026, 3, 4);
+        QTest::newRow("short parts") << false << QString() << QStringLiteral("2026-3-4") << QDate(2026, 3, 4);
+        QTest::newRow("slashes") << false << QString() << QStringLiteral("2026/3/4") << QDate(2026, 3, 4);
+        QTest::newRow("day clicked") << false << QStringLiteral("2024-05-0") << QStringLiteral("17")
+                                     << QDate(2024, 5, 17);
+        QTest::newRow("year clicked") << false << QStringLiteral("2") << QStringLiteral("2025") << QDate(2025, 5, 6);
+        QTest::newRow("month clicked") << false << QStringLiteral("2024-0") << QStringLiteral("11")
+                                       << QDate(2024, 11, 6);
+    }
+    void typedDates()
+    {
+        QFETCH(bool, blank);
+        QFETCH(QString, clickOn);
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *before = new QLineEdit;
+        auto *edit = new QDateEdit;
+        layout->addWidget(before);
+        layout->addWidget(edit);
+        edit->setDate(QDate(2024, 5, 6));
+        core::clsDTCtl ctl;
+        ctl.setDt1(edit, blank);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QLineEdit *box = edit->findChild<QLineEdit *>();
+        QVERIFY(box);
+        before->setFocus();
+        if (clickOn.isEmpty()) {
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else {
+            const int x = box->fontMetrics().horizontalAdvance(clickOn) + 3;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+        }
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, keys);
+        before->setFocus();
+        QCOMPARE(ctl.value(), std::optional<QDate>(expected));
+        QCOMPARE(edit->text(), expected.toString(Qt::ISODate));
+    }
+
+    // A plain picker (no blank state) takes typed dates as well.
+    void plainPickerTyped()
+    {
+        QDateEdit edit;
+        edit.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit.setDate(QDate(2024, 5, 6));
+        core::MakeDateTypable(&edit);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QLineEdit *box = edit.findChild<QLineEdit *>();
+        const int x = box->fontMetrics().horizontalAdvance(QStringLiteral("2024-05-0")) + 3;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+        QTest::keyClicks(&edit, QStringLiteral("9"));
+        QCOMPARE(edit.date(), QDate(2024, 5, 9));
     }
 
     // The calendar is built only when the picker opens it, and an empty

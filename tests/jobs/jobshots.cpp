@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -15,21 +18,31 @@ using namespace vt;
 
 namespace {
 void shootJob(jobs::JobFlavour flavour, const QString &tag, const QString &type, const QString &dir,
-              const QString &name)
+              const QString &name, bool fresh = false)
 {
-    const QString job = core::Db()
-                            .scalar(QStringLiteral("SELECT min(g.ywlsh) FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
-                                                   "WHERE g.ywlx = ? AND g.sc = 0"),
-                                    {type})
-                            .toString();
+    const QString job = fresh ? QString()
+                              : core::Db()
+                                    .scalar(QStringLiteral("SELECT min(g.ywlsh) FROM a_gzzb g JOIN a_wtjh2 w ON "
+                                                           "w.ywlsh = g.ywlsh WHERE g.ywlx = ? AND g.sc = 0"),
+                                            {type})
+                                    .toString();
     jobs::FrmConsign w(flavour);
     w.SDFM.Tag = tag;
     w.IsNew = job.isEmpty();
     w.XJobCode = job;
     w.start();
     w.resize(1280, 720);
+    // A new job is shown on the page of the sailing dates and bill copies.
+    if (auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtZBTDFS")); fresh && box)
+        for (QWidget *p = box->parentWidget(); p; p = p->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+                if (tabs->indexOf(p) >= 0)
+                    tabs->setCurrentWidget(p);
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
+    if (auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtZBTDFS")); fresh && box)
+        if (auto *area = w.findChild<QScrollArea *>())
+            area->ensureWidgetVisible(box);
     QTest::qWait(200);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     w.grab().save(path);
@@ -59,5 +72,7 @@ int main(int argc, char **argv)
              QStringLiteral("FrmConsign"));
     shootJob(jobs::JobFlavour::AirExport, QStringLiteral("00010020"), QStringLiteral("空运出口"), dir,
              QStringLiteral("FrmAirEOperate"));
+    shootJob(jobs::JobFlavour::Consign, QStringLiteral("00210020"), QStringLiteral("海运出口"), dir,
+             QStringLiteral("FrmConsign_new"), true);
     return 0;
 }

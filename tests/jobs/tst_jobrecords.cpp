@@ -233,7 +233,7 @@ private slots:
         }
         QCOMPARE(dates, 7);
         QCOMPARE(zeros, 11);
-        QCOMPARE(dates + zeros + empty, 88);
+        QCOMPARE(dates + zeros + empty, 90);
         A_FWXX f;
         QCOMPARE(f.AID(), QStringLiteral("0"));
         QVERIFY(f.BGSJ().isEmpty());

@@ -244,7 +244,8 @@ private slots:
         QCOMPARE(text(w.get(), QStringLiteral("txtZLDW")), QStringLiteral("KGS"));
         QCOMPARE(text(w.get(), QStringLiteral("txtTJDW")), QStringLiteral("CBM"));
         QCOMPARE(text(w.get(), QStringLiteral("txtYWLSH")), QString());
-        QCOMPARE(w->datePicker(QStringLiteral("dtKHRQ"))->value(), std::optional<QDate>(QDate::currentDate()));
+        QVERIFY(w->datePicker(QStringLiteral("dtKHRQ"))->isEmpty());
+        QCOMPARE(w->form()->dtWTRQ->date(), QDate::currentDate());
         QCOMPARE(w->form()->CboFHFS->currentText(), QStringLiteral("CY-CY"));
         QVERIFY(w->form()->txtJSDW->count() >= 6);
     }
@@ -730,6 +731,77 @@ private slots:
         fresh->show();
         QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
         QCOMPARE(fresh->focusWidget(), fresh->form()->txtYWLSH);
+    }
+
+    // A new job dates only its consignment; the other dates stay blank
+    // until entered, also after 新增 on a shown job, and are saved empty.
+    void newJobDates()
+    {
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->datePicker(QStringLiteral("dtSISJ"))->setValue(QDate(2026, 3, 4));
+        rec.queueAnswer(ui::Answer::No);
+        w->toolButton(QStringLiteral("CmdNew"))->trigger();
+        QVERIFY(w->IsNew);
+        const QStringList blank{QStringLiteral("dtKHRQ"), QStringLiteral("dtYJDDRQ"), QStringLiteral("dtBGSJ"),
+                                QStringLiteral("dtSISJ"), QStringLiteral("dtJZSJ"),   QStringLiteral("dtFCSJ"),
+                                QStringLiteral("dtBHSJ"), QStringLiteral("dtZHSJ")};
+        for (const QString &name : blank) {
+            QVERIFY2(w->datePicker(name)->isEmpty(), qPrintable(name));
+            QVERIFY2(w->findChild<QDateEdit *>(name)->text().trimmed().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(w->form()->dtWTRQ->date(), QDate::currentDate());
+        fillJob(w.get(), QStringLiteral("ME0710"));
+        // A blank date is typed straight in.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *packed = w->findChild<QDateEdit *>(QStringLiteral("dtJZSJ"));
+        packed->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(packed, QStringLiteral("2026-5-6"));
+        QCOMPARE(w->datePicker(QStringLiteral("dtJZSJ"))->value(), std::optional<QDate>(QDate(2026, 5, 6)));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT to_char(wtrq, 'YYYY-MM-DD') || '|' || coalesce(khrq, '-') || '|' || "
+                                       "coalesce(yjddrq::text, '-') || '|' || coalesce(sisj::text, '-') || '|' || "
+                                       "coalesce(to_char(jzsj, 'YYYY-MM-DD'), '-') || '|' || coalesce(fcsj::text, '-') "
+                                       "|| '|' || coalesce(bhsj::text, '-') || '|' || coalesce(zhsj::text, '-') "
+                                       "FROM a_wtjh2 WHERE ywlsh = 'ME0710'")),
+                 QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("|-|-|-|2026-05-06|-|-|-"));
+        QCOMPARE(stored(QStringLiteral("SELECT bgsj FROM a_fwxx WHERE ywlsh = 'ME0710'")), QStringLiteral("<null>"));
+    }
+
+    // The numbers of original and copy bills have their boxes: whole
+    // numbers as typed, saved with the job and shown again.
+    void billCopies()
+    {
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), QStringLiteral("ME0720"));
+        auto *originals = child<QLineEdit>(w.get(), QStringLiteral("txtZBTDFS"));
+        auto *copies = child<QLineEdit>(w.get(), QStringLiteral("txtFBTDFS"));
+        QVERIFY(originals && copies);
+        QVERIFY(originals->text().isEmpty() && copies->text().isEmpty());
+        QTest::keyClicks(originals, QStringLiteral("3.a"));
+        QTest::keyClicks(copies, QStringLiteral("-2"));
+        QCOMPARE(originals->text(), QStringLiteral("3"));
+        QCOMPARE(copies->text(), QStringLiteral("2"));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT zbtdfs || '|' || fbtdfs FROM a_wtjh2 WHERE ywlsh = 'ME0720'")),
+                 QStringLiteral("3|2"));
+        auto again = openJob(QStringLiteral("00210020"), QStringLiteral("ME0720"));
+        QCOMPARE(text(again.get(), QStringLiteral("txtZBTDFS")), QStringLiteral("3"));
+        QCOMPARE(text(again.get(), QStringLiteral("txtFBTDFS")), QStringLiteral("2"));
+        // A negative count that came in past the box is refused before the save.
+        again->form()->txtFBTDFS->setText(QStringLiteral("-1"));
+        rec.clear();
+        QVERIFY(!again->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("副本提单份数不能是负数，请重新输入！")});
+        QCOMPARE(stored(QStringLiteral("SELECT fbtdfs FROM a_wtjh2 WHERE ywlsh = 'ME0720'")), QStringLiteral("2"));
+        // Emptied: nothing asked for.
+        again->form()->txtFBTDFS->clear();
+        QVERIFY(again->SaveJob());
+        QCOMPARE(stored(QStringLiteral("SELECT fbtdfs FROM a_wtjh2 WHERE ywlsh = 'ME0720'")), QStringLiteral("<null>"));
     }
 
     // A new job: its master row with the first states and the server's
@@ -1560,6 +1632,56 @@ private slots:
         seen.clear();
         main.executeCommand(100);
         QCOMPARE(seen.mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
+    }
+
+    // The list follows the job window: a state changed from the window
+    // shows in the job's row at once, the search kept; a new job saved is
+    // the row chosen, wherever the reload put it.
+    void listFollowsTheJob()
+    {
+        login(QStringLiteral("ADMIN"));
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = main.Grid();
+        QVERIFY(g->MaxRows() >= 2);
+        const int jobCol = g->columnOfField(QStringLiteral("工作号"));
+        const QString job = g->GetText(jobCol, 2);
+        const int stateCol = g->columnOfField(QStringLiteral("业务状态"));
+        QVERIFY(stateCol > 0);
+        QVERIFY(g->GetText(stateCol, 2) != u"已完成");
+        const QString other = g->GetText(stateCol, 1);
+        int saved = -1;
+        ModalAnswer answer([&](QDialog &d) {
+            if (d.objectName() == u"FrmWorkState") {
+                // What the state window writes when a state is chosen.
+                exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已完成' WHERE ywlsh = ?"), {job});
+                return 0;
+            }
+            auto *w = qobject_cast<FrmConsign *>(&d);
+            if (!w)
+                return 0;
+            if (!w->IsNew) {
+                w->ShowJobStatus(w->jobNumber());
+                return 0;
+            }
+            fillJob(w, QStringLiteral("ZZ9990"));
+            if (w->SaveJob())
+                saved = w->mlngListRow;
+            return 0;
+        });
+        main.gridDoubleClick(1, 2);
+        QCOMPARE(g->GetText(stateCol, 2), QStringLiteral("已完成"));
+        QCOMPARE(g->GetText(jobCol, 2), job);
+        QCOMPARE(g->GetText(stateCol, 1), other);
+        QCOMPARE(g->ActiveRow(), 2);
+
+        g->setActiveCell(1, 1);
+        main.executeCommand(100);
+        QVERIFY2(saved > 0, qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(g->GetText(jobCol, saved), QStringLiteral("ZZ9990"));
+        QCOMPARE(g->ActiveRow(), saved);
+        QVERIFY(saved != 1);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "client/grid/frmSearchSmall.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
+#include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Language.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
@@ -62,6 +63,13 @@ int main(int argc, char **argv)
     main->resize(1280, 720);
     main->show();
     shotSave(main, folder, QStringLiteral("main-list"));
+    // The list after the state window changed the second job's state.
+    if (spread::SpreadGrid *g = main->Grid(); g->MaxRows() >= 2) {
+        const QString job = g->GetText(g->columnOfField(QStringLiteral("工作号")), 2);
+        core::Db().execute(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已完成' WHERE ywlsh = ?"), {job});
+        main->refreshJobRow(job);
+        shotSave(main, folder, QStringLiteral("main-list-state"));
+    }
     main->selectTreeNode(QStringLiteral("C11"));
     shotSave(main, folder, QStringLiteral("main-group-node"));
     main->selectTreeNode(QStringLiteral("C1102"));

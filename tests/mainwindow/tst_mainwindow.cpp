@@ -626,6 +626,80 @@ private slots:
         QCOMPARE(s.text(2, 3).toDouble(), double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1))));
     }
 
+    // The job's cargo figures, stored as typed text, go to the workbook as
+    // numbers, and the export says when it is done.
+    void exportCargoFiguresAsNumbers()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET js = '12', mz = '1234.5', tj = '0.25' WHERE ywlsh = 'ME0001'")));
+        auto w = open();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = w->Grid();
+        const int row = g->columnOfField(QStringLiteral("工作号")) > 0
+                            ? column(g, QStringLiteral("工作号")).indexOf(QStringLiteral("ME0001")) + 1
+                            : 0;
+        QVERIFY(row > 0);
+        for (const QString &caption : {QStringLiteral("件数"), QStringLiteral("毛重"), QStringLiteral("体积")})
+            QCOMPARE(g->colCellType(g->columnOfField(caption)), spread::CellType::Float);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("jobs.xlsx"));
+        grid::setSaveFileHook([&path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        bool opened = false;
+        const auto previousOpen = grid::setOpenFileHook([&opened](const QString &) { return opened = true; });
+        test::MessageRecorder rec;
+        w->toolAction(206)->trigger();
+        grid::setSaveFileHook({});
+        grid::setOpenFileHook(previousOpen);
+        QVERIFY(opened);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("导出完成！")});
+        QList<office::XlsxSheet> sheets;
+        QString error;
+        QVERIFY2(office::readXlsx(path, sheets, &error), qPrintable(error));
+        const office::XlsxSheet &s = sheets.value(0);
+        int checked = 0;
+        for (int c = 0; c < 40; ++c) {
+            const QString head = s.text(0, c);
+            const QString expected = head == u"件数" ? QStringLiteral("12")
+                                   : head == u"毛重" ? QStringLiteral("1234.5")
+                                   : head == u"体积" ? QStringLiteral("0.25")
+                                                     : QString();
+            if (expected.isEmpty())
+                continue;
+            QVERIFY2(!s.cell(row, c).isText, qPrintable(head));
+            QCOMPARE(s.text(row, c).toDouble(), expected.toDouble());
+            ++checked;
+        }
+        QCOMPARE(checked, 3);
+    }
+
+    // A column opens wide enough for its longest value, up to a limit.
+    void columnsFitTheirValues()
+    {
+        // A name wider than the layout's width of the column, narrower than the limit.
+        const QFontMetrics fm = spread::SpreadGrid().fontMetrics();
+        const int cw = std::max(1, fm.averageCharWidth());
+        const int layoutWidth = 30 * cw;
+        const int limit = 40 * cw + 2;
+        QString name = QStringLiteral("上海远航国际物流有限公司");
+        for (const QChar c : QStringLiteral("华东分公司浦东办事处外高桥保税区"))
+            if (fm.horizontalAdvance(name) < layoutWidth + 2 * cw)
+                name += c;
+        QVERIFY(fm.horizontalAdvance(name) > layoutWidth);
+        QVERIFY(fm.horizontalAdvance(name) < limit - 14);
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwmc = ?, hb = ? WHERE ywlsh = 'ME0001'"),
+                     {name, QString(300, u'V')}));
+        auto w = open();
+        QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = w->Grid();
+        QCOMPARE(g->fontMetrics().averageCharWidth(), fm.averageCharWidth());
+        const int client = g->columnOfField(QStringLiteral("委托单位"));
+        const int vessel = g->columnOfField(QStringLiteral("船名航次"));
+        QVERIFY(client > 0 && vessel > 0);
+        QVERIFY(g->columnWidth(client - 1) >= fm.horizontalAdvance(name));
+        QVERIFY(g->columnWidth(vessel - 1) <= limit);
+        QVERIFY(g->columnWidth(vessel - 1) >= limit - 4);
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwmc = '上海远航', hb = NULL WHERE ywlsh = 'ME0001'")));
+    }
+
     void exportProposesCaptionAndDate()
     {
         auto w = open();
@@ -665,6 +739,34 @@ private slots:
         test::MessageRecorder rec;
         rec.queueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
         w->findChild<QAction *>(QStringLiteral("user_exit"))->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("是否退出系统？")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(guard.isNull(), yes);
+        delete guard.data();
+    }
+
+    // 退出系统 of the users-and-roles window leaves the program as the main
+    // window's does, not only that window.
+    void usersWindowExitAsks_data() { userMenuExitAsks_data(); }
+    void usersWindowExitAsks()
+    {
+        QFETCH(bool, yes);
+        login(QStringLiteral("ADMIN"), QStringLiteral("管理员"));
+        auto *w = new MDIFrmMain();
+        QPointer<MDIFrmMain> guard(w);
+        w->show();
+        test::MessageRecorder rec;
+        rec.queueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
+        QString seen;
+        const auto previous = ui::setModalHook([&seen](QDialog &d) {
+            seen = d.objectName();
+            if (QAction *quit = d.findChild<QAction *>(QStringLiteral("tQuit")))
+                quit->trigger();
+            return d.result();
+        });
+        w->executeCommand(50010);
+        ui::setModalHook(previous);
+        QCOMPARE(seen, QStringLiteral("FrmYHJSLB"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("是否退出系统？")});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(guard.isNull(), yes);
