@@ -221,7 +221,7 @@ void BillWindow::buildToolBar()
     m_toolBar->setIconSize(QSize(20, 20));
     for (const BillToolButton &b : kBillToolButtons) {
         const QString key = QString::fromLatin1(b.key);
-        QAction *a = m_toolBar->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.caption));
+        QAction *a = m_toolBar->addAction(core::StandardIcon(this, b.icon), QString::fromUtf8(b.caption));
         a->setObjectName(key);
         a->setData(key);
         a->setToolTip(QString::fromUtf8(b.tip));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -51,6 +52,25 @@ private:
 };
 
 } // namespace
+
+QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which)
+{
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    struct Kept {
+        const QStyle *style = nullptr;
+        QHash<int, QIcon> icons;
+    };
+    static Kept kept;
+    // A style sheet or a changed style gives other icons.
+    if (kept.style != style) {
+        kept.style = style;
+        kept.icons.clear();
+    }
+    auto it = kept.icons.constFind(int(which));
+    if (it == kept.icons.constEnd())
+        it = kept.icons.insert(int(which), style->standardIcon(which));
+    return *it;
+}
 
 void InitControlLook(QWidget *form)
 {

@@ -132,6 +132,55 @@ bool bus_expense::logStep(const QString &feeNo, const QString &remark, const QSt
     return false;
 }
 
+bool bus_expense::inWrite(const std::function<bool()> &body)
+{
+    clearError();
+    m_warning.clear();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    FeeWriteScope scope;
+    if (!scope.started())
+        return failWithDbError();
+    if (!body())
+        return false;
+    if (!scope.commit())
+        return failWithDbError();
+    return true;
+}
+
+bool bus_expense::lockFeeAndJob(const QString &feeNo, const QString &jobNo)
+{
+    if (!lockJobOf(jobNo))
+        return false;
+    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo}))
+        return failWithDbError();
+    return true;
+}
+
+std::optional<db::Recordset> bus_expense::lockLiveFee(const QString &feeNo, const QString &columns,
+                                                      const QString &deletedText)
+{
+    const QString more = columns.isEmpty() ? QString() : QStringLiteral(", ") + columns;
+    auto rs = Db().query(QStringLiteral("SELECT consigncode, bdelflag") + more
+                             + QStringLiteral(" FROM bus_expense WHERE expenseid = ?"),
+                         {feeNo});
+    if (!rs) {
+        failWithDbError();
+        return std::nullopt;
+    }
+    if (rs->eof()) {
+        refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
+        return std::nullopt;
+    }
+    if (rs->text(QStringLiteral("bdelflag")) == QLatin1String("1")) {
+        refuse(deletedText.arg(feeNo));
+        return std::nullopt;
+    }
+    if (!lockFeeAndJob(feeNo, rs->text(QStringLiteral("consigncode"))))
+        return std::nullopt;
+    return rs;
+}
+
 bool bus_expense::setCurrencyColumns(const QString &feeNo)
 {
     // The column of the fee's currency holds its amount, the other five NULL.
@@ -376,82 +425,59 @@ bool bus_expense::ChkWhetherCanCancelValidate(const QString &feeNo) const
 
 bool bus_expense::DeleteByID(const QString &feeNo)
 {
-    clearError();
-    m_warning.clear();
-    if (!IsConnected())
-        return refuse(kNoConnection);
-    FeeWriteScope scope;
-    if (!scope.started())
-        return failWithDbError();
-    const auto rs = Db().query(QStringLiteral("SELECT consigncode, bauditing FROM bus_expense WHERE expenseid = ?"),
-                               {feeNo});
-    if (!rs)
-        return failWithDbError();
-    if (rs->eof())
-        return scope.commit();
-    if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
-        return false;
-    // The checks again with the fee locked: a bill or an audit that came in
-    // since the window asked must still stop the delete.
-    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo}))
-        return failWithDbError();
-    bus_expense stored;
-    stored.dr = ModeDefaults;
-    stored.setExpenseID(feeNo);
-    const QVariant audited = Db().scalar(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {feeNo});
-    stored.setbAuditing(audited.toString());
-    if (!stored.ChkWhetherCanDel(stored)) {
-        setError(stored.lastError().code, stored.lastError().message);
-        return false;
-    }
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"), {feeNo}))
-        return failWithDbError();
-    logStep(feeNo, QString(), ChangeWord::Delete);
-    if (!scope.commit())
-        return failWithDbError();
-    return true;
+    return inWrite([&] {
+        const auto rs = Db().query(QStringLiteral("SELECT consigncode, bauditing FROM bus_expense WHERE expenseid = ?"),
+                                   {feeNo});
+        if (!rs)
+            return failWithDbError();
+        if (rs->eof())
+            return true;
+        // The checks again with the fee locked: a bill or an audit that came in
+        // since the window asked must still stop the delete.
+        if (!lockFeeAndJob(feeNo, rs->text(QStringLiteral("consigncode"))))
+            return false;
+        bus_expense stored;
+        stored.dr = ModeDefaults;
+        stored.setExpenseID(feeNo);
+        const QVariant audited =
+            Db().scalar(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {feeNo});
+        stored.setbAuditing(audited.toString());
+        if (!stored.ChkWhetherCanDel(stored)) {
+            setError(stored.lastError().code, stored.lastError().message);
+            return false;
+        }
+        if (!Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = ?"), {feeNo}))
+            return failWithDbError();
+        logStep(feeNo, QString(), ChangeWord::Delete);
+        return true;
+    });
 }
 
 bool bus_expense::DeleteWithWriteOffs(const QString &feeNo)
 {
-    clearError();
-    m_warning.clear();
-    if (!IsConnected())
-        return refuse(kNoConnection);
-    db::Transaction tx(Db());
-    if (!tx.started())
-        return failWithDbError();
-    if (!DeleteByID(feeNo))
-        return false;
-    // Every line of a deleted fee is cancelled, so what it has written off
-    // is nothing.
-    if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE expenseid = ? AND delflag = 0"), {feeNo})
-        || !Db().execute(QStringLiteral("UPDATE bus_expense SET apportionamount = 0 WHERE expenseid = ?"), {feeNo}))
-        return failWithDbError();
-    if (!tx.commit())
-        return failWithDbError();
-    return true;
+    return inWrite([&] {
+        if (!DeleteByID(feeNo))
+            return false;
+        // Every line of a deleted fee is cancelled, so what it has written off
+        // is nothing.
+        if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE expenseid = ? AND delflag = 0"),
+                          {feeNo})
+            || !Db().execute(QStringLiteral("UPDATE bus_expense SET apportionamount = 0 WHERE expenseid = ?"), {feeNo}))
+            return failWithDbError();
+        return true;
+    });
 }
 
 bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo)
 {
-    clearError();
-    m_warning.clear();
-    if (!IsConnected())
-        return refuse(kNoConnection);
-    db::Transaction tx(Db());
-    if (!tx.started())
-        return failWithDbError();
-    Bus_ExpenseChgRate rates;
-    if (!rates.DeleteByID(feeNo) && rates.lastError().isError()) {
-        setError(rates.lastError().code, rates.lastError().message);
-        return false;
-    }
-    if (!DeleteWithWriteOffs(feeNo))
-        return false;
-    if (!tx.commit())
-        return failWithDbError();
-    return true;
+    return inWrite([&] {
+        Bus_ExpenseChgRate rates;
+        if (!rates.DeleteByID(feeNo) && rates.lastError().isError()) {
+            setError(rates.lastError().code, rates.lastError().message);
+            return false;
+        }
+        return DeleteWithWriteOffs(feeNo);
+    });
 }
 
 namespace {
@@ -467,90 +493,67 @@ QString jsonList(const QStringList &items)
 
 bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited)
 {
-    clearError();
-    m_warning.clear();
     if (audited)
         audited->clear();
-    if (!IsConnected())
-        return refuse(kNoConnection);
-    if (feeNos.isEmpty())
+    return inWrite([&] {
+        if (feeNos.isEmpty())
+            return true;
+        if (!lockJobOf(jobNo))
+            return false;
+        const QString list = jsonList(feeNos);
+        auto rs = Db().query(QStringLiteral("UPDATE bus_expense SET bauditing = 1"
+                                            " WHERE expenseid IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))"
+                                            " AND consigncode = ? AND bauditing = 0 AND bdelflag = 0"
+                                            " RETURNING expenseid"),
+                             {list, jobNo});
+        if (!rs)
+            return failWithDbError();
+        QStringList done;
+        for (int r = 0; r < rs->recordCount(); ++r)
+            done << rs->at(r, 0).toString();
+        if (!done.isEmpty()) {
+            // One log row per fee audited, as a single audit writes it.
+            const QString cols = QString::fromLatin1(kFeeLogColumns).arg(QStringLiteral("ExpenseTypename, "));
+            const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
+                                               "SELECT %1, clock_timestamp(), '', ? FROM bus_expense"
+                                               " WHERE ExpenseID IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")
+                                    .arg(cols);
+            db::DbError e;
+            if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, jsonList(done)}); }, &e))
+                m_warning = e.message;
+        }
+        if (audited)
+            *audited = done;
         return true;
-    FeeWriteScope scope;
-    if (!scope.started())
-        return failWithDbError();
-    if (!lockJobOf(jobNo))
-        return false;
-    const QString list = jsonList(feeNos);
-    auto rs = Db().query(QStringLiteral("UPDATE bus_expense SET bauditing = 1"
-                                        " WHERE expenseid IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))"
-                                        " AND consigncode = ? AND bauditing = 0 AND bdelflag = 0"
-                                        " RETURNING expenseid"),
-                         {list, jobNo});
-    if (!rs)
-        return failWithDbError();
-    QStringList done;
-    for (int r = 0; r < rs->recordCount(); ++r)
-        done << rs->at(r, 0).toString();
-    if (!done.isEmpty()) {
-        // One log row per fee audited, as a single audit writes it.
-        const QString cols = QString::fromLatin1(kFeeLogColumns).arg(QStringLiteral("ExpenseTypename, "));
-        const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
-                                           "SELECT %1, clock_timestamp(), '', ? FROM bus_expense"
-                                           " WHERE ExpenseID IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")
-                                .arg(cols);
-        db::DbError e;
-        if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, jsonList(done)}); }, &e))
-            m_warning = e.message;
-    }
-    if (!scope.commit())
-        return failWithDbError();
-    if (audited)
-        *audited = done;
-    return true;
+    });
 }
 
 bool bus_expense::SetInvoiceFlag(const QString &feeNo, int flag)
 {
-    clearError();
-    m_warning.clear();
-    if (!IsConnected())
-        return refuse(kNoConnection);
-    FeeWriteScope scope;
-    if (!scope.started())
-        return failWithDbError();
-    const auto rs = Db().query(QStringLiteral("SELECT consigncode, bdelflag, coalesce(bspecial, 1) AS special,"
-                                              " binorout FROM bus_expense WHERE expenseid = ?"),
-                               {feeNo});
-    if (!rs)
-        return failWithDbError();
-    if (rs->eof())
-        return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
-    if (rs->text(QStringLiteral("bdelflag")) == QLatin1String("1"))
-        return refuse(QStringLiteral("费用 %1 已删除").arg(feeNo));
-    if (rs->text(QStringLiteral("special")) == QLatin1String("1"))
-        return refuse(QStringLiteral("其它费用") + QStringLiteral("不能进入发票"));
-    if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
-        return false;
-    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo}))
-        return failWithDbError();
-    if (flag == 0) {
-        // A fee on a live invoice keeps its flag until the invoice lets it go.
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense l"
-                                                      " JOIN bus_invoice i ON i.aid = l.aid"
-                                                      " WHERE l.expenseid = ? AND i.delflag = 0"),
-                                       {feeNo});
-        if (!n.isValid())
+    return inWrite([&] {
+        const auto rs = lockLiveFee(feeNo, QStringLiteral("coalesce(bspecial, 1) AS special"),
+                                    QStringLiteral("费用 %1 已删除"));
+        if (!rs)
+            return false;
+        if (rs->text(QStringLiteral("special")) == QLatin1String("1"))
+            return refuse(QStringLiteral("其它费用") + QStringLiteral("不能进入发票"));
+        if (flag == 0) {
+            // A fee on a live invoice keeps its flag until the invoice lets it go.
+            const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense l"
+                                                          " JOIN bus_invoice i ON i.aid = l.aid"
+                                                          " WHERE l.expenseid = ? AND i.delflag = 0"),
+                                           {feeNo});
+            if (!n.isValid())
+                return failWithDbError();
+            if (n.toLongLong() > 0)
+                return refuse(QStringLiteral("该费用已经进入发票,不能取消发票标志!"));
+        }
+        if (!Db().execute(QStringLiteral("UPDATE bus_expense SET binvoice = ? WHERE expenseid = ?"),
+                          {flag ? 1 : 0, feeNo}))
             return failWithDbError();
-        if (n.toLongLong() > 0)
-            return refuse(QStringLiteral("该费用已经进入发票,不能取消发票标志!"));
-    }
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET binvoice = ? WHERE expenseid = ?"),
-                      {flag ? 1 : 0, feeNo}))
-        return failWithDbError();
-    logStep(feeNo, flag ? QStringLiteral("进入发票") : QStringLiteral("取消进入发票"), ChangeWord::Invoice);
-    if (!scope.commit())
-        return failWithDbError();
-    return true;
+        logStep(feeNo, flag ? QStringLiteral("进入发票") : QStringLiteral("取消进入发票"), ChangeWord::Invoice);
+        return true;
+    });
 }
 
 bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
@@ -568,84 +571,60 @@ bool bus_expense::UpdateJobFeeStatus(const QString &jobNo)
 
 bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, const QString &date, int flag)
 {
-    clearError();
-    m_warning.clear();
-    if (!IsConnected())
-        return refuse(kNoConnection);
-    FeeWriteScope scope;
-    if (!scope.started())
-        return failWithDbError();
-    const QVariant job = Db().scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {feeNo});
-    if (!job.isValid()) {
-        if (Db().lastError().isError())
+    return inWrite([&] {
+        const QVariant job = Db().scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {feeNo});
+        if (!job.isValid()) {
+            if (Db().lastError().isError())
+                return failWithDbError();
+            return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
+        }
+        if (!lockJobOf(job.toString()))
+            return false;
+        if (!Db().execute(QStringLiteral("UPDATE bus_expense SET validateflag = ?::smallint, validator = ?,"
+                                         " validatedate = ?::timestamp WHERE expenseid = ?"),
+                          {flag ? 1 : 0, validator, date.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
+                           feeNo}))
             return failWithDbError();
-        return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
-    }
-    if (!lockJobOf(job.toString()))
-        return false;
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET validateflag = ?::smallint, validator = ?,"
-                                     " validatedate = ?::timestamp WHERE expenseid = ?"),
-                      {flag ? 1 : 0, validator, date.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(date),
-                       feeNo}))
-        return failWithDbError();
-    logStep(feeNo, QString(), ChangeWord::Confirm);
-    if (!scope.commit())
-        return failWithDbError();
-    return true;
+        logStep(feeNo, QString(), ChangeWord::Confirm);
+        return true;
+    });
 }
 
 bool bus_expense::AuditingByID(const QString &feeNo, int flag)
 {
-    clearError();
-    m_warning.clear();
-    if (!IsConnected())
-        return refuse(kNoConnection);
-    FeeWriteScope scope;
-    if (!scope.started())
-        return failWithDbError();
-    const auto rs = Db().query(QStringLiteral("SELECT consigncode, bdelflag FROM bus_expense WHERE expenseid = ?"),
-                               {feeNo});
-    if (!rs)
-        return failWithDbError();
-    if (rs->eof())
-        return refuse(QStringLiteral("费用 %1 不存在").arg(feeNo));
-    if (rs->text(QStringLiteral("bdelflag")) == QLatin1String("1"))
-        return refuse(QStringLiteral("费用 %1 已删除，不能审核!").arg(feeNo));
-    if (!lockJobOf(rs->text(QStringLiteral("consigncode"))))
-        return false;
-    if (!Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ? FOR UPDATE"), {feeNo}))
-        return failWithDbError();
-    bool ok;
-    if (flag != 0) {
-        ok = Db().execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {feeNo});
-    } else {
-        // An invoice or a write-off that came in since the window asked
-        // still stops the cancel.
-        bus_expense stored;
-        stored.dr = ModeDefaults;
-        stored.setExpenseID(feeNo);
-        FeeUse use;
-        if (!stored.ChkWhetherCanCancelAud(stored, use)) {
-            if (stored.lastError().isError()) {
-                setError(stored.lastError().code, stored.lastError().message);
-                return false;
+    return inWrite([&] {
+        if (!lockLiveFee(feeNo, QString(), QStringLiteral("费用 %1 已删除，不能审核!")))
+            return false;
+        bool ok;
+        if (flag != 0) {
+            ok = Db().execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {feeNo});
+        } else {
+            // An invoice or a write-off that came in since the window asked
+            // still stops the cancel.
+            bus_expense stored;
+            stored.dr = ModeDefaults;
+            stored.setExpenseID(feeNo);
+            FeeUse use;
+            if (!stored.ChkWhetherCanCancelAud(stored, use)) {
+                if (stored.lastError().isError()) {
+                    setError(stored.lastError().code, stored.lastError().message);
+                    return false;
+                }
+                return refuse(QStringLiteral("不能取消审核,") + cmnGetUnAudReason(0, use.invoiceLinks, use.writeOffs)
+                              + QStringLiteral("！"));
             }
-            return refuse(QStringLiteral("不能取消审核,") + cmnGetUnAudReason(0, use.invoiceLinks, use.writeOffs)
-                          + QStringLiteral("！"));
+            ok = Db().execute(QStringLiteral(
+                                  "UPDATE bus_expense SET bauditing = 0,"
+                                  " expenseremark = trim(coalesce(expenseremark, '')::text)"
+                                  " || to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS') || ':财务取消审核,请重新确认!'"
+                                  " WHERE expenseid = ?"),
+                              {feeNo});
         }
-        ok = Db().execute(QStringLiteral(
-                              "UPDATE bus_expense SET bauditing = 0,"
-                              " expenseremark = trim(coalesce(expenseremark, '')::text)"
-                              " || to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS') || ':财务取消审核,请重新确认!'"
-                              " WHERE expenseid = ?"),
-                          {feeNo});
-    }
-    if (!ok)
-        return failWithDbError();
-    logStep(feeNo, QString(), flag != 0 ? ChangeWord::Audit : ChangeWord::CancelAudit);
-    if (!scope.commit())
-        return failWithDbError();
-    return true;
+        if (!ok)
+            return failWithDbError();
+        logStep(feeNo, QString(), flag != 0 ? ChangeWord::Audit : ChangeWord::CancelAudit);
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------- Info_ExpenseType

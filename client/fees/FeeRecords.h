@@ -9,6 +9,9 @@
 // A write opens its own transaction, or a savepoint inside the caller's.
 #include "client/core/Record.h"
 
+#include <functional>
+#include <optional>
+
 namespace vt::fees {
 
 // The words of the change log.
@@ -191,6 +194,15 @@ public:
 private:
     bool writeFee(bus_expense &obj, const bus_expense *previous);
     bool lockJobOf(const QString &jobNo);
+    // A write: the connection checked, the body run in one transaction (a
+    // savepoint of the caller's) that commits when the body succeeds.
+    bool inWrite(const std::function<bool()> &body);
+    // The job shared and the fee locked for its write.
+    bool lockFeeAndJob(const QString &feeNo, const QString &jobNo);
+    // The fee's row (consigncode, bdelflag and the extra columns) read and locked with
+    // its job; nullopt, refused, for a missing fee or a deleted one
+    // (deletedText, %1 the fee).
+    std::optional<db::Recordset> lockLiveFee(const QString &feeNo, const QString &columns, const QString &deletedText);
     bool logStep(const QString &feeNo, const QString &remark, const QString &word, bool withTypeName = true);
     bool setCurrencyColumns(const QString &feeNo);
     bool refuse(const QString &reason) const;

@@ -4,7 +4,6 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
-#include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -12,11 +11,9 @@
 #include "client/fees/FeeRecords.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFeeYw.h"
-#include "client/fees/frmFeeYwDetail.h"
 #include "client/fees/frmFeeYwTj.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
-#include "client/listsettings/FrmListSet.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -63,34 +60,23 @@ const char *const kFinOther[4] = {"J0", "K0", "C0", "F0"};
 // Rows audited per transaction: a cancel stops between two groups.
 constexpr int kFinAuditGroup = 200;
 
-bool finSameUser(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
 QString finMoney(const Decimal &d) { return d.toString(2, RoundingMode::HalfAwayFromZero); }
 
 } // namespace
 
-frmFee::frmFee(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmFee>())
+frmFee::frmFee(QWidget *parent) : FeeGridWindow(parent), m_ui(std::make_unique<Ui::frmFee>())
 {
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *u = m_ui.get();
-    for (int d = 0; d < 2; ++d) {
-        spread::SpreadGrid *g = gridOf(d);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        connect(g, &spread::SpreadGrid::HeaderClick, this, [this, d](int col) { GridClick(d, col, 0); });
-        connect(g, &QAbstractItemView::clicked, this,
-                [this, d](const QModelIndex &i) { GridClick(d, i.column() + 1, i.row() + 1); });
-        connect(g, &QAbstractItemView::doubleClicked, this, [this, d](const QModelIndex &) {
+    setupFeeGrids(kFinLayouts);
+    for (int d = 0; d < 2; ++d)
+        connect(gridOf(d), &QAbstractItemView::doubleClicked, this, [this, d](const QModelIndex &) {
             QPushButton *edit = d == 0 ? m_ui->CmdEditI : m_ui->cmdEditO;
             if (edit->isEnabled())
                 OpenFeeDialog(d);
         });
-        connect(g, &spread::SpreadGrid::ColWidthChange, this,
-                [g, d](int col) { grid::SaveColumnWidth(g, col, kFinLayouts[d]); });
-    }
     u->grdConsign->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->grdConsign->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(u->grdConsign, &spread::SpreadGrid::ColWidthChange, this, [this](int col) {
@@ -137,20 +123,13 @@ frmFee::~frmFee() = default;
 spread::SpreadGrid *frmFee::Grid1() const { return m_ui->Grid1; }
 spread::SpreadGrid *frmFee::Grid2() const { return m_ui->Grid2; }
 spread::SpreadGrid *frmFee::grdConsign() const { return m_ui->grdConsign; }
-spread::SpreadGrid *frmFee::gridOf(int direction) const { return direction == 0 ? m_ui->Grid1 : m_ui->Grid2; }
-
-void frmFee::showEvent(QShowEvent *event)
-{
-    core::InitFormLook(this);
-    QDialog::showEvent(event);
-}
 
 bool frmFee::eventFilter(QObject *watched, QEvent *event)
 {
     // The quotation import never shows here, whatever showed it.
     if (watched == this && event->type() == QEvent::WindowActivate)
         m_ui->CmdInput->hide();
-    return QDialog::eventFilter(watched, event);
+    return FeeGridWindow::eventFilter(watched, event);
 }
 
 int frmFee::mainJobColumn() const { return grd ? grd->columnOfField(QStringLiteral("工作号")) : 0; }
@@ -207,19 +186,8 @@ void frmFee::LoadJobAndFees()
         const bool history = core::HasCmdRight(kFeeModule, QStringLiteral("M"));
         u->Command1->setEnabled(history);
         u->Command2->setEnabled(history);
-        for (int d = 1; d >= 0; --d) {
-            spread::SpreadGrid *g = gridOf(d);
-            if (g->MaxRows() > 0) {
-                g->setActiveCell(1, 1);
-                ApplyRowRights(d, 1);
-            } else {
-                QPushButton *const none[2][5] = {
-                    {u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI, u->CmdCancelAudI, u->CmdAudAllI},
-                    {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO, u->cmdCancelAudO, u->cmdAudAllO}};
-                for (QPushButton *b : none[d])
-                    b->setEnabled(false);
-            }
-        }
+        selectFirstRows({{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI, u->CmdCancelAudI, u->CmdAudAllI},
+                         {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO, u->cmdCancelAudO, u->cmdAudAllO}});
     }
 }
 
@@ -244,48 +212,17 @@ bool frmFee::CmdLoad_Bus_Expense(const QString &job, const QString &direction, s
         return false;
     }
     const int d = direction == QLatin1String("1") ? 1 : 0;
-    const FeeListStatement st = JobFeeListStatement(job, d);
     QStringList added;
-    grid::ListDefinition def;
-    def.objectName = kFinLayouts[d];
-    def.selectList = isCombined() ? selectWithNeeded(g, kFinLayouts[d], kCombinedFeeColumns, &added)
-                                  : selectWithNeeded(g, kFinLayouts[d], kFinanceFeeColumns, &added);
-    def.from = st.from;
-    def.fixed = {st.where, st.values};
-    def.orderBy = QStringLiteral(" ORDER BY expenseid");
-    grid::ListLoader loader(def);
-    if (!loader.load(g, {})) {
-        g->setMaxRows(0);
-        return false;
-    }
+    const QString select = isCombined() ? selectWithNeeded(g, kFinLayouts[d], kCombinedFeeColumns, &added)
+                                        : selectWithNeeded(g, kFinLayouts[d], kFinanceFeeColumns, &added);
     // The combined window types into every column it reads.
-    if (!isCombined())
-        hideColumns(g, added);
-    formatFeeColumns(g);
-    return true;
-}
-
-void frmFee::MarkOtherFeeRows(spread::SpreadGrid *g)
-{
-    const int c = g->columnOfField(QStringLiteral("是否其它费用"));
-    if (c < 1)
-        return;
-    const QColor normal = palette().color(QPalette::ButtonText);
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        g->setBlockForeColor(1, r, g->MaxCols(), r,
-                             g->GetText(c, r).trimmed() == QLatin1String("1") ? QColor(255, 0, 0) : normal);
-}
-
-QString frmFee::rowValue(spread::SpreadGrid *g, int row, const QString &field) const
-{
-    if (row < 1 || row > g->MaxRows())
-        return {};
-    return core::GetSpreadCellByField(g, row, field).trimmed();
+    return loadList(g, jobFeeList(job, d, kFinLayouts[d], select, QStringLiteral(" ORDER BY expenseid")),
+                    isCombined() ? QStringList() : added);
 }
 
 QString frmFee::rowLetter(int direction, int kind, int row) const
 {
-    if (rowValue(gridOf(direction), row, QStringLiteral("是否其它费用")) == QLatin1String("1"))
+    if (isOtherFee(direction, row))
         return QString::fromLatin1(kFinOther[kind]);
     if (kind == FinEdit || kind == FinDelete)
         return QString::fromLatin1(kFinScoped[direction][kind]);
@@ -294,23 +231,11 @@ QString frmFee::rowLetter(int direction, int kind, int row) const
 
 bool frmFee::rowAllowed(int direction, int kind, int row) const
 {
-    spread::SpreadGrid *g = gridOf(direction);
-    const bool other = rowValue(g, row, QStringLiteral("是否其它费用")) == QLatin1String("1");
     const QString letter = rowLetter(direction, kind, row);
-    if (other || kind == FinAudit || kind == FinCancelAudit)
+    if (isOtherFee(direction, row) || kind == FinAudit || kind == FinCancelAudit)
         return core::HasCmdRight(kFeeModule, letter, strYWLSH);
-    const QString owner = rowValue(g, row, QStringLiteral("录入人"));
-    switch (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH)) {
-    case core::RightScope::All:
-        return true;
-    case core::RightScope::Department:
-        return finSameUser(owner, core::CurrentUserID) || core::IsInUserDepartment(owner);
-    case core::RightScope::Own:
-        return finSameUser(owner, core::CurrentUserID);
-    case core::RightScope::None:
-        return false;
-    }
-    return false;
+    return ownerInScope(core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH),
+                        rowValue(gridOf(direction), row, QStringLiteral("录入人")));
 }
 
 void frmFee::ApplyRowRights(int direction, int row)
@@ -331,19 +256,12 @@ void frmFee::ApplyRowRights(int direction, int row)
 
 void frmFee::GridClick(int direction, int col, int row)
 {
-    spread::SpreadGrid *g = gridOf(direction);
     if (isCombined()) {
         if (direction == 1 && row > 0)
-            core::HighlightSpreadRow(g, row, col);
+            core::HighlightSpreadRow(gridOf(direction), row, col);
         return;
     }
-    if (row == 0) {
-        core::SortSpreadByColumn(g, col);
-        return;
-    }
-    if (direction == 0)
-        core::HighlightSpreadRow(g, row, col);
-    ApplyRowRights(direction, row);
+    FeeGridWindow::GridClick(direction, col, row);
 }
 
 // ---------------------------------------------------------------- audit
@@ -528,16 +446,9 @@ void frmFee::DeleteSelectedFee(int direction)
         core::ShowNoRight();
         return;
     }
-    bus_expense::Collection found;
-    bus_expense fee;
-    FeeFilter filter;
-    filter.feeNumber = feeNo;
-    if (!fee.Getbus_expense(found, filter) || found.isEmpty()) {
-        ui::showMessage(fee.lastError().isError() ? fee.lastError().message : QStringLiteral("数据错误!"),
-                        ui::Icon::Warning, kFinTitle);
+    bus_expense stored;
+    if (!findFee(feeNo, stored, kFinTitle))
         return;
-    }
-    bus_expense &stored = found[0];
     if (!stored.ChkWhetherCanDel(stored)) {
         ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFinTitle);
         return;
@@ -568,7 +479,7 @@ void frmFee::ToggleInvoiceFlag()
     const int row = g->ActiveRow();
     if (row <= 0 || row > g->MaxRows())
         return;
-    if (rowValue(g, row, QStringLiteral("是否其它费用")) == QLatin1String("1")) {
+    if (isOtherFee(0, row)) {
         ui::showMessage(QStringLiteral("其它费用") + QStringLiteral("不能进入发票"), ui::Icon::Warning, kFinTitle);
         return;
     }
@@ -713,90 +624,49 @@ void frmFee::AddFee(int direction)
 {
     if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH))
         return;
-    frmFeeYwDetail dialog(this);
-    dialog.finance = true;
-    dialog.frm1 = this;
-    dialog.strYWLSH = strYWLSH;
-    dialog.EditStatus = 1;
-    dialog.bGetOrSet = direction;
-    dialog.bCK = bCK;
-    dialog.start();
-    ui::runModal(dialog);
+    openFeeDialog(strYWLSH, direction, bCK, true, nullptr);
 }
 
 void frmFee::OpenFeeDialog(int direction)
 {
-    spread::SpreadGrid *g = gridOf(direction);
-    const int row = g->ActiveRow();
-    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
-    if (row <= 0 || feeNo.isEmpty())
+    int row = 0;
+    const QString feeNo = currentFeeNo(direction, &row);
+    if (feeNo.isEmpty())
         return;
     // A double click asks the same right as the edit button.
     if (!rowAllowed(direction, FinEdit, row)) {
         core::ShowNoRight();
         return;
     }
-    bus_expense::Collection found;
-    bus_expense loader;
-    FeeFilter filter;
-    filter.feeNumber = feeNo;
-    if (!loader.Getbus_expense(found, filter))
-        return;
-    if (found.isEmpty()) {
-        ui::showMessage(QStringLiteral("数据错误!"), ui::Icon::Warning, QString());
-        return;
-    }
-    frmFeeYwDetail dialog(this);
-    dialog.finance = true;
-    dialog.frm1 = this;
-    dialog.strYWLSH = strYWLSH;
-    dialog.EditStatus = 2;
-    dialog.bGetOrSet = direction;
-    dialog.bCK = bCK;
-    dialog.objExpense = found[0];
-    dialog.start();
-    ui::runModal(dialog);
+    bus_expense stored;
+    if (findFee(feeNo, stored, kFinTitle))
+        openFeeDialog(strYWLSH, direction, bCK, true, &stored);
 }
 
 void frmFee::WriteOffHistory(int direction)
 {
-    spread::SpreadGrid *g = gridOf(direction);
-    const int row = g->ActiveRow();
-    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
-    if (row <= 0 || feeNo.isEmpty())
-        return;
-    OpenWriteOffHistory(this, feeNo);
+    const QString feeNo = currentFeeNo(direction);
+    if (!feeNo.isEmpty())
+        OpenWriteOffHistory(this, feeNo);
 }
 
 void frmFee::OpenProfit()
 {
-    auto *w = new frmFeeYwTj(this);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->receivables = m_ui->Grid1;
-    w->payables = m_ui->Grid2;
-    w->start();
-    m_profit = w;
-    w->show();
+    openProfitWindow([this](frmFeeYwTj *w) {
+        w->receivables = m_ui->Grid1;
+        w->payables = m_ui->Grid2;
+    });
 }
-
-frmFeeYwTj *frmFee::profitWindow() const { return m_profit; }
 
 void frmFee::HeaderSettings()
 {
-    listsettings::FrmListSet settings(this);
-    settings.mObjectName = bCK ? kFinHeaderO : kFinHeaderI;
-    ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
-        return;
-    loadHeader(bCK);
+    if (runListSettings(bCK ? kFinHeaderO : kFinHeaderI))
+        loadHeader(bCK);
 }
 
 void frmFee::ListSettings(int direction)
 {
-    listsettings::FrmListSet settings(this);
-    settings.mObjectName = kFinLayouts[direction];
-    ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
+    if (!runListSettings(kFinLayouts[direction]))
         return;
     CmdLoad_Bus_Expense(strYWLSH, QString::number(direction), gridOf(direction));
     if (!isCombined())

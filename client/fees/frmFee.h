@@ -4,10 +4,9 @@
 // write-offs, the invoice flag, totals per settlement unit, the profit in
 // one currency, and stepping through the jobs of the main list.
 #include "client/core/Opener.h"
-#include "client/fees/FeeListHost.h"
+#include "client/fees/FeeGridWindow.h"
 #include "platform/decimal/Decimal.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
@@ -27,8 +26,6 @@ class SpreadGrid;
 
 namespace vt::fees {
 
-class frmFeeYwTj;
-
 // The main list's statement (without its order clause) and its values: the
 // job header is read from it, restricted to one job.
 struct FeeJobListStatement {
@@ -39,7 +36,7 @@ struct FeeJobListStatement {
 // The write-off history of a fee (built elsewhere; empty: not in this version).
 inline core::Opener<void(QWidget *, const QString &feeNo)> OpenWriteOffHistory;
 
-class frmFee : public QDialog, public FeeListHost {
+class frmFee : public FeeGridWindow {
     Q_OBJECT
 public:
     explicit frmFee(QWidget *parent = nullptr);
@@ -61,8 +58,8 @@ public:
     void LoadJobAndFees();
     void cmnInitExpense() override;
     bool CmdLoad_Bus_Expense(const QString &job, const QString &direction, spread::SpreadGrid *grid);
-    void ApplyRowRights(int direction, int row);
-    void GridClick(int direction, int col, int row);
+    void ApplyRowRights(int direction, int row) override;
+    void GridClick(int direction, int col, int row) override;
 
     // Audits one row: false (without a message) for a row passed over.
     bool AuditFeeRow(int direction, int row);
@@ -90,19 +87,14 @@ public:
     void OpenProfit();
     void HeaderSettings();
     void ListSettings(int direction);
-    frmFeeYwTj *profitWindow() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The combined fee window differs in these.
     virtual bool isCombined() const { return false; }
-    spread::SpreadGrid *gridOf(int direction) const;
-    QString rowValue(spread::SpreadGrid *grid, int row, const QString &field) const;
     // The row's scoped right (edit, delete, audit, cancel audit).
     bool rowAllowed(int direction, int kind, int row) const;
     QString rowLetter(int direction, int kind, int row) const;
-    void MarkOtherFeeRows(spread::SpreadGrid *grid);
     // The rate from a currency to another valid today; nullopt when none.
     std::optional<Decimal> rateToday(const QString &from, const QString &to) const;
     void loadHeader(bool wholeList);
@@ -110,7 +102,6 @@ protected:
 
     std::unique_ptr<Ui::frmFee> m_ui;
     int m_row = 0; // the current row of the main list
-    QPointer<frmFeeYwTj> m_profit;
     QProgressDialog *m_progress = nullptr;
 };
 

@@ -6,19 +6,16 @@
 #include "ui_frmFeeYw.h"
 
 #include "client/core/DbRoutines.h"
-#include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
-#include "client/fees/frmFeeYwDetail.h"
 #include "client/fees/frmFeeYwTj.h"
 #include "client/fees/FeeListSupport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
-#include "client/listsettings/FrmListSet.h"
 #include "client/workflow/FrmWorkState.h"
 #include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
@@ -44,8 +41,6 @@ const NeededColumn kFeeColumns[] = {
     {"expensesum", "金额"}, {"commision", "佣金金额"},
 };
 const NeededColumn kAccountColumns[] = {{"accountid", "帐单号"}, {"validflag", "有效标志"}, {"qrbz", "确认标志"}};
-
-bool sameUser(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -111,26 +106,19 @@ FeeListStatement JobFeeListStatement(const QString &job, int direction)
     return st;
 }
 
-frmFeeYw::frmFeeYw(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmFeeYw>())
+frmFeeYw::frmFeeYw(QWidget *parent) : FeeGridWindow(parent), m_ui(std::make_unique<Ui::frmFeeYw>())
 {
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *u = m_ui.get();
+    setupFeeGrids(kFeeYwLayouts);
     for (int d = 0; d < 2; ++d) {
         spread::SpreadGrid *g = gridOf(d);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        connect(g, &spread::SpreadGrid::HeaderClick, this, [this, d](int col) { GridClick(d, col, 0); });
-        connect(g, &QAbstractItemView::clicked, this,
-                [this, d](const QModelIndex &i) { GridClick(d, i.column() + 1, i.row() + 1); });
         connect(g, &spread::SpreadGrid::LeaveCell, this, [this, d](int, int, int, int row) {
             if (row > 0)
                 ApplyRowRights(d, row);
         });
         connect(g, &QAbstractItemView::doubleClicked, this, [this, d](const QModelIndex &) { OpenFeeDialog(d); });
-        connect(g, &spread::SpreadGrid::ColWidthChange, this,
-                [g, d](int col) { grid::SaveColumnWidth(g, col, kFeeYwLayouts[d]); });
     }
     u->grdAccount->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->grdAccount->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -173,13 +161,6 @@ frmFeeYw::~frmFeeYw() = default;
 spread::SpreadGrid *frmFeeYw::Grid1() const { return m_ui->Grid1; }
 spread::SpreadGrid *frmFeeYw::Grid2() const { return m_ui->Grid2; }
 spread::SpreadGrid *frmFeeYw::grdAccount() const { return m_ui->grdAccount; }
-spread::SpreadGrid *frmFeeYw::gridOf(int direction) const { return direction == 0 ? m_ui->Grid1 : m_ui->Grid2; }
-
-void frmFeeYw::showEvent(QShowEvent *event)
-{
-    core::InitFormLook(this);
-    QDialog::showEvent(event);
-}
 
 void frmFeeYw::start()
 {
@@ -209,19 +190,8 @@ void frmFeeYw::start()
     u->CmdAddI->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("N")));
     u->cmdAddO->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("Z")));
     CmdS_Click();
-    for (int d = 0; d < 2; ++d) {
-        spread::SpreadGrid *g = gridOf(d);
-        if (g->MaxRows() > 0) {
-            g->setActiveCell(1, 1);
-            ApplyRowRights(d, 1);
-        } else {
-            // No row: nothing to edit, delete or confirm.
-            QPushButton *const rowButtons[2][3] = {{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI},
-                                                   {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO}};
-            for (QPushButton *w : rowButtons[d])
-                w->setEnabled(false);
-        }
-    }
+    // No row: nothing to edit, delete or confirm.
+    selectFirstRows({{u->CmdEditI, u->CmdDelI, u->CmdAudSimpleI}, {u->cmdEditO, u->cmdDelO, u->cmdAudSimpleO}});
     if (JobFeeWindowExtension)
         JobFeeWindowExtension(*this);
 }
@@ -239,32 +209,10 @@ bool frmFeeYw::CmdLoad_Bus_Expense(const QString &job, const QString &direction,
     if (job.trimmed().isEmpty())
         return false;
     const int d = direction == QLatin1String("1") ? 1 : 0;
-    const FeeListStatement st = JobFeeListStatement(job, d);
     QStringList added;
-    grid::ListDefinition def;
-    def.objectName = kFeeYwLayouts[d];
-    def.selectList = selectWithNeeded(g, kFeeYwLayouts[d], kFeeColumns, &added);
-    def.from = st.from;
-    def.fixed = {st.where, st.values};
-    def.orderBy = QStringLiteral(" ORDER BY operatedate, expenseid");
-    grid::ListLoader loader(def);
-    if (!loader.load(g, {})) {
-        g->setMaxRows(0);
-        return false;
-    }
-    hideColumns(g, added);
-    formatFeeColumns(g);
-    return true;
-}
-
-void frmFeeYw::MarkOtherFeeRows(spread::SpreadGrid *g)
-{
-    const int c = g->columnOfField(QStringLiteral("是否其它费用"));
-    if (c < 1)
-        return;
-    const QColor normal = palette().color(QPalette::ButtonText);
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        g->setBlockForeColor(1, r, g->MaxCols(), r, g->GetText(c, r).trimmed() == QLatin1String("1") ? QColor(255, 0, 0) : normal);
+    const QString select = selectWithNeeded(g, kFeeYwLayouts[d], kFeeColumns, &added);
+    return loadList(g, jobFeeList(job, d, kFeeYwLayouts[d], select, QStringLiteral(" ORDER BY operatedate, expenseid")),
+                    added);
 }
 
 void frmFeeYw::CmdS_Click()
@@ -278,37 +226,7 @@ void frmFeeYw::CmdS_Click()
     def.from = QStringLiteral(" FROM vw_feeyw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_ui->txtConsignCode->text().trimmed()}};
     def.orderBy = QStringLiteral(" ORDER BY accountid");
-    grid::ListLoader loader(def);
-    if (!loader.load(m_ui->grdAccount, {})) {
-        m_ui->grdAccount->setMaxRows(0);
-        return;
-    }
-    hideColumns(m_ui->grdAccount, added);
-    formatFeeColumns(m_ui->grdAccount);
-}
-
-QString frmFeeYw::rowValue(spread::SpreadGrid *g, int row, const QString &field) const
-{
-    if (row < 1 || row > g->MaxRows())
-        return {};
-    return core::GetSpreadCellByField(g, row, field).trimmed();
-}
-
-bool frmFeeYw::rowAllowed(const QString &letter, const QString &otherLetter, const QString &owner, bool other) const
-{
-    if (other)
-        return core::HasCmdRight(kFeeModule, otherLetter);
-    switch (core::CmdRightScope(kFeeModule, letter.at(0))) {
-    case core::RightScope::All:
-        return true;
-    case core::RightScope::Department:
-        return sameUser(owner, core::CurrentUserID) || core::IsInUserDepartment(owner);
-    case core::RightScope::Own:
-        return sameUser(owner, core::CurrentUserID);
-    case core::RightScope::None:
-        return false;
-    }
-    return false;
+    loadList(m_ui->grdAccount, def, added);
 }
 
 namespace {
@@ -318,19 +236,16 @@ const char *const kOtherLetters[3] = {"J0", "K0", "L0"};
 
 QString frmFeeYw::rowLetter(int direction, int kind, int row) const
 {
-    const bool other = rowValue(gridOf(direction), row, QStringLiteral("是否其它费用")) == QLatin1String("1");
-    return QString::fromLatin1(other ? kOtherLetters[kind] : kRowLetters[direction][kind]);
+    return QString::fromLatin1(isOtherFee(direction, row) ? kOtherLetters[kind] : kRowLetters[direction][kind]);
 }
 
 // kind: 0 edit, 1 delete, 2 confirm.
 bool frmFeeYw::rowCommandAllowed(int direction, int kind, int row) const
 {
-    spread::SpreadGrid *g = gridOf(direction);
-    const auto &letters = kRowLetters;
-    const auto &others = kOtherLetters;
-    const bool other = rowValue(g, row, QStringLiteral("是否其它费用")) == QLatin1String("1");
-    return rowAllowed(QString::fromLatin1(letters[direction][kind]), QString::fromLatin1(others[kind]),
-                      rowValue(g, row, QStringLiteral("录入人")), other);
+    if (isOtherFee(direction, row))
+        return core::HasCmdRight(kFeeModule, QString::fromLatin1(kOtherLetters[kind]));
+    return ownerInScope(core::CmdRightScope(kFeeModule, QLatin1Char(kRowLetters[direction][kind][0])),
+                        rowValue(gridOf(direction), row, QStringLiteral("录入人")));
 }
 
 void frmFeeYw::ApplyRowRights(int direction, int row)
@@ -349,68 +264,28 @@ void frmFeeYw::ApplyRowRights(int direction, int row)
         buttons[1]->setEnabled(false);
 }
 
-void frmFeeYw::GridClick(int direction, int col, int row)
-{
-    spread::SpreadGrid *g = gridOf(direction);
-    if (row == 0) {
-        core::SortSpreadByColumn(g, col);
-        return;
-    }
-    if (direction == 0)
-        core::HighlightSpreadRow(g, row, col);
-    ApplyRowRights(direction, row);
-}
-
 void frmFeeYw::AddFee(int direction)
 {
     if (!core::CheckCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), m_job))
         return;
-    frmFeeYwDetail dialog(this);
-    dialog.frm1 = this;
-    dialog.strYWLSH = m_job;
-    dialog.EditStatus = 1;
-    dialog.bGetOrSet = direction;
-    dialog.bCK = bCK;
-    dialog.start();
-    ui::runModal(dialog);
+    openFeeDialog(m_job, direction, bCK, false, nullptr);
 }
 
 void frmFeeYw::OpenFeeDialog(int direction)
 {
-    spread::SpreadGrid *g = gridOf(direction);
-    const int row = g->ActiveRow();
-    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
-    if (row <= 0 || feeNo.isEmpty())
+    const QString feeNo = currentFeeNo(direction);
+    if (feeNo.isEmpty())
         return;
-    bus_expense::Collection found;
-    bus_expense loader;
-    FeeFilter filter;
-    filter.feeNumber = feeNo;
-    if (!loader.Getbus_expense(found, filter)) {
-        ui::showMessage(loader.lastError().message, ui::Icon::None, ui::programTitle());
-        return;
-    }
-    if (found.isEmpty()) {
-        ui::showMessage(QStringLiteral("数据错误!"), ui::Icon::Warning, QString());
-        return;
-    }
-    frmFeeYwDetail dialog(this);
-    dialog.frm1 = this;
-    dialog.strYWLSH = m_job;
-    dialog.EditStatus = 2;
-    dialog.bGetOrSet = direction;
-    dialog.bCK = bCK;
-    dialog.objExpense = found[0];
-    dialog.start();
-    ui::runModal(dialog);
+    bus_expense stored;
+    if (findFee(feeNo, stored, kFeeYwTitle))
+        openFeeDialog(m_job, direction, bCK, false, &stored);
 }
 
 void frmFeeYw::DeleteFeeRow(int direction)
 {
-    spread::SpreadGrid *g = gridOf(direction);
-    const int row = g->ActiveRow();
-    const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
-    if (row <= 0 || feeNo.isEmpty())
+    int row = 0;
+    const QString feeNo = currentFeeNo(direction, &row);
+    if (feeNo.isEmpty())
         return;
     if (!rowCommandAllowed(direction, 1, row)) {
         core::ShowNoRight();
@@ -418,16 +293,9 @@ void frmFeeYw::DeleteFeeRow(int direction)
     }
     if (!core::CheckCmdRight(kFeeModule, rowLetter(direction, 1, row), m_job))
         return;
-    bus_expense::Collection found;
-    bus_expense fee;
-    FeeFilter filter;
-    filter.feeNumber = feeNo;
-    if (!fee.Getbus_expense(found, filter) || found.isEmpty()) {
-        ui::showMessage(fee.lastError().isError() ? fee.lastError().message : QStringLiteral("数据错误!"),
-                        ui::Icon::Warning, kFeeYwTitle);
+    bus_expense stored;
+    if (!findFee(feeNo, stored, kFeeYwTitle))
         return;
-    }
-    bus_expense &stored = found[0];
     if (!stored.ChkWhetherCanDel(stored)) {
         ui::showMessage(stored.lastError().message, ui::Icon::Warning, kFeeYwTitle);
         return;
@@ -444,7 +312,7 @@ void frmFeeYw::DeleteFeeRow(int direction)
     if (!stored.lastWarning().isEmpty())
         ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFeeYwTitle);
     ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Warning, kFeeYwTitle);
-    core::DeleteActiveSpreadRow(g);
+    core::DeleteActiveSpreadRow(gridOf(direction));
 }
 
 bool frmFeeYw::ConfirmFeeRow(spread::SpreadGrid *g, int row)
@@ -530,22 +398,14 @@ void frmFeeYw::ConfirmAll(int direction)
 
 void frmFeeYw::ListSettings(int direction)
 {
-    listsettings::FrmListSet settings(this);
-    settings.mObjectName = kFeeYwLayouts[direction];
-    ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
-        return;
-    CmdLoad_Bus_Expense(m_job, QString::number(direction), gridOf(direction));
+    if (runListSettings(kFeeYwLayouts[direction]))
+        CmdLoad_Bus_Expense(m_job, QString::number(direction), gridOf(direction));
 }
 
 void frmFeeYw::BillSettings()
 {
-    listsettings::FrmListSet settings(this);
-    settings.mObjectName = kAccountLayout;
-    ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
-        return;
-    CmdS_Click();
+    if (runListSettings(kAccountLayout))
+        CmdS_Click();
 }
 
 void frmFeeYw::BillCommandNotYet() { core::ShowNotInThisVersion(); }
@@ -599,15 +459,8 @@ void frmFeeYw::EditBill()
 
 void frmFeeYw::OpenProfit()
 {
-    auto *w = new frmFeeYwTj(this);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->Frm = this;
-    w->start();
-    m_profit = w;
-    w->show();
+    openProfitWindow([this](frmFeeYwTj *w) { w->Frm = this; });
 }
-
-frmFeeYwTj *frmFeeYw::profitWindow() const { return m_profit; }
 
 void frmFeeYw::OpenState()
 {

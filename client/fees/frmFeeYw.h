@@ -3,10 +3,8 @@
 // row scopes by rights, business confirmation, delete, the fee entry
 // dialog, the profit window and the job's bills; opened by ShowJobFees.
 #include "client/core/Opener.h"
-#include "client/fees/FeeListHost.h"
+#include "client/fees/FeeGridWindow.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -21,8 +19,6 @@ class SpreadGrid;
 }
 
 namespace vt::fees {
-
-class frmFeeYwTj;
 
 // The job, settlement party and bill that the fee and bill windows hand to
 // each other; empty at start, overwritten field by field.
@@ -50,7 +46,7 @@ inline const QString kBillModule = QStringLiteral("00070010");
 // The module whose letters K, B, J, G set the window's buttons at load.
 inline const QString kJobFeeButtonsModule = QStringLiteral("00010020");
 
-class frmFeeYw : public QDialog, public FeeListHost {
+class frmFeeYw : public FeeGridWindow {
     Q_OBJECT
 public:
     explicit frmFeeYw(QWidget *parent = nullptr);
@@ -87,9 +83,7 @@ public:
     void CancelFeeConfirmation(int direction);
     bool ConfirmFeeRow(spread::SpreadGrid *grid, int row);
     void ListSettings(int direction);
-    // A click on a list at (col, row): header sorts, a row sets the buttons.
-    void GridClick(int direction, int col, int row);
-    void ApplyRowRights(int direction, int row);
+    void ApplyRowRights(int direction, int row) override;
 
     void OpenProfit();
     void OpenState();
@@ -104,26 +98,15 @@ public:
     void NewBill();
     void EditBill();
 
-    // The last profit window this window opened.
-    frmFeeYwTj *profitWindow() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    spread::SpreadGrid *gridOf(int direction) const;
-    QString rowValue(spread::SpreadGrid *grid, int row, const QString &field) const;
     // Whether the user may run a row command: the other-fee letter for an
     // other fee, else the letter with the scope that covers the row's owner.
-    bool rowAllowed(const QString &letter, const QString &otherLetter, const QString &owner, bool other) const;
     bool rowCommandAllowed(int direction, int kind, int row) const;
     // The letter a row command is asked with (the other-fee one for an other fee).
     QString rowLetter(int direction, int kind, int row) const;
-    void MarkOtherFeeRows(spread::SpreadGrid *grid);
 
     std::unique_ptr<Ui::frmFeeYw> m_ui;
     QString m_job;
-    QPointer<frmFeeYwTj> m_profit;
 };
 
 // Run at the end of every start(): a module built on the fees (the notes of

@@ -9,27 +9,6 @@ using core::Db;
 
 namespace {
 
-QString noteMarks(const QStringList &ids, QVariantList &params)
-{
-    QStringList marks;
-    for (const QString &id : ids) {
-        marks << QStringLiteral("?");
-        params << id;
-    }
-    return marks.join(QStringLiteral(", "));
-}
-
-QStringList noteIds(const QStringList &ids)
-{
-    QStringList out;
-    for (const QString &id : ids) {
-        const QString t = id.trimmed();
-        if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive))
-            out << t;
-    }
-    return out;
-}
-
 // The conditions of a fee that may go onto a note, on bus_expense a.
 QString noteFeeConditions(const NoteFeeRule &rule)
 {
@@ -96,23 +75,21 @@ int chkExistNotValidate(const QString &job, const QString &party, db::DbError &e
 
 QString FirstFeeCurrency(const QStringList &feeIdsIn, db::DbError &error)
 {
-    const QStringList ids = noteIds(feeIdsIn);
+    const QStringList ids = CleanFeeIds(feeIdsIn);
     if (ids.isEmpty())
         return {};
     QVariantList params;
     auto rs = Db().query(QStringLiteral("SELECT expenseid, expensecurrid FROM bus_expense WHERE expenseid IN (")
-                             + noteMarks(ids, params) + QLatin1Char(')'),
+                             + BoundIdMarks(ids, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
         return {};
     }
     // The first fee as listed, so that the default does not depend on the server's order.
-    for (const QString &id : ids)
-        for (int r = 0; r < rs->recordCount(); ++r)
-            if (noteCell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) == 0)
-                return noteCell(*rs, r, 1).trimmed();
-    return {};
+    if (rs->recordCount() == 0)
+        return {};
+    return noteCell(*rs, RowsInListOrder(*rs, QStringLiteral("expenseid"), ids).front(), 1).trimmed();
 }
 
 QString DebitNoteQuantityText(const QString &job, bool &found, db::DbError &error)
@@ -148,7 +125,7 @@ QString FirstContactName(const QString &partyCode, db::DbError &error)
 bool ReadNoteFeeLines(const QStringList &feeIdsIn, bool english, std::vector<FeeLine> &lines, db::DbError &error)
 {
     lines.clear();
-    const QStringList ids = noteIds(feeIdsIn);
+    const QStringList ids = CleanFeeIds(feeIdsIn);
     if (ids.isEmpty())
         return true;
     QVariantList params;
@@ -157,26 +134,22 @@ bool ReadNoteFeeLines(const QStringList &feeIdsIn, bool english, std::vector<Fee
                              + QStringLiteral(", a.expensecurrid, a.amount, a.unitprice, a.expensesum"
                                               " FROM bus_expense a LEFT JOIN info_expensetype b"
                                               " ON a.expensetypeid = b.expensetypeid WHERE a.expenseid IN (")
-                             + noteMarks(ids, params) + QLatin1Char(')'),
+                             + BoundIdMarks(ids, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
         return false;
     }
-    for (const QString &id : ids)
-        for (int r = 0; r < rs->recordCount(); ++r) {
-            if (noteCell(*rs, r, 0).trimmed().compare(id, Qt::CaseInsensitive) != 0)
-                continue;
-            FeeLine l;
-            l.feeId = id;
-            l.typeName = noteCell(*rs, r, 1);
-            l.currency = noteCell(*rs, r, 2).trimmed();
-            l.quantity = Decimal::fromVariant(rs->at(r, 3));
-            l.unitPrice = Decimal::fromVariant(rs->at(r, 4));
-            l.sum = Decimal::fromVariant(rs->at(r, 5));
-            lines.push_back(l);
-            break;
-        }
+    for (int r : RowsInListOrder(*rs, QStringLiteral("expenseid"), ids)) {
+        FeeLine l;
+        l.feeId = noteCell(*rs, r, 0).trimmed();
+        l.typeName = noteCell(*rs, r, 1);
+        l.currency = noteCell(*rs, r, 2).trimmed();
+        l.quantity = Decimal::fromVariant(rs->at(r, 3));
+        l.unitPrice = Decimal::fromVariant(rs->at(r, 4));
+        l.sum = Decimal::fromVariant(rs->at(r, 5));
+        lines.push_back(l);
+    }
     return true;
 }
 
@@ -200,19 +173,12 @@ Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &tot
         std::optional<Decimal> rate;
         if (v.isValid() && !v.isNull())
             rate = Decimal::fromVariant(v);
-        c.currencies << l.currency;
-        if (!rate) {
-            c.rateMessages << RateMessage(l.currency, total);
-            c.converted << QString();
-            continue;
-        }
-        if (!l.sum) {
-            c.converted << QStringLiteral("0.00");
-            continue;
-        }
-        const Decimal amount = (*l.sum * *rate).round(2, RoundingMode::HalfAwayFromZero);
-        c.converted << FormatPointTwo(amount);
-        c.total += amount;
+        if (!rate)
+            c.addNoRate(l.currency, l.currency, total);
+        else if (!l.sum)
+            c.addNoSum(l.currency);
+        else
+            c.add(l.currency, (*l.sum * *rate).round(2, RoundingMode::HalfAwayFromZero));
     }
     c.totalText = FormatTotal(c.total);
     c.words = TotalInEnglish(c.total);

@@ -12,10 +12,7 @@ namespace vt::invoices {
 
 using core::Db;
 
-namespace {
-
-// "?, ?, ?" for the ids, appended to params.
-QString placeholders(const QStringList &ids, QVariantList &params)
+QString BoundIdMarks(const QStringList &ids, QVariantList &params)
 {
     QStringList marks;
     for (const QString &id : ids) {
@@ -25,7 +22,7 @@ QString placeholders(const QStringList &ids, QVariantList &params)
     return marks.join(QStringLiteral(", "));
 }
 
-QStringList cleanIds(const QStringList &ids)
+QStringList CleanFeeIds(const QStringList &ids)
 {
     QStringList out;
     for (const QString &id : ids) {
@@ -36,8 +33,7 @@ QStringList cleanIds(const QStringList &ids)
     return out;
 }
 
-// Rows in the order of the listed ids, by the row's fee id column.
-std::vector<int> rowsInListOrder(const db::Recordset &rs, const QString &idField, const QStringList &ids)
+std::vector<int> RowsInListOrder(const db::Recordset &rs, const QString &idField, const QStringList &ids)
 {
     std::vector<int> rows(size_t(rs.recordCount()));
     for (int i = 0; i < rs.recordCount(); ++i)
@@ -52,6 +48,28 @@ std::vector<int> rowsInListOrder(const db::Recordset &rs, const QString &idField
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return pos(a) < pos(b); });
     return rows;
 }
+
+void Conversion::addNoRate(const QString &lineCurrency, const QString &feeCurrency, const QString &totalCurrency)
+{
+    currencies << lineCurrency;
+    rateMessages << RateMessage(feeCurrency, totalCurrency);
+    converted << QString();
+}
+
+void Conversion::addNoSum(const QString &lineCurrency)
+{
+    currencies << lineCurrency;
+    converted << QStringLiteral("0.00");
+}
+
+void Conversion::add(const QString &lineCurrency, const Decimal &amount)
+{
+    currencies << lineCurrency;
+    converted << FormatPointTwo(amount);
+    total += amount.round(2, RoundingMode::HalfAwayFromZero);
+}
+
+namespace {
 
 std::optional<QDate> dateOf(const QVariant &v)
 {
@@ -71,7 +89,7 @@ std::optional<QDate> dateOf(const QVariant &v)
 bool ReadHeaderFill(HeaderFillKind kind, const QStringList &feeIdsIn, HeaderFill &out, db::DbError &error)
 {
     out = {};
-    const QStringList feeIds = cleanIds(feeIdsIn);
+    const QStringList feeIds = CleanFeeIds(feeIdsIn);
     if (feeIds.isEmpty())
         return true;
     QVariantList params;
@@ -87,7 +105,7 @@ bool ReadHeaderFill(HeaderFillKind kind, const QStringList &feeIdsIn, HeaderFill
                                    " FROM bus_expense a LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode WHERE ");
     if (kind != HeaderFillKind::Fees)
         sql += QStringLiteral("a.bauditing = 1 AND ");
-    sql += QStringLiteral("a.expenseid IN (") + placeholders(feeIds, params) + QLatin1Char(')');
+    sql += QStringLiteral("a.expenseid IN (") + BoundIdMarks(feeIds, params) + QLatin1Char(')');
     auto rs = Db().query(sql, params);
     if (!rs) {
         error = Db().lastError();
@@ -95,7 +113,7 @@ bool ReadHeaderFill(HeaderFillKind kind, const QStringList &feeIdsIn, HeaderFill
     }
     if (rs->recordCount() == 0)
         return true;
-    const int r = rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds).front();
+    const int r = RowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds).front();
     auto t = [&](const char *f) { return rs->at(r, QString::fromLatin1(f)).toString(); };
     out.found = true;
     out.partyCode = t("balanceunitid");
@@ -119,19 +137,19 @@ bool ReadHeaderFill(HeaderFillKind kind, const QStringList &feeIdsIn, HeaderFill
 bool GetCargoDescription(const QStringList &feeIdsIn, QString &text, db::DbError &error)
 {
     text.clear();
-    const QStringList feeIds = cleanIds(feeIdsIn);
+    const QStringList feeIds = CleanFeeIds(feeIdsIn);
     if (feeIds.isEmpty())
         return true;
     QVariantList params;
     auto rs = Db().query(QStringLiteral("SELECT a.expenseid, b.tydhwms FROM bus_expense a"
                                         " LEFT JOIN a_wtjh2 b ON a.consigncode = b.ywlsh WHERE a.expenseid IN (")
-                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                             + BoundIdMarks(feeIds, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
         return false;
     }
-    for (int r : rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
+    for (int r : RowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
         const QString d = rs->at(r, QStringLiteral("tydhwms")).toString();
         if (!text.contains(d))
             text += d;
@@ -141,13 +159,13 @@ bool GetCargoDescription(const QStringList &feeIdsIn, QString &text, db::DbError
 
 std::optional<int> cmnChkCKOrJK(const QStringList &feeIdsIn, db::DbError &error)
 {
-    const QStringList feeIds = cleanIds(feeIdsIn);
+    const QStringList feeIds = CleanFeeIds(feeIdsIn);
     if (feeIds.isEmpty())
         return 0;
     QVariantList params;
     auto rs = Db().query(QStringLiteral("SELECT count(*) AS count1, sum(coalesce(bck, 1)) AS sum1 FROM bus_expense"
                                         " WHERE expenseid IN (")
-                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                             + BoundIdMarks(feeIds, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
@@ -166,7 +184,7 @@ std::optional<int> cmnChkCKOrJK(const QStringList &feeIdsIn, db::DbError &error)
 
 QString DefaultInvoiceCurrency(const QStringList &feeIdsIn, db::DbError &error)
 {
-    const QStringList feeIds = cleanIds(feeIdsIn);
+    const QStringList feeIds = CleanFeeIds(feeIdsIn);
     if (feeIds.isEmpty())
         return {};
     QVariantList params;
@@ -174,7 +192,7 @@ QString DefaultInvoiceCurrency(const QStringList &feeIdsIn, db::DbError &error)
                                         " bool_or(upper(expensecurrid) = 'USD'),"
                                         " bool_or(upper(expensecurrid) = 'USD' AND bspecial = 1)"
                                         " FROM bus_expense WHERE expenseid IN (")
-                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                             + BoundIdMarks(feeIds, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
@@ -193,7 +211,7 @@ QString DefaultInvoiceCurrency(const QStringList &feeIdsIn, db::DbError &error)
 bool ReadFeeLines(const QStringList &feeIdsIn, std::vector<FeeLine> &lines, db::DbError &error)
 {
     lines.clear();
-    const QStringList feeIds = cleanIds(feeIdsIn);
+    const QStringList feeIds = CleanFeeIds(feeIdsIn);
     if (feeIds.isEmpty())
         return true;
     QVariantList params;
@@ -201,13 +219,13 @@ bool ReadFeeLines(const QStringList &feeIdsIn, std::vector<FeeLine> &lines, db::
                                         " a.expensecurrid, a.amount, a.unitprice, a.expensesum, a.rate"
                                         " FROM bus_expense a LEFT JOIN info_expensetype b ON a.expensetypeid = b.expensetypeid"
                                         " WHERE a.expenseid IN (")
-                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                             + BoundIdMarks(feeIds, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
         return false;
     }
-    for (int r : rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
+    for (int r : RowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
         FeeLine l;
         l.feeId = rs->at(r, QStringLiteral("expenseid")).toString();
         l.typeName = rs->at(r, QStringLiteral("cname")).toString();
@@ -275,28 +293,24 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
         return totalRate;
     };
     for (const FeeLine &l : lines) {
-        c.currencies << total;
         if (l.currency.isEmpty() || !l.rate) {
-            c.rateMessages << RateMessage(l.currency, total);
-            c.converted << QString();
+            c.addNoRate(total, l.currency, total);
             continue;
         }
         if (!l.sum) {
-            c.converted << QStringLiteral("0.00");
+            c.addNoSum(total);
             continue;
         }
         Decimal amount = *l.sum;
         if (l.currency.compare(total, Qt::CaseInsensitive) != 0) {
             const auto tr = rateOfTotal();
             if (!tr || *tr == Decimal()) {
-                c.rateMessages << RateMessage(l.currency, total);
-                c.converted << QString();
+                c.addNoRate(total, l.currency, total);
                 continue;
             }
             amount = (*l.sum * *l.rate).divide(*tr, 8).value_or(Decimal());
         }
-        c.converted << FormatPointTwo(amount);
-        c.total += amount.round(2, RoundingMode::HalfAwayFromZero);
+        c.add(total, amount);
     }
     c.totalText = FormatTotal(c.total);
     const QString upper = total.toUpper();
@@ -306,19 +320,19 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
 
 QStringList JobsOfFees(const QStringList &feeIdsIn, db::DbError &error)
 {
-    const QStringList feeIds = cleanIds(feeIdsIn);
+    const QStringList feeIds = CleanFeeIds(feeIdsIn);
     QStringList jobs;
     if (feeIds.isEmpty())
         return jobs;
     QVariantList params;
     auto rs = Db().query(QStringLiteral("SELECT expenseid, consigncode FROM bus_expense WHERE expenseid IN (")
-                             + placeholders(feeIds, params) + QLatin1Char(')'),
+                             + BoundIdMarks(feeIds, params) + QLatin1Char(')'),
                          params);
     if (!rs) {
         error = Db().lastError();
         return jobs;
     }
-    for (int r : rowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
+    for (int r : RowsInListOrder(*rs, QStringLiteral("expenseid"), feeIds)) {
         const QString j = rs->at(r, QStringLiteral("consigncode")).toString().trimmed();
         if (!j.isEmpty() && !jobs.contains(j, Qt::CaseInsensitive))
             jobs << j;
@@ -351,7 +365,7 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
                                       const QString &aidIn)
 {
     InvoiceSaveResult result;
-    const QStringList feeIds = cleanIds(feeIdsIn);
+    const QStringList feeIds = CleanFeeIds(feeIdsIn);
     db::Connection &c = Db();
     db::Transaction tx(c);
     if (!tx.started()) {

@@ -19,6 +19,13 @@ inline const QString kInvoiceModule = QStringLiteral("00070015");
 // The print category of invoices.
 inline const QString kInvoicePrintCategory = QStringLiteral("30");
 
+// The fee ids trimmed, each once (case aside), blanks left out, in order.
+QStringList CleanFeeIds(const QStringList &ids);
+// "?, ?, ?" for the ids, each appended to params as a bound value.
+QString BoundIdMarks(const QStringList &ids, QVariantList &params);
+// The rows of rs in the order of the listed ids, by the row's id column.
+std::vector<int> RowsInListOrder(const db::Recordset &rs, const QString &idField, const QStringList &ids);
+
 // The header fill: which fees count and where the bill number comes from.
 enum class HeaderFillKind { Fees, AuditedFees, WithHouseBill };
 
@@ -62,6 +69,13 @@ struct Conversion {
     Decimal total;           // exact, rounded to cents for the texts
     QString totalText;       // "######0.00"
     QString words;           // capitals for CNY and USD, else ""
+
+    // One line each, shown in lineCurrency: an empty line with the message
+    // of the missing rate; "0.00" for a fee without an amount; an amount,
+    // added to the total at cents.
+    void addNoRate(const QString &lineCurrency, const QString &feeCurrency, const QString &totalCurrency);
+    void addNoSum(const QString &lineCurrency);
+    void add(const QString &lineCurrency, const Decimal &amount);
 };
 Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCurrency, const QDate &day);
 // The message of a missing rate.

@@ -9,6 +9,7 @@
 #include "client/core/DatePicker.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
+#include "client/core/FormLook.h"
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
@@ -436,7 +437,7 @@ void FrmConsign::BuildJobCommandBar()
             continue;
         if (c.group && !m_commandBar->actions().isEmpty())
             m_commandBar->addSeparator();
-        QAction *a = m_commandBar->addAction(style()->standardIcon(c.icon), QString::fromUtf8(c.caption));
+        QAction *a = m_commandBar->addAction(core::StandardIcon(this, c.icon), QString::fromUtf8(c.caption));
         a->setObjectName(QStringLiteral("cmd%1").arg(c.id));
         a->setData(c.id);
         const int id = c.id;

@@ -1,4 +1,5 @@
 #include "client/core/DatePicker.h"
+#include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "tests/support/TestDatabase.h"
 
@@ -6,6 +7,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QStyleFactory>
 #include <QtTest>
 
 using namespace vt;
@@ -130,6 +132,24 @@ private slots:
         QCOMPARE(cal->yearShown(), today.year());
         QCOMPARE(cal->monthShown(), today.month());
         QVERIFY(ctl.isEmpty());
+    }
+
+    // A tool bar built again takes the icon decoded the first time; a
+    // widget of another style gets that style's icon.
+    void standardIconDecodedOnce()
+    {
+        QWidget a, b;
+        const QIcon first = core::StandardIcon(&a, QStyle::SP_DialogSaveButton);
+        QVERIFY(!first.isNull());
+        QCOMPARE(core::StandardIcon(&b, QStyle::SP_DialogSaveButton).cacheKey(), first.cacheKey());
+        QVERIFY(core::StandardIcon(&b, QStyle::SP_DialogOpenButton).cacheKey() != first.cacheKey());
+        std::unique_ptr<QStyle> other(QStyleFactory::create(QStringLiteral("Windows")));
+        QVERIFY(other);
+        b.setStyle(other.get());
+        const QIcon otherIcon = core::StandardIcon(&b, QStyle::SP_DialogSaveButton);
+        QVERIFY(otherIcon.cacheKey() != first.cacheKey());
+        QCOMPARE(core::StandardIcon(&b, QStyle::SP_DialogSaveButton).cacheKey(), otherIcon.cacheKey());
+        b.setStyle(nullptr);
     }
 
     void emptyWritesNull()
