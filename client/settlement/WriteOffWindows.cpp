@@ -34,16 +34,16 @@ namespace vt::settlement {
 
 namespace {
 
-const QString kTip = QStringLiteral("提示");
-const QString kAmountRule = QStringLiteral("您所输入的实际输支金额必须是数量,且必须大于摊销金额!");
-const QString kReceiptListLayout = QStringLiteral("frmIncome_Grid1");
-const QString kReceiptPickerLayout = QStringLiteral("frmExpenseAmortizeIncomeSelect");
+const QString kWoTip = QStringLiteral("提示");
+const QString kWoAmountRule = QStringLiteral("您所输入的实际输支金额必须是数量,且必须大于摊销金额!");
+const QString kWoReceiptListLayout = QStringLiteral("frmIncome_Grid1");
+const QString kWoReceiptPickerLayout = QStringLiteral("frmExpenseAmortizeIncomeSelect");
 
-void warn(const QString &text, ui::Icon icon = ui::Icon::Warning) { ui::showMessage(text, icon, kTip); }
+void woWarn(const QString &text, ui::Icon icon = ui::Icon::Warning) { ui::showMessage(text, icon, kWoTip); }
 
-QDate firstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
+QDate woFirstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
 
-QDateEdit *dateBox(QWidget *parent, const QDate &d)
+QDateEdit *woDateBox(QWidget *parent, const QDate &d)
 {
     auto *e = new QDateEdit(d, parent);
     e->setCalendarPopup(true);
@@ -51,14 +51,14 @@ QDateEdit *dateBox(QWidget *parent, const QDate &d)
     return e;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+QPushButton *woButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }
 
-QLineEdit *lineBox(QWidget *parent, const char *name)
+QLineEdit *woLineBox(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -66,7 +66,7 @@ QLineEdit *lineBox(QWidget *parent, const char *name)
 }
 
 // A cell's number as the grid shows amounts: cents when that loses nothing.
-QString moneyText(const QVariant &v)
+QString woMoneyText(const QVariant &v)
 {
     const QString t = spread::SpreadGrid::valueText(v);
     const auto d = Decimal::parse(t);
@@ -76,7 +76,7 @@ QString moneyText(const QVariant &v)
     return n.scale() <= 2 ? FormatMoney(n) : n.toString();
 }
 
-Decimal sumColumn(spread::SpreadGrid *g, const QString &field)
+Decimal woSumColumn(spread::SpreadGrid *g, const QString &field)
 {
     Decimal sum;
     const int col = g->columnOfField(field);
@@ -89,7 +89,7 @@ Decimal sumColumn(spread::SpreadGrid *g, const QString &field)
 }
 
 // " AND expr ILIKE ?" with % and _ of the text taken literally.
-void addContains(grid::ListFilter &f, const QString &expr, const QString &text)
+void woAddContains(grid::ListFilter &f, const QString &expr, const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -100,7 +100,7 @@ void addContains(grid::ListFilter &f, const QString &expr, const QString &text)
     f.values << QStringLiteral("%") + escaped + QStringLiteral("%");
 }
 
-void addEquals(grid::ListFilter &f, const QString &expr, const QString &value)
+void woAddEquals(grid::ListFilter &f, const QString &expr, const QString &value)
 {
     if (value.trimmed().isEmpty())
         return;
@@ -108,7 +108,7 @@ void addEquals(grid::ListFilter &f, const QString &expr, const QString &value)
     f.values << value.trimmed();
 }
 
-void lockAll(spread::SpreadGrid *g)
+void woLockAll(spread::SpreadGrid *g)
 {
     for (int c = 1; c <= g->MaxCols(); ++c)
         g->setColLocked(c, true);
@@ -142,26 +142,26 @@ frmExpenseAmortizeIncome::frmExpenseAmortizeIncome(Mode mode, QWidget *parent) :
     auto *g = new QGridLayout(frame);
     cboIncomeType = new QComboBox(frame);
     cboIncomeType->setEditable(true);
-    txtBalanceCoNo = lineBox(frame, "txtBalanceCoNo");
-    txtBalanceCoName = lineBox(frame, "txtBalanceCoName");
-    command1 = button(frame, "command1", QStringLiteral("…"));
-    txtVoucherNo = lineBox(frame, "txtVoucherNo");
+    txtBalanceCoNo = woLineBox(frame, "txtBalanceCoNo");
+    txtBalanceCoName = woLineBox(frame, "txtBalanceCoName");
+    command1 = woButton(frame, "command1", QStringLiteral("…"));
+    txtVoucherNo = woLineBox(frame, "txtVoucherNo");
     txtBankNo = new QComboBox(frame);
     txtBankNo->setEditable(true);
-    dtOccurDate = dateBox(frame, core::GetToday());
+    dtOccurDate = woDateBox(frame, core::GetToday());
     cboBalanceManner = new QComboBox(frame);
     cboCurrID = new QComboBox(frame);
-    txtIncomeAmount = lineBox(frame, "txtIncomeAmount");
-    txtApportionAmount = lineBox(frame, "txtApportionAmount");
-    txtIncomeMan = lineBox(frame, "txtIncomeMan");
-    txtFinancer = lineBox(frame, "txtFinancer");
+    txtIncomeAmount = woLineBox(frame, "txtIncomeAmount");
+    txtApportionAmount = woLineBox(frame, "txtApportionAmount");
+    txtIncomeMan = woLineBox(frame, "txtIncomeMan");
+    txtFinancer = woLineBox(frame, "txtFinancer");
     txtRemark = new QPlainTextEdit(frame);
-    txtCheckNo = lineBox(frame, "txtCheckNo");
-    txtAccountItem = lineBox(frame, "txtAccountItem");
-    txtAccountItemName = lineBox(frame, "txtAccountItemName");
-    Command2 = button(frame, "Command2", QStringLiteral("…"));
+    txtCheckNo = woLineBox(frame, "txtCheckNo");
+    txtAccountItem = woLineBox(frame, "txtAccountItem");
+    txtAccountItemName = woLineBox(frame, "txtAccountItemName");
+    Command2 = woButton(frame, "Command2", QStringLiteral("…"));
     txtRemark1 = new QPlainTextEdit(frame);
-    txtAID = lineBox(frame, "txtAID");
+    txtAID = woLineBox(frame, "txtAID");
     txtAID->setReadOnly(true);
     txtAID->hide();
     txtRemark->setFixedHeight(54);
@@ -213,9 +213,9 @@ frmExpenseAmortizeIncome::frmExpenseAmortizeIncome(Mode mode, QWidget *parent) :
     g->itemAtPosition(row, 0)->widget()->hide();
     g->addWidget(txtAID, row, 1);
 
-    CmdSearch = button(this, "CmdSearch", QStringLiteral("查询收支"));
-    CmdOK = button(this, "CmdOK", QStringLiteral("确认"));
-    CmdCancel = button(this, "CmdCancel", QStringLiteral("关闭"));
+    CmdSearch = woButton(this, "CmdSearch", QStringLiteral("查询收支"));
+    CmdOK = woButton(this, "CmdOK", QStringLiteral("确认"));
+    CmdCancel = woButton(this, "CmdCancel", QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CmdSearch);
@@ -309,7 +309,7 @@ bool frmExpenseAmortizeIncome::load(const QString &aid)
         return false;
     }
     if (coll.count() == 0) {
-        warn(QStringLiteral("该收付记录不存在：") + aid);
+        woWarn(QStringLiteral("该收付记录不存在：") + aid);
         return false;
     }
     m_income = coll[0];
@@ -346,10 +346,10 @@ bool frmExpenseAmortizeIncome::pickReceipt(const QString &aid)
     const Bus_Income &r = coll[0];
     const QString name = basedata::GetActorCNameByID(r.BalanceCoID());
     if (name != txtBalanceCoName->text())
-        warn(QStringLiteral("请注意,结算单位不相同！"), ui::Icon::Critical);
+        woWarn(QStringLiteral("请注意,结算单位不相同！"), ui::Icon::Critical);
     // Another currency would mix amounts on the receipt: refused.
     if (const QString m = ReceiptRefusal(r, cboCurrID->currentText(), m_total); !m.isEmpty()) {
-        warn(m, ui::Icon::Critical);
+        woWarn(m, ui::Icon::Critical);
         CmdOK->setEnabled(false);
         return false;
     }
@@ -385,11 +385,11 @@ bool frmExpenseAmortizeIncome::Confirm()
         else if (cboCurrID->currentText().trimmed().isEmpty())
             refusal = QStringLiteral("币种不能为空!");
         if (!refusal.isEmpty())
-            warn(refusal);
+            woWarn(refusal);
         const auto amount = Decimal::parse(txtIncomeAmount->text().trimmed());
         const auto spent = Decimal::parse(txtApportionAmount->text().trimmed());
         if (!refusal.isEmpty() || !amount || !spent || *amount < *spent) {
-            ui::showMessage(kAmountRule, ui::Icon::None, ui::programTitle());
+            ui::showMessage(kWoAmountRule, ui::Icon::None, ui::programTitle());
             return false;
         }
         if (!formToRecord())
@@ -398,11 +398,11 @@ bool frmExpenseAmortizeIncome::Confirm()
             return false;
         const WriteOffRunResult result = run(m_income);
         if (!result.ok) {
-            warn(result.error, ui::Icon::Critical);
+            woWarn(result.error, ui::Icon::Critical);
             return false;
         }
         txtAID->setText(result.receipt);
-        warn(QStringLiteral("保存成功!"));
+        woWarn(QStringLiteral("保存成功!"));
         strIncomeNo = result.receipt;
         accept();
         return true;
@@ -417,7 +417,7 @@ bool frmExpenseAmortizeIncome::Confirm()
         return false;
     }
     txtAID->setText(m_income.AID());
-    warn(QStringLiteral("保存成功!"));
+    woWarn(QStringLiteral("保存成功!"));
     strID = m_income.AID();
     strIncomeNo = strID;
     m_mapper->markClean();
@@ -433,25 +433,25 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *cond = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *g = new QGridLayout(cond);
-    txtAID = lineBox(cond, "txtAID");
-    txtBalanceCoID = lineBox(cond, "txtBalanceCoID");
-    txtBalanceCo = lineBox(cond, "txtBalanceCo");
-    auto *browse = button(cond, "Command2", QStringLiteral("…"));
+    txtAID = woLineBox(cond, "txtAID");
+    txtBalanceCoID = woLineBox(cond, "txtBalanceCoID");
+    txtBalanceCo = woLineBox(cond, "txtBalanceCo");
+    auto *browse = woButton(cond, "Command2", QStringLiteral("…"));
     browse->setFixedWidth(28);
-    txtBankNo = lineBox(cond, "txtBankNo");
-    txtVoucherNo1 = lineBox(cond, "txtVoucherNo1");
-    txtVoucherNo2 = lineBox(cond, "txtVoucherNo2");
+    txtBankNo = woLineBox(cond, "txtBankNo");
+    txtVoucherNo1 = woLineBox(cond, "txtVoucherNo1");
+    txtVoucherNo2 = woLineBox(cond, "txtVoucherNo2");
     cboCurrID = new QComboBox(cond);
     cboIncomeType = new QComboBox(cond);
     cboIncomeType->addItems({QString(), QStringLiteral("收入"), QStringLiteral("支出")});
-    txtIncomeAmountStart = lineBox(cond, "txtIncomeAmountStart");
-    txtIncomeAmountend = lineBox(cond, "txtIncomeAmountend");
+    txtIncomeAmountStart = woLineBox(cond, "txtIncomeAmountStart");
+    txtIncomeAmountend = woLineBox(cond, "txtIncomeAmountend");
     Check1 = new QCheckBox(QStringLiteral("发生时间"), cond);
     const QDate today = core::GetToday();
-    dtOccurDateStart = dateBox(cond, firstOfMonth(today));
-    dtOccurDateEnd = dateBox(cond, today);
+    dtOccurDateStart = woDateBox(cond, woFirstOfMonth(today));
+    dtOccurDateEnd = woDateBox(cond, today);
     chkDelFlag = new QCheckBox(QStringLiteral("是否废除"), cond);
-    CmdFind = button(cond, "CmdFind", QStringLiteral("搜索(&S)"));
+    CmdFind = woButton(cond, "CmdFind", QStringLiteral("搜索(&S)"));
     auto pair = [cond](QWidget *a, QWidget *b, const QString &mid = QStringLiteral("至")) {
         auto *w = new QWidget(cond);
         auto *h = new QHBoxLayout(w);
@@ -494,8 +494,8 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     GRID1->setObjectName(QStringLiteral("GRID1"));
     GRID1->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv->addWidget(GRID1);
-    txtExpenseSum = lineBox(listFrame, "txtExpenseSum");
-    txtApportionSum = lineBox(listFrame, "txtApportionSum");
+    txtExpenseSum = woLineBox(listFrame, "txtExpenseSum");
+    txtApportionSum = woLineBox(listFrame, "txtApportionSum");
     txtExpenseSum->setReadOnly(true);
     txtApportionSum->setReadOnly(true);
     auto *totals = new QHBoxLayout;
@@ -506,13 +506,13 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     totals->addWidget(txtApportionSum);
     lv->addLayout(totals);
 
-    CmdOK = button(this, "CmdOK", QStringLiteral("确认"));
-    CmdNew = button(this, "CmdNew", QStringLiteral("新建收付(&N)"));
-    CmdEdit = button(this, "CmdEdit", QStringLiteral("查看收付(&R)"));
-    CmdDel = button(this, "CmdDel", QStringLiteral("作废收付(&D)"));
-    CmdHXLS = button(this, "CmdHXLS", QStringLiteral("查看核销历史(&L)"));
-    CmdSet = button(this, "CmdSet", QStringLiteral("设置(&S)"));
-    CmdExit = button(this, "CmdExit", QStringLiteral("退出(&C)"));
+    CmdOK = woButton(this, "CmdOK", QStringLiteral("确认"));
+    CmdNew = woButton(this, "CmdNew", QStringLiteral("新建收付(&N)"));
+    CmdEdit = woButton(this, "CmdEdit", QStringLiteral("查看收付(&R)"));
+    CmdDel = woButton(this, "CmdDel", QStringLiteral("作废收付(&D)"));
+    CmdHXLS = woButton(this, "CmdHXLS", QStringLiteral("查看核销历史(&L)"));
+    CmdSet = woButton(this, "CmdSet", QStringLiteral("设置(&S)"));
+    CmdExit = woButton(this, "CmdExit", QStringLiteral("退出(&C)"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     if (mode == Picker) {
@@ -575,20 +575,20 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     resize(1180, 640);
 }
 
-QString frmIncome::layoutName() const { return m_mode == List ? kReceiptListLayout : kReceiptPickerLayout; }
+QString frmIncome::layoutName() const { return m_mode == List ? kWoReceiptListLayout : kWoReceiptPickerLayout; }
 
 grid::ListFilter frmIncome::searchCondition() const
 {
     grid::ListFilter f;
-    addContains(f, QStringLiteral("a.voucherno"), txtAID->text());
+    woAddContains(f, QStringLiteral("a.voucherno"), txtAID->text());
     if (!txtVoucherNo1->text().trimmed().isEmpty() && !txtVoucherNo2->text().trimmed().isEmpty()) {
         f.sql += QStringLiteral(" AND a.voucherno >= ? AND a.voucherno <= ?");
         f.values << txtVoucherNo1->text().trimmed() << txtVoucherNo2->text().trimmed();
     }
-    addEquals(f, QStringLiteral("a.balancecoid"), txtBalanceCoID->text());
-    addContains(f, QStringLiteral("a.bankno"), txtBankNo->text());
-    addEquals(f, QStringLiteral("a.incometype"), cboIncomeType->currentText());
-    addEquals(f, QStringLiteral("a.currid"), GetCurrID(cboCurrID->currentText().trimmed()));
+    woAddEquals(f, QStringLiteral("a.balancecoid"), txtBalanceCoID->text());
+    woAddContains(f, QStringLiteral("a.bankno"), txtBankNo->text());
+    woAddEquals(f, QStringLiteral("a.incometype"), cboIncomeType->currentText());
+    woAddEquals(f, QStringLiteral("a.currid"), GetCurrID(cboCurrID->currentText().trimmed()));
     const auto from = Decimal::parse(txtIncomeAmountStart->text().trimmed());
     const auto to = Decimal::parse(txtIncomeAmountend->text().trimmed());
     if (from && to) {
@@ -629,7 +629,7 @@ bool frmIncome::Search()
         {QStringLiteral("a.remark1"), QStringLiteral("工作号摘要")},
     };
     def.from = QStringLiteral(" FROM bus_income a LEFT JOIN vw_actor1 b ON a.balancecoid = b.actorid"
-                              " LEFT JOIN inf_standardcodedetail c ON a.balancemanner = c.codeid");
+                              " LEFT JOIN inf_standardcodedetail c ON a.balancemanner = c.codeid::text");
     def.fixed.sql = m_mode == Picker ? QStringLiteral(" WHERE a.incomeamount > a.apportionamount")
                                      : QStringLiteral(" WHERE 1 = 1");
     def.orderBy = QStringLiteral(" ORDER BY a.aid");
@@ -637,15 +637,15 @@ bool frmIncome::Search()
     request.condition = searchCondition();
     grid::ListLoader loader(def);
     const bool ok = loader.load(GRID1, request);
-    lockAll(GRID1);
+    woLockAll(GRID1);
     computeTotals();
     return ok;
 }
 
 void frmIncome::computeTotals()
 {
-    txtExpenseSum->setText(FormatMoney(sumColumn(GRID1, QStringLiteral("金额"))));
-    txtApportionSum->setText(FormatMoney(sumColumn(GRID1, QStringLiteral("摊销金额"))));
+    txtExpenseSum->setText(FormatMoney(woSumColumn(GRID1, QStringLiteral("金额"))));
+    txtApportionSum->setText(FormatMoney(woSumColumn(GRID1, QStringLiteral("摊销金额"))));
 }
 
 void frmIncome::NewReceipt()
@@ -683,14 +683,14 @@ bool frmIncome::VoidReceipt()
         return false;
     const QString aid = core::GetSpreadCellByField(GRID1, row, QStringLiteral("收付编号")).trimmed();
     if (core::GetSpreadCellByField(GRID1, row, QStringLiteral("是否废除")).trimmed() == u"1") {
-        warn(QStringLiteral("已经作废！不能再次作废除！"));
+        woWarn(QStringLiteral("已经作废！不能再次作废除！"));
         return false;
     }
     if (aid.isEmpty())
         return false;
     if (!core::CheckCmdRight(kReceiptModule, QStringLiteral("D")))
         return false;
-    if (ui::showMessage(QStringLiteral("是否作废?该作废将导致以前的费用核销删除！"), ui::Icon::Warning, kTip,
+    if (ui::showMessage(QStringLiteral("是否作废?该作废将导致以前的费用核销删除！"), ui::Icon::Warning, kWoTip,
                         ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return false;
@@ -713,12 +713,12 @@ bool frmIncome::VoidReceipt()
             : !lines.lastError().message.isEmpty()                  ? lines.lastError().message
                                                                       : db.lastError().message;
         if (!reason.isEmpty())
-            warn(reason, ui::Icon::Critical);
-        warn(QStringLiteral("作废失败!"));
+            woWarn(reason, ui::Icon::Critical);
+        woWarn(QStringLiteral("作废失败!"));
         return false;
     }
     core::SetSpreadCellByField(GRID1, row, QStringLiteral("是否废除"), QStringLiteral("1"));
-    warn(QStringLiteral("作废完成!"));
+    woWarn(QStringLiteral("作废完成!"));
     return true;
 }
 
@@ -744,13 +744,13 @@ void frmIncome::Pick()
 
 namespace {
 
-struct WorkbenchColumn {
+struct WoWorkbenchColumn {
     const char *field;
     bool shown;
     bool editable;
     double width;
 };
-const WorkbenchColumn kWorkbenchColumns[] = {
+const WoWorkbenchColumn kWoWorkbenchColumns[] = {
     {"内部编码", false, false, 6}, {"费用号", false, false, 10}, {"实际收支号", false, false, 6},
     {"工作号", true, false, 13},   {"结算单位", true, false, 20}, {"MBL", false, false, 10},
     {"HBL", false, false, 10},     {"船名", false, false, 10},    {"航次", false, false, 6},
@@ -761,11 +761,11 @@ const WorkbenchColumn kWorkbenchColumns[] = {
     {"汇差损益", true, true, 8},   {"汇兑损益", true, true, 8},
 };
 
-QString cell(spread::SpreadGrid *g, int row, const char *field)
+QString woCell(spread::SpreadGrid *g, int row, const char *field)
 {
     return core::GetSpreadCellByField(g, row, QString::fromUtf8(field));
 }
-void setCell(spread::SpreadGrid *g, int row, const char *field, const QString &text)
+void woSetCell(spread::SpreadGrid *g, int row, const char *field, const QString &text)
 {
     core::SetSpreadCellByField(g, row, QString::fromUtf8(field), text);
 }
@@ -797,16 +797,16 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     // Kinds 0 and 3 are not offered.
     Option3[0]->hide();
     Option3[3]->hide();
-    txtBalanceCoID = lineBox(top, "txtBalanceCoID");
-    txtBalanceCo = lineBox(top, "txtBalanceCo");
-    cmdSearch = button(top, "cmdSearch", QStringLiteral("…"));
+    txtBalanceCoID = woLineBox(top, "txtBalanceCoID");
+    txtBalanceCo = woLineBox(top, "txtBalanceCo");
+    cmdSearch = woButton(top, "cmdSearch", QStringLiteral("…"));
     cmdSearch->setFixedWidth(28);
-    TxtConsignCode = lineBox(top, "TxtConsignCode");
-    txtAccountID = lineBox(top, "txtAccountID");
+    TxtConsignCode = woLineBox(top, "TxtConsignCode");
+    txtAccountID = woLineBox(top, "txtAccountID");
     txtAccountID->hide();
-    txtInvoiceID = lineBox(top, "txtInvoiceID");
-    txtTQ = lineBox(top, "txtTQ");
-    Command2 = button(top, "Command2", QStringLiteral("…"));
+    txtInvoiceID = woLineBox(top, "txtInvoiceID");
+    txtTQ = woLineBox(top, "txtTQ");
+    Command2 = woButton(top, "Command2", QStringLiteral("…"));
     Command2->setFixedWidth(28);
     cboCurrID = new QComboBox(top);
     cboCurrID->setObjectName(QStringLiteral("cboCurrID"));
@@ -866,13 +866,13 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     Grid1->setObjectName(QStringLiteral("Grid1"));
     gv->addWidget(Grid1);
 
-    Command1 = button(this, "Command1", QStringLiteral("计算核销费用"));
-    cmdAdd = button(this, "cmdAdd", QStringLiteral("加入费用(&N)"));
-    CmdDel = button(this, "CmdDel", QStringLiteral("移出费用(&R)"));
-    CmdOverHX = button(this, "CmdOverHX", QStringLiteral("执行核销(&W)"));
-    cmdNew = button(this, "cmdNew", QStringLiteral("新核销(&X)"));
-    CmdSet = button(this, "CmdSet", QStringLiteral("设置(&S)"));
-    Command5 = button(this, "Command5", QStringLiteral("退出(&C)"));
+    Command1 = woButton(this, "Command1", QStringLiteral("计算核销费用"));
+    cmdAdd = woButton(this, "cmdAdd", QStringLiteral("加入费用(&N)"));
+    CmdDel = woButton(this, "CmdDel", QStringLiteral("移出费用(&R)"));
+    CmdOverHX = woButton(this, "CmdOverHX", QStringLiteral("执行核销(&W)"));
+    cmdNew = woButton(this, "cmdNew", QStringLiteral("新核销(&X)"));
+    CmdSet = woButton(this, "CmdSet", QStringLiteral("设置(&S)"));
+    Command5 = woButton(this, "Command5", QStringLiteral("退出(&C)"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
     buttons->addStretch();
@@ -931,10 +931,10 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
 
 void frmExpenseAmortize::setupGrid()
 {
-    Grid1->setMaxCols(int(std::size(kWorkbenchColumns)));
+    Grid1->setMaxCols(int(std::size(kWoWorkbenchColumns)));
     Grid1->setMaxRows(0);
     int c = 1;
-    for (const auto &col : kWorkbenchColumns) {
+    for (const auto &col : kWoWorkbenchColumns) {
         const QString f = QString::fromUtf8(col.field);
         Grid1->setDataField(c, f);
         Grid1->setHeaderText(c, 0, f);
@@ -997,11 +997,11 @@ void frmExpenseAmortize::AddFees()
 {
     const int kind = filterKind();
     if (kind == 5 && txtTQ->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("拖欠单位不能为空!"));
+        woWarn(QStringLiteral("拖欠单位不能为空!"));
         return;
     }
     if (kind == 1 && txtBalanceCoID->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("结算单位不能为空!"));
+        woWarn(QStringLiteral("结算单位不能为空!"));
         return;
     }
     QString text;
@@ -1049,7 +1049,7 @@ bool frmExpenseAmortize::loadFees(const QString &feeList)
             .arg(marks.join(u',')),
         params);
     if (!rs) {
-        warn(core::Db().lastError().message, ui::Icon::None);
+        woWarn(core::Db().lastError().message, ui::Icon::None);
         return false;
     }
     m_calculating = true;
@@ -1057,24 +1057,24 @@ bool frmExpenseAmortize::loadFees(const QString &feeList)
     int r = 0;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         Grid1->setMaxRows(++r);
-        setCell(Grid1, r, "费用号", rs->text(QStringLiteral("expenseid")));
-        setCell(Grid1, r, "工作号", rs->text(QStringLiteral("consigncode")));
-        setCell(Grid1, r, "结算单位", rs->text(QStringLiteral("balanceunitname")));
-        setCell(Grid1, r, "MBL", rs->text(QStringLiteral("mbl")));
-        setCell(Grid1, r, "HBL", rs->text(QStringLiteral("hbl")));
-        setCell(Grid1, r, "船名", rs->text(QStringLiteral("船名")));
-        setCell(Grid1, r, "航次", rs->text(QStringLiteral("航次")));
-        setCell(Grid1, r, "发票号", rs->text(QStringLiteral("invoicenumber")));
-        setCell(Grid1, r, "帐单号", rs->text(QStringLiteral("accountid")));
-        setCell(Grid1, r, "外运编号", rs->text(QStringLiteral("外运编号")));
-        setCell(Grid1, r, "费用", rs->text(QStringLiteral("cname")));
-        setCell(Grid1, r, "币种", rs->text(QStringLiteral("expensecurrid")));
-        setCell(Grid1, r, "金额", moneyText(rs->value(QStringLiteral("expensesum"))));
-        setCell(Grid1, r, "已销金额", moneyText(rs->value(QStringLiteral("apportionamount"))));
-        setCell(Grid1, r, "上次余额", moneyText(rs->value(QStringLiteral("prev"))));
-        setCell(Grid1, r, "本次余额", QStringLiteral("0"));
+        woSetCell(Grid1, r, "费用号", rs->text(QStringLiteral("expenseid")));
+        woSetCell(Grid1, r, "工作号", rs->text(QStringLiteral("consigncode")));
+        woSetCell(Grid1, r, "结算单位", rs->text(QStringLiteral("balanceunitname")));
+        woSetCell(Grid1, r, "MBL", rs->text(QStringLiteral("mbl")));
+        woSetCell(Grid1, r, "HBL", rs->text(QStringLiteral("hbl")));
+        woSetCell(Grid1, r, "船名", rs->text(QStringLiteral("船名")));
+        woSetCell(Grid1, r, "航次", rs->text(QStringLiteral("航次")));
+        woSetCell(Grid1, r, "发票号", rs->text(QStringLiteral("invoicenumber")));
+        woSetCell(Grid1, r, "帐单号", rs->text(QStringLiteral("accountid")));
+        woSetCell(Grid1, r, "外运编号", rs->text(QStringLiteral("外运编号")));
+        woSetCell(Grid1, r, "费用", rs->text(QStringLiteral("cname")));
+        woSetCell(Grid1, r, "币种", rs->text(QStringLiteral("expensecurrid")));
+        woSetCell(Grid1, r, "金额", woMoneyText(rs->value(QStringLiteral("expensesum"))));
+        woSetCell(Grid1, r, "已销金额", woMoneyText(rs->value(QStringLiteral("apportionamount"))));
+        woSetCell(Grid1, r, "上次余额", woMoneyText(rs->value(QStringLiteral("prev"))));
+        woSetCell(Grid1, r, "本次余额", QStringLiteral("0"));
         for (const char *f : {"实际金额", "财务费用", "汇差损益", "汇兑损益"})
-            setCell(Grid1, r, f, QStringLiteral("0"));
+            woSetCell(Grid1, r, f, QStringLiteral("0"));
     }
     for (int row = 1; row <= Grid1->MaxRows(); ++row)
         initRate(row);
@@ -1087,32 +1087,32 @@ void frmExpenseAmortize::initRate(int row)
     const QString paid = cboCurrID->currentText().trimmed();
     if (paid.isEmpty())
         return;
-    const Decimal rate = GetExchangeRateChecked(cell(Grid1, row, "币种").trimmed(), paid);
+    const Decimal rate = GetExchangeRateChecked(woCell(Grid1, row, "币种").trimmed(), paid);
     const bool was = m_calculating;
     m_calculating = true;
-    setCell(Grid1, row, "汇率", rate.normalized().toString());
-    const QString actual = ProposedActual(cell(Grid1, row, "上次余额"), rate);
+    woSetCell(Grid1, row, "汇率", rate.normalized().toString());
+    const QString actual = ProposedActual(woCell(Grid1, row, "上次余额"), rate);
     if (!actual.isEmpty())
-        setCell(Grid1, row, "实际金额", actual);
+        woSetCell(Grid1, row, "实际金额", actual);
     m_calculating = was;
 }
 
-static WriteOffRowInput rowInput(spread::SpreadGrid *g, int row)
+static WriteOffRowInput woRowInput(spread::SpreadGrid *g, int row)
 {
-    return {cell(g, row, "上次余额"), cell(g, row, "汇率"),     cell(g, row, "实际金额"),
-            cell(g, row, "财务费用"), cell(g, row, "汇差损益"), cell(g, row, "汇兑损益")};
+    return {woCell(g, row, "上次余额"), woCell(g, row, "汇率"),     woCell(g, row, "实际金额"),
+            woCell(g, row, "财务费用"), woCell(g, row, "汇差损益"), woCell(g, row, "汇兑损益")};
 }
 
 void frmExpenseAmortize::calculateRow(int row)
 {
     if (row <= 0 || row > Grid1->MaxRows())
         return;
-    const WriteOffRowResult r = CalculateWriteOffRow(rowInput(Grid1, row));
+    const WriteOffRowResult r = CalculateWriteOffRow(woRowInput(Grid1, row));
     if (!r.computed)
         return;
     const bool was = m_calculating;
     m_calculating = true;
-    setCell(Grid1, row, "本次余额", r.rest);
+    woSetCell(Grid1, row, "本次余额", r.rest);
     m_calculating = was;
 }
 
@@ -1120,7 +1120,7 @@ void frmExpenseAmortize::colourRow(int row)
 {
     if (row <= 0 || row > Grid1->MaxRows())
         return;
-    const WriteOffRowResult r = CalculateWriteOffRow(rowInput(Grid1, row));
+    const WriteOffRowResult r = CalculateWriteOffRow(woRowInput(Grid1, row));
     if (r.colour == WriteOffColour::Unchanged)
         return;
     Grid1->setBlockBackColor(1, row, Grid1->MaxCols(), row,
@@ -1159,14 +1159,14 @@ std::vector<WriteOffLineInput> frmExpenseAmortize::rows() const
 {
     std::vector<WriteOffLineInput> out;
     for (int r = 1; r <= Grid1->MaxRows(); ++r)
-        out.push_back({cell(Grid1, r, "费用号").trimmed(), cell(Grid1, r, "币种").trimmed(), rowInput(Grid1, r)});
+        out.push_back({woCell(Grid1, r, "费用号").trimmed(), woCell(Grid1, r, "币种").trimmed(), woRowInput(Grid1, r)});
     return out;
 }
 
 bool frmExpenseAmortize::Run()
 {
     if (Grid1->MaxRows() == 0) {
-        warn(QStringLiteral("请输入相关费用"));
+        woWarn(QStringLiteral("请输入相关费用"));
         return false;
     }
     // The rest as the run will write it, whatever the user last edited.
@@ -1174,15 +1174,15 @@ bool frmExpenseAmortize::Run()
     const auto lines = rows();
     Decimal total;
     if (const QString m = CheckWriteOffRows(lines, &total); !m.isEmpty()) {
-        warn(m);
+        woWarn(m);
         return false;
     }
     if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
         return false;
     QString code = FeePartyCode(lines.front().feeId);
-    QString name = cell(Grid1, 1, "结算单位");
+    QString name = woCell(Grid1, 1, "结算单位");
     if (code.isEmpty()) {
-        warn(QStringLiteral("结算单位代码为空，请检查相关费用"));
+        woWarn(QStringLiteral("结算单位代码为空，请检查相关费用"));
         return false;
     }
     if (filterKind() == 1) {
@@ -1206,7 +1206,7 @@ bool frmExpenseAmortize::Run()
         ui::runModal(dialog);
     if (dialog.strIncomeNo.isEmpty())
         return false;
-    warn(QStringLiteral("核销完成！"));
+    woWarn(QStringLiteral("核销完成！"));
     Grid1->setMaxRows(0);
     return true;
 }
@@ -1220,16 +1220,16 @@ frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(pa
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *cond = new QGroupBox(QStringLiteral("选择条件"), this);
     auto *g = new QGridLayout(cond);
-    TxtConsignCode = lineBox(cond, "TxtConsignCode");
-    txtBalanceUnit = lineBox(cond, "txtBalanceUnit");
-    txtBalanceUnitID = lineBox(cond, "txtBalanceUnitID");
-    auto *browse = button(cond, "Command6", QStringLiteral("…"));
+    TxtConsignCode = woLineBox(cond, "TxtConsignCode");
+    txtBalanceUnit = woLineBox(cond, "txtBalanceUnit");
+    txtBalanceUnitID = woLineBox(cond, "txtBalanceUnitID");
+    auto *browse = woButton(cond, "Command6", QStringLiteral("…"));
     browse->setFixedWidth(28);
-    txtAccountID = lineBox(cond, "txtAccountID");
-    txtInvoiceNumber = lineBox(cond, "txtInvoiceNumber");
+    txtAccountID = woLineBox(cond, "txtAccountID");
+    txtInvoiceNumber = woLineBox(cond, "txtInvoiceNumber");
     cboExpenseCurrID = new QComboBox(cond);
-    txtExpenseID = lineBox(cond, "txtExpenseID");
-    auto *find = button(cond, "cmd_s", QStringLiteral("搜索(&S)"));
+    txtExpenseID = woLineBox(cond, "txtExpenseID");
+    auto *find = woButton(cond, "cmd_s", QStringLiteral("搜索(&S)"));
     g->addWidget(new QLabel(QStringLiteral("工作号"), cond), 0, 0);
     g->addWidget(TxtConsignCode, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("结算单位"), cond), 0, 2);
@@ -1255,11 +1255,11 @@ frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(pa
     auto *lv = new QVBoxLayout(listFrame);
     Grid1 = new spread::SpreadGrid(listFrame);
     lv->addWidget(Grid1);
-    auto *all = button(this, "CmdSelectAll", QStringLiteral("全部选中"));
-    auto *invert = button(this, "CmdDSelectAll", QStringLiteral("反向选中"));
-    auto *untick = button(this, "CmdCancel", QStringLiteral("取消选中"));
-    auto *ok = button(this, "Command2", QStringLiteral("确认(&O)"));
-    auto *cancel = button(this, "Command3", QStringLiteral("取消(&C)"));
+    auto *all = woButton(this, "CmdSelectAll", QStringLiteral("全部选中"));
+    auto *invert = woButton(this, "CmdDSelectAll", QStringLiteral("反向选中"));
+    auto *untick = woButton(this, "CmdCancel", QStringLiteral("取消选中"));
+    auto *ok = woButton(this, "Command2", QStringLiteral("确认(&O)"));
+    auto *cancel = woButton(this, "Command3", QStringLiteral("取消(&C)"));
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {all, invert, untick})
         buttons->addWidget(b);
@@ -1330,21 +1330,21 @@ bool frmExpenseAmortizeSearch::Search()
     grid::ListFilter f;
     f.sql = QStringLiteral(" AND a.binorout = ?::integer");
     f.values << bInOrOut;
-    addContains(f, QStringLiteral("a.consigncode"), TxtConsignCode->text());
+    woAddContains(f, QStringLiteral("a.consigncode"), TxtConsignCode->text());
     if (!txtBalanceUnitID->text().trimmed().isEmpty()) {
         const QString code = txtBalanceUnit->text().trimmed();
         if (code.isEmpty()) {
             // No party of that name: nothing is listed, never every party.
             Grid1->setMaxRows(0);
-            warn(QStringLiteral("结算单位不存在：") + txtBalanceUnitID->text().trimmed());
+            woWarn(QStringLiteral("结算单位不存在：") + txtBalanceUnitID->text().trimmed());
             return false;
         }
-        addEquals(f, QStringLiteral("a.balanceunitid"), code);
+        woAddEquals(f, QStringLiteral("a.balanceunitid"), code);
     }
-    addContains(f, QStringLiteral("a.accountid"), txtAccountID->text());
-    addContains(f, QStringLiteral("a.invoicenumber"), txtInvoiceNumber->text());
-    addEquals(f, QStringLiteral("a.expensecurrid"), GetCurrID(cboExpenseCurrID->currentText().trimmed()));
-    addContains(f, QStringLiteral("a.expenseid"), txtExpenseID->text());
+    woAddContains(f, QStringLiteral("a.accountid"), txtAccountID->text());
+    woAddContains(f, QStringLiteral("a.invoicenumber"), txtInvoiceNumber->text());
+    woAddEquals(f, QStringLiteral("a.expensecurrid"), GetCurrID(cboExpenseCurrID->currentText().trimmed()));
+    woAddContains(f, QStringLiteral("a.expenseid"), txtExpenseID->text());
     grid::ListDefinition def;
     def.objectName = QStringLiteral("frmExpenseAmortizeSearch_Grid1");
     def.columns = {
@@ -1370,7 +1370,7 @@ bool frmExpenseAmortizeSearch::Search()
     request.condition = f;
     grid::ListLoader loader(def);
     const bool ok = loader.load(Grid1, request);
-    lockAll(Grid1);
+    woLockAll(Grid1);
     const int tickCol = Grid1->columnOfField(QStringLiteral("选择"));
     if (tickCol > 0) {
         Grid1->setColCellType(tickCol, spread::CellType::CheckBox);
@@ -1399,13 +1399,13 @@ frmExpenseAmortizeCo::frmExpenseAmortizeCo(QWidget *parent) : QDialog(parent)
     GRID1 = new spread::SpreadGrid(this);
     auto *frame = new QGroupBox(this);
     auto *h = new QHBoxLayout(frame);
-    auto *refresh = button(frame, "Cmd_S", QStringLiteral("刷新"));
+    auto *refresh = woButton(frame, "Cmd_S", QStringLiteral("刷新"));
     Check1 = new QCheckBox(QStringLiteral("检索条件"), frame);
     cboDateKind = new QComboBox(frame);
     cboDateKind->addItems({QString(), QStringLiteral("发生日期"), QStringLiteral("审核日期")});
     const QDate today = core::GetToday();
-    dtOperateDate1 = dateBox(frame, firstOfMonth(today));
-    dtOperateDate2 = dateBox(frame, today);
+    dtOperateDate1 = woDateBox(frame, woFirstOfMonth(today));
+    dtOperateDate2 = woDateBox(frame, today);
     h->addWidget(Check1);
     h->addWidget(cboDateKind);
     h->addWidget(dtOperateDate1);
@@ -1413,8 +1413,8 @@ frmExpenseAmortizeCo::frmExpenseAmortizeCo(QWidget *parent) : QDialog(parent)
     h->addWidget(dtOperateDate2);
     h->addStretch();
     h->addWidget(refresh);
-    auto *ok = button(this, "CmdOK", QStringLiteral("选定结算单位(&O)"));
-    auto *exit = button(this, "CmdExit", QStringLiteral("退出(&C)"));
+    auto *ok = woButton(this, "CmdOK", QStringLiteral("选定结算单位(&O)"));
+    auto *exit = woButton(this, "CmdExit", QStringLiteral("退出(&C)"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -1465,7 +1465,7 @@ bool frmExpenseAmortizeCo::Refresh()
     request.condition = f;
     grid::ListLoader loader(def);
     const bool ok = loader.load(GRID1, request);
-    lockAll(GRID1);
+    woLockAll(GRID1);
     const int amount = GRID1->columnOfField(QStringLiteral("拖欠金额"));
     for (int r = 1; amount > 0 && r <= GRID1->MaxRows(); ++r)
         if (const auto d = Decimal::parse(GRID1->GetText(amount, r).trimmed()))
@@ -1488,7 +1488,7 @@ void frmExpenseAmortizeCo::Choose()
 
 namespace {
 
-const char *const kLineHeads[] = {"选择",         "费用号",       "实际收编号", "费用核销金额", "费用核销币种",
+const char *const kWoLineHeads[] = {"选择",         "费用号",       "实际收编号", "费用核销金额", "费用核销币种",
                                   "收支核销金额", "收支核销币种", "汇率",       "财务费用",     "汇兑损益",
                                   "录入人",       "核销日期",     "删除标志",   "内部编码"};
 
@@ -1503,12 +1503,12 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
     auto *h = new QHBoxLayout(cond);
     Check1 = new QCheckBox(QStringLiteral("收入"), cond);
     Check2 = new QCheckBox(QStringLiteral("支出"), cond);
-    TxtConsignCode = lineBox(cond, "TxtConsignCode");
-    txtExpenseID = lineBox(cond, "txtExpenseID");
+    TxtConsignCode = woLineBox(cond, "TxtConsignCode");
+    txtExpenseID = woLineBox(cond, "txtExpenseID");
     const QDate today = core::GetToday();
-    dtStart = dateBox(cond, firstOfMonth(today));
-    dtEnd = dateBox(cond, today);
-    auto *find = button(cond, "Command1", QStringLiteral("搜索(&S)"));
+    dtStart = woDateBox(cond, woFirstOfMonth(today));
+    dtEnd = woDateBox(cond, today);
+    auto *find = woButton(cond, "Command1", QStringLiteral("搜索(&S)"));
     h->addWidget(Check1);
     h->addWidget(Check2);
     h->addWidget(new QLabel(QStringLiteral("工作号"), cond));
@@ -1523,8 +1523,8 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid2 = new spread::SpreadGrid(this);
     Grid2->setObjectName(QStringLiteral("Grid2"));
-    auto *cancel = button(this, "Command6", QStringLiteral("取消核销(&C)"));
-    auto *exit = button(this, "Command5", QStringLiteral("退出(&X)"));
+    auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
+    auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -1536,10 +1536,10 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
     outer->addLayout(buttons);
 
     SetExpenseGridHead(Grid1);
-    lockAll(Grid1);
-    Grid2->setMaxCols(int(std::size(kLineHeads)));
+    woLockAll(Grid1);
+    Grid2->setMaxCols(int(std::size(kWoLineHeads)));
     for (int c = 1; c <= Grid2->MaxCols(); ++c) {
-        const QString f = QString::fromUtf8(kLineHeads[c - 1]);
+        const QString f = QString::fromUtf8(kWoLineHeads[c - 1]);
         Grid2->setDataField(c, f);
         Grid2->setHeaderText(c, 0, f);
         Grid2->setColLocked(c, c != 1);
@@ -1614,7 +1614,7 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
                                   l.FinanceExpense(),  l.ExchgGain(),     l.Operator(),      l.ApportionDate().left(10),
                                   l.DelFlag(),         l.AID()};
         for (int c = 0; c < int(std::size(values)); ++c)
-            Grid2->SetText(c + 1, i + 1, c >= 3 && c <= 9 && c != 4 && c != 6 ? moneyText(values[c]) : values[c]);
+            Grid2->SetText(c + 1, i + 1, c >= 3 && c <= 9 && c != 4 && c != 6 ? woMoneyText(values[c]) : values[c]);
     }
     return true;
 }
@@ -1626,7 +1626,7 @@ int frmAmortizeHistory1::CancelMarked()
         if (Grid2->GetText(1, r).trimmed() == u"1" && !Grid2->GetText(14, r).trimmed().isEmpty())
             marked.append({Grid2->GetText(14, r).trimmed(), Grid2->GetText(2, r).trimmed()});
     if (marked.isEmpty()) {
-        warn(QStringLiteral("请先选择要取消核销的记录"));
+        woWarn(QStringLiteral("请先选择要取消核销的记录"));
         return 0;
     }
     if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
@@ -1644,11 +1644,11 @@ int frmAmortizeHistory1::CancelMarked()
             ok = tx.commit();
     }
     if (!ok) {
-        warn(line.lastError().message.isEmpty() ? db.lastError().message : line.lastError().message,
+        woWarn(line.lastError().message.isEmpty() ? db.lastError().message : line.lastError().message,
              ui::Icon::Critical);
         return -1;
     }
-    warn(QStringLiteral("取消核销完成！"));
+    woWarn(QStringLiteral("取消核销完成！"));
     const QString fee = marked.front().second;
     CmdLoad_Bus_Apportion(fee);
     return int(marked.size());
@@ -1662,8 +1662,8 @@ frmAmortizeHistory2::frmAmortizeHistory2(const QString &receipt, QWidget *parent
     Grid1 = new spread::SpreadGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    auto *cancel = button(this, "Command6", QStringLiteral("取消核销(&C)"));
-    auto *exit = button(this, "Command5", QStringLiteral("退出(&X)"));
+    auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
+    auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -1713,7 +1713,7 @@ bool frmAmortizeHistory2::Load()
     }
     grid::ListLoader loader(def);
     const bool ok = loader.load(Grid1, grid::ListRequest{});
-    lockAll(Grid1);
+    woLockAll(Grid1);
     Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("费用号")), true);
     Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("核销编号")), true);
     return ok;
@@ -1735,7 +1735,7 @@ bool frmAmortizeHistory2::CancelCurrent()
         core::ShowRecordError(line);
         return false;
     }
-    warn(QStringLiteral("取消核销完成！"));
+    woWarn(QStringLiteral("取消核销完成！"));
     Grid1->deleteRows(row);
     return true;
 }
@@ -1769,7 +1769,7 @@ void ShowReceiptList(QWidget *parent)
 void ShowFeeWriteOffHistory(QWidget *parent, const QString &feeId)
 {
     if (!GetExpenseByID(feeId)) {
-        warn(QStringLiteral("数据错误!"));
+        woWarn(QStringLiteral("数据错误!"));
         return;
     }
     frmAmortizeHistory1 w(parent);

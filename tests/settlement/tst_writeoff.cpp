@@ -188,7 +188,7 @@ private slots:
         // Voiding the receipt from the list cancels its remaining line.
         {
             frmIncome list(frmIncome::List);
-            QVERIFY(list.Search());
+            QVERIFY2(list.Search(), qPrintable(messages.texts().join(QLatin1Char('|'))));
             int row = 0;
             for (int r = 1; r <= list.GRID1->MaxRows(); ++r)
                 if (cellOf(list.GRID1, r, QStringLiteral("收付编号")) == receipt)
