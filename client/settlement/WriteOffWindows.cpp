@@ -76,6 +76,16 @@ QString woMoneyText(const QVariant &v)
     return n.scale() <= 2 ? FormatMoney(n) : n.toString();
 }
 
+// Amount columns as the grids show money: cents, more only when they hold more.
+void woFormatColumns(spread::SpreadGrid *g, const QStringList &fields)
+{
+    for (const QString &f : fields) {
+        const int col = g->columnOfField(f);
+        for (int r = 1; col > 0 && r <= g->MaxRows(); ++r)
+            g->SetText(col, r, woMoneyText(g->GetText(col, r)));
+    }
+}
+
 Decimal woSumColumn(spread::SpreadGrid *g, const QString &field)
 {
     Decimal sum;
@@ -638,6 +648,7 @@ bool frmIncome::Search()
     grid::ListLoader loader(def);
     const bool ok = loader.load(GRID1, request);
     woLockAll(GRID1);
+    woFormatColumns(GRID1, {QStringLiteral("金额"), QStringLiteral("摊销金额")});
     computeTotals();
     return ok;
 }
@@ -752,10 +763,10 @@ struct WoWorkbenchColumn {
 };
 const WoWorkbenchColumn kWoWorkbenchColumns[] = {
     {"内部编码", false, false, 6}, {"费用号", false, false, 10}, {"实际收支号", false, false, 6},
-    {"工作号", true, false, 13},   {"结算单位", true, false, 20}, {"MBL", false, false, 10},
+    {"工作号", true, false, 15},   {"结算单位", true, false, 22}, {"MBL", false, false, 10},
     {"HBL", false, false, 10},     {"船名", false, false, 10},    {"航次", false, false, 6},
     {"外运编号", false, false, 10}, {"发票号", false, false, 10},  {"帐单号", false, false, 10},
-    {"费用", true, false, 10},     {"币种", true, false, 5},      {"金额", true, false, 10},
+    {"费用", true, false, 12},     {"币种", true, false, 7},      {"金额", true, false, 10},
     {"已销金额", true, false, 10}, {"上次余额", true, false, 10}, {"本次余额", true, false, 10},
     {"汇率", true, false, 9},      {"实际金额", true, true, 10},  {"财务费用", true, true, 8},
     {"汇差损益", true, true, 8},   {"汇兑损益", true, true, 8},
@@ -1371,6 +1382,7 @@ bool frmExpenseAmortizeSearch::Search()
     grid::ListLoader loader(def);
     const bool ok = loader.load(Grid1, request);
     woLockAll(Grid1);
+    woFormatColumns(Grid1, {QStringLiteral("剩余金额"), QStringLiteral("原金额")});
     const int tickCol = Grid1->columnOfField(QStringLiteral("选择"));
     if (tickCol > 0) {
         Grid1->setColCellType(tickCol, spread::CellType::CheckBox);
@@ -1543,7 +1555,7 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
         Grid2->setDataField(c, f);
         Grid2->setHeaderText(c, 0, f);
         Grid2->setColLocked(c, c != 1);
-        Grid2->setColWidth(c, c >= 4 && c <= 7 ? 10 : 8);
+        Grid2->setColWidth(c, c == 1 ? 5 : c >= 4 && c <= 7 ? 13 : 11);
     }
     // The mark column is shown: a marked line is what 取消核销 cancels.
     Grid2->setColCellType(1, spread::CellType::CheckBox);
@@ -1714,6 +1726,9 @@ bool frmAmortizeHistory2::Load()
     grid::ListLoader loader(def);
     const bool ok = loader.load(Grid1, grid::ListRequest{});
     woLockAll(Grid1);
+    woFormatColumns(Grid1, {QStringLiteral("收付金额"), QStringLiteral("汇率"), QStringLiteral("本次核销"),
+                            QStringLiteral("费用金额"), QStringLiteral("财务费用"), QStringLiteral("汇差损益"),
+                            QStringLiteral("汇兑损益")});
     Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("费用号")), true);
     Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("核销编号")), true);
     return ok;
