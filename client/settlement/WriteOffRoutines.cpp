@@ -218,21 +218,31 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
         return out;
     }
     const QString number = receipt.AID();
-    Bus_Apportion line;
-    for (const auto &row : rows) {
+    // Every line is filled and checked first, then written in as few
+    // statements as possible; the sums follow once per statement.
+    std::vector<Bus_Apportion> lines(rows.size());
+    std::vector<core::Record *> toWrite;
+    toWrite.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto &row = rows[i];
+        Bus_Apportion &line = lines[i];
         const WriteOffRowResult r = CalculateWriteOffRow(row.row);
-        line.dr = core::Record::ModeNormal;
-        const bool filled = line.setAID(QStringLiteral("-1")) && line.setExpenseID(row.feeId)
-            && line.setBus_AID(number) && line.setExpenseAppAmount(r.feePart)
-            && line.setExpenseAppCurr(row.feeCurrency) && line.setIncomeAppAmount(row.row.actual.trimmed())
-            && line.setIncomeAppCurr(currency.trimmed()) && line.setExchangeRate(row.row.rate.trimmed())
-            && line.setFinanceExpense(row.row.fin.trimmed()) && line.setExchgGain(row.row.gain.trimmed())
-            && line.setExchgoffsetGain(row.row.diff.trimmed()) && line.setOperator(operatorId)
-            && line.setApportionDate(date) && line.setDelFlag(QStringLiteral("0"));
-        if (!filled || !line.ObjToDb(line)) {
+        const bool filled = line.setExpenseID(row.feeId) && line.setBus_AID(number)
+            && line.setExpenseAppAmount(r.feePart) && line.setExpenseAppCurr(row.feeCurrency)
+            && line.setIncomeAppAmount(row.row.actual.trimmed()) && line.setIncomeAppCurr(currency.trimmed())
+            && line.setExchangeRate(row.row.rate.trimmed()) && line.setFinanceExpense(row.row.fin.trimmed())
+            && line.setExchgGain(row.row.gain.trimmed()) && line.setExchgoffsetGain(row.row.diff.trimmed())
+            && line.setOperator(operatorId) && line.setApportionDate(date) && line.setDelFlag(QStringLiteral("0"));
+        if (!filled) {
             out.error = QStringLiteral("费用%1核销失败：%2").arg(row.feeId, line.lastError().message);
             return out;
         }
+        toWrite.push_back(&line);
+    }
+    Bus_Apportion line;
+    if (!line.InsertAll(toWrite)) {
+        out.error = QStringLiteral("核销失败：") + line.lastError().message;
+        return out;
     }
     if (!line.cmnUpdateAmortize(QString(), QString(), number)) {
         out.error = line.lastError().message;

@@ -9,6 +9,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
+#include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/listsettings/FrmListSet.h"
@@ -521,6 +522,7 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     CmdEdit = woButton(this, "CmdEdit", QStringLiteral("查看收付(&R)"));
     CmdDel = woButton(this, "CmdDel", QStringLiteral("作废收付(&D)"));
     CmdHXLS = woButton(this, "CmdHXLS", QStringLiteral("查看核销历史(&L)"));
+    Command1 = woButton(this, "Command1", QStringLiteral("导出(&O)"));
     CmdSet = woButton(this, "CmdSet", QStringLiteral("设置(&S)"));
     CmdExit = woButton(this, "CmdExit", QStringLiteral("退出(&C)"));
     auto *buttons = new QHBoxLayout;
@@ -537,6 +539,10 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     if (mode == List)
         buttons->addWidget(CmdDel);
     buttons->addWidget(CmdHXLS);
+    if (mode == List)
+        buttons->addWidget(Command1);
+    else
+        Command1->hide();
     buttons->addWidget(CmdSet);
     buttons->addWidget(CmdExit);
     auto *outer = new QVBoxLayout(this);
@@ -555,6 +561,7 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
         CmdHXLS->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("H")));
         CmdFind->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("F")));
         CmdDel->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("D")));
+        Command1->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("E")));
         // Creating receipts is a write: it needs N as well.
         CmdNew->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("N")));
     }
@@ -564,6 +571,7 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     connect(CmdEdit, &QPushButton::clicked, this, &frmIncome::ViewReceipt);
     connect(CmdDel, &QPushButton::clicked, this, [this] { VoidReceipt(); });
     connect(CmdHXLS, &QPushButton::clicked, this, &frmIncome::ShowHistory);
+    connect(Command1, &QPushButton::clicked, this, [this] { grid::ExportSpreadToExcel(GRID1); });
     connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(CmdSet, &QPushButton::clicked, this, [this] {
         listsettings::FrmListSet settings(this);

@@ -128,6 +128,7 @@ public:
     QPushButton *CmdEdit = nullptr;
     QPushButton *CmdDel = nullptr;
     QPushButton *CmdHXLS = nullptr;
+    QPushButton *Command1 = nullptr; // 导出
     QPushButton *CmdSet = nullptr;
     QPushButton *CmdExit = nullptr;
 
