@@ -2,6 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
+#include "client/core/ComboFillers.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
@@ -1248,6 +1249,22 @@ frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(pa
     txtInvoiceNumber = woLineBox(cond, "txtInvoiceNumber");
     cboExpenseCurrID = new QComboBox(cond);
     txtExpenseID = woLineBox(cond, "txtExpenseID");
+    TxtConsignCode1 = woLineBox(cond, "TxtConsignCode1");
+    TxtConsignCode2 = woLineBox(cond, "TxtConsignCode2");
+    txtAccountID1 = woLineBox(cond, "txtAccountID1");
+    txtAccountID2 = woLineBox(cond, "txtAccountID2");
+    txtExpenseTypeID = woLineBox(cond, "txtExpenseTypeID");
+    txtExpenseTypeName = woLineBox(cond, "txtExpenseTypeName");
+    auto *typeBrowse = woButton(cond, "Command10", QStringLiteral("…"));
+    typeBrowse->setFixedWidth(28);
+    cboOperator = new QComboBox(cond);
+    txtExpenseSum1 = woLineBox(cond, "txtExpenseSum1");
+    txtExpenseSum2 = woLineBox(cond, "txtExpenseSum2");
+    chkDate = new QCheckBox(QStringLiteral("费用录入时间"), cond);
+    dtOperateDate1 = woDateBox(cond, core::GetToday());
+    dtOperateDate2 = woDateBox(cond, core::GetToday());
+    TxtHBLNo = woLineBox(cond, "TxtHBLNo");
+    TxtCMHC = woLineBox(cond, "TxtCMHC");
     auto *find = woButton(cond, "cmd_s", QStringLiteral("搜索(&S)"));
     g->addWidget(new QLabel(QStringLiteral("工作号"), cond), 0, 0);
     g->addWidget(TxtConsignCode, 0, 1);
@@ -1269,7 +1286,37 @@ frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(pa
     g->addWidget(cboExpenseCurrID, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("费用单号"), cond), 2, 2);
     g->addWidget(txtExpenseID, 2, 3);
-    g->addWidget(find, 2, 4);
+    const auto range = [cond](QWidget *a, QWidget *b, const QString &mid = QStringLiteral("至")) {
+        auto *w = new QWidget(cond);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(a);
+        if (!mid.isEmpty())
+            h->addWidget(new QLabel(mid, w));
+        h->addWidget(b);
+        return w;
+    };
+    g->addWidget(new QLabel(QStringLiteral("工作号"), cond), 0, 4);
+    g->addWidget(range(TxtConsignCode1, TxtConsignCode2), 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("帐单号"), cond), 1, 4);
+    g->addWidget(range(txtAccountID1, txtAccountID2), 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("费用种类"), cond), 2, 4);
+    {
+        auto *w = range(txtExpenseTypeName, typeBrowse, QString());
+        txtExpenseTypeID->hide();
+        g->addWidget(w, 2, 5);
+    }
+    g->addWidget(new QLabel(QStringLiteral("操作员"), cond), 3, 0);
+    g->addWidget(cboOperator, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("金额范围"), cond), 3, 2);
+    g->addWidget(range(txtExpenseSum1, txtExpenseSum2), 3, 3);
+    g->addWidget(chkDate, 3, 4);
+    g->addWidget(range(dtOperateDate1, dtOperateDate2), 3, 5);
+    g->addWidget(new QLabel(QStringLiteral("提单号"), cond), 4, 0);
+    g->addWidget(TxtHBLNo, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("船名航次"), cond), 4, 2);
+    g->addWidget(TxtCMHC, 4, 3);
+    g->addWidget(find, 4, 5);
     auto *listFrame = new QGroupBox(QStringLiteral("费用列表"), this);
     auto *lv = new QVBoxLayout(listFrame);
     Grid1 = new spread::SpreadGrid(listFrame);
@@ -1292,10 +1339,20 @@ frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(pa
     auto *party = new basedata::clsActorOperatorNew(this);
     party->strType = grid::frmSearchSmall::SettlementUnit;
     party->bind(txtBalanceUnit, txtBalanceUnitID, browse);
+    auto *type = new basedata::clsActorOperatorNew(this);
+    type->strType = grid::frmSearchSmall::FeeType;
+    type->bind(txtExpenseTypeID, txtExpenseTypeName, typeBrowse);
+    connect(txtExpenseTypeName, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.trimmed().isEmpty())
+            txtExpenseTypeID->clear();
+    });
     if (core::IsConnected()) {
         FillCurrencyCbo(cboExpenseCurrID);
         cboExpenseCurrID->insertItem(0, QString());
         cboExpenseCurrID->setCurrentIndex(0);
+        core::FillUserComboByDepartment(cboOperator, QString());
+        cboOperator->insertItem(0, QString());
+        cboOperator->setCurrentIndex(0);
     }
     const QString tick = QStringLiteral("选择");
     connect(find, &QPushButton::clicked, this, [this] { Search(); });
@@ -1344,26 +1401,61 @@ void frmExpenseAmortizeSearch::start()
         Search();
 }
 
-bool frmExpenseAmortizeSearch::Search()
+bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f) const
 {
-    grid::ListFilter f;
     f.sql = QStringLiteral(" AND a.binorout = ?::integer");
     f.values << bInOrOut;
     woAddContains(f, QStringLiteral("a.consigncode"), TxtConsignCode->text());
+    const auto between = [&f](const QString &expr, const QString &from, const QString &to) {
+        if (from.trimmed().isEmpty() || to.trimmed().isEmpty())
+            return;
+        f.sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(expr);
+        f.values << from.trimmed() << to.trimmed();
+    };
+    between(QStringLiteral("a.consigncode"), TxtConsignCode1->text(), TxtConsignCode2->text());
     if (!txtBalanceUnitID->text().trimmed().isEmpty()) {
         const QString code = txtBalanceUnit->text().trimmed();
-        if (code.isEmpty()) {
-            // No party of that name: nothing is listed, never every party.
-            Grid1->setMaxRows(0);
-            woWarn(QStringLiteral("结算单位不存在：") + txtBalanceUnitID->text().trimmed());
+        if (code.isEmpty())
             return false;
-        }
         woAddEquals(f, QStringLiteral("a.balanceunitid"), code);
     }
     woAddContains(f, QStringLiteral("a.accountid"), txtAccountID->text());
+    between(QStringLiteral("a.accountid"), txtAccountID1->text(), txtAccountID2->text());
     woAddContains(f, QStringLiteral("a.invoicenumber"), txtInvoiceNumber->text());
+    woAddEquals(f, QStringLiteral("a.expensetypeid"), txtExpenseTypeID->text());
     woAddEquals(f, QStringLiteral("a.expensecurrid"), GetCurrID(cboExpenseCurrID->currentText().trimmed()));
     woAddContains(f, QStringLiteral("a.expenseid"), txtExpenseID->text());
+    // Fees keep the login of who entered them.
+    if (!cboOperator->currentText().trimmed().isEmpty())
+        woAddEquals(f, QStringLiteral("a.operator"), core::GetUserIDByName(cboOperator->currentText().trimmed()));
+    if (const auto from = Decimal::parse(txtExpenseSum1->text().trimmed())) {
+        f.sql += QStringLiteral(" AND a.expensesum >= ?::numeric");
+        f.values << from->toString();
+    }
+    if (const auto to = Decimal::parse(txtExpenseSum2->text().trimmed())) {
+        f.sql += QStringLiteral(" AND a.expensesum <= ?::numeric");
+        f.values << to->toString();
+    }
+    // A day wider at each end.
+    if (chkDate->isChecked()) {
+        f.sql += QStringLiteral(" AND a.operatedate >= ?::date AND a.operatedate <= ?::date");
+        f.values << dtOperateDate1->date().addDays(-1).toString(Qt::ISODate)
+                 << dtOperateDate2->date().addDays(1).toString(Qt::ISODate);
+    }
+    woAddContains(f, QStringLiteral("d.mawb"), TxtHBLNo->text());
+    woAddContains(f, QStringLiteral("d.hb"), TxtCMHC->text());
+    return true;
+}
+
+bool frmExpenseAmortizeSearch::Search()
+{
+    grid::ListFilter f;
+    if (!searchCondition(f)) {
+        // No party of that name: nothing is listed, never every party.
+        Grid1->setMaxRows(0);
+        woWarn(QStringLiteral("结算单位不存在：") + txtBalanceUnitID->text().trimmed());
+        return false;
+    }
     grid::ListDefinition def;
     def.objectName = QStringLiteral("frmExpenseAmortizeSearch_Grid1");
     def.columns = {
@@ -1381,7 +1473,8 @@ bool frmExpenseAmortizeSearch::Search()
         {QStringLiteral("a.expenseremark"), QStringLiteral("备注")},
         {QStringLiteral("a.invoicenumber"), QStringLiteral("发票号")},
     };
-    def.from = QStringLiteral(" FROM bus_expense a LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid");
+    def.from = QStringLiteral(" FROM bus_expense a LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid"
+                              " LEFT JOIN a_wtjh2 d ON d.ywlsh = a.consigncode");
     def.fixed.sql = QStringLiteral(" WHERE abs(a.expensesum) - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) > 0"
                                    " AND a.bdelflag = 0 AND a.bauditing = 1");
     def.orderBy = QStringLiteral(" ORDER BY a.consigncode, a.expenseid");

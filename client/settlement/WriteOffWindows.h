@@ -221,7 +221,24 @@ public:
     QLineEdit *txtInvoiceNumber = nullptr;
     QComboBox *cboExpenseCurrID = nullptr;
     QLineEdit *txtExpenseID = nullptr;
+    QLineEdit *TxtConsignCode1 = nullptr;
+    QLineEdit *TxtConsignCode2 = nullptr;
+    QLineEdit *txtAccountID1 = nullptr;
+    QLineEdit *txtAccountID2 = nullptr;
+    QLineEdit *txtExpenseTypeID = nullptr;
+    QLineEdit *txtExpenseTypeName = nullptr;
+    QComboBox *cboOperator = nullptr;
+    QLineEdit *txtExpenseSum1 = nullptr;
+    QLineEdit *txtExpenseSum2 = nullptr;
+    QCheckBox *chkDate = nullptr;
+    QDateEdit *dtOperateDate1 = nullptr;
+    QDateEdit *dtOperateDate2 = nullptr;
+    QLineEdit *TxtHBLNo = nullptr;
+    QLineEdit *TxtCMHC = nullptr;
     spread::SpreadGrid *Grid1 = nullptr;
+    // The conditions of the filled boxes, bound; false when a party name
+    // matches no party (nothing may be listed then).
+    bool searchCondition(grid::ListFilter &f) const;
     // Applies type1/strInput; searches when strInput is set.
     void start();
     // False when the search failed or a name matched no party (nothing listed).

@@ -369,6 +369,42 @@ private slots:
         QCOMPARE(feeSum(QStringLiteral("W1")), QStringLiteral("0.00"));
         verifyInvariants();
     }
+
+    // The fee search's conditions, each bound.
+    void feeSearchConditions_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("value2");
+        QTest::addColumn<QStringList>("fees");
+        QTest::newRow("amount range") << "amount" << "290" << "310" << QStringList{"W3"};
+        QTest::newRow("job range without the job") << "jobs" << "J2" << "J3" << QStringList{};
+        QTest::newRow("fee number with a quote") << "fee" << "W3'" << "" << QStringList{};
+        QTest::newRow("fee number") << "fee" << "W3" << "" << QStringList{"W3"};
+    }
+    void feeSearchConditions()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, value2);
+        QFETCH(QStringList, fees);
+        frmExpenseAmortizeSearch s;
+        if (box == u"amount") {
+            s.txtExpenseSum1->setText(value);
+            s.txtExpenseSum2->setText(value2);
+        } else if (box == u"jobs") {
+            s.TxtConsignCode1->setText(value);
+            s.TxtConsignCode2->setText(value2);
+        } else {
+            s.txtExpenseID->setText(value);
+        }
+        QVERIFY(s.Search());
+        QStringList found;
+        for (int r = 1; r <= s.Grid1->MaxRows(); ++r)
+            found << cellOf(s.Grid1, r, QStringLiteral("费用号"));
+        found.removeIf([](const QString &f) { return !f.startsWith(u'W'); });
+        QCOMPARE(found, fees);
+    }
 };
 
 QTEST_MAIN(TstWriteOff)
