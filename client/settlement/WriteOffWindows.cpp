@@ -1205,12 +1205,18 @@ bool frmExpenseAmortize::Run()
         woWarn(QStringLiteral("结算单位代码为空，请检查相关费用"));
         return false;
     }
+    // The filter's party: the code its box (or the debtor's tag) holds, the
+    // name looked up only when no code is kept.
     if (filterKind() == 1) {
         name = txtBalanceCo->text();
-        code = basedata::GetActorIDByName(name);
+        code = txtBalanceCoID->text().trimmed();
+        if (code.isEmpty())
+            code = basedata::GetActorIDByName(name);
     } else if (filterKind() == 5) {
         name = txtTQ->text();
-        code = basedata::GetActorIDByName(name);
+        code = txtTQ->property(basedata::kBinderTagProperty).toString().trimmed();
+        if (code.isEmpty())
+            code = basedata::GetActorIDByName(name);
     }
     const QString currency = GetCurrID(cboCurrID->currentText().trimmed());
     frmExpenseAmortizeIncome dialog(frmExpenseAmortizeIncome::RunDialog, this);

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
         "SELECT expenseid, balanceunitid FROM bus_expense WHERE bauditing = 1 AND bdelflag = 0 AND binorout = 0 "
         "AND expensesum > apportionamount AND balanceunitid = (SELECT balanceunitid FROM bus_expense "
         "WHERE bauditing = 1 AND bdelflag = 0 AND binorout = 0 AND expensesum > apportionamount "
-        "GROUP BY balanceunitid ORDER BY count(*) DESC LIMIT 1) ORDER BY expenseid LIMIT 5"));
+        "AND balanceunitid IN (SELECT actorid FROM vw_actor1) GROUP BY balanceunitid ORDER BY count(*) DESC LIMIT 1) ORDER BY expenseid LIMIT 5"));
     QStringList ids;
     QString party;
     for (rs->moveFirst(); rs && !rs->eof(); rs->moveNext()) {
@@ -106,6 +106,14 @@ int main(int argc, char **argv)
         settlement::frmAmortizeHistory1 h;
         h.showFee(ids.front());
         test::saveWindowShot(h, QStringLiteral("writeoff-fee-history.png"));
+    }
+    {
+        settlement::frmExpenseAmortizeSearch s;
+        s.type1 = 1;
+        s.strInput = core::Db().scalar(QStringLiteral("SELECT cname FROM vw_actor1 WHERE actorid = ?"), {party}).toString();
+        s.txtBalanceUnit->setText(party);
+        s.start();
+        test::saveWindowShot(s, QStringLiteral("writeoff-fee-search.png"));
     }
     {
         settlement::frmExpenseAmortizeCo co;
