@@ -561,6 +561,49 @@ bool Record::insertRow(Record &obj)
     return true;
 }
 
+bool Record::InsertAll(const std::vector<Record *> &objs)
+{
+    for (const Record *o : objs)
+        if (!o || o->m_def != m_def) {
+            setError(QString(), QStringLiteral("对象类型不符"));
+            return false;
+        }
+    if (objs.empty())
+        return true;
+    if (!ready())
+        return false;
+    std::vector<int> written;
+    QStringList cols;
+    for (int i = 0; i < int(m_def->columns.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten))
+            continue;
+        written.push_back(i);
+        cols << c.name;
+    }
+    const QString row = QStringLiteral("(") + QStringList(qsizetype(written.size()), QStringLiteral("?")).join(u',')
+                        + QStringLiteral(")");
+    // Well under the server's 65535 bound values of one statement.
+    const size_t perStatement = std::max<size_t>(1, 30000 / std::max<size_t>(1, written.size()));
+    for (size_t from = 0; from < objs.size(); from += perStatement) {
+        const size_t to = std::min(objs.size(), from + perStatement);
+        SqlStatement st;
+        QStringList rows;
+        for (size_t k = from; k < to; ++k) {
+            rows << row;
+            for (int i : written)
+                st.params << objs[k]->bindValue(i);
+        }
+        st.text = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                      .arg(m_def->name, cols.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
+        if (!run(st))
+            return false;
+        for (size_t k = from; k < to; ++k)
+            objs[k]->takeSnapshot();
+    }
+    return true;
+}
+
 bool Record::updateRow(Record &obj, const Record *objOld)
 {
     const std::vector<QString> *before = objOld ? &objOld->m_values

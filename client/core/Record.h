@@ -292,6 +292,10 @@ public:
     // Inserts this object as a new row (a key already stored is the
     // server's refusal, never an update of that row).
     bool Insert() { return insertObject(*this); }
+    // Inserts each object (of this table) as a new row, many rows to a
+    // statement; false at the first failed statement, the rows before it
+    // written (the caller's transaction decides). Empty: true, nothing run.
+    bool InsertAll(const std::vector<Record *> &objs);
     bool UpdateWhere(const ColumnValues &values, const ColumnValues &filters, int *affected = nullptr);
     // Removes the rows, also of a table whose DeleteByID only flags them.
     bool DeleteWhere(const ColumnValues &filters, int *affected = nullptr);

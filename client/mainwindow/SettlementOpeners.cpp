@@ -7,6 +7,8 @@
 #include "client/settlement/AccountPickers.h"
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
+#include "client/fees/frmFee.h"
+#include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"
 
 namespace vt::mainwindow {
@@ -44,6 +46,16 @@ void registerSettlementOpeners()
         fees::FeeAccountContext.AccountID = bill;
         settlement::ShowAccountWindow(&main);
     });
+    // Write-off: the workbench, the receipts list, a fee's write-off history.
+    const auto workbench = [](MDIFrmMain &main) { settlement::ShowWriteOffWorkbench(&main); };
+    const auto receipts = [](MDIFrmMain &main) { settlement::ShowReceiptList(&main); };
+    MDIFrmMain::setMenuHandler(70100, workbench);
+    MDIFrmMain::setMenuHandler(70101, receipts);
+    MDIFrmMain::setTreeHandler(QStringLiteral("H0108"), workbench);
+    MDIFrmMain::setTreeHandler(QStringLiteral("H0109"), receipts);
+    fees::OpenWriteOffHistory = [](QWidget *parent, const QString &feeNo) {
+        settlement::ShowFeeWriteOffHistory(parent, feeNo);
+    };
     // The job fee window's bill commands.
     fees::feeWindowLinks().newBill = [](QWidget *parent, const QString &job) {
         settlement::ShowNewAccountPicker(parent, job);

@@ -140,6 +140,39 @@ private slots:
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM t_sample")).toInt(), 0);
     }
 
+    // Many objects in few statements: every value bound and kept, the
+    // statements split below the server's bound-value limit; a refused row
+    // in a transaction leaves nothing.
+    void insertAllWritesEveryRow()
+    {
+        std::vector<t_Sample> objs(2500);
+        std::vector<core::Record *> ptrs;
+        for (int i = 0; i < int(objs.size()); ++i) {
+            QVERIFY(objs[size_t(i)].setValue(0, QStringLiteral("M'%1").arg(i)));
+            QVERIFY(objs[size_t(i)].setValue(2, QStringLiteral("名称'; --%1").arg(i)));
+            QVERIFY(objs[size_t(i)].setValue(QStringLiteral("Price"), QStringLiteral("%1.0001").arg(i)));
+            ptrs.push_back(&objs[size_t(i)]);
+        }
+        t_Sample writer;
+        QVERIFY2(writer.InsertAll(ptrs), qPrintable(writer.lastError().message));
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM t_sample WHERE sampleid LIKE 'M''%'")).toInt(),
+                 2500);
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT cname || '|' || price FROM t_sample WHERE sampleid = 'M''2499'"))
+                     .toString(),
+                 QStringLiteral("名称'; --2499|2499.0001"));
+        {
+            db::Transaction tx(core::Db());
+            t_Sample again;
+            QVERIFY(again.setValue(0, QStringLiteral("N'1")));
+            QVERIFY(again.setValue(2, QStringLiteral("x")));
+            std::vector<core::Record *> dup{&again, &objs[0]};
+            QVERIFY(!writer.InsertAll(dup));
+            QVERIFY(!writer.lastError().message.isEmpty());
+        }
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM t_sample WHERE sampleid = 'N''1'")).toInt(), 0);
+        QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM t_sample")));
+    }
+
     void newObjectHasDefaults()
     {
         inf_User u;

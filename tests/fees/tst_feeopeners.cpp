@@ -37,6 +37,8 @@ private slots:
         QTest::newRow("history") << "H0112" << 70040 << "FrmExpenseHistory";
         QTest::newRow("search") << "H0114" << 70050 << "frmExpenseSearch";
         QTest::newRow("combined fees") << "H0115" << 70085 << "frmFee";
+        QTest::newRow("write-off") << "H0108" << 70100 << "frmExpenseAmortize";
+        QTest::newRow("receipts") << "H0109" << 70101 << "frmIncome";
     }
     void reachableFromMainWindow()
     {
@@ -65,6 +67,28 @@ private slots:
             emit tree->itemClicked(item, 0);
             QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
         }
+    }
+
+    // The finance fee window's write-off history button opens the fee's
+    // history; an unknown fee says so.
+    void writeOffHistoryOfAFee()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain mainWindow;
+        fees::bus_expense f = test::newFee(QStringLiteral("HX1"), QStringLiteral("J1"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QStringList opened;
+        const ui::ModalHook previous = ui::setModalHook([&opened](QDialog &d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(fees::OpenWriteOffHistory);
+        fees::OpenWriteOffHistory(&mainWindow, QStringLiteral("HX1"));
+        fees::OpenWriteOffHistory(&mainWindow, QStringLiteral("NOSUCHFEE"));
+        ui::setModalHook(previous);
+        QCOMPARE(opened, QStringList{QStringLiteral("frmAmortizeHistory1")});
+        QVERIFY(rec.texts().contains(QStringLiteral("数据错误!")));
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 
     // The job window's and the bill windows' fee command open the job fee

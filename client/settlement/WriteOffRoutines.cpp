@@ -1,0 +1,261 @@
+#include "client/settlement/WriteOffRoutines.h"
+
+#include "client/core/LoginState.h"
+#include "client/settlement/SettlementLookups.h"
+
+namespace vt::settlement {
+
+namespace {
+
+std::optional<Decimal> num(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return Decimal::parse(t);
+}
+
+Decimal cents(const Decimal &d) { return d.round(2, RoundingMode::HalfAwayFromZero); }
+
+// Below zero for a debit balance, above zero for a credit one: the payment
+// went beyond the balance.
+bool beyondBalance(const Decimal &prev, const Decimal &rest)
+{
+    return prev.sign() >= 0 ? rest.sign() < 0 : rest.sign() > 0;
+}
+
+} // namespace
+
+QString ProposedActual(const QString &prev, const Decimal &rate)
+{
+    const auto p = num(prev);
+    if (!p)
+        return QString();
+    return FormatMoney(*p * rate);
+}
+
+WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
+{
+    WriteOffRowResult r;
+    const auto prev = num(in.prev);
+    const auto rate = num(in.rate);
+    const auto actual = num(in.actual);
+    const auto fin = num(in.fin);
+    const auto diff = num(in.diff);
+    const auto gain = num(in.gain);
+
+    // A zero rate means the rate table had no row: never a write-off of the
+    // whole balance against nothing.
+    const bool rateOk = rate && !rate->isZero();
+    if (!rateOk)
+        r.message = kRateWrong;
+    else if (!actual)
+        r.message = kActualWrong;
+
+    if (rateOk && actual && prev) {
+        const Decimal used = cents(*actual->divide(*rate, kQuotientScale, RoundingMode::HalfAwayFromZero));
+        Decimal rest = *prev - used;
+        if (rest.abs() < *Decimal::parse(u"0.005"))
+            rest = Decimal(0);
+        r.computed = true;
+        if (beyondBalance(*prev, rest)) {
+            r.rest = rest.toString();
+            r.feePart = used;
+            r.message = kActualTooLarge;
+        } else {
+            // Charges and differences settle the fee together with the payment.
+            Decimal paid = *actual;
+            for (const auto &c : {fin, diff, gain})
+                if (c)
+                    paid += *c;
+            Decimal part = cents(*paid.divide(*rate, kQuotientScale, RoundingMode::HalfAwayFromZero));
+            if (prev->sign() >= 0)
+                part = std::clamp(part, std::max(used, Decimal(0)), *prev);
+            else
+                part = std::clamp(part, *prev, std::min(used, Decimal(0)));
+            if ((*prev - part).abs() < *Decimal::parse(u"0.005"))
+                part = *prev;
+            r.feePart = part;
+            r.rest = (*prev - part).normalized().toString();
+        }
+    }
+
+    // The colour: payment plus charges against the converted balance.
+    if (!fin || !diff || !gain) {
+        r.colour = WriteOffColour::Unchanged;
+    } else if (!rateOk || !prev || !actual) {
+        r.colour = WriteOffColour::Window;
+    } else {
+        const Decimal s = *actual + *fin + *diff + *gain;
+        const Decimal d = s - *prev * *rate;
+        if (d > *Decimal::parse(u"0.01"))
+            r.colour = WriteOffColour::Red;
+        else if (d > *Decimal::parse(u"-0.9"))
+            r.colour = WriteOffColour::Green;
+        else if (d.sign() < 0 && s.sign() > 0)
+            r.colour = WriteOffColour::Yellow;
+        else if (s.isZero())
+            r.colour = WriteOffColour::Window;
+        else
+            r.colour = WriteOffColour::Unchanged;
+    }
+    return r;
+}
+
+QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *total)
+{
+    Decimal sum;
+    for (const auto &line : rows) {
+        const WriteOffRowResult r = CalculateWriteOffRow(line.row);
+        if (!r.message.isEmpty())
+            return r.message;
+        if (!r.computed)
+            return kActualWrong;
+        sum += *num(line.row.actual);
+    }
+    if (total)
+        *total = cents(sum);
+    return QString();
+}
+
+QString FeePartyCode(const QString &feeId)
+{
+    if (!core::IsConnected())
+        return QString();
+    return core::Db().scalar(QStringLiteral("SELECT balanceunitid FROM bus_expense WHERE expenseid = ?"), {feeId})
+        .toString()
+        .trimmed();
+}
+
+QString ReceiptRefusal(const Bus_Income &receipt, const QString &currency, const Decimal &total)
+{
+    if (receipt.DelFlag().trimmed() == u"1")
+        return QStringLiteral("该笔收支已经作废！");
+    if (receipt.CurrID().trimmed().compare(currency.trimmed(), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("该笔收支的币种(%1)与核销币种(%2)不同！").arg(receipt.CurrID().trimmed(), currency.trimmed());
+    const Decimal amount = receipt.IncomeAmountValue().value_or(Decimal(0));
+    const Decimal spent = receipt.ApportionAmountValue().value_or(Decimal(0));
+    if (amount - spent < total)
+        return QStringLiteral("该笔收支不足以支付该次核销！");
+    return QString();
+}
+
+WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLineInput> &rows,
+                              const QString &currency, const QString &operatorId, const QString &date)
+{
+    WriteOffRunResult out;
+    Decimal total;
+    if (rows.empty()) {
+        out.error = QStringLiteral("请输入相关费用");
+        return out;
+    }
+    if (const QString m = CheckWriteOffRows(rows, &total); !m.isEmpty()) {
+        out.error = m;
+        return out;
+    }
+    if (!core::IsConnected()) {
+        out.error = QStringLiteral("数据库连接未打开");
+        return out;
+    }
+    db::Connection &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started()) {
+        out.error = db.lastError().message;
+        return out;
+    }
+    const QString aid = receipt.AID().trimmed();
+    const QString spentBefore = receipt.ApportionAmount();
+    // A rolled-back run leaves the dialog's receipt as it was: no number
+    // that the database never kept.
+    struct Restore {
+        Bus_Income &r;
+        QString aid, spent;
+        bool armed = true;
+        ~Restore()
+        {
+            if (!armed)
+                return;
+            r.dr = core::Record::ModeDefaults;
+            r.setAID(aid);
+            r.setApportionAmount(spent);
+            r.dr = core::Record::ModeNormal;
+        }
+    } restore{receipt, aid, spentBefore};
+    if (!aid.isEmpty()) {
+        // The receipt as it is now, locked until the run ends.
+        auto rs = db.query(QStringLiteral("SELECT delflag, currid, incomeamount, apportionamount FROM bus_income "
+                                          "WHERE aid = ?::integer FOR UPDATE"),
+                           {aid});
+        if (!rs) {
+            out.error = db.lastError().message;
+            return out;
+        }
+        rs->moveFirst();
+        if (rs->eof()) {
+            out.error = QStringLiteral("该笔收支已不存在：") + aid;
+            return out;
+        }
+        Bus_Income now;
+        now.dr = core::Record::ModeDefaults;
+        now.setDelFlag(rs->text(QStringLiteral("delflag")));
+        now.setCurrID(rs->text(QStringLiteral("currid")));
+        now.setIncomeAmount(rs->text(QStringLiteral("incomeamount")));
+        now.setApportionAmount(rs->text(QStringLiteral("apportionamount")));
+        if (const QString m = ReceiptRefusal(now, currency, total); !m.isEmpty()) {
+            out.error = m;
+            return out;
+        }
+        // The stored spent sum stays; the lines below recompute it.
+        receipt.dr = core::Record::ModeDefaults;
+        receipt.setApportionAmount(now.ApportionAmount());
+        receipt.dr = core::Record::ModeNormal;
+    } else if (receipt.CurrID().trimmed().compare(currency.trimmed(), Qt::CaseInsensitive) != 0) {
+        out.error = QStringLiteral("收支币种必须与核销币种(%1)相同！").arg(currency.trimmed());
+        return out;
+    }
+    if (!receipt.ObjToDb(receipt)) {
+        out.error = receipt.lastError().message;
+        return out;
+    }
+    const QString number = receipt.AID();
+    // Every line is filled and checked first, then written in as few
+    // statements as possible; the sums follow once per statement.
+    std::vector<Bus_Apportion> lines(rows.size());
+    std::vector<core::Record *> toWrite;
+    toWrite.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto &row = rows[i];
+        Bus_Apportion &line = lines[i];
+        const WriteOffRowResult r = CalculateWriteOffRow(row.row);
+        const bool filled = line.setExpenseID(row.feeId) && line.setBus_AID(number)
+            && line.setExpenseAppAmount(r.feePart) && line.setExpenseAppCurr(row.feeCurrency)
+            && line.setIncomeAppAmount(row.row.actual.trimmed()) && line.setIncomeAppCurr(currency.trimmed())
+            && line.setExchangeRate(row.row.rate.trimmed()) && line.setFinanceExpense(row.row.fin.trimmed())
+            && line.setExchgGain(row.row.gain.trimmed()) && line.setExchgoffsetGain(row.row.diff.trimmed())
+            && line.setOperator(operatorId) && line.setApportionDate(date) && line.setDelFlag(QStringLiteral("0"));
+        if (!filled) {
+            out.error = QStringLiteral("费用%1核销失败：%2").arg(row.feeId, line.lastError().message);
+            return out;
+        }
+        toWrite.push_back(&line);
+    }
+    Bus_Apportion line;
+    if (!line.InsertAll(toWrite)) {
+        out.error = QStringLiteral("核销失败：") + line.lastError().message;
+        return out;
+    }
+    if (!line.cmnUpdateAmortize(QString(), QString(), number)) {
+        out.error = line.lastError().message;
+        return out;
+    }
+    if (!tx.commit()) {
+        out.error = db.lastError().message;
+        return out;
+    }
+    restore.armed = false;
+    out.ok = true;
+    out.receipt = number;
+    return out;
+}
+
+} // namespace vt::settlement

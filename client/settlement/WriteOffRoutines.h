@@ -1,0 +1,75 @@
+#pragma once
+// The arithmetic of a write-off row and the run that writes one receipt and
+// its write-off lines. Windows only collect the values and show the results.
+#include "client/settlement/IncomeRecords.h"
+#include "platform/decimal/Decimal.h"
+
+#include <QString>
+#include <vector>
+
+namespace vt::settlement {
+
+// Rights: the workbench adds fees with F and runs with N of its module; the
+// receipts list creates with N, voids with D, shows history with H.
+inline const QString kWriteOffModule = QStringLiteral("00070025");
+inline const QString kReceiptModule = QStringLiteral("00070030");
+
+enum class WriteOffColour { Unchanged, Window, Green, Yellow, Red };
+
+// The cells of one row as the grid holds them (texts).
+struct WriteOffRowInput {
+    QString prev, rate, actual, fin, diff, gain;
+};
+
+struct WriteOffRowResult {
+    bool computed = false; // rest and feePart hold values
+    QString rest;          // "本次余额", fee currency
+    Decimal feePart;       // the fee-side amount of the line
+    WriteOffColour colour = WriteOffColour::Unchanged;
+    QString message;       // why the run refuses the row; empty when it passes
+};
+
+inline const QString kRateWrong = QStringLiteral("汇率未设置正确");
+inline const QString kActualWrong = QStringLiteral("实际金额未设置正确");
+inline const QString kActualTooLarge = QStringLiteral("实际金额过大");
+
+// "实际金额" proposed for a balance at a rate: prev × rate, two decimals.
+QString ProposedActual(const QString &prev, const Decimal &rate);
+
+// The row: used = actual ÷ rate rounded to cents, so that a full payment
+// closes the fee exactly; a rest below 0 refuses the run. The line's fee
+// part counts the charges and differences with the payment, capped at the
+// open balance. The colour compares payment plus charges with the
+// converted balance.
+WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in);
+
+struct WriteOffLineInput {
+    QString feeId;
+    QString feeCurrency;
+    WriteOffRowInput row;
+};
+
+// The run's checks in row order; the first refusal's message, else empty
+// and the total of the actual amounts (two decimals).
+QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *total);
+
+// The party code of a fee; empty when the fee has none or on an error.
+QString FeePartyCode(const QString &feeId);
+
+struct WriteOffRunResult {
+    bool ok = false;
+    QString error;   // what failed; nothing was written then
+    QString receipt; // the receipt's number after success
+};
+
+// One transaction: the receipt (new: inserted; picked: checked to be live,
+// in the run's currency and with enough left, then rewritten), one line per
+// row, the sums recomputed. Any failure rolls everything back.
+WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLineInput> &rows,
+                              const QString &currency, const QString &operatorId, const QString &date);
+
+// What a picked receipt must satisfy for a run of `total` in `currency`;
+// empty when it does.
+QString ReceiptRefusal(const Bus_Income &receipt, const QString &currency, const Decimal &total);
+
+} // namespace vt::settlement

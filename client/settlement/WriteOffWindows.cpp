@@ -1,0 +1,1913 @@
+#include "client/settlement/WriteOffWindows.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/CustomerLookups.h"
+#include "client/core/ComboFillers.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/ErrorReport.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginState.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeRecords.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/listsettings/FrmListSet.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/SettlementLookups.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vt::settlement {
+
+namespace {
+
+const QString kWoTip = QStringLiteral("提示");
+const QString kWoAmountRule = QStringLiteral("您所输入的实际输支金额必须是数量,且必须大于摊销金额!");
+const QString kWoReceiptListLayout = QStringLiteral("frmIncome_Grid1");
+const QString kWoReceiptPickerLayout = QStringLiteral("frmExpenseAmortizeIncomeSelect");
+
+void woWarn(const QString &text, ui::Icon icon = ui::Icon::Warning) { ui::showMessage(text, icon, kWoTip); }
+
+QDate woFirstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
+
+QDateEdit *woDateBox(QWidget *parent, const QDate &d)
+{
+    auto *e = new QDateEdit(d, parent);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return e;
+}
+
+QPushButton *woButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLineEdit *woLineBox(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+// A cell's number as the grid shows amounts: cents when that loses nothing.
+QString woMoneyText(const QVariant &v)
+{
+    const QString t = spread::SpreadGrid::valueText(v);
+    const auto d = Decimal::parse(t);
+    if (!d)
+        return t;
+    const Decimal n = d->normalized();
+    return n.scale() <= 2 ? FormatMoney(n) : n.toString();
+}
+
+// Amount columns as the grids show money: cents, more only when they hold more.
+void woFormatColumns(spread::SpreadGrid *g, const QStringList &fields)
+{
+    for (const QString &f : fields) {
+        const int col = g->columnOfField(f);
+        for (int r = 1; col > 0 && r <= g->MaxRows(); ++r)
+            g->SetText(col, r, woMoneyText(g->GetText(col, r)));
+    }
+}
+
+Decimal woSumColumn(spread::SpreadGrid *g, const QString &field)
+{
+    Decimal sum;
+    const int col = g->columnOfField(field);
+    if (col <= 0)
+        return sum;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        if (const auto d = Decimal::parse(g->GetText(col, r).trimmed()))
+            sum += *d;
+    return sum;
+}
+
+// " AND expr ILIKE ?" with % and _ of the text taken literally.
+void woAddContains(grid::ListFilter &f, const QString &expr, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return;
+    QString escaped = t;
+    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    f.sql += QStringLiteral(" AND %1 ILIKE ?").arg(expr);
+    f.values << QStringLiteral("%") + escaped + QStringLiteral("%");
+}
+
+void woAddEquals(grid::ListFilter &f, const QString &expr, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    f.sql += QStringLiteral(" AND %1 = ?").arg(expr);
+    f.values << value.trimmed();
+}
+
+void woLockAll(spread::SpreadGrid *g)
+{
+    for (int c = 1; c <= g->MaxCols(); ++c)
+        g->setColLocked(c, true);
+}
+
+} // namespace
+
+QColor WriteOffColourValue(WriteOffColour colour, const QColor &window)
+{
+    switch (colour) {
+    case WriteOffColour::Red:
+        return QColor(255, 0, 0);
+    case WriteOffColour::Green:
+        return QColor(128, 255, 128);
+    case WriteOffColour::Yellow:
+        return QColor(255, 255, 128);
+    case WriteOffColour::Window:
+    case WriteOffColour::Unchanged:
+        break;
+    }
+    return window;
+}
+
+// ================================================================ receipt dialog
+
+frmExpenseAmortizeIncome::frmExpenseAmortizeIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
+{
+    setObjectName(mode == RunDialog ? QStringLiteral("frmExpenseAmortizeIncome") : QStringLiteral("frmIncomeDetail"));
+    setWindowTitle(mode == RunDialog ? QStringLiteral("实际收支") : QStringLiteral("IncomeDetail"));
+    auto *frame = new QGroupBox(QStringLiteral("实际收支"), this);
+    auto *g = new QGridLayout(frame);
+    cboIncomeType = new QComboBox(frame);
+    cboIncomeType->setEditable(true);
+    txtBalanceCoNo = woLineBox(frame, "txtBalanceCoNo");
+    txtBalanceCoName = woLineBox(frame, "txtBalanceCoName");
+    command1 = woButton(frame, "command1", QStringLiteral("…"));
+    txtVoucherNo = woLineBox(frame, "txtVoucherNo");
+    txtBankNo = new QComboBox(frame);
+    txtBankNo->setEditable(true);
+    dtOccurDate = woDateBox(frame, core::GetToday());
+    cboBalanceManner = new QComboBox(frame);
+    cboCurrID = new QComboBox(frame);
+    txtIncomeAmount = woLineBox(frame, "txtIncomeAmount");
+    txtApportionAmount = woLineBox(frame, "txtApportionAmount");
+    txtIncomeMan = woLineBox(frame, "txtIncomeMan");
+    txtFinancer = woLineBox(frame, "txtFinancer");
+    txtRemark = new QPlainTextEdit(frame);
+    txtCheckNo = woLineBox(frame, "txtCheckNo");
+    txtAccountItem = woLineBox(frame, "txtAccountItem");
+    txtAccountItemName = woLineBox(frame, "txtAccountItemName");
+    Command2 = woButton(frame, "Command2", QStringLiteral("…"));
+    txtRemark1 = new QPlainTextEdit(frame);
+    txtAID = woLineBox(frame, "txtAID");
+    txtAID->setReadOnly(true);
+    txtAID->hide();
+    txtRemark->setFixedHeight(54);
+    txtRemark1->setFixedHeight(54);
+    command1->setFixedWidth(28);
+    Command2->setFixedWidth(28);
+
+    auto party = new QHBoxLayout;
+    party->addWidget(txtBalanceCoNo, 1);
+    party->addWidget(txtBalanceCoName, 3);
+    party->addWidget(command1);
+    auto subject = new QHBoxLayout;
+    subject->addWidget(txtAccountItem, 1);
+    subject->addWidget(txtAccountItemName, 3);
+    subject->addWidget(Command2);
+    int row = 0;
+    auto add = [&](const QString &label, QWidget *w, int col, int span = 1) {
+        g->addWidget(new QLabel(label, frame), row, col);
+        g->addWidget(w, row, col + 1, 1, span);
+    };
+    add(QStringLiteral("收支类型"), cboIncomeType, 0);
+    add(QStringLiteral("发生时间"), dtOccurDate, 2);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("结算单位"), frame), row, 0);
+    g->addLayout(party, row, 1, 1, 3);
+    ++row;
+    add(QStringLiteral("凭证类型"), cboBalanceManner, 0);
+    add(QStringLiteral("币 种"), cboCurrID, 2);
+    ++row;
+    add(QStringLiteral("凭 证 号"), txtVoucherNo, 0);
+    add(QStringLiteral("银行帐号"), txtBankNo, 2);
+    ++row;
+    add(QStringLiteral("金 额"), txtIncomeAmount, 0);
+    add(QStringLiteral("摊销金额"), txtApportionAmount, 2);
+    ++row;
+    add(QStringLiteral("收付人"), txtIncomeMan, 0);
+    add(QStringLiteral("财 务"), txtFinancer, 2);
+    ++row;
+    add(QStringLiteral("支票号码"), txtCheckNo, 0);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("会计科目"), frame), row, 0);
+    g->addLayout(subject, row, 1, 1, 3);
+    ++row;
+    add(QStringLiteral("摘 要"), txtRemark, 0, 3);
+    ++row;
+    add(QStringLiteral("摘 要1"), txtRemark1, 0, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("内部编号"), frame), row, 0);
+    g->itemAtPosition(row, 0)->widget()->hide();
+    g->addWidget(txtAID, row, 1);
+
+    CmdSearch = woButton(this, "CmdSearch", QStringLiteral("查询收支"));
+    CmdOK = woButton(this, "CmdOK", QStringLiteral("确认"));
+    CmdCancel = woButton(this, "CmdCancel", QStringLiteral("关闭"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdSearch);
+    buttons->addWidget(CmdOK);
+    buttons->addWidget(CmdCancel);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(frame);
+    outer->addLayout(buttons);
+
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(txtBalanceCoNo, txtBalanceCoName, command1);
+    m_subject = new basedata::clsActorOperatorNew(this);
+    m_subject->strType = grid::frmSearchSmall::Subject;
+    m_subject->bind(txtAccountItem, txtAccountItemName, Command2);
+
+    cboIncomeType->addItems({QStringLiteral("收入"), QStringLiteral("支出")});
+    if (core::IsConnected()) {
+        // Codes, as every other window and the rates use them.
+        FillCurrencyCbo(cboCurrID);
+        cboCurrID->insertItem(0, QString());
+        cboCurrID->setCurrentIndex(0);
+        FillBalanceMannerCbo(cboBalanceManner);
+    }
+    txtIncomeAmount->setReadOnly(true);
+    txtApportionAmount->setReadOnly(true);
+
+    m_mapper = new core::RecordMapper(this);
+    using core::MapKind;
+    m_mapper->addMapping(txtAID, &m_income, QStringLiteral("AID"), MapKind::Code);
+    m_mapper->addMapping(cboIncomeType, &m_income, QStringLiteral("IncomeType"), MapKind::Combo);
+    m_mapper->addMapping(txtBalanceCoNo, &m_income, QStringLiteral("BalanceCoID"), MapKind::Code);
+    m_mapper->addMapping(txtVoucherNo, &m_income, QStringLiteral("VoucherNo"), MapKind::Text);
+    m_mapper->addMapping(txtBankNo, &m_income, QStringLiteral("BankNo"), MapKind::Combo);
+    m_mapper->addMapping(dtOccurDate, &m_income, QStringLiteral("OccurDate"), MapKind::Date);
+    m_mapper->addMapping(cboCurrID, &m_income, QStringLiteral("CurrID"), MapKind::Combo);
+    m_mapper->addMapping(txtIncomeAmount, &m_income, QStringLiteral("IncomeAmount"), MapKind::Decimal);
+    m_mapper->addMapping(txtApportionAmount, &m_income, QStringLiteral("ApportionAmount"), MapKind::Decimal);
+    m_mapper->addMapping(txtFinancer, &m_income, QStringLiteral("Financer"), MapKind::Text);
+    m_mapper->addMapping(txtIncomeMan, &m_income, QStringLiteral("IncomeMan"), MapKind::Text);
+    m_mapper->addMapping(txtRemark, &m_income, QStringLiteral("Remark"), MapKind::Text);
+    m_mapper->addMapping(txtAccountItem, &m_income, QStringLiteral("AccountItem"), MapKind::Code);
+    m_mapper->addMapping(txtAccountItemName, &m_income, QStringLiteral("AccountItemName"), MapKind::Text);
+    m_mapper->addMapping(txtCheckNo, &m_income, QStringLiteral("CheckNo"), MapKind::Text);
+    m_mapper->addMapping(txtRemark1, &m_income, QStringLiteral("Remark1"), MapKind::Text);
+    m_mapper->showErrorsOf(m_income);
+
+    // A new receipt: the amount is typed.
+    txtIncomeAmount->setReadOnly(false);
+    connect(dtOccurDate, &QDateEdit::dateChanged, this, &frmExpenseAmortizeIncome::ProposeVoucher);
+    connect(cboBalanceManner, &QComboBox::activated, this, &frmExpenseAmortizeIncome::ProposeVoucher);
+    connect(cboCurrID, &QComboBox::activated, this, &frmExpenseAmortizeIncome::ProposeVoucher);
+    connect(CmdSearch, &QPushButton::clicked, this, &frmExpenseAmortizeIncome::SearchReceipt);
+    connect(CmdOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    CmdSearch->setEnabled(mode == RunDialog);
+    resize(640, 470);
+}
+
+frmExpenseAmortizeIncome::~frmExpenseAmortizeIncome() = default;
+
+void frmExpenseAmortizeIncome::presetRun(bool receivables, const QString &partyCode, const QString &partyName,
+                                         const QString &currency, const Decimal &total)
+{
+    cboIncomeType->setCurrentText(receivables ? QStringLiteral("收入") : QStringLiteral("支出"));
+    txtBalanceCoName->setText(partyName);
+    txtBalanceCoName->setProperty(basedata::kBinderTagProperty, partyCode);
+    txtBalanceCoNo->setText(partyCode);
+    cboCurrID->setCurrentText(currency);
+    m_total = total;
+    txtIncomeAmount->setText(FormatMoney(total));
+    txtApportionAmount->setText(FormatMoney(total));
+    txtApportionAmount->setReadOnly(true);
+    ProposeVoucher();
+}
+
+void frmExpenseAmortizeIncome::ProposeVoucher()
+{
+    txtVoucherNo->setText(dtOccurDate->date().toString(QStringLiteral("yy.MM.dd")) + cboBalanceManner->currentText()
+                          + cboCurrID->currentText());
+}
+
+bool frmExpenseAmortizeIncome::load(const QString &aid)
+{
+    Bus_Income loader;
+    Bus_Income::Collection coll;
+    IncomeFilter f;
+    f.aid = aid;
+    if (!loader.GetBus_Income(coll, f)) {
+        core::ShowRecordError(loader);
+        return false;
+    }
+    if (coll.count() == 0) {
+        woWarn(QStringLiteral("该收付记录不存在：") + aid);
+        return false;
+    }
+    m_income = coll[0];
+    m_mapper->fillControls();
+    txtBalanceCoName->setText(basedata::GetActorCNameByID(m_income.BalanceCoID()));
+    cboBalanceManner->setCurrentText(GetStdCodeValue(m_income.BalanceManner()));
+    txtIncomeAmount->setReadOnly(true);
+    m_total = m_income.ApportionAmountValue().value_or(Decimal(0));
+    strID = aid;
+    return true;
+}
+
+void frmExpenseAmortizeIncome::SearchReceipt()
+{
+    frmIncome picker(frmIncome::Picker, this);
+    ui::runModal(picker);
+    if (!picker.picked().isEmpty())
+        pickReceipt(picker.picked());
+}
+
+bool frmExpenseAmortizeIncome::pickReceipt(const QString &aid)
+{
+    Bus_Income loader;
+    Bus_Income::Collection coll;
+    IncomeFilter f;
+    f.aid = aid;
+    if (!loader.GetBus_Income(coll, f)) {
+        core::ShowRecordError(loader);
+        return false;
+    }
+    if (coll.count() == 0)
+        return false;
+    CmdOK->setEnabled(true);
+    const Bus_Income &r = coll[0];
+    const QString name = basedata::GetActorCNameByID(r.BalanceCoID());
+    if (name != txtBalanceCoName->text())
+        woWarn(QStringLiteral("请注意,结算单位不相同！"), ui::Icon::Critical);
+    // Another currency would mix amounts on the receipt: refused.
+    if (const QString m = ReceiptRefusal(r, cboCurrID->currentText(), m_total); !m.isEmpty()) {
+        woWarn(m, ui::Icon::Critical);
+        CmdOK->setEnabled(false);
+        return false;
+    }
+    const QString keepTotal = txtApportionAmount->text();
+    m_income = r;
+    m_mapper->fillControls();
+    txtBalanceCoName->setText(name);
+    cboBalanceManner->setCurrentText(GetStdCodeValue(r.BalanceManner()));
+    txtApportionAmount->setText(keepTotal);
+    txtIncomeAmount->setReadOnly(true);
+    return true;
+}
+
+bool frmExpenseAmortizeIncome::formToRecord()
+{
+    if (!m_mapper->writeBack(true))
+        return false;
+    if (!m_income.setBalanceManner(GetBalanceMannerID(cboBalanceManner->currentText()))) {
+        m_mapper->markError(&m_income, QStringLiteral("BalanceManner"));
+        return false;
+    }
+    return true;
+}
+
+bool frmExpenseAmortizeIncome::Confirm()
+{
+    if (m_mode == RunDialog) {
+        QString refusal;
+        if (txtBalanceCoNo->text().trimmed().isEmpty())
+            refusal = QStringLiteral("结算单位不能为空!");
+        else if (cboIncomeType->currentText().trimmed().isEmpty())
+            refusal = QStringLiteral("收支类型不能为空!");
+        else if (cboCurrID->currentText().trimmed().isEmpty())
+            refusal = QStringLiteral("币种不能为空!");
+        if (!refusal.isEmpty())
+            woWarn(refusal);
+        const auto amount = Decimal::parse(txtIncomeAmount->text().trimmed());
+        const auto spent = Decimal::parse(txtApportionAmount->text().trimmed());
+        if (!refusal.isEmpty() || !amount || !spent || *amount < *spent) {
+            ui::showMessage(kWoAmountRule, ui::Icon::None, ui::programTitle());
+            return false;
+        }
+        if (!formToRecord())
+            return false;
+        if (!run)
+            return false;
+        const WriteOffRunResult result = run(m_income);
+        if (!result.ok) {
+            woWarn(result.error, ui::Icon::Critical);
+            return false;
+        }
+        txtAID->setText(result.receipt);
+        woWarn(QStringLiteral("保存成功!"));
+        strIncomeNo = result.receipt;
+        accept();
+        return true;
+    }
+    // The editor: a new receipt needs the right to create one.
+    if (txtAID->text().trimmed().isEmpty() && !core::CheckCmdRight(kReceiptModule, QStringLiteral("N")))
+        return false;
+    if (!formToRecord())
+        return false;
+    if (!m_income.ObjToDb(m_income)) {
+        core::ShowRecordError(m_income);
+        return false;
+    }
+    txtAID->setText(m_income.AID());
+    woWarn(QStringLiteral("保存成功!"));
+    strID = m_income.AID();
+    strIncomeNo = strID;
+    m_mapper->markClean();
+    return true;
+}
+
+// ================================================================ receipts list / picker
+
+frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
+{
+    setObjectName(mode == List ? QStringLiteral("frmIncome") : QStringLiteral("frmExpenseAmortizeIncomeSelect"));
+    setWindowTitle(mode == List ? QStringLiteral("实收实付") : QStringLiteral("收付凭证号录入"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *cond = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto *g = new QGridLayout(cond);
+    txtAID = woLineBox(cond, "txtAID");
+    txtBalanceCoID = woLineBox(cond, "txtBalanceCoID");
+    txtBalanceCo = woLineBox(cond, "txtBalanceCo");
+    auto *browse = woButton(cond, "Command2", QStringLiteral("…"));
+    browse->setFixedWidth(28);
+    txtBankNo = woLineBox(cond, "txtBankNo");
+    txtVoucherNo1 = woLineBox(cond, "txtVoucherNo1");
+    txtVoucherNo2 = woLineBox(cond, "txtVoucherNo2");
+    cboCurrID = new QComboBox(cond);
+    cboIncomeType = new QComboBox(cond);
+    cboIncomeType->addItems({QString(), QStringLiteral("收入"), QStringLiteral("支出")});
+    txtIncomeAmountStart = woLineBox(cond, "txtIncomeAmountStart");
+    txtIncomeAmountend = woLineBox(cond, "txtIncomeAmountend");
+    Check1 = new QCheckBox(QStringLiteral("发生时间"), cond);
+    const QDate today = core::GetToday();
+    dtOccurDateStart = woDateBox(cond, woFirstOfMonth(today));
+    dtOccurDateEnd = woDateBox(cond, today);
+    chkDelFlag = new QCheckBox(QStringLiteral("是否废除"), cond);
+    CmdFind = woButton(cond, "CmdFind", QStringLiteral("搜索(&S)"));
+    auto pair = [cond](QWidget *a, QWidget *b, const QString &mid = QStringLiteral("至")) {
+        auto *w = new QWidget(cond);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(a);
+        h->addWidget(new QLabel(mid, w));
+        h->addWidget(b);
+        return w;
+    };
+    auto *party = new QWidget(cond);
+    {
+        auto *h = new QHBoxLayout(party);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(txtBalanceCoID, 1);
+        h->addWidget(txtBalanceCo, 3);
+        h->addWidget(browse);
+    }
+    g->addWidget(new QLabel(QStringLiteral("凭证号"), cond), 0, 0);
+    g->addWidget(txtAID, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("结算单位"), cond), 0, 2);
+    g->addWidget(party, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("银行帐号"), cond), 0, 4);
+    g->addWidget(txtBankNo, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("凭证号"), cond), 1, 0);
+    g->addWidget(pair(txtVoucherNo1, txtVoucherNo2), 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("币   种"), cond), 1, 2);
+    g->addWidget(cboCurrID, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("收支方式"), cond), 1, 4);
+    g->addWidget(cboIncomeType, 1, 5);
+    g->addWidget(new QLabel(mode == List ? QStringLiteral("金额范围") : QStringLiteral("金额"), cond), 2, 0);
+    g->addWidget(pair(txtIncomeAmountStart, txtIncomeAmountend), 2, 1);
+    g->addWidget(Check1, 2, 2);
+    g->addWidget(pair(dtOccurDateStart, dtOccurDateEnd, QStringLiteral("到")), 2, 3);
+    g->addWidget(chkDelFlag, 2, 4);
+    g->addWidget(CmdFind, 2, 5);
+
+    auto *listFrame = new QGroupBox(QStringLiteral("收付记录"), this);
+    auto *lv = new QVBoxLayout(listFrame);
+    GRID1 = new spread::SpreadGrid(listFrame);
+    GRID1->setObjectName(QStringLiteral("GRID1"));
+    GRID1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv->addWidget(GRID1);
+    txtExpenseSum = woLineBox(listFrame, "txtExpenseSum");
+    txtApportionSum = woLineBox(listFrame, "txtApportionSum");
+    txtExpenseSum->setReadOnly(true);
+    txtApportionSum->setReadOnly(true);
+    auto *totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("收支金额"), listFrame));
+    totals->addWidget(txtExpenseSum);
+    totals->addWidget(new QLabel(QStringLiteral("摊销金额"), listFrame));
+    totals->addWidget(txtApportionSum);
+    lv->addLayout(totals);
+
+    CmdOK = woButton(this, "CmdOK", QStringLiteral("确认"));
+    CmdNew = woButton(this, "CmdNew", QStringLiteral("新建收付(&N)"));
+    CmdEdit = woButton(this, "CmdEdit", QStringLiteral("查看收付(&R)"));
+    CmdDel = woButton(this, "CmdDel", QStringLiteral("作废收付(&D)"));
+    CmdHXLS = woButton(this, "CmdHXLS", QStringLiteral("查看核销历史(&L)"));
+    Command1 = woButton(this, "Command1", QStringLiteral("导出(&O)"));
+    CmdSet = woButton(this, "CmdSet", QStringLiteral("设置(&S)"));
+    CmdExit = woButton(this, "CmdExit", QStringLiteral("退出(&C)"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    if (mode == Picker) {
+        buttons->addWidget(CmdOK);
+        CmdNew->hide();
+        CmdDel->hide();
+    } else {
+        buttons->addWidget(CmdNew);
+        CmdOK->hide();
+    }
+    buttons->addWidget(CmdEdit);
+    if (mode == List)
+        buttons->addWidget(CmdDel);
+    buttons->addWidget(CmdHXLS);
+    if (mode == List)
+        buttons->addWidget(Command1);
+    else
+        Command1->hide();
+    buttons->addWidget(CmdSet);
+    buttons->addWidget(CmdExit);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(cond);
+    outer->addWidget(listFrame, 1);
+    outer->addLayout(buttons);
+
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(txtBalanceCoID, txtBalanceCo, browse);
+    if (core::IsConnected()) {
+        FillCurrencyCbo(cboCurrID);
+        cboCurrID->insertItem(0, QString());
+        cboCurrID->setCurrentIndex(0);
+        CmdEdit->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("N")));
+        CmdHXLS->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("H")));
+        CmdFind->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("F")));
+        CmdDel->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("D")));
+        Command1->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("E")));
+        // Creating receipts is a write: it needs N as well.
+        CmdNew->setEnabled(core::HasCmdRight(kReceiptModule, QStringLiteral("N")));
+    }
+    connect(CmdFind, &QPushButton::clicked, this, [this] { Search(); });
+    connect(CmdOK, &QPushButton::clicked, this, &frmIncome::Pick);
+    connect(CmdNew, &QPushButton::clicked, this, &frmIncome::NewReceipt);
+    connect(CmdEdit, &QPushButton::clicked, this, &frmIncome::ViewReceipt);
+    connect(CmdDel, &QPushButton::clicked, this, [this] { VoidReceipt(); });
+    connect(CmdHXLS, &QPushButton::clicked, this, &frmIncome::ShowHistory);
+    connect(Command1, &QPushButton::clicked, this, [this] { grid::ExportSpreadToExcel(GRID1); });
+    connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CmdSet, &QPushButton::clicked, this, [this] {
+        listsettings::FrmListSet settings(this);
+        settings.mObjectName = layoutName();
+        ui::runModal(settings);
+        if (!core::PickedCode.isEmpty())
+            Search();
+    });
+    connect(GRID1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_mode == Picker)
+            Pick();
+        else
+            ViewReceipt();
+    });
+    connect(GRID1, &spread::SpreadGrid::HeaderClick, this, [this](int col) {
+        if (m_mode == Picker)
+            core::SortSpreadByColumn(GRID1, col);
+    });
+    resize(1180, 640);
+}
+
+QString frmIncome::layoutName() const { return m_mode == List ? kWoReceiptListLayout : kWoReceiptPickerLayout; }
+
+grid::ListFilter frmIncome::searchCondition() const
+{
+    grid::ListFilter f;
+    woAddContains(f, QStringLiteral("a.voucherno"), txtAID->text());
+    if (!txtVoucherNo1->text().trimmed().isEmpty() && !txtVoucherNo2->text().trimmed().isEmpty()) {
+        f.sql += QStringLiteral(" AND a.voucherno >= ? AND a.voucherno <= ?");
+        f.values << txtVoucherNo1->text().trimmed() << txtVoucherNo2->text().trimmed();
+    }
+    woAddEquals(f, QStringLiteral("a.balancecoid"), txtBalanceCoID->text());
+    woAddContains(f, QStringLiteral("a.bankno"), txtBankNo->text());
+    woAddEquals(f, QStringLiteral("a.incometype"), cboIncomeType->currentText());
+    woAddEquals(f, QStringLiteral("a.currid"), GetCurrID(cboCurrID->currentText().trimmed()));
+    const auto from = Decimal::parse(txtIncomeAmountStart->text().trimmed());
+    const auto to = Decimal::parse(txtIncomeAmountend->text().trimmed());
+    if (from && to) {
+        f.sql += QStringLiteral(" AND a.incomeamount <= ?::numeric AND a.incomeamount >= ?::numeric");
+        f.values << to->toString() << from->toString();
+    }
+    if (Check1->isChecked()) {
+        f.sql += QStringLiteral(" AND a.occurdate::date <= ?::date AND a.occurdate::date >= ?::date");
+        f.values << dtOccurDateEnd->date().toString(Qt::ISODate) << dtOccurDateStart->date().toString(Qt::ISODate);
+    }
+    f.sql += chkDelFlag->isChecked() ? QStringLiteral(" AND a.delflag = 1") : QStringLiteral(" AND a.delflag = 0");
+    return f;
+}
+
+bool frmIncome::Search()
+{
+    grid::ListDefinition def;
+    def.objectName = layoutName();
+    def.columns = {
+        {QStringLiteral("a.aid"), QStringLiteral("收付编号")},
+        {QStringLiteral("a.delflag"), QStringLiteral("是否废除")},
+        {QStringLiteral("a.voucherno"), QStringLiteral("凭证号")},
+        {QStringLiteral("b.cname"), QStringLiteral("结算单位")},
+        {QStringLiteral("a.incometype"), QStringLiteral("收支类型")},
+        {QStringLiteral("CASE WHEN a.incomeamount > a.apportionamount THEN '未销清' ELSE '已销清' END"),
+         QStringLiteral("核销")},
+        {QStringLiteral("c.codevalue"), QStringLiteral("方式")},
+        {QStringLiteral("a.occurdate::date"), QStringLiteral("收付日期")},
+        {QStringLiteral("a.financer"), QStringLiteral("财务")},
+        {QStringLiteral("a.currid"), QStringLiteral("币种")},
+        {QStringLiteral("a.incomeamount"), QStringLiteral("金额")},
+        {QStringLiteral("a.remark"), QStringLiteral("附加说明")},
+        {QStringLiteral("a.bankno"), QStringLiteral("银行帐号")},
+        {QStringLiteral("a.apportionamount"), QStringLiteral("摊销金额")},
+        {QStringLiteral("a.incomeman"), QStringLiteral("收付人")},
+        {QStringLiteral("a.accountitemname"), QStringLiteral("会计科目")},
+        {QStringLiteral("a.checkno"), QStringLiteral("支票号码")},
+        {QStringLiteral("a.remark1"), QStringLiteral("工作号摘要")},
+    };
+    def.from = QStringLiteral(" FROM bus_income a LEFT JOIN vw_actor1 b ON a.balancecoid = b.actorid"
+                              " LEFT JOIN inf_standardcodedetail c ON a.balancemanner = c.codeid::text");
+    def.fixed.sql = m_mode == Picker ? QStringLiteral(" WHERE a.incomeamount > a.apportionamount")
+                                     : QStringLiteral(" WHERE 1 = 1");
+    def.orderBy = QStringLiteral(" ORDER BY a.aid");
+    grid::ListRequest request;
+    request.condition = searchCondition();
+    grid::ListLoader loader(def);
+    const bool ok = loader.load(GRID1, request);
+    woLockAll(GRID1);
+    woFormatColumns(GRID1, {QStringLiteral("金额"), QStringLiteral("摊销金额")});
+    computeTotals();
+    return ok;
+}
+
+void frmIncome::computeTotals()
+{
+    txtExpenseSum->setText(FormatMoney(woSumColumn(GRID1, QStringLiteral("金额"))));
+    txtApportionSum->setText(FormatMoney(woSumColumn(GRID1, QStringLiteral("摊销金额"))));
+}
+
+void frmIncome::NewReceipt()
+{
+    if (!core::CheckCmdRight(kReceiptModule, QStringLiteral("N")))
+        return;
+    frmExpenseAmortizeIncome editor(frmExpenseAmortizeIncome::Editor, this);
+    ui::runModal(editor);
+}
+
+void frmIncome::ViewReceipt()
+{
+    const int row = GRID1->ActiveRow();
+    if (row <= 0)
+        return;
+    const QString aid = core::GetSpreadCellByField(GRID1, row, QStringLiteral("收付编号")).trimmed();
+    if (aid.isEmpty())
+        return;
+    auto *editor = new frmExpenseAmortizeIncome(frmExpenseAmortizeIncome::Editor, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    if (!editor->load(aid)) {
+        delete editor;
+        return;
+    }
+    if (m_mode == Picker)
+        ui::runModal(*editor);
+    else
+        editor->show();
+}
+
+bool frmIncome::VoidReceipt()
+{
+    const int row = GRID1->ActiveRow();
+    if (row <= 0)
+        return false;
+    const QString aid = core::GetSpreadCellByField(GRID1, row, QStringLiteral("收付编号")).trimmed();
+    if (core::GetSpreadCellByField(GRID1, row, QStringLiteral("是否废除")).trimmed() == u"1") {
+        woWarn(QStringLiteral("已经作废！不能再次作废除！"));
+        return false;
+    }
+    if (aid.isEmpty())
+        return false;
+    if (!core::CheckCmdRight(kReceiptModule, QStringLiteral("D")))
+        return false;
+    if (ui::showMessage(QStringLiteral("是否作废?该作废将导致以前的费用核销删除！"), ui::Icon::Warning, kWoTip,
+                        ui::Buttons::OkCancel)
+        != ui::Answer::Ok)
+        return false;
+    db::Connection &db = core::Db();
+    Bus_Income income;
+    Bus_Apportion lines;
+    bool ok = false;
+    {
+        db::Transaction tx(db);
+        ok = tx.started() && income.DeleteByID(aid);
+        // The void trigger cancelled the lines already; cancelling them
+        // again by the receipt recomputes every sum they touched.
+        if (ok && !lines.DeleteByID(QString(), QString(), aid))
+            ok = false;
+        if (ok)
+            ok = tx.commit();
+    }
+    if (!ok) {
+        const QString reason = !income.lastError().message.isEmpty() ? income.lastError().message
+            : !lines.lastError().message.isEmpty()                  ? lines.lastError().message
+                                                                      : db.lastError().message;
+        if (!reason.isEmpty())
+            woWarn(reason, ui::Icon::Critical);
+        woWarn(QStringLiteral("作废失败!"));
+        return false;
+    }
+    core::SetSpreadCellByField(GRID1, row, QStringLiteral("是否废除"), QStringLiteral("1"));
+    woWarn(QStringLiteral("作废完成!"));
+    return true;
+}
+
+void frmIncome::ShowHistory()
+{
+    const int row = GRID1->ActiveRow();
+    if (row <= 0)
+        return;
+    const QString aid = core::GetSpreadCellByField(GRID1, row, QStringLiteral("收付编号")).trimmed();
+    ShowReceiptWriteOffHistory(this, aid, m_mode == Picker);
+}
+
+void frmIncome::Pick()
+{
+    const int row = GRID1->ActiveRow();
+    if (row <= 0)
+        return;
+    m_picked = core::GetSpreadCellByField(GRID1, row, QStringLiteral("收付编号")).trimmed();
+    accept();
+}
+
+// ================================================================ workbench
+
+namespace {
+
+struct WoWorkbenchColumn {
+    const char *field;
+    bool shown;
+    bool editable;
+    double width;
+};
+const WoWorkbenchColumn kWoWorkbenchColumns[] = {
+    {"内部编码", false, false, 6}, {"费用号", false, false, 10}, {"实际收支号", false, false, 6},
+    {"工作号", true, false, 15},   {"结算单位", true, false, 22}, {"MBL", false, false, 10},
+    {"HBL", false, false, 10},     {"船名", false, false, 10},    {"航次", false, false, 6},
+    {"外运编号", false, false, 10}, {"发票号", false, false, 10},  {"帐单号", false, false, 10},
+    {"费用", true, false, 12},     {"币种", true, false, 7},      {"金额", true, false, 10},
+    {"已销金额", true, false, 10}, {"上次余额", true, false, 10}, {"本次余额", true, false, 10},
+    {"汇率", true, false, 9},      {"实际金额", true, true, 10},  {"财务费用", true, true, 8},
+    {"汇差损益", true, true, 8},   {"汇兑损益", true, true, 8},
+};
+
+QString woCell(spread::SpreadGrid *g, int row, const char *field)
+{
+    return core::GetSpreadCellByField(g, row, QString::fromUtf8(field));
+}
+void woSetCell(spread::SpreadGrid *g, int row, const char *field, const QString &text)
+{
+    core::SetSpreadCellByField(g, row, QString::fromUtf8(field), text);
+}
+
+} // namespace
+
+frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmExpenseAmortize"));
+    setWindowTitle(QStringLiteral("费用核销"));
+    auto *top = new QGroupBox(this);
+    auto *tg = new QGridLayout(top);
+    Option1 = new QRadioButton(QStringLiteral("应收款核销"), top);
+    Option2 = new QRadioButton(QStringLiteral("应付款核销"), top);
+    Option1->setChecked(true);
+    auto *dirBox = new QWidget(top);
+    {
+        auto *h = new QHBoxLayout(dirBox);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(Option1);
+        h->addWidget(Option2);
+    }
+    const char *kinds[] = {"总运单号", "结算单位", "工作号", "帐单号", "发票号", "拖欠单位"};
+    auto *kindBox = new QWidget(top);
+    for (int i = 0; i < 6; ++i) {
+        Option3[i] = new QRadioButton(QString::fromUtf8(kinds[i]), kindBox);
+        connect(Option3[i], &QRadioButton::clicked, this, [this, i] { setFilterKind(i); });
+    }
+    // Kinds 0 and 3 are not offered.
+    Option3[0]->hide();
+    Option3[3]->hide();
+    txtBalanceCoID = woLineBox(top, "txtBalanceCoID");
+    txtBalanceCo = woLineBox(top, "txtBalanceCo");
+    cmdSearch = woButton(top, "cmdSearch", QStringLiteral("…"));
+    cmdSearch->setFixedWidth(28);
+    TxtConsignCode = woLineBox(top, "TxtConsignCode");
+    txtAccountID = woLineBox(top, "txtAccountID");
+    txtAccountID->hide();
+    txtInvoiceID = woLineBox(top, "txtInvoiceID");
+    txtTQ = woLineBox(top, "txtTQ");
+    Command2 = woButton(top, "Command2", QStringLiteral("…"));
+    Command2->setFixedWidth(28);
+    cboCurrID = new QComboBox(top);
+    cboCurrID->setObjectName(QStringLiteral("cboCurrID"));
+
+    tg->addWidget(dirBox, 0, 0, 1, 2);
+    tg->addWidget(new QLabel(QStringLiteral("实际币种"), top), 0, 2);
+    tg->addWidget(cboCurrID, 0, 3);
+    tg->addWidget(Option3[1], 1, 0);
+    {
+        auto *w = new QWidget(top);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(txtBalanceCoID, 1);
+        h->addWidget(txtBalanceCo, 3);
+        h->addWidget(cmdSearch);
+        tg->addWidget(w, 1, 1);
+    }
+    tg->addWidget(Option3[2], 1, 2);
+    tg->addWidget(TxtConsignCode, 1, 3);
+    tg->addWidget(Option3[4], 2, 0);
+    tg->addWidget(txtInvoiceID, 2, 1);
+    tg->addWidget(Option3[5], 2, 2);
+    {
+        auto *w = new QWidget(top);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(txtTQ, 1);
+        h->addWidget(Command2);
+        tg->addWidget(w, 2, 3);
+    }
+    // The colour legend.
+    auto *legend = new QGroupBox(QStringLiteral("操作向导"), top);
+    {
+        auto *h = new QGridLayout(legend);
+        const std::pair<const char *, WriteOffColour> items[] = {{"未核销", WriteOffColour::Window},
+                                                                  {"完全核销", WriteOffColour::Green},
+                                                                  {"部分核销", WriteOffColour::Yellow},
+                                                                  {"实际金额过大", WriteOffColour::Red}};
+        int i = 0;
+        for (const auto &[text, colour] : items) {
+            auto *swatch = new QLineEdit(legend);
+            swatch->setReadOnly(true);
+            swatch->setFixedWidth(36);
+            QPalette p = swatch->palette();
+            p.setColor(QPalette::Base, WriteOffColourValue(colour, palette().color(QPalette::Base)));
+            swatch->setPalette(p);
+            h->addWidget(swatch, i / 2, (i % 2) * 2);
+            h->addWidget(new QLabel(QString::fromUtf8(text), legend), i / 2, (i % 2) * 2 + 1);
+            ++i;
+        }
+    }
+    tg->addWidget(legend, 0, 4, 3, 1);
+
+    auto *gridFrame = new QGroupBox(QStringLiteral("费用核销记录"), this);
+    auto *gv = new QVBoxLayout(gridFrame);
+    Grid1 = new spread::SpreadGrid(gridFrame);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    gv->addWidget(Grid1);
+
+    Command1 = woButton(this, "Command1", QStringLiteral("计算核销费用"));
+    cmdAdd = woButton(this, "cmdAdd", QStringLiteral("加入费用(&N)"));
+    CmdDel = woButton(this, "CmdDel", QStringLiteral("移出费用(&R)"));
+    CmdOverHX = woButton(this, "CmdOverHX", QStringLiteral("执行核销(&W)"));
+    cmdNew = woButton(this, "cmdNew", QStringLiteral("新核销(&X)"));
+    CmdSet = woButton(this, "CmdSet", QStringLiteral("设置(&S)"));
+    Command5 = woButton(this, "Command5", QStringLiteral("退出(&C)"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addStretch();
+    for (QPushButton *b : {cmdAdd, CmdDel, CmdOverHX, cmdNew, CmdSet, Command5})
+        buttons->addWidget(b);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(top);
+    outer->addWidget(gridFrame, 1);
+    outer->addLayout(buttons);
+
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(txtBalanceCoID, txtBalanceCo, cmdSearch);
+    setupGrid();
+    if (core::IsConnected()) {
+        FillCurrencyCbo(cboCurrID);
+        const bool may = core::HasCmdRight(kWriteOffModule, QStringLiteral("F"));
+        cmdAdd->setEnabled(may);
+        CmdDel->setEnabled(may);
+        CmdOverHX->setEnabled(may);
+    }
+    cboCurrID->setCurrentText(QStringLiteral("CNY"));
+    setFilterKind(1);
+
+    connect(Option1, &QRadioButton::toggled, this, [this] {
+        Option3[5]->setText(receivables() ? QStringLiteral("拖欠单位") : QStringLiteral("滞付单位"));
+        Grid1->setMaxRows(0);
+    });
+    connect(cboCurrID, &QComboBox::activated, this, &frmExpenseAmortize::CurrencyChanged);
+    connect(Command1, &QPushButton::clicked, this, &frmExpenseAmortize::CalculateAll);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmExpenseAmortize::AddFees);
+    connect(CmdDel, &QPushButton::clicked, this, &frmExpenseAmortize::RemoveRow);
+    connect(CmdOverHX, &QPushButton::clicked, this, [this] { Run(); });
+    connect(cmdNew, &QPushButton::clicked, this, &frmExpenseAmortize::Clear);
+    connect(Command5, &QPushButton::clicked, this, &QWidget::close);
+    connect(CmdSet, &QPushButton::clicked, this, [this] {
+        listsettings::FrmListSet settings(this);
+        settings.mObjectName = QStringLiteral("frmExpenseAmortize_Grid1");
+        ui::runModal(settings);
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        frmExpenseAmortizeCo chooser(this);
+        chooser.Frm = this;
+        chooser.bInOrOut = receivables() ? 0 : 1;
+        ui::runModal(chooser);
+    });
+    connect(Grid1, &spread::SpreadGrid::Change, this, [this](int, int row) {
+        if (m_calculating)
+            return;
+        calculateRow(row);
+        colourRow(row);
+    });
+    connect(Grid1, &spread::SpreadGrid::HeaderClick, this, [this](int col) { core::SortSpreadByColumn(Grid1, col); });
+    resize(1240, 660);
+}
+
+void frmExpenseAmortize::setupGrid()
+{
+    Grid1->setMaxCols(int(std::size(kWoWorkbenchColumns)));
+    Grid1->setMaxRows(0);
+    int c = 1;
+    for (const auto &col : kWoWorkbenchColumns) {
+        const QString f = QString::fromUtf8(col.field);
+        Grid1->setDataField(c, f);
+        Grid1->setHeaderText(c, 0, f);
+        Grid1->setColHidden(c, !col.shown);
+        Grid1->setColLocked(c, !col.editable);
+        Grid1->setColWidth(c, col.width);
+        ++c;
+    }
+    Grid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    Grid1->setTextTips(true);
+}
+
+int frmExpenseAmortize::filterKind() const
+{
+    for (int i = 0; i < 6; ++i)
+        if (Option3[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void frmExpenseAmortize::setFilterKind(int kind)
+{
+    Option3[kind]->setChecked(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{txtBalanceCo, TxtConsignCode, txtAccountID, txtInvoiceID,
+                                                       cmdSearch, txtTQ, Command2})
+        w->setEnabled(false);
+    switch (kind) {
+    case 1:
+        txtBalanceCoID->setEnabled(true);
+        txtBalanceCo->setEnabled(true);
+        cmdSearch->setEnabled(true);
+        break;
+    case 2:
+        TxtConsignCode->setEnabled(true);
+        break;
+    case 3:
+        txtAccountID->setEnabled(true);
+        break;
+    case 4:
+        txtInvoiceID->setEnabled(true);
+        break;
+    case 5:
+        txtTQ->setEnabled(true);
+        Command2->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmExpenseAmortize::receivables() const { return Option1->isChecked(); }
+
+void frmExpenseAmortize::setDebtor(const QString &name, const QString &code)
+{
+    txtTQ->setText(name);
+    txtTQ->setProperty(basedata::kBinderTagProperty, code);
+}
+
+void frmExpenseAmortize::AddFees()
+{
+    const int kind = filterKind();
+    if (kind == 5 && txtTQ->text().trimmed().isEmpty()) {
+        woWarn(QStringLiteral("拖欠单位不能为空!"));
+        return;
+    }
+    if (kind == 1 && txtBalanceCoID->text().trimmed().isEmpty()) {
+        woWarn(QStringLiteral("结算单位不能为空!"));
+        return;
+    }
+    QString text;
+    switch (kind) {
+    case 1: text = txtBalanceCo->text(); break;
+    case 2: text = TxtConsignCode->text(); break;
+    case 3: text = txtAccountID->text(); break;
+    case 4: text = txtInvoiceID->text(); break;
+    case 5: text = txtTQ->text(); break;
+    default: break;
+    }
+    frmExpenseAmortizeSearch search(this);
+    search.type1 = kind;
+    search.strInput = text;
+    search.bInOrOut = receivables() ? QStringLiteral("0") : QStringLiteral("1");
+    if (kind == 1)
+        search.txtBalanceUnit->setText(txtBalanceCoID->text().trimmed());
+    search.start();
+    ui::runModal(search);
+    if (!search.PickedFeeList.isEmpty())
+        loadFees(search.PickedFeeList);
+    for (int r = 1; r <= Grid1->MaxRows(); ++r)
+        colourRow(r);
+}
+
+bool frmExpenseAmortize::loadFees(const QString &feeList)
+{
+    const QStringList ids = ParseFeeList(feeList);
+    if (ids.isEmpty())
+        return false;
+    QStringList marks;
+    QVariantList params;
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT a.expenseid, a.consigncode, a.balanceunitname, d.mbl, d.hbl, d.船名, d.航次, "
+                       "a.invoicenumber, a.accountid, d.外运编号, c.cname, a.expensecurrid, a.expensesum, "
+                       "coalesce(a.apportionamount, 0) AS apportionamount, "
+                       "a.expensesum - coalesce(a.apportionamount, 0) AS prev "
+                       "FROM bus_expense a LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid "
+                       "LEFT JOIN vw_ywapportion d ON d.ywlsh = a.consigncode "
+                       "WHERE a.expenseid IN (%1) ORDER BY a.consigncode, a.expenseid")
+            .arg(marks.join(u',')),
+        params);
+    if (!rs) {
+        woWarn(core::Db().lastError().message, ui::Icon::None);
+        return false;
+    }
+    m_calculating = true;
+    Grid1->setMaxRows(0);
+    int r = 0;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        Grid1->setMaxRows(++r);
+        woSetCell(Grid1, r, "费用号", rs->text(QStringLiteral("expenseid")));
+        woSetCell(Grid1, r, "工作号", rs->text(QStringLiteral("consigncode")));
+        woSetCell(Grid1, r, "结算单位", rs->text(QStringLiteral("balanceunitname")));
+        woSetCell(Grid1, r, "MBL", rs->text(QStringLiteral("mbl")));
+        woSetCell(Grid1, r, "HBL", rs->text(QStringLiteral("hbl")));
+        woSetCell(Grid1, r, "船名", rs->text(QStringLiteral("船名")));
+        woSetCell(Grid1, r, "航次", rs->text(QStringLiteral("航次")));
+        woSetCell(Grid1, r, "发票号", rs->text(QStringLiteral("invoicenumber")));
+        woSetCell(Grid1, r, "帐单号", rs->text(QStringLiteral("accountid")));
+        woSetCell(Grid1, r, "外运编号", rs->text(QStringLiteral("外运编号")));
+        woSetCell(Grid1, r, "费用", rs->text(QStringLiteral("cname")));
+        woSetCell(Grid1, r, "币种", rs->text(QStringLiteral("expensecurrid")));
+        woSetCell(Grid1, r, "金额", woMoneyText(rs->value(QStringLiteral("expensesum"))));
+        woSetCell(Grid1, r, "已销金额", woMoneyText(rs->value(QStringLiteral("apportionamount"))));
+        woSetCell(Grid1, r, "上次余额", woMoneyText(rs->value(QStringLiteral("prev"))));
+        woSetCell(Grid1, r, "本次余额", QStringLiteral("0"));
+        for (const char *f : {"实际金额", "财务费用", "汇差损益", "汇兑损益"})
+            woSetCell(Grid1, r, f, QStringLiteral("0"));
+    }
+    for (int row = 1; row <= Grid1->MaxRows(); ++row)
+        initRate(row);
+    m_calculating = false;
+    return true;
+}
+
+void frmExpenseAmortize::initRate(int row)
+{
+    const QString paid = cboCurrID->currentText().trimmed();
+    if (paid.isEmpty())
+        return;
+    const Decimal rate = GetExchangeRateChecked(woCell(Grid1, row, "币种").trimmed(), paid);
+    const bool was = m_calculating;
+    m_calculating = true;
+    woSetCell(Grid1, row, "汇率", rate.normalized().toString());
+    const QString actual = ProposedActual(woCell(Grid1, row, "上次余额"), rate);
+    if (!actual.isEmpty())
+        woSetCell(Grid1, row, "实际金额", actual);
+    m_calculating = was;
+}
+
+static WriteOffRowInput woRowInput(spread::SpreadGrid *g, int row)
+{
+    return {woCell(g, row, "上次余额"), woCell(g, row, "汇率"),     woCell(g, row, "实际金额"),
+            woCell(g, row, "财务费用"), woCell(g, row, "汇差损益"), woCell(g, row, "汇兑损益")};
+}
+
+void frmExpenseAmortize::calculateRow(int row)
+{
+    if (row <= 0 || row > Grid1->MaxRows())
+        return;
+    const WriteOffRowResult r = CalculateWriteOffRow(woRowInput(Grid1, row));
+    if (!r.computed)
+        return;
+    const bool was = m_calculating;
+    m_calculating = true;
+    woSetCell(Grid1, row, "本次余额", r.rest);
+    m_calculating = was;
+}
+
+void frmExpenseAmortize::colourRow(int row)
+{
+    if (row <= 0 || row > Grid1->MaxRows())
+        return;
+    const WriteOffRowResult r = CalculateWriteOffRow(woRowInput(Grid1, row));
+    if (r.colour == WriteOffColour::Unchanged)
+        return;
+    Grid1->setBlockBackColor(1, row, Grid1->MaxCols(), row,
+                             WriteOffColourValue(r.colour, palette().color(QPalette::Base)));
+}
+
+void frmExpenseAmortize::CalculateAll()
+{
+    for (int r = 1; r <= Grid1->MaxRows(); ++r)
+        calculateRow(r);
+}
+
+void frmExpenseAmortize::CurrencyChanged()
+{
+    for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+        initRate(r);
+        colourRow(r);
+    }
+}
+
+void frmExpenseAmortize::RemoveRow()
+{
+    if (Grid1->MaxRows() > 0 && Grid1->ActiveRow() > 0)
+        core::DeleteActiveSpreadRow(Grid1);
+}
+
+void frmExpenseAmortize::Clear()
+{
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (!e->isReadOnly())
+            e->clear();
+    Grid1->setMaxRows(0);
+}
+
+std::vector<WriteOffLineInput> frmExpenseAmortize::rows() const
+{
+    std::vector<WriteOffLineInput> out;
+    for (int r = 1; r <= Grid1->MaxRows(); ++r)
+        out.push_back({woCell(Grid1, r, "费用号").trimmed(), woCell(Grid1, r, "币种").trimmed(), woRowInput(Grid1, r)});
+    return out;
+}
+
+bool frmExpenseAmortize::Run()
+{
+    if (Grid1->MaxRows() == 0) {
+        woWarn(QStringLiteral("请输入相关费用"));
+        return false;
+    }
+    // The rest as the run will write it, whatever the user last edited.
+    CalculateAll();
+    const auto lines = rows();
+    Decimal total;
+    if (const QString m = CheckWriteOffRows(lines, &total); !m.isEmpty()) {
+        woWarn(m);
+        return false;
+    }
+    if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
+        return false;
+    QString code = FeePartyCode(lines.front().feeId);
+    QString name = woCell(Grid1, 1, "结算单位");
+    if (code.isEmpty()) {
+        woWarn(QStringLiteral("结算单位代码为空，请检查相关费用"));
+        return false;
+    }
+    // The filter's party: the code its box (or the debtor's tag) holds, the
+    // name looked up only when no code is kept.
+    if (filterKind() == 1) {
+        name = txtBalanceCo->text();
+        code = txtBalanceCoID->text().trimmed();
+        if (code.isEmpty())
+            code = basedata::GetActorIDByName(name);
+    } else if (filterKind() == 5) {
+        name = txtTQ->text();
+        code = txtTQ->property(basedata::kBinderTagProperty).toString().trimmed();
+        if (code.isEmpty())
+            code = basedata::GetActorIDByName(name);
+    }
+    const QString currency = GetCurrID(cboCurrID->currentText().trimmed());
+    frmExpenseAmortizeIncome dialog(frmExpenseAmortizeIncome::RunDialog, this);
+    dialog.presetRun(receivables(), code, name, currency, total);
+    const QString user = core::CurrentUserID;
+    const QString today = core::GetToday().toString(Qt::ISODate);
+    dialog.run = [lines, currency, user, today](Bus_Income &receipt) {
+        return RunWriteOff(receipt, lines, currency, user, today);
+    };
+    if (showReceiptDialog)
+        showReceiptDialog(dialog);
+    else
+        ui::runModal(dialog);
+    if (dialog.strIncomeNo.isEmpty())
+        return false;
+    woWarn(QStringLiteral("核销完成！"));
+    Grid1->setMaxRows(0);
+    return true;
+}
+
+// ================================================================ fee search
+
+frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExpenseAmortizeSearch"));
+    setWindowTitle(QStringLiteral("费用核销"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *cond = new QGroupBox(QStringLiteral("选择条件"), this);
+    auto *g = new QGridLayout(cond);
+    TxtConsignCode = woLineBox(cond, "TxtConsignCode");
+    txtBalanceUnit = woLineBox(cond, "txtBalanceUnit");
+    txtBalanceUnitID = woLineBox(cond, "txtBalanceUnitID");
+    auto *browse = woButton(cond, "Command6", QStringLiteral("…"));
+    browse->setFixedWidth(28);
+    txtAccountID = woLineBox(cond, "txtAccountID");
+    txtInvoiceNumber = woLineBox(cond, "txtInvoiceNumber");
+    cboExpenseCurrID = new QComboBox(cond);
+    txtExpenseID = woLineBox(cond, "txtExpenseID");
+    TxtConsignCode1 = woLineBox(cond, "TxtConsignCode1");
+    TxtConsignCode2 = woLineBox(cond, "TxtConsignCode2");
+    txtAccountID1 = woLineBox(cond, "txtAccountID1");
+    txtAccountID2 = woLineBox(cond, "txtAccountID2");
+    txtExpenseTypeID = woLineBox(cond, "txtExpenseTypeID");
+    txtExpenseTypeName = woLineBox(cond, "txtExpenseTypeName");
+    auto *typeBrowse = woButton(cond, "Command10", QStringLiteral("…"));
+    typeBrowse->setFixedWidth(28);
+    cboOperator = new QComboBox(cond);
+    txtExpenseSum1 = woLineBox(cond, "txtExpenseSum1");
+    txtExpenseSum2 = woLineBox(cond, "txtExpenseSum2");
+    chkDate = new QCheckBox(QStringLiteral("费用录入时间"), cond);
+    dtOperateDate1 = woDateBox(cond, core::GetToday());
+    dtOperateDate2 = woDateBox(cond, core::GetToday());
+    TxtHBLNo = woLineBox(cond, "TxtHBLNo");
+    TxtCMHC = woLineBox(cond, "TxtCMHC");
+    auto *find = woButton(cond, "cmd_s", QStringLiteral("搜索(&S)"));
+    g->addWidget(new QLabel(QStringLiteral("工作号"), cond), 0, 0);
+    g->addWidget(TxtConsignCode, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("结算单位"), cond), 0, 2);
+    {
+        auto *w = new QWidget(cond);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(txtBalanceUnit, 1);
+        h->addWidget(txtBalanceUnitID, 3);
+        h->addWidget(browse);
+        g->addWidget(w, 0, 3);
+    }
+    g->addWidget(new QLabel(QStringLiteral("帐单号"), cond), 1, 0);
+    g->addWidget(txtAccountID, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("发票号"), cond), 1, 2);
+    g->addWidget(txtInvoiceNumber, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("币种"), cond), 2, 0);
+    g->addWidget(cboExpenseCurrID, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("费用单号"), cond), 2, 2);
+    g->addWidget(txtExpenseID, 2, 3);
+    const auto range = [cond](QWidget *a, QWidget *b, const QString &mid = QStringLiteral("至")) {
+        auto *w = new QWidget(cond);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(a);
+        if (!mid.isEmpty())
+            h->addWidget(new QLabel(mid, w));
+        h->addWidget(b);
+        return w;
+    };
+    g->addWidget(new QLabel(QStringLiteral("工作号"), cond), 0, 4);
+    g->addWidget(range(TxtConsignCode1, TxtConsignCode2), 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("帐单号"), cond), 1, 4);
+    g->addWidget(range(txtAccountID1, txtAccountID2), 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("费用种类"), cond), 2, 4);
+    {
+        auto *w = range(txtExpenseTypeName, typeBrowse, QString());
+        txtExpenseTypeID->hide();
+        g->addWidget(w, 2, 5);
+    }
+    g->addWidget(new QLabel(QStringLiteral("操作员"), cond), 3, 0);
+    g->addWidget(cboOperator, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("金额范围"), cond), 3, 2);
+    g->addWidget(range(txtExpenseSum1, txtExpenseSum2), 3, 3);
+    g->addWidget(chkDate, 3, 4);
+    g->addWidget(range(dtOperateDate1, dtOperateDate2), 3, 5);
+    g->addWidget(new QLabel(QStringLiteral("提单号"), cond), 4, 0);
+    g->addWidget(TxtHBLNo, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("船名航次"), cond), 4, 2);
+    g->addWidget(TxtCMHC, 4, 3);
+    g->addWidget(find, 4, 5);
+    auto *listFrame = new QGroupBox(QStringLiteral("费用列表"), this);
+    auto *lv = new QVBoxLayout(listFrame);
+    Grid1 = new spread::SpreadGrid(listFrame);
+    lv->addWidget(Grid1);
+    auto *all = woButton(this, "CmdSelectAll", QStringLiteral("全部选中"));
+    auto *invert = woButton(this, "CmdDSelectAll", QStringLiteral("反向选中"));
+    auto *untick = woButton(this, "CmdCancel", QStringLiteral("取消选中"));
+    auto *ok = woButton(this, "Command2", QStringLiteral("确认(&O)"));
+    auto *cancel = woButton(this, "Command3", QStringLiteral("取消(&C)"));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {all, invert, untick})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(cond);
+    outer->addWidget(listFrame, 1);
+    outer->addLayout(buttons);
+    auto *party = new basedata::clsActorOperatorNew(this);
+    party->strType = grid::frmSearchSmall::SettlementUnit;
+    party->bind(txtBalanceUnit, txtBalanceUnitID, browse);
+    auto *type = new basedata::clsActorOperatorNew(this);
+    type->strType = grid::frmSearchSmall::FeeType;
+    type->bind(txtExpenseTypeID, txtExpenseTypeName, typeBrowse);
+    connect(txtExpenseTypeName, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.trimmed().isEmpty())
+            txtExpenseTypeID->clear();
+    });
+    if (core::IsConnected()) {
+        FillCurrencyCbo(cboExpenseCurrID);
+        cboExpenseCurrID->insertItem(0, QString());
+        cboExpenseCurrID->setCurrentIndex(0);
+        core::FillUserComboByDepartment(cboOperator, QString());
+        cboOperator->insertItem(0, QString());
+        cboOperator->setCurrentIndex(0);
+    }
+    const QString tick = QStringLiteral("选择");
+    connect(find, &QPushButton::clicked, this, [this] { Search(); });
+    connect(all, &QPushButton::clicked, this, [this, tick] {
+        for (int r = 1; r <= Grid1->MaxRows(); ++r)
+            core::SetSpreadCellByField(Grid1, r, tick, QStringLiteral("1"));
+    });
+    connect(invert, &QPushButton::clicked, this, [this, tick] {
+        for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+            const bool was = core::GetSpreadCellByField(Grid1, r, tick).trimmed() == u"0";
+            core::SetSpreadCellByField(Grid1, r, tick, was ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    });
+    connect(untick, &QPushButton::clicked, this, [this, tick] {
+        if (Grid1->ActiveRow() > 0)
+            core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), tick, QStringLiteral("0"));
+    });
+    connect(ok, &QPushButton::clicked, this, &frmExpenseAmortizeSearch::Confirm);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        PickedFeeList.clear();
+        reject();
+    });
+    resize(1100, 600);
+}
+
+void frmExpenseAmortizeSearch::start()
+{
+    switch (type1) {
+    case 1:
+    case 5: {
+        txtBalanceUnitID->setText(strInput);
+        // The name's code; a name that matches no party keeps the code empty.
+        QString code = txtBalanceUnit->text().trimmed();
+        if (code.isEmpty() || type1 == 5)
+            code = basedata::GetActorIDByName(strInput);
+        txtBalanceUnitID->setProperty(basedata::kBinderTagProperty, code);
+        txtBalanceUnit->setText(code);
+        break;
+    }
+    case 2: TxtConsignCode->setText(strInput); break;
+    case 3: txtAccountID->setText(strInput); break;
+    case 4: txtInvoiceNumber->setText(strInput); break;
+    default: break;
+    }
+    if (!strInput.trimmed().isEmpty())
+        Search();
+}
+
+bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f) const
+{
+    f.sql = QStringLiteral(" AND a.binorout = ?::integer");
+    f.values << bInOrOut;
+    woAddContains(f, QStringLiteral("a.consigncode"), TxtConsignCode->text());
+    const auto between = [&f](const QString &expr, const QString &from, const QString &to) {
+        if (from.trimmed().isEmpty() || to.trimmed().isEmpty())
+            return;
+        f.sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(expr);
+        f.values << from.trimmed() << to.trimmed();
+    };
+    between(QStringLiteral("a.consigncode"), TxtConsignCode1->text(), TxtConsignCode2->text());
+    if (!txtBalanceUnitID->text().trimmed().isEmpty()) {
+        const QString code = txtBalanceUnit->text().trimmed();
+        if (code.isEmpty())
+            return false;
+        woAddEquals(f, QStringLiteral("a.balanceunitid"), code);
+    }
+    woAddContains(f, QStringLiteral("a.accountid"), txtAccountID->text());
+    between(QStringLiteral("a.accountid"), txtAccountID1->text(), txtAccountID2->text());
+    woAddContains(f, QStringLiteral("a.invoicenumber"), txtInvoiceNumber->text());
+    woAddEquals(f, QStringLiteral("a.expensetypeid"), txtExpenseTypeID->text());
+    woAddEquals(f, QStringLiteral("a.expensecurrid"), GetCurrID(cboExpenseCurrID->currentText().trimmed()));
+    woAddContains(f, QStringLiteral("a.expenseid"), txtExpenseID->text());
+    // Fees keep the login of who entered them.
+    if (!cboOperator->currentText().trimmed().isEmpty())
+        woAddEquals(f, QStringLiteral("a.operator"), core::GetUserIDByName(cboOperator->currentText().trimmed()));
+    if (const auto from = Decimal::parse(txtExpenseSum1->text().trimmed())) {
+        f.sql += QStringLiteral(" AND a.expensesum >= ?::numeric");
+        f.values << from->toString();
+    }
+    if (const auto to = Decimal::parse(txtExpenseSum2->text().trimmed())) {
+        f.sql += QStringLiteral(" AND a.expensesum <= ?::numeric");
+        f.values << to->toString();
+    }
+    // A day wider at each end.
+    if (chkDate->isChecked()) {
+        f.sql += QStringLiteral(" AND a.operatedate >= ?::date AND a.operatedate <= ?::date");
+        f.values << dtOperateDate1->date().addDays(-1).toString(Qt::ISODate)
+                 << dtOperateDate2->date().addDays(1).toString(Qt::ISODate);
+    }
+    woAddContains(f, QStringLiteral("d.mawb"), TxtHBLNo->text());
+    woAddContains(f, QStringLiteral("d.hb"), TxtCMHC->text());
+    return true;
+}
+
+bool frmExpenseAmortizeSearch::Search()
+{
+    grid::ListFilter f;
+    if (!searchCondition(f)) {
+        // No party of that name: nothing is listed, never every party.
+        Grid1->setMaxRows(0);
+        woWarn(QStringLiteral("结算单位不存在：") + txtBalanceUnitID->text().trimmed());
+        return false;
+    }
+    grid::ListDefinition def;
+    def.objectName = QStringLiteral("frmExpenseAmortizeSearch_Grid1");
+    def.columns = {
+        {QStringLiteral("1"), QStringLiteral("选择")},
+        {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
+        {QStringLiteral("a.consigncode"), QStringLiteral("工作号")},
+        {QStringLiteral("a.balanceunitname"), QStringLiteral("结算单位")},
+        {QStringLiteral("c.cname"), QStringLiteral("费用种类")},
+        {QStringLiteral("to_char(a.unitprice, 'FM999999999990.00') || ' X ' || coalesce(a.amount::text, '')"),
+         QStringLiteral("单价X数量")},
+        {QStringLiteral("a.measureunitid"), QStringLiteral("单位")},
+        {QStringLiteral("a.expensecurrid"), QStringLiteral("币种")},
+        {QStringLiteral("a.expensesum - coalesce(a.apportionamount, 0)"), QStringLiteral("剩余金额")},
+        {QStringLiteral("a.expensesum"), QStringLiteral("原金额")},
+        {QStringLiteral("a.expenseremark"), QStringLiteral("备注")},
+        {QStringLiteral("a.invoicenumber"), QStringLiteral("发票号")},
+    };
+    def.from = QStringLiteral(" FROM bus_expense a LEFT JOIN info_expensetype c ON c.expensetypeid = a.expensetypeid"
+                              " LEFT JOIN a_wtjh2 d ON d.ywlsh = a.consigncode");
+    def.fixed.sql = QStringLiteral(" WHERE abs(a.expensesum) - coalesce(a.commision, 0) - coalesce(a.apportionamount, 0) > 0"
+                                   " AND a.bdelflag = 0 AND a.bauditing = 1");
+    def.orderBy = QStringLiteral(" ORDER BY a.consigncode, a.expenseid");
+    grid::ListRequest request;
+    request.condition = f;
+    grid::ListLoader loader(def);
+    const bool ok = loader.load(Grid1, request);
+    woLockAll(Grid1);
+    woFormatColumns(Grid1, {QStringLiteral("剩余金额"), QStringLiteral("原金额")});
+    const int tickCol = Grid1->columnOfField(QStringLiteral("选择"));
+    if (tickCol > 0) {
+        Grid1->setColCellType(tickCol, spread::CellType::CheckBox);
+        Grid1->setColLocked(tickCol, false);
+        Grid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    }
+    return ok;
+}
+
+void frmExpenseAmortizeSearch::Confirm()
+{
+    QStringList ids;
+    for (int r = 1; r <= Grid1->MaxRows(); ++r)
+        if (core::GetSpreadCellByField(Grid1, r, QStringLiteral("选择")).trimmed() == u"1")
+            ids << core::GetSpreadCellByField(Grid1, r, QStringLiteral("费用号")).trimmed();
+    PickedFeeList = MakeFeeList(ids);
+    accept();
+}
+
+// ================================================================ debtor list
+
+frmExpenseAmortizeCo::frmExpenseAmortizeCo(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExpenseAmortizeCo"));
+    setWindowTitle(QStringLiteral("尚未结清费用单位列表"));
+    GRID1 = new spread::SpreadGrid(this);
+    auto *frame = new QGroupBox(this);
+    auto *h = new QHBoxLayout(frame);
+    auto *refresh = woButton(frame, "Cmd_S", QStringLiteral("刷新"));
+    Check1 = new QCheckBox(QStringLiteral("检索条件"), frame);
+    cboDateKind = new QComboBox(frame);
+    cboDateKind->addItems({QString(), QStringLiteral("发生日期"), QStringLiteral("审核日期")});
+    const QDate today = core::GetToday();
+    dtOperateDate1 = woDateBox(frame, woFirstOfMonth(today));
+    dtOperateDate2 = woDateBox(frame, today);
+    h->addWidget(Check1);
+    h->addWidget(cboDateKind);
+    h->addWidget(dtOperateDate1);
+    h->addWidget(new QLabel(QStringLiteral("至"), frame));
+    h->addWidget(dtOperateDate2);
+    h->addStretch();
+    h->addWidget(refresh);
+    auto *ok = woButton(this, "CmdOK", QStringLiteral("选定结算单位(&O)"));
+    auto *exit = woButton(this, "CmdExit", QStringLiteral("退出(&C)"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(GRID1, 1);
+    outer->addWidget(frame);
+    outer->addLayout(buttons);
+    connect(refresh, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(ok, &QPushButton::clicked, this, &frmExpenseAmortizeCo::Choose);
+    connect(GRID1, &QAbstractItemView::doubleClicked, this, &frmExpenseAmortizeCo::Choose);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(760, 520);
+}
+
+bool frmExpenseAmortizeCo::Refresh()
+{
+    grid::ListFilter f;
+    f.sql = QStringLiteral(" AND e.binorout = ?::integer");
+    f.values << bInOrOut;
+    if (Check1->isChecked()) {
+        const QString column = cboDateKind->currentText() == u"审核日期" ? QStringLiteral("e.validatedate")
+            : cboDateKind->currentText() == u"发生日期"                    ? QStringLiteral("e.operatedate")
+                                                                           : QString();
+        if (!column.isEmpty()) {
+            f.sql += QStringLiteral(" AND %1 >= ?::date AND %1 < ?::date + 1").arg(column);
+            f.values << dtOperateDate1->date().toString(Qt::ISODate) << dtOperateDate2->date().toString(Qt::ISODate);
+        }
+    }
+    grid::ListDefinition def;
+    def.columns = {
+        {QStringLiteral("CASE WHEN coalesce(v.cname, '') = '' THEN v.ename ELSE v.cname END"), QStringLiteral("结算单位")},
+        {QStringLiteral("count(DISTINCT e.consigncode)"), QStringLiteral("票数")},
+        // One rate per fee, valid today including its last day; CNY is itself.
+        {QStringLiteral("sum((e.expensesum - coalesce(e.apportionamount, 0)) * CASE WHEN e.expensecurrid = 'CNY' "
+                        "THEN 1 ELSE (SELECT r.rate FROM vw_exchgrate r WHERE r.ycur = e.expensecurrid "
+                        "AND r.scur = 'CNY' AND current_date BETWEEN r.inuredate::date AND r.lapsedate::date "
+                        "ORDER BY r.inuredate DESC LIMIT 1) END)"),
+         QStringLiteral("拖欠金额")},
+        {QStringLiteral("'CNY'"), QStringLiteral("折算币种")},
+        {QStringLiteral("e.balanceunitid"), QStringLiteral("单位代码")},
+    };
+    def.from = QStringLiteral(" FROM bus_expense e LEFT JOIN vw_actor1 v ON e.balanceunitid = v.actorid");
+    def.fixed.sql = QStringLiteral(" WHERE e.bdelflag = 0 AND e.expensesum > coalesce(e.apportionamount, 0)"
+                                   " AND e.bspecial = 0 AND e.bauditing = 1");
+    def.orderBy = QStringLiteral(" GROUP BY v.cname, v.ename, e.balanceunitid ORDER BY 1");
+    grid::ListRequest request;
+    request.condition = f;
+    grid::ListLoader loader(def);
+    const bool ok = loader.load(GRID1, request);
+    woLockAll(GRID1);
+    const int amount = GRID1->columnOfField(QStringLiteral("拖欠金额"));
+    for (int r = 1; amount > 0 && r <= GRID1->MaxRows(); ++r)
+        if (const auto d = Decimal::parse(GRID1->GetText(amount, r).trimmed()))
+            GRID1->SetText(amount, r, FormatMoney(*d));
+    GRID1->setColWidth(1, 38);
+    return ok;
+}
+
+void frmExpenseAmortizeCo::Choose()
+{
+    const int row = GRID1->ActiveRow();
+    if (row <= 0 || !Frm)
+        return;
+    Frm->setDebtor(core::GetSpreadCellByField(GRID1, row, QStringLiteral("结算单位")),
+                   core::GetSpreadCellByField(GRID1, row, QStringLiteral("单位代码")));
+    accept();
+}
+
+// ================================================================ histories
+
+namespace {
+
+const char *const kWoLineHeads[] = {"选择",         "费用号",       "实际收编号", "费用核销金额", "费用核销币种",
+                                  "收支核销金额", "收支核销币种", "汇率",       "财务费用",     "汇兑损益",
+                                  "录入人",       "核销日期",     "删除标志",   "内部编码"};
+
+} // namespace
+
+frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAmortizeHistory1"));
+    setWindowTitle(QStringLiteral("费用核销历史记录"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *cond = new QGroupBox(this);
+    auto *h = new QHBoxLayout(cond);
+    Check1 = new QCheckBox(QStringLiteral("收入"), cond);
+    Check2 = new QCheckBox(QStringLiteral("支出"), cond);
+    TxtConsignCode = woLineBox(cond, "TxtConsignCode");
+    txtExpenseID = woLineBox(cond, "txtExpenseID");
+    const QDate today = core::GetToday();
+    dtStart = woDateBox(cond, woFirstOfMonth(today));
+    dtEnd = woDateBox(cond, today);
+    auto *find = woButton(cond, "Command1", QStringLiteral("搜索(&S)"));
+    h->addWidget(Check1);
+    h->addWidget(Check2);
+    h->addWidget(new QLabel(QStringLiteral("工作号"), cond));
+    h->addWidget(TxtConsignCode);
+    h->addWidget(new QLabel(QStringLiteral("费用单号"), cond));
+    h->addWidget(txtExpenseID);
+    h->addWidget(new QLabel(QStringLiteral("录入时间"), cond));
+    h->addWidget(dtStart);
+    h->addWidget(dtEnd);
+    h->addWidget(find);
+    Grid1 = new spread::SpreadGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid2 = new spread::SpreadGrid(this);
+    Grid2->setObjectName(QStringLiteral("Grid2"));
+    auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
+    auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(exit);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(cond);
+    outer->addWidget(Grid1, 3);
+    outer->addWidget(Grid2, 2);
+    outer->addLayout(buttons);
+
+    SetExpenseGridHead(Grid1);
+    woLockAll(Grid1);
+    Grid2->setMaxCols(int(std::size(kWoLineHeads)));
+    for (int c = 1; c <= Grid2->MaxCols(); ++c) {
+        const QString f = QString::fromUtf8(kWoLineHeads[c - 1]);
+        Grid2->setDataField(c, f);
+        Grid2->setHeaderText(c, 0, f);
+        Grid2->setColLocked(c, c != 1);
+        Grid2->setColWidth(c, c == 1 ? 5 : c >= 4 && c <= 7 ? 13 : 11);
+    }
+    // The mark column is shown: a marked line is what 取消核销 cancels.
+    Grid2->setColCellType(1, spread::CellType::CheckBox);
+    for (int c : {9, 10, 11, 13, 14})
+        Grid2->setColHidden(c, true);
+    Grid2->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    Grid2->setMaxRows(0);
+
+    connect(find, &QPushButton::clicked, this, [this] { CmdLoad_Bus_Expense(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelMarked(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grid1, &spread::SpreadGrid::LeaveCell, this, [this](int, int, int, int newRow) {
+        if (newRow > 0) {
+            const QString fee = Grid1->GetText(3, newRow).trimmed();
+            if (!fee.isEmpty())
+                CmdLoad_Bus_Apportion(fee);
+        }
+    });
+    resize(1200, 640);
+}
+
+void frmAmortizeHistory1::showFee(const QString &feeId)
+{
+    const auto fee = GetExpenseByID(feeId);
+    if (!fee)
+        return;
+    Grid1->setMaxRows(1);
+    FillExpenseGridRow(&*fee, Grid1, 1);
+    CmdLoad_Bus_Apportion(feeId);
+}
+
+bool frmAmortizeHistory1::CmdLoad_Bus_Expense()
+{
+    fees::bus_expense loader;
+    fees::bus_expense::Collection coll;
+    fees::FeeFilter f;
+    f.jobNumber = TxtConsignCode->text().trimmed();
+    f.feeNumber = txtExpenseID->text().trimmed();
+    f.dateFrom = dtStart->date().toString(Qt::ISODate);
+    f.dateTo = dtEnd->date().toString(Qt::ISODate);
+    f.direction = Check1->isChecked() ? QStringLiteral("0") : Check2->isChecked() ? QStringLiteral("1") : QString();
+    f.deletedFlag = QStringLiteral("0");
+    if (!loader.Getbus_expense(coll, f)) {
+        core::ShowRecordError(loader);
+        return false;
+    }
+    Grid1->setMaxRows(coll.count());
+    for (int i = 0; i < coll.count(); ++i)
+        FillExpenseGridRow(&coll[i], Grid1, i + 1);
+    return true;
+}
+
+bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
+{
+    if (feeId.trimmed().isEmpty())
+        return false;
+    Bus_Apportion loader;
+    Bus_Apportion::Collection coll;
+    if (!loader.GetBus_Apportion(coll, QString(), feeId.trimmed(), QString(), QStringLiteral("0"))) {
+        core::ShowRecordError(loader);
+        return false;
+    }
+    Grid2->setMaxRows(coll.count());
+    for (int i = 0; i < coll.count(); ++i) {
+        const Bus_Apportion &l = coll[i];
+        const QString values[] = {QString(),           l.ExpenseID(),     l.Bus_AID(),       l.ExpenseAppAmount(),
+                                  l.ExpenseAppCurr(),  l.IncomeAppAmount(), l.IncomeAppCurr(), l.ExchangeRate(),
+                                  l.FinanceExpense(),  l.ExchgGain(),     l.Operator(),      l.ApportionDate().left(10),
+                                  l.DelFlag(),         l.AID()};
+        for (int c = 0; c < int(std::size(values)); ++c)
+            Grid2->SetText(c + 1, i + 1, c >= 3 && c <= 9 && c != 4 && c != 6 ? woMoneyText(values[c]) : values[c]);
+    }
+    return true;
+}
+
+int frmAmortizeHistory1::CancelMarked()
+{
+    QList<std::pair<QString, QString>> marked;
+    for (int r = 1; r <= Grid2->MaxRows(); ++r)
+        if (Grid2->GetText(1, r).trimmed() == u"1" && !Grid2->GetText(14, r).trimmed().isEmpty())
+            marked.append({Grid2->GetText(14, r).trimmed(), Grid2->GetText(2, r).trimmed()});
+    if (marked.isEmpty()) {
+        woWarn(QStringLiteral("请先选择要取消核销的记录"));
+        return 0;
+    }
+    if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
+        return -1;
+    db::Connection &db = core::Db();
+    Bus_Apportion line;
+    bool ok = false;
+    {
+        db::Transaction tx(db);
+        ok = tx.started();
+        for (const auto &[aid, fee] : marked)
+            if (ok)
+                ok = line.DeleteByID(aid, fee, QString());
+        if (ok)
+            ok = tx.commit();
+    }
+    if (!ok) {
+        woWarn(line.lastError().message.isEmpty() ? db.lastError().message : line.lastError().message,
+             ui::Icon::Critical);
+        return -1;
+    }
+    woWarn(QStringLiteral("取消核销完成！"));
+    const QString fee = marked.front().second;
+    CmdLoad_Bus_Apportion(fee);
+    return int(marked.size());
+}
+
+frmAmortizeHistory2::frmAmortizeHistory2(const QString &receipt, QWidget *parent) : QDialog(parent), m_receipt(receipt)
+{
+    setObjectName(QStringLiteral("frmAmortizeHistory2"));
+    setWindowTitle(QStringLiteral("核销历史"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    Grid1 = new spread::SpreadGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
+    auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(exit);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(Grid1, 1);
+    outer->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelCurrent(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(1200, 520);
+}
+
+bool frmAmortizeHistory2::Load()
+{
+    grid::ListDefinition def;
+    def.columns = {
+        {QStringLiteral("a.bus_aid"), QStringLiteral("收付编号")},
+        {QStringLiteral("b.consigncode"), QStringLiteral("工作号")},
+        {QStringLiteral("d.voucherno"), QStringLiteral("凭证号")},
+        {QStringLiteral("a.apportiondate::date"), QStringLiteral("核销日期")},
+        {QStringLiteral("c.cname"), QStringLiteral("核销人")},
+        {QStringLiteral("d.incometype"), QStringLiteral("收付")},
+        {QStringLiteral("d.currid"), QStringLiteral("币种")},
+        {QStringLiteral("d.incomeamount"), QStringLiteral("收付金额")},
+        {QStringLiteral("a.exchangerate"), QStringLiteral("汇率")},
+        {QStringLiteral("a.incomeappamount"), QStringLiteral("本次核销")},
+        {QStringLiteral("a.expenseappcurr"), QStringLiteral("费用币种")},
+        {QStringLiteral("a.expenseappamount"), QStringLiteral("费用金额")},
+        {QStringLiteral("a.financeexpense"), QStringLiteral("财务费用")},
+        {QStringLiteral("a.exchgoffsetgain"), QStringLiteral("汇差损益")},
+        {QStringLiteral("a.exchggain"), QStringLiteral("汇兑损益")},
+        {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
+        // The line itself: what 取消核销 cancels.
+        {QStringLiteral("a.aid"), QStringLiteral("核销编号")},
+    };
+    def.from = QStringLiteral(" FROM bus_apportion a INNER JOIN bus_expense b ON a.expenseid = b.expenseid"
+                              " LEFT JOIN inf_user c ON c.userid = a.operator"
+                              " INNER JOIN bus_income d ON d.aid = a.bus_aid");
+    def.fixed.sql = QStringLiteral(" WHERE a.delflag = 0 AND a.bus_aid = ?::integer");
+    def.fixed.values << (m_receipt.trimmed().isEmpty() ? QStringLiteral("0") : m_receipt.trimmed());
+    def.orderBy = QStringLiteral(" ORDER BY a.aid");
+    bool whole = false;
+    m_receipt.trimmed().toInt(&whole);
+    if (!whole) {
+        Grid1->setMaxRows(0);
+        return true;
+    }
+    grid::ListLoader loader(def);
+    const bool ok = loader.load(Grid1, grid::ListRequest{});
+    woLockAll(Grid1);
+    woFormatColumns(Grid1, {QStringLiteral("收付金额"), QStringLiteral("汇率"), QStringLiteral("本次核销"),
+                            QStringLiteral("费用金额"), QStringLiteral("财务费用"), QStringLiteral("汇差损益"),
+                            QStringLiteral("汇兑损益")});
+    Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("费用号")), true);
+    Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("核销编号")), true);
+    return ok;
+}
+
+bool frmAmortizeHistory2::CancelCurrent()
+{
+    const int row = Grid1->ActiveRow();
+    if (row <= 0)
+        return false;
+    const QString aid = core::GetSpreadCellByField(Grid1, row, QStringLiteral("核销编号")).trimmed();
+    const QString fee = core::GetSpreadCellByField(Grid1, row, QStringLiteral("费用号")).trimmed();
+    if (aid.isEmpty() || fee.isEmpty())
+        return false;
+    if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
+        return false;
+    Bus_Apportion line;
+    if (!line.DeleteByID(aid, fee, QString())) {
+        core::ShowRecordError(line);
+        return false;
+    }
+    woWarn(QStringLiteral("取消核销完成！"));
+    Grid1->deleteRows(row);
+    return true;
+}
+
+// ================================================================ openers
+
+void ShowWriteOffWorkbench(QWidget *parent)
+{
+    static QPointer<frmExpenseAmortize> window;
+    if (!window) {
+        window = new frmExpenseAmortize(parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowReceiptList(QWidget *parent)
+{
+    static QPointer<frmIncome> window;
+    if (!window) {
+        window = new frmIncome(frmIncome::List, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowFeeWriteOffHistory(QWidget *parent, const QString &feeId)
+{
+    if (!GetExpenseByID(feeId)) {
+        woWarn(QStringLiteral("数据错误!"));
+        return;
+    }
+    frmAmortizeHistory1 w(parent);
+    w.showFee(feeId);
+    ui::runModal(w);
+}
+
+void ShowReceiptWriteOffHistory(QWidget *parent, const QString &receipt, bool modal)
+{
+    auto *w = new frmAmortizeHistory2(receipt, parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Load();
+    if (modal)
+        ui::runModal(*w);
+    else
+        w->show();
+}
+
+} // namespace vt::settlement
