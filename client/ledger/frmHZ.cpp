@@ -47,7 +47,7 @@ frmHZ::frmHZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmHZ>(
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmHZ"));
-    HzBusyCursor busy;
+    HzBusyCursor busyBuilding;
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
