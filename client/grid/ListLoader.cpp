@@ -10,6 +10,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHash>
 
 namespace vt::grid {
@@ -182,9 +184,36 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
+    FitColumnsToValues(grid);
     if (m_def.activateFirstRow && grid->MaxRows() > 0)
         grid->setActiveCell(1, 1);
     return true;
+}
+
+void FitColumnsToValues(spread::SpreadGrid *grid)
+{
+    // Rows measured for a column's width, and the widest a value makes it
+    // (in average characters of the grid's font, the unit of the widths).
+    constexpr int kFitRows = 300;
+    constexpr double kFitLimit = 40;
+    const QFontMetrics cells = grid->fontMetrics();
+    const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
+    const int charWidth = std::max(1, cells.averageCharWidth());
+    const int rows = std::min(grid->MaxRows(), kFitRows);
+    for (int c = 1; c <= grid->MaxCols(); ++c) {
+        if (grid->ColHidden(c))
+            continue;
+        // The caption with room for the sort mark.
+        const int captionPixels = header.horizontalAdvance(grid->GetText(c, 0) + QStringLiteral("↑")) + 16;
+        int valuePixels = 0;
+        // A check box shows no text.
+        if (grid->colCellType(c) != spread::CellType::CheckBox)
+            for (int r = 1; r <= rows; ++r)
+                valuePixels = std::max(valuePixels, cells.horizontalAdvance(grid->GetText(c, r)) + 12);
+        const double need = std::max(double(captionPixels), std::min(double(valuePixels), kFitLimit * charWidth)) / charWidth;
+        if (grid->ColWidth(c) < need)
+            grid->setColWidth(c, need);
+    }
 }
 
 // The user's stored widths, one read per list rather than one per column.

@@ -73,7 +73,8 @@ public:
     bool buildStatement(const ListRequest &request, QString *sql, QVariantList *values);
     // Fills the grid: columns headed by their declared captions (the server's
     // names for a select list given as text; each column's data field is its
-    // caption), the user's stored widths, then the rows.
+    // caption), the user's stored widths, then the rows; the columns are then
+    // widened to their values (FitColumnsToValues).
     // A failure is shown and false returned.
     bool load(spread::SpreadGrid *grid, const ListRequest &request);
 
@@ -96,6 +97,12 @@ private:
     QStringList m_skipped;
     int m_rows = 0;
 };
+
+// Widens each shown column to its caption and to the longest value of the
+// first rows, up to a limit (a long remark does not take the screen). Never
+// narrows a column, and the widths are not stored as the user's. Every list
+// the loader fills gets it.
+void FitColumnsToValues(spread::SpreadGrid *grid);
 
 // Shows a list's failure: as a program error under a heading, or as a
 // warning with the program's title.

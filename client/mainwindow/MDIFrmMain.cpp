@@ -884,31 +884,13 @@ QString MDIFrmMain::listStatusText() const { return m_panels[2]->text(); }
 
 void MDIFrmMain::tidyListColumns()
 {
-    // Rows measured for a column's width, and the widest a value makes it
-    // (in average characters).
-    constexpr int kFitRows = 300;
-    constexpr double kFitLimit = 40;
     // Key columns identify a row for the program, not for the clerk.
     static const QStringList keyFields = {QStringLiteral("AID")};
-    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
-        const QString field = m_grid->DataField(c).trimmed();
-        if (keyFields.contains(field, Qt::CaseInsensitive)) {
+    for (int c = 1; c <= m_grid->MaxCols(); ++c)
+        if (keyFields.contains(m_grid->DataField(c).trimmed(), Qt::CaseInsensitive))
             m_grid->setColHidden(c, true);
-            continue;
-        }
-        // Wide enough for the caption and the sort mark, and for the longest
-        // value of the first rows up to a limit (a long remark does not take
-        // the screen); widths count in average characters of the grid's font.
-        const QString caption = m_grid->GetText(c, 0);
-        const int charWidth = std::max(1, m_grid->fontMetrics().averageCharWidth());
-        const int pixels = m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption + QStringLiteral("↑")) + 16;
-        int valuePixels = 0;
-        for (int r = 1; r <= std::min(m_grid->MaxRows(), kFitRows); ++r)
-            valuePixels = std::max(valuePixels, m_grid->fontMetrics().horizontalAdvance(m_grid->GetText(c, r)) + 12);
-        const double need = std::max(double(pixels), std::min(double(valuePixels), kFitLimit * charWidth)) / charWidth;
-        if (m_grid->ColWidth(c) < need)
-            m_grid->setColWidth(c, need);
-    }
+    // Lists set up from their layout without a load are fitted to their captions.
+    grid::FitColumnsToValues(m_grid);
 }
 
 bool MDIFrmMain::CommmfnGridReload()

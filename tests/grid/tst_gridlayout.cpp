@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -342,6 +343,45 @@ private slots:
         QCOMPARE(captionsOf(&g), longCaption + u'|' + quoted);
         QCOMPARE(g.columnOfField(longCaption), 1);
         QCOMPARE(g.GetText(g.columnOfField(quoted), 2), QStringLiteral("乙"));
+    }
+    // Every list the loader fills opens its columns wide enough for their
+    // values, up to a limit, and never narrower than they were set up.
+    void columnsFitTheirValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("preset");
+        QTest::addColumn<int>("minPixels");
+        QTest::addColumn<int>("maxPixels");
+        const QFontMetrics fm = SpreadGrid().fontMetrics();
+        const int cw = std::max(1, fm.averageCharWidth());
+        const QString code = QStringLiteral("ME261100-2026-000123");
+        QTest::newRow("long code widens") << code << 6.0 << fm.horizontalAdvance(code)
+                                          << fm.horizontalAdvance(code) + 12 + cw;
+        QTest::newRow("short value keeps a wide column") << QStringLiteral("A") << 30.0 << 30 * cw << 30 * cw;
+        QTest::newRow("long remark stops at the limit") << QString(300, u'V') << 6.0 << 40 * cw - 4 << 40 * cw + 2;
+    }
+    void columnsFitTheirValues()
+    {
+        QFETCH(QString, value);
+        QFETCH(double, preset);
+        QFETCH(int, minPixels);
+        QFETCH(int, maxPixels);
+        SpreadGrid g;
+        g.setMaxCols(1);
+        g.SetText(1, 0, QStringLiteral("编号"));
+        g.setDataField(1, QStringLiteral("code"));
+        g.setColWidth(1, preset);
+        QSignalSpy userWidths(&g, &SpreadGrid::ColWidthChange);
+        grid::ListDefinition def;
+        def.selectList = QStringLiteral("SELECT CAST(? AS text) AS code");
+        def.fixed.values << value;
+        def.intoGridColumns = true;
+        grid::ListLoader loader(def);
+        QVERIFY(loader.load(&g, {}));
+        QCOMPARE(g.GetText(1, 1), value);
+        QVERIFY2(g.columnWidth(0) >= minPixels && g.columnWidth(0) <= maxPixels,
+                 qPrintable(QStringLiteral("%1 not in %2..%3").arg(g.columnWidth(0)).arg(minPixels).arg(maxPixels)));
+        QVERIFY(userWidths.isEmpty());
     }
 };
 
