@@ -12,7 +12,6 @@
 #include "platform/ui/Messages.h"
 #include "ui_FrmBJDXS.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 
 namespace vt::rates {
@@ -24,7 +23,7 @@ const QString kSeaQuotePrint = QStringLiteral("2040");
 
 } // namespace
 
-FrmBJDXS::FrmBJDXS(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FrmBJDXS>())
+FrmBJDXS::FrmBJDXS(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_unique<Ui::FrmBJDXS>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FrmBJDXS"));
@@ -257,31 +256,9 @@ bool FrmBJDXS::Print()
     return grid::RunPrintDesigner(kSeaQuotePrint, ui->TxtBJBH->text().trimmed());
 }
 
-void FrmBJDXS::reject()
+bool FrmBJDXS::mayClose()
 {
-    if (m_closing)
-        return;
-    if (isDirty() && ui->Cmd1->isEnabled()) {
-        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                             ui::Icon::Warning, QString(), ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel)
-            return;
-        if (a == ui::Answer::Yes && !Save())
-            return;
-    }
-    m_closing = true;
-    QDialog::reject();
-    m_closing = false;
-}
-
-void FrmBJDXS::closeEvent(QCloseEvent *event)
-{
-    if (m_closing || !isVisible()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    reject();
+    return !(isDirty() && ui->Cmd1->isEnabled()) || askSaveOrDiscard(QString(), [this] { return Save(); });
 }
 
 } // namespace vt::rates

@@ -3,9 +3,9 @@
 // the quotation's lines, shown as a price sheet ("汇总") and as a list
 // ("明细"); the customer and texts are chosen here, and nothing is stored
 // until 确认 saves header and lines together.
+#include "client/rates/SaveOnCloseDialog.h"
 #include "client/rates/SeaRateStore.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
@@ -19,7 +19,7 @@ class SpreadGrid;
 
 namespace vt::rates {
 
-class FrmBJDXS : public QDialog {
+class FrmBJDXS : public SaveOnCloseDialog {
     Q_OBJECT
 public:
     enum SheetCol {
@@ -57,10 +57,7 @@ public:
     spread::SpreadGrid *Sp2() const;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-
-public slots:
-    void reject() override;
+    bool mayClose() override;
 
 private:
     void showLines();
@@ -74,7 +71,6 @@ private:
     QStringList m_dropped;
     QString m_clean;
     bool m_saved = false;
-    bool m_closing = false;
 };
 
 } // namespace vt::rates

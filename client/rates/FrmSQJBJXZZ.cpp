@@ -6,14 +6,13 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vt::rates {
 
-FrmSQJBJXZZ::FrmSQJBJXZZ(QWidget *parent) : QDialog(parent)
+FrmSQJBJXZZ::FrmSQJBJXZZ(QWidget *parent) : SaveOnCloseDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSQJBJXZZ"));
     setWindowTitle(QStringLiteral("箱型授权价与报价修正值"));
@@ -112,31 +111,9 @@ bool FrmSQJBJXZZ::Confirm()
     return true;
 }
 
-void FrmSQJBJXZZ::reject()
+bool FrmSQJBJXZZ::mayClose()
 {
-    if (m_closing)
-        return;
-    if (m_changed) {
-        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                             ui::Icon::Warning, QString(), ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel)
-            return;
-        if (a == ui::Answer::Yes && !Confirm())
-            return;
-    }
-    m_closing = true;
-    QDialog::reject();
-    m_closing = false;
-}
-
-void FrmSQJBJXZZ::closeEvent(QCloseEvent *event)
-{
-    if (m_closing || !isVisible()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    reject();
+    return !(m_changed) || askSaveOrDiscard(QString(), [this] { return Confirm(); });
 }
 
 } // namespace vt::rates

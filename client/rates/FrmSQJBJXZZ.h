@@ -1,7 +1,7 @@
 #pragma once
 // "箱型授权价与报价修正值": the authorised-price and quotation corrections of
 // every container type in one grid, written together.
-#include <QDialog>
+#include "client/rates/SaveOnCloseDialog.h"
 
 class QPushButton;
 
@@ -11,7 +11,7 @@ class SpreadGrid;
 
 namespace vt::rates {
 
-class FrmSQJBJXZZ : public QDialog {
+class FrmSQJBJXZZ : public SaveOnCloseDialog {
     Q_OBJECT
 public:
     enum Col { ColCode = 1, ColName, ColSQJXZZ, ColBJXZZ, ColCount = ColBJXZZ };
@@ -27,17 +27,13 @@ public:
     spread::SpreadGrid *Sp1() const { return m_grid; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-
-public slots:
-    void reject() override;
+    bool mayClose() override;
 
 private:
     spread::SpreadGrid *m_grid = nullptr;
     QPushButton *m_ok = nullptr;
     bool m_changed = false;
     bool m_filling = false;
-    bool m_closing = false;
 };
 
 } // namespace vt::rates

@@ -10,7 +10,6 @@
 #include "platform/ui/Messages.h"
 #include "ui_frmYJSR.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -55,7 +54,7 @@ QString yjPriceText(const Decimal &d)
 
 } // namespace
 
-frmYJSR::frmYJSR(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmYJSR>())
+frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_unique<Ui::frmYJSR>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmYJSR"));
@@ -690,30 +689,12 @@ void frmYJSR::stepTo(bool forward)
 void frmYJSR::StepPrevious() { stepTo(false); }
 void frmYJSR::StepNext() { stepTo(true); }
 
-void frmYJSR::reject()
+bool frmYJSR::mayClose()
 {
-    if (m_closing)
-        return;
-    if (isDirty()) {
-        if (ui::askYesNo(QStringLiteral("数据已更改，是否保存？"), ui::kDefaultTitle, ui::Icon::Question)) {
-            // The window stays open with every edit when that save fails.
-            if (!Save())
-                return;
-        }
-    }
-    m_closing = true;
-    QDialog::reject();
-    m_closing = false;
-}
-
-void frmYJSR::closeEvent(QCloseEvent *event)
-{
-    if (m_closing || !isVisible()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    reject();
+    if (!isDirty())
+        return true;
+    // The window stays open with every edit when that save fails.
+    return !ui::askYesNo(QStringLiteral("数据已更改，是否保存？"), ui::kDefaultTitle, ui::Icon::Question) || Save();
 }
 
 } // namespace vt::rates

@@ -7,9 +7,9 @@
 #include "client/core/RecordMapper.h"
 #include "client/rates/AirRateRecords.h"
 #include "client/rates/AirRateStore.h"
+#include "client/rates/SaveOnCloseDialog.h"
 #include "platform/db/Recordset.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +28,7 @@ class clsActorOperatorNew;
 
 namespace vt::rates {
 
-class frmYJSR : public QDialog {
+class frmYJSR : public SaveOnCloseDialog {
     Q_OBJECT
 public:
     // Columns of the destinations grid (sp1) and the weight-break grid (sp2).
@@ -74,10 +74,7 @@ public:
     const clsE_DJ &rate() const { return m_rate; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-
-public slots:
-    void reject() override;
+    bool mayClose() override;
 
 private:
     void fillLists();
@@ -104,7 +101,6 @@ private:
     QStringList m_removed;
     bool m_gridDirty = false;
     bool m_filling = false;
-    bool m_closing = false;
 };
 
 } // namespace vt::rates

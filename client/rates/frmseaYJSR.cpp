@@ -14,7 +14,6 @@
 #include "platform/ui/Messages.h"
 #include "ui_frmseaYJSR.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -47,7 +46,7 @@ void seaFillCombo(QComboBox *box, const QString &sql)
 
 } // namespace
 
-frmseaYJSR::frmseaYJSR(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmseaYJSR>())
+frmseaYJSR::frmseaYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_unique<Ui::frmseaYJSR>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmseaYJSR"));
@@ -656,32 +655,9 @@ void frmseaYJSR::StepNext()
     stepTo(readerPos + 1);
 }
 
-void frmseaYJSR::reject()
+bool frmseaYJSR::mayClose()
 {
-    if (m_closing)
-        return;
-    if (isDirty()) {
-        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                              ui::Icon::Warning, ui::kDefaultTitle, ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel)
-            return;
-        // The window stays open with every edit when that save fails.
-        if (a == ui::Answer::Yes && !Save())
-            return;
-    }
-    m_closing = true;
-    QDialog::reject();
-    m_closing = false;
-}
-
-void frmseaYJSR::closeEvent(QCloseEvent *event)
-{
-    if (m_closing || !isVisible()) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    reject();
+    return !(isDirty()) || askSaveOrDiscard(ui::kDefaultTitle, [this] { return Save(); });
 }
 
 } // namespace vt::rates

@@ -4,9 +4,9 @@
 // shown and changed one at a time, and the list's rates can be stepped
 // through.
 #include "client/core/RecordMapper.h"
+#include "client/rates/SaveOnCloseDialog.h"
 #include "client/rates/SeaRateStore.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
@@ -28,7 +28,7 @@ class SpreadGrid;
 
 namespace vt::rates {
 
-class frmseaYJSR : public QDialog {
+class frmseaYJSR : public SaveOnCloseDialog {
     Q_OBJECT
 public:
     // Columns of the ports grid (Sp1), the container grid (sp2) and the
@@ -79,10 +79,7 @@ public:
     core::clsDTCtl *expiry() const { return m_expiry; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-
-public slots:
-    void reject() override;
+    bool mayClose() override;
 
 private:
     void fillLists();
@@ -111,7 +108,6 @@ private:
     QString m_defaultLoadingCode, m_defaultLoadingName;
     bool m_gridDirty = false;
     bool m_filling = false;
-    bool m_closing = false;
 };
 
 } // namespace vt::rates

@@ -1,0 +1,40 @@
+#include "client/rates/SaveOnCloseDialog.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+
+namespace vt::rates {
+
+void SaveOnCloseDialog::reject()
+{
+    if (m_closing)
+        return;
+    if (!mayClose())
+        return;
+    m_closing = true;
+    QDialog::reject();
+    m_closing = false;
+}
+
+void SaveOnCloseDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+bool SaveOnCloseDialog::askSaveOrDiscard(const QString &title, const std::function<bool()> &save)
+{
+    const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
+                                         ui::Icon::Warning, title, ui::Buttons::YesNoCancel);
+    if (a == ui::Answer::Cancel)
+        return false;
+    // The window stays open with every edit when that save fails.
+    return a != ui::Answer::Yes || save();
+}
+
+} // namespace vt::rates
