@@ -4,11 +4,11 @@
 #include "client/core/LoginState.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmBJDXS.h"
+#include "client/rates/RateWindowParts.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,19 +84,7 @@ FrmBJCX::FrmBJCX(QWidget *parent) : QDialog(parent)
     row->addWidget(CboXM);
     row->addSpacing(20);
     row->addWidget(new QLabel(QStringLiteral("有效期"), this));
-    auto *d1 = new QDateEdit(this);
-    auto *d2 = new QDateEdit(this);
-    for (QDateEdit *d : {d1, d2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    DTP1 = new core::clsDTCtl(this);
-    DTP1->setDt1(d1, true);
-    DTP2 = new core::clsDTCtl(this);
-    DTP2->setDt1(d2, true);
-    row->addWidget(d1);
-    row->addWidget(new QLabel(QStringLiteral("-"), this));
-    row->addWidget(d2);
+    AddDateRangePickers(this, row, QStringLiteral("-"), DTP1, DTP2);
     row->addStretch();
     auto *make = new QPushButton(QStringLiteral("生成(&S)"), this);
     make->setObjectName(QStringLiteral("Cmd1"));

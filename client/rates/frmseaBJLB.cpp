@@ -8,6 +8,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/rates/FrmBJCX.h"
+#include "client/rates/RateWindowParts.h"
 #include "client/rates/frmPrice.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -79,20 +80,8 @@ frmseaBJDCX::frmseaBJDCX(QWidget *parent) : QDialog(parent)
     checks->addStretch();
     grid->addLayout(checks, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("修改时间"), this), 3, 0);
-    auto *d1 = new QDateEdit(this);
-    auto *d2 = new QDateEdit(this);
-    for (QDateEdit *d : {d1, d2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    dtpSXRQ = new core::clsDTCtl(this);
-    dtpSXRQ->setDt1(d1, true);
-    dtp1 = new core::clsDTCtl(this);
-    dtp1->setDt1(d2, true);
     auto *hd = new QHBoxLayout;
-    hd->addWidget(d1, 1);
-    hd->addWidget(new QLabel(QStringLiteral("至"), this));
-    hd->addWidget(d2, 1);
+    AddDateRangePickers(this, hd, QStringLiteral("至"), dtpSXRQ, dtp1, 1);
     grid->addLayout(hd, 3, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -259,13 +248,7 @@ bool frmseaBJLB::cmdSearch()
 
 QString frmseaBJLB::quotationNumber(int row) const
 {
-    if (row < 1 || row > m_grid->MaxRows())
-        return {};
-    int col = m_grid->columnOfField(QStringLiteral("BJBH"));
-    for (int c = 1; col == 0 && c <= m_grid->MaxCols(); ++c)
-        if (m_grid->GetText(c, 0) == QStringLiteral("报价编号"))
-            col = c;
-    return col ? m_grid->GetText(col, row).trimmed() : QString();
+    return ListRowKey(m_grid, row, QStringLiteral("BJBH"), QStringLiteral("报价编号"));
 }
 
 void frmseaBJLB::openMaker(bool isNew)

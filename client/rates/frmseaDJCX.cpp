@@ -4,12 +4,12 @@
 #include "client/core/DatePicker.h"
 #include "client/core/LoginState.h"
 #include "client/grid/frmSearchSmall.h"
+#include "client/rates/RateWindowParts.h"
 #include "client/rates/SeaMatchList.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,20 +106,8 @@ frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
     new SeaMatchList(txtDLGS, txtDLGSDM, SeaMatchList::Customers, this);
     ++row;
     label(QStringLiteral("有效期"), row, 0);
-    auto *d1 = new QDateEdit(this);
-    auto *d2 = new QDateEdit(this);
-    for (QDateEdit *d : {d1, d2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    dtpSXRQ = new core::clsDTCtl(this);
-    dtpSXRQ->setDt1(d1, true);
-    dtp1 = new core::clsDTCtl(this);
-    dtp1->setDt1(d2, true);
     auto *hd = new QHBoxLayout;
-    hd->addWidget(d1, 1);
-    hd->addWidget(new QLabel(QStringLiteral("～"), this));
-    hd->addWidget(d2, 1);
+    AddDateRangePickers(this, hd, QStringLiteral("～"), dtpSXRQ, dtp1, 1);
     grid->addLayout(hd, row, 1);
     ++row;
 

@@ -6,6 +6,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/listsettings/FrmListSet.h"
+#include "client/rates/RateWindowParts.h"
 #include "client/rates/frmPrice.h"
 #include "client/rates/frmseaDJCX.h"
 #include "client/rates/frmseaYJSR.h"
@@ -203,13 +204,7 @@ bool frmseaPrice::DataSqlstring()
 
 QString frmseaPrice::rateNumber(int row) const
 {
-    if (row < 1 || row > m_grid->MaxRows())
-        return {};
-    int col = m_grid->columnOfField(QStringLiteral("BH"));
-    for (int c = 1; col == 0 && c <= m_grid->MaxCols(); ++c)
-        if (m_grid->GetText(c, 0) == QStringLiteral("底价编号"))
-            col = c;
-    return col ? m_grid->GetText(col, row).trimmed() : QString();
+    return ListRowKey(m_grid, row, QStringLiteral("BH"), QStringLiteral("底价编号"));
 }
 
 void frmseaPrice::openEntry(bool isNew)

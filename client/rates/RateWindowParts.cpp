@@ -1,0 +1,43 @@
+#include "client/rates/RateWindowParts.h"
+
+#include "client/core/DatePicker.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "platform/spread/SpreadGrid.h"
+
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace vt::rates {
+
+void AddDateRangePickers(QWidget *owner, QBoxLayout *row, const QString &separator, core::clsDTCtl *&from,
+                         core::clsDTCtl *&to, int stretch)
+{
+    auto *d1 = new QDateEdit(owner);
+    auto *d2 = new QDateEdit(owner);
+    for (QDateEdit *d : {d1, d2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    from = new core::clsDTCtl(owner);
+    from->setDt1(d1, true);
+    to = new core::clsDTCtl(owner);
+    to->setDt1(d2, true);
+    row->addWidget(d1, stretch);
+    row->addWidget(new QLabel(separator, owner));
+    row->addWidget(d2, stretch);
+}
+
+QString ListRowKey(spread::SpreadGrid *grid, int row, const QString &field, const QString &caption)
+{
+    if (row < 1 || row > grid->MaxRows())
+        return {};
+    int col = grid->columnOfField(field);
+    if (col == 0)
+        col = std::max(core::FindSpreadColumnByCaption(grid, caption), 0);
+    return col ? grid->GetText(col, row).trimmed() : QString();
+}
+
+} // namespace vt::rates
