@@ -13,11 +13,6 @@ namespace {
 
 const QString kSeaNoConnection = QStringLiteral("数据库连接未打开");
 
-QString seaServerNow()
-{
-    return core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
-}
-
 // Writes a column that the window does not fill (the audit columns).
 void seaSetRaw(core::Record &rec, int column, const QString &value)
 {
@@ -28,6 +23,20 @@ void seaSetRaw(core::Record &rec, int column, const QString &value)
 }
 
 } // namespace
+
+bool SeaRecord::checkConnected() const
+{
+    if (core::IsConnected())
+        return true;
+    setError(QStringLiteral("08003"), kSeaNoConnection);
+    return false;
+}
+
+bool SeaRecord::serverNow(QString &now) const
+{
+    now = core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
+    return !now.isEmpty() || failWithDbError();
+}
 
 QString SeaItemCode(const QString &name)
 {
@@ -47,43 +56,33 @@ const core::TableDef &seaclsE_DJ::Table()
     return def;
 }
 
-seaclsE_DJ::seaclsE_DJ() : Record(Table()) {}
+seaclsE_DJ::seaclsE_DJ() : SeaRecord(Table()) {}
 
 bool seaclsE_DJ::NewSave()
 {
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kSeaNoConnection);
+    if (!checkConnected())
         return false;
-    }
     if (BH().trimmed().isEmpty()) {
         setError(QStringLiteral("23502"), QStringLiteral("底价编号为空，不能保存！"));
         return false;
     }
-    const QString now = seaServerNow();
-    if (now.isEmpty())
-        return failWithDbError();
+    QString now;
+    if (!serverNow(now))
+        return false;
     seaclsE_DJ row = *this;
     seaSetRaw(row, XGSJCol, now);
     if (row.SXRQ1().trimmed().isEmpty())
         seaSetRaw(row, SXRQ1Col, kNoExpiry);
-    if (!row.Insert()) {
-        setError(row.lastError().code, row.lastError().message);
-        return false;
-    }
-    *this = row;
-    clearError();
-    return true;
+    return insertCopy(row);
 }
 
 bool seaclsE_DJ::ModifySave()
 {
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kSeaNoConnection);
+    if (!checkConnected())
         return false;
-    }
-    const QString now = seaServerNow();
-    if (now.isEmpty())
-        return failWithDbError();
+    QString now;
+    if (!serverNow(now))
+        return false;
     seaSetRaw(*this, XGSJCol, now);
     if (SXRQ1().trimmed().isEmpty())
         seaSetRaw(*this, SXRQ1Col, kNoExpiry);
@@ -106,27 +105,16 @@ bool seaclsE_DJ::ModifySave()
 
 bool seaclsE_DJ::FindRecord(const QString &FindDataID)
 {
-    clearError();
-    if (FindDataID.trimmed().isEmpty())
-        return false;
-    core::RecordCollection<seaclsE_DJ> coll;
-    if (!loadInto(coll, selectWhere({{BHCol, FindDataID.trimmed()}})))
-        return false;
-    if (coll.isEmpty())
-        return false;
-    *this = coll[0];
-    return true;
+    return findBy<seaclsE_DJ>(BHCol, FindDataID);
 }
 
 bool seaclsE_DJ::SoftDelete(const QString &userName)
 {
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kSeaNoConnection);
+    if (!checkConnected())
         return false;
-    }
-    const QString now = seaServerNow();
-    if (now.isEmpty())
-        return failWithDbError();
+    QString now;
+    if (!serverNow(now))
+        return false;
     int affected = 0;
     if (!UpdateWhere({{QStringLiteral("SC"), QStringLiteral("1")},
                       {QStringLiteral("XGRXM"), userName},
@@ -149,45 +137,35 @@ const core::TableDef &seaclsE_BJD::Table()
     return def;
 }
 
-seaclsE_BJD::seaclsE_BJD() : Record(Table()) {}
+seaclsE_BJD::seaclsE_BJD() : SeaRecord(Table()) {}
 
 bool seaclsE_BJD::NewSave()
 {
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kSeaNoConnection);
+    if (!checkConnected())
         return false;
-    }
     if (BJBH().trimmed().isEmpty()) {
         setError(QStringLiteral("23502"), QStringLiteral("报价编号为空，不能保存！"));
         return false;
     }
-    const QString now = seaServerNow();
-    if (now.isEmpty())
-        return failWithDbError();
+    QString now;
+    if (!serverNow(now))
+        return false;
     seaclsE_BJD row = *this;
     seaSetRaw(row, XGSJCol, now);
     seaSetRaw(row, XGRXMCol, core::CurrentUserName);
     seaSetRaw(row, SCCol, QStringLiteral("0"));
     seaSetRaw(row, KHQRCol, QStringLiteral("0"));
     seaSetRaw(row, SHCol, QStringLiteral("0"));
-    if (!row.Insert()) {
-        setError(row.lastError().code, row.lastError().message);
-        return false;
-    }
-    *this = row;
-    clearError();
-    return true;
+    return insertCopy(row);
 }
 
 bool seaclsE_BJD::ModifySave()
 {
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kSeaNoConnection);
+    if (!checkConnected())
         return false;
-    }
-    const QString now = seaServerNow();
-    if (now.isEmpty())
-        return failWithDbError();
+    QString now;
+    if (!serverNow(now))
+        return false;
     int affected = 0;
     if (!UpdateWhere({{QStringLiteral("KSY"), KSY()},
                       {QStringLiteral("JSY"), JSY()},
@@ -209,16 +187,7 @@ bool seaclsE_BJD::ModifySave()
 
 bool seaclsE_BJD::FindRecord(const QString &FindDataID)
 {
-    clearError();
-    if (FindDataID.trimmed().isEmpty())
-        return false;
-    core::RecordCollection<seaclsE_BJD> coll;
-    if (!loadInto(coll, selectWhere({{BJBHCol, FindDataID.trimmed()}})))
-        return false;
-    if (coll.isEmpty())
-        return false;
-    *this = coll[0];
-    return true;
+    return findBy<seaclsE_BJD>(BJBHCol, FindDataID);
 }
 
 bool seaclsE_BJD::SetFlag(int column)
@@ -249,17 +218,15 @@ const core::TableDef &seaclsE_BJMX::Table()
     return def;
 }
 
-seaclsE_BJMX::seaclsE_BJMX() : Record(Table()) {}
+seaclsE_BJMX::seaclsE_BJMX() : SeaRecord(Table()) {}
 
 bool seaclsE_BJMX::NewSave()
 {
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kSeaNoConnection);
+    if (!checkConnected())
         return false;
-    }
-    const QString now = seaServerNow();
-    if (now.isEmpty())
-        return failWithDbError();
+    QString now;
+    if (!serverNow(now))
+        return false;
     seaSetRaw(*this, XGSJCol, now);
     seaSetRaw(*this, SCCol, QStringLiteral("0"));
     return Insert();

@@ -28,8 +28,47 @@ inline const QString kAirFreightCode = QStringLiteral("31");
 // The code of an item name; "" for any other name.
 QString SeaItemCode(const QString &name);
 
+// The steps the sea records' writes and loads share.
+class SeaRecord : public core::Record {
+protected:
+    using Record::Record;
+    // False with the reason when the database connection is not open.
+    bool checkConnected() const;
+    // The server's time for the audit column; false with the reason.
+    bool serverNow(QString &now) const;
+    // Inserts row, a copy of this object of class T with the columns the
+    // insert fills; this object takes the copy only when the insert succeeds.
+    template <class T>
+    bool insertCopy(T &row)
+    {
+        if (!row.Insert()) {
+            setError(row.lastError().code, row.lastError().message);
+            return false;
+        }
+        static_cast<T &>(*this) = row;
+        clearError();
+        return true;
+    }
+    // Loads the row whose column equals id (trimmed) into this object of
+    // class T; false when there is none (lastError empty) or on a failure.
+    template <class T>
+    bool findBy(int column, const QString &id)
+    {
+        clearError();
+        if (id.trimmed().isEmpty())
+            return false;
+        core::RecordCollection<T> coll;
+        if (!loadInto(coll, selectWhere({{column, id.trimmed()}})))
+            return false;
+        if (coll.isEmpty())
+            return false;
+        static_cast<T &>(*this) = coll[0];
+        return true;
+    }
+};
+
 // One sea rate: one port of discharge and one container type of an entry.
-class seaclsE_DJ : public core::Record {
+class seaclsE_DJ : public SeaRecord {
 public:
     enum Column {
         BHCol, LXDMCol, LXMCCol, HXDMCol, HXMCCol, CGSDMCol, CGSMCCol, XXDMCol, XXMCCol, YJCol, BZCol, ZYGDMCol,
@@ -129,7 +168,7 @@ public:
 
 // One sea quotation's header. The three flags are written by the list's
 // commands only, never by a save.
-class seaclsE_BJD : public core::Record {
+class seaclsE_BJD : public SeaRecord {
 public:
     enum Column { BJBHCol, KHDMCol, KHMCCol, XGSJCol, XGRXMCol, SCCol, KHQRCol, SHCol, KSYCol, JSYCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
@@ -170,7 +209,7 @@ public:
 };
 
 // One quotation line: the rate it was copied from and its quoted price.
-class seaclsE_BJMX : public core::Record {
+class seaclsE_BJMX : public SeaRecord {
 public:
     enum Column {
         BJBHCol, BHCol, LXDMCol, LXMCCol, HXDMCol, HXMCCol, CGSDMCol, CGSMCCol, XXDMCol, XXMCCol, YJCol, BZCol,
