@@ -80,6 +80,51 @@ bool isVoid(const clsE_BJD &head) { return head.SC().trimmed() == QLatin1String(
 
 QString voidText(const QString &bjbh) { return QStringLiteral("报价单“%1”已作废，不能修改！").arg(bjbh); }
 
+// The header of a quotation that may still change; else why not (voidMessage
+// for a void one, when given).
+std::optional<WorkOutcome> liveHeader(const QString &bjbh, clsE_BJD &head, const QString &voidMessage = {})
+{
+    QString why;
+    db::DbError error;
+    if (!readHeader(bjbh, head, why, error))
+        return why.isEmpty() ? workFailed(error) : workRefused(why);
+    if (isVoid(head))
+        return workRefused(voidMessage.isEmpty() ? voidText(bjbh) : voidMessage);
+    return std::nullopt;
+}
+
+// What stops a write before it starts: no number, no connection, or (when
+// one is named) no right.
+std::optional<WorkOutcome> cannotWrite(const QString &bjbh, const QString &unsavedText, const QString &right)
+{
+    if (bjbh.isEmpty())
+        return workRefused(unsavedText);
+    if (!core::IsConnected())
+        return workFailed(workNoConnection());
+    if (!right.isEmpty() && !core::HasCmdRight(kQuotationModule, right))
+        return workRefused(core::kNoRightText);
+    return std::nullopt;
+}
+
+// Runs body on the locked header of a live quotation in one transaction,
+// committed only when body succeeds.
+template <typename Body>
+WorkOutcome onLiveHeader(const QString &bjbh, Body &&body, const QString &voidMessage = {})
+{
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return workFailed(core::Db().lastError());
+    clsE_BJD head;
+    if (auto refused = liveHeader(bjbh, head, voidMessage))
+        return *refused;
+    WorkOutcome o = body(head);
+    if (!o.ok)
+        return o;
+    if (!tx.commit())
+        return workFailed(core::Db().lastError());
+    return workDone();
+}
+
 // A price as typed: empty is 0; nullopt for text that is no price.
 std::optional<Decimal> typedPrice(const QString &text)
 {
@@ -233,30 +278,17 @@ bool LoadQuotationItems(const QString &bjbh, bool copyTemplate, bool allChosen, 
 WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices)
 {
     const QString n = bjbh.trimmed();
-    if (n.isEmpty())
-        return workRefused(QStringLiteral("请先保存报价单后再配置报价项目！"));
-    if (!core::IsConnected())
-        return workFailed(workNoConnection());
-    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N")))
-        return workRefused(core::kNoRightText);
-    db::Transaction tx(core::Db());
-    if (!tx.started())
-        return workFailed(core::Db().lastError());
-    clsE_BJD head;
-    QString why;
-    db::DbError error;
-    if (!readHeader(n, head, why, error))
-        return why.isEmpty() ? workFailed(error) : workRefused(why);
-    if (isVoid(head))
-        return workRefused(voidText(n));
-    E_BJXM items;
-    if (!items.DeleteWhere({{QStringLiteral("BJBH"), n}}))
-        return workFailed(items.lastError());
-    if (!copyTemplateItems(n, false, &choices, error))
-        return workFailed(error);
-    if (!tx.commit())
-        return workFailed(core::Db().lastError());
-    return workDone();
+    if (auto refused = cannotWrite(n, QStringLiteral("请先保存报价单后再配置报价项目！"), QStringLiteral("N")))
+        return *refused;
+    return onLiveHeader(n, [&](clsE_BJD &) {
+        E_BJXM items;
+        if (!items.DeleteWhere({{QStringLiteral("BJBH"), n}}))
+            return workFailed(items.lastError());
+        db::DbError error;
+        if (!copyTemplateItems(n, false, &choices, error))
+            return workFailed(error);
+        return workDone();
+    });
 }
 
 QString PriceGridStatement(const std::vector<QuotationItem> &items)
@@ -284,10 +316,8 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
                                const std::vector<TypedLine> &lines)
 {
     const QString n = bjbh.trimmed();
-    if (n.isEmpty())
-        return workRefused(QStringLiteral("当前报价单没有生成报价编号，保存失败！"));
-    if (!core::IsConnected())
-        return workFailed(workNoConnection());
+    if (auto refused = cannotWrite(n, QStringLiteral("当前报价单没有生成报价编号，保存失败！"), QString()))
+        return *refused;
     // Every line checked before anything is written.
     bool withExtras = false;
     QStringList stems;
@@ -320,29 +350,20 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
         }
         values.push_back(std::move(v));
     }
-    db::Transaction tx(core::Db());
-    if (!tx.started())
-        return workFailed(core::Db().lastError());
-    clsE_BJD head;
-    QString why;
-    db::DbError error;
-    if (!readHeader(n, head, why, error))
-        return why.isEmpty() ? workFailed(error) : workRefused(why);
-    if (isVoid(head))
-        return workRefused(voidText(n));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (values[i].empty())
-            continue;
-        E_BJMX line;
-        if (!line.UpdateWhere(values[i], {{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), lines[i].bh.trimmed()}})) {
-            WorkOutcome o = workFailed(line.lastError());
-            o.error.message = QStringLiteral("运价“%1”：").arg(lines[i].bh) + o.error.message;
-            return o;
+    return onLiveHeader(n, [&](clsE_BJD &) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (values[i].empty())
+                continue;
+            E_BJMX line;
+            if (!line.UpdateWhere(values[i],
+                                  {{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), lines[i].bh.trimmed()}})) {
+                WorkOutcome o = workFailed(line.lastError());
+                o.error.message = QStringLiteral("运价“%1”：").arg(lines[i].bh) + o.error.message;
+                return o;
+            }
         }
-    }
-    if (!tx.commit())
-        return workFailed(core::Db().lastError());
-    return workDone();
+        return workDone();
+    });
 }
 
 WorkOutcome CheckQuotationEditable(const QString &bjbh)
@@ -351,86 +372,57 @@ WorkOutcome CheckQuotationEditable(const QString &bjbh)
     if (!core::IsConnected())
         return workFailed(workNoConnection());
     clsE_BJD head;
-    QString why;
-    db::DbError error;
-    if (!readHeader(n, head, why, error))
-        return why.isEmpty() ? workFailed(error) : workRefused(why);
-    if (isVoid(head))
-        return workRefused(voidText(n));
+    if (auto refused = liveHeader(n, head))
+        return *refused;
     return workDone();
 }
 
 WorkOutcome DeleteQuotationLine(const QString &bjbh, const QString &bh)
 {
     const QString n = bjbh.trimmed();
-    if (n.isEmpty())
-        return workRefused(QStringLiteral("请先保存报价单后再配置价格明细！"));
-    if (!core::IsConnected())
-        return workFailed(workNoConnection());
-    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N")))
-        return workRefused(core::kNoRightText);
-    db::Transaction tx(core::Db());
-    if (!tx.started())
-        return workFailed(core::Db().lastError());
-    clsE_BJD head;
-    QString why;
-    db::DbError error;
-    if (!readHeader(n, head, why, error))
-        return why.isEmpty() ? workFailed(error) : workRefused(why);
-    if (isVoid(head))
-        return workRefused(voidText(n));
-    E_BJMX line;
-    if (!line.DeleteWhere({{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), bh.trimmed()}}))
-        return workFailed(line.lastError());
-    if (!tx.commit())
-        return workFailed(core::Db().lastError());
-    return workDone();
+    if (auto refused = cannotWrite(n, QStringLiteral("请先保存报价单后再配置价格明细！"), QStringLiteral("N")))
+        return *refused;
+    return onLiveHeader(n, [&](clsE_BJD &) {
+        E_BJMX line;
+        if (!line.DeleteWhere({{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), bh.trimmed()}}))
+            return workFailed(line.lastError());
+        return workDone();
+    });
 }
 
 WorkOutcome SetQuotationFlag(const QString &bjbh, QuotationFlag flag)
 {
     const QString n = bjbh.trimmed();
-    if (n.isEmpty())
-        return workRefused(QStringLiteral("请先保存报价单！"));
-    if (!core::IsConnected())
-        return workFailed(workNoConnection());
     const QString letter = flag == QuotationFlag::Void    ? QStringLiteral("N")
                            : flag == QuotationFlag::Audit ? QStringLiteral("I")
                                                           : QStringLiteral("K");
-    if (!core::HasCmdRight(kQuotationModule, letter))
-        return workRefused(core::kNoRightText);
-    db::Transaction tx(core::Db());
-    if (!tx.started())
-        return workFailed(core::Db().lastError());
-    clsE_BJD head;
-    QString why;
-    db::DbError error;
-    if (!readHeader(n, head, why, error))
-        return why.isEmpty() ? workFailed(error) : workRefused(why);
-    if (isVoid(head))
-        return workRefused(flag == QuotationFlag::Void ? QStringLiteral("报价单“%1”已经作废！").arg(n) : voidText(n));
-    QString column;
-    switch (flag) {
-    case QuotationFlag::Void:
-        column = QStringLiteral("SC");
-        break;
-    case QuotationFlag::Audit:
-        if (head.SH().trimmed() == QLatin1String("1"))
-            return workRefused(QStringLiteral("客户已经审核，不能再次审核！"));
-        column = QStringLiteral("SH");
-        break;
-    case QuotationFlag::Confirm:
-        // Audit first, then the customer's confirmation, in every window.
-        if (head.SH().trimmed() != QLatin1String("1"))
-            return workRefused(QStringLiteral("报价单未经审核,不能确认"));
-        column = QStringLiteral("KHQR");
-        break;
-    }
-    if (!head.UpdateWhere({{column, QStringLiteral("1")}}, {{QStringLiteral("BJBH"), n}}))
-        return workFailed(head.lastError());
-    if (!tx.commit())
-        return workFailed(core::Db().lastError());
-    return workDone();
+    if (auto refused = cannotWrite(n, QStringLiteral("请先保存报价单！"), letter))
+        return *refused;
+    return onLiveHeader(
+        n,
+        [&](clsE_BJD &head) {
+            QString column;
+            switch (flag) {
+            case QuotationFlag::Void:
+                column = QStringLiteral("SC");
+                break;
+            case QuotationFlag::Audit:
+                if (head.SH().trimmed() == QLatin1String("1"))
+                    return workRefused(QStringLiteral("客户已经审核，不能再次审核！"));
+                column = QStringLiteral("SH");
+                break;
+            case QuotationFlag::Confirm:
+                // Audit first, then the customer's confirmation, in every window.
+                if (head.SH().trimmed() != QLatin1String("1"))
+                    return workRefused(QStringLiteral("报价单未经审核,不能确认"));
+                column = QStringLiteral("KHQR");
+                break;
+            }
+            if (!head.UpdateWhere({{column, QStringLiteral("1")}}, {{QStringLiteral("BJBH"), n}}))
+                return workFailed(head.lastError());
+            return workDone();
+        },
+        flag == QuotationFlag::Void ? QStringLiteral("报价单“%1”已经作废！").arg(n) : QString());
 }
 
 // ---- cross-tab
@@ -519,51 +511,38 @@ WorkOutcome BuildCrossTab(const QString &bjbh)
 WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobList)
 {
     const QString n = bjbh.trimmed();
-    if (n.isEmpty())
-        return workRefused(QStringLiteral("没有选择报价单！"));
-    if (!core::IsConnected())
-        return workFailed(workNoConnection());
-    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("M")))
-        return workRefused(core::kNoRightText);
-    db::Transaction tx(core::Db());
-    if (!tx.started())
-        return workFailed(core::Db().lastError());
-    clsE_BJD head;
-    QString why;
-    db::DbError error;
-    if (!readHeader(n, head, why, error))
-        return why.isEmpty() ? workFailed(error) : workRefused(why);
-    if (isVoid(head))
-        return workRefused(voidText(n));
-    QString last;
-    for (const QString &raw : jobList) {
-        const QString job = raw.trimmed();
-        if (job.isEmpty())
-            continue;
-        const QVariant live = core::Db().scalar(
-            QStringLiteral("SELECT count(*) FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
-                           "WHERE g.ywlsh = ? AND g.sc = 0"),
-            {job});
-        if (!live.isValid())
-            return workFailed(core::Db().lastError());
-        if (live.toLongLong() == 0)
-            return workRefused(QStringLiteral("工作号“%1”不存在或已删除！").arg(job));
-        // The quotation this job was linked to before names it no more.
-        clsE_BJD old;
-        if (!old.UpdateWhere({{QStringLiteral("ConsignCode"), QStringLiteral("")}},
-                             {{QStringLiteral("ConsignCode"), job}}))
-            return workFailed(old.lastError());
-        jobs::A_WTJH2 header;
-        int affected = 0;
-        if (!header.UpdateWhere({{QStringLiteral("BJBH"), n}}, {{QStringLiteral("YWLSH"), job}}, &affected))
-            return workFailed(header.lastError());
-        last = job;
-    }
-    if (!last.isEmpty() && !head.UpdateWhere({{QStringLiteral("ConsignCode"), last}}, {{QStringLiteral("BJBH"), n}}))
-        return workFailed(head.lastError());
-    if (!tx.commit())
-        return workFailed(core::Db().lastError());
-    return workDone();
+    if (auto refused = cannotWrite(n, QStringLiteral("没有选择报价单！"), QStringLiteral("M")))
+        return *refused;
+    return onLiveHeader(n, [&](clsE_BJD &head) {
+        QString last;
+        for (const QString &raw : jobList) {
+            const QString job = raw.trimmed();
+            if (job.isEmpty())
+                continue;
+            const QVariant live = core::Db().scalar(
+                QStringLiteral("SELECT count(*) FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
+                               "WHERE g.ywlsh = ? AND g.sc = 0"),
+                {job});
+            if (!live.isValid())
+                return workFailed(core::Db().lastError());
+            if (live.toLongLong() == 0)
+                return workRefused(QStringLiteral("工作号“%1”不存在或已删除！").arg(job));
+            // The quotation this job was linked to before names it no more.
+            clsE_BJD old;
+            if (!old.UpdateWhere({{QStringLiteral("ConsignCode"), QStringLiteral("")}},
+                                 {{QStringLiteral("ConsignCode"), job}}))
+                return workFailed(old.lastError());
+            jobs::A_WTJH2 header;
+            int affected = 0;
+            if (!header.UpdateWhere({{QStringLiteral("BJBH"), n}}, {{QStringLiteral("YWLSH"), job}}, &affected))
+                return workFailed(header.lastError());
+            last = job;
+        }
+        if (!last.isEmpty()
+            && !head.UpdateWhere({{QStringLiteral("ConsignCode"), last}}, {{QStringLiteral("BJBH"), n}}))
+            return workFailed(head.lastError());
+        return workDone();
+    });
 }
 
 bool JobDelayText(const QString &job, QString &text, db::DbError &error)

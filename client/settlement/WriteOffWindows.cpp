@@ -60,6 +60,16 @@ QPushButton *woButton(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
+// The window's command buttons, to the right.
+QHBoxLayout *woButtonRow(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *w : widgets)
+        row->addWidget(w);
+    return row;
+}
+
 QLineEdit *woLineBox(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
@@ -124,6 +134,19 @@ void woLockAll(spread::SpreadGrid *g)
 {
     for (int c = 1; c <= g->MaxCols(); ++c)
         g->setColLocked(c, true);
+}
+
+// The receipt or payment of that number (none when it is missing); a failed
+// read is shown and returns false.
+bool woReadIncome(const QString &aid, Bus_Income::Collection &coll)
+{
+    Bus_Income loader;
+    IncomeFilter f;
+    f.aid = aid;
+    if (loader.GetBus_Income(coll, f))
+        return true;
+    core::ShowRecordError(loader);
+    return false;
 }
 
 } // namespace
@@ -228,11 +251,7 @@ frmExpenseAmortizeIncome::frmExpenseAmortizeIncome(Mode mode, QWidget *parent) :
     CmdSearch = woButton(this, "CmdSearch", QStringLiteral("查询收支"));
     CmdOK = woButton(this, "CmdOK", QStringLiteral("确认"));
     CmdCancel = woButton(this, "CmdCancel", QStringLiteral("关闭"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CmdSearch);
-    buttons->addWidget(CmdOK);
-    buttons->addWidget(CmdCancel);
+    auto *buttons = woButtonRow({CmdSearch, CmdOK, CmdCancel});
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(frame);
     outer->addLayout(buttons);
@@ -312,14 +331,9 @@ void frmExpenseAmortizeIncome::ProposeVoucher()
 
 bool frmExpenseAmortizeIncome::load(const QString &aid)
 {
-    Bus_Income loader;
     Bus_Income::Collection coll;
-    IncomeFilter f;
-    f.aid = aid;
-    if (!loader.GetBus_Income(coll, f)) {
-        core::ShowRecordError(loader);
+    if (!woReadIncome(aid, coll))
         return false;
-    }
     if (coll.count() == 0) {
         woWarn(QStringLiteral("该收付记录不存在：") + aid);
         return false;
@@ -344,14 +358,9 @@ void frmExpenseAmortizeIncome::SearchReceipt()
 
 bool frmExpenseAmortizeIncome::pickReceipt(const QString &aid)
 {
-    Bus_Income loader;
     Bus_Income::Collection coll;
-    IncomeFilter f;
-    f.aid = aid;
-    if (!loader.GetBus_Income(coll, f)) {
-        core::ShowRecordError(loader);
+    if (!woReadIncome(aid, coll))
         return false;
-    }
     if (coll.count() == 0)
         return false;
     CmdOK->setEnabled(true);
@@ -1534,10 +1543,7 @@ frmExpenseAmortizeCo::frmExpenseAmortizeCo(QWidget *parent) : QDialog(parent)
     h->addWidget(refresh);
     auto *ok = woButton(this, "CmdOK", QStringLiteral("选定结算单位(&O)"));
     auto *exit = woButton(this, "CmdExit", QStringLiteral("退出(&C)"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    auto *buttons = woButtonRow({ok, exit});
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(GRID1, 1);
     outer->addWidget(frame);
@@ -1644,10 +1650,7 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
     Grid2->setObjectName(QStringLiteral("Grid2"));
     auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
     auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(exit);
+    auto *buttons = woButtonRow({cancel, exit});
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(cond);
     outer->addWidget(Grid1, 3);
@@ -1783,10 +1786,7 @@ frmAmortizeHistory2::frmAmortizeHistory2(const QString &receipt, QWidget *parent
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
     auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(exit);
+    auto *buttons = woButtonRow({cancel, exit});
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(Grid1, 1);
     outer->addLayout(buttons);
