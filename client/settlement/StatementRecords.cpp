@@ -52,7 +52,7 @@ const TableDef &bus_StatementAccount::Table()
     return def;
 }
 
-bus_StatementAccount::bus_StatementAccount() : Record(Table()) {}
+bus_StatementAccount::bus_StatementAccount() : AccountHeaderRecord(Table()) {}
 
 bool bus_StatementAccount::refuse(const QString &reason) const
 {
