@@ -299,9 +299,7 @@ QString BillOfLadingText(const QString &master, const QString &house)
     return parts.join(QLatin1Char(';'));
 }
 
-namespace {
-
-QString dateText(const QVariant &v)
+QString JobDateText(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
@@ -310,6 +308,8 @@ QString dateText(const QVariant &v)
         return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString().trimmed();
 }
+
+namespace {
 
 void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyCode)
 {
@@ -344,12 +344,12 @@ void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyC
     block.balanceCo = rs->text(QStringLiteral("结算单位"));
     block.balanceCoNo = newPartyCode ? block.balanceCoTag : previousCode;
     block.boatLine = rs->text(QStringLiteral("船名航次"));
-    block.boatDate = dateText(rs->value(QStringLiteral("开航日期")));
+    block.boatDate = JobDateText(rs->value(QStringLiteral("开航日期")));
     block.loadPortId = rs->text(QStringLiteral("zygdm"));
     block.loadPort = rs->text(QStringLiteral("zygmc"));
     block.distPortId = rs->text(QStringLiteral("xhgdm"));
     block.distPort = rs->text(QStringLiteral("xhgmc"));
-    block.arriveDate = dateText(rs->value(QStringLiteral("到港日期")));
+    block.arriveDate = JobDateText(rs->value(QStringLiteral("到港日期")));
     block.tdh = BillOfLadingText(rs->text(QStringLiteral("mawb")), rs->text(QStringLiteral("hawb")));
     block.wtbh = rs->text(QStringLiteral("委托编号"));
     block.cargoDesc = rs->text(QStringLiteral("中文品名"));

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QDate;
+class QVariant;
 
 namespace vt::spread {
 class SpreadGrid;
@@ -92,6 +93,8 @@ void FillAccountJobInfo(AccountJobBlock &block, const QString &feeList);
 void FillAccountJobInfo2(AccountJobBlock &block, const QString &feeList);
 // "MAWB:m" and "HAWB:h", each only when not empty, joined by ";".
 QString BillOfLadingText(const QString &master, const QString &house);
+// A job's date as yyyy-MM-dd; empty for NULL, the text as it is for no date.
+QString JobDateText(const QVariant &v);
 
 // The party's bank-account titles, the first one selected.
 void FillAccountTitleCbo(QComboBox *combo, const QString &partyCode);
