@@ -38,7 +38,7 @@ const TableDef &Bus_Account::Table()
     return def;
 }
 
-Bus_Account::Bus_Account() : Record(Table()) {}
+Bus_Account::Bus_Account() : AccountHeaderRecord(Table()) {}
 
 bool Bus_Account::refuse(const QString &reason) const
 {

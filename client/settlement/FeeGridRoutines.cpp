@@ -5,6 +5,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
+#include "client/grid/ListLoader.h"
 #include "client/settlement/BillRecords.h"
 #include "client/settlement/SettlementLookups.h"
 #include "platform/spread/SpreadGrid.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QHash>
 #include <QHeaderView>
 #include <QPalette>
 #include <QRegularExpression>
@@ -77,6 +80,84 @@ void FillExpenseGridRow(const fees::bus_expense *fee, spread::SpreadGrid *grid, 
     };
     for (int c = 1; c <= kExpenseGridColumns; ++c)
         WriteSpreadCell(grid, c, row, values[c - 1]);
+}
+
+QStringList GridFeeNumbers(spread::SpreadGrid *grid)
+{
+    QStringList out;
+    for (int r = 1; r <= grid->MaxRows(); ++r) {
+        const QString fee = core::GetSpreadCellByField(grid, r, QStringLiteral("费用号")).trimmed();
+        if (!fee.isEmpty())
+            out << fee;
+    }
+    return out;
+}
+
+bool LoadFeeRows(grid::ListLoader &loader, spread::SpreadGrid *grid, const grid::ListRequest &request, bool append)
+{
+    if (!append)
+        return loader.load(grid, request);
+    // Loaded alone, then copied over by field.
+    spread::SpreadGrid added;
+    if (!loader.load(&added, request))
+        return false;
+    const int first = grid->MaxRows();
+    grid->setMaxRows(first + added.MaxRows());
+    for (int c = 1; c <= added.MaxCols(); ++c) {
+        const int to = grid->columnOfField(added.DataField(c));
+        if (to == 0)
+            continue;
+        for (int r = 1; r <= added.MaxRows(); ++r)
+            grid->SetText(to, first + r, added.GetText(c, r));
+    }
+    return true;
+}
+
+void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, const QDate &day, bool withRate)
+{
+    const int colSum = grid->columnOfField(QStringLiteral("结算金额"));
+    const int colCur = grid->columnOfField(QStringLiteral("结算币种"));
+    const int colRate = withRate ? grid->columnOfField(QStringLiteral("结算汇率")) : 0;
+    const auto cell = [grid](const QString &field, int row) { return core::GetSpreadCellByField(grid, row, field); };
+    QHash<QString, std::optional<Decimal>> rates;
+    for (int r = 1; r <= grid->MaxRows(); ++r) {
+        const QString cur = cell(QStringLiteral("币种"), r).trimmed();
+        if (!rates.contains(cur)) {
+            const QVariant v = core::Db().scalar(QStringLiteral("SELECT settle_rate(?::citext, ?::citext, ?::date)"),
+                                                 {cur, target, day.toString(Qt::ISODate)});
+            if (!v.isValid()) {
+                ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+                return;
+            }
+            rates.insert(cur, v.isNull() ? std::nullopt : Decimal::fromVariant(v));
+        }
+        const std::optional<Decimal> rate = rates.value(cur);
+        const std::optional<Decimal> amount = Decimal::parse(cell(QStringLiteral("金额"), r).trimmed());
+        if (!rate || !amount)
+            continue;
+        if (colSum > 0)
+            grid->SetText(colSum, r, (*rate * *amount).toString());
+        if (colCur > 0)
+            grid->SetText(colCur, r, target);
+        if (colRate > 0)
+            grid->SetText(colRate, r, rate->toString());
+    }
+}
+
+Decimal NetSettledAmount(spread::SpreadGrid *grid)
+{
+    Decimal sum;
+    for (int r = 1; r <= grid->MaxRows(); ++r) {
+        const std::optional<Decimal> v =
+            Decimal::parse(core::GetSpreadCellByField(grid, r, QStringLiteral("结算金额")).trimmed());
+        if (!v)
+            continue;
+        if (core::GetSpreadCellByField(grid, r, QStringLiteral("收支")).trimmed() == u"收入")
+            sum += *v;
+        else
+            sum -= *v;
+    }
+    return sum;
 }
 
 void MarkOtherFeeRows(spread::SpreadGrid *grid)
@@ -218,9 +299,7 @@ QString BillOfLadingText(const QString &master, const QString &house)
     return parts.join(QLatin1Char(';'));
 }
 
-namespace {
-
-QString dateText(const QVariant &v)
+QString JobDateText(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
@@ -229,6 +308,8 @@ QString dateText(const QVariant &v)
         return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString().trimmed();
 }
+
+namespace {
 
 void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyCode)
 {
@@ -263,12 +344,12 @@ void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyC
     block.balanceCo = rs->text(QStringLiteral("结算单位"));
     block.balanceCoNo = newPartyCode ? block.balanceCoTag : previousCode;
     block.boatLine = rs->text(QStringLiteral("船名航次"));
-    block.boatDate = dateText(rs->value(QStringLiteral("开航日期")));
+    block.boatDate = JobDateText(rs->value(QStringLiteral("开航日期")));
     block.loadPortId = rs->text(QStringLiteral("zygdm"));
     block.loadPort = rs->text(QStringLiteral("zygmc"));
     block.distPortId = rs->text(QStringLiteral("xhgdm"));
     block.distPort = rs->text(QStringLiteral("xhgmc"));
-    block.arriveDate = dateText(rs->value(QStringLiteral("到港日期")));
+    block.arriveDate = JobDateText(rs->value(QStringLiteral("到港日期")));
     block.tdh = BillOfLadingText(rs->text(QStringLiteral("mawb")), rs->text(QStringLiteral("hawb")));
     block.wtbh = rs->text(QStringLiteral("委托编号"));
     block.cargoDesc = rs->text(QStringLiteral("中文品名"));

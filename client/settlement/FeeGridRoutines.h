@@ -1,20 +1,29 @@
 #pragma once
 // Routines that the settlement, fee and invoice windows share: the fixed
 // 29-column fee grid (heading and row writer), the red marking of other
-// fees, the bills of one job, the void of a bill with the release of its
-// fees, one fee by number, and the job block and title list of the bill
-// window.
+// fees, the fee rows of the bill and statement windows (numbers, loading,
+// currency conversion, net amount), the bills of one job, the void of a
+// bill with the release of its fees, one fee by number, and the job block
+// and title list of the bill window.
+#include "platform/decimal/Decimal.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class QComboBox;
+class QDate;
+class QVariant;
 
 namespace vt::spread {
 class SpreadGrid;
 }
 namespace vt::fees {
 class bus_expense;
+}
+namespace vt::grid {
+class ListLoader;
+struct ListRequest;
 }
 
 namespace vt::settlement {
@@ -27,6 +36,18 @@ void FillExpenseGridRow(const fees::bus_expense *fee, spread::SpreadGrid *grid, 
 // Text red where the column bound to "是否其它费用" holds "1", else the
 // button-text colour.
 void MarkOtherFeeRows(spread::SpreadGrid *grid);
+// The fee numbers of the rows (column "费用号"), blank rows passed over.
+QStringList GridFeeNumbers(spread::SpreadGrid *grid);
+// Loads the loader's fees into the grid; append: below the rows it holds,
+// which keep their converted amounts. False on an error of its own.
+bool LoadFeeRows(grid::ListLoader &loader, spread::SpreadGrid *grid, const grid::ListRequest &request, bool append);
+// Each row's "金额" in "币种" converted into target at day's settlement rate
+// into "结算金额" and "结算币种", and "结算汇率" too when withRate; a row
+// without rate or amount stays as it is. A failed look-up is shown and ends
+// the conversion.
+void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, const QDate &day, bool withRate);
+// The sum of "结算金额": income added, expense taken off.
+Decimal NetSettledAmount(spread::SpreadGrid *grid);
 
 // The bills of a job (from vw_account); false on an error of its own.
 bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);
@@ -72,6 +93,8 @@ void FillAccountJobInfo(AccountJobBlock &block, const QString &feeList);
 void FillAccountJobInfo2(AccountJobBlock &block, const QString &feeList);
 // "MAWB:m" and "HAWB:h", each only when not empty, joined by ";".
 QString BillOfLadingText(const QString &master, const QString &house);
+// A job's date as yyyy-MM-dd; empty for NULL, the text as it is for no date.
+QString JobDateText(const QVariant &v);
 
 // The party's bank-account titles, the first one selected.
 void FillAccountTitleCbo(QComboBox *combo, const QString &partyCode);

@@ -37,6 +37,18 @@ Record::ColumnValues allValues(const Record &obj, int excluded = -1)
     return out;
 }
 
+// The rows a void by number matches: the statement, the line's second key,
+// or both; a blank one matches nothing more.
+Record::ColumnValues givenKeys(const QString &accountId, const QString &secondKey, const QString &second)
+{
+    Record::ColumnValues filters;
+    if (!accountId.isEmpty())
+        filters.emplace_back(QStringLiteral("AccountID"), accountId);
+    if (!second.isEmpty())
+        filters.emplace_back(secondKey, second);
+    return filters;
+}
+
 } // namespace
 
 QString StatementKey(const QString &first, const QString &second)
@@ -52,7 +64,7 @@ const TableDef &bus_StatementAccount::Table()
     return def;
 }
 
-bus_StatementAccount::bus_StatementAccount() : Record(Table()) {}
+bus_StatementAccount::bus_StatementAccount() : AccountHeaderRecord(Table()) {}
 
 bool bus_StatementAccount::refuse(const QString &reason) const
 {
@@ -210,12 +222,8 @@ bool bus_StatementAccountDetail::DeleteByID(const QString &accountId, const QStr
         return false;
     if (!IsConnected())
         return refuse(kNoConnection);
-    Record::ColumnValues filters;
-    if (!accountId.isEmpty())
-        filters.emplace_back(QStringLiteral("AccountID"), accountId);
-    if (!expenseId.isEmpty())
-        filters.emplace_back(QStringLiteral("ExpenseID"), expenseId);
-    return UpdateWhere({{QStringLiteral("bDelFlag"), QStringLiteral("1")}}, filters);
+    return UpdateWhere({{QStringLiteral("bDelFlag"), QStringLiteral("1")}},
+                       givenKeys(accountId, QStringLiteral("ExpenseID"), expenseId));
 }
 
 SqlStatement bus_StatementAccountDetail::GetSql(const QString &accountId, const QString &expenseId) const
@@ -281,12 +289,8 @@ bool Bus_StatementIncome::DeleteByID(const QString &accountId, const QString &ai
         return false;
     if (!IsConnected())
         return refuse(kNoConnection);
-    Record::ColumnValues filters;
-    if (!accountId.isEmpty())
-        filters.emplace_back(QStringLiteral("AccountID"), accountId);
-    if (!aid.isEmpty())
-        filters.emplace_back(QStringLiteral("AID"), aid);
-    return UpdateWhere({{QStringLiteral("DelFlag"), QStringLiteral("1")}}, filters);
+    return UpdateWhere({{QStringLiteral("DelFlag"), QStringLiteral("1")}},
+                       givenKeys(accountId, QStringLiteral("AID"), aid));
 }
 
 SqlStatement Bus_StatementIncome::GetSql(const QString &accountId, const QString &aid) const

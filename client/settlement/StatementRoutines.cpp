@@ -8,16 +8,6 @@ namespace vt::settlement {
 
 namespace {
 
-QString seaDateText(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    const QDateTime dt = v.toDateTime();
-    if (dt.isValid())
-        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString().trimmed();
-}
-
 void fillSeaJobBlock(AccountJobBlock &block, const QString &feeList, bool newUnitCode)
 {
     const QStringList fees = ParseFeeList(feeList);
@@ -53,12 +43,12 @@ void fillSeaJobBlock(AccountJobBlock &block, const QString &feeList, bool newUni
     block.balanceCoNo = newUnitCode ? block.balanceCoTag : previousCode;
     block.balanceCo = rs->text(QStringLiteral("结算单位"));
     block.boatLine = rs->text(QStringLiteral("船名航次"));
-    block.boatDate = seaDateText(rs->value(QStringLiteral("开航日期")));
+    block.boatDate = JobDateText(rs->value(QStringLiteral("开航日期")));
     block.loadPortId = rs->text(QStringLiteral("zygdm"));
     block.loadPort = rs->text(QStringLiteral("zygmc"));
     block.distPortId = rs->text(QStringLiteral("xhgdm"));
     block.distPort = rs->text(QStringLiteral("xhgmc"));
-    block.arriveDate = seaDateText(rs->value(QStringLiteral("到港日期")));
+    block.arriveDate = JobDateText(rs->value(QStringLiteral("到港日期")));
     block.tdh = rs->text(QStringLiteral("提运单号"));
     block.wtbh = rs->text(QStringLiteral("委托编号"));
     block.cargoDesc = rs->text(QStringLiteral("中文品名"));

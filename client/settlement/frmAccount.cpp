@@ -154,13 +154,7 @@ QString frmAccount::cell(const QString &field, int row) const
 
 QStringList frmAccount::GridFees() const
 {
-    QStringList out;
-    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
-        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
-        if (!fee.isEmpty())
-            out << fee;
-    }
-    return out;
+    return GridFeeNumbers(m_ui->Grid1);
 }
 
 // ---------------------------------------------------------------- loading
@@ -260,24 +254,7 @@ bool frmAccount::loadFees(const QString &condition, const QVariantList &values, 
     grid::ListRequest request;
     request.condition = {condition, values};
     grid::ListLoader loader(def);
-    if (!append)
-        return loader.load(m_ui->Grid1, request);
-    // The added fees go below the rows the grid holds, which keep their
-    // converted amounts: load them alone, then copy them over.
-    spread::SpreadGrid added;
-    if (!loader.load(&added, request))
-        return false;
-    spread::SpreadGrid *g = m_ui->Grid1;
-    const int first = g->MaxRows();
-    g->setMaxRows(first + added.MaxRows());
-    for (int c = 1; c <= added.MaxCols(); ++c) {
-        const int to = g->columnOfField(added.DataField(c));
-        if (to == 0)
-            continue;
-        for (int r = 1; r <= added.MaxRows(); ++r)
-            g->SetText(to, first + r, added.GetText(c, r));
-    }
-    return true;
+    return LoadFeeRows(loader, m_ui->Grid1, request, append);
 }
 
 bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
@@ -493,16 +470,7 @@ bool frmAccount::formToObj()
 
 void frmAccount::ComputeNet()
 {
-    Decimal sum;
-    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
-        const std::optional<Decimal> v = Decimal::parse(cell(QStringLiteral("结算金额"), r).trimmed());
-        if (!v)
-            continue;
-        if (cell(QStringLiteral("收支"), r).trimmed() == u"收入")
-            sum += *v;
-        else
-            sum -= *v;
-    }
+    const Decimal sum = NetSettledAmount(m_ui->Grid1);
     m_ui->cboAccountType->setCurrentText(sum < Decimal() ? kPayable : kReceivable);
     m_ui->txtAccountAmount->setText(FormatMoney(sum.abs()));
 }
@@ -529,37 +497,8 @@ void frmAccount::ComputeSummary()
 void frmAccount::ConvertToBillCurrency()
 {
     const QString bill = GetCurrID(m_ui->cboAccountCurr->currentText()).trimmed();
-    if (bill.isEmpty())
-        return;
-    spread::SpreadGrid *g = m_ui->Grid1;
-    const int colSum = g->columnOfField(QStringLiteral("结算金额"));
-    const int colCur = g->columnOfField(QStringLiteral("结算币种"));
-    const int colRate = g->columnOfField(QStringLiteral("结算汇率"));
-    const QDate day = m_ui->dtOperatorDate->date();
-    QHash<QString, std::optional<Decimal>> rates;
-    for (int r = 1; r <= g->MaxRows(); ++r) {
-        const QString cur = cell(QStringLiteral("币种"), r).trimmed();
-        if (!rates.contains(cur)) {
-            const QVariant v = core::Db().scalar(QStringLiteral("SELECT settle_rate(?::citext, ?::citext, ?::date)"),
-                                                 {cur, bill, day.toString(Qt::ISODate)});
-            if (!v.isValid()) {
-                ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
-                return;
-            }
-            rates.insert(cur, v.isNull() ? std::nullopt : Decimal::fromVariant(v));
-        }
-        const std::optional<Decimal> rate = rates.value(cur);
-        const std::optional<Decimal> amount = Decimal::parse(cell(QStringLiteral("金额"), r).trimmed());
-        if (!rate || !amount)
-            continue;
-        const Decimal converted = *rate * *amount;
-        if (colSum > 0)
-            g->SetText(colSum, r, converted.toString());
-        if (colCur > 0)
-            g->SetText(colCur, r, bill);
-        if (colRate > 0)
-            g->SetText(colRate, r, rate->toString());
-    }
+    if (!bill.isEmpty())
+        ConvertGridToCurrency(m_ui->Grid1, bill, m_ui->dtOperatorDate->date(), true);
 }
 
 // ---------------------------------------------------------------- commands

@@ -1,0 +1,101 @@
+#pragma once
+// The header columns that a bill (Bus_Account) and a statement of account
+// (bus_StatementAccount) share: both tables carry the same list.
+#include "client/core/Record.h"
+
+namespace vt::settlement {
+
+class AccountHeaderRecord : public core::Record {
+public:
+    enum Column {
+        AccountIDCol, ConsignCodeCol, AccountTypeCol, BalanceCoCol, BalanceCoNoCol, BalanceCo1Col,
+        ForeBalanceDateCol, OperatorIDCol, OperatorDateCol, ConnectorCol, ConnPhoneCol, ConnFaxCol,
+        AccountRemarkCol, YWConsignCodeCol, YWBoatLineCol, YWBoatDateCol, YWBoatCoCol, YWContainerNumCol,
+        YWArriveDateCol, YWLoadPortCol, YWLoadPortIDCol, YWDistPortCol, YWDistPortIDCol, YWCargoDescCol,
+        AccountCurrCol, AccountAmountCol, AuditingFlagCol, DelFlagCol, AmortizeFlagCol, AbroGateFlagCol,
+        YWTdhCol, YWWtbhCol, HZSMCol, Remark5Col, Remark6Col, Remark7Col, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"AccountID",       core::ColumnType::VarChar,    50, 0, false, "帐单号", "", core::Key},
+        {"ConsignCode",     core::ColumnType::VarChar,    50, 0, false, "工作号"},
+        {"AccountType",     core::ColumnType::VarChar,    20, 0, false, "类型"},
+        {"BalanceCo",       core::ColumnType::VarChar,   500, 0, false, "结算单位"},
+        // Cleared to NULL by a save of the changed columns.
+        {"BalanceCoNo",     core::ColumnType::VarChar,    50, 0, true,  "结算单位NO"},
+        {"BalanceCo1",      core::ColumnType::VarChar,   100, 0, false, "抬    头"},
+        {"ForeBalanceDate", core::ColumnType::DateTime,    8, 3, false, "预计结算", "", core::DefaultToday},
+        {"OperatorID",      core::ColumnType::VarChar,    20, 0, false, "制单人"},
+        {"OperatorDate",    core::ColumnType::DateTime,    8, 3, false, "日期", "", core::DefaultToday},
+        {"Connector",       core::ColumnType::VarChar,   500, 0, false, "联系人"},
+        {"ConnPhone",       core::ColumnType::VarChar,   500, 0, false, "电话"},
+        {"ConnFax",         core::ColumnType::VarChar,   500, 0, false, "传真"},
+        {"AccountRemark",   core::ColumnType::NVarChar,  500, 0, false, "备注"},
+        {"YWConsignCode",   core::ColumnType::VarChar,   500, 0, false, "业务工作号"},
+        {"YWBoatLine",      core::ColumnType::VarChar,   500, 0, false, "船名航次"},
+        {"YWBoatDate",      core::ColumnType::DateTime,    8, 3, true,  "开航日期", "", core::DefaultToday},
+        {"YWBoatCo",        core::ColumnType::VarChar,   500, 0, false, "船公司"},
+        {"YWContainerNum",  core::ColumnType::VarChar,   500, 0, false, "集装箱量", "0"},
+        {"YWArriveDate",    core::ColumnType::DateTime,    8, 3, true,  "到港日期", "", core::DefaultToday},
+        {"YWLoadPort",      core::ColumnType::VarChar,   500, 0, false, "装船港"},
+        {"YWLoadPortID",    core::ColumnType::VarChar,   500, 0, false, "装船港"},
+        {"YWDistPort",      core::ColumnType::VarChar,   500, 0, false, "目的港"},
+        {"YWDistPortID",    core::ColumnType::VarChar,   500, 0, false, "目的港"},
+        {"YWCargoDesc",     core::ColumnType::VarChar,  1000, 0, false, "货物描述"},
+        {"AccountCurr",     core::ColumnType::VarChar,    20, 0, false, "币种"},
+        {"AccountAmount",   core::ColumnType::Money,      19, 4, false, "帐单金额", "0"},
+        {"AuditingFlag",    core::ColumnType::SmallInt,    5, 0, false, "审核标志", "0"},
+        {"DelFlag",         core::ColumnType::SmallInt,    5, 0, false, "删除标志", "0"},
+        {"AmortizeFlag",    core::ColumnType::SmallInt,    5, 0, false, "核销标志", "0"},
+        {"AbroGateFlag",    core::ColumnType::SmallInt,    5, 0, false, "AbroGateFlag", "0"},
+        {"YWTdh",           core::ColumnType::VarChar,   500, 0, false, "YWTdh"},
+        {"YWWtbh",          core::ColumnType::VarChar,   500, 0, false, "YWWtbh"},
+        {"HZSM",            core::ColumnType::VarChar,   500, 0, false, "HZSM"},
+        {"Remark5",         core::ColumnType::VarChar,    20, 0, false, "Remark5"},
+        {"Remark6",         core::ColumnType::VarChar,    20, 0, false, "Remark6"},
+        {"Remark7",         core::ColumnType::VarChar,    20, 0, false, "Remark7"},
+    };
+    VT_COLUMN_LIST_CHECK();
+
+
+    VT_COLUMN(AccountIDCol, AccountID)
+    VT_COLUMN(ConsignCodeCol, ConsignCode)
+    VT_COLUMN(AccountTypeCol, AccountType)
+    VT_COLUMN(BalanceCoCol, BalanceCo)
+    VT_COLUMN(BalanceCoNoCol, BalanceCoNo)
+    VT_COLUMN(BalanceCo1Col, BalanceCo1)
+    VT_COLUMN(ForeBalanceDateCol, ForeBalanceDate)
+    VT_COLUMN(OperatorIDCol, OperatorID)
+    VT_COLUMN(OperatorDateCol, OperatorDate)
+    VT_COLUMN(ConnectorCol, Connector)
+    VT_COLUMN(ConnPhoneCol, ConnPhone)
+    VT_COLUMN(ConnFaxCol, ConnFax)
+    VT_COLUMN(AccountRemarkCol, AccountRemark)
+    VT_COLUMN(YWConsignCodeCol, YWConsignCode)
+    VT_COLUMN(YWBoatLineCol, YWBoatLine)
+    VT_COLUMN(YWBoatDateCol, YWBoatDate)
+    VT_COLUMN(YWBoatCoCol, YWBoatCo)
+    VT_COLUMN(YWContainerNumCol, YWContainerNum)
+    VT_COLUMN(YWArriveDateCol, YWArriveDate)
+    VT_COLUMN(YWLoadPortCol, YWLoadPort)
+    VT_COLUMN(YWLoadPortIDCol, YWLoadPortID)
+    VT_COLUMN(YWDistPortCol, YWDistPort)
+    VT_COLUMN(YWDistPortIDCol, YWDistPortID)
+    VT_COLUMN(YWCargoDescCol, YWCargoDesc)
+    VT_COLUMN(AccountCurrCol, AccountCurr)
+    VT_DECIMAL_COLUMN(AccountAmountCol, AccountAmount)
+    VT_COLUMN(AuditingFlagCol, AuditingFlag)
+    VT_COLUMN(DelFlagCol, DelFlag)
+    VT_COLUMN(AmortizeFlagCol, AmortizeFlag)
+    VT_COLUMN(AbroGateFlagCol, AbroGateFlag)
+    VT_COLUMN(YWTdhCol, YWTdh)
+    VT_COLUMN(YWWtbhCol, YWWtbh)
+    VT_COLUMN(HZSMCol, HZSM)
+    VT_COLUMN(Remark5Col, Remark5)
+    VT_COLUMN(Remark6Col, Remark6)
+    VT_COLUMN(Remark7Col, Remark7)
+
+protected:
+    explicit AccountHeaderRecord(const core::TableDef &def) : Record(def) {}
+};
+
+} // namespace vt::settlement
