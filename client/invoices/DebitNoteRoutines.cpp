@@ -2,6 +2,7 @@
 
 #include "client/core/AmountWords.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/LoginState.h"
 
 namespace vt::invoices {
 
