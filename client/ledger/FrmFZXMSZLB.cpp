@@ -338,27 +338,8 @@ bool FrmFZXMSZLB::Calculate()
 {
     if (!core::CheckCmdRight(kBbModule, QStringLiteral("B")))
         return false;
-    const QString period = m_period->currentData().toString();
-    if (period.isEmpty()) {
-        bbExclaim(QStringLiteral("请选择会计期！"));
+    if (!AskAndComputePeriodBalances(m_period, m_progress, F_JZMX::Variant::Report))
         return false;
-    }
-    if (!ui::askYesNo(QStringLiteral("计算（") + m_period->currentText() + QStringLiteral("）的资料，请确认？"),
-                      ui::programTitle(), ui::Icon::Warning))
-        return false;
-    {
-        BbBusyCursor busy;
-        m_progress->setRange(0, 0);
-        m_progress->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        F_JZMX balances;
-        const auto rows = balances.ComputePeriodBalances(period, F_JZMX::Variant::Report);
-        m_progress->hide();
-        if (!rows) {
-            bbExclaim(balances.lastError().message);
-            return false;
-        }
-    }
     return FetchFigures();
 }
 

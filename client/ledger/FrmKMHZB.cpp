@@ -177,26 +177,9 @@ bool FrmKMHZB::Recalculate()
 {
     if (!core::CheckCmdRight(kKmhzbModule, QStringLiteral("A")))
         return false;
-    const QString period = m_period->currentData().toString();
-    if (period.isEmpty()) {
-        ui::showMessage(QStringLiteral("请选择会计期！"), ui::Icon::Warning, ui::programTitle());
-        return false;
-    }
-    if (!ui::askYesNo(QStringLiteral("计算（") + m_period->currentText() + QStringLiteral("）的资料，请确认？"),
-                      ui::programTitle(), ui::Icon::Warning))
+    if (!AskAndComputePeriodBalances(m_period, m_progress, F_JZMX::Variant::Recalculate))
         return false;
     KmhzbBusyCursor busy;
-    // One server call: the bar only says that it runs.
-    m_progress->setRange(0, 0);
-    m_progress->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    F_JZMX balances;
-    const auto rows = balances.ComputePeriodBalances(period, F_JZMX::Variant::Recalculate);
-    m_progress->hide();
-    if (!rows) {
-        ui::showMessage(balances.lastError().message, ui::Icon::Warning, ui::programTitle());
-        return false;
-    }
     ShowView();
     return true;
 }

@@ -4,7 +4,9 @@
 #include "client/ledger/LedgerRecords.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
 
 namespace vt::ledger {
 
@@ -191,6 +193,32 @@ bool F_BBPath::Store(const QString &path)
     }
     *this = next;
     clearError();
+    return true;
+}
+
+bool AskAndComputePeriodBalances(QComboBox *period, QProgressBar *progress, F_JZMX::Variant variant)
+{
+    const QString code = period->currentData().toString();
+    if (code.isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择会计期！"), ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    if (!ui::askYesNo(QStringLiteral("计算（") + period->currentText() + QStringLiteral("）的资料，请确认？"),
+                      ui::programTitle(), ui::Icon::Warning))
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // One server call: the bar only says that it runs.
+    progress->setRange(0, 0);
+    progress->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    F_JZMX balances;
+    const auto rows = balances.ComputePeriodBalances(code, variant);
+    progress->hide();
+    QApplication::restoreOverrideCursor();
+    if (!rows) {
+        ui::showMessage(balances.lastError().message, ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
     return true;
 }
 

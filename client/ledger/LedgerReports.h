@@ -3,10 +3,19 @@
 // report type (a worksheet of the template workbook) and the template's
 // path; the fetch of an item's figure from the period balances.
 #include "client/core/Record.h"
+#include "client/ledger/LedgerRecords.h"
 
 #include <optional>
 
+class QComboBox;
+class QProgressBar;
+
 namespace vt::ledger {
+
+// Computes the balances of the period chosen in `period` after the user
+// confirmed it, the bar showing that the server call runs; false (with the
+// message shown) when no period is chosen, the user declines or it fails.
+bool AskAndComputePeriodBalances(QComboBox *period, QProgressBar *progress, F_JZMX::Variant variant);
 
 // One report item of F_BBXMWZ.
 class F_BBXMWZ : public core::Record {
