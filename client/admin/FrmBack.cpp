@@ -1,6 +1,7 @@
 #include "client/admin/FrmBack.h"
 
 #include "client/admin/DatabaseTools.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/core/Session.h"
@@ -37,11 +38,6 @@ void backWarn(const QString &text, const QString &detail = QString())
     m.detail = detail;
     ui::showMessage(m);
 }
-
-struct BackBusyCursor {
-    BackBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BackBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -133,7 +129,7 @@ void FrmBack::cmdTest_Click()
     ui->lblTestDesc->repaint();
     bool ok;
     {
-        BackBusyCursor busy;
+        core::BusyCursor busy;
         ok = m_connection.open(p);
     }
     if (ok) {
@@ -196,7 +192,7 @@ std::optional<db::ConnectionParams> FrmBack::loginForAction(bool create)
 {
     const db::ConnectionParams boxes = boxValues();
     {
-        BackBusyCursor busy;
+        core::BusyCursor busy;
         if (PgToolRunner::mayReplaceOrCreate(boxes, create))
             return boxes;
     }
@@ -266,7 +262,7 @@ void FrmBack::runBackup(const QString &path)
     const db::ConnectionParams p = boxValues();
     bool ok;
     {
-        BackBusyCursor busy;
+        core::BusyCursor busy;
         ok = m_connection.open(p);
     }
     if (!ok) {

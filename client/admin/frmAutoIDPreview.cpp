@@ -1,6 +1,7 @@
 #include "client/admin/frmAutoIDPreview.h"
 #include "ui_frmAutoIDPreview.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/CodePage.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
@@ -40,11 +41,6 @@ std::optional<double> typedNumber(const QString &text)
     return std::nearbyint(v);
 }
 
-struct PreviewBusyCursor {
-    PreviewBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PreviewBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 frmAutoIDPreview::frmAutoIDPreview(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmAutoIDPreview>())
@@ -74,7 +70,7 @@ void frmAutoIDPreview::showEvent(QShowEvent *event)
 
 bool frmAutoIDPreview::FormLoad()
 {
-    PreviewBusyCursor busy;
+    core::BusyCursor busy;
     if (core::IsConnected())
         m_serverDate = core::Db().scalar(QStringLiteral("SELECT CAST(localtimestamp AS date)")).toDate();
     const auto fail = [this](const QString &reason) {
@@ -216,7 +212,7 @@ void frmAutoIDPreview::InsertReservedWord(const QString &key)
 
 bool frmAutoIDPreview::SaveRule()
 {
-    PreviewBusyCursor busy;
+    core::BusyCursor busy;
     const int maxNum = ui->txtMaxNum->text().trimmed().toInt();
     if (core::TextByteLength(ui->txtIDPreview->text()) > maxNum) {
         ruleError(QStringLiteral("所定义的规则编码位数大于规则所允许的最大位数！"));

@@ -2,6 +2,7 @@
 
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/EditorRecords.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/DataErrorView.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -28,11 +29,6 @@ namespace vt::basedata {
 namespace {
 
 const QString kPortTitle = QStringLiteral("提示");
-
-struct PortBusyCursor {
-    PortBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PortBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The shared inputs of the entry and the search: key filters (any
 // character, Enter moves on), the lookups and the name boxes.
@@ -206,7 +202,7 @@ void FrmPort::openManage(const QString &operation)
 
 void FrmPort::XComplexDataConsumer_ButtonClick(const QString &key)
 {
-    PortBusyCursor busy;
+    core::BusyCursor busy;
     if (key == u"tFind") {
         FrmPortFind dialog(this, this);
         openDialog = &dialog;

@@ -1,4 +1,5 @@
 #include "client/basedata/frmExchangeRate.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/Numbers.h"
 
 #include "client/basedata/BaseDataFrame.h"
@@ -27,11 +28,6 @@ const QString kRateModule = QStringLiteral("00040045");
 const QString kRates = QStringLiteral("SELECT ERID, YCur, SCur, Norm, RateofExchange, InureDate, LapseDate "
                                       "FROM Inf_ExchangeRate ORDER BY ERID");
 const QString kCurrencies = QStringLiteral("SELECT CurID, CName, EName, StandardCur FROM Inf_CurrencyKind ORDER BY CurID");
-
-struct RateBusyCursor {
-    RateBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RateBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString currencyFlagText(const QString &v) { return v == u"0" ? QStringLiteral("否") : QStringLiteral("是"); }
 
@@ -187,7 +183,7 @@ void frmExchangeRate::showEvent(QShowEvent *event)
 
 bool frmExchangeRate::load()
 {
-    RateBusyCursor busy;
+    core::BusyCursor busy;
     Adodc1->setRecordSource(kRates);
     Adodc2->setRecordSource(kCurrencies);
     QString error;

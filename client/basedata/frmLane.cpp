@@ -3,6 +3,7 @@
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/EditorRecords.h"
 #include "client/basedata/PortsAndLanes.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/FormLook.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -15,11 +16,6 @@ namespace vt::basedata {
 namespace {
 
 const QString kLaneTitle = QStringLiteral("提示");
-
-struct LaneBusyCursor {
-    LaneBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~LaneBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -61,7 +57,7 @@ void frmLane::showEvent(QShowEvent *event)
 
 void frmLane::XComplexDataConsumer_ButtonClick(const QString &key)
 {
-    LaneBusyCursor busy;
+    core::BusyCursor busy;
     if (key == u"YNew") {
         // The table's defaults for what the grid does not show: valid, shown.
         if (Adodc1->hasRecordSource())

@@ -3,6 +3,7 @@
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/EditorRecords.h"
 #include "client/basedata/Inf_StandardCodedetail.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -22,11 +23,6 @@ namespace {
 const QString kCodeRootKey = QStringLiteral("StandardCodeFather");
 const QString kCodeRootText = QStringLiteral("业务标准代码");
 const QString kAllCodes = QStringLiteral("SELECT CodeID, CodeType, CodeValue, CodeDesc, AppendValue, SysFlag FROM Inf_StandardCodeDetail");
-
-struct CodeBusyCursor {
-    CodeBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CodeBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -97,7 +93,7 @@ frmStandardCode::frmStandardCode(QWidget *parent) : QDialog(parent)
 
 bool frmStandardCode::loadTypes()
 {
-    CodeBusyCursor busy;
+    core::BusyCursor busy;
     tvwOrg->clear();
     auto *root = new QTreeWidgetItem(tvwOrg, {kCodeRootText});
     root->setData(0, Qt::UserRole, kCodeRootKey);
@@ -146,7 +142,7 @@ void frmStandardCode::nodeClicked(QTreeWidgetItem *item)
 {
     if (!item)
         return;
-    CodeBusyCursor busy;
+    core::BusyCursor busy;
     if (!item->parent()) {
         lblDesc->setText(kCodeRootText);
         Adodc1->setRecordSource(kAllCodes);
@@ -162,7 +158,7 @@ void frmStandardCode::nodeClicked(QTreeWidgetItem *item)
 
 void frmStandardCode::XComplexDataConsumer_ButtonClick(const QString &key)
 {
-    CodeBusyCursor busy;
+    core::BusyCursor busy;
     if (key == u"YNew") {
         addCode();
     } else if (key == u"tDrop") {

@@ -1,5 +1,6 @@
 #include "client/grid/ListLoader.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
@@ -17,12 +18,6 @@
 namespace vt::grid {
 
 namespace {
-
-// The busy cursor for as long as a list loads.
-struct ListBusyCursor {
-    ListBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ListBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The column's kind from the field's type: numbers sort as numbers, stand
 // right and go to a workbook as numbers; dates as dates. Codes kept as text
@@ -147,7 +142,7 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
-    ListBusyCursor busy;
+    core::BusyCursor busy;
     db::RowReader reader(core::Db());
     if (!reader.exec(sql, values)) {
         m_error = reader.error();

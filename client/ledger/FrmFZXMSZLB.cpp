@@ -1,5 +1,6 @@
 #include "client/ledger/FrmFZXMSZLB.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
@@ -35,11 +36,6 @@
 namespace vt::ledger {
 
 namespace {
-
-struct BbBusyCursor {
-    BbBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BbBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 const QString kBbModule = QStringLiteral("00110025");
 const QString kBbPeriodItem = QStringLiteral("当前会计期");
@@ -323,7 +319,7 @@ bool FrmFZXMSZLB::Save()
         }
         items.push_back(item);
     }
-    BbBusyCursor busy;
+    core::BusyCursor busy;
     F_BBXMWZ saver;
     if (!saver.SaveType(type.toUpper(), items)) {
         bbExclaim(saver.lastError().message);
@@ -348,7 +344,7 @@ bool FrmFZXMSZLB::FetchFigures()
     const QString period = m_period->currentData().toString();
     if (period.isEmpty())
         return false;
-    BbBusyCursor busy;
+    core::BusyCursor busy;
     F_BBXMWZ fetcher;
     for (int r = 1; r <= m_grid->MaxRows(); ++r) {
         const QString code = m_grid->GetText(ColKMDM, r).trimmed();
@@ -430,7 +426,7 @@ bool FrmFZXMSZLB::RsExporToExcel(const QString &fileName)
         }
         values << v;
     }
-    BbBusyCursor busy;
+    core::BusyCursor busy;
     QString why;
     if (!office::fillXlsxTemplate(*path, fileName, type, values, &why)) {
         bbCritical(why);
@@ -465,7 +461,7 @@ void FrmFZXMSZLB::typeAccountCode(int row, const QString &text)
 
 void FrmFZXMSZLB::showPicker(int row, int col, const QString &text)
 {
-    BbBusyCursor busy;
+    core::BusyCursor busy;
     m_pickRow = row;
     m_pickCol = col;
     const QString typed = text.trimmed();

@@ -1,5 +1,6 @@
 #include "client/ledger/FrmKJQ.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
@@ -22,11 +23,6 @@
 namespace vt::ledger {
 
 namespace {
-
-struct KjqBusyCursor {
-    KjqBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KjqBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 const QString kKjqModule = QStringLiteral("00110020");
 
@@ -102,7 +98,7 @@ FrmKJQ::FrmKJQ(QWidget *parent) : QDialog(parent)
     connect(m_reopen, &QPushButton::clicked, this, [this] { ReopenPeriod(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    KjqBusyCursor busy;
+    core::BusyCursor busy;
     readCurrent();
     FillYears();
 }
@@ -201,7 +197,7 @@ bool FrmKJQ::CreateYear()
         return false;
     }
     const int year = m_years->currentData().toInt() + 1;
-    KjqBusyCursor busy;
+    core::BusyCursor busy;
     F_KJQ periods;
     if (!periods.CreateYear(year)) {
         kjqWarn(periods.lastError().message);
@@ -220,7 +216,7 @@ bool FrmKJQ::ClosePeriod()
         return false;
     const bool shownClosed = cell(ColClosed) == QLatin1String("1");
     const QString name = cell(ColName);
-    KjqBusyCursor busy;
+    core::BusyCursor busy;
     // One server call: the progress bar only says that it runs.
     m_progress->setRange(0, 0);
     m_progress->show();
@@ -255,7 +251,7 @@ bool FrmKJQ::ReopenPeriod()
         kjqWarn(QStringLiteral("不能跨会计期反结帐！"));
         return false;
     }
-    KjqBusyCursor busy;
+    core::BusyCursor busy;
     F_KJQ period;
     const auto now = period.Reopen(code, core::CurrentUserName);
     if (!now) {

@@ -1,5 +1,6 @@
 #include "client/ledger/FrmKMHZB.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
@@ -24,11 +25,6 @@
 namespace vt::ledger {
 
 namespace {
-
-struct KmhzbBusyCursor {
-    KmhzbBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KmhzbBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 const QString kKmhzbModule = QStringLiteral("00110015");
 
@@ -95,7 +91,7 @@ FrmKMHZB::FrmKMHZB(QWidget *parent) : QDialog(parent)
     FillPeriodList(m_period);
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ShowView(); });
     connect(m_search, &QLineEdit::textChanged, this, [this] {
-        KmhzbBusyCursor busy;
+        core::BusyCursor busy;
         ShowView();
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { ShowView(); });
@@ -179,7 +175,7 @@ bool FrmKMHZB::Recalculate()
         return false;
     if (!AskAndComputePeriodBalances(m_period, m_progress, F_JZMX::Variant::Recalculate))
         return false;
-    KmhzbBusyCursor busy;
+    core::BusyCursor busy;
     ShowView();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "client/ledger/FrmYDJZ.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
@@ -22,11 +23,6 @@
 namespace vt::ledger {
 
 namespace {
-
-struct YdjzBusyCursor {
-    YdjzBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~YdjzBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 const QString kYdjzModule = QStringLiteral("00110020");
 
@@ -83,7 +79,7 @@ FrmYDJZ::FrmYDJZ(QWidget *parent) : QDialog(parent)
     connect(m_carry, &QPushButton::clicked, this, [this] { CarryForward(); });
     connect(m_back, &QPushButton::clicked, this, [this] { StepBack(); });
 
-    YdjzBusyCursor busy;
+    core::BusyCursor busy;
     if (ReadState())
         ShowLog();
 }
@@ -136,7 +132,7 @@ bool FrmYDJZ::CarryForward()
     }
     if (!ui::askYesNo(QStringLiteral("当前资料将结转到下一月度，请确认？"), ui::programTitle(), ui::Icon::Warning))
         return false;
-    YdjzBusyCursor busy;
+    core::BusyCursor busy;
     // One server call: the progress bar only says that it runs.
     m_progress->setRange(0, 0);
     m_progress->show();
@@ -166,7 +162,7 @@ bool FrmYDJZ::StepBack()
     }
     if (!ui::askYesNo(QStringLiteral("当前资料将恢复到上一月度，请确认？"), ui::programTitle(), ui::Icon::Warning))
         return false;
-    YdjzBusyCursor busy;
+    core::BusyCursor busy;
     F_KJQ periods;
     const auto back = periods.StepBack(m_open, core::CurrentUserName);
     if (!back) {

@@ -1,6 +1,7 @@
 #include "client/ledger/frmHZ.h"
 
 #include "client/core/AmountWords.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/LoginState.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -28,11 +29,6 @@ namespace vt::ledger {
 
 namespace {
 
-struct HzBusyCursor {
-    HzBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HzBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 void hzError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
 
 const QStringList kHzHeads = {QStringLiteral("科目代码"), QStringLiteral("科目名称"), QStringLiteral("借方合计"),
@@ -47,7 +43,7 @@ frmHZ::frmHZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmHZ>(
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmHZ"));
-    HzBusyCursor busyBuilding;
+    core::BusyCursor busyBuilding;
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
@@ -92,11 +88,11 @@ frmHZ::frmHZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmHZ>(
             [this](const QString &t) { ui->txtDFZJDX->setText(core::AmountToChineseCapital(t)); });
 
     connect(ui->tvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        HzBusyCursor busy;
+        core::BusyCursor busy;
         Summarize(item);
     });
     connect(ui->Command1, &QPushButton::clicked, this, [this] {
-        HzBusyCursor busy;
+        core::BusyCursor busy;
         Summarize(ui->tvw->currentItem());
     });
 
@@ -251,7 +247,7 @@ void frmHZ::OpenSummaryTable()
 
 void frmHZ::runCommand(const QString &key)
 {
-    HzBusyCursor busy;
+    core::BusyCursor busy;
     if (key == QLatin1String("SX"))
         RunLastCall();
     else if (key == QLatin1String("DC"))

@@ -1,5 +1,6 @@
 #include "client/ledger/frmKM.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "platform/ui/Messages.h"
@@ -13,11 +14,6 @@
 namespace vt::ledger {
 
 namespace {
-
-struct KmBusyCursor {
-    KmBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KmBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 void kmInfo(const QString &text) { ui::showMessage(text, ui::Icon::Information, ui::kDefaultTitle); }
 
@@ -121,7 +117,7 @@ void frmKM::CX_SJKM()
 
 bool frmKM::Save()
 {
-    KmBusyCursor busy;
+    core::BusyCursor busy;
     if (!core::HasCmdRight(QStringLiteral("00110005"), QStringLiteral("N"))) {
         core::ShowNoRight();
         return false;

@@ -1,5 +1,6 @@
 #include "client/ledger/frmKMLB.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
@@ -24,11 +25,6 @@
 namespace vt::ledger {
 
 namespace {
-
-struct KmlbBusyCursor {
-    KmlbBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KmlbBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 void kmlbError(const QString &text) { ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle); }
 
@@ -110,7 +106,7 @@ frmKMLB::frmKMLB(QWidget *parent) : QDialog(parent)
     });
     connect(m_dg, &QAbstractItemView::doubleClicked, this, [this] { EditAccount(); });
 
-    KmlbBusyCursor busy;
+    core::BusyCursor busy;
     BuildTree();
     Data_Load();
 }
@@ -173,7 +169,7 @@ void frmKMLB::onTreeClick(QTreeWidgetItem *item)
         m_filter = Filter::Account;
         m_filterText = item->text(0).left(3);
     }
-    KmlbBusyCursor busy;
+    core::BusyCursor busy;
     Data_Load();
 }
 
@@ -229,7 +225,7 @@ QString frmKMLB::activeCell(const QString &caption) const
 void frmKMLB::runCommand(const QString &key)
 {
     if (key == QLatin1String("SX")) {
-        KmlbBusyCursor busy;
+        core::BusyCursor busy;
         BuildTree();
         Data_Load();
     } else if (key == QLatin1String("XZ")) {

@@ -1,6 +1,7 @@
 #include "client/ledger/frmPZ.h"
 
 #include "client/core/AmountWords.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
@@ -25,11 +26,6 @@ namespace vt::ledger {
 
 namespace {
 
-struct PzBusyCursor {
-    PzBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PzBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 const QString kPzModule = QStringLiteral("00110010");
 
 void pzWarn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, ui::programTitle()); }
@@ -42,7 +38,7 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmPZ"));
-    PzBusyCursor busy;
+    core::BusyCursor busy;
     fillPeriods();
 
     ui->cmdXZ->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("A")));
@@ -232,7 +228,7 @@ void frmPZ::NewVoucher()
 
 void frmPZ::LoadVoucher(const QString &number)
 {
-    PzBusyCursor busy;
+    core::BusyCursor busy;
     F_PZ pz;
     bool found = false;
     if (!pz.Load(number, found)) {
@@ -517,7 +513,7 @@ bool frmPZ::Save()
         core::ShowNoRight();
         return false;
     }
-    PzBusyCursor busy;
+    core::BusyCursor busy;
     hideLookup();
     if (ui->chkSH->isChecked()) {
         pzWarn(QStringLiteral("该凭证已经审核，不能进行修改"));

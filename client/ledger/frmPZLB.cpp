@@ -1,5 +1,6 @@
 #include "client/ledger/frmPZLB.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
@@ -19,11 +20,6 @@
 namespace vt::ledger {
 
 namespace {
-
-struct PzlbBusyCursor {
-    PzlbBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~PzlbBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 const QString kPzlbModule = QStringLiteral("00110010");
 const QString kPzlbAll = QStringLiteral("(全部)");
@@ -79,7 +75,7 @@ frmPZLB::frmPZLB(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frm
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmPZLB"));
-    PzlbBusyCursor busy;
+    core::BusyCursor busy;
 
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
@@ -202,7 +198,7 @@ bool frmPZLB::Data_Load()
     }
     if (!m_hasQuery)
         m_condition = {};
-    PzlbBusyCursor busy;
+    core::BusyCursor busy;
 
     grid::ListLoader numbers(pzlbHeaderList(QStringLiteral("SELECT pzbh AS \"凭证编号\""), m_condition, limit));
     QString sql;
@@ -306,7 +302,7 @@ void frmPZLB::runCommand(const QString &key)
     } else if (key == QLatin1String("XH")) {
         Unaudit();
     } else if (key == QLatin1String("DC")) {
-        PzlbBusyCursor busy;
+        core::BusyCursor busy;
         grid::ExportSpreadToExcel(shownGrid(), QString(), QString());
     } else if (key == QLatin1String("TC")) {
         close();
@@ -411,7 +407,7 @@ bool frmPZLB::changeState(Change change)
     }
     if (!ui::askYesNo(QStringLiteral("系统提示:") + question.arg(number), ui::programTitle(), ui::Icon::Warning))
         return false;
-    PzlbBusyCursor busy;
+    core::BusyCursor busy;
     F_PZ pz;
     bool found = false;
     if (!pz.Load(number, found)) {
