@@ -2,18 +2,13 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
 #include "client/core/Rights.h"
-#include "client/grid/GridExport.h"
-#include "client/grid/GridLayout.h"
-#include "client/listsettings/FrmListSet.h"
 #include "client/rates/FrmBJCX.h"
 #include "client/rates/RateWindowParts.h"
 #include "client/rates/frmPrice.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -21,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -118,105 +112,47 @@ SeaQuoteQueryFields frmseaBJDCX::fields() const
 
 // ---- frmseaBJLB
 
-frmseaBJLB::frmseaBJLB(QWidget *parent) : QDialog(parent)
+frmseaBJLB::frmseaBJLB(QWidget *parent)
+    : RateListWindow(QStringLiteral("frmseaBJLB"), QStringLiteral("报价管理"), kQuoteListLayout, parent)
 {
-    setObjectName(QStringLiteral("frmseaBJLB"));
-    setWindowTitle(QStringLiteral("报价管理"));
-    auto *layout = new QVBoxLayout(this);
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("tlb"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(m_toolbar);
-    auto *options = new QHBoxLayout;
-    options->addWidget(new QLabel(QStringLiteral("显示最大记录"), this));
-    Text1 = new QLineEdit(QStringLiteral("500"), this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setMaximumWidth(80);
-    options->addWidget(Text1);
-    options->addStretch();
-    options->addWidget(new QLabel(QStringLiteral("记录总数："), this));
-    lblCount = new QLabel(QStringLiteral("0"), this);
-    lblCount->setObjectName(QStringLiteral("lblCount"));
-    options->addWidget(lblCount);
-    layout->addLayout(options);
-    m_grid = new spread::SpreadGrid(this);
-    m_grid->setObjectName(QStringLiteral("g1"));
-    layout->addWidget(m_grid, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    const auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_new = button("cmdNew", QStringLiteral("新增(&N)"));
-    m_search = button("cmdSearch", QStringLiteral("查询(&S)"));
-    m_del = button("cmdDel", QStringLiteral("删除(&D)"));
-    m_sh = button("cmdSH", QStringLiteral("审核(&C)"));
-    m_khqr = button("cmdKHQR", QStringLiteral("确认(&Q)"));
-    m_excel = button("cmdExcel", QStringLiteral("导出(&E)"));
-    QPushButton *option = button("cmdOption", QStringLiteral("设置(&O)"));
-    QPushButton *exit = button("cmdExit", QStringLiteral("退出(&X)"));
-    layout->addLayout(buttons);
+    m_new = addCommand("cmdNew", QStringLiteral("新增(&N)"));
+    m_search = addCommand("cmdSearch", QStringLiteral("查询(&S)"));
+    m_del = addCommand("cmdDel", QStringLiteral("删除(&D)"));
+    m_sh = addCommand("cmdSH", QStringLiteral("审核(&C)"));
+    m_khqr = addCommand("cmdKHQR", QStringLiteral("确认(&Q)"));
 
     const auto right = [](const char *letter) { return core::HasCmdRight(kSeaQuoteModule, QString::fromLatin1(letter)); };
     m_search->setEnabled(right("F"));
     m_new->setEnabled(right("N"));
     m_del->setEnabled(right("N"));
-    m_excel->setEnabled(right("E"));
     m_sh->setEnabled(right("I"));
     m_khqr->setEnabled(right("K"));
     auto *modify = new QPushButton(this);
     modify->setVisible(false);
     modify->setEnabled(m_new->isEnabled());
     connect(modify, &QPushButton::clicked, this, &frmseaBJLB::Remake);
+    finishCommands({{"New", "新增", m_new},
+                    {"Search", "查询", m_search},
+                    {"tModfy", "修改", modify},
+                    {"Del", "删除", m_del},
+                    {"SH", "审核", m_sh},
+                    {"KHQR", "确认", m_khqr}},
+                   right("E"));
 
-    const struct {
-        const char *key, *caption;
-        QPushButton *twin;
-    } tools[] = {{"New", "新增", m_new},    {"Search", "查询", m_search}, {"tModfy", "修改", modify},
-                 {"Del", "删除", m_del},     {"SH", "审核", m_sh},         {"KHQR", "确认", m_khqr},
-                 {"Excel", "导出", m_excel}, {"Option", "设置", option},   {"Exit", "退出", exit}};
-    for (const auto &t : tools) {
-        QAction *a = m_toolbar->addAction(QString::fromUtf8(t.caption));
-        a->setObjectName(QString::fromLatin1(t.key));
-        a->setEnabled(t.twin->isEnabled());
-        connect(a, &QAction::triggered, t.twin, &QPushButton::click);
-    }
     connect(m_new, &QPushButton::clicked, this, &frmseaBJLB::NewQuotation);
     connect(m_search, &QPushButton::clicked, this, [this] { cmdSearch(); });
     connect(m_del, &QPushButton::clicked, this, [this] { Void(); });
     connect(m_sh, &QPushButton::clicked, this, [this] { Audit(); });
     connect(m_khqr, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(m_excel, &QPushButton::clicked, this, &frmseaBJLB::ExportList);
-    connect(option, &QPushButton::clicked, this, &frmseaBJLB::OpenLayout);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+    connect(g1(), &QAbstractItemView::doubleClicked, this, [this] {
         if (m_search->isEnabled() && m_new->isEnabled())
             Remake();
     });
-    connect(m_grid, &spread::SpreadGrid::ColWidthChange, this,
-            [this](int col) { grid::SaveColumnWidth(m_grid, col, kQuoteListLayout); });
-    resize(1000, 600);
-}
-
-QAction *frmseaBJLB::button(const QString &key) const
-{
-    for (QAction *a : m_toolbar->actions())
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
 }
 
 bool frmseaBJLB::Data_Load(const RateCondition &condition)
 {
-    m_grid->setMaxRows(0);
+    g1()->setMaxRows(0);
     lblCount->setText(QStringLiteral("0"));
     const auto limit = ParseRowLimit(Text1->text());
     if (!limit || *limit < 0) {
@@ -229,9 +165,9 @@ bool frmseaBJLB::Data_Load(const RateCondition &condition)
     grid::ListRequest request;
     request.condition = {condition.text, condition.params};
     grid::ListLoader loader(def);
-    const bool ok = loader.load(m_grid, request);
-    m_grid->SetText(0, 0, QStringLiteral("序号"));
-    lblCount->setText(QString::number(m_grid->MaxRows()));
+    const bool ok = loader.load(g1(), request);
+    g1()->SetText(0, 0, QStringLiteral("序号"));
+    lblCount->setText(QString::number(g1()->MaxRows()));
     return ok;
 }
 
@@ -248,7 +184,7 @@ bool frmseaBJLB::cmdSearch()
 
 QString frmseaBJLB::quotationNumber(int row) const
 {
-    return ListRowKey(m_grid, row, QStringLiteral("BJBH"), QStringLiteral("报价编号"));
+    return ListRowKey(g1(), row, QStringLiteral("BJBH"), QStringLiteral("报价编号"));
 }
 
 void frmseaBJLB::openMaker(bool isNew)
@@ -258,7 +194,7 @@ void frmseaBJLB::openMaker(bool isNew)
     FrmBJCX w(this);
     w.IsNew = isNew;
     if (!isNew) {
-        w.XBJBH = quotationNumber(m_grid->ActiveRow());
+        w.XBJBH = quotationNumber(g1()->ActiveRow());
         if (w.XBJBH.isEmpty())
             return;
     }
@@ -271,14 +207,14 @@ void frmseaBJLB::NewQuotation() { openMaker(true); }
 
 void frmseaBJLB::Remake()
 {
-    if (m_grid->MaxRows() < 1 || m_grid->ActiveRow() < 1)
+    if (g1()->MaxRows() < 1 || g1()->ActiveRow() < 1)
         return;
     openMaker(false);
 }
 
 bool frmseaBJLB::mark(int column, const QString &question)
 {
-    const int row = m_grid->ActiveRow();
+    const int row = g1()->ActiveRow();
     const QString number = quotationNumber(row);
     if (number.isEmpty())
         return false;
@@ -294,11 +230,11 @@ bool frmseaBJLB::mark(int column, const QString &question)
         return false;
     }
     if (column == seaclsE_BJD::SCCol) {
-        m_grid->deleteRows(row, 1);
+        g1()->deleteRows(row, 1);
     } else {
-        const int col = m_grid->columnOfField(column == seaclsE_BJD::SHCol ? QStringLiteral("SH") : QStringLiteral("KHQR"));
+        const int col = g1()->columnOfField(column == seaclsE_BJD::SHCol ? QStringLiteral("SH") : QStringLiteral("KHQR"));
         if (col)
-            m_grid->SetText(col, row, QStringLiteral("1"));
+            g1()->SetText(col, row, QStringLiteral("1"));
     }
     return true;
 }
@@ -306,21 +242,5 @@ bool frmseaBJLB::mark(int column, const QString &question)
 bool frmseaBJLB::Audit() { return mark(seaclsE_BJD::SHCol, QStringLiteral("审核报价单（%1）？")); }
 bool frmseaBJLB::Confirm() { return mark(seaclsE_BJD::KHQRCol, QStringLiteral("报价单（%1）客户已确认？")); }
 bool frmseaBJLB::Void() { return mark(seaclsE_BJD::SCCol, QStringLiteral("报价单（%1）作废？")); }
-
-void frmseaBJLB::ExportList()
-{
-    if (m_excel->isEnabled())
-        grid::ExportSpreadToExcel(m_grid);
-}
-
-void frmseaBJLB::OpenLayout()
-{
-    core::PickedCode.clear();
-    listsettings::FrmListSet w(this);
-    w.mObjectName = kQuoteListLayout;
-    ui::runModal(w);
-    if (!core::PickedCode.isEmpty())
-        Data_Load(m_condition);
-}
 
 } // namespace vt::rates

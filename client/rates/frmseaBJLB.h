@@ -4,23 +4,17 @@
 // customer, voids it and exports the list; and its query dialog
 // "报价单查询".
 #include "client/grid/ListLoader.h"
+#include "client/rates/RateListWindow.h"
 #include "client/rates/SeaRateStore.h"
 
 #include <QDialog>
 
-class QAction;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolBar;
 
 namespace vt::core {
 class clsDTCtl;
-}
-
-namespace vt::spread {
-class SpreadGrid;
 }
 
 namespace vt::rates {
@@ -40,7 +34,7 @@ private:
     RateCondition m_condition;
 };
 
-class frmseaBJLB : public QDialog {
+class frmseaBJLB : public RateListWindow {
     Q_OBJECT
 public:
     explicit frmseaBJLB(QWidget *parent = nullptr);
@@ -54,23 +48,17 @@ public:
     bool Audit();
     bool Confirm();
     bool Void();
-    void ExportList();
-    void OpenLayout();
 
     QString quotationNumber(int row) const;
-    spread::SpreadGrid *g1() const { return m_grid; }
-    QAction *button(const QString &key) const;
-    QLineEdit *Text1 = nullptr;
-    QLabel *lblCount = nullptr;
+
+protected:
+    void reloadAfterLayout() override { Data_Load(m_condition); }
 
 private:
     bool mark(int column, const QString &question);
     void openMaker(bool isNew);
 
-    spread::SpreadGrid *m_grid = nullptr;
-    QToolBar *m_toolbar = nullptr;
-    QPushButton *m_new = nullptr, *m_search = nullptr, *m_del = nullptr, *m_sh = nullptr, *m_khqr = nullptr,
-                *m_excel = nullptr;
+    QPushButton *m_new = nullptr, *m_search = nullptr, *m_del = nullptr, *m_sh = nullptr, *m_khqr = nullptr;
     RateCondition m_condition;
 };
 

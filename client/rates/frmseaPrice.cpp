@@ -2,10 +2,7 @@
 
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
-#include "client/grid/GridExport.h"
-#include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
-#include "client/listsettings/FrmListSet.h"
 #include "client/rates/RateWindowParts.h"
 #include "client/rates/frmPrice.h"
 #include "client/rates/frmseaDJCX.h"
@@ -13,15 +10,10 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace vt::rates {
 
@@ -31,53 +23,16 @@ const QString kSeaPriceLayout = QStringLiteral("frmseaPrice");
 
 } // namespace
 
-frmseaPrice::frmseaPrice(QWidget *parent) : QDialog(parent)
+frmseaPrice::frmseaPrice(QWidget *parent)
+    : RateListWindow(QStringLiteral("frmseaPrice"), QStringLiteral("价格管理"), kSeaPriceLayout, parent)
 {
-    setObjectName(QStringLiteral("frmseaPrice"));
-    setWindowTitle(QStringLiteral("价格管理"));
-    auto *layout = new QVBoxLayout(this);
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("tlb"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(m_toolbar);
-
-    auto *options = new QHBoxLayout;
-    options->addWidget(new QLabel(QStringLiteral("显示最大记录"), this));
-    Text1 = new QLineEdit(QStringLiteral("500"), this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setMaximumWidth(80);
-    options->addWidget(Text1);
     Check1 = new QCheckBox(QStringLiteral("只检索有效运价"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    options->addWidget(Check1);
-    options->addStretch();
-    options->addWidget(new QLabel(QStringLiteral("记录总数："), this));
-    lblCount = new QLabel(QStringLiteral("0"), this);
-    lblCount->setObjectName(QStringLiteral("lblCount"));
-    options->addWidget(lblCount);
-    layout->addLayout(options);
-
-    m_grid = new spread::SpreadGrid(this);
-    m_grid->setObjectName(QStringLiteral("g1"));
-    layout->addWidget(m_grid, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    const auto button = [&](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_new = button("cmdNew", QStringLiteral("新增(&N)"));
-    m_modify = button("cmdModify", QStringLiteral("修改(&M)"));
-    m_del = button("cmdDel", QStringLiteral("删除(&D)"));
-    m_search = button("cmdSearch", QStringLiteral("查询(&S)"));
-    m_excel = button("cmdExcel", QStringLiteral("导出(&E)"));
-    QPushButton *option = button("cmdOption", QStringLiteral("设置(&O)"));
-    QPushButton *exit = button("cmdExit", QStringLiteral("退出(&X)"));
-    layout->addLayout(buttons);
+    addOption(Check1);
+    m_new = addCommand("cmdNew", QStringLiteral("新增(&N)"));
+    m_modify = addCommand("cmdModify", QStringLiteral("修改(&M)"));
+    m_del = addCommand("cmdDel", QStringLiteral("删除(&D)"));
+    m_search = addCommand("cmdSearch", QStringLiteral("查询(&S)"));
 
     // Asked once, as the window opens; refused when the rights cannot be read.
     const bool canWrite = core::HasCmdRight(kSeaRateModule, QStringLiteral("N"));
@@ -85,49 +40,24 @@ frmseaPrice::frmseaPrice(QWidget *parent) : QDialog(parent)
     m_modify->setEnabled(canWrite);
     m_del->setEnabled(canWrite);
     m_search->setEnabled(core::HasCmdRight(kSeaRateModule, QStringLiteral("F")));
-    m_excel->setEnabled(core::HasCmdRight(kSeaRateModule, QStringLiteral("E")));
+    finishCommands({{"New", "新增", m_new}, {"Modify", "修改", m_modify}, {"Del", "删除", m_del},
+                    {"Search", "查询", m_search}},
+                   core::HasCmdRight(kSeaRateModule, QStringLiteral("E")));
 
-    const struct {
-        const char *key, *caption;
-        QPushButton *twin;
-    } tools[] = {{"New", "新增", m_new},       {"Modify", "修改", m_modify}, {"Del", "删除", m_del},
-                 {"Search", "查询", m_search}, {"Excel", "导出", m_excel},   {"Option", "设置", option},
-                 {"Exit", "退出", exit}};
-    for (const auto &t : tools) {
-        QAction *a = m_toolbar->addAction(QString::fromUtf8(t.caption));
-        a->setObjectName(QString::fromLatin1(t.key));
-        a->setEnabled(t.twin->isEnabled());
-        connect(a, &QAction::triggered, t.twin, &QPushButton::click);
-    }
     connect(m_new, &QPushButton::clicked, this, &frmseaPrice::NewRate);
     connect(m_modify, &QPushButton::clicked, this, &frmseaPrice::ModifyRate);
     connect(m_del, &QPushButton::clicked, this, [this] { DeleteRate(); });
     connect(m_search, &QPushButton::clicked, this, [this] { cmdSearch(); });
-    connect(m_excel, &QPushButton::clicked, this, &frmseaPrice::ExportList);
-    connect(option, &QPushButton::clicked, this, &frmseaPrice::OpenLayout);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(Text1, &QLineEdit::editingFinished, this, &frmseaPrice::leaveRowLimit);
 
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->installEventFilter(this);
-    m_grid->SetText(0, 0, QStringLiteral("序号"));
-    m_grid->setMaxRows(0);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+    g1()->installEventFilter(this);
+    g1()->SetText(0, 0, QStringLiteral("序号"));
+    g1()->setMaxRows(0);
+    connect(g1(), &QAbstractItemView::doubleClicked, this, [this] {
         if (m_modify->isEnabled())
             ModifyRate();
     });
-    connect(m_grid, &spread::SpreadGrid::ColWidthChange, this,
-            [this](int col) { grid::SaveColumnWidth(m_grid, col, kSeaPriceLayout); });
     resize(1180, 640);
-}
-
-QAction *frmseaPrice::button(const QString &key) const
-{
-    for (QAction *a : m_toolbar->actions())
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
 }
 
 bool frmseaPrice::rowLimit(int *limit) const
@@ -160,7 +90,7 @@ bool frmseaPrice::run(const grid::ListDefinition &def, const grid::ListRequest &
     if (shown.rowLimit == 0)
         shown.fixed.sql += QStringLiteral(" AND false");
     QStringList skipped;
-    shown.columns = grid::BuildGridSelectColumns(m_grid, shown.objectName, &skipped);
+    shown.columns = grid::BuildGridSelectColumns(g1(), shown.objectName, &skipped);
     if (shown.columns.empty()) {
         ui::showMessage(QStringLiteral("请设置配置文件！"), ui::Icon::Warning, QString());
         return false;
@@ -169,8 +99,8 @@ bool frmseaPrice::run(const grid::ListDefinition &def, const grid::ListRequest &
     m_lastDef = def;
     m_lastRequest = request;
     lblCount->setText(QStringLiteral("0"));
-    const bool ok = loader.load(m_grid, request);
-    lblCount->setText(QString::number(m_grid->MaxRows()));
+    const bool ok = loader.load(g1(), request);
+    lblCount->setText(QString::number(g1()->MaxRows()));
     return ok;
 }
 
@@ -204,7 +134,7 @@ bool frmseaPrice::DataSqlstring()
 
 QString frmseaPrice::rateNumber(int row) const
 {
-    return ListRowKey(m_grid, row, QStringLiteral("BH"), QStringLiteral("底价编号"));
+    return ListRowKey(g1(), row, QStringLiteral("BH"), QStringLiteral("底价编号"));
 }
 
 void frmseaPrice::openEntry(bool isNew)
@@ -212,12 +142,12 @@ void frmseaPrice::openEntry(bool isNew)
     if (!core::CheckCmdRight(kSeaRateModule, QStringLiteral("N")))
         return;
     frmseaYJSR w(this);
-    for (int r = 1; r <= m_grid->MaxRows(); ++r)
+    for (int r = 1; r <= g1()->MaxRows(); ++r)
         w.XReader << rateNumber(r);
     if (isNew) {
         w.mIsNew = true;
     } else {
-        const int row = m_grid->ActiveRow();
+        const int row = g1()->ActiveRow();
         const QString bh = rateNumber(row);
         if (bh.isEmpty())
             return;
@@ -234,15 +164,15 @@ void frmseaPrice::NewRate() { openEntry(true); }
 
 void frmseaPrice::ModifyRate()
 {
-    if (m_grid->MaxRows() < 1 || m_grid->ActiveRow() < 1)
+    if (g1()->MaxRows() < 1 || g1()->ActiveRow() < 1)
         return;
     openEntry(false);
 }
 
 bool frmseaPrice::DeleteRate()
 {
-    const int row = m_grid->ActiveRow();
-    if (m_grid->MaxRows() < 1 || row < 1)
+    const int row = g1()->ActiveRow();
+    if (g1()->MaxRows() < 1 || row < 1)
         return false;
     if (!core::CheckCmdRight(kSeaRateModule, QStringLiteral("N")))
         return false;
@@ -257,29 +187,19 @@ bool frmseaPrice::DeleteRate()
         ui::showMessage(rate.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    m_grid->deleteRows(row, 1);
+    g1()->deleteRows(row, 1);
     return true;
 }
 
-void frmseaPrice::ExportList()
+void frmseaPrice::reloadAfterLayout()
 {
-    if (m_excel->isEnabled())
-        grid::ExportSpreadToExcel(m_grid);
-}
-
-void frmseaPrice::OpenLayout()
-{
-    core::PickedCode.clear();
-    listsettings::FrmListSet w(this);
-    w.mObjectName = kSeaPriceLayout;
-    ui::runModal(w);
-    if (!core::PickedCode.isEmpty() && m_lastDef)
+    if (m_lastDef)
         run(*m_lastDef, m_lastRequest);
 }
 
 bool frmseaPrice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+    if (watched == g1() && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_modify->isEnabled()) {
             ModifyRate();
