@@ -161,7 +161,13 @@ RateSaveOutcome SaveRateEntry(const clsE_DJ &common, std::vector<RateDestination
     return out;
 }
 
-bool BuildRateCondition(const RateQueryFields &f, RateCondition &c, QString &why)
+void AddRateFilter(RateCondition &c, const QString &text, const QVariantList &values)
+{
+    c.text += text;
+    c.params += values;
+}
+
+bool BeginRateCondition(const RateCommonFields &f, RateCondition &c, QString &why)
 {
     c = {};
     why.clear();
@@ -169,51 +175,61 @@ bool BuildRateCondition(const RateQueryFields &f, RateCondition &c, QString &why
         why = QStringLiteral("请选择有效的日期区间");
         return false;
     }
-    const auto add = [&c](const QString &text, const QVariantList &values) {
-        c.text += text;
-        c.params += values;
-    };
     const auto filled = [](const QString &s) { return !s.trimmed().isEmpty(); };
     const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
     if (!f.carrierCode.isEmpty())
-        add(QStringLiteral(" and cgsdm") + like, {db::likeContains(f.carrierCode)});
-    if (!f.feeKind.isEmpty())
-        add(QStringLiteral(" and lxmc") + like, {db::likeContains(f.feeKind)});
+        AddRateFilter(c, QStringLiteral(" and cgsdm") + like, {db::likeContains(f.carrierCode)});
     // The salesman named on the rate, as the label says.
     if (!f.salesman.isEmpty())
-        add(QStringLiteral(" and xsyxm = ?"), {f.salesman});
+        AddRateFilter(c, QStringLiteral(" and xsyxm = ?"), {f.salesman});
     if (filled(f.loadingPort))
-        add(QStringLiteral(" and zygdm = ?"), {f.loadingPort});
+        AddRateFilter(c, QStringLiteral(" and zygdm = ?"), {f.loadingPort});
     if (filled(f.dischargePort))
-        add(QStringLiteral(" and xhgdm = ?"), {f.dischargePort});
+        AddRateFilter(c, QStringLiteral(" and xhgdm = ?"), {f.dischargePort});
     if (filled(f.lane))
-        add(QStringLiteral(" and hxmc = ?"), {f.lane});
+        AddRateFilter(c, QStringLiteral(" and hxmc = ?"), {f.lane});
     if (filled(f.agent))
-        add(QStringLiteral(" and dlgsdm = ?"), {f.agent});
+        AddRateFilter(c, QStringLiteral(" and dlgsdm = ?"), {f.agent});
     if (filled(f.number))
-        add(QStringLiteral(" and bh") + like, {db::likeContains(f.number)});
+        AddRateFilter(c, QStringLiteral(" and bh") + like, {db::likeContains(f.number)});
     if (filled(f.numberFrom) && filled(f.numberTo))
-        add(QStringLiteral(" and bh >= ? and bh <= ?"), {f.numberFrom, f.numberTo});
+        AddRateFilter(c, QStringLiteral(" and bh >= ? and bh <= ?"), {f.numberFrom, f.numberTo});
     if (filled(f.agreement))
-        add(QStringLiteral(" and xyh") + like, {db::likeContains(f.agreement)});
+        AddRateFilter(c, QStringLiteral(" and xyh") + like, {db::likeContains(f.agreement)});
     if (filled(f.agreementFrom) && filled(f.agreementTo))
-        add(QStringLiteral(" and xyh >= ? and xyh <= ?"), {f.agreementFrom, f.agreementTo});
+        AddRateFilter(c, QStringLiteral(" and xyh >= ? and xyh <= ?"), {f.agreementFrom, f.agreementTo});
+    return true;
+}
+
+void EndRateCondition(const RateCommonFields &f, RateCondition &c)
+{
+    if (f.validOn1.isNull())
+        return;
+    const QString d1 = f.validOn1.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString d2 = f.validOn2.toString(QStringLiteral("yyyy-MM-dd"));
+    AddRateFilter(c, QStringLiteral(" and ((sxrq <= ?::date and sxrq1 > ?::date) or (sxrq <= ?::date and sxrq1 > ?::date))"),
+                  {d1, d1, d2, d2});
+}
+
+bool BuildRateCondition(const RateQueryFields &f, RateCondition &c, QString &why)
+{
+    if (!BeginRateCondition(f, c, why))
+        return false;
+    const auto filled = [](const QString &s) { return !s.trimmed().isEmpty(); };
+    const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
+    if (!f.feeKind.isEmpty())
+        AddRateFilter(c, QStringLiteral(" and lxmc") + like, {db::likeContains(f.feeKind)});
     if (filled(f.transit1))
-        add(QStringLiteral(" and zzgdm") + like, {db::likeContains(f.transit1)});
+        AddRateFilter(c, QStringLiteral(" and zzgdm") + like, {db::likeContains(f.transit1)});
     if (filled(f.transit2))
-        add(QStringLiteral(" and zzgdm2") + like, {db::likeContains(f.transit2)});
+        AddRateFilter(c, QStringLiteral(" and zzgdm2") + like, {db::likeContains(f.transit2)});
     if (f.rebateKind >= 0 && f.rebateKind <= 2)
-        add(QStringLiteral(" and ty = ?"), {f.rebateKind});
+        AddRateFilter(c, QStringLiteral(" and ty = ?"), {f.rebateKind});
     if (!f.deliveryPlace.isEmpty())
-        add(QStringLiteral(" and jhd = ?"), {f.deliveryPlace});
+        AddRateFilter(c, QStringLiteral(" and jhd = ?"), {f.deliveryPlace});
     if (!f.cargoProperty.isEmpty())
-        add(QStringLiteral(" and hwlx = ?"), {f.cargoProperty});
-    if (!f.validOn1.isNull()) {
-        const QString d1 = f.validOn1.toString(QStringLiteral("yyyy-MM-dd"));
-        const QString d2 = f.validOn2.toString(QStringLiteral("yyyy-MM-dd"));
-        add(QStringLiteral(" and ((sxrq <= ?::date and sxrq1 > ?::date) or (sxrq <= ?::date and sxrq1 > ?::date))"),
-            {d1, d1, d2, d2});
-    }
+        AddRateFilter(c, QStringLiteral(" and hwlx = ?"), {f.cargoProperty});
+    EndRateCondition(f, c);
     return true;
 }
 

@@ -58,17 +58,27 @@ struct RateCondition {
     bool isEmpty() const { return text.isEmpty(); }
 };
 
-// The fields of the rate query dialog; empty fields add nothing. The date
-// pair is valid only with both dates set (rates valid on either day).
-struct RateQueryFields {
-    QString carrierCode, feeKind, salesman, loadingPort, dischargePort, lane, agent;
+// What every air rate search filters on; empty fields add nothing. The
+// date pair is valid only with both dates set (rates valid on either day).
+struct RateCommonFields {
+    QString carrierCode, salesman, loadingPort, dischargePort, lane, agent;
     QString number, numberFrom, numberTo, agreement, agreementFrom, agreementTo;
-    QString transit1, transit2;
-    int rebateKind = -1; // -1 none chosen
-    QString deliveryPlace, cargoProperty;
     QDate validOn1, validOn2; // null: not set
 };
-// False with why when exactly one of the two dates is set.
+// Starts condition with the shared filters; false with why when exactly one
+// of the two dates is set.
+bool BeginRateCondition(const RateCommonFields &f, RateCondition &condition, QString &why);
+// Ends it with the dates.
+void EndRateCondition(const RateCommonFields &f, RateCondition &condition);
+// Adds one filter and its values.
+void AddRateFilter(RateCondition &condition, const QString &text, const QVariantList &values);
+
+// The fields of the rate query dialog.
+struct RateQueryFields : RateCommonFields {
+    QString feeKind, transit1, transit2;
+    int rebateKind = -1; // -1 none chosen
+    QString deliveryPlace, cargoProperty;
+};
 bool BuildRateCondition(const RateQueryFields &f, RateCondition &condition, QString &why);
 
 } // namespace vt::rates

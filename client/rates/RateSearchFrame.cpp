@@ -32,48 +32,13 @@ void searchFill(QComboBox *box, const QString &sql)
 
 bool BuildRateListCondition(const RateListFields &f, RateCondition &c, QString &why)
 {
-    c = {};
-    why.clear();
-    if (f.validOn1.isNull() != f.validOn2.isNull()) {
-        why = QStringLiteral("请选择有效的日期区间");
+    if (!BeginRateCondition(f, c, why))
         return false;
-    }
-    const auto add = [&c](const QString &text, const QVariantList &values) {
-        c.text += text;
-        c.params += values;
-    };
-    const auto filled = [](const QString &s) { return !s.trimmed().isEmpty(); };
-    const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
-    if (!f.carrierCode.isEmpty())
-        add(QStringLiteral(" and cgsdm") + like, {db::likeContains(f.carrierCode)});
     if (!f.region.isEmpty())
-        add(QStringLiteral(" and hq") + like, {db::likeContains(f.region)});
-    if (!f.salesman.isEmpty())
-        add(QStringLiteral(" and xsyxm = ?"), {f.salesman});
-    if (filled(f.loadingPort))
-        add(QStringLiteral(" and zygdm = ?"), {f.loadingPort});
-    if (filled(f.dischargePort))
-        add(QStringLiteral(" and xhgdm = ?"), {f.dischargePort});
-    if (filled(f.lane))
-        add(QStringLiteral(" and hxmc = ?"), {f.lane});
-    if (filled(f.agent))
-        add(QStringLiteral(" and dlgsdm = ?"), {f.agent});
-    if (filled(f.number))
-        add(QStringLiteral(" and bh") + like, {db::likeContains(f.number)});
-    if (filled(f.numberFrom) && filled(f.numberTo))
-        add(QStringLiteral(" and bh >= ? and bh <= ?"), {f.numberFrom, f.numberTo});
-    if (filled(f.agreement))
-        add(QStringLiteral(" and xyh") + like, {db::likeContains(f.agreement)});
-    if (filled(f.agreementFrom) && filled(f.agreementTo))
-        add(QStringLiteral(" and xyh >= ? and xyh <= ?"), {f.agreementFrom, f.agreementTo});
-    if (filled(f.feeKind) && f.feeKind != kAllFeeKinds)
-        add(QStringLiteral(" and lxmc = ?"), {f.feeKind});
-    if (!f.validOn1.isNull()) {
-        const QString d1 = f.validOn1.toString(QStringLiteral("yyyy-MM-dd"));
-        const QString d2 = f.validOn2.toString(QStringLiteral("yyyy-MM-dd"));
-        add(QStringLiteral(" and ((sxrq <= ?::date and sxrq1 > ?::date) or (sxrq <= ?::date and sxrq1 > ?::date))"),
-            {d1, d1, d2, d2});
-    }
+        AddRateFilter(c, QStringLiteral(" and hq LIKE ? ESCAPE '\\'"), {db::likeContains(f.region)});
+    if (!f.feeKind.trimmed().isEmpty() && f.feeKind != kAllFeeKinds)
+        AddRateFilter(c, QStringLiteral(" and lxmc = ?"), {f.feeKind});
+    EndRateCondition(f, c);
     return true;
 }
 

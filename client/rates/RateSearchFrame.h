@@ -21,11 +21,9 @@ namespace vt::rates {
 inline const QString kAllFeeKinds = QStringLiteral("(全部)");
 
 // The frame's fields as filled. Codes are the codes of the looked-up names.
-struct RateListFields {
-    QString carrierCode, region, salesman, loadingPort, dischargePort, lane, agent;
-    QString number, numberFrom, numberTo, agreement, agreementFrom, agreementTo;
+struct RateListFields : RateCommonFields {
+    QString region;
     QString feeKind; // kAllFeeKinds or a kind
-    QDate validOn1, validOn2; // null: not set
 };
 
 // The conditions over E_DJ, each beginning " and ", with their values; a
