@@ -19,15 +19,19 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include "ui_frmAmortizeHistory1.h"
+#include "ui_frmExpenseAmortize.h"
+#include "ui_frmExpenseAmortizeIncome.h"
+#include "ui_frmExpenseAmortizeSearch.h"
+#include "ui_frmIncome.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -68,13 +72,6 @@ QHBoxLayout *woButtonRow(std::initializer_list<QWidget *> widgets)
     for (QWidget *w : widgets)
         row->addWidget(w);
     return row;
-}
-
-QLineEdit *woLineBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
 }
 
 // A cell's number as the grid shows amounts: cents when that loses nothing.
@@ -171,90 +168,34 @@ QColor WriteOffColourValue(WriteOffColour colour, const QColor &window)
 
 frmExpenseAmortizeIncome::frmExpenseAmortizeIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
+    Ui::frmExpenseAmortizeIncome form;
+    form.setupUi(this);
     setObjectName(mode == RunDialog ? QStringLiteral("frmExpenseAmortizeIncome") : QStringLiteral("frmIncomeDetail"));
     setWindowTitle(mode == RunDialog ? QStringLiteral("实际收支") : QStringLiteral("IncomeDetail"));
-    auto *frame = new QGroupBox(QStringLiteral("实际收支"), this);
-    auto *g = new QGridLayout(frame);
-    cboIncomeType = new QComboBox(frame);
-    cboIncomeType->setEditable(true);
-    txtBalanceCoNo = woLineBox(frame, "txtBalanceCoNo");
-    txtBalanceCoName = woLineBox(frame, "txtBalanceCoName");
-    command1 = woButton(frame, "command1", QStringLiteral("…"));
-    txtVoucherNo = woLineBox(frame, "txtVoucherNo");
-    txtBankNo = new QComboBox(frame);
-    txtBankNo->setEditable(true);
-    dtOccurDate = woDateBox(frame, core::GetToday());
-    cboBalanceManner = new QComboBox(frame);
-    cboCurrID = new QComboBox(frame);
-    txtIncomeAmount = woLineBox(frame, "txtIncomeAmount");
-    txtApportionAmount = woLineBox(frame, "txtApportionAmount");
-    txtIncomeMan = woLineBox(frame, "txtIncomeMan");
-    txtFinancer = woLineBox(frame, "txtFinancer");
-    txtRemark = new QPlainTextEdit(frame);
-    txtCheckNo = woLineBox(frame, "txtCheckNo");
-    txtAccountItem = woLineBox(frame, "txtAccountItem");
-    txtAccountItemName = woLineBox(frame, "txtAccountItemName");
-    Command2 = woButton(frame, "Command2", QStringLiteral("…"));
-    txtRemark1 = new QPlainTextEdit(frame);
-    txtAID = woLineBox(frame, "txtAID");
-    txtAID->setReadOnly(true);
-    txtAID->hide();
-    txtRemark->setFixedHeight(54);
-    txtRemark1->setFixedHeight(54);
-    command1->setFixedWidth(28);
-    Command2->setFixedWidth(28);
-
-    auto party = new QHBoxLayout;
-    party->addWidget(txtBalanceCoNo, 1);
-    party->addWidget(txtBalanceCoName, 3);
-    party->addWidget(command1);
-    auto subject = new QHBoxLayout;
-    subject->addWidget(txtAccountItem, 1);
-    subject->addWidget(txtAccountItemName, 3);
-    subject->addWidget(Command2);
-    int row = 0;
-    auto add = [&](const QString &label, QWidget *w, int col, int span = 1) {
-        g->addWidget(new QLabel(label, frame), row, col);
-        g->addWidget(w, row, col + 1, 1, span);
-    };
-    add(QStringLiteral("收支类型"), cboIncomeType, 0);
-    add(QStringLiteral("发生时间"), dtOccurDate, 2);
-    ++row;
-    g->addWidget(new QLabel(QStringLiteral("结算单位"), frame), row, 0);
-    g->addLayout(party, row, 1, 1, 3);
-    ++row;
-    add(QStringLiteral("凭证类型"), cboBalanceManner, 0);
-    add(QStringLiteral("币 种"), cboCurrID, 2);
-    ++row;
-    add(QStringLiteral("凭 证 号"), txtVoucherNo, 0);
-    add(QStringLiteral("银行帐号"), txtBankNo, 2);
-    ++row;
-    add(QStringLiteral("金 额"), txtIncomeAmount, 0);
-    add(QStringLiteral("摊销金额"), txtApportionAmount, 2);
-    ++row;
-    add(QStringLiteral("收付人"), txtIncomeMan, 0);
-    add(QStringLiteral("财 务"), txtFinancer, 2);
-    ++row;
-    add(QStringLiteral("支票号码"), txtCheckNo, 0);
-    ++row;
-    g->addWidget(new QLabel(QStringLiteral("会计科目"), frame), row, 0);
-    g->addLayout(subject, row, 1, 1, 3);
-    ++row;
-    add(QStringLiteral("摘 要"), txtRemark, 0, 3);
-    ++row;
-    add(QStringLiteral("摘 要1"), txtRemark1, 0, 3);
-    ++row;
-    g->addWidget(new QLabel(QStringLiteral("内部编号"), frame), row, 0);
-    g->itemAtPosition(row, 0)->widget()->hide();
-    g->addWidget(txtAID, row, 1);
-
-    CmdSearch = woButton(this, "CmdSearch", QStringLiteral("查询收支"));
-    CmdOK = woButton(this, "CmdOK", QStringLiteral("确认"));
-    CmdCancel = woButton(this, "CmdCancel", QStringLiteral("关闭"));
-    auto *buttons = woButtonRow({CmdSearch, CmdOK, CmdCancel});
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(frame);
-    outer->addLayout(buttons);
+    cboIncomeType = form.cboIncomeType;
+    txtBalanceCoNo = form.txtBalanceCoNo;
+    txtBalanceCoName = form.txtBalanceCoName;
+    command1 = form.command1;
+    txtVoucherNo = form.txtVoucherNo;
+    txtBankNo = form.txtBankNo;
+    dtOccurDate = form.dtOccurDate;
+    cboBalanceManner = form.cboBalanceManner;
+    cboCurrID = form.cboCurrID;
+    txtIncomeAmount = form.txtIncomeAmount;
+    txtApportionAmount = form.txtApportionAmount;
+    txtIncomeMan = form.txtIncomeMan;
+    txtFinancer = form.txtFinancer;
+    txtRemark = form.txtRemark;
+    txtCheckNo = form.txtCheckNo;
+    txtAccountItem = form.txtAccountItem;
+    txtAccountItemName = form.txtAccountItemName;
+    Command2 = form.Command2;
+    txtRemark1 = form.txtRemark1;
+    txtAID = form.txtAID;
+    CmdSearch = form.CmdSearch;
+    CmdOK = form.CmdOK;
+    CmdCancel = form.CmdCancel;
+    dtOccurDate->setDate(core::GetToday());
 
     m_party = new basedata::clsActorOperatorNew(this);
     m_party->strType = grid::frmSearchSmall::SettlementUnit;
@@ -449,120 +390,55 @@ bool frmExpenseAmortizeIncome::Confirm()
 
 frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
+    Ui::frmIncome form;
+    form.setupUi(this);
     setObjectName(mode == List ? QStringLiteral("frmIncome") : QStringLiteral("frmExpenseAmortizeIncomeSelect"));
     setWindowTitle(mode == List ? QStringLiteral("实收实付") : QStringLiteral("收付凭证号录入"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    auto *cond = new QGroupBox(QStringLiteral("查询条件"), this);
-    auto *g = new QGridLayout(cond);
-    txtAID = woLineBox(cond, "txtAID");
-    txtBalanceCoID = woLineBox(cond, "txtBalanceCoID");
-    txtBalanceCo = woLineBox(cond, "txtBalanceCo");
-    auto *browse = woButton(cond, "Command2", QStringLiteral("…"));
-    browse->setFixedWidth(28);
-    txtBankNo = woLineBox(cond, "txtBankNo");
-    txtVoucherNo1 = woLineBox(cond, "txtVoucherNo1");
-    txtVoucherNo2 = woLineBox(cond, "txtVoucherNo2");
-    cboCurrID = new QComboBox(cond);
-    cboIncomeType = new QComboBox(cond);
-    cboIncomeType->addItems({QString(), QStringLiteral("收入"), QStringLiteral("支出")});
-    txtIncomeAmountStart = woLineBox(cond, "txtIncomeAmountStart");
-    txtIncomeAmountend = woLineBox(cond, "txtIncomeAmountend");
-    Check1 = new QCheckBox(QStringLiteral("发生时间"), cond);
+    txtAID = form.txtAID;
+    txtBalanceCoID = form.txtBalanceCoID;
+    txtBalanceCo = form.txtBalanceCo;
+    txtBankNo = form.txtBankNo;
+    txtVoucherNo1 = form.txtVoucherNo1;
+    txtVoucherNo2 = form.txtVoucherNo2;
+    cboCurrID = form.cboCurrID;
+    cboIncomeType = form.cboIncomeType;
+    txtIncomeAmountStart = form.txtIncomeAmountStart;
+    txtIncomeAmountend = form.txtIncomeAmountend;
+    Check1 = form.Check1;
+    dtOccurDateStart = form.dtOccurDateStart;
+    dtOccurDateEnd = form.dtOccurDateEnd;
+    chkDelFlag = form.chkDelFlag;
+    GRID1 = form.GRID1;
+    txtExpenseSum = form.txtExpenseSum;
+    txtApportionSum = form.txtApportionSum;
+    CmdFind = form.CmdFind;
+    CmdOK = form.CmdOK;
+    CmdNew = form.CmdNew;
+    CmdEdit = form.CmdEdit;
+    CmdDel = form.CmdDel;
+    CmdHXLS = form.CmdHXLS;
+    Command1 = form.Command1;
+    CmdSet = form.CmdSet;
+    CmdExit = form.CmdExit;
     const QDate today = core::GetToday();
-    dtOccurDateStart = woDateBox(cond, woFirstOfMonth(today));
-    dtOccurDateEnd = woDateBox(cond, today);
-    chkDelFlag = new QCheckBox(QStringLiteral("是否废除"), cond);
-    CmdFind = woButton(cond, "CmdFind", QStringLiteral("搜索(&S)"));
-    auto pair = [cond](QWidget *a, QWidget *b, const QString &mid = QStringLiteral("至")) {
-        auto *w = new QWidget(cond);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a);
-        h->addWidget(new QLabel(mid, w));
-        h->addWidget(b);
-        return w;
-    };
-    auto *party = new QWidget(cond);
-    {
-        auto *h = new QHBoxLayout(party);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(txtBalanceCoID, 1);
-        h->addWidget(txtBalanceCo, 3);
-        h->addWidget(browse);
-    }
-    g->addWidget(new QLabel(QStringLiteral("凭证号"), cond), 0, 0);
-    g->addWidget(txtAID, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("结算单位"), cond), 0, 2);
-    g->addWidget(party, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("银行帐号"), cond), 0, 4);
-    g->addWidget(txtBankNo, 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("凭证号"), cond), 1, 0);
-    g->addWidget(pair(txtVoucherNo1, txtVoucherNo2), 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("币   种"), cond), 1, 2);
-    g->addWidget(cboCurrID, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("收支方式"), cond), 1, 4);
-    g->addWidget(cboIncomeType, 1, 5);
-    g->addWidget(new QLabel(mode == List ? QStringLiteral("金额范围") : QStringLiteral("金额"), cond), 2, 0);
-    g->addWidget(pair(txtIncomeAmountStart, txtIncomeAmountend), 2, 1);
-    g->addWidget(Check1, 2, 2);
-    g->addWidget(pair(dtOccurDateStart, dtOccurDateEnd, QStringLiteral("到")), 2, 3);
-    g->addWidget(chkDelFlag, 2, 4);
-    g->addWidget(CmdFind, 2, 5);
-
-    auto *listFrame = new QGroupBox(QStringLiteral("收付记录"), this);
-    auto *lv = new QVBoxLayout(listFrame);
-    GRID1 = new spread::SpreadGrid(listFrame);
-    GRID1->setObjectName(QStringLiteral("GRID1"));
+    dtOccurDateStart->setDate(woFirstOfMonth(today));
+    dtOccurDateEnd->setDate(today);
+    if (mode == Picker)
+        form.lblAmount->setText(QStringLiteral("金额"));
     GRID1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lv->addWidget(GRID1);
-    txtExpenseSum = woLineBox(listFrame, "txtExpenseSum");
-    txtApportionSum = woLineBox(listFrame, "txtApportionSum");
-    txtExpenseSum->setReadOnly(true);
-    txtApportionSum->setReadOnly(true);
-    auto *totals = new QHBoxLayout;
-    totals->addStretch();
-    totals->addWidget(new QLabel(QStringLiteral("收支金额"), listFrame));
-    totals->addWidget(txtExpenseSum);
-    totals->addWidget(new QLabel(QStringLiteral("摊销金额"), listFrame));
-    totals->addWidget(txtApportionSum);
-    lv->addLayout(totals);
-
-    CmdOK = woButton(this, "CmdOK", QStringLiteral("确认"));
-    CmdNew = woButton(this, "CmdNew", QStringLiteral("新建收付(&N)"));
-    CmdEdit = woButton(this, "CmdEdit", QStringLiteral("查看收付(&R)"));
-    CmdDel = woButton(this, "CmdDel", QStringLiteral("作废收付(&D)"));
-    CmdHXLS = woButton(this, "CmdHXLS", QStringLiteral("查看核销历史(&L)"));
-    Command1 = woButton(this, "Command1", QStringLiteral("导出(&O)"));
-    CmdSet = woButton(this, "CmdSet", QStringLiteral("设置(&S)"));
-    CmdExit = woButton(this, "CmdExit", QStringLiteral("退出(&C)"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // The picker chooses and looks; the list creates, voids and exports.
     if (mode == Picker) {
-        buttons->addWidget(CmdOK);
         CmdNew->hide();
         CmdDel->hide();
+        Command1->hide();
     } else {
-        buttons->addWidget(CmdNew);
         CmdOK->hide();
     }
-    buttons->addWidget(CmdEdit);
-    if (mode == List)
-        buttons->addWidget(CmdDel);
-    buttons->addWidget(CmdHXLS);
-    if (mode == List)
-        buttons->addWidget(Command1);
-    else
-        Command1->hide();
-    buttons->addWidget(CmdSet);
-    buttons->addWidget(CmdExit);
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(cond);
-    outer->addWidget(listFrame, 1);
-    outer->addLayout(buttons);
 
     m_party = new basedata::clsActorOperatorNew(this);
     m_party->strType = grid::frmSearchSmall::SettlementUnit;
-    m_party->bind(txtBalanceCoID, txtBalanceCo, browse);
+    m_party->bind(txtBalanceCoID, txtBalanceCo, form.Command2);
     if (core::IsConnected()) {
         FillCurrencyCbo(cboCurrID);
         cboCurrID->insertItem(0, QString());
@@ -803,114 +679,47 @@ void woSetCell(spread::SpreadGrid *g, int row, const char *field, const QString 
 
 frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    Ui::frmExpenseAmortize form;
+    form.setupUi(this);
     setObjectName(QStringLiteral("frmExpenseAmortize"));
     setWindowTitle(QStringLiteral("费用核销"));
-    auto *top = new QGroupBox(this);
-    auto *tg = new QGridLayout(top);
-    Option1 = new QRadioButton(QStringLiteral("应收款核销"), top);
-    Option2 = new QRadioButton(QStringLiteral("应付款核销"), top);
-    Option1->setChecked(true);
-    auto *dirBox = new QWidget(top);
-    {
-        auto *h = new QHBoxLayout(dirBox);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(Option1);
-        h->addWidget(Option2);
-    }
-    const char *kinds[] = {"总运单号", "结算单位", "工作号", "帐单号", "发票号", "拖欠单位"};
-    auto *kindBox = new QWidget(top);
-    for (int i = 0; i < 6; ++i) {
-        Option3[i] = new QRadioButton(QString::fromUtf8(kinds[i]), kindBox);
+    Option1 = form.Option1;
+    Option2 = form.Option2;
+    Option3[0] = form.Option3_0;
+    Option3[1] = form.Option3_1;
+    Option3[2] = form.Option3_2;
+    Option3[3] = form.Option3_3;
+    Option3[4] = form.Option3_4;
+    Option3[5] = form.Option3_5;
+    txtBalanceCoID = form.txtBalanceCoID;
+    txtBalanceCo = form.txtBalanceCo;
+    cmdSearch = form.cmdSearch;
+    TxtConsignCode = form.TxtConsignCode;
+    txtAccountID = form.txtAccountID;
+    txtInvoiceID = form.txtInvoiceID;
+    txtTQ = form.txtTQ;
+    Command2 = form.Command2;
+    cboCurrID = form.cboCurrID;
+    Grid1 = form.Grid1;
+    Command1 = form.Command1;
+    cmdAdd = form.cmdAdd;
+    CmdDel = form.CmdDel;
+    CmdOverHX = form.CmdOverHX;
+    cmdNew = form.cmdNew;
+    CmdSet = form.CmdSet;
+    Command5 = form.Command5;
+    for (int i = 0; i < 6; ++i)
         connect(Option3[i], &QRadioButton::clicked, this, [this, i] { setFilterKind(i); });
+    // The colour legend in the colours the rows take.
+    const std::pair<QLineEdit *, WriteOffColour> swatches[] = {{form.txtColourNone, WriteOffColour::Window},
+                                                               {form.txtColourFull, WriteOffColour::Green},
+                                                               {form.txtColourPart, WriteOffColour::Yellow},
+                                                               {form.txtColourOver, WriteOffColour::Red}};
+    for (const auto &[swatch, colour] : swatches) {
+        QPalette p = swatch->palette();
+        p.setColor(QPalette::Base, WriteOffColourValue(colour, palette().color(QPalette::Base)));
+        swatch->setPalette(p);
     }
-    // Kinds 0 and 3 are not offered.
-    Option3[0]->hide();
-    Option3[3]->hide();
-    txtBalanceCoID = woLineBox(top, "txtBalanceCoID");
-    txtBalanceCo = woLineBox(top, "txtBalanceCo");
-    cmdSearch = woButton(top, "cmdSearch", QStringLiteral("…"));
-    cmdSearch->setFixedWidth(28);
-    TxtConsignCode = woLineBox(top, "TxtConsignCode");
-    txtAccountID = woLineBox(top, "txtAccountID");
-    txtAccountID->hide();
-    txtInvoiceID = woLineBox(top, "txtInvoiceID");
-    txtTQ = woLineBox(top, "txtTQ");
-    Command2 = woButton(top, "Command2", QStringLiteral("…"));
-    Command2->setFixedWidth(28);
-    cboCurrID = new QComboBox(top);
-    cboCurrID->setObjectName(QStringLiteral("cboCurrID"));
-
-    tg->addWidget(dirBox, 0, 0, 1, 2);
-    tg->addWidget(new QLabel(QStringLiteral("实际币种"), top), 0, 2);
-    tg->addWidget(cboCurrID, 0, 3);
-    tg->addWidget(Option3[1], 1, 0);
-    {
-        auto *w = new QWidget(top);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(txtBalanceCoID, 1);
-        h->addWidget(txtBalanceCo, 3);
-        h->addWidget(cmdSearch);
-        tg->addWidget(w, 1, 1);
-    }
-    tg->addWidget(Option3[2], 1, 2);
-    tg->addWidget(TxtConsignCode, 1, 3);
-    tg->addWidget(Option3[4], 2, 0);
-    tg->addWidget(txtInvoiceID, 2, 1);
-    tg->addWidget(Option3[5], 2, 2);
-    {
-        auto *w = new QWidget(top);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(txtTQ, 1);
-        h->addWidget(Command2);
-        tg->addWidget(w, 2, 3);
-    }
-    // The colour legend.
-    auto *legend = new QGroupBox(QStringLiteral("操作向导"), top);
-    {
-        auto *h = new QGridLayout(legend);
-        const std::pair<const char *, WriteOffColour> items[] = {{"未核销", WriteOffColour::Window},
-                                                                  {"完全核销", WriteOffColour::Green},
-                                                                  {"部分核销", WriteOffColour::Yellow},
-                                                                  {"实际金额过大", WriteOffColour::Red}};
-        int i = 0;
-        for (const auto &[text, colour] : items) {
-            auto *swatch = new QLineEdit(legend);
-            swatch->setReadOnly(true);
-            swatch->setFixedWidth(36);
-            QPalette p = swatch->palette();
-            p.setColor(QPalette::Base, WriteOffColourValue(colour, palette().color(QPalette::Base)));
-            swatch->setPalette(p);
-            h->addWidget(swatch, i / 2, (i % 2) * 2);
-            h->addWidget(new QLabel(QString::fromUtf8(text), legend), i / 2, (i % 2) * 2 + 1);
-            ++i;
-        }
-    }
-    tg->addWidget(legend, 0, 4, 3, 1);
-
-    auto *gridFrame = new QGroupBox(QStringLiteral("费用核销记录"), this);
-    auto *gv = new QVBoxLayout(gridFrame);
-    Grid1 = new spread::SpreadGrid(gridFrame);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    gv->addWidget(Grid1);
-
-    Command1 = woButton(this, "Command1", QStringLiteral("计算核销费用"));
-    cmdAdd = woButton(this, "cmdAdd", QStringLiteral("加入费用(&N)"));
-    CmdDel = woButton(this, "CmdDel", QStringLiteral("移出费用(&R)"));
-    CmdOverHX = woButton(this, "CmdOverHX", QStringLiteral("执行核销(&W)"));
-    cmdNew = woButton(this, "cmdNew", QStringLiteral("新核销(&X)"));
-    CmdSet = woButton(this, "CmdSet", QStringLiteral("设置(&S)"));
-    Command5 = woButton(this, "Command5", QStringLiteral("退出(&C)"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addStretch();
-    for (QPushButton *b : {cmdAdd, CmdDel, CmdOverHX, cmdNew, CmdSet, Command5})
-        buttons->addWidget(b);
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(top);
-    outer->addWidget(gridFrame, 1);
-    outer->addLayout(buttons);
 
     m_party = new basedata::clsActorOperatorNew(this);
     m_party->strType = grid::frmSearchSmall::SettlementUnit;
@@ -1250,107 +1059,43 @@ bool frmExpenseAmortize::Run()
 
 frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(parent)
 {
+    Ui::frmExpenseAmortizeSearch form;
+    form.setupUi(this);
     setObjectName(QStringLiteral("frmExpenseAmortizeSearch"));
     setWindowTitle(QStringLiteral("费用核销"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    auto *cond = new QGroupBox(QStringLiteral("选择条件"), this);
-    auto *g = new QGridLayout(cond);
-    TxtConsignCode = woLineBox(cond, "TxtConsignCode");
-    txtBalanceUnit = woLineBox(cond, "txtBalanceUnit");
-    txtBalanceUnitID = woLineBox(cond, "txtBalanceUnitID");
-    auto *browse = woButton(cond, "Command6", QStringLiteral("…"));
-    browse->setFixedWidth(28);
-    txtAccountID = woLineBox(cond, "txtAccountID");
-    txtInvoiceNumber = woLineBox(cond, "txtInvoiceNumber");
-    cboExpenseCurrID = new QComboBox(cond);
-    txtExpenseID = woLineBox(cond, "txtExpenseID");
-    TxtConsignCode1 = woLineBox(cond, "TxtConsignCode1");
-    TxtConsignCode2 = woLineBox(cond, "TxtConsignCode2");
-    txtAccountID1 = woLineBox(cond, "txtAccountID1");
-    txtAccountID2 = woLineBox(cond, "txtAccountID2");
-    txtExpenseTypeID = woLineBox(cond, "txtExpenseTypeID");
-    txtExpenseTypeName = woLineBox(cond, "txtExpenseTypeName");
-    auto *typeBrowse = woButton(cond, "Command10", QStringLiteral("…"));
-    typeBrowse->setFixedWidth(28);
-    cboOperator = new QComboBox(cond);
-    txtExpenseSum1 = woLineBox(cond, "txtExpenseSum1");
-    txtExpenseSum2 = woLineBox(cond, "txtExpenseSum2");
-    chkDate = new QCheckBox(QStringLiteral("费用录入时间"), cond);
-    dtOperateDate1 = woDateBox(cond, core::GetToday());
-    dtOperateDate2 = woDateBox(cond, core::GetToday());
-    TxtHBLNo = woLineBox(cond, "TxtHBLNo");
-    TxtCMHC = woLineBox(cond, "TxtCMHC");
-    auto *find = woButton(cond, "cmd_s", QStringLiteral("搜索(&S)"));
-    g->addWidget(new QLabel(QStringLiteral("工作号"), cond), 0, 0);
-    g->addWidget(TxtConsignCode, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("结算单位"), cond), 0, 2);
-    {
-        auto *w = new QWidget(cond);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(txtBalanceUnit, 1);
-        h->addWidget(txtBalanceUnitID, 3);
-        h->addWidget(browse);
-        g->addWidget(w, 0, 3);
-    }
-    g->addWidget(new QLabel(QStringLiteral("帐单号"), cond), 1, 0);
-    g->addWidget(txtAccountID, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("发票号"), cond), 1, 2);
-    g->addWidget(txtInvoiceNumber, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("币种"), cond), 2, 0);
-    g->addWidget(cboExpenseCurrID, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("费用单号"), cond), 2, 2);
-    g->addWidget(txtExpenseID, 2, 3);
-    const auto range = [cond](QWidget *a, QWidget *b, const QString &mid = QStringLiteral("至")) {
-        auto *w = new QWidget(cond);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a);
-        if (!mid.isEmpty())
-            h->addWidget(new QLabel(mid, w));
-        h->addWidget(b);
-        return w;
-    };
-    g->addWidget(new QLabel(QStringLiteral("工作号"), cond), 0, 4);
-    g->addWidget(range(TxtConsignCode1, TxtConsignCode2), 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("帐单号"), cond), 1, 4);
-    g->addWidget(range(txtAccountID1, txtAccountID2), 1, 5);
-    g->addWidget(new QLabel(QStringLiteral("费用种类"), cond), 2, 4);
-    {
-        auto *w = range(txtExpenseTypeName, typeBrowse, QString());
-        txtExpenseTypeID->hide();
-        g->addWidget(w, 2, 5);
-    }
-    g->addWidget(new QLabel(QStringLiteral("操作员"), cond), 3, 0);
-    g->addWidget(cboOperator, 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("金额范围"), cond), 3, 2);
-    g->addWidget(range(txtExpenseSum1, txtExpenseSum2), 3, 3);
-    g->addWidget(chkDate, 3, 4);
-    g->addWidget(range(dtOperateDate1, dtOperateDate2), 3, 5);
-    g->addWidget(new QLabel(QStringLiteral("提单号"), cond), 4, 0);
-    g->addWidget(TxtHBLNo, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("船名航次"), cond), 4, 2);
-    g->addWidget(TxtCMHC, 4, 3);
-    g->addWidget(find, 4, 5);
-    auto *listFrame = new QGroupBox(QStringLiteral("费用列表"), this);
-    auto *lv = new QVBoxLayout(listFrame);
-    Grid1 = new spread::SpreadGrid(listFrame);
-    lv->addWidget(Grid1);
-    auto *all = woButton(this, "CmdSelectAll", QStringLiteral("全部选中"));
-    auto *invert = woButton(this, "CmdDSelectAll", QStringLiteral("反向选中"));
-    auto *untick = woButton(this, "CmdCancel", QStringLiteral("取消选中"));
-    auto *ok = woButton(this, "Command2", QStringLiteral("确认(&O)"));
-    auto *cancel = woButton(this, "Command3", QStringLiteral("取消(&C)"));
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {all, invert, untick})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(cond);
-    outer->addWidget(listFrame, 1);
-    outer->addLayout(buttons);
+    TxtConsignCode = form.TxtConsignCode;
+    txtBalanceUnit = form.txtBalanceUnit;
+    txtBalanceUnitID = form.txtBalanceUnitID;
+    txtAccountID = form.txtAccountID;
+    txtInvoiceNumber = form.txtInvoiceNumber;
+    cboExpenseCurrID = form.cboExpenseCurrID;
+    txtExpenseID = form.txtExpenseID;
+    TxtConsignCode1 = form.TxtConsignCode1;
+    TxtConsignCode2 = form.TxtConsignCode2;
+    txtAccountID1 = form.txtAccountID1;
+    txtAccountID2 = form.txtAccountID2;
+    txtExpenseTypeID = form.txtExpenseTypeID;
+    txtExpenseTypeName = form.txtExpenseTypeName;
+    cboOperator = form.cboOperator;
+    txtExpenseSum1 = form.txtExpenseSum1;
+    txtExpenseSum2 = form.txtExpenseSum2;
+    chkDate = form.chkDate;
+    dtOperateDate1 = form.dtOperateDate1;
+    dtOperateDate2 = form.dtOperateDate2;
+    TxtHBLNo = form.TxtHBLNo;
+    TxtCMHC = form.TxtCMHC;
+    Grid1 = form.Grid1;
+    dtOperateDate1->setDate(core::GetToday());
+    dtOperateDate2->setDate(core::GetToday());
+    QPushButton *browse = form.Command6;
+    QPushButton *typeBrowse = form.Command10;
+    QPushButton *find = form.cmd_s;
+    QPushButton *all = form.CmdSelectAll;
+    QPushButton *invert = form.CmdDSelectAll;
+    QPushButton *untick = form.CmdCancel;
+    QPushButton *ok = form.Command2;
+    QPushButton *cancel = form.Command3;
     auto *party = new basedata::clsActorOperatorNew(this);
     party->strType = grid::frmSearchSmall::SettlementUnit;
     party->bind(txtBalanceUnit, txtBalanceUnitID, browse);
@@ -1621,41 +1366,25 @@ const char *const kWoLineHeads[] = {"选择",         "费用号",       "实际
 
 frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
 {
+    Ui::frmAmortizeHistory1 form;
+    form.setupUi(this);
     setObjectName(QStringLiteral("frmAmortizeHistory1"));
     setWindowTitle(QStringLiteral("费用核销历史记录"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    auto *cond = new QGroupBox(this);
-    auto *h = new QHBoxLayout(cond);
-    Check1 = new QCheckBox(QStringLiteral("收入"), cond);
-    Check2 = new QCheckBox(QStringLiteral("支出"), cond);
-    TxtConsignCode = woLineBox(cond, "TxtConsignCode");
-    txtExpenseID = woLineBox(cond, "txtExpenseID");
+    Check1 = form.Check1;
+    Check2 = form.Check2;
+    TxtConsignCode = form.TxtConsignCode;
+    txtExpenseID = form.txtExpenseID;
+    dtStart = form.dtStart;
+    dtEnd = form.dtEnd;
+    Grid1 = form.Grid1;
+    Grid2 = form.Grid2;
     const QDate today = core::GetToday();
-    dtStart = woDateBox(cond, woFirstOfMonth(today));
-    dtEnd = woDateBox(cond, today);
-    auto *find = woButton(cond, "Command1", QStringLiteral("搜索(&S)"));
-    h->addWidget(Check1);
-    h->addWidget(Check2);
-    h->addWidget(new QLabel(QStringLiteral("工作号"), cond));
-    h->addWidget(TxtConsignCode);
-    h->addWidget(new QLabel(QStringLiteral("费用单号"), cond));
-    h->addWidget(txtExpenseID);
-    h->addWidget(new QLabel(QStringLiteral("录入时间"), cond));
-    h->addWidget(dtStart);
-    h->addWidget(dtEnd);
-    h->addWidget(find);
-    Grid1 = new spread::SpreadGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid2 = new spread::SpreadGrid(this);
-    Grid2->setObjectName(QStringLiteral("Grid2"));
-    auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
-    auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
-    auto *buttons = woButtonRow({cancel, exit});
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(cond);
-    outer->addWidget(Grid1, 3);
-    outer->addWidget(Grid2, 2);
-    outer->addLayout(buttons);
+    dtStart->setDate(woFirstOfMonth(today));
+    dtEnd->setDate(today);
+    QPushButton *find = form.Command1;
+    QPushButton *cancel = form.Command6;
+    QPushButton *exit = form.Command5;
 
     SetExpenseGridHead(Grid1);
     woLockAll(Grid1);

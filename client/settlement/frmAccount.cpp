@@ -28,44 +28,23 @@
 #include "platform/ui/Messages.h"
 
 #include <QHash>
-#include <QMouseEvent>
 #include <optional>
 
 namespace vt::settlement {
 
 namespace {
 
-const QString kReceivable = QStringLiteral("我方应收");
-const QString kPayable = QStringLiteral("我方应付");
-const QString kVoid = QStringLiteral("作废");
-const QString kTip = QStringLiteral("提示");
 // The colour of a line the save could not write.
 const QColor kRefusedLine(0xFF, 0xC0, 0xC0);
 
-void warn(const QString &text, const QString &title = kTip) { ui::showMessage(text, ui::Icon::Warning, title); }
-
-void setDate(QDateEdit *d, const QString &text)
-{
-    core::RecordMapper::setControlValue(d, core::MapKind::Date, text);
-}
-
-QString tagOf(const QWidget *w) { return basedata::BinderTag(w); }
-void setTag(QWidget *w, const QString &code) { w->setProperty(basedata::kBinderTagProperty, code); }
-
 } // namespace
 
-frmAccount::frmAccount(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmAccount>())
+frmAccount::frmAccount(QWidget *parent) : BillWindowBase(parent), m_ui(std::make_unique<Ui::frmAccount>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmAccount"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *u = m_ui.get();
-    for (QComboBox *c : {u->txtBalanceCo1, u->cboConnector, u->cboAccountType})
-        c->setInsertPolicy(QComboBox::NoInsert);
-    u->Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    u->Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    u->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    u->txtAccountAmount->setAlignment(Qt::AlignRight);
     // The job's dates may be empty.
     for (QDateEdit *d : {u->dtYWBoatDate, u->dtYWArriveDate})
         (new core::clsDTCtl(this))->setDt1(d);
@@ -73,27 +52,16 @@ frmAccount::frmAccount(QWidget *parent) : QDialog(parent), m_ui(std::make_unique
     m_party = new basedata::clsActorOperatorNew(this);
     m_party->strType = grid::frmSearchSmall::SettlementUnit;
     m_party->bind(u->txtBalanceCoNo, u->txtBalanceCo, u->Command6);
-    connect(u->txtBalanceCo, &QLineEdit::textChanged, this, [this] { partyChanged(); });
+    setupBill(BillControlsOf(u, u->txtBalanceCoNo), kAccountGridLayout,
+              {[this] { Save(); }, [this] { Print(); }, [this] { AddFees(); }, [this] { RemoveFee(); }, [this] {
+                   ConvertToBillCurrency();
+                   ComputeNet();
+               }});
     connect(m_party, &basedata::clsActorOperatorNew::getDataComplete, this, [this] { partyChanged(); });
     connect(m_party, &basedata::clsActorOperatorNew::btnClick, this, [this] { partyChanged(); });
-    connect(u->cboConnector, &QComboBox::activated, this,
-            [this, u](int) { cmnGetContactLink(tagOf(u->txtBalanceCo), u->cboConnector->currentText()); });
-    connect(u->cboAccountCurr, &QComboBox::activated, this, [this](int) {
-        ConvertToBillCurrency();
-        ComputeNet();
-    });
-    connect(u->cmdSave, &QPushButton::clicked, this, [this] { Save(); });
-    connect(u->CmdPrint, &QPushButton::clicked, this, &frmAccount::Print);
-    connect(u->CmdAddDtl, &QPushButton::clicked, this, &frmAccount::AddFees);
-    connect(u->CmdRemoveDtl, &QPushButton::clicked, this, &frmAccount::RemoveFee);
     connect(u->CmdSet, &QPushButton::clicked, this, &frmAccount::LayoutSettings);
-    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(u->Command1, &QPushButton::clicked, this, [this] { EditText(0); });
-    connect(u->Command2, &QPushButton::clicked, this, [this] { EditText(1); });
     connect(u->Command4, &QPushButton::clicked, this, [this] { EditText(2); });
     connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kAccountGridLayout); });
     mapControls();
     resize(1240, 680);
 }
@@ -102,28 +70,12 @@ frmAccount::~frmAccount() = default;
 
 spread::SpreadGrid *frmAccount::Grid1() const { return m_ui->Grid1; }
 
-void frmAccount::showEvent(QShowEvent *event)
-{
-    core::InitFormLook(this);
-    QDialog::showEvent(event);
-}
-
-void frmAccount::mousePressEvent(QMouseEvent *event)
-{
-    core::ClearInvalidMarks(this);
-    QDialog::mousePressEvent(event);
-}
-
 void frmAccount::mapControls()
 {
     using K = core::MapKind;
     auto *u = m_ui.get();
     Bus_Account *a = &m_account;
-    const struct {
-        QWidget *w;
-        const char *column;
-        K kind;
-    } maps[] = {
+    mapHeader(a, {
         {u->txtAccountID, "AccountID", K::Code},          {u->TxtConsignCode, "ConsignCode", K::Code},
         {u->cboAccountType, "AccountType", K::Combo},     {u->txtBalanceCoNo, "BalanceCoNo", K::Code},
         {u->txtBalanceCo, "BalanceCo", K::Text},          {u->txtBalanceCo1, "BalanceCo1", K::Combo},
@@ -139,22 +91,7 @@ void frmAccount::mapControls()
         {u->txtDelFlag, "DelFlag", K::Code},              {u->txtAmortizeFlag, "AmortizeFlag", K::Code},
         {u->txtAbroGateFlag, "AbroGateFlag", K::Code},    {u->txtYWTDH, "YWTdh", K::Text},
         {u->txtYWWTBH, "YWWtbh", K::Text},                {u->lblSum, "HZSM", K::Text},
-    };
-    for (const auto &m : maps)
-        m_mapper.addMapping(m.w, a, QString::fromLatin1(m.column), m.kind);
-    m_mapper.addMapping(u->txtAccountAmount, a, QStringLiteral("AccountAmount"), K::Decimal, 2);
-    // A refused value: the mark at its control and "错误数据," with the reason.
-    m_mapper.showErrorsOf(m_account);
-}
-
-QString frmAccount::cell(const QString &field, int row) const
-{
-    return core::GetSpreadCellByField(m_ui->Grid1, row, field);
-}
-
-QStringList frmAccount::GridFees() const
-{
-    return GridFeeNumbers(m_ui->Grid1);
+    });
 }
 
 // ---------------------------------------------------------------- loading
@@ -170,8 +107,8 @@ void frmAccount::cmnInitBasic()
     u->cboAccountCurr->insertItem(0, QString());
     u->cboAccountCurr->setCurrentIndex(0);
     const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
-    setDate(u->dtYWBoatDate, today);
-    setDate(u->dtYWArriveDate, today);
+    SetBillDate(u->dtYWBoatDate, today);
+    SetBillDate(u->dtYWArriveDate, today);
     m_loading = false;
     const auto &ctx = fees::FeeAccountContext;
     if (fees::FeeAccountMode != 1) {
@@ -183,13 +120,13 @@ void frmAccount::cmnInitBasic()
         m_hasSaved = false;
         objToForm();
         u->Label13->setText(QStringLiteral("正常"));
-        setDate(u->dtForeBalanceDate, today);
-        setDate(u->dtOperatorDate, today);
+        SetBillDate(u->dtForeBalanceDate, today);
+        SetBillDate(u->dtOperatorDate, today);
         u->txtOperatorID->setText(core::CurrentUserName);
         u->txtOperatorID->setProperty(basedata::kBinderTagProperty, core::CurrentUserID);
         m_loading = true;
         u->txtBalanceCoNo->setText(ctx.BalanceUnitID);
-        setTag(u->txtBalanceCo, ctx.BalanceUnitID);
+        SetBillTag(u->txtBalanceCo, ctx.BalanceUnitID);
         u->txtBalanceCo->setText(ctx.BalanceUnitName);
         m_loading = false;
         FillAccountTitleCbo(u->txtBalanceCo1, ctx.BalanceUnitID);
@@ -209,17 +146,6 @@ void frmAccount::cmnInitBasic()
     u->txtAccountID->setReadOnly(true);
 }
 
-void frmAccount::recordUnchangedState()
-{
-    m_mapper.markClean();
-    core::CollectControlValues(this, QStringLiteral("lblSum"));
-}
-
-bool frmAccount::HasUnsavedChanges() const
-{
-    return core::CollectFormValues(const_cast<frmAccount *>(this), QStringLiteral("lblSum")) != 0;
-}
-
 bool frmAccount::CmdLoad_Bus_Account(const QString &accountId)
 {
     Bus_Account reader;
@@ -231,30 +157,18 @@ bool frmAccount::CmdLoad_Bus_Account(const QString &accountId)
             ui::showMessage(reader.lastError().message, ui::Icon::None, ui::programTitle());
         return false;
     }
-    if (found.isEmpty()) {
-        ui::showMessage(QStringLiteral("帐单 %1 不存在").arg(filter.accountId), ui::Icon::None, ui::programTitle());
+    if (!takeHeader(found, m_account, m_saved, QStringLiteral("帐单 %1 不存在").arg(filter.accountId)))
         return false;
-    }
-    m_account = found[0];
-    m_saved = found[0];
-    m_hasSaved = true;
     objToForm();
     return true;
 }
 
 bool frmAccount::loadFees(const QString &condition, const QVariantList &values, bool append)
 {
-    grid::ListDefinition def;
-    def.objectName = kAccountGridLayout;
-    def.from = QStringLiteral(" FROM vw_accountfee a");
+    QString from = QStringLiteral(" FROM vw_accountfee a");
     if (condition.contains(QLatin1String("g.")))
-        def.from += QStringLiteral(" JOIN bus_accountdetail g ON g.expenseid = a.expenseid");
-    def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
-    def.orderBy = QStringLiteral(" ORDER BY a.expenseid");
-    grid::ListRequest request;
-    request.condition = {condition, values};
-    grid::ListLoader loader(def);
-    return LoadFeeRows(loader, m_ui->Grid1, request, append);
+        from += QStringLiteral(" JOIN bus_accountdetail g ON g.expenseid = a.expenseid");
+    return loadFeeRows(from, QStringLiteral(" ORDER BY a.expenseid"), condition, values, append);
 }
 
 bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
@@ -290,16 +204,9 @@ void frmAccount::cmnGetExpenseInfo(const QString &job, const QString &party)
 
 void frmAccount::cmnGetExpenseInfo1()
 {
-    const QStringList fees = ParseFeeList(STLExpenseID);
-    if (fees.isEmpty())
-        return;
-    QStringList marks;
     QVariantList values;
-    for (const QString &f : fees) {
-        marks << QStringLiteral("?");
-        values << f;
-    }
-    if (!loadFees(QStringLiteral(" AND a.expenseid IN (") + marks.join(u',') + QLatin1Char(')'), values, true))
+    const QString condition = feeCondition(ParseFeeList(STLExpenseID), values);
+    if (condition.isEmpty() || !loadFees(condition, values, true))
         return;
     ConvertToBillCurrency();
     ComputeNet();
@@ -307,23 +214,8 @@ void frmAccount::cmnGetExpenseInfo1()
 
 void frmAccount::cmnGetContact(const QString &party)
 {
-    auto *u = m_ui.get();
-    u->cboConnector->clear();
-    auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT 联系人, 电话 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"),
-                               {party});
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
-        return;
-    }
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        u->cboConnector->addItem(rs->text(QStringLiteral("联系人")));
-    if (u->cboConnector->count() > 0) {
-        u->cboConnector->setCurrentIndex(0);
-        cmnGetContactLink(tagOf(u->txtBalanceCo), u->cboConnector->currentText());
-    } else {
-        u->txtConnPhone->clear();
-        u->txtConnFax->clear();
-    }
+    showContacts(QStringLiteral("SELECT DISTINCT 联系人, 电话 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"), party,
+                 BillTag(m_ui->txtBalanceCo), true);
 }
 
 void frmAccount::cmnGetContactLink(const QString &party, const QString &name)
@@ -346,17 +238,12 @@ void frmAccount::cmnGetContactLink(const QString &party, const QString &name)
 
 int frmAccount::cmnChkCKOrJK(const QString &feeList)
 {
-    const QStringList fees = ParseFeeList(feeList);
-    if (fees.isEmpty())
-        return 0;
-    QStringList marks;
     QVariantList values;
-    for (const QString &f : fees) {
-        marks << QStringLiteral("?");
-        values << f;
-    }
-    auto rs = core::Db().query(QStringLiteral("SELECT count(*) AS count1, sum(bck) AS sum1 FROM bus_expense WHERE expenseid IN (")
-                                   + marks.join(u',') + QLatin1Char(')'),
+    const QString condition = feeCondition(ParseFeeList(feeList), values);
+    if (condition.isEmpty())
+        return 0;
+    auto rs = core::Db().query(QStringLiteral("SELECT count(*) AS count1, sum(bck) AS sum1 FROM bus_expense a WHERE 1 = 1")
+                                   + condition,
                                values);
     if (!rs || rs->eof())
         return 3;
@@ -380,14 +267,14 @@ void frmAccount::fillJobBlock(const QString &feeList)
     b.boatCo = u->txtYWBoatCo->text();
     b.containerNum = u->txtYWContainerNum->text();
     b.consignCode = u->txtYWConsignCode->text();
-    b.balanceCoTag = tagOf(u->txtBalanceCo);
+    b.balanceCoTag = BillTag(u->txtBalanceCo);
     b.balanceCo = u->txtBalanceCo->text();
     b.balanceCoNo = u->txtBalanceCoNo->text();
     b.boatLine = u->txtYWBoatLine->text();
     b.boatDate = core::RecordMapper::controlValue(u->dtYWBoatDate, core::MapKind::Date);
-    b.loadPortId = tagOf(u->txtYWLoadPort);
+    b.loadPortId = BillTag(u->txtYWLoadPort);
     b.loadPort = u->txtYWLoadPort->text();
-    b.distPortId = tagOf(u->txtYWDistPort);
+    b.distPortId = BillTag(u->txtYWDistPort);
     b.distPort = u->txtYWDistPort->text();
     b.arriveDate = core::RecordMapper::controlValue(u->dtYWArriveDate, core::MapKind::Date);
     b.tdh = u->txtYWTDH->text();
@@ -400,67 +287,49 @@ void frmAccount::fillJobBlock(const QString &feeList)
     u->txtYWBoatCo->setText(b.boatCo);
     u->txtYWContainerNum->setText(b.containerNum);
     u->txtYWConsignCode->setText(b.consignCode);
-    const bool partyMoved = b.balanceCoTag != tagOf(u->txtBalanceCo);
+    const bool partyMoved = b.balanceCoTag != BillTag(u->txtBalanceCo);
     m_loading = true;
-    setTag(u->txtBalanceCo, b.balanceCoTag);
+    SetBillTag(u->txtBalanceCo, b.balanceCoTag);
     u->txtBalanceCo->setText(b.balanceCo);
     u->txtBalanceCoNo->setText(b.balanceCoNo);
     m_loading = false;
     if (partyMoved)
         partyChanged();
     u->txtYWBoatLine->setText(b.boatLine);
-    setDate(u->dtYWBoatDate, b.boatDate);
-    setTag(u->txtYWLoadPort, b.loadPortId);
+    SetBillDate(u->dtYWBoatDate, b.boatDate);
+    SetBillTag(u->txtYWLoadPort, b.loadPortId);
     u->txtYWLoadPort->setText(b.loadPort);
-    setTag(u->txtYWDistPort, b.distPortId);
+    SetBillTag(u->txtYWDistPort, b.distPortId);
     u->txtYWDistPort->setText(b.distPort);
-    setDate(u->dtYWArriveDate, b.arriveDate);
+    SetBillDate(u->dtYWArriveDate, b.arriveDate);
     u->txtYWTDH->setText(b.tdh);
     u->txtYWWTBH->setText(b.wtbh);
     u->txtYWCargoDesc->setText(b.cargoDesc);
-}
-
-void frmAccount::partyChanged()
-{
-    if (m_loading)
-        return;
-    const QString code = tagOf(m_ui->txtBalanceCo);
-    cmnGetContact(code);
-    FillAccountTitleCbo(m_ui->txtBalanceCo1, code);
 }
 
 void frmAccount::objToForm()
 {
     auto *u = m_ui.get();
     m_loading = true;
-    const QString code = m_account.BalanceCoNo();
-    setTag(u->txtBalanceCo, code);
-    // The party's lists first, so that the stored title and contact show
-    // among them.
-    FillAccountTitleCbo(u->txtBalanceCo1, code);
-    u->cboConnector->clear();
-    if (auto rs = core::Db().query(QStringLiteral("SELECT DISTINCT 联系人 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"),
-                                   {code}))
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            u->cboConnector->addItem(rs->text(QStringLiteral("联系人")));
+    fillPartyLists(m_account.BalanceCoNo(),
+                   QStringLiteral("SELECT DISTINCT 联系人 FROM vw_contact WHERE actorid = ? ORDER BY 联系人"),
+                   QStringLiteral("联系人"));
     m_mapper.fillControls();
-    setTag(u->txtYWLoadPort, m_account.YWLoadPortID());
-    setTag(u->txtYWDistPort, m_account.YWDistPortID());
-    u->Label13->setText(m_account.DelFlag() == QLatin1String("1") ? kVoid : QStringLiteral("正常"));
+    SetBillTag(u->txtYWLoadPort, m_account.YWLoadPortID());
+    SetBillTag(u->txtYWDistPort, m_account.YWDistPortID());
+    u->Label13->setText(m_account.DelFlag() == QLatin1String("1") ? kBillVoid : QStringLiteral("正常"));
     m_loading = false;
 }
 
 bool frmAccount::formToObj()
 {
     auto *u = m_ui.get();
-    m_account.bDirty = false;
-    m_account.dr = core::Record::ModeNormal;
-    if (!m_mapper.writeBack(true))
+    if (!writeHeader(m_account))
         return false;
-    const QString party = tagOf(u->txtBalanceCo).trimmed();
+    const QString party = BillTag(u->txtBalanceCo).trimmed();
     bool ok = m_account.setBalanceCoNo(party.isEmpty() ? u->txtBalanceCoNo->text().trimmed() : party);
-    ok = ok && m_account.setYWLoadPortID(tagOf(u->txtYWLoadPort));
-    ok = ok && m_account.setYWDistPortID(tagOf(u->txtYWDistPort));
+    ok = ok && m_account.setYWLoadPortID(BillTag(u->txtYWLoadPort));
+    ok = ok && m_account.setYWDistPortID(BillTag(u->txtYWDistPort));
     ok = ok && m_account.setAccountCurr(GetCurrID(u->cboAccountCurr->currentText()));
     ok = ok && m_account.setDelFlag(QStringLiteral("0"));
     return ok && !m_account.bDirty;
@@ -468,12 +337,7 @@ bool frmAccount::formToObj()
 
 // ---------------------------------------------------------------- totals
 
-void frmAccount::ComputeNet()
-{
-    const Decimal sum = NetSettledAmount(m_ui->Grid1);
-    m_ui->cboAccountType->setCurrentText(sum < Decimal() ? kPayable : kReceivable);
-    m_ui->txtAccountAmount->setText(FormatMoney(sum.abs()));
-}
+void frmAccount::ComputeNet() { showNetAmount(); }
 
 void frmAccount::ComputeSummary()
 {
@@ -510,7 +374,7 @@ void frmAccount::AddFees()
     frmAccSelect1 picker(this);
     picker.Frm = this;
     picker.STLExpenseID = MakeFeeList(GridFees());
-    picker.setParty(tagOf(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNo->text().trimmed() : tagOf(u->txtBalanceCo),
+    picker.setParty(BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNo->text().trimmed() : BillTag(u->txtBalanceCo),
                     u->txtBalanceCo->text());
     picker.ui()->TxtConsignCode->setText(u->txtYWConsignCode->text());
     picker.Cmd_S_Click();
@@ -526,10 +390,7 @@ void frmAccount::AddFees()
 
 void frmAccount::RemoveFee()
 {
-    spread::SpreadGrid *g = m_ui->Grid1;
-    const int row = g->ActiveRow();
-    if (row >= 1 && row <= g->MaxRows())
-        g->deleteRows(row, 1);
+    removeActiveFee();
     ComputeNet();
     ComputeSummary();
 }
@@ -537,37 +398,26 @@ void frmAccount::RemoveFee()
 AccountSaveResult frmAccount::Save()
 {
     auto *u = m_ui.get();
-    if (u->Label13->text() == kVoid) {
-        warn(QStringLiteral("已经作废，将生成一张新的帐单！"), QStringLiteral("  提示"));
+    if (u->Label13->text() == kBillVoid) {
+        BillWarn(QStringLiteral("已经作废，将生成一张新的帐单！"), QStringLiteral("  提示"));
         u->txtAccountID->clear();
         u->Label13->clear();
         // The new bill has no stored copy: it is inserted whole.
         m_hasSaved = false;
     }
-    QString kind;
-    if (u->cboAccountType->currentText() == kReceivable)
-        kind = QStringLiteral("帐单应收");
-    else if (u->cboAccountType->currentText() == kPayable)
-        kind = QStringLiteral("帐单应付");
-    if (kind.isEmpty()) {
-        warn(QStringLiteral("请设置正确的帐单类型"));
+    const QString kind = numberingKind();
+    if (kind.isEmpty())
         return AccountSaveResult::Failed;
-    }
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N"), u->TxtConsignCode->text().trimmed()))
         return AccountSaveResult::Failed;
-    if (u->txtAccountID->text().trimmed().isEmpty()) {
-        // Without a number nothing can be saved; the numbering has said why.
-        const QString number = core::GetAutoID(QStringLiteral("Account"), kind);
-        if (number.trimmed().isEmpty())
-            return AccountSaveResult::Failed;
-        u->txtAccountID->setText(number.trimmed());
-    }
+    if (!ensureNumber(QStringLiteral("Account"), kind))
+        return AccountSaveResult::Failed;
     const QString bill = u->txtAccountID->text().trimmed();
 
     // The controls go into the bill before the transaction: a refused value
     // is shown and marked with nothing begun.
     if (!formToObj()) {
-        warn(QStringLiteral("保存失败"));
+        BillWarn(QStringLiteral("保存失败"));
         return AccountSaveResult::Failed;
     }
     QString failure;
@@ -603,7 +453,7 @@ AccountSaveResult frmAccount::Save()
         // any message waits for the user.
     }
     if (!failure.isEmpty()) {
-        warn(failure + QStringLiteral("\n保存失败"));
+        BillWarn(failure + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
     // The saved copy follows the committed bill only.
@@ -611,10 +461,10 @@ AccountSaveResult frmAccount::Save()
     m_hasSaved = true;
     recordUnchangedState();
     if (!refused.isEmpty()) {
-        warn(QStringLiteral("帐单 %1 已保存，但以下费用未能进入帐单(已标红):\n").arg(bill) + refused.join(u'\n'));
+        BillWarn(QStringLiteral("帐单 %1 已保存，但以下费用未能进入帐单(已标红):\n").arg(bill) + refused.join(u'\n'));
         return AccountSaveResult::SavedWithRefusedLines;
     }
-    warn(QStringLiteral("帐单信息保存成功,请继续..."));
+    BillWarn(QStringLiteral("帐单信息保存成功,请继续..."));
     return AccountSaveResult::Saved;
 }
 
@@ -622,13 +472,10 @@ void frmAccount::Print()
 {
     auto *u = m_ui.get();
     if (u->txtAccountID->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("该帐单还没保存,请先保存"));
+        BillWarn(QStringLiteral("该帐单还没保存,请先保存"));
         return;
     }
-    if (HasUnsavedChanges()
-        && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kTip, ui::Buttons::YesNo)
-               == ui::Answer::Yes)
-        Save();
+    offerToSave([this] { Save(); });
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("P")))
         return;
     grid::RunPrintDesigner(kAccountPrintCategory,
@@ -638,7 +485,7 @@ void frmAccount::Print()
 void frmAccount::LayoutSettings()
 {
     if (m_ui->txtAccountID->text().trimmed().isEmpty() || HasUnsavedChanges()) {
-        warn(QStringLiteral("在设置前需保存,请保存"));
+        BillWarn(QStringLiteral("在设置前需保存,请保存"));
         return;
     }
     listsettings::FrmListSet settings(this);
@@ -652,17 +499,10 @@ void frmAccount::LayoutSettings()
 
 void frmAccount::EditText(int which)
 {
-    auto *u = m_ui.get();
-    if (which == 0) {
-        QString text = u->txtBalanceCo1->currentText();
-        if (basedata::FrmEditText::edit(text, this))
-            u->txtBalanceCo1->setCurrentText(text);
-        return;
-    }
-    QLineEdit *box = which == 1 ? u->txtAccountRemark : u->txtYWCargoDesc;
-    QString text = box->text();
-    if (basedata::FrmEditText::edit(text, this))
-        box->setText(text);
+    if (which == 0)
+        editTitle();
+    else
+        editLine(which == 1 ? m_ui->txtAccountRemark : m_ui->txtYWCargoDesc);
 }
 
 void ShowAccountWindow(QWidget *parent)

@@ -4,11 +4,9 @@
 // currency, the net amount and the per-currency summary. The save writes
 // the header and the lines in one transaction; the print hands the bill to
 // the print program.
-#include "client/core/RecordMapper.h"
 #include "client/settlement/BillRecords.h"
+#include "client/settlement/BillWindowBase.h"
 
-#include <QDialog>
-#include <QStringList>
 #include <memory>
 
 namespace Ui {
@@ -33,7 +31,7 @@ inline const QString kAccountGridLayout = QStringLiteral("frmAcccount_Grid1");
 // What the save did.
 enum class AccountSaveResult { Saved, SavedWithRefusedLines, Failed };
 
-class frmAccount : public QDialog {
+class frmAccount : public BillWindowBase {
     Q_OBJECT
 public:
     explicit frmAccount(QWidget *parent = nullptr);
@@ -54,8 +52,8 @@ public:
     void cmnGetExpenseInfo(const QString &job, const QString &party);
     // Appends the fees of STLExpenseID.
     void cmnGetExpenseInfo1();
-    void cmnGetContact(const QString &party);
-    void cmnGetContactLink(const QString &party, const QString &name);
+    void cmnGetContact(const QString &party) override;
+    void cmnGetContactLink(const QString &party, const QString &name) override;
     // 1 all fees of export jobs, 2 all of import jobs, 3 mixed, 0 none.
     static int cmnChkCKOrJK(const QString &feeList);
 
@@ -75,35 +73,19 @@ public:
     void LayoutSettings();
     void EditText(int which); // 0 title, 1 remark, 2 cargo description
 
-    // The non-empty fee numbers of the grid, in row order.
-    QStringList GridFees() const;
-    // Whether an input other than the summary differs from the state
-    // recorded at load or at the last save.
-    bool HasUnsavedChanges() const;
     const Bus_Account &savedCopy() const { return m_saved; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void mapControls();
     void objToForm();
     bool formToObj();
-    void partyChanged();
     void fillJobBlock(const QString &feeList);
-    void recordUnchangedState();
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
-    QString cell(const QString &field, int row) const;
 
     std::unique_ptr<Ui::frmAccount> m_ui;
     Bus_Account m_account; // what the window shows
     Bus_Account m_saved;   // the bill as loaded or last committed
-    bool m_hasSaved = false;
-    core::RecordMapper m_mapper;
     basedata::clsActorOperatorNew *m_party = nullptr;
-    QStringList m_unchangedNames, m_unchangedValues;
-    bool m_loading = false;
 };
 
 // Opens the bill window modally by FeeAccountMode and FeeAccountContext.

@@ -36,36 +36,16 @@ namespace vt::settlement {
 
 namespace {
 
-const QString kReceivable = QStringLiteral("我方应收");
-const QString kPayable = QStringLiteral("我方应付");
-const QString kVoid = QStringLiteral("作废");
 const QString kLive = QStringLiteral("正常");
-const QString kTip = QStringLiteral("提示");
-
-void warn(const QString &text, const QString &title = kTip) { ui::showMessage(text, ui::Icon::Warning, title); }
-
-void setDate(QDateEdit *d, const QString &text)
-{
-    core::RecordMapper::setControlValue(d, core::MapKind::Date, text);
-}
-
-QString tagOf(const QWidget *w) { return basedata::BinderTag(w); }
-void setTag(QWidget *w, const QString &code) { w->setProperty(basedata::kBinderTagProperty, code); }
 
 } // namespace
 
 frmStatementAccount::frmStatementAccount(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::frmStatementAccount>())
+    : BillWindowBase(parent), m_ui(std::make_unique<Ui::frmStatementAccount>())
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmStatementAccount"));
     auto *u = m_ui.get();
-    for (QComboBox *c : {u->txtBalanceCo1, u->cboConnector, u->cboAccountType})
-        c->setInsertPolicy(QComboBox::NoInsert);
-    u->Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    u->Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    u->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    u->txtAccountAmount->setAlignment(Qt::AlignRight);
 
     m_unit = new basedata::clsActorOperatorNew(this);
     m_unit->strType = grid::frmSearchSmall::Customer;
@@ -78,26 +58,15 @@ frmStatementAccount::frmStatementAccount(QWidget *parent)
         if (!m_loading && !code.trimmed().isEmpty())
             cmnGetUnitFees(code.trimmed());
     });
-    connect(u->txtBalanceCo, &QLineEdit::textChanged, this, [this] { unitChanged(); });
-    connect(u->cboConnector, &QComboBox::activated, this,
-            [this, u](int) { cmnGetContactLink(tagOf(u->txtBalanceCo), u->cboConnector->currentText()); });
-    connect(u->cboAccountCurr, &QComboBox::activated, this, [this](int) {
-        ConvertToStatementCurrency();
-        ComputeTotal();
-    });
-    connect(u->cmdSave, &QPushButton::clicked, this, [this] { Save(); });
-    connect(u->CmdPrint, &QPushButton::clicked, this, &frmStatementAccount::Print);
-    connect(u->CmdAddDtl, &QPushButton::clicked, this, &frmStatementAccount::AddFees);
-    connect(u->CmdRemoveDtl, &QPushButton::clicked, this, &frmStatementAccount::RemoveFee);
-    connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(u->Command1, &QPushButton::clicked, this, [this] { EditText(0); });
-    connect(u->Command2, &QPushButton::clicked, this, [this] { EditText(1); });
+    setupBill(BillControlsOf(u, u->txtBalanceCoNO), kStatementGridLayout,
+              {[this] { Save(); }, [this] { Print(); }, [this] { AddFees(); }, [this] { RemoveFee(); }, [this] {
+                   ConvertToStatementCurrency();
+                   ComputeTotal();
+               }});
     connect(u->Command3, &QPushButton::clicked, this, [this] { EditText(2); });
     connect(u->cmdSkzh, &QPushButton::clicked, this, [this] { EditText(3); });
     // Leaving a cell: the summary follows the rows.
     connect(u->Grid1, &spread::SpreadGrid::LeaveCell, this, [this] { ComputeSummary(); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kStatementGridLayout); });
     mapControls();
     setFixedSize(1180, 660);
 }
@@ -106,25 +75,7 @@ frmStatementAccount::~frmStatementAccount() = default;
 
 spread::SpreadGrid *frmStatementAccount::Grid1() const { return m_ui->Grid1; }
 
-void frmStatementAccount::showEvent(QShowEvent *event)
-{
-    core::InitFormLook(this);
-    QDialog::showEvent(event);
-}
-
-void frmStatementAccount::mousePressEvent(QMouseEvent *event)
-{
-    core::ClearInvalidMarks(this);
-    QDialog::mousePressEvent(event);
-}
-
-void frmStatementAccount::askToSave()
-{
-    if (HasUnsavedChanges()
-        && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kTip, ui::Buttons::YesNo)
-               == ui::Answer::Yes)
-        Save();
-}
+void frmStatementAccount::askToSave() { offerToSave([this] { Save(); }); }
 
 void frmStatementAccount::closeEvent(QCloseEvent *event)
 {
@@ -150,11 +101,7 @@ void frmStatementAccount::mapControls()
     using K = core::MapKind;
     auto *u = m_ui.get();
     bus_StatementAccount *a = &m_account;
-    const struct {
-        QWidget *w;
-        const char *column;
-        K kind;
-    } maps[] = {
+    mapHeader(a, {
         {u->txtAccountID, "AccountID", K::Code},            {u->TxtConsignCode, "ConsignCode", K::Code},
         {u->cboAccountType, "AccountType", K::Combo},       {u->txtBalanceCo, "BalanceCo", K::Text},
         {u->txtBalanceCo1, "BalanceCo1", K::Combo},         {u->dtForeBalanceDate, "ForeBalanceDate", K::Date},
@@ -166,21 +113,7 @@ void frmStatementAccount::mapControls()
         {u->txtAuditingFlag, "AuditingFlag", K::Code},      {u->txtDelFlag, "DelFlag", K::Code},
         {u->txtAmortizeFlag, "AmortizeFlag", K::Code},      {u->txtAbroGateFlag, "AbroGateFlag", K::Code},
         {u->lblSum, "HZSM", K::Text},
-    };
-    for (const auto &m : maps)
-        m_mapper.addMapping(m.w, a, QString::fromLatin1(m.column), m.kind);
-    m_mapper.addMapping(u->txtAccountAmount, a, QStringLiteral("AccountAmount"), K::Decimal, 2);
-    m_mapper.showErrorsOf(m_account);
-}
-
-QString frmStatementAccount::cell(const QString &field, int row) const
-{
-    return core::GetSpreadCellByField(m_ui->Grid1, row, field);
-}
-
-QStringList frmStatementAccount::GridFees() const
-{
-    return GridFeeNumbers(m_ui->Grid1);
+    });
 }
 
 // ---------------------------------------------------------------- loading
@@ -209,22 +142,11 @@ void frmStatementAccount::cmnInitBasic()
         objToForm();
         // A new statement is made today by the user at the desk.
         const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
-        setDate(u->dtForeBalanceDate, today);
-        setDate(u->dtOperatorDate, today);
+        SetBillDate(u->dtForeBalanceDate, today);
+        SetBillDate(u->dtOperatorDate, today);
         u->txtOperatorID->setText(core::CurrentUserName);
     }
     recordUnchangedState();
-}
-
-void frmStatementAccount::recordUnchangedState()
-{
-    m_mapper.markClean();
-    core::CollectControlValues(this, QStringLiteral("lblSum"));
-}
-
-bool frmStatementAccount::HasUnsavedChanges() const
-{
-    return core::CollectFormValues(const_cast<frmStatementAccount *>(this), QStringLiteral("lblSum")) != 0;
 }
 
 bool frmStatementAccount::CmdLoad_bus_StatementAccount(const QString &accountId)
@@ -236,31 +158,19 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccount(const QString &accountId)
     if (filter.accountId.isEmpty())
         return false;
     if (!reader.Getbus_StatementAccount(found, filter)) {
-        ui::showMessage(reader.lastError().message, ui::Icon::Information, kTip);
+        ui::showMessage(reader.lastError().message, ui::Icon::Information, kBillTip);
         return false;
     }
-    if (found.isEmpty()) {
-        ui::showMessage(QStringLiteral("对帐单 %1 不存在").arg(filter.accountId), ui::Icon::None, ui::programTitle());
+    if (!takeHeader(found, m_account, m_saved, QStringLiteral("对帐单 %1 不存在").arg(filter.accountId)))
         return false;
-    }
-    m_account = found[0];
-    m_saved = found[0];
-    m_hasSaved = true;
     objToForm();
     return true;
 }
 
 bool frmStatementAccount::loadFees(const QString &condition, const QVariantList &values, bool append)
 {
-    grid::ListDefinition def;
-    def.objectName = kStatementGridLayout;
-    def.from = QStringLiteral(" FROM vw_statementfee a");
-    def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
-    def.orderBy = QStringLiteral(" ORDER BY a.gzh, a.expenseid");
-    grid::ListRequest request;
-    request.condition = {condition, values};
-    grid::ListLoader loader(def);
-    return LoadFeeRows(loader, m_ui->Grid1, request, append);
+    return loadFeeRows(QStringLiteral(" FROM vw_statementfee a"), QStringLiteral(" ORDER BY a.gzh, a.expenseid"), condition,
+                       values, append);
 }
 
 bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &accountId)
@@ -289,18 +199,11 @@ void frmStatementAccount::cmnGetUnitFees(const QString &unitCode)
 
 void frmStatementAccount::cmnGetExpenseInfo1()
 {
-    const QStringList fees = ParseFeeList(STLExpenseID);
-    if (!fees.isEmpty()) {
-        QStringList marks;
-        QVariantList values;
-        for (const QString &f : fees) {
-            marks << QStringLiteral("?");
-            values << f;
-        }
-        if (loadFees(QStringLiteral(" AND a.expenseid IN (") + marks.join(u',') + QLatin1Char(')'), values, true)) {
-            ConvertToStatementCurrency();
-            ComputeTotal();
-        }
+    QVariantList values;
+    const QString condition = feeCondition(ParseFeeList(STLExpenseID), values);
+    if (!condition.isEmpty() && loadFees(condition, values, true)) {
+        ConvertToStatementCurrency();
+        ComputeTotal();
     }
     STLExpenseID.clear();
     ComputeSummary();
@@ -308,21 +211,8 @@ void frmStatementAccount::cmnGetExpenseInfo1()
 
 void frmStatementAccount::cmnGetContact(const QString &unitCode)
 {
-    auto *u = m_ui.get();
-    u->cboConnector->clear();
-    auto rs = core::Db().query(QStringLiteral("SELECT lxrxm AS 联系人, lxrdh AS 电话 FROM d_dwlxr WHERE khbm = ? ORDER BY xh"),
-                               {unitCode});
-    if (!rs)
-        return;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        u->cboConnector->addItem(rs->text(QStringLiteral("联系人")));
-    if (u->cboConnector->count() > 0) {
-        u->cboConnector->setCurrentIndex(0);
-        cmnGetContactLink(unitCode, u->cboConnector->currentText());
-    } else {
-        u->txtConnPhone->clear();
-        u->txtConnFax->clear();
-    }
+    showContacts(QStringLiteral("SELECT lxrxm AS 联系人, lxrdh AS 电话 FROM d_dwlxr WHERE khbm = ? ORDER BY xh"), unitCode,
+                 unitCode, false);
 }
 
 void frmStatementAccount::cmnGetContactLink(const QString &unitCode, const QString &name)
@@ -340,44 +230,28 @@ void frmStatementAccount::cmnGetContactLink(const QString &unitCode, const QStri
     u->txtConnFax->setText(fax.isValid() ? fax.toString() : QString());
 }
 
-void frmStatementAccount::unitChanged()
-{
-    if (m_loading)
-        return;
-    const QString code = tagOf(m_ui->txtBalanceCo);
-    cmnGetContact(code);
-    FillAccountTitleCbo(m_ui->txtBalanceCo1, code);
-}
-
 void frmStatementAccount::objToForm()
 {
     auto *u = m_ui.get();
     m_loading = true;
     const QString code = m_account.BalanceCoNo();
-    setTag(u->txtBalanceCo, code);
-    u->txtBalanceCoNO->setText(code);
     // The unit's lists first, so that the stored title and telephone stay.
-    FillAccountTitleCbo(u->txtBalanceCo1, code);
-    u->cboConnector->clear();
-    if (auto rs = core::Db().query(QStringLiteral("SELECT lxrxm FROM d_dwlxr WHERE khbm = ? ORDER BY xh"), {code}))
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-            u->cboConnector->addItem(rs->text(QStringLiteral("lxrxm")));
+    fillPartyLists(code, QStringLiteral("SELECT lxrxm FROM d_dwlxr WHERE khbm = ? ORDER BY xh"), QStringLiteral("lxrxm"));
+    u->txtBalanceCoNO->setText(code);
     m_mapper.fillControls();
-    setTag(u->txtYWLoadPort, m_account.YWLoadPortID());
-    u->Label13->setText(m_account.DelFlag() == QLatin1String("1") ? kVoid : kLive);
+    SetBillTag(u->txtYWLoadPort, m_account.YWLoadPortID());
+    u->Label13->setText(m_account.DelFlag() == QLatin1String("1") ? kBillVoid : kLive);
     m_loading = false;
 }
 
 bool frmStatementAccount::formToObj()
 {
     auto *u = m_ui.get();
-    m_account.bDirty = false;
-    m_account.dr = core::Record::ModeNormal;
-    if (!m_mapper.writeBack(true))
+    if (!writeHeader(m_account))
         return false;
-    const QString unit = tagOf(u->txtBalanceCo).trimmed();
+    const QString unit = BillTag(u->txtBalanceCo).trimmed();
     bool ok = m_account.setBalanceCoNo(unit.isEmpty() ? u->txtBalanceCoNO->text().trimmed() : unit);
-    ok = ok && m_account.setYWLoadPortID(tagOf(u->txtYWLoadPort));
+    ok = ok && m_account.setYWLoadPortID(BillTag(u->txtYWLoadPort));
     ok = ok && m_account.setConnector(core::GetUserIDByName(u->cboConnector->currentText()));
     ok = ok && m_account.setAccountCurr(GetCurrID(u->cboAccountCurr->currentText()));
     for (int c : {bus_StatementAccount::AuditingFlagCol, bus_StatementAccount::DelFlagCol,
@@ -397,12 +271,7 @@ void frmStatementAccount::ConvertToStatementCurrency()
         ConvertGridToCurrency(m_ui->Grid1, target, m_ui->dtOperatorDate->date(), false);
 }
 
-void frmStatementAccount::ComputeTotal()
-{
-    const Decimal sum = NetSettledAmount(m_ui->Grid1);
-    m_ui->cboAccountType->setCurrentText(sum < Decimal() ? kPayable : kReceivable);
-    m_ui->txtAccountAmount->setText(FormatMoney(sum.abs()));
-}
+void frmStatementAccount::ComputeTotal() { showNetAmount(); }
 
 void frmStatementAccount::ComputeSummary()
 {
@@ -435,7 +304,7 @@ void frmStatementAccount::AddFees()
     STLExpenseID.clear();
     frmAccSelect1 picker(this);
     picker.STLExpenseID = MakeFeeList(GridFees());
-    picker.setParty(tagOf(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNO->text().trimmed() : tagOf(u->txtBalanceCo),
+    picker.setParty(BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNO->text().trimmed() : BillTag(u->txtBalanceCo),
                     u->txtBalanceCo->text());
     picker.ui()->TxtConsignCode->clear();
     picker.Cmd_S_Click();
@@ -448,10 +317,7 @@ void frmStatementAccount::RemoveFee()
 {
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return;
-    spread::SpreadGrid *g = m_ui->Grid1;
-    const int row = g->ActiveRow();
-    if (row >= 1 && row <= g->MaxRows())
-        g->deleteRows(row, 1);
+    removeActiveFee();
     ComputeTotal();
     ComputeSummary();
 }
@@ -459,31 +325,20 @@ void frmStatementAccount::RemoveFee()
 bool frmStatementAccount::Save()
 {
     auto *u = m_ui.get();
-    if (u->Label13->text() == kVoid) {
-        warn(QStringLiteral("已经作废，不能保存！"), QStringLiteral("  提示"));
+    if (u->Label13->text() == kBillVoid) {
+        BillWarn(QStringLiteral("已经作废，不能保存！"), QStringLiteral("  提示"));
         return false;
     }
-    QString kind;
-    if (u->cboAccountType->currentText() == kReceivable)
-        kind = QStringLiteral("帐单应收");
-    else if (u->cboAccountType->currentText() == kPayable)
-        kind = QStringLiteral("帐单应付");
-    if (kind.isEmpty()) {
-        warn(QStringLiteral("请设置正确的帐单类型"));
+    const QString kind = numberingKind();
+    if (kind.isEmpty())
         return false;
-    }
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return false;
-    if (u->txtAccountID->text().trimmed().isEmpty()) {
-        // Without a number nothing is written; the numbering has said why.
-        const QString number = core::GetAutoID(QStringLiteral("SAccount"), kind);
-        if (number.trimmed().isEmpty())
-            return false;
-        u->txtAccountID->setText(number.trimmed());
-    }
+    if (!ensureNumber(QStringLiteral("SAccount"), kind))
+        return false;
     const QString number = u->txtAccountID->text().trimmed();
     if (!formToObj()) {
-        warn(QStringLiteral("保存失败，请检查……"));
+        BillWarn(QStringLiteral("保存失败，请检查……"));
         return false;
     }
     QString failure;
@@ -523,14 +378,14 @@ bool frmStatementAccount::Save()
             failure = core::Db().lastError().message;
     }
     if (!failure.isEmpty()) {
-        warn(QStringLiteral("保存失败，请检查……\n") + failure);
+        BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
     // The saved copy follows the committed statement only.
     m_saved = m_account;
     m_hasSaved = true;
     recordUnchangedState();
-    warn(QStringLiteral("帐单信息保存成功,请继续..."));
+    BillWarn(QStringLiteral("帐单信息保存成功,请继续..."));
     return true;
 }
 
@@ -538,7 +393,7 @@ void frmStatementAccount::Print()
 {
     auto *u = m_ui.get();
     if (u->txtAccountID->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("该帐单还没保存,请先保存"));
+        BillWarn(QStringLiteral("该帐单还没保存,请先保存"));
         return;
     }
     askToSave();
@@ -550,16 +405,10 @@ void frmStatementAccount::Print()
 void frmStatementAccount::EditText(int which)
 {
     auto *u = m_ui.get();
-    if (which == 0) {
-        QString text = u->txtBalanceCo1->currentText();
-        if (basedata::FrmEditText::edit(text, this))
-            u->txtBalanceCo1->setCurrentText(text);
-        return;
-    }
-    QLineEdit *box = which == 1 ? u->txtAccountRemark : which == 2 ? u->lblSum : u->txtYWContainerNum;
-    QString text = box->text();
-    if (basedata::FrmEditText::edit(text, this))
-        box->setText(text);
+    if (which == 0)
+        editTitle();
+    else
+        editLine(which == 1 ? u->txtAccountRemark : which == 2 ? u->lblSum : u->txtYWContainerNum);
 }
 
 // ---------------------------------------------------------------- search
@@ -628,8 +477,8 @@ bool frmStatementAccountSearch::Search()
         sql += condition;
         values << value;
     };
-    const QString unit = tagOf(u->txtBalanceUnitID).trimmed().isEmpty() ? u->txtBalanceUnit->text().trimmed()
-                                                                          : tagOf(u->txtBalanceUnitID).trimmed();
+    const QString unit = BillTag(u->txtBalanceUnitID).trimmed().isEmpty() ? u->txtBalanceUnit->text().trimmed()
+                                                                          : BillTag(u->txtBalanceUnitID).trimmed();
     if (!unit.isEmpty())
         add(QStringLiteral(" AND a.balancecono = ?"), unit);
     if (const QString n = u->txtAccountID->text().trimmed(); !n.isEmpty())
@@ -703,17 +552,17 @@ void frmStatementAccountSearch::Void()
         return;
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return;
-    if (ui::showMessage(QStringLiteral("是否作废该对帐单?"), ui::Icon::Warning, kTip, ui::Buttons::OkCancel)
+    if (ui::showMessage(QStringLiteral("是否作废该对帐单?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
     bus_StatementAccount statement;
     if (!statement.DeleteByID(number)) {
-        ui::showMessage(statement.lastError().message, ui::Icon::Information, kTip);
+        ui::showMessage(statement.lastError().message, ui::Icon::Information, kBillTip);
         return;
     }
     spread::SpreadGrid *g = m_ui->Grid1;
     core::SetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
-    warn(QStringLiteral("该对帐单作废完成！"));
+    BillWarn(QStringLiteral("该对帐单作废完成！"));
 }
 
 void frmStatementAccountSearch::Confirm()

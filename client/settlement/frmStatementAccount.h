@@ -4,7 +4,7 @@
 // amount and the amount owed in capital numerals; saved header and lines in
 // one transaction; printed through the print program) and the statement
 // search (create, open, confirm and void statements).
-#include "client/core/RecordMapper.h"
+#include "client/settlement/BillWindowBase.h"
 #include "client/settlement/StatementRecords.h"
 
 #include <QDialog>
@@ -32,7 +32,7 @@ inline const QString kStatementPrintCategory = QStringLiteral("40");
 inline const QString kStatementGridLayout = QStringLiteral("frmStatementAccount_Grid1");
 inline const QString kStatementSearchLayout = QStringLiteral("frmStatementAccountSearch_Grid1");
 
-class frmStatementAccount : public QDialog {
+class frmStatementAccount : public BillWindowBase {
     Q_OBJECT
 public:
     explicit frmStatementAccount(QWidget *parent = nullptr);
@@ -54,8 +54,8 @@ public:
     void cmnGetUnitFees(const QString &unitCode);
     // Appends the fees of STLExpenseID.
     void cmnGetExpenseInfo1();
-    void cmnGetContact(const QString &unitCode);
-    void cmnGetContactLink(const QString &unitCode, const QString &name);
+    void cmnGetContact(const QString &unitCode) override;
+    void cmnGetContactLink(const QString &unitCode, const QString &name) override;
 
     // Each row's settlement amount in the statement currency at the rate
     // valid on the statement's date; a row without a rate keeps its amount.
@@ -72,13 +72,9 @@ public:
     // 0 title, 1 remark, 2 summary, 3 receiving account.
     void EditText(int which);
 
-    QStringList GridFees() const;
-    bool HasUnsavedChanges() const;
     const bus_StatementAccount &savedCopy() const { return m_saved; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
@@ -86,19 +82,13 @@ private:
     void mapControls();
     void objToForm();
     bool formToObj();
-    void unitChanged();
-    void recordUnchangedState();
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
-    QString cell(const QString &field, int row) const;
     void askToSave();
 
     std::unique_ptr<Ui::frmStatementAccount> m_ui;
     bus_StatementAccount m_account;
     bus_StatementAccount m_saved;
-    bool m_hasSaved = false;
-    core::RecordMapper m_mapper;
     basedata::clsActorOperatorNew *m_unit = nullptr;
-    bool m_loading = false;
     bool m_closing = false;
 };
 

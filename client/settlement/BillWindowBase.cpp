@@ -1,0 +1,242 @@
+#include "client/settlement/BillWindowBase.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/TextEditors.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/Numbering.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/grid/GridLayout.h"
+#include "client/grid/ListLoader.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace vt::settlement {
+
+void BillWarn(const QString &text, const QString &title) { ui::showMessage(text, ui::Icon::Warning, title); }
+
+void SetBillDate(QDateEdit *d, const QString &text)
+{
+    core::RecordMapper::setControlValue(d, core::MapKind::Date, text);
+}
+
+QString BillTag(const QWidget *w) { return basedata::BinderTag(w); }
+void SetBillTag(QWidget *w, const QString &code) { w->setProperty(basedata::kBinderTagProperty, code); }
+
+BillWindowBase::BillWindowBase(QWidget *parent) : QDialog(parent) {}
+
+void BillWindowBase::setupBill(const BillControls &c, const QString &gridLayout, const Commands &commands)
+{
+    m_bill = c;
+    m_gridLayout = gridLayout;
+    for (QComboBox *box : {c.title, c.connector, c.type})
+        box->setInsertPolicy(QComboBox::NoInsert);
+    c.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    c.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    c.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    c.amount->setAlignment(Qt::AlignRight);
+    connect(c.party, &QLineEdit::textChanged, this, [this] { partyChanged(); });
+    connect(c.connector, &QComboBox::activated, this,
+            [this](int) { cmnGetContactLink(BillTag(m_bill.party), m_bill.connector->currentText()); });
+    connect(c.currency, &QComboBox::activated, this, [f = commands.currencyChosen](int) { f(); });
+    connect(c.save, &QPushButton::clicked, this, commands.save);
+    connect(c.print, &QPushButton::clicked, this, commands.print);
+    connect(c.add, &QPushButton::clicked, this, commands.add);
+    connect(c.remove, &QPushButton::clicked, this, commands.remove);
+    connect(c.exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(c.editTitle, &QPushButton::clicked, this, &BillWindowBase::editTitle);
+    connect(c.editRemark, &QPushButton::clicked, this, [this] { editLine(m_bill.remark); });
+    connect(c.grid, &spread::SpreadGrid::ColWidthChange, this,
+            [this](int col) { grid::SaveColumnWidth(m_bill.grid, col, m_gridLayout); });
+}
+
+void BillWindowBase::mapHeader(core::Record *record, std::initializer_list<Mapping> maps)
+{
+    for (const Mapping &m : maps)
+        m_mapper.addMapping(m.w, record, QString::fromLatin1(m.column), m.kind);
+    m_mapper.addMapping(m_bill.amount, record, QStringLiteral("AccountAmount"), core::MapKind::Decimal, 2);
+    // A refused value: the mark at its control and "错误数据," with the reason.
+    m_mapper.showErrorsOf(*record);
+}
+
+void BillWindowBase::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+void BillWindowBase::mousePressEvent(QMouseEvent *event)
+{
+    core::ClearInvalidMarks(this);
+    QDialog::mousePressEvent(event);
+}
+
+void BillWindowBase::recordUnchangedState()
+{
+    m_mapper.markClean();
+    core::CollectControlValues(this, m_bill.summary->objectName());
+}
+
+bool BillWindowBase::HasUnsavedChanges() const
+{
+    return core::CollectFormValues(const_cast<BillWindowBase *>(this), m_bill.summary->objectName()) != 0;
+}
+
+QString BillWindowBase::cell(const QString &field, int row) const
+{
+    return core::GetSpreadCellByField(m_bill.grid, row, field);
+}
+
+QStringList BillWindowBase::GridFees() const { return GridFeeNumbers(m_bill.grid); }
+
+bool BillWindowBase::loadFeeRows(const QString &from, const QString &orderBy, const QString &condition,
+                                 const QVariantList &values, bool append)
+{
+    grid::ListDefinition def;
+    def.objectName = m_gridLayout;
+    def.from = from;
+    def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
+    def.orderBy = orderBy;
+    grid::ListRequest request;
+    request.condition = {condition, values};
+    grid::ListLoader loader(def);
+    return LoadFeeRows(loader, m_bill.grid, request, append);
+}
+
+QString BillWindowBase::feeCondition(const QStringList &fees, QVariantList &values)
+{
+    if (fees.isEmpty())
+        return {};
+    QStringList marks;
+    for (const QString &f : fees) {
+        marks << QStringLiteral("?");
+        values << f;
+    }
+    return QStringLiteral(" AND a.expenseid IN (") + marks.join(u',') + QLatin1Char(')');
+}
+
+void BillWindowBase::showContacts(const QString &sql, const QString &party, const QString &linkParty,
+                                  bool reportFailure)
+{
+    QComboBox *box = m_bill.connector;
+    box->clear();
+    auto rs = core::Db().query(sql, {party});
+    if (!rs) {
+        if (reportFailure)
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+        return;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        box->addItem(rs->text(QStringLiteral("联系人")));
+    if (box->count() > 0) {
+        box->setCurrentIndex(0);
+        cmnGetContactLink(linkParty, box->currentText());
+    } else {
+        m_bill.phone->clear();
+        m_bill.fax->clear();
+    }
+}
+
+void BillWindowBase::partyChanged()
+{
+    if (m_loading)
+        return;
+    const QString code = BillTag(m_bill.party);
+    cmnGetContact(code);
+    FillAccountTitleCbo(m_bill.title, code);
+}
+
+void BillWindowBase::fillPartyLists(const QString &code, const QString &contactSql, const QString &contactColumn)
+{
+    SetBillTag(m_bill.party, code);
+    FillAccountTitleCbo(m_bill.title, code);
+    m_bill.connector->clear();
+    if (auto rs = core::Db().query(contactSql, {code}))
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            m_bill.connector->addItem(rs->text(contactColumn));
+}
+
+void BillWindowBase::reportMissing(const QString &text)
+{
+    ui::showMessage(text, ui::Icon::None, ui::programTitle());
+}
+
+bool BillWindowBase::writeHeader(core::Record &record)
+{
+    record.bDirty = false;
+    record.dr = core::Record::ModeNormal;
+    return m_mapper.writeBack(true);
+}
+
+void BillWindowBase::showNetAmount()
+{
+    const Decimal sum = NetSettledAmount(m_bill.grid);
+    m_bill.type->setCurrentText(sum < Decimal() ? kBillPayable : kBillReceivable);
+    m_bill.amount->setText(FormatMoney(sum.abs()));
+}
+
+void BillWindowBase::removeActiveFee()
+{
+    spread::SpreadGrid *g = m_bill.grid;
+    const int row = g->ActiveRow();
+    if (row >= 1 && row <= g->MaxRows())
+        g->deleteRows(row, 1);
+}
+
+QString BillWindowBase::numberingKind() const
+{
+    const QString type = m_bill.type->currentText();
+    if (type == kBillReceivable)
+        return QStringLiteral("帐单应收");
+    if (type == kBillPayable)
+        return QStringLiteral("帐单应付");
+    BillWarn(QStringLiteral("请设置正确的帐单类型"));
+    return {};
+}
+
+bool BillWindowBase::ensureNumber(const QString &numbering, const QString &kind)
+{
+    if (!m_bill.number->text().trimmed().isEmpty())
+        return true;
+    // Without a number nothing is written; the numbering has said why.
+    const QString number = core::GetAutoID(numbering, kind);
+    if (number.trimmed().isEmpty())
+        return false;
+    m_bill.number->setText(number.trimmed());
+    return true;
+}
+
+void BillWindowBase::offerToSave(const std::function<void()> &save)
+{
+    if (HasUnsavedChanges()
+        && ui::showMessage(QStringLiteral("有部分数据修改后未保存，是否保存?"), ui::Icon::Question, kBillTip,
+                           ui::Buttons::YesNo)
+               == ui::Answer::Yes)
+        save();
+}
+
+void BillWindowBase::editTitle()
+{
+    QString text = m_bill.title->currentText();
+    if (basedata::FrmEditText::edit(text, this))
+        m_bill.title->setCurrentText(text);
+}
+
+void BillWindowBase::editLine(QLineEdit *box)
+{
+    QString text = box->text();
+    if (basedata::FrmEditText::edit(text, this))
+        box->setText(text);
+}
+
+} // namespace vt::settlement

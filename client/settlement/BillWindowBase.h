@@ -1,0 +1,174 @@
+#pragma once
+// What the bill window and the statement window share: a header record
+// shown through the record mapper, a grid of fee rows, the party's title
+// and contact lists, and the unsaved-change tracking. The two forms name
+// their common controls alike; each window hands them over once.
+#include "client/core/RecordMapper.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vt::spread {
+class SpreadGrid;
+}
+
+namespace vt::settlement {
+
+// The controls both forms have.
+struct BillControls {
+    spread::SpreadGrid *grid = nullptr;
+    QLineEdit *number = nullptr;    // txtAccountID
+    QLabel *state = nullptr;        // Label13: "作废" or "正常"
+    QComboBox *type = nullptr;      // cboAccountType
+    QLineEdit *party = nullptr;     // txtBalanceCo, its code in the binder tag
+    QLineEdit *partyCode = nullptr; // txtBalanceCoNo
+    QComboBox *title = nullptr;     // txtBalanceCo1
+    QComboBox *connector = nullptr;
+    QLineEdit *phone = nullptr;
+    QLineEdit *fax = nullptr;
+    QComboBox *currency = nullptr;
+    QLineEdit *amount = nullptr;
+    QDateEdit *operatorDate = nullptr;
+    QLineEdit *summary = nullptr; // lblSum: left out of the change tracking
+    QPushButton *save = nullptr, *print = nullptr, *add = nullptr, *remove = nullptr, *exit = nullptr;
+    QPushButton *editTitle = nullptr, *editRemark = nullptr;
+    QLineEdit *remark = nullptr;
+};
+
+// The common controls of a form whose names are the bill form's.
+template <class Form>
+BillControls BillControlsOf(Form *u, QLineEdit *partyCode)
+{
+    BillControls c;
+    c.grid = u->Grid1;
+    c.number = u->txtAccountID;
+    c.state = u->Label13;
+    c.type = u->cboAccountType;
+    c.party = u->txtBalanceCo;
+    c.partyCode = partyCode;
+    c.title = u->txtBalanceCo1;
+    c.connector = u->cboConnector;
+    c.phone = u->txtConnPhone;
+    c.fax = u->txtConnFax;
+    c.currency = u->cboAccountCurr;
+    c.amount = u->txtAccountAmount;
+    c.operatorDate = u->dtOperatorDate;
+    c.summary = u->lblSum;
+    c.save = u->cmdSave;
+    c.print = u->CmdPrint;
+    c.add = u->CmdAddDtl;
+    c.remove = u->CmdRemoveDtl;
+    c.exit = u->CmdExit;
+    c.editTitle = u->Command1;
+    c.editRemark = u->Command2;
+    c.remark = u->txtAccountRemark;
+    return c;
+}
+
+class BillWindowBase : public QDialog {
+    Q_OBJECT
+public:
+    // The non-empty fee numbers of the grid, in row order.
+    QStringList GridFees() const;
+    // Whether an input other than the summary differs from the state
+    // recorded at load or at the last save.
+    bool HasUnsavedChanges() const;
+
+    // The party's contacts and the chosen contact's telephone and fax.
+    virtual void cmnGetContact(const QString &party) = 0;
+    virtual void cmnGetContactLink(const QString &party, const QString &name) = 0;
+
+protected:
+    explicit BillWindowBase(QWidget *parent);
+
+    struct Mapping {
+        QWidget *w;
+        const char *column;
+        core::MapKind kind;
+    };
+    // What the common buttons and a chosen currency run.
+    struct Commands {
+        std::function<void()> save, print, add, remove, currencyChosen;
+    };
+    // After setupUi: the common settings and wiring of the controls.
+    void setupBill(const BillControls &c, const QString &gridLayout, const Commands &commands);
+    // The header record's columns, the amount in cents and the error marks.
+    void mapHeader(core::Record *record, std::initializer_list<Mapping> maps);
+
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+    // The state a later HasUnsavedChanges compares with.
+    void recordUnchangedState();
+    QString cell(const QString &field, int row) const;
+    // Fee rows of `from` into the grid in the grid layout's columns.
+    bool loadFeeRows(const QString &from, const QString &orderBy, const QString &condition, const QVariantList &values,
+                     bool append);
+    // " AND a.expenseid IN (?, …)" with the fees bound; empty for none.
+    static QString feeCondition(const QStringList &fees, QVariantList &values);
+    // The contacts of `sql` (bound to the party) into the connector list,
+    // the first one's telephone and fax (those of `linkParty`) shown.
+    void showContacts(const QString &sql, const QString &party, const QString &linkParty, bool reportFailure);
+    // A chosen party: its contacts and titles (not while loading).
+    void partyChanged();
+    // A loaded header's party: its tag and lists, so that the stored title
+    // and contact show among them.
+    void fillPartyLists(const QString &code, const QString &contactSql, const QString &contactColumn);
+    // The one header found becomes the shown and the saved copy; none found
+    // is said with `missing`.
+    template <class Header>
+    bool takeHeader(const typename Header::Collection &found, Header &shown, Header &saved, const QString &missing)
+    {
+        if (found.isEmpty()) {
+            reportMissing(missing);
+            return false;
+        }
+        shown = found[0];
+        saved = found[0];
+        m_hasSaved = true;
+        return true;
+    }
+    void reportMissing(const QString &text);
+    // The mapper's values into the record; false when a value was refused.
+    bool writeHeader(core::Record &record);
+    // The net of the settlement amounts: type and absolute amount.
+    void showNetAmount();
+    void removeActiveFee();
+    // "帐单应收" or "帐单应付" by the type; empty (and said) for neither.
+    QString numberingKind() const;
+    // A new number of the numbering when the header has none; false when
+    // the numbering gave none (it has said why).
+    bool ensureNumber(const QString &numbering, const QString &kind);
+    // Offers to save unsaved changes.
+    void offerToSave(const std::function<void()> &save);
+    // The title box or a line edited in the text editor.
+    void editTitle();
+    void editLine(QLineEdit *box);
+
+    BillControls m_bill;
+    QString m_gridLayout;
+    core::RecordMapper m_mapper;
+    bool m_hasSaved = false;
+    bool m_loading = false;
+};
+
+// The text of the kinds of header both windows show.
+inline const QString kBillReceivable = QStringLiteral("我方应收");
+inline const QString kBillPayable = QStringLiteral("我方应付");
+inline const QString kBillVoid = QStringLiteral("作废");
+inline const QString kBillTip = QStringLiteral("提示");
+
+void BillWarn(const QString &text, const QString &title = kBillTip);
+void SetBillDate(QDateEdit *d, const QString &text);
+QString BillTag(const QWidget *w);
+void SetBillTag(QWidget *w, const QString &code);
+
+} // namespace vt::settlement
