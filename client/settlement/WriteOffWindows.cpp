@@ -896,6 +896,7 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     gv->addWidget(Grid1);
 
     Command1 = woButton(this, "Command1", QStringLiteral("计算核销费用"));
+    Command6 = woButton(this, "Command6", QStringLiteral("计算核销收支"));
     cmdAdd = woButton(this, "cmdAdd", QStringLiteral("加入费用(&N)"));
     CmdDel = woButton(this, "CmdDel", QStringLiteral("移出费用(&R)"));
     CmdOverHX = woButton(this, "CmdOverHX", QStringLiteral("执行核销(&W)"));
@@ -904,6 +905,7 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     Command5 = woButton(this, "Command5", QStringLiteral("退出(&C)"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
+    buttons->addWidget(Command6);
     buttons->addStretch();
     for (QPushButton *b : {cmdAdd, CmdDel, CmdOverHX, cmdNew, CmdSet, Command5})
         buttons->addWidget(b);
@@ -932,6 +934,7 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     });
     connect(cboCurrID, &QComboBox::activated, this, &frmExpenseAmortize::CurrencyChanged);
     connect(Command1, &QPushButton::clicked, this, &frmExpenseAmortize::CalculateAll);
+    connect(Command6, &QPushButton::clicked, this, &frmExpenseAmortize::CalculateReceiptSide);
     connect(cmdAdd, &QPushButton::clicked, this, &frmExpenseAmortize::AddFees);
     connect(CmdDel, &QPushButton::clicked, this, &frmExpenseAmortize::RemoveRow);
     connect(CmdOverHX, &QPushButton::clicked, this, [this] { Run(); });
@@ -1160,6 +1163,22 @@ void frmExpenseAmortize::CalculateAll()
 {
     for (int r = 1; r <= Grid1->MaxRows(); ++r)
         calculateRow(r);
+}
+
+void frmExpenseAmortize::CalculateReceiptSide()
+{
+    const bool was = m_calculating;
+    m_calculating = true;
+    for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+        const QString actual = ReceiptSideActual(woRowInput(Grid1, r));
+        if (!actual.isEmpty())
+            woSetCell(Grid1, r, "实际金额", actual);
+    }
+    m_calculating = was;
+    for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+        calculateRow(r);
+        colourRow(r);
+    }
 }
 
 void frmExpenseAmortize::CurrencyChanged()
