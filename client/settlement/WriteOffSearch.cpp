@@ -54,7 +54,7 @@ std::vector<grid::ListColumn> wsLineColumns()
     const auto c = [](const QString &expr, const char *caption) {
         return grid::ListColumn{expr, QString::fromUtf8(caption)};
     };
-    const auto p = [](const char *expr) { return QString::fromLatin1(expr); };
+    const auto p = [](const char *expr) { return QString::fromUtf8(expr); };
     return {
         c(p("a.bus_aid"), "收付编号"),
         c(p("b.consigncode"), "工作号"),
@@ -435,7 +435,7 @@ bool frmConsignApportion::Load()
     const QString kind = bCK.trimmed();
     u->lblKind->setText(kind == u"1" ? QStringLiteral("(出口)") : kind == u"2" ? QStringLiteral("(进口)") : QString());
     const auto c = [](const char *expr, const char *caption) {
-        return grid::ListColumn{QString::fromLatin1(expr), QString::fromUtf8(caption)};
+        return grid::ListColumn{QString::fromUtf8(expr), QString::fromUtf8(caption)};
     };
     grid::ListDefinition def;
     def.objectName = kJobWriteOffLayout;

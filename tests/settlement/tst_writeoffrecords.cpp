@@ -67,8 +67,6 @@ private slots:
         test::MessageRecorder quiet;
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
-        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
-                                       " VALUES ('CNY', 'CNY', 100, 100, '2026-01-01', '2026-12-31')")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc) VALUES "
                                        "('C001', '上海远航国际贸易有限公司', 'SH YUANHANG'),"
                                        " ('C002', '宁波海联物流有限公司', 'NB HAILIAN') ON CONFLICT DO NOTHING")));
