@@ -8,6 +8,7 @@
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
 #include "client/fees/frmFee.h"
+#include "client/settlement/WriteOffSearch.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"
 
@@ -53,6 +54,12 @@ void registerSettlementOpeners()
     MDIFrmMain::setMenuHandler(70101, receipts);
     MDIFrmMain::setTreeHandler(QStringLiteral("H0108"), workbench);
     MDIFrmMain::setTreeHandler(QStringLiteral("H0109"), receipts);
+    // Write-off records: the query fills the main window's write-off list;
+    // the record window (with the job summary) from the write-off menu.
+    MDIFrmMain::setListCommandHandler(mc::AmortizeList, 121, [](MDIFrmMain &main) {
+        settlement::ShowWriteOffSearch(&main, main.Grid());
+    });
+    MDIFrmMain::setMenuHandler(70150, [](MDIFrmMain &main) { settlement::ShowWriteOffRecords(&main); });
     fees::OpenWriteOffHistory = [](QWidget *parent, const QString &feeNo) {
         settlement::ShowFeeWriteOffHistory(parent, feeNo);
     };

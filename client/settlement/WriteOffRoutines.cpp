@@ -102,6 +102,27 @@ WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
     return r;
 }
 
+QString ReceiptSideActual(const WriteOffRowInput &in)
+{
+    const auto prev = num(in.prev);
+    const auto rate = num(in.rate);
+    if (!prev || !rate || rate->isZero())
+        return QString();
+    Decimal due = *prev * *rate;
+    for (const QString *charge : {&in.fin, &in.diff, &in.gain}) {
+        if (charge->trimmed().isEmpty())
+            continue;
+        const auto c = num(*charge);
+        if (!c)
+            return QString();
+        due -= *c;
+    }
+    // Charges beyond the balance leave nothing to pay, not a payment the other way.
+    if (due.sign() != 0 && due.sign() != prev->sign())
+        due = Decimal(0);
+    return FormatMoney(cents(due));
+}
+
 QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *total)
 {
     Decimal sum;

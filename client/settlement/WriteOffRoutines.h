@@ -43,6 +43,12 @@ QString ProposedActual(const QString &prev, const Decimal &rate);
 // converted balance.
 WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in);
 
+// The receipt side of a row: the "实际金额" that, with the row's charges and
+// differences, settles its open balance (prev × rate − charges, two
+// decimals, never beyond zero). Empty when the rate is missing or 0 or a
+// cell is not a number; an empty charge counts as 0.
+QString ReceiptSideActual(const WriteOffRowInput &in);
+
 struct WriteOffLineInput {
     QString feeId;
     QString feeCurrency;

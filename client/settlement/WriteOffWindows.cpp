@@ -702,6 +702,7 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     cboCurrID = form.cboCurrID;
     Grid1 = form.Grid1;
     Command1 = form.Command1;
+    Command6 = form.Command6;
     cmdAdd = form.cmdAdd;
     CmdDel = form.CmdDel;
     CmdOverHX = form.CmdOverHX;
@@ -741,6 +742,7 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     });
     connect(cboCurrID, &QComboBox::activated, this, &frmExpenseAmortize::CurrencyChanged);
     connect(Command1, &QPushButton::clicked, this, &frmExpenseAmortize::CalculateAll);
+    connect(Command6, &QPushButton::clicked, this, &frmExpenseAmortize::CalculateReceiptSide);
     connect(cmdAdd, &QPushButton::clicked, this, &frmExpenseAmortize::AddFees);
     connect(CmdDel, &QPushButton::clicked, this, &frmExpenseAmortize::RemoveRow);
     connect(CmdOverHX, &QPushButton::clicked, this, [this] { Run(); });
@@ -969,6 +971,22 @@ void frmExpenseAmortize::CalculateAll()
 {
     for (int r = 1; r <= Grid1->MaxRows(); ++r)
         calculateRow(r);
+}
+
+void frmExpenseAmortize::CalculateReceiptSide()
+{
+    const bool was = m_calculating;
+    m_calculating = true;
+    for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+        const QString actual = ReceiptSideActual(woRowInput(Grid1, r));
+        if (!actual.isEmpty())
+            woSetCell(Grid1, r, "实际金额", actual);
+    }
+    m_calculating = was;
+    for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+        calculateRow(r);
+        colourRow(r);
+    }
 }
 
 void frmExpenseAmortize::CurrencyChanged()

@@ -171,6 +171,7 @@ public:
     QComboBox *cboCurrID = nullptr;
     spread::SpreadGrid *Grid1 = nullptr;
     QPushButton *Command1 = nullptr; // 计算核销费用
+    QPushButton *Command6 = nullptr; // 计算核销收支
     QPushButton *cmdAdd = nullptr;
     QPushButton *CmdDel = nullptr;
     QPushButton *CmdOverHX = nullptr;
@@ -188,6 +189,8 @@ public:
     void calculateRow(int row);
     void colourRow(int row);
     void CalculateAll();
+    // Every row's actual amount from its balance and charges, then its rest and colour.
+    void CalculateReceiptSide();
     void CurrencyChanged();
     void RemoveRow();
     void Clear();

@@ -8,6 +8,7 @@
 #include "client/jobs/FrmConsign.h"
 #include "platform/spread/SpreadGrid.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/settlement/WriteOffSearch.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -39,6 +40,7 @@ private slots:
         QTest::newRow("combined fees") << "H0115" << 70085 << "frmFee";
         QTest::newRow("write-off") << "H0108" << 70100 << "frmExpenseAmortize";
         QTest::newRow("receipts") << "H0109" << 70101 << "frmIncome";
+        QTest::newRow("write-off records") << "H0113" << 70150 << "frmAmortizeHistory3";
     }
     void reachableFromMainWindow()
     {
@@ -157,6 +159,24 @@ private slots:
         for (int r = 1; r <= list->MaxRows(); ++r)
             shown << list->GetText(c, r).trimmed();
         QVERIFY(shown.contains(QStringLiteral("QRY-1")));
+    }
+
+    // The write-off list's query opens over the list and fills it.
+    void writeOffQueryFromTheWriteOffList()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain mainWindow;
+        QVERIFY(mainWindow.selectTreeNode(QStringLiteral("H0113")));
+        mainWindow.OpenTreeNode();
+        mainWindow.executeCommand(121);
+        auto *query = mainWindow.findChild<settlement::FrmincomeSearch *>();
+        QVERIFY(query && query->isVisible());
+        QVERIFY(query->width() <= 1280 && query->height() <= 720);
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
+        QVERIFY(query->Search());
+        spread::SpreadGrid *list = mainWindow.Grid();
+        QVERIFY(list->columnOfField(QStringLiteral("收付编号")) > 0);
+        QVERIFY(list->columnOfField(QStringLiteral("拖欠金额")) > 0);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "client/core/LoginState.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/SettlementLookups.h"
+#include "client/settlement/WriteOffSearch.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include "ui_frmAmortizeHistory3.h"
 
 using namespace vt;
 
@@ -119,6 +122,24 @@ int main(int argc, char **argv)
         settlement::frmExpenseAmortizeCo co;
         co.Refresh();
         test::saveWindowShot(co, QStringLiteral("writeoff-debtors.png"));
+    }
+    {
+        spread::SpreadGrid target;
+        settlement::FrmincomeSearch s(&target);
+        test::saveWindowShot(s, QStringLiteral("writeoff-search.png"));
+    }
+    {
+        settlement::frmAmortizeHistory3 h;
+        h.Search();
+        test::saveWindowShot(h, QStringLiteral("writeoff-records.png"));
+        spread::SpreadGrid *g = h.ui()->Grid1;
+        if (g->MaxRows() > 0) {
+            settlement::frmConsignApportion job;
+            job.strYWLSH = cellOf(g, g->MaxRows(), QStringLiteral("工作号"));
+            job.bCK = cellOf(g, g->MaxRows(), QStringLiteral("出口进口"));
+            job.Load();
+            test::saveWindowShot(job, QStringLiteral("writeoff-job-summary.png"));
+        }
     }
     return 0;
 }
