@@ -216,7 +216,9 @@ void BillWindow::applyFlavour()
 
 // Each box with its bill column, in the order a save writes them (the first
 // refused value is the one reported). The bill keeps every box trimmed, as
-// a code is kept; the type and the dates are kept their own way.
+// a code is kept; the type and the dates are kept their own way. The job
+// box is the window's key, not an edit: it shows the job as it is stored
+// (a job number may end in a blank) and the save sets the column.
 void BillWindow::setupMapping()
 {
     using K = core::MapKind;
@@ -225,7 +227,7 @@ void BillWindow::setupMapping()
         const char *column;
         K kind;
     } maps[] = {
-        {ui->cboHAWB, "AWBNO", K::Code},           {ui->txtYWLSH, "YWLSH", K::Code},
+        {ui->cboHAWB, "AWBNO", K::Code},
         {ui->txtFHRDM, "FHRDM", K::Code},          {ui->txtFHRMC, "FHRMC", K::Code},
         {ui->txtFHRTD, "FHRTD", K::Code},          {ui->txtSHRDM, "SHRDM", K::Code},
         {ui->txtSHRMC, "SHRMC", K::Code},          {ui->txtSHRTD, "SHRTD", K::Code},
@@ -794,6 +796,7 @@ void BillWindow::ObjToForm(const jobs::BillRecord &bill)
         values.emplace_back(c.name, v);
     }
     m_mapper.showValues(&shownRecord(), values, true);
+    setControlText(ui->txtYWLSH, bill.YWLSH());
     ui->cboSHRMC->setEditText(bill.SHRMC());
     ui->TxtAID->setText(bill.AID());
 }
@@ -903,6 +906,7 @@ void BillWindow::FormToObj(jobs::BillRecord &record)
 {
     // A saved bill is a live one; every box goes through its column's check,
     // and each refused value is marked (the first one's message shown).
+    record.setValue(jobs::BillRecord::YWLSHCol, jobBoxText().trimmed());
     record.setValue(jobs::BillRecord::DelFlagCol, QStringLiteral("0"));
     m_mapper.writeBack(true, core::RecordMapper::Refusals::MarkEach);
 }
