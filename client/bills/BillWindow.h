@@ -2,8 +2,8 @@
 // The bill-of-lading windows: one design in three flavours. FrmGuide edits
 // the bills of an air job (and any bill opened from the main bill lists),
 // FrmGuideSea those of a sea-export job and copies the bill back into the
-// job, FrmManifest the master bill of a consolidation. The flavours differ
-// in their forms and in data; the behaviour lives here.
+// job, FrmManifest the master bill of a consolidation. The flavours share
+// one form and differ in data; the behaviour lives here.
 #include "client/core/Opener.h"
 #include "client/core/RecordMapper.h"
 #include "client/jobs/BillRecords.h"
