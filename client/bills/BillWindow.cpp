@@ -1,5 +1,6 @@
 #include "client/bills/BillWindow.h"
 #include "client/bills/FrmManifest.h"
+#include "ui_BillForm.h"
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/CommandKeys.h"
@@ -69,62 +70,44 @@ const BillToolButton kBillToolButtons[] = {
     {"CmdExit", "关闭", "关闭", QStyle::SP_DialogCloseButton},
 };
 
-// The lookup binders: button, code box, name box, name form, kind.
-struct BillBinderDef {
-    const char *button;
-    const char *code;
+// How the flavours differ in their form: their name (the caption table's
+// key and the print hand-off's), title and captions, and three places
+// where the sea bill's form is laid out its own way.
+struct BillFlavourLook {
     const char *name;
-    const char *sz;
-    int type;
+    const char *title;
+    const char *numberCaption;
+    const char *transitCaption;   // the port after the loading port
+    const char *dischargeCaption; // the last port
+    const char *issueDateCaption;
+    const char *extraPrint;       // the button at the right end of the tool bar
+    bool innerPieces;             // the airline-name box is the small pieces beside the figures
+    bool blocksEditText;          // a party block's button opens the text editor, not the address list
+    bool totalCommand;            // the total line's button is a command button
 };
-const BillBinderDef kBillBinders[] = {
-    {"CmdMFhr", "txtFHRDM", "txtFHRMC", "SHR", 1}, {"CmdMShr", "txtSHRDM", "txtSHRMC", "SHR", 6},
-    {"Command1", "txtTZRDM", "txtTZRMC", "SHR", 1}, {"Command2", "txtDLRDM", "txtDLRMC", "SHR", 8},
-    {"Cmd1", "txtTD_HKGSDM", "txtTD_HKGSMC", "SHR", 1}, {"Cmd2", "txtTD_ZYGDM", "txtTD_ZYGMC", "GK", 0},
-    {"Cmd3", "txtTD_ZZGDM", "txtTD_ZZGMC", "GK", 0},   {"Cmd4", "txtTD_XHGDM", "txtTD_XHGMC", "GK", 0},
+const BillFlavourLook kLooks[] = {
+    {"FrmGuide", "提单制作", "提单号", "目的港", "卸货港", "签发日期", "输出ManiFest", false, false, false},
+    {"FrmGuideSea", "海运提单", "提单号", "中转港", "目的港", "委托日期", "提单加长打印", true, true, true},
+    {"FrmManifest", "空运并单", "总运单号", "中转港", "目的港", "签发日期", "输出ManiFest", false, false, false},
 };
-// The party blocks in party order: code box, name box, block.
-const char *const kPartyCodes[] = {"txtFHRDM", "txtSHRDM", "txtTZRDM", "txtDLRDM"};
-const char *const kPartyBlocks[] = {"txtFHRTD", "txtSHRTD", "txtTZRTD", "txtDLRTD"};
+const BillFlavourLook &lookOf(BillFlavour f) { return kLooks[int(f)]; }
 
-// Box of each column a save copies, in copying order (the order decides
-// which refused value is reported); the type, the dates and the delete
-// flag are handled apart.
-struct BillField {
-    const char *column;
-    const char *control;
+// The job view's columns and the bill columns a new bill takes them into.
+const std::pair<const char *, const char *> kViewColumns[] = {
+    {"航班", "TD_HB"},           {"装运港代码", "TD_ZYGDM"}, {"装运港名称", "TD_ZYGMC"},
+    {"中转港代码", "TD_ZZGDM"},  {"中转港名称", "TD_ZZGMC"}, {"卸货港代码", "TD_XHGDM"},
+    {"卸货港名称", "TD_XHGMC"},  {"付款方式", "TD_YFTK"},    {"发货人代码", "FHRDM"},
+    {"发货人名称", "FHRMC"},     {"发货人提单", "FHRTD"},    {"收货人代码", "SHRDM"},
+    {"收货人名称", "SHRMC"},     {"收货人提单", "SHRTD"},    {"通知人代码", "TZRDM"},
+    {"通知人名称", "TZRMC"},     {"通知人提单", "TZRTD"},    {"代理人代码", "DLRDM"},
+    {"代理人名称", "DLRMC"},     {"代理人提单", "DLRTD"},
 };
-const BillField kBillFields[] = {
-    {"AWBNO", "cboHAWB"},         {"YWLSH", "txtYWLSH"},          {"FHRDM", "txtFHRDM"},
-    {"FHRMC", "txtFHRMC"},        {"FHRTD", "txtFHRTD"},          {"SHRDM", "txtSHRDM"},
-    {"SHRMC", "txtSHRMC"},        {"SHRTD", "txtSHRTD"},          {"TZRDM", "txtTZRDM"},
-    {"TZRMC", "txtTZRMC"},        {"TZRTD", "txtTZRTD"},          {"DLRDM", "txtDLRDM"},
-    {"DLRMC", "txtDLRMC"},        {"DLRTD", "txtDLRTD"},          {"TYPE1", "cboType"},
-    {"TD_HB", "txtTD_HB"},        {"TD_HC", "txtTD_HC"},          {"TD_KHRQ", "txtTD_KHRQ"},
-    {"TD_HKGSDM", "txtTD_HKGSDM"}, {"TD_HKGSMC", "txtTD_HKGSMC"}, {"TD_ZYGDM", "txtTD_ZYGDM"},
-    {"TD_ZYGMC", "txtTD_ZYGMC"},  {"TD_ZZGDM", "txtTD_ZZGDM"},    {"TD_ZZGMC", "txtTD_ZZGMC"},
-    {"TD_XHGDM", "txtTD_XHGDM"},  {"TD_XHGMC", "txtTD_XHGMC"},    {"TD_YFTK", "txtTD_YFTK"},
-    {"TD_QFRQ", "txtTD_QFRQ"},    {"TD_QFDD", "txtTD_QFDD"},      {"TD_TDHWMS", "txtTD_TDHWMS"},
-    {"TD_JS", "txtTD_JS"},        {"TD_MZ", "txtTD_MZ"},          {"TD_JFZL", "txtTD_JFZL"},
-    {"TD_TJ", "txtTD_TJ"},        {"TD_BJMM", "txtTD_BJMM"},      {"TD_TOTAL", "txtTD_TOTAL"},
-    {"DelFlag", ""},              {"TD_REMARK2", "txtTD_REMARK2"}, {"JSDW", "txtJSDW"},
-    {"Curr", "txtCurr"},          {"TD_XHGAlIAS", "txtTD_XHGAlIAS"}, {"YF", "TxtYF"},
-    {"FYTOTAL", "TxtTotalOther"}, {"OTHERCHARGE", "TxtOtherCharge"},
+// The job header's cargo columns and the bill columns a new bill takes.
+const std::pair<const char *, const char *> kCargoColumns[] = {
+    {"JS", "TD_JS"}, {"MZ", "TD_MZ"}, {"JFZL", "TD_JFZL"}, {"TJ", "TD_TJ"}, {"tydhwms", "TD_TDHWMS"}, {"BJMM", "TD_BJMM"},
 };
-// Columns whose refusal marks no box.
-const char *const kUnmarkedColumns[] = {"DelFlag", "YF", "FYTOTAL", "OTHERCHARGE", "Curr", "TD_XHGAlIAS"};
 
-// The view's columns and the boxes a new bill takes them into.
-const std::pair<const char *, const char *> kViewFields[] = {
-    {"委托编号", "TxtWTBH"},       {"委托单位名称", "TxtWTDW"},   {"航班", "txtTD_HB"},
-    {"装运港代码", "txtTD_ZYGDM"}, {"装运港名称", "txtTD_ZYGMC"}, {"中转港代码", "txtTD_ZZGDM"},
-    {"中转港名称", "txtTD_ZZGMC"}, {"卸货港代码", "txtTD_XHGDM"}, {"卸货港名称", "txtTD_XHGMC"},
-    {"付款方式", "txtTD_YFTK"},    {"发货人代码", "txtFHRDM"},    {"发货人名称", "txtFHRMC"},
-    {"发货人提单", "txtFHRTD"},    {"收货人代码", "txtSHRDM"},    {"收货人名称", "txtSHRMC"},
-    {"收货人提单", "txtSHRTD"},    {"通知人代码", "txtTZRDM"},    {"通知人名称", "txtTZRMC"},
-    {"通知人提单", "txtTZRTD"},    {"代理人代码", "txtDLRDM"},    {"代理人名称", "txtDLRMC"},
-    {"代理人提单", "txtDLRTD"},
-};
+const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
 
 // Splits a job's list of numbers, one per line.
 QStringList numberLines(const QString &text)
@@ -160,40 +143,39 @@ protected:
 
 // ---------------------------------------------------------------- set-up
 
-BillWindow::BillWindow(BillFlavour flavour, QWidget *parent) : QDialog(parent), m_flavour(flavour) {}
+BillWindow::BillWindow(BillFlavour flavour, QWidget *parent)
+    : QDialog(parent), m_flavour(flavour), ui(std::make_unique<Ui::BillForm>())
+{
+    ui->setupUi(this);
+    setupWindow();
+}
 
 BillWindow::~BillWindow() = default;
 
-QString BillWindow::windowName() const
+QString BillWindow::windowName() const { return QString::fromLatin1(lookOf(m_flavour).name); }
+
+jobs::BillRecord &BillWindow::shownRecord()
 {
-    switch (m_flavour) {
-    case BillFlavour::Guide:
-        return QStringLiteral("FrmGuide");
-    case BillFlavour::GuideSea:
-        return QStringLiteral("FrmGuideSea");
-    case BillFlavour::Manifest:
-        break;
-    }
-    return QStringLiteral("FrmManifest");
+    if (isManifest())
+        return objTDMBLFYXX;
+    return objTDFYXX;
 }
 
 void BillWindow::setupWindow()
 {
     setObjectName(windowName());
+    applyFlavour();
     buildToolBar();
-    if (auto *tabs = findChild<QTabBar *>(QStringLiteral("TabStrip1"))) {
-        tabs->addTab(QStringLiteral("基本信息"));
-        tabs->setTabData(0, QStringLiteral("JBXX"));
-        tabs->addTab(QStringLiteral("操作流程管理"));
-        tabs->setTabData(1, QStringLiteral("CZGL"));
-        connect(tabs, &QTabBar::currentChanged, this, &BillWindow::tabChanged);
-    }
-    if (QWidget *w = control(QStringLiteral("FrameCZGL")))
-        w->hide();
-    if (QWidget *w = control(QStringLiteral("txtTD_HC")))
-        w->hide();
+    ui->TabStrip1->addTab(QStringLiteral("基本信息"));
+    ui->TabStrip1->setTabData(0, QStringLiteral("JBXX"));
+    ui->TabStrip1->addTab(QStringLiteral("操作流程管理"));
+    ui->TabStrip1->setTabData(1, QStringLiteral("CZGL"));
+    connect(ui->TabStrip1, &QTabBar::currentChanged, this, &BillWindow::tabChanged);
+    m_records = ui->FrameCZGL;
+    ui->FrameCZGL->hide();
+    ui->txtTD_HC->hide();
     for (QDateEdit *d : findChildren<QDateEdit *>()) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(kIsoDate);
         d->setCalendarPopup(true);
     }
     // Enter in a box must never press a button of the form.
@@ -203,14 +185,75 @@ void BillWindow::setupWindow()
     }
     setupKeyFilters();
     setupButtons();
-    setupDataErrors(objTDFYXX);
-    setupDataErrors(objTDMBLFYXX);
-    if (auto *box = combo(QStringLiteral("cboHAWB"))) {
-        // A typed number is used by the next save; it is not a choice.
-        box->setInsertPolicy(QComboBox::NoInsert);
-        connect(box, &QComboBox::activated, this, [this] { ChooseNumber(); });
-    }
+    setupMapping();
+    // A typed number is used by the next save; it is not a choice.
+    ui->cboHAWB->setInsertPolicy(QComboBox::NoInsert);
+    connect(ui->cboHAWB, &QComboBox::activated, this, [this] { ChooseNumber(); });
     resize(1240, 690);
+}
+
+void BillWindow::applyFlavour()
+{
+    const BillFlavourLook &look = lookOf(m_flavour);
+    setWindowTitle(QString::fromUtf8(look.title));
+    ui->lblNumber->setText(QString::fromUtf8(look.numberCaption));
+    ui->lblTransit->setText(QString::fromUtf8(look.transitCaption));
+    ui->lblDischarge->setText(QString::fromUtf8(look.dischargeCaption));
+    ui->lblIssueDate->setText(QString::fromUtf8(look.issueDateCaption));
+    if (look.innerPieces) {
+        // The sea bill keeps its small pieces beside the figures, typed.
+        ui->lblReceipt->hide();
+        for (QWidget *w : {static_cast<QWidget *>(ui->txtTD_HKGSMC), static_cast<QWidget *>(ui->Cmd1)}) {
+            ui->hlReceipt->removeWidget(w);
+            ui->hlInnerPieces->addWidget(w);
+        }
+        ui->txtTD_HKGSMC->setReadOnly(false);
+        ui->txtTD_HKGSMC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        ui->lblInnerPieces->hide();
+    }
+}
+
+// Each box with its bill column, in the order a save writes them (the first
+// refused value is the one reported). The bill keeps every box trimmed, as
+// a code is kept; the type and the dates are kept their own way. The job
+// box is the window's key, not an edit: it shows the job as it is stored
+// (a job number may end in a blank) and the save sets the column.
+void BillWindow::setupMapping()
+{
+    using K = core::MapKind;
+    const struct {
+        QWidget *control;
+        const char *column;
+        K kind;
+    } maps[] = {
+        {ui->cboHAWB, "AWBNO", K::Code},
+        {ui->txtFHRDM, "FHRDM", K::Code},          {ui->txtFHRMC, "FHRMC", K::Code},
+        {ui->txtFHRTD, "FHRTD", K::Code},          {ui->txtSHRDM, "SHRDM", K::Code},
+        {ui->txtSHRMC, "SHRMC", K::Code},          {ui->txtSHRTD, "SHRTD", K::Code},
+        {ui->txtTZRDM, "TZRDM", K::Code},          {ui->txtTZRMC, "TZRMC", K::Code},
+        {ui->txtTZRTD, "TZRTD", K::Code},          {ui->txtDLRDM, "DLRDM", K::Code},
+        {ui->txtDLRMC, "DLRMC", K::Code},          {ui->txtDLRTD, "DLRTD", K::Code},
+        {ui->cboType, "TYPE1", K::Combo},          {ui->txtTD_HB, "TD_HB", K::Code},
+        {ui->txtTD_HC, "TD_HC", K::Code},          {ui->txtTD_KHRQ, "TD_KHRQ", K::Date},
+        {ui->txtTD_HKGSDM, "TD_HKGSDM", K::Code},  {ui->txtTD_HKGSMC, "TD_HKGSMC", K::Code},
+        {ui->txtTD_ZYGDM, "TD_ZYGDM", K::Code},    {ui->txtTD_ZYGMC, "TD_ZYGMC", K::Code},
+        {ui->txtTD_ZZGDM, "TD_ZZGDM", K::Code},    {ui->txtTD_ZZGMC, "TD_ZZGMC", K::Code},
+        {ui->txtTD_XHGDM, "TD_XHGDM", K::Code},    {ui->txtTD_XHGMC, "TD_XHGMC", K::Code},
+        {ui->txtTD_YFTK, "TD_YFTK", K::Code},      {ui->txtTD_QFRQ, "TD_QFRQ", K::Date},
+        {ui->txtTD_QFDD, "TD_QFDD", K::Code},      {ui->txtTD_TDHWMS, "TD_TDHWMS", K::Code},
+        {ui->txtTD_JS, "TD_JS", K::Code},          {ui->txtTD_MZ, "TD_MZ", K::Code},
+        {ui->txtTD_JFZL, "TD_JFZL", K::Code},      {ui->txtTD_TJ, "TD_TJ", K::Code},
+        {ui->txtTD_BJMM, "TD_BJMM", K::Code},      {ui->txtTD_TOTAL, "TD_TOTAL", K::Code},
+        {ui->txtTD_REMARK2, "TD_REMARK2", K::Code}, {ui->txtJSDW, "JSDW", K::Code},
+        {ui->txtCurr, "Curr", K::Code},            {ui->txtTD_XHGAlIAS, "TD_XHGAlIAS", K::Code},
+        {ui->TxtYF, "YF", K::Code},                {ui->TxtTotalOther, "FYTOTAL", K::Code},
+        {ui->TxtOtherCharge, "OTHERCHARGE", K::Code},
+    };
+    jobs::BillRecord *record = &shownRecord();
+    for (const auto &m : maps)
+        m_mapper.addMapping(m.control, record, QString::fromLatin1(m.column), m.kind);
+    m_mapper.showErrorsOf(*record, QStringLiteral("提示\""));
 }
 
 void BillWindow::buildToolBar()
@@ -250,9 +293,7 @@ void BillWindow::buildToolBar()
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolBar->addWidget(spacer);
-    auto *cmmd = new QPushButton(m_flavour == BillFlavour::GuideSea ? QStringLiteral("提单加长打印")
-                                                                     : QStringLiteral("输出ManiFest"),
-                                 m_toolBar);
+    auto *cmmd = new QPushButton(QString::fromUtf8(lookOf(m_flavour).extraPrint), m_toolBar);
     cmmd->setObjectName(QStringLiteral("Cmmd"));
     m_toolBar->addWidget(cmmd);
     connect(cmmd, &QPushButton::clicked, this, [this] { runPrint(true); });
@@ -262,166 +303,147 @@ void BillWindow::buildToolBar()
 
 void BillWindow::setupKeyFilters()
 {
-    if (QLineEdit *e = edit(QStringLiteral("TxtYF")))
-        core::KeyFilter::install(e, 4, 0, -1, 0);
-    if (QLineEdit *e = edit(QStringLiteral("txtTD_HKGSDM")))
-        core::KeyFilter::install(e, 0, 0, -1, 1);
-    if (QLineEdit *e = edit(QStringLiteral("txtTD_HB")))
-        core::KeyFilter::install(e, 0, 0, -1, 1);
-    for (const char *name : {"txtTD_TOTAL", "txtTD_REMARK2"})
-        if (QPlainTextEdit *m = memo(QString::fromLatin1(name)))
-            m->installEventFilter(new BlockQuoteFilter(m));
+    core::KeyFilter::install(ui->TxtYF, 4, 0, -1, 0);
+    core::KeyFilter::install(ui->txtTD_HKGSDM, 0, 0, -1, 1);
+    core::KeyFilter::install(ui->txtTD_HB, 0, 0, -1, 1);
+    for (QPlainTextEdit *m : {ui->txtTD_TOTAL, ui->txtTD_REMARK2})
+        m->installEventFilter(new BlockQuoteFilter(m));
 }
 
 void BillWindow::setupButtons()
 {
-    const bool sea = m_flavour == BillFlavour::GuideSea;
-    // Address buttons of the party blocks, then the text editors of the
-    // goods, marks, total line and remark.
-    const QStringList address = sea ? QStringList{QStringLiteral("SmartNetXpButton4"), QStringLiteral("SmartNetXpButton3"),
-                                                  QStringLiteral("SmartNetXpButton2"), QStringLiteral("SmartNetXpButton1")}
-                                     : QStringList{QStringLiteral("Cmd_0"), QStringLiteral("Cmd_1"), QStringLiteral("Cmd_2"),
-                                                   QStringLiteral("Cmd_3")};
+    const BillFlavourLook &look = lookOf(m_flavour);
+    // Address buttons of the party blocks, in party order.
+    QPushButton *const address[] = {ui->Cmd_0, ui->Cmd_1, ui->Cmd_2, ui->Cmd_3};
+    QLineEdit *const codes[] = {ui->txtFHRDM, ui->txtSHRDM, ui->txtTZRDM, ui->txtDLRDM};
+    QPlainTextEdit *const blocks[] = {ui->txtFHRTD, ui->txtSHRTD, ui->txtTZRTD, ui->txtDLRTD};
     for (int i = 0; i < 4; ++i) {
-        auto *b = findChild<QPushButton *>(address[i]);
-        if (!b)
+        QPlainTextEdit *block = blocks[i];
+        if (look.blocksEditText) {
+            connect(address[i], &QPushButton::clicked, this, [this, block] { editBlock(QString(), block); });
             continue;
-        if (sea) {
-            // The sea window's block buttons open the text editor.
-            connect(b, &QPushButton::clicked, this, [this, i] {
-                editBlock(QString(), control(QString::fromLatin1(kPartyBlocks[i])));
-            });
-        } else {
-            connect(b, &QPushButton::clicked, this, [this, i] {
-                if (!billWindowLinks().billAddress) {
-                    core::ShowNotInThisVersion();
-                    return;
-                }
-                QString chosen;
-                if (billWindowLinks().billAddress(this, i, controlText(control(QString::fromLatin1(kPartyCodes[i]))),
-                                                  chosen))
-                    setControlText(control(QString::fromLatin1(kPartyBlocks[i])), chosen);
-            });
         }
+        QLineEdit *code = codes[i];
+        connect(address[i], &QPushButton::clicked, this, [this, i, code, block] {
+            if (!billWindowLinks().billAddress) {
+                core::ShowNotInThisVersion();
+                return;
+            }
+            QString chosen;
+            if (billWindowLinks().billAddress(this, i, code->text(), chosen))
+                setControlText(block, chosen);
+        });
     }
-    const QStringList editors = sea ? QStringList{QStringLiteral("SmartNetXpButton5"), QStringLiteral("SmartNetXpButton6"),
-                                                  QStringLiteral("SmartNetXpButton7"), QStringLiteral("SmartNetXpButton8")}
-                                    : QStringList{QStringLiteral("Cmd10"), QStringLiteral("Cmd11"), QStringLiteral("Cmd12"),
-                                                  QStringLiteral("Cmdkk")};
-    const char *const editorBoxes[] = {"txtTD_TDHWMS", "txtTD_BJMM", "txtTD_TOTAL", "txtTD_REMARK2"};
-    const char *const editorCaptions[] = {"提单货物描述", "标记唛码", "TOTAL", "备注"};
-    for (int i = 0; i < 4; ++i)
-        if (auto *b = findChild<QPushButton *>(editors[i]))
-            connect(b, &QPushButton::clicked, this, [this, i, editorBoxes, editorCaptions] {
-                editBlock(QString::fromUtf8(editorCaptions[i]), control(QString::fromLatin1(editorBoxes[i])));
-            });
+    // The text editors of the goods, marks, total line and remark.
+    const struct {
+        QPushButton *button;
+        QPlainTextEdit *box;
+        const char *caption;
+    } editors[] = {{ui->Cmd10, ui->txtTD_TDHWMS, "提单货物描述"},
+                   {ui->Cmd11, ui->txtTD_BJMM, "标记唛码"},
+                   {ui->Cmd12, ui->txtTD_TOTAL, "TOTAL"},
+                   {ui->Cmdkk, ui->txtTD_REMARK2, "备注"}};
+    for (const auto &e : editors) {
+        const QString caption = QString::fromUtf8(e.caption);
+        QPlainTextEdit *box = e.box;
+        connect(e.button, &QPushButton::clicked, this, [this, caption, box] { editBlock(caption, box); });
+    }
     auto totalLine = [this] {
         if (!billWindowLinks().totalLine) {
             core::ShowNotInThisVersion();
             return;
         }
-        const QString inner = m_flavour == BillFlavour::GuideSea ? controlText(control(QStringLiteral("txtTD_HKGSMC")))
-                                                                 : QString();
-        QString line = controlText(control(QStringLiteral("txtTD_TOTAL")));
-        if (billWindowLinks().totalLine(this, windowName(), controlText(control(QStringLiteral("txtTD_JS"))),
-                                        controlText(control(QStringLiteral("txtJSDW"))), inner, line))
-            setControlText(control(QStringLiteral("txtTD_TOTAL")), line);
+        const QString inner = lookOf(m_flavour).innerPieces ? ui->txtTD_HKGSMC->text() : QString();
+        QString line = ui->txtTD_TOTAL->toPlainText();
+        if (billWindowLinks().totalLine(this, windowName(), ui->txtTD_JS->text(), ui->txtJSDW->currentText(), inner,
+                                        line))
+            setControlText(ui->txtTD_TOTAL, line);
     };
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("CmdTotal1")))
-        connect(b, &QPushButton::clicked, this, totalLine);
-    if (auto *b = findChild<controls::zvCommand *>(QStringLiteral("CmdTotal1")))
-        connect(b, &controls::zvCommand::Click, this, totalLine);
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("CmdOther")))
-        connect(b, &QPushButton::clicked, this, [this] {
-            if (!billWindowLinks().otherCharges) {
-                core::ShowNotInThisVersion();
-                return;
-            }
-            QString charges = controlText(control(QStringLiteral("TxtOtherCharge")));
-            QString total = controlText(control(QStringLiteral("TxtTotalOther")));
-            if (billWindowLinks().otherCharges(this, controlText(control(QStringLiteral("TxtYF"))), charges, total)) {
-                setControlText(control(QStringLiteral("TxtOtherCharge")), charges);
-                setControlText(control(QStringLiteral("TxtTotalOther")), total);
-            }
-        });
-    if (auto *c = combo(QStringLiteral("cboSHRMC"))) {
-        auto chosen = [this, c] {
-            const QString name = c->currentText();
-            setControlText(control(QStringLiteral("txtSHRMC")), name);
-            if (!billWindowLinks().consigneeChosen)
-                return;
-            QString code, block;
-            if (billWindowLinks().consigneeChosen(this, name, code, block)) {
-                setControlText(control(QStringLiteral("txtSHRDM")), code);
-                setControlText(control(QStringLiteral("txtSHRTD")), block);
-            }
-        };
-        connect(c, &QComboBox::activated, this, chosen);
+    if (look.totalCommand) {
+        auto *command = new controls::zvCommand(ui->CmdTotal1->parentWidget());
+        command->setObjectName(ui->CmdTotal1->objectName());
+        command->setCaption(QStringLiteral("Total:"));
+        command->setMinimumSize(60, 22);
+        delete ui->hlTotal->replaceWidget(ui->CmdTotal1, command);
+        delete ui->CmdTotal1;
+        ui->CmdTotal1 = nullptr;
+        connect(command, &controls::zvCommand::Click, this, totalLine);
+    } else {
+        connect(ui->CmdTotal1, &QPushButton::clicked, this, totalLine);
     }
+    connect(ui->CmdOther, &QPushButton::clicked, this, [this] {
+        if (!billWindowLinks().otherCharges) {
+            core::ShowNotInThisVersion();
+            return;
+        }
+        QString charges = ui->TxtOtherCharge->toPlainText();
+        QString total = ui->TxtTotalOther->text();
+        if (billWindowLinks().otherCharges(this, ui->TxtYF->text(), charges, total)) {
+            setControlText(ui->TxtOtherCharge, charges);
+            setControlText(ui->TxtTotalOther, total);
+        }
+    });
+    connect(ui->cboSHRMC, &QComboBox::activated, this, [this] {
+        const QString name = ui->cboSHRMC->currentText();
+        setControlText(ui->txtSHRMC, name);
+        if (!billWindowLinks().consigneeChosen)
+            return;
+        QString code, block;
+        if (billWindowLinks().consigneeChosen(this, name, code, block)) {
+            setControlText(ui->txtSHRDM, code);
+            setControlText(ui->txtSHRTD, block);
+        }
+    });
 }
 
-void BillWindow::editBlock(const QString &caption, QWidget *box)
+void BillWindow::editBlock(const QString &caption, QPlainTextEdit *box)
 {
-    if (!box)
-        return;
     if (!billWindowLinks().editText) {
         core::ShowNotInThisVersion();
         return;
     }
-    QString text = controlText(box);
+    QString text = box->toPlainText();
     if (billWindowLinks().editText(this, caption, text))
         setControlText(box, text);
 }
 
 void BillWindow::setupBinders()
 {
-    for (const BillBinderDef &d : kBillBinders) {
+    const struct {
+        QPushButton *button;
+        QLineEdit *code;
+        QLineEdit *name;
+        const char *sz;
+        int type;
+    } binders[] = {
+        {ui->CmdMFhr, ui->txtFHRDM, ui->txtFHRMC, "SHR", 1},         {ui->CmdMShr, ui->txtSHRDM, ui->txtSHRMC, "SHR", 6},
+        {ui->Command1, ui->txtTZRDM, ui->txtTZRMC, "SHR", 1},        {ui->Command2, ui->txtDLRDM, ui->txtDLRMC, "SHR", 8},
+        {ui->Cmd1, ui->txtTD_HKGSDM, ui->txtTD_HKGSMC, "SHR", 1},    {ui->Cmd2, ui->txtTD_ZYGDM, ui->txtTD_ZYGMC, "GK", 0},
+        {ui->Cmd3, ui->txtTD_ZZGDM, ui->txtTD_ZZGMC, "GK", 0},       {ui->Cmd4, ui->txtTD_XHGDM, ui->txtTD_XHGMC, "GK", 0},
+    };
+    // The first four are the parties, in party order; each brings its bill block.
+    QPlainTextEdit *const blocks[] = {ui->txtFHRTD, ui->txtSHRTD, ui->txtTZRTD, ui->txtDLRTD};
+    for (int i = 0; i < int(std::size(binders)); ++i) {
+        const auto &d = binders[i];
         auto *b = new basedata::clsActorOperatorNew(this);
         b->SZ = QString::fromLatin1(d.sz);
         b->strType = d.type;
-        b->bind(edit(QString::fromLatin1(d.code)), edit(QString::fromLatin1(d.name)),
-                findChild<QPushButton *>(QString::fromLatin1(d.button)));
-        m_binders.insert(QString::fromLatin1(d.code), b);
-    }
-    for (int i = 0; i < 4; ++i) {
-        basedata::clsActorOperatorNew *b = m_binders.value(QString::fromLatin1(kPartyCodes[i]));
-        if (!b)
+        b->bind(d.code, d.name, d.button);
+        m_binders.insert(d.code->objectName(), b);
+        if (i >= 4)
             continue;
+        QPlainTextEdit *block = blocks[i];
         connect(b, &basedata::clsActorOperatorNew::getDataComplete, this,
-                [this, i](const QString &code, const QString &name) {
+                [this, i, block](const QString &code, const QString &name) {
                     if (i == 0)
                         LoadConsigneeChoices(code);
                     if (!billWindowLinks().partyResolved)
                         return;
-                    QString block = controlText(control(QString::fromLatin1(kPartyBlocks[i])));
-                    if (billWindowLinks().partyResolved(this, i, code, name, block))
-                        setControlText(control(QString::fromLatin1(kPartyBlocks[i])), block);
+                    QString text = block->toPlainText();
+                    if (billWindowLinks().partyResolved(this, i, code, name, text))
+                        setControlText(block, text);
                 });
     }
-}
-
-void BillWindow::setupDataErrors(jobs::BillRecord &record)
-{
-    jobs::BillRecord *rec = &record;
-    record.DataError = [this, rec](const QString &strFieldsName, const QString &strErr) {
-        if (QWidget *w = dataErrorControl(strFieldsName))
-            core::MarkInvalidControl(w);
-        if (!rec->bDirty)
-            ui::showMessage(QStringLiteral("错误数据,") + strErr, ui::Icon::Warning, QStringLiteral("提示\""));
-    };
-}
-
-QWidget *BillWindow::dataErrorControl(const QString &column) const
-{
-    for (const char *c : kUnmarkedColumns)
-        if (column == QLatin1String(c))
-            return nullptr;
-    if (column == u"AID")
-        return control(QStringLiteral("TxtAID"));
-    for (const BillField &f : kBillFields)
-        if (column == QLatin1String(f.column))
-            return control(QString::fromLatin1(f.control));
-    return nullptr;
 }
 
 // ---------------------------------------------------------------- controls
@@ -439,34 +461,16 @@ QDateEdit *BillWindow::dateEdit(const QString &name) const { return findChild<QD
 
 QString BillWindow::controlText(const QWidget *control)
 {
-    if (auto *e = qobject_cast<const QLineEdit *>(control))
-        return e->text();
-    if (auto *c = qobject_cast<const QComboBox *>(control))
-        return c->currentText();
-    if (auto *m = qobject_cast<const QPlainTextEdit *>(control))
-        return m->toPlainText();
-    return {};
+    return core::RecordMapper::controlValue(control, core::MapKind::Text);
 }
 
 void BillWindow::setControlText(QWidget *control, const QString &text)
 {
-    if (auto *e = qobject_cast<QLineEdit *>(control)) {
-        e->setText(text);
-        e->setCursorPosition(0);
-    } else if (auto *c = qobject_cast<QComboBox *>(control)) {
-        if (c->isEditable()) {
-            c->setEditText(text);
-        } else {
-            const int i = c->findText(text);
-            c->setCurrentIndex(i);
-        }
-    } else if (auto *m = qobject_cast<QPlainTextEdit *>(control)) {
-        m->setPlainText(text);
-    }
+    core::RecordMapper::setControlValue(control, core::MapKind::Text, text);
 }
 
-QString BillWindow::jobBoxText() const { return controlText(control(QStringLiteral("txtYWLSH"))); }
-QString BillWindow::numberText() const { return controlText(control(QStringLiteral("cboHAWB"))); }
+QString BillWindow::jobBoxText() const { return ui->txtYWLSH->text(); }
+QString BillWindow::numberText() const { return ui->cboHAWB->currentText(); }
 
 
 // ---------------------------------------------------------------- opening
@@ -478,41 +482,40 @@ void BillWindow::start()
     const bool fromJob = JRLX == 1;
     m_toolButtons.value(QStringLiteral("CmdPre"))->setEnabled(!fromJob);
     m_toolButtons.value(QStringLiteral("CmdNext"))->setEnabled(!fromJob);
-    for (const char *name : {"cboType", "cboHAWB"}) {
-        if (QWidget *w = control(QString::fromLatin1(name))) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base, QColor(255, 255, 0));
-            p.setColor(QPalette::Button, QColor(255, 255, 0));
-            w->setPalette(p);
-        }
+    for (QWidget *w : {static_cast<QWidget *>(ui->cboType), static_cast<QWidget *>(ui->cboHAWB)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, QColor(255, 255, 0));
+        p.setColor(QPalette::Button, QColor(255, 255, 0));
+        w->setPalette(p);
     }
     LoadBillTypeAndTerms();
     m_sailing = new core::clsDTCtl(this);
-    m_sailing->setDt1(dateEdit(QStringLiteral("txtTD_KHRQ")), true);
-    if (QDateEdit *q = dateEdit(QStringLiteral("txtTD_QFRQ")))
-        q->setDate(core::GetToday());
+    m_sailing->setDt1(ui->txtTD_KHRQ, true);
+    ui->txtTD_QFRQ->setDate(core::GetToday());
     if (grd)
         m_listRow = grd->ActiveRow();
     setupBinders();
-    for (const char *name : {"txtYWLSH", "TxtWTDW", "TxtWTBH"}) {
-        if (QWidget *w = control(QString::fromLatin1(name))) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base, palette().color(QPalette::Window));
-            w->setPalette(p);
-        }
+    for (QLineEdit *w : {ui->txtYWLSH, ui->TxtWTDW, ui->TxtWTBH}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, palette().color(QPalette::Window));
+        w->setPalette(p);
     }
     if (!isManifest())
         FillFromJob();
-    setControlText(control(QStringLiteral("txtYWLSH")), XJobCode);
-    if (billWindowLinks().operationRecords)
-        billWindowLinks().operationRecords(control(QStringLiteral("fpSpread1")), XJobCode);
+    setControlText(ui->txtYWLSH, XJobCode);
+    if (billWindowLinks().operationRecords) {
+        billWindowLinks().operationRecords(ui->fpSpread1, XJobCode);
+        // The hook may put its page in the frame's place, under the frame's name.
+        if (!m_records)
+            m_records = findChild<QWidget *>(QStringLiteral("FrameCZGL"));
+    }
     if (isManifest()) {
-        setWindowTitle(QStringLiteral("空运并单"));
+        setWindowTitle(QString::fromUtf8(lookOf(m_flavour).title));
         if (LoadMasterBill())
             CmdLoad_A_TDMBLFYXX(jobBoxText());
         else
             ReloadShownBill();
-        setControlText(control(QStringLiteral("txtYWLSH")), XJobCode);
+        setControlText(ui->txtYWLSH, XJobCode);
     } else {
         LoadBillNumbers();
         ReloadShownBill();
@@ -536,9 +539,8 @@ bool BillWindow::event(QEvent *e)
 
 bool BillWindow::LoadPackUnits()
 {
-    QComboBox *units = combo(QStringLiteral("txtJSDW"));
-    if (units)
-        units->clear();
+    QComboBox *units = ui->txtJSDW;
+    units->clear();
     auto rs = core::Db().query(QStringLiteral("SELECT CodeValue FROM Inf_StandardCodeDetail\n"
                                               "WHERE CodeType='PackKind' AND YX=1\nORDER BY CodeID ASC"));
     if (!rs) {
@@ -548,29 +550,25 @@ bool BillWindow::LoadPackUnits()
         return false;
     }
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        if (units)
-            units->addItem(rs->text(QStringLiteral("CodeValue")));
-    if (units)
-        units->setEditText(QString());
+        units->addItem(rs->text(QStringLiteral("CodeValue")));
+    units->setEditText(QString());
     return true;
 }
 
 void BillWindow::LoadBillTypeAndTerms()
 {
-    if (QComboBox *t = combo(QStringLiteral("cboType"))) {
-        t->clear();
-        t->addItems({kMasterType, kHouseType});
-        t->setCurrentIndex(0);
-    }
-    QComboBox *terms = combo(QStringLiteral("txtTD_YFTK"));
+    // The items carry the bill's type column: "0" master bill, "1" house bill.
+    ui->cboType->clear();
+    ui->cboType->addItem(kMasterType, QStringLiteral("0"));
+    ui->cboType->addItem(kHouseType, QStringLiteral("1"));
+    ui->cboType->setCurrentIndex(0);
+    QComboBox *terms = ui->txtTD_YFTK;
     auto rs = core::Db().query(QStringLiteral("SELECT CodeValue, CodeId FROM Inf_StandardCodeDetail "
                                               "WHERE CodeType = 'TransExpenseItem' AND yx = 1"));
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::None, QStringLiteral("提示"));
         return;
     }
-    if (!terms)
-        return;
     terms->clear();
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         terms->addItem(rs->text(QStringLiteral("CodeValue")));
@@ -590,22 +588,20 @@ void BillWindow::ClearFormControls()
         m->clear();
     if (m_sailing)
         m_sailing->clear();
-    if (QDateEdit *q = dateEdit(QStringLiteral("txtTD_QFRQ")))
-        q->setDate(core::GetToday());
+    ui->txtTD_QFRQ->setDate(core::GetToday());
 }
 
 void BillWindow::tabChanged(int index)
 {
-    auto *tabs = findChild<QTabBar *>(QStringLiteral("TabStrip1"));
-    const QString key = tabs ? tabs->tabData(index).toString() : QString();
-    QWidget *lr = control(QStringLiteral("FrameLR"));
-    QWidget *cz = control(QStringLiteral("FrameCZGL"));
+    const QString key = ui->TabStrip1->tabData(index).toString();
     if (key == u"JBXX") {
-        lr->show();
-        cz->hide();
+        ui->FrameLR->show();
+        if (m_records)
+            m_records->hide();
     } else if (key == u"CZGL") {
-        lr->hide();
-        cz->show();
+        ui->FrameLR->hide();
+        if (m_records)
+            m_records->show();
     }
 }
 
@@ -616,8 +612,8 @@ bool BillWindow::IsNumberListed(const QString &number) const
     const QString n = number.trimmed().toUpper();
     if (n.isEmpty())
         return true;
-    QComboBox *c = combo(QStringLiteral("cboHAWB"));
-    for (int i = 0; c && i < c->count(); ++i)
+    const QComboBox *c = ui->cboHAWB;
+    for (int i = 0; i < c->count(); ++i)
         if (c->itemText(i).trimmed().toUpper() == n)
             return true;
     return false;
@@ -625,7 +621,7 @@ bool BillWindow::IsNumberListed(const QString &number) const
 
 void BillWindow::LoadBillNumbers()
 {
-    QComboBox *c = combo(QStringLiteral("cboHAWB"));
+    QComboBox *c = ui->cboHAWB;
     auto rs = core::Db().query(QStringLiteral("SELECT AWBNO FROM A_TDFYXX WHERE ywlsh = ? AND DelFlag = 0 ORDER BY AID"),
                                {jobBoxText()});
     if (!rs) {
@@ -646,7 +642,7 @@ void BillWindow::LoadBillNumbers()
 
 void BillWindow::LoadJobLinkNumbers()
 {
-    QComboBox *c = combo(QStringLiteral("cboHAWB"));
+    QComboBox *c = ui->cboHAWB;
     const QString job = jobBoxText();
     auto master = core::Db().query(QStringLiteral("SELECT MAWB FROM A_WTJH2 WHERE ywlsh = ?"), {job});
     if (!master) {
@@ -687,7 +683,7 @@ void BillWindow::ChooseNumber()
 {
     if (isManifest())
         return;
-    QComboBox *t = combo(QStringLiteral("cboType"));
+    QComboBox *t = ui->cboType;
     auto rs = core::Db().query(QStringLiteral("SELECT MAWB FROM A_WTJH2 WHERE YWLSH = ?"), {XJobCode});
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
@@ -721,7 +717,7 @@ bool BillWindow::CmdLoad_A_TDFYXX(const QString &number, const QString &jobNo)
         if (isManifest())
             return false;
         StartNewBill();
-        setControlText(control(QStringLiteral("cboHAWB")), number);
+        ui->cboHAWB->setEditText(number);
         return false;
     }
     ObjToForm(coll[0]);
@@ -776,51 +772,38 @@ bool BillWindow::LoadMasterBill()
     }
     if (member->recordCount() > 0) {
         member->moveFirst();
-        setControlText(control(QStringLiteral("cboHAWB")), member->text(QStringLiteral("AWBNO")));
+        ui->cboHAWB->setEditText(member->text(QStringLiteral("AWBNO")));
     }
     return false;
 }
 
-void BillWindow::showDate(QDateEdit *picker, const QString &text, bool todayWhenNone)
-{
-    const QDate d = core::ParseDate(text);
-    if (picker == dateEdit(QStringLiteral("txtTD_KHRQ")) && m_sailing) {
-        // A sailing date that is no date leaves the picker blank.
-        m_sailing->setValue(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
-        return;
-    }
-    if (picker)
-        picker->setDate(d.isValid() ? d : (todayWhenNone ? core::GetToday() : picker->date()));
-}
-
 void BillWindow::ObjToForm(const jobs::BillRecord &bill)
 {
-    for (const BillField &f : kBillFields) {
-        const QString column = QString::fromLatin1(f.column);
-        const QString value = bill.value(column);
-        if (column == u"DelFlag")
-            continue;
-        if (column == u"TYPE1") {
-            combo(QStringLiteral("cboType"))->setCurrentIndex(value == u"0" ? 0 : 1);
-        } else if (column == u"TD_KHRQ") {
-            showDate(dateEdit(QStringLiteral("txtTD_KHRQ")), value, false);
-        } else if (column == u"TD_QFRQ") {
-            showDate(dateEdit(QStringLiteral("txtTD_QFRQ")), value, true);
-        } else {
-            setControlText(control(QString::fromLatin1(f.control)), value);
-            if (column == u"SHRMC")
-                if (QComboBox *c = combo(QStringLiteral("cboSHRMC")))
-                    c->setEditText(value);
+    // Shown as loaded, the record untouched: the save writes what the boxes
+    // then hold, checked by the record's columns (the consolidation's master
+    // bill may show a member's bill).
+    core::Record::ColumnValues values;
+    for (const auto &c : bill.table().columns) {
+        QString v = bill.value(c.name);
+        if (c.name == u"TYPE1") {
+            v = v == u"0" ? v : QStringLiteral("1");
+        } else if (c.name == u"TD_KHRQ" || c.name == u"TD_QFRQ") {
+            // No sailing date leaves the picker blank; no issue date is today.
+            const QDate d = core::ParseDate(v);
+            v = d.isValid() ? d.toString(kIsoDate)
+                            : (c.name == u"TD_QFRQ" ? core::GetToday().toString(kIsoDate) : QString());
         }
+        values.emplace_back(c.name, v);
     }
-    setControlText(control(QStringLiteral("TxtAID")), bill.value(QStringLiteral("AID")));
+    m_mapper.showValues(&shownRecord(), values, true);
+    setControlText(ui->txtYWLSH, bill.YWLSH());
+    ui->cboSHRMC->setEditText(bill.SHRMC());
+    ui->TxtAID->setText(bill.AID());
 }
 
 void BillWindow::LoadConsigneeChoices(const QString &shipperCode)
 {
-    QComboBox *c = combo(QStringLiteral("cboSHRMC"));
-    if (!c)
-        return;
+    QComboBox *c = ui->cboSHRMC;
     c->clear();
     c->setEditText(QString());
     auto rs = core::Db().query(QStringLiteral("SELECT a.CoperatorID, b.zwqc FROM Inf_CoRelation a "
@@ -836,10 +819,9 @@ void BillWindow::LoadConsigneeChoices(const QString &shipperCode)
     }
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         c->addItem(rs->text(QStringLiteral("zwqc")));
-    c->setEditText(controlText(control(QStringLiteral("txtSHRMC"))));
-    if (QWidget *name = control(QStringLiteral("txtSHRMC"))) {
-        c->setGeometry(QRect(name->mapTo(c->parentWidget(), QPoint(0, 0)), name->size()));
-    }
+    QLineEdit *name = ui->txtSHRMC;
+    c->setEditText(name->text());
+    c->setGeometry(QRect(name->mapTo(c->parentWidget(), QPoint(0, 0)), name->size()));
     c->show();
     c->raise();
 }
@@ -849,12 +831,12 @@ void BillWindow::LoadConsigneeChoices(const QString &shipperCode)
 void BillWindow::StartNewBill()
 {
     const QString job = jobBoxText();
-    const QString orderNo = controlText(control(QStringLiteral("TxtWTBH")));
-    const QString client = controlText(control(QStringLiteral("TxtWTDW")));
+    const QString orderNo = ui->TxtWTBH->text();
+    const QString client = ui->TxtWTDW->text();
     ClearFormControls();
-    setControlText(control(QStringLiteral("txtYWLSH")), job);
-    setControlText(control(QStringLiteral("TxtWTBH")), orderNo);
-    setControlText(control(QStringLiteral("TxtWTDW")), client);
+    setControlText(ui->txtYWLSH, job);
+    setControlText(ui->TxtWTBH, orderNo);
+    setControlText(ui->TxtWTDW, client);
     // A new bill is written against its own stored row, if any, never
     // against the bill shown before.
     objTDFYXXOld = jobs::A_TDFYXX();
@@ -874,13 +856,16 @@ void BillWindow::FillFromJob()
     if (rs->recordCount() == 0)
         return;
     rs->moveFirst();
-    for (const auto &[column, box] : kViewFields)
-        setControlText(control(QString::fromLatin1(box)), rs->text(QString::fromUtf8(column)));
+    setControlText(ui->TxtWTBH, rs->text(QStringLiteral("委托编号")));
+    setControlText(ui->TxtWTDW, rs->text(QStringLiteral("委托单位名称")));
+    // Into the boxes, not the record: the save checks them like typing.
+    core::Record::ColumnValues values;
+    for (const auto &[column, billColumn] : kViewColumns)
+        values.emplace_back(QString::fromLatin1(billColumn), rs->text(QString::fromUtf8(column)));
     const QVariant sailing = rs->value(QStringLiteral("开航日期"));
-    if (m_sailing) {
-        const QDate d = sailing.isNull() ? QDate() : sailing.toDate();
-        m_sailing->setValue(d.isValid() ? d : core::GetToday());
-    }
+    const QDate d = sailing.isNull() ? QDate() : sailing.toDate();
+    values.emplace_back(QStringLiteral("TD_KHRQ"), (d.isValid() ? d : core::GetToday()).toString(kIsoDate));
+    m_mapper.showValues(&shownRecord(), values);
 }
 
 bool BillWindow::FillCargoFromJob()
@@ -894,11 +879,10 @@ bool BillWindow::FillCargoFromJob()
     }
     if (rs->recordCount() > 0) {
         rs->moveFirst();
-        const std::pair<const char *, const char *> cargo[] = {{"JS", "txtTD_JS"},       {"MZ", "txtTD_MZ"},
-                                                               {"JFZL", "txtTD_JFZL"},   {"TJ", "txtTD_TJ"},
-                                                               {"tydhwms", "txtTD_TDHWMS"}, {"BJMM", "txtTD_BJMM"}};
-        for (const auto &[column, box] : cargo)
-            setControlText(control(QString::fromLatin1(box)), rs->text(QString::fromLatin1(column)));
+        core::Record::ColumnValues values;
+        for (const auto &[column, billColumn] : kCargoColumns)
+            values.emplace_back(QString::fromLatin1(billColumn), rs->text(QString::fromLatin1(column)));
+        m_mapper.showValues(&shownRecord(), values);
     }
     return true;
 }
@@ -907,7 +891,7 @@ bool BillWindow::FillCargoFromJob()
 
 bool BillWindow::CheckBillKey()
 {
-    if (combo(QStringLiteral("cboType"))->currentText().isEmpty()) {
+    if (ui->cboType->currentText().isEmpty()) {
         ui::showMessage(QStringLiteral("请选择所要产生的编号类型!"), ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
@@ -920,22 +904,11 @@ bool BillWindow::CheckBillKey()
 
 void BillWindow::FormToObj(jobs::BillRecord &record)
 {
-    const bool master = combo(QStringLiteral("cboType"))->currentText() == kMasterType;
-    for (const BillField &f : kBillFields) {
-        const QString column = QString::fromLatin1(f.column);
-        QString value;
-        if (column == u"TYPE1")
-            value = master ? QStringLiteral("0") : QStringLiteral("1");
-        else if (column == u"DelFlag")
-            value = QStringLiteral("0");
-        else if (column == u"TD_KHRQ")
-            value = m_sailing ? m_sailing->text() : QString();
-        else if (column == u"TD_QFRQ")
-            value = dateEdit(QStringLiteral("txtTD_QFRQ"))->date().toString(QStringLiteral("yyyy-MM-dd"));
-        else
-            value = controlText(control(QString::fromLatin1(f.control)));
-        record.setValue(column, value.trimmed());
-    }
+    // A saved bill is a live one; every box goes through its column's check,
+    // and each refused value is marked (the first one's message shown).
+    record.setValue(jobs::BillRecord::YWLSHCol, jobBoxText().trimmed());
+    record.setValue(jobs::BillRecord::DelFlagCol, QStringLiteral("0"));
+    m_mapper.writeBack(true, core::RecordMapper::Refusals::MarkEach);
 }
 
 bool BillWindow::writeThrough(core::Record &writer, bool ok)
@@ -1021,7 +994,7 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
 
 bool BillWindow::MayCopyIntoJob()
 {
-    if (combo(QStringLiteral("cboType"))->currentText() == kMasterType)
+    if (ui->cboType->currentText() == kMasterType)
         return true;
     const QVariant houses = core::Db().scalar(
         QStringLiteral("SELECT count(*) FROM A_TDFYXX WHERE YWLSH = ? AND DelFlag = 0 AND coalesce(TYPE1, 1) <> 0"),
@@ -1036,7 +1009,7 @@ bool BillWindow::SaveBill()
     FormToObj(objTDFYXX);
     if (objTDFYXX.bDirty)
         return false;
-    const bool master = combo(QStringLiteral("cboType"))->currentText() == kMasterType;
+    const bool master = ui->cboType->currentText() == kMasterType;
     // The number the bill was loaded under: a renamed house bill takes its
     // place in the job.
     const QString previous = m_loadedNumber;
@@ -1051,7 +1024,7 @@ bool BillWindow::SaveBill()
         if (rs->recordCount() == 1) {
             rs->moveFirst();
             const QString aid = rs->text(QStringLiteral("AID"));
-            setControlText(control(QStringLiteral("TxtAID")), aid);
+            ui->TxtAID->setText(aid);
             jobs::A_TDFYXX writer;
             written = writer.UpdateWithObject_MasterBill(objTDFYXX, aid, &objTDFYXXOld);
             if (!written && !writer.lastError().message.isEmpty()) {
@@ -1107,51 +1080,49 @@ bool BillWindow::SaveMasterBill()
     m_nextTDMBLFYXXOld.emplace();
     if (reader.GetA_TDMBLFYXX(coll, objTDMBLFYXX.YWLSH()) && !coll.isEmpty()) {
         coll[0].Construct(*m_nextTDMBLFYXXOld);
-        setControlText(control(QStringLiteral("TxtAID")), coll[0].AID());
+        ui->TxtAID->setText(coll[0].AID());
     } else {
         objTDMBLFYXX.Construct(*m_nextTDMBLFYXXOld);
     }
     return true;
 }
 
+// Both copy from the bill as the save has just written it.
 bool BillWindow::SyncJobCargo()
 {
-    const QString date = m_sailing ? m_sailing->text() : QString();
-    auto text = [this](const char *name) { return controlText(control(QString::fromLatin1(name))).trimmed(); };
+    const jobs::A_TDFYXX &bill = objTDFYXX;
     jobs::A_WTJH2 header;
-    return writeThrough(header, header.UpdateWhere({{QStringLiteral("HB"), text("txtTD_HB")},
-                                                    {QStringLiteral("KHRQ"), date},
-                                                    {QStringLiteral("JS"), text("txtTD_JS")},
-                                                    {QStringLiteral("JSDW"), text("txtJSDW")},
-                                                    {QStringLiteral("MZ"), text("txtTD_MZ")},
-                                                    {QStringLiteral("TJ"), text("txtTD_TJ")},
-                                                    {QStringLiteral("JFZL"), text("txtTD_JFZL")}},
+    return writeThrough(header, header.UpdateWhere({{QStringLiteral("HB"), bill.TD_HB()},
+                                                    {QStringLiteral("KHRQ"), bill.TD_KHRQ()},
+                                                    {QStringLiteral("JS"), bill.TD_JS()},
+                                                    {QStringLiteral("JSDW"), bill.JSDW()},
+                                                    {QStringLiteral("MZ"), bill.TD_MZ()},
+                                                    {QStringLiteral("TJ"), bill.TD_TJ()},
+                                                    {QStringLiteral("JFZL"), bill.TD_JFZL()}},
                                                    {{QStringLiteral("YWLSH"), XJobCode}}));
 }
 
 bool BillWindow::SyncJobFromBill()
 {
-    auto text = [this](const char *name) { return controlText(control(QString::fromLatin1(name))).trimmed(); };
-    // A group is written only when its first box holds something.
+    const jobs::A_TDFYXX &bill = objTDFYXX;
+    // A group is written only when its first column holds something.
     struct Group {
         QString test;
         std::vector<std::pair<const char *, QString>> columns;
     };
-    const QString date = m_sailing ? m_sailing->text() : QString();
     const Group groups[] = {
-        {text("txtTD_HB"), {{"HB", text("txtTD_HB")}}},
-        {date, {{"KHRQ", date}}},
-        {text("txtTD_ZYGDM"), {{"ZYGDM", text("txtTD_ZYGDM")}, {"ZYGMC", text("txtTD_ZYGMC")}, {"ZYGMCBM", text("txtTD_ZYGMC")}}},
-        {text("txtTD_ZZGDM"), {{"ZZGDM", text("txtTD_ZZGDM")}, {"ZZGMC", text("txtTD_ZZGMC")}}},
-        {text("txtTD_XHGDM"),
-         {{"XHGDM", text("txtTD_XHGDM")}, {"XHGMC", text("txtTD_XHGMC")}, {"XHGMCPM", text("txtTD_XHGAlIAS")}}},
-        {text("txtTD_TDHWMS"), {{"TYDHWMS", text("txtTD_TDHWMS")}}},
-        {text("txtTD_BJMM"), {{"BJMM", text("txtTD_BJMM")}}},
-        {text("txtTD_TJ"), {{"TJ", text("txtTD_TJ")}}},
-        {text("txtTD_MZ"), {{"MZ", text("txtTD_MZ")}}},
-        {text("txtTD_JFZL"), {{"JFZL", text("txtTD_JFZL")}}},
-        {text("txtTD_JS"), {{"JS", text("txtTD_JS")}}},
-        {text("txtTD_TOTAL"), {{"TD_TOTAL", text("txtTD_TOTAL")}}},
+        {bill.TD_HB(), {{"HB", bill.TD_HB()}}},
+        {bill.TD_KHRQ(), {{"KHRQ", bill.TD_KHRQ()}}},
+        {bill.TD_ZYGDM(), {{"ZYGDM", bill.TD_ZYGDM()}, {"ZYGMC", bill.TD_ZYGMC()}, {"ZYGMCBM", bill.TD_ZYGMC()}}},
+        {bill.TD_ZZGDM(), {{"ZZGDM", bill.TD_ZZGDM()}, {"ZZGMC", bill.TD_ZZGMC()}}},
+        {bill.TD_XHGDM(), {{"XHGDM", bill.TD_XHGDM()}, {"XHGMC", bill.TD_XHGMC()}, {"XHGMCPM", bill.TD_XHGAlIAS()}}},
+        {bill.TD_TDHWMS(), {{"TYDHWMS", bill.TD_TDHWMS()}}},
+        {bill.TD_BJMM(), {{"BJMM", bill.TD_BJMM()}}},
+        {bill.TD_TJ(), {{"TJ", bill.TD_TJ()}}},
+        {bill.TD_MZ(), {{"MZ", bill.TD_MZ()}}},
+        {bill.TD_JFZL(), {{"JFZL", bill.TD_JFZL()}}},
+        {bill.TD_JS(), {{"JS", bill.TD_JS()}}},
+        {bill.TD_TOTAL(), {{"TD_TOTAL", bill.TD_TOTAL()}}},
     };
     core::Record::ColumnValues values;
     for (const Group &g : groups) {
@@ -1205,7 +1176,7 @@ void BillWindow::SaveCommand()
     if (!isManifest()) {
         m_loadedNumber = objTDFYXX.AWBNO();
         LoadBillNumbers();
-        setControlText(control(QStringLiteral("cboHAWB")), objTDFYXX.AWBNO().trimmed());
+        ui->cboHAWB->setEditText(objTDFYXX.AWBNO().trimmed());
     }
     takeSnapshot();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
@@ -1268,7 +1239,7 @@ void BillWindow::ReloadShownBill()
         return;
     if (isManifest()) {
         CmdLoad_A_TDFYXX(number, QString());
-        setControlText(control(QStringLiteral("txtYWLSH")), XJobCode);
+        setControlText(ui->txtYWLSH, XJobCode);
     } else {
         CmdLoad_A_TDFYXX(number, m_flavour == BillFlavour::GuideSea ? jobBoxText().trimmed() : jobBoxText());
     }
@@ -1295,7 +1266,7 @@ void BillWindow::runToolCommand(const QString &key)
     };
     if (key == u"CMDNEW") {
         StartNewBill();
-        setControlText(control(QStringLiteral("cboHAWB")), QString());
+        ui->cboHAWB->setEditText(QString());
         takeSnapshot();
     } else if (key == u"CmdOk") {
         SaveCommand();
@@ -1327,26 +1298,9 @@ void BillWindow::runToolCommand(const QString &key)
     // CmdPre and CmdNext have no action in the bill windows.
 }
 
-QString BillWindow::captureValues() const
-{
-    QStringList parts;
-    for (const BillField &f : kBillFields) {
-        if (!*f.control)
-            continue;
-        const QString name = QString::fromLatin1(f.control);
-        if (name == u"txtTD_KHRQ")
-            parts << (m_sailing ? m_sailing->text() : QString());
-        else if (name == u"txtTD_QFRQ")
-            parts << dateEdit(name)->date().toString(Qt::ISODate);
-        else
-            parts << controlText(control(name));
-    }
-    return parts.join(QChar(0x1f));
-}
+void BillWindow::takeSnapshot() { m_mapper.markClean(); }
 
-void BillWindow::takeSnapshot() { m_snapshot = captureValues(); }
-
-bool BillWindow::IsBillChanged() const { return m_opened && captureValues() != m_snapshot; }
+bool BillWindow::IsBillChanged() const { return m_opened && m_mapper.isDirty(); }
 
 void BillWindow::reject()
 {

@@ -2,9 +2,10 @@
 // The bill-of-lading windows: one design in three flavours. FrmGuide edits
 // the bills of an air job (and any bill opened from the main bill lists),
 // FrmGuideSea those of a sea-export job and copies the bill back into the
-// job, FrmManifest the master bill of a consolidation. The flavours differ
-// in their forms and in data; the behaviour lives here.
+// job, FrmManifest the master bill of a consolidation. The flavours share
+// one form and differ in data; the behaviour lives here.
 #include "client/core/Opener.h"
+#include "client/core/RecordMapper.h"
 #include "client/jobs/BillRecords.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -21,6 +23,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QToolBar;
+
+namespace Ui {
+class BillForm;
+}
 
 namespace vt::spread {
 class SpreadGrid;
@@ -104,6 +110,7 @@ public:
     BillFlavour flavour() const { return m_flavour; }
     bool isManifest() const { return m_flavour == BillFlavour::Manifest; }
 
+    Ui::BillForm *form() const { return ui.get(); }
     QAction *toolButton(const QString &key) const { return m_toolButtons.value(key); }
     QToolBar *toolBar() const { return m_toolBar; }
     core::clsDTCtl *sailingDate() const { return m_sailing; }
@@ -152,18 +159,21 @@ public:
     // The consolidation's default member job (FrmManifest); "" when none.
     QString defaultMemberJob() const;
 
-    // The controls by name.
+    // The controls by name, for callers outside the window (the window
+    // itself holds its form's controls).
     QWidget *control(const QString &name) const;
     QLineEdit *edit(const QString &name) const;
     QComboBox *combo(const QString &name) const;
     QPlainTextEdit *memo(const QString &name) const;
     QDateEdit *dateEdit(const QString &name) const;
+    // A control's text as the record mapper reads and shows text.
     static QString controlText(const QWidget *control);
     static void setControlText(QWidget *control, const QString &text);
     QString jobBoxText() const;
     QString numberText() const;
 
-    // The record the save fills and the snapshot it compares with.
+    // The record the save fills (the flavour's: a job's bill, or the
+    // consolidation's master bill) and the snapshot it compares with.
     jobs::A_TDFYXX objTDFYXX;
     jobs::A_TDFYXX objTDFYXXOld;
     jobs::A_TDMBLFYXX objTDMBLFYXX;
@@ -174,19 +184,18 @@ public:
 
 protected:
     BillWindow(BillFlavour flavour, QWidget *parent);
-    // Called by the flavour once its form is set up.
-    void setupWindow();
     void reject() override;
     bool event(QEvent *event) override;
 
 private:
+    void setupWindow();
+    void applyFlavour();
+    void setupMapping();
+    jobs::BillRecord &shownRecord();
     void buildToolBar();
     void setupBinders();
     void setupKeyFilters();
     void setupButtons();
-    void setupDataErrors(jobs::BillRecord &record);
-    QWidget *dataErrorControl(const QString &column) const;
-    void showDate(QDateEdit *picker, const QString &text, bool todayWhenNone);
     // False when a statement failed (its message shown).
     bool copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber);
     // The right to save or clear a bill: shows the refusal.
@@ -194,20 +203,21 @@ private:
     // ok, after showing writer's error when it is false.
     bool writeThrough(core::Record &writer, bool ok);
     void tabChanged(int index);
-    QString captureValues() const;
     void takeSnapshot();
     QString windowName() const;
     void runPrint(bool extra);
-    void editBlock(const QString &caption, QWidget *box);
+    void editBlock(const QString &caption, QPlainTextEdit *box);
 
     BillFlavour m_flavour;
+    std::unique_ptr<Ui::BillForm> ui;
+    core::RecordMapper m_mapper;
+    QPointer<QWidget> m_records; // the operation-record page (the hook may replace the form's frame)
     QToolBar *m_toolBar = nullptr;
     QHash<QString, QAction *> m_toolButtons;
     QHash<QString, basedata::clsActorOperatorNew *> m_binders;
     core::clsDTCtl *m_sailing = nullptr;
     int m_listRow = 0;
     bool m_opened = false;
-    QString m_snapshot;
     QString m_loadedNumber; // the number of the bill loaded from the job
 };
 

@@ -3,22 +3,12 @@
 // bill opened from the main window's bill lists.
 #include "client/bills/BillWindow.h"
 
-namespace Ui {
-class FrmGuide;
-}
-
 namespace vt::bills {
 
 class FrmGuide : public BillWindow {
     Q_OBJECT
 public:
-    explicit FrmGuide(QWidget *parent = nullptr);
-    ~FrmGuide() override;
-
-    Ui::FrmGuide *form() const { return ui; }
-
-private:
-    Ui::FrmGuide *ui;
+    explicit FrmGuide(QWidget *parent = nullptr) : BillWindow(BillFlavour::Guide, parent) {}
 };
 
 } // namespace vt::bills

@@ -3,22 +3,12 @@
 // bill's shipment data back into the job.
 #include "client/bills/BillWindow.h"
 
-namespace Ui {
-class FrmGuideSea;
-}
-
 namespace vt::bills {
 
 class FrmGuideSea : public BillWindow {
     Q_OBJECT
 public:
-    explicit FrmGuideSea(QWidget *parent = nullptr);
-    ~FrmGuideSea() override;
-
-    Ui::FrmGuideSea *form() const { return ui; }
-
-private:
-    Ui::FrmGuideSea *ui;
+    explicit FrmGuideSea(QWidget *parent = nullptr) : BillWindow(BillFlavour::GuideSea, parent) {}
 };
 
 } // namespace vt::bills

@@ -3,22 +3,12 @@
 // shown beside the consolidation window.
 #include "client/bills/BillWindow.h"
 
-namespace Ui {
-class FrmManifest;
-}
-
 namespace vt::bills {
 
 class FrmManifest : public BillWindow {
     Q_OBJECT
 public:
-    explicit FrmManifest(QWidget *parent = nullptr);
-    ~FrmManifest() override;
-
-    Ui::FrmManifest *form() const { return ui; }
-
-private:
-    Ui::FrmManifest *ui;
+    explicit FrmManifest(QWidget *parent = nullptr) : BillWindow(BillFlavour::Manifest, parent) {}
 };
 
 } // namespace vt::bills

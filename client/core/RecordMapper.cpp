@@ -200,9 +200,28 @@ void RecordMapper::fillColumns(const Record *record, const QStringList &columns)
     }
 }
 
-bool RecordMapper::writeBack(bool writeAll)
+void RecordMapper::showValues(const Record *record, const std::vector<std::pair<QString, QString>> &values,
+                              bool asClean)
+{
+    for (Mapping &m : m_maps) {
+        if (m.record != record)
+            continue;
+        const QString name = m.record->table().columns[size_t(m.column)].name;
+        for (const auto &[column, value] : values) {
+            if (column.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            setControlValue(m.control, m.kind, value, m.decimals);
+            if (asClean)
+                m.clean = controlValue(m.control, m.kind, m.decimals);
+            break;
+        }
+    }
+}
+
+bool RecordMapper::writeBack(bool writeAll, Refusals refusals)
 {
     m_errorControl = nullptr;
+    bool ok = true;
     for (Mapping &m : m_maps) {
         const QString v = controlValue(m.control, m.kind, m.decimals);
         if (!writeAll && v == m.clean)
@@ -212,15 +231,19 @@ bool RecordMapper::writeBack(bool writeAll)
         if (writeAll && v == m.record->value(m.column))
             continue;
         if (!m.record->setValue(m.column, v)) {
-            m_errorControl = m.control;
+            if (!m_errorControl)
+                m_errorControl = m.control;
             MarkInvalidControl(m.control);
-            return false;
+            if (refusals == Refusals::StopAtFirst)
+                return false;
+            ok = false;
+            continue;
         }
         // The stored form (a trimmed code, a rounded number) goes back.
         if (m.kind == MapKind::Code || m.kind == MapKind::Decimal)
             setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
     }
-    return true;
+    return ok;
 }
 
 void RecordMapper::markClean()
@@ -275,10 +298,10 @@ bool RecordMapper::markError(const Record *record, const QString &column)
     return true;
 }
 
-void RecordMapper::showErrorsOf(Record &record)
+void RecordMapper::showErrorsOf(Record &record, const QString &title)
 {
     const Record *rec = &record;
-    ShowDataErrors(record, [this, rec](const QString &column) { return controlOf(rec, column); });
+    ShowDataErrors(record, [this, rec](const QString &column) { return controlOf(rec, column); }, title);
 }
 
 } // namespace vt::core

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -42,11 +43,21 @@ public:
     // Only the controls of these columns of record (a state change beside
     // edits the user has not saved yet).
     void fillColumns(const Record *record, const QStringList &columns);
+    // Shows values from elsewhere in the controls of record's columns without
+    // writing the record: a prefill, which the next writeBack checks and
+    // writes like typing, or (asClean) a row the window keeps apart, shown as
+    // the clean state. Columns without a control are passed over.
+    void showValues(const Record *record, const std::vector<std::pair<QString, QString>> &values,
+                    bool asClean = false);
+    // How writeBack meets a refused value: it stops there, or goes on and
+    // marks the control of every refused value (errorControl() names the
+    // first), so that one save shows all a form's bad values.
+    enum class Refusals { StopAtFirst, MarkEach };
     // Writes the changed controls (all with writeAll) into their records
-    // through the column writes. False at the first value a record refuses:
-    // that control is marked and focused and errorControl() names it; the
+    // through the column writes. False when a record refuses a value: that
+    // control is marked and focused and errorControl() names it; the
     // controls keep what the user typed.
-    bool writeBack(bool writeAll = false);
+    bool writeBack(bool writeAll = false, Refusals refusals = Refusals::StopAtFirst);
     // What the controls now show becomes the clean state (after a save).
     void markClean();
 
@@ -61,8 +72,8 @@ public:
     // window or the data layer; false when no control shows it.
     bool markError(const Record *record, const QString &column);
     // The record's refused values are shown at their controls from now on
-    // (the data-error message and the mark).
-    void showErrorsOf(Record &record);
+    // (the data-error message, under title when one is given, and the mark).
+    void showErrorsOf(Record &record, const QString &title = QString());
 
     // A control's value as the mapper reads and writes it.
     static QString controlValue(const QWidget *control, MapKind kind, int decimals = 2);

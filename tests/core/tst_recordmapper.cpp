@@ -183,6 +183,83 @@ private slots:
         QVERIFY(w.mapper.isDirty(edit));
     }
 
+    // One save shows every bad value: each refused control marked, the first
+    // named and its message shown, the good values written.
+    void everyRefusalMarkedWhenAsked_data()
+    {
+        QTest::addColumn<bool>("markEach");
+        QTest::newRow("stop at the first") << false;
+        QTest::newRow("mark each") << true;
+    }
+    void everyRefusalMarkedWhenAsked()
+    {
+        QFETCH(bool, markEach);
+        MappedWindow w;
+        w.window.show();
+        w.load();
+        w.code->setText(QStringLiteral("12345678901"));
+        w.name->setText(QStringLiteral("库存现金"));
+        w.amount->setText(QStringLiteral("12a"));
+        test::MessageRecorder rec;
+        QVERIFY(!w.mapper.writeBack(false, markEach ? core::RecordMapper::Refusals::MarkEach
+                                                    : core::RecordMapper::Refusals::StopAtFirst));
+        QCOMPARE(w.mapper.errorControl(), w.code);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.lastText().contains(QStringLiteral("代码")));
+        const QColor red(Qt::red);
+        QCOMPARE(w.code->palette().color(QPalette::Base), red);
+        QCOMPARE(w.amount->palette().color(QPalette::Base) == red, markEach);
+        QCOMPARE(w.rec.value(QStringLiteral("CName")), markEach ? QStringLiteral("库存现金") : QStringLiteral("现金"));
+        QCOMPARE(w.rec.value(QStringLiteral("Code")), QStringLiteral("101"));
+        QCOMPARE(w.rec.value(QStringLiteral("Amount")), QStringLiteral("1234.5"));
+    }
+
+    void dataErrorsUnderTheWindowsTitle()
+    {
+        MappedWindow w;
+        w.mapper.showErrorsOf(w.rec, QStringLiteral("提单"));
+        w.load();
+        w.code->setText(QStringLiteral("12345678901"));
+        test::MessageRecorder rec;
+        QVERIFY(!w.mapper.writeBack());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("提单"));
+    }
+
+    // Values from elsewhere: shown in their kinds, the record untouched; a
+    // prefill is an edit the next write-back checks, a row kept apart is clean.
+    void valuesShownWithoutTheRecord_data()
+    {
+        QTest::addColumn<bool>("asClean");
+        QTest::newRow("prefill") << false;
+        QTest::newRow("row kept apart") << true;
+    }
+    void valuesShownWithoutTheRecord()
+    {
+        QFETCH(bool, asClean);
+        MappedWindow w;
+        w.load();
+        w.mapper.showValues(&w.rec,
+                            {{QStringLiteral("amount"), QStringLiteral("88")},
+                             {QStringLiteral("Day"), QStringLiteral("2027-01-02")},
+                             {QStringLiteral("Kind"), QStringLiteral("1")},
+                             {QStringLiteral("NoSuch"), QStringLiteral("x")}},
+                            asClean);
+        t_Mapped other;
+        w.mapper.showValues(&other, {{QStringLiteral("CName"), QStringLiteral("别的记录")}});
+        QCOMPARE(w.amount->text(), QStringLiteral("88.00"));
+        QCOMPARE(w.day->date(), QDate(2027, 1, 2));
+        QCOMPARE(w.kind->currentText(), QStringLiteral("资产类"));
+        QCOMPARE(w.name->text(), QStringLiteral("现金"));
+        QCOMPARE(w.rec.value(QStringLiteral("Amount")), QStringLiteral("1234.5"));
+        QCOMPARE(w.mapper.isDirty(), !asClean);
+        QCOMPARE(w.mapper.dirtyControls().size(), asClean ? 0 : 3);
+        QVERIFY(w.mapper.writeBack(true));
+        QCOMPARE(w.rec.value(QStringLiteral("Amount")), QStringLiteral("88.00"));
+        QCOMPARE(w.rec.value(QStringLiteral("Day")), QStringLiteral("2027-01-02"));
+        QCOMPARE(w.rec.value(QStringLiteral("Kind")), QStringLiteral("1"));
+    }
+
     void markErrorFindsTheControl()
     {
         MappedWindow w;
