@@ -66,12 +66,15 @@ int main(int argc, char **argv)
     const CustomerCondition openSt = probe.listStatement(live, limit);
     // Ours: from building the window to its first paint with the list shown.
     int listed = 0;
+    double built = 0, loaded = 0;
     const auto openOnce = [&] {
         QElapsedTimer t;
         t.start();
         FrmKHLL w;
+        built = vtbench::msSince(t);
         w.Text2->setText(QString::number(limit));
         w.start();
+        loaded = vtbench::msSince(t);
         w.resize(1280, 720);
         w.show();
         vtbench::waitPainted(w.Grid1->viewport());
@@ -89,7 +92,12 @@ int main(int argc, char **argv)
         open = openOnce();
     }
     if (vtbench::roundNumber() == 0) {
-        const QByteArray n = QStringLiteral("%1 customers listed").arg(listed).toUtf8();
+        const QByteArray n = QStringLiteral("%1 customers listed; open: window built %2 ms, list loaded %3 ms, painted %4 ms")
+                                 .arg(listed)
+                                 .arg(built, 0, 'f', 1)
+                                 .arg(loaded - built, 0, 'f', 1)
+                                 .arg(open - loaded, 0, 'f', 1)
+                                 .toUtf8();
         vtbench::note(n.constData());
     }
     vtbench::report("open customer list, painted / bare libpq", open, bareOpen, 1.5);

@@ -157,12 +157,17 @@ int main(int argc, char **argv)
 
     // One save: the writes and the list's reload, bare in the order the
     // round asks for.
-    // A job a save may write (a finished or cancelled one is refused).
+    // A job a save may write: a new one (a finished or cancelled one is
+    // refused) whose client is a known customer.
+    QStringList writable;
+    if (auto rs = vt::core::Db().query(QStringLiteral("SELECT g.gzh FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh"
+                                                      " JOIN d_khzb k ON k.khbm = w.wtdwdm"
+                                                      " WHERE g.gzhztmc = '新建' AND g.sc = 0")))
+        for (; !rs->eof(); rs->moveNext())
+            writable << rs->value(0).toString();
     int saveRow = 1 + (seed + 11) % rows;
-    for (int i = 0; i < rows; ++i, saveRow = 1 + saveRow % rows)
-        if (vt::core::Db().scalar(QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE gzh = ?"),
-                                  {main.Grid()->GetText(jobCol, saveRow)}).toString() == QStringLiteral("新建"))
-            break;
+    for (int i = 0; i < rows && !writable.contains(main.Grid()->GetText(jobCol, saveRow)); ++i)
+        saveRow = 1 + saveRow % rows;
     double bareWrites = 0, bareReload = 0;
     int failed = 0;
     // The reference needs the statements ours sent: it runs after ours.

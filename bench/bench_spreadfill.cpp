@@ -3,8 +3,9 @@
 // fresh process of its own (this program started again with --path), from
 // the query to the first painted frame, construction and teardown included;
 // its peak memory, and the bytes the grid holds for its rows, are compared
-// with the data as UTF-8 text. The path "empty" (the same grid shown with no
-// rows) gives the fixed part of the peak: window, fonts, connection.
+// with the data as UTF-8 text. The path "one row" (the same grid shown with
+// the first row only) gives the fixed part of the peak: window, connection,
+// and the fonts and glyphs its texts need.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default postgres).
 #include "client/grid/GridLayout.h"
@@ -132,9 +133,9 @@ int runPath(const QString &path, vt::db::Connection &db)
         benchSink = bytes;
     } else {
         auto grid = std::make_unique<vt::spread::SpreadGrid>();
-        if (path == u"streamed" || path == u"empty") {
+        if (path == u"streamed" || path == u"onerow") {
             vt::db::RowReader r(db);
-            if (!r.exec(path == u"empty" ? kSql + QStringLiteral(" LIMIT 0") : kSql) || !grid->fillFromReader(r))
+            if (!r.exec(path == u"onerow" ? kSql + QStringLiteral(" LIMIT 1") : kSql) || !grid->fillFromReader(r))
                 return 3;
         } else if (path == u"recordset") {
             auto rs = vt::db::Recordset::read(db, kSql);
@@ -203,7 +204,7 @@ int main(int argc, char **argv)
     const qint64 textBytes =
         db.scalar(QStringLiteral("SELECT sum(%1) FROM bench_rows").arg(lengths.join(u'+'))).toLongLong();
 
-    const QStringList paths{"bare", "libpq", "streamed", "recordset", "qtquery", "empty"};
+    const QStringList paths{"bare", "libpq", "streamed", "recordset", "qtquery", "onerow"};
     std::map<QString, Result> best;
     const int rounds = 3; // alternating; the best of each counts, as other work only adds
     for (int round = 0; round < rounds; ++round) {
@@ -228,9 +229,9 @@ int main(int argc, char **argv)
     const Result &bare = best["bare"];
     std::printf("rows %d, columns 40, data as UTF-8 text %.1f MB\n", bare.rows, double(textBytes) / 1048576.0);
     std::printf("each path in a fresh process, query to first painted frame, best of %d\n", rounds);
-    std::printf("%-40s %9s %7s %9s %7s %9s %7s %9s %7s\n", "path", "ms", "ratio", "peak MB", "x text", "-empty", "x text",
+    std::printf("%-40s %9s %7s %9s %7s %9s %7s %9s %7s\n", "path", "ms", "ratio", "peak MB", "x text", "-1 row", "x text",
                 "grid MB", "x text");
-    const qint64 fixed = best["empty"].peak;
+    const qint64 fixed = best["onerow"].peak;
     auto line = [&](const char *name, const QString &key, const char *goal) {
         const Result &r = best[key];
         const double mb = 1048576.0, text = double(textBytes);
@@ -243,7 +244,8 @@ int main(int argc, char **argv)
     line("grid, streamed from the server", "streamed", "goal: ratio <= 1.50, memory <= 2.00");
     line("recordset, then FillSpreadFromRecordset", "recordset", "goal: ratio <= 1.50, memory <= 2.00");
     line("grid from a QSqlQuery (old path)", "qtquery", "");
-    line("grid shown empty (the fixed part)", "empty", "");
+    line("grid with one row (the fixed part)", "onerow", "");
+    std::printf("memory goal (<= 2.00 x text): the grid's rows (grid MB), and the peak above the one-row grid (-1 row)\n");
     for (const QString &key : {QStringLiteral("streamed"), QStringLiteral("recordset")})
         if (best[key].rows != bare.rows) {
             std::printf("row counts differ: %s %d, bare %d\n", qPrintable(key), best[key].rows, bare.rows);
