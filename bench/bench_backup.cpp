@@ -2,9 +2,11 @@
 // window's tools, each against the bare pg_dump / pg_restore of the same
 // database in the same run (the bare restore replaces an existing database:
 // drop, create, pg_restore with the same --jobs as ours). Load the jobs
-// first with bench/generate_jobs.sql.
+// first with bench/generate_jobs.sql. Rounds in fresh processes, ours and
+// the bare tool in turn first (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
-// VT_TEST_PGUSER, database VT_BENCH_DB (default demo); rounds VT_BENCH_ROUNDS (3).
+// VT_TEST_PGUSER, database VT_BENCH_DB (default demo); rounds VT_BENCH_ROUNDS (5).
+#include "bench/BenchRounds.h"
 #include "client/admin/DatabaseTools.h"
 #include "platform/db/Connection.h"
 
@@ -58,22 +60,18 @@ bool backupBenchSql(const vt::db::ConnectionParams &server, const QString &sql)
     return true;
 }
 
-void backupBenchReport(const char *what, double ours, double bare)
-{
-    std::printf("%-34s ours %9.1f ms  bare %9.1f ms  ratio %.2f\n", what, ours, bare, bare > 0 ? ours / bare : 0.0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 5);
     QCoreApplication app(argc, argv);
     vt::db::ConnectionParams p;
     p.server = backupBenchEnv("VT_TEST_PGHOST", "/var/lib/vantorra/pgdata") + QLatin1Char(':')
                + backupBenchEnv("VT_TEST_PGPORT", "5432");
     p.login = backupBenchEnv("VT_TEST_PGUSER", "vantorra");
     p.database = backupBenchEnv("VT_BENCH_DB", "vantorra_demo");
-    const int rounds = backupBenchEnv("VT_BENCH_ROUNDS", "3").toInt();
     vt::db::ConnectionParams server = p;
     server.database = QStringLiteral("postgres");
 
@@ -83,9 +81,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(p.describe()), qPrintable(c.lastError().message));
             return 1;
         }
-        std::printf("database %s: %d jobs, %s\n", qPrintable(p.database),
-                    c.scalar(QStringLiteral("SELECT count(*) FROM a_gzzb")).toInt(),
-                    qPrintable(c.scalar(QStringLiteral("SELECT pg_size_pretty(pg_database_size(current_database()))")).toString()));
+        const QByteArray n = QStringLiteral("database %1: %2 jobs, %3; restores with %4")
+                                 .arg(p.database)
+                                 .arg(c.scalar(QStringLiteral("SELECT count(*) FROM a_gzzb")).toInt())
+                                 .arg(c.scalar(QStringLiteral("SELECT pg_size_pretty(pg_database_size(current_database()))")).toString(),
+                                      vt::admin::restoreJobsArg())
+                                 .toUtf8();
+        vtbench::note(n.constData());
     }
 
     QTemporaryDir dir;
@@ -101,46 +103,62 @@ int main(int argc, char **argv)
         || !backupBenchSql(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy.database, p.database)))
         return 1;
 
-    double bestDump = 1e18, bestOursDump = 1e18, bestRestore = 1e18, bestOursRestore = 1e18, bestSafeRestore = 1e18;
-    for (int round = 0; round < rounds; ++round) {
-        vt::admin::PgToolRunner runner;
-        const double d = backupBenchTime([&] {
+    vt::admin::PgToolRunner runner;
+    const auto bareDump = [&] {
+        return backupBenchTime([&] {
             return backupBenchRun(QStringLiteral("pg_dump"), conn + QStringList{QStringLiteral("--format=custom"),
                                                                               QStringLiteral("--file=") + bare,
                                                                               QStringLiteral("--dbname=") + p.database});
         });
-        const double od = backupBenchTime([&] { return runner.backupDatabase(p, ours).isEmpty(); });
-        // The bare replacement of an existing database: drop it, create it, pg_restore.
+    };
+    const auto oursDump = [&] { return backupBenchTime([&] { return runner.backupDatabase(p, ours).isEmpty(); }); };
+    double d = 0, od = 0;
+    if (vtbench::oursFirst()) {
+        od = oursDump();
+        d = bareDump();
+    } else {
+        d = bareDump();
+        od = oursDump();
+    }
+    // The bare replacement of an existing database: drop it, create it,
+    // pg_restore with the same parallel jobs as ours.
+    const auto bareRestore = [&] {
         backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bareTarget));
         backupBenchSql(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(bareTarget, p.database));
-        const double r = backupBenchTime([&] {
+        return backupBenchTime([&] {
             return backupBenchSql(server, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(bareTarget))
                    && backupBenchSql(server, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(bareTarget))
                    && backupBenchRun(QStringLiteral("pg_restore"),
-                                     conn + QStringList{QStringLiteral("--no-owner"),
-                                                        // the same parallel restore as ours
-                                                        QStringLiteral("--jobs=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 4)),
+                                     conn + QStringList{QStringLiteral("--no-owner"), vt::admin::restoreJobsArg(),
                                                         QStringLiteral("--dbname=") + bareTarget, bare});
         });
-        const double orr = backupBenchTime([&] { return runner.restoreDatabase(copy, ours).isEmpty(); });
-        // What the window runs: the safety backup of the database, then the restore.
-        const QString safety = dir.filePath(QStringLiteral("safety.backup"));
-        const double sr = backupBenchTime([&] {
-            return runner.backupDatabase(copy, safety).isEmpty() && runner.restoreDatabase(copy, ours).isEmpty();
-        });
-        if (d < 0 || od < 0 || r < 0 || orr < 0 || sr < 0)
-            return 1;
-        bestDump = std::min(bestDump, d);
-        bestOursDump = std::min(bestOursDump, od);
-        bestRestore = std::min(bestRestore, r);
-        bestOursRestore = std::min(bestOursRestore, orr);
-        bestSafeRestore = std::min(bestSafeRestore, sr);
+    };
+    const auto oursRestore = [&] { return backupBenchTime([&] { return runner.restoreDatabase(copy, ours).isEmpty(); }); };
+    double r = 0, orr = 0;
+    if (vtbench::oursFirst()) {
+        orr = oursRestore();
+        r = bareRestore();
+    } else {
+        r = bareRestore();
+        orr = oursRestore();
     }
-    std::printf("backup file %.1f MB (bare %.1f MB), best of %d rounds\n", QFileInfo(ours).size() / 1048576.0,
-                QFileInfo(bare).size() / 1048576.0, rounds);
-    backupBenchReport("backup (pg_dump)", bestOursDump, bestDump);
-    backupBenchReport("restore over the database", bestOursRestore, bestRestore);
-    backupBenchReport("restore with safety backup", bestSafeRestore, bestDump + bestRestore);
+    // What the window runs: the safety backup of the database, then the restore.
+    const QString safety = dir.filePath(QStringLiteral("safety.backup"));
+    const double sr = backupBenchTime([&] {
+        return runner.backupDatabase(copy, safety).isEmpty() && runner.restoreDatabase(copy, ours).isEmpty();
+    });
+    if (d < 0 || od < 0 || r < 0 || orr < 0 || sr < 0)
+        return 1;
+    if (vtbench::roundNumber() == 0) {
+        const QByteArray n = QStringLiteral("backup file %1 MB (bare %2 MB)")
+                                 .arg(QFileInfo(ours).size() / 1048576.0, 0, 'f', 1)
+                                 .arg(QFileInfo(bare).size() / 1048576.0, 0, 'f', 1)
+                                 .toUtf8();
+        vtbench::note(n.constData());
+    }
+    vtbench::report("backup / pg_dump", od, d, 1.1);
+    vtbench::report("restore over the database / pg_restore", orr, r, 1.1);
+    vtbench::report("restore with safety backup / both bare", sr, d + r, 1.1);
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bareTarget));
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy.database));
     return 0;

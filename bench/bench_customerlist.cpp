@@ -52,19 +52,32 @@ int main(int argc, char **argv)
         return 1;
     }
     FrmKHLL probe;
+    {
+        // What any first window of a process pays (fonts, style, the form's
+        // first use) is paid here, outside the timing: one row shown.
+        FrmKHLL warm;
+        warm.Text2->setText(QStringLiteral("1"));
+        warm.start();
+        warm.resize(1280, 720);
+        warm.show();
+        vtbench::waitPainted(warm.Grid1->viewport());
+    }
     const CustomerCondition live{QStringLiteral(" AND d_khzb.sc = 0"), {}};
     const CustomerCondition openSt = probe.listStatement(live, limit);
     // Ours: from building the window to its first paint with the list shown.
     int listed = 0;
+    double built = 0, loaded = 0;
     const auto openOnce = [&] {
         QElapsedTimer t;
         t.start();
         FrmKHLL w;
+        built = vtbench::msSince(t);
         w.Text2->setText(QString::number(limit));
         w.start();
+        loaded = vtbench::msSince(t);
         w.resize(1280, 720);
         w.show();
-        QApplication::processEvents();
+        vtbench::waitPainted(w.Grid1->viewport());
         listed = w.Grid1->MaxRows();
         return vtbench::msSince(t);
     };
@@ -79,7 +92,12 @@ int main(int argc, char **argv)
         open = openOnce();
     }
     if (vtbench::roundNumber() == 0) {
-        const QByteArray n = QStringLiteral("%1 customers listed").arg(listed).toUtf8();
+        const QByteArray n = QStringLiteral("%1 customers listed; open: window built %2 ms, list loaded %3 ms, painted %4 ms")
+                                 .arg(listed)
+                                 .arg(built, 0, 'f', 1)
+                                 .arg(loaded - built, 0, 'f', 1)
+                                 .arg(open - loaded, 0, 'f', 1)
+                                 .toUtf8();
         vtbench::note(n.constData());
     }
     vtbench::report("open customer list, painted / bare libpq", open, bareOpen, 1.5);
@@ -90,30 +108,45 @@ int main(int argc, char **argv)
     w.start();
     w.resize(1280, 720);
     w.show();
-    QApplication::processEvents();
+    vtbench::waitPainted(w.Grid1->viewport());
     const CustomerCondition consignees{live.sql + QStringLiteral(" AND d_khzb.chkshr = 1"), {}};
     const auto typeOnce = [&] {
         QElapsedTimer t;
         t.start();
         w.CboKHLX->setCurrentIndex(2);
         w.CboKHLX_Click();
-        QApplication::processEvents();
+        vtbench::waitPainted(w.Grid1->viewport());
         return vtbench::msSince(t);
     };
     const CustomerCondition typeSt = w.listStatement(consignees, limit);
-    double bareType = vtbench::bareLibpq(bare, typeSt.sql, typeSt.values);
-    double type = typeOnce();
+    double bareType = 0, type = 0;
+    if (vtbench::oursFirst()) {
+        type = typeOnce();
+        bareType = vtbench::bareLibpq(bare, typeSt.sql, typeSt.values);
+    } else {
+        bareType = vtbench::bareLibpq(bare, typeSt.sql, typeSt.values);
+        type = typeOnce();
+    }
     vtbench::report("filter by type, painted / bare libpq", type, bareType, 1.5);
 
     const CustomerCondition search{QStringLiteral(" AND d_khzb.ywqc LIKE ?"), {QStringLiteral("%OCEAN%")}};
     const CustomerCondition searchSt = w.listStatement(search, limit);
-    const double bareSearch = vtbench::bareLibpq(bare, searchSt.sql, searchSt.values);
-    QElapsedTimer st;
-    st.start();
-    w.Grid1->setMaxRows(0);
-    w.ListCustomers(search);
-    QApplication::processEvents();
-    const double searched = vtbench::msSince(st);
+    const auto searchOnce = [&] {
+        QElapsedTimer st;
+        st.start();
+        w.Grid1->setMaxRows(0);
+        w.ListCustomers(search);
+        vtbench::waitPainted(w.Grid1->viewport());
+        return vtbench::msSince(st);
+    };
+    double bareSearch = 0, searched = 0;
+    if (vtbench::oursFirst()) {
+        searched = searchOnce();
+        bareSearch = vtbench::bareLibpq(bare, searchSt.sql, searchSt.values);
+    } else {
+        bareSearch = vtbench::bareLibpq(bare, searchSt.sql, searchSt.values);
+        searched = searchOnce();
+    }
     vtbench::report("search, painted / bare libpq", searched, bareSearch, 1.5);
 
     // VT_BENCH_SHOT=<file.png>: pictures of the customer window with the

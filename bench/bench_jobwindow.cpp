@@ -63,7 +63,12 @@ int main(int argc, char **argv)
     vt::core::CurrentUserID = QStringLiteral("ADMIN");
     vt::core::CurrentUserName = QStringLiteral("系统管理员");
     vt::core::AccountSetName = QStringLiteral("演示帐套");
-    vt::ui::setMessageSink([](const vt::ui::Message &) { return vt::ui::Answer::Ok; });
+    // The last message of a save says why it was refused.
+    QString lastMessage;
+    vt::ui::setMessageSink([&lastMessage](const vt::ui::Message &m) {
+        lastMessage = m.text;
+        return vt::ui::Answer::Ok;
+    });
 
     vt::mainwindow::MDIFrmMain main;
     main.resize(1280, 720);
@@ -152,15 +157,31 @@ int main(int argc, char **argv)
 
     // One save: the writes and the list's reload, bare in the order the
     // round asks for.
-    const int saveRow = 1 + (seed + 11) % rows;
+    // A job a save may write: a new one (a finished or cancelled one is
+    // refused) whose client is a known customer.
+    QStringList writable;
+    if (auto rs = vt::core::Db().query(QStringLiteral("SELECT g.gzh FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh"
+                                                      " JOIN d_khzb k ON k.khbm = w.wtdwdm"
+                                                      " WHERE g.gzhztmc = '新建' AND g.sc = 0")))
+        for (; !rs->eof(); rs->moveNext())
+            writable << rs->value(0).toString();
+    int saveRow = 1 + (seed + 11) % rows;
+    for (int i = 0; i < rows && !writable.contains(main.Grid()->GetText(jobCol, saveRow)); ++i)
+        saveRow = 1 + saveRow % rows;
     double bareWrites = 0, bareReload = 0;
     int failed = 0;
     // The reference needs the statements ours sent: it runs after ours.
     saveNow = true;
     double ignored = 0;
     int n = 0;
+    lastMessage.clear();
     openRow(saveRow, &ignored, &n);
     saveNow = false;
+    if (reloadStatements.empty()) {
+        std::fprintf(stderr, "the save of row %d was refused or did not reload the list: %s\n", saveRow,
+                     qPrintable(lastMessage));
+        return 1;
+    }
     bareWrites = bare.run(writes, &failed);
     bareReload = bare.run(reloadStatements);
     if (vtbench::roundNumber() == 0) {

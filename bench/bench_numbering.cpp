@@ -6,7 +6,7 @@
 // processes (bench/BenchRounds.h). Works in its own rule and scratch table, which
 // it removes again.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
-// VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+// VT_TEST_PGUSER, database VT_BENCH_DB (default demo); VT_BENCH_DRAWS.
 #include "bench/BenchRounds.h"
 #include "client/core/LoginState.h"
 #include "client/core/Numbering.h"
@@ -29,7 +29,13 @@
 namespace {
 
 const char *const benchRuleType = "BenchNumbering";
-const int benchDrawsPerConnection = 1500;
+// Draws per connection and kind: VT_BENCH_DRAWS (default 1500). Each draw
+// commits, so on a loaded machine's disk fewer keep a round short.
+int benchDrawsPerConnection()
+{
+    static const int n = qEnvironmentVariableIsSet("VT_BENCH_DRAWS") ? qEnvironmentVariableIntValue("VT_BENCH_DRAWS") : 1500;
+    return n;
+}
 
 QString benchEnv(const char *name, const char *dflt)
 {
@@ -75,7 +81,7 @@ BenchResult benchRun(int connections, const std::function<BenchDraw(vt::db::Conn
             ++ready;
             while (!go)
                 std::this_thread::yield();
-            for (int n = 0; open && n < benchDrawsPerConnection; ++n) {
+            for (int n = 0; open && n < benchDrawsPerConnection(); ++n) {
                 const QString v = draw();
                 if (v.isEmpty())
                     ++failed;
@@ -83,7 +89,7 @@ BenchResult benchRun(int connections, const std::function<BenchDraw(vt::db::Conn
                     mine << v;
             }
             if (!open)
-                failed = benchDrawsPerConnection;
+                failed = benchDrawsPerConnection();
             std::lock_guard<std::mutex> g(lock);
             result.numbers << mine;
             result.failures += failed;

@@ -149,9 +149,15 @@ int main(int argc, char **argv)
     }
     startWaitPainted(mainWatch);
     const double mainShown = double(t.nsecsElapsed()) / 1e6;
+    // The list comes after the window's first paint: its rows, then their paint.
+    vt::spread::SpreadGrid *list = static_cast<vt::mainwindow::MDIFrmMain *>(mainWindow)->Grid();
+    for (int i = 0; i < 20000 && list->MaxRows() == 0; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    listWatch.painted = false;
+    list->viewport()->update();
     startWaitPainted(listWatch);
     const double listShown = double(t.nsecsElapsed()) / 1e6;
-    const int rows = static_cast<vt::mainwindow::MDIFrmMain *>(mainWindow)->Grid()->MaxRows();
+    const int rows = list->MaxRows();
 
     // The floor: the stored hash verified alone.
     const QString stored = vt::core::Db().scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = ?"),

@@ -104,14 +104,12 @@ void PgToolRunner::cancel()
         m_process->kill();
 }
 
-namespace {
 // Tables and indexes are restored side by side: a large account set comes
 // back in a fraction of the time one session would take.
 QString restoreJobsArg()
 {
     return QStringLiteral("--jobs=%1").arg(std::clamp(QThread::idealThreadCount(), 1, 4));
 }
-} // namespace
 
 QStringList PgToolRunner::connectionArgs(const db::ConnectionParams &params) const
 {

@@ -21,6 +21,8 @@ bool isValidDatabaseName(const QString &name);
 // installed server version's copy, else the one on the PATH; empty when
 // neither is found.
 QString pgProgramPath(const QString &name);
+// pg_restore's parallel jobs for this machine.
+QString restoreJobsArg();
 
 // Where a restore keeps the safety backup of the database it replaces.
 QString safetyBackupPath(const QString &database);

@@ -5,7 +5,9 @@
 namespace vt::db {
 
 namespace {
-constexpr size_t kChunk = 1 << 20;
+// Small enough that the last, partly used chunk costs little beside a
+// short list's rows.
+constexpr size_t kChunk = 256 << 10;
 }
 
 char *TextPool::alloc(size_t bytes)

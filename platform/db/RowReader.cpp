@@ -66,9 +66,13 @@ bool readsThroughCursor(const QByteArray &text)
 }
 
 // Batches grow from a size that keeps a short list quick to one that keeps
-// the round trips of a long one few.
+// the round trips of a long one few, but a batch of wide rows stays near
+// kBatchBytes (not below kSmallestBatch rows): it is held beside the rows a
+// grid keeps.
 constexpr int kFirstBatch = 1000;
 constexpr int kLargestBatch = 32000;
+constexpr int kSmallestBatch = 200;
+constexpr size_t kBatchBytes = 1 << 20;
 
 PGconn *rowReaderConn(Connection &c)
 {
@@ -322,8 +326,14 @@ bool RowReader::fetchBatch()
         return false;
     }
     m_result = r;
-    m_lastBatch = PQntuples(r) < m_batch;
-    m_batch = std::min(m_batch * 4, kLargestBatch);
+    const int got = PQntuples(r);
+    m_lastBatch = got < m_batch;
+    int next = std::min(m_batch * 4, kLargestBatch);
+    if (got > 0) {
+        const size_t perRow = std::max<size_t>(1, PQresultMemorySize(r) / size_t(got));
+        next = std::min(next, std::max(kSmallestBatch, int(std::min<size_t>(kBatchBytes / perRow, size_t(kLargestBatch)))));
+    }
+    m_batch = next;
     return true;
 }
 

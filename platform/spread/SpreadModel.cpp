@@ -649,6 +649,20 @@ void SpreadModel::fillFromQuery(QSqlQuery &q, bool headers)
     endResetModel();
 }
 
+qint64 SpreadModel::heldBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto &sh : m_sheets) {
+        bytes += qint64(sh->rows.capacity() * sizeof(RowData)) + sh->pool.reservedBytes();
+        for (const auto &b : sh->borrowed)
+            bytes += b->pool->reservedBytes();
+        for (const RowData &r : sh->rows)
+            if (r.extra)
+                bytes += qint64(sizeof(RowExtra)) + r.extra->cells.size() * qint64(sizeof(CellAttr) + sizeof(int));
+    }
+    return bytes;
+}
+
 bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map)
 {
     Sheet &s = sheet();

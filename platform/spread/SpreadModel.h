@@ -138,6 +138,9 @@ public:
     // Streams the reader's rows into the sheet; false on a read failure
     // (the rows read so far stay).
     bool fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map);
+    // Bytes the sheets keep for their rows: the row table, the pools
+    // (borrowed ones too) and the cells' attributes.
+    qint64 heldBytes() const;
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
 
