@@ -10,7 +10,7 @@ void ShowDataErrors(Record &record, std::function<QWidget *(const QString &colum
 {
     Record *rec = &record;
     record.DataError = [rec, controlOf = std::move(controlOf), title](const QString &strFieldsName,
-                                                                      const QString &strErr) {
+                                                                       const QString &strErr) {
         if (controlOf)
             MarkInvalidControl(controlOf(strFieldsName));
         if (!rec->bDirty)

@@ -72,6 +72,12 @@ QString mapperDecimalText(const QString &typed, int decimals)
     }
 }
 
+QString toCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 const QString kMapperDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kMapperDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -81,6 +87,12 @@ RecordMapper::RecordMapper(QObject *parent) : QObject(parent) {}
 
 void RecordMapper::addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, int decimals)
 {
+    addMapping(control, record, column, kind, MapUse::FillAndWrite, decimals);
+}
+
+void RecordMapper::addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, MapUse use,
+                              int decimals)
+{
     Q_ASSERT(control && record);
     const int index = record->table().indexOf(column);
     Q_ASSERT_X(index >= 0, "RecordMapper::addMapping", "the record has no such column");
@@ -89,7 +101,7 @@ void RecordMapper::addMapping(QWidget *control, Record *record, const QString &c
     if (kind == MapKind::Decimal)
         if (auto *box = qobject_cast<QLineEdit *>(control); box && !box->validator())
             LimitNumberInput(box);
-    m_maps.push_back({control, record, index, kind, decimals, controlValue(control, kind, decimals)});
+    m_maps.push_back({control, record, index, kind, decimals, use, true, controlValue(control, kind, decimals)});
 }
 
 QString RecordMapper::controlValue(const QWidget *w, MapKind kind, int decimals)
@@ -97,6 +109,8 @@ QString RecordMapper::controlValue(const QWidget *w, MapKind kind, int decimals)
     switch (kind) {
     case MapKind::Text:
         return mapperRawText(w);
+    case MapKind::Lines:
+        return toCrLf(mapperRawText(w));
     case MapKind::Code:
         return mapperRawText(w).trimmed();
     case MapKind::Decimal:
@@ -137,6 +151,11 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
     case MapKind::Text:
         mapperSetRawText(w, value);
         return;
+    case MapKind::Lines: {
+        QString text = value;
+        mapperSetRawText(w, text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        return;
+    }
     case MapKind::Code:
         mapperSetRawText(w, value.trimmed());
         return;
@@ -178,26 +197,39 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
     }
 }
 
+void RecordMapper::fillWhere(const std::function<bool(const Mapping &)> &wanted)
+{
+    QList<QWidget *> filled;
+    for (const Mapping &m : m_maps) {
+        if (m.use == MapUse::WriteOnly || !wanted(m))
+            continue;
+        setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
+        filled << m.control;
+    }
+    // The clean state once every fill is done: a control filled by several
+    // mappings is clean in what it finally shows.
+    for (Mapping &m : m_maps)
+        if (filled.contains(m.control))
+            m.clean = controlValue(m.control, m.kind, m.decimals);
+}
+
 void RecordMapper::fillControls()
 {
-    for (Mapping &m : m_maps) {
-        setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
-        m.clean = controlValue(m.control, m.kind, m.decimals);
-    }
+    fillWhere([](const Mapping &) { return true; });
     m_errorControl = nullptr;
+}
+
+void RecordMapper::fillControls(const Record *record)
+{
+    fillWhere([record](const Mapping &m) { return m.record == record; });
 }
 
 void RecordMapper::fillColumns(const Record *record, const QStringList &columns)
 {
-    for (Mapping &m : m_maps) {
-        if (m.record != record)
-            continue;
-        const QString name = m.record->table().columns[size_t(m.column)].name;
-        if (!columns.contains(name, Qt::CaseInsensitive))
-            continue;
-        setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
-        m.clean = controlValue(m.control, m.kind, m.decimals);
-    }
+    fillWhere([record, &columns](const Mapping &m) {
+        return m.record == record
+            && columns.contains(m.record->table().columns[size_t(m.column)].name, Qt::CaseInsensitive);
+    });
 }
 
 void RecordMapper::showValues(const Record *record, const std::vector<std::pair<QString, QString>> &values,
@@ -218,11 +250,15 @@ void RecordMapper::showValues(const Record *record, const std::vector<std::pair<
     }
 }
 
-bool RecordMapper::writeBack(bool writeAll, Refusals refusals)
+bool RecordMapper::writeBack(bool writeAll, Refusals refusals) { return writeBack(nullptr, writeAll, refusals); }
+
+bool RecordMapper::writeBack(const Record *record, bool writeAll, Refusals refusals)
 {
     m_errorControl = nullptr;
     bool ok = true;
     for (Mapping &m : m_maps) {
+        if (m.use == MapUse::FillOnly || !m.writable || (record && m.record != record))
+            continue;
         const QString v = controlValue(m.control, m.kind, m.decimals);
         if (!writeAll && v == m.clean)
             continue;
@@ -244,6 +280,13 @@ bool RecordMapper::writeBack(bool writeAll, Refusals refusals)
             setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
     }
     return ok;
+}
+
+void RecordMapper::setWritable(QWidget *control, bool writable)
+{
+    for (Mapping &m : m_maps)
+        if (m.control == control)
+            m.writable = writable;
 }
 
 void RecordMapper::markClean()
@@ -272,7 +315,7 @@ QList<QWidget *> RecordMapper::dirtyControls() const
 {
     QList<QWidget *> list;
     for (const Mapping &m : m_maps)
-        if (controlValue(m.control, m.kind, m.decimals) != m.clean)
+        if (!list.contains(m.control) && controlValue(m.control, m.kind, m.decimals) != m.clean)
             list << m.control;
     return list;
 }

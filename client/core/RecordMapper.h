@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -25,6 +26,17 @@ enum class MapKind {
     Decimal,  // an exact number shown with a fixed number of decimals
     Check,    // check boxes: "1" / "0"
     Combo,    // combo boxes: the item's data when items carry data, else the text
+    Lines,    // multi-line text stored with CR LF line ends
+};
+
+// Which way a mapping works. Most controls show and write their column; a
+// control may also only show a column that other code writes (a job's
+// number from its master row), or write a second column that keeps the
+// value it shows through another mapping.
+enum class MapUse {
+    FillAndWrite,
+    FillOnly,
+    WriteOnly,
 };
 
 class RecordMapper : public QObject {
@@ -36,10 +48,18 @@ public:
     // record must outlive the mapping (a window keeps its record objects as
     // members and assigns loaded values to them).
     void addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, int decimals = 2);
+    // A control may have several mappings: fills run in the order the
+    // mappings were added (the last filled value shows), writes go to each.
+    void addMapping(QWidget *control, Record *record, const QString &column, MapKind kind, MapUse use,
+                    int decimals = 2);
     int mappingCount() const { return int(m_maps.size()); }
 
     // Every control from its record; what they then show is the clean state.
     void fillControls();
+    // Only the controls of record (a record read apart from the others,
+    // e.g. when its row exists). A control that shows several records
+    // keeps the last filled value.
+    void fillControls(const Record *record);
     // Only the controls of these columns of record (a state change beside
     // edits the user has not saved yet).
     void fillColumns(const Record *record, const QStringList &columns);
@@ -58,6 +78,11 @@ public:
     // control is marked and focused and errorControl() names it; the
     // controls keep what the user typed.
     bool writeBack(bool writeAll = false, Refusals refusals = Refusals::StopAtFirst);
+    // The same for the mappings of record only (records saved one by one).
+    bool writeBack(const Record *record, bool writeAll = false, Refusals refusals = Refusals::StopAtFirst);
+    // A control that shows no value of the record (a masked contact) is
+    // not written back until it is writable again.
+    void setWritable(QWidget *control, bool writable);
     // What the controls now show becomes the clean state (after a save).
     void markClean();
 
@@ -86,8 +111,11 @@ private:
         int column;
         MapKind kind;
         int decimals;
+        MapUse use;
+        bool writable;
         QString clean; // the control's value after the last fill or markClean
     };
+    void fillWhere(const std::function<bool(const Mapping &)> &wanted);
     std::vector<Mapping> m_maps;
     QWidget *m_errorControl = nullptr;
 };

@@ -206,69 +206,6 @@ const char *const kEnterBoxes[] = {
 // Multi-line boxes with the apostrophe rule only.
 const char *const kMultiLineFiltered[] = {"TxtCZXX", "TxtFHSM", "txtHAWB", "TXTJSSM", "TxtWTDWCZ"};
 
-// The columns each loader shows, in order.
-using ColumnMap = std::vector<std::pair<const char *, const char *>>;
-const ColumnMap kFWXXControls = {
-    {"YWLSH", "txtYWLSH"},   {"DLGSDM", "txtDLGSDM"}, {"DLGSMC", "txtDLGSMC"}, {"CDGSDM", "txtCDGSDM"},
-    {"CDGSMC", "txtCDGSMC"}, {"MDDZ", "txtMDDZ"},     {"THDZ", "txtTHDZ"},     {"CKGSDM", "txtCKGSDM"},
-    {"CKGSMC", "txtCKGSMC"}, {"CKDZ", "txtCKDZ"},     {"BGGSDM", "txtBGGSDM"}, {"BGGSMC", "txtBGGSMC"},
-    {"BGSJ", "dtBGSJ"},      {"BGBM", "txtBGBM"},     {"BGDD", "txtBGDD"},     {"CKLXR", "txtCKLXR"},
-    {"CKLXDH", "txtCKLXDH"}};
-const ColumnMap kFYXX2Controls = {
-    {"YWLSH", "txtYWLSH"}, {"FHRDM", "txtMFHRDM"}, {"FHRMC", "txtMFHRMC"}, {"SHRDM", "txtMSHRDM"},
-    {"SHRMC", "TxtMSHRMC"}};
-
-// How a header column meets its control.
-enum class HeaderKind { Text, Flag, ExactOne, PlainDate, BlankableDate };
-struct HeaderColumn {
-    const char *column;
-    const char *control;
-    HeaderKind kind;
-};
-// The order in which the header is shown.
-const HeaderColumn kHeaderShown[] = {
-    {"JSDW", "txtJSDW", HeaderKind::Text},       {"JFZLDW", "txtJFZLDW", HeaderKind::Text},
-    {"YWLSH", "txtYWLSH", HeaderKind::Text},     {"WTBH", "txtWTBH", HeaderKind::Text},
-    {"WTRQ", "dtWTRQ", HeaderKind::PlainDate},   {"CKH", "txtCKH", HeaderKind::Text},
-    {"FPH", "txtFPH", HeaderKind::Text},         {"CZY", "TxtCZY", HeaderKind::Text},
-    {"AIR", "ChkAir", HeaderKind::Flag},         {"Sea", "ChkSea", HeaderKind::Flag},
-    {"Truck", "ChkTruck", HeaderKind::Flag},     {"Freeh", "ChkFreeH", HeaderKind::Flag},
-    {"RO", "ChkRO", HeaderKind::Flag},           {"VIAHKG", "ChkVIAHKG", HeaderKind::Flag},
-    {"WTDWMC", "TxtWTDWMC", HeaderKind::Text},   {"WTDWDM", "TxtWTDWDM", HeaderKind::Text},
-    {"WTDWDH", "TxtWTDWDH", HeaderKind::Text},   {"WTDWCZ", "TxtWTDWCZ", HeaderKind::Text},
-    {"WTDWLXR", "TxtWTDWLXR", HeaderKind::Text}, {"ZYGDM", "txtZYGDM", HeaderKind::Text},
-    {"ZYGMC", "txtZYGMC", HeaderKind::Text},     {"ZZGDM", "txtZZGDM", HeaderKind::Text},
-    {"ZZGMC", "txtZZGMC", HeaderKind::Text},     {"XHGDM", "txtXHGDM", HeaderKind::Text},
-    {"XHGMC", "txtXHGMC", HeaderKind::Text},     {"KHRQ", "dtKHRQ", HeaderKind::BlankableDate},
-    {"YJDDRQ", "dtYJDDRQ", HeaderKind::BlankableDate}, {"TYDHWMS", "TxtTYDHWMS", HeaderKind::Text},
-    {"BJMM", "TxtBJMM", HeaderKind::Text},       {"JS", "TxtJS", HeaderKind::Text},
-    {"MZ", "TxtMZ", HeaderKind::Text},           {"ZLDW", "txtZLDW", HeaderKind::Text},
-    {"TJ", "TxtTJ", HeaderKind::Text},           {"TJDW", "txtTJDW", HeaderKind::Text},
-    {"YFTK", "cboYFTK", HeaderKind::Text},       {"HKGSDM", "TxtHKGSDM", HeaderKind::Text},
-    {"HKGSMC", "TxtHKGSMC", HeaderKind::Text},   {"HB", "txtHB", HeaderKind::Text},
-    {"TCGSDM", "txtTCGSDM", HeaderKind::Text},   {"TCGSMC", "txtTCGSMC", HeaderKind::Text},
-    {"FHFS", "CboFHFS", HeaderKind::Text},       {"Cjfs", "cmbCjfs", HeaderKind::Text},
-    {"FHSM", "TxtFHSM", HeaderKind::Text},       {"JSSM", "TXTJSSM", HeaderKind::Text},
-    {"CZXX", "TxtCZXX", HeaderKind::Text},       {"BZ", nullptr, HeaderKind::Text},
-    {"YJTS", "TxtYJTS", HeaderKind::Text},       {"TOTAL", "txtTOTAL", HeaderKind::Text},
-    {"HAWBBH", "txtHAWB", HeaderKind::Text},     {"XSY", "cboXSY", HeaderKind::Text},
-    {"BJBH", "txtBJBH", HeaderKind::Text},       {"JFZL", "TxtJFZL", HeaderKind::Text},
-    {"CYDLDM", "txtCYDLDM", HeaderKind::Text},   {"CYDLMC", "txtCYDLMC", HeaderKind::Text},
-    {"TYDGS", "TxtTydgs", HeaderKind::Text},     {"SHRDM", "Txtshrdm", HeaderKind::Text},
-    {"DCH", "txtDCH", HeaderKind::Text},         {"MDD", "txtMDD", HeaderKind::Text},
-    {"DCCKH", "txtDCCKH", HeaderKind::Text},     {"BHZK", "chkBHZK", HeaderKind::ExactOne},
-    {"LCL", "CHKLCL", HeaderKind::ExactOne},     {"FCL", "CHKFCL", HeaderKind::ExactOne},
-    {"BCLK", "CHKBCLK", HeaderKind::ExactOne},   {"ECGSDM", "txtECGSDM", HeaderKind::Text},
-    {"ECGSMC", "txtECGSMC", HeaderKind::Text},   {"WTFHRADRESS", "TxtWTFHRADRESS", HeaderKind::Text},
-    {"WTSHRADRESS", "TxtWTSHRADRESS", HeaderKind::Text}, {"WTTZRADDRESS", "TxtWTTZRADDRESS", HeaderKind::Text},
-    {"TD_TOTAL", "txtTD_TOTAL", HeaderKind::Text}, {"ZYGMCBM", "txtZYGMCBM", HeaderKind::Text},
-    {"XHGMCPM", "txtXHGMCPM", HeaderKind::Text}, {"DLRDM", "TxtDLRDM", HeaderKind::Text},
-    {"DLRMC", "txtDLRMC", HeaderKind::Text},     {"DLRADDRESS", "txtDLRADDRESS", HeaderKind::Text},
-    {"SISJ", "dtSISJ", HeaderKind::BlankableDate}, {"JZSJ", "dtJZSJ", HeaderKind::BlankableDate},
-    {"FCSJ", "dtFCSJ", HeaderKind::BlankableDate}, {"BHSJ", "dtBHSJ", HeaderKind::BlankableDate},
-    {"ZHSJ", "dtZHSJ", HeaderKind::BlankableDate},
-    {"ZBTDFS", "txtZBTDFS", HeaderKind::Text},   {"FBTDFS", "txtFBTDFS", HeaderKind::Text},
-};
 
 // A stored date or date-time as a date; invalid for anything else.
 QDate storedDate(const QString &text)
@@ -403,7 +340,7 @@ bool FrmConsign::start()
         return false;
     setupDatePickers();
     setupFieldEntry();
-    setupDataErrors();
+    setupMapping();
 
     ui->CboYWLX->clear();
     ui->CboYWLX->addItems({QStringLiteral("空运出口"), QStringLiteral("空运进口"), QStringLiteral("海运出口"),
@@ -420,7 +357,7 @@ bool FrmConsign::start()
     ui->sxbGetYWLSH->setEnabled(IsNew);
     if (UpdatePrevNextButtons())
         LoadChangeBillInfo();
-    takeSnapshot();
+    m_mapper.markClean();
     return true;
 }
 
@@ -821,7 +758,8 @@ void FrmConsign::ResetForNewJob()
     objFWXX = A_FWXX();
     objQTXX = A_QTXX();
     objFYXX2 = A_FYXX2();
-    m_masked = false;
+    m_changeBill = A_WTJH2ChangeBill();
+    setMasked(false);
     // A new job has no bills; its first save copies every value it has.
     m_billBase = {};
     m_loadedBills.clear();
@@ -899,7 +837,8 @@ void FrmConsign::LoadJob(const QString &jobNo)
     objFWXX = A_FWXX();
     objQTXX = A_QTXX();
     objFYXX2 = A_FYXX2();
-    m_masked = false;
+    m_changeBill = A_WTJH2ChangeBill();
+    setMasked(false);
     m_readFailed = false;
 
     ui->txtYWLSH->setText(jobNo);
@@ -919,31 +858,9 @@ void FrmConsign::maskContact()
     ui->TxtWTDWLXR->setText(kMask);
     ui->TxtWTDWDH->setText(kMask);
     ui->TxtWTDWCZ->setPlainText(kMask);
-    m_masked = true;
+    setMasked(true);
 }
 
-void FrmConsign::showRecord(const core::Record &rec, const ColumnMap &map)
-{
-    for (const auto &[column, name] : map) {
-        QWidget *c = control(QString::fromLatin1(name));
-        const QString v = rec.value(QString::fromLatin1(column));
-        if (qobject_cast<QDateEdit *>(c))
-            showDate(QString::fromLatin1(name), v);
-        else
-            setControlText(c, v);
-    }
-}
-
-void FrmConsign::showDate(const QString &picker, const QString &text)
-{
-    const QDate d = storedDate(text);
-    if (core::clsDTCtl *w = m_pickers.value(picker)) {
-        w->setValue(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
-    } else if (auto *dt = findChild<QDateEdit *>(picker)) {
-        if (d.isValid())
-            dt->setDate(d);
-    }
-}
 
 namespace {
 // The job's row of one record class into target; false when there is none
@@ -974,10 +891,7 @@ bool FrmConsign::CmdLoad_A_GZZB(const QString &jobNo)
 {
     if (!loadJobRecord(jobNo, objGZZB, &A_GZZB::GetA_GZZB, &m_readFailed))
         return false;
-    ui->txtYWLSH->setText(objGZZB.GZH());
-    ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(objGZZB.YWLX()));
-    ui->txtYWLSH->setText(objGZZB.YWLSH());
-    ui->TxtCZY->setText(objGZZB.LRRY());
+    m_mapper.fillControls(&objGZZB);
     return true;
 }
 
@@ -985,7 +899,7 @@ bool FrmConsign::CmdLoad_A_FWXX(const QString &jobNo)
 {
     if (!loadJobRecord(jobNo, objFWXX, &A_FWXX::GetA_FWXX, &m_readFailed))
         return false;
-    showRecord(objFWXX, kFWXXControls);
+    m_mapper.fillControls(&objFWXX);
     return true;
 }
 
@@ -993,18 +907,8 @@ bool FrmConsign::CmdLoad_A_QTXX(const QString &jobNo)
 {
     if (!loadJobRecord(jobNo, objQTXX, &A_QTXX::GetA_QTXX, &m_readFailed))
         return false;
-    ui->txtYWLSH->setText(objQTXX.value(QStringLiteral("YWLSH")));
-    ui->txtMAWB->setText(objQTXX.value(QStringLiteral("MAWB")));
-    setControlText(ui->txtHAWB, objQTXX.value(QStringLiteral("HAWB")));
-    ui->TxtYJTS->setText(objQTXX.value(QStringLiteral("JSTS")));
-    setControlText(ui->TXTJSSM, objQTXX.value(QStringLiteral("JSSM")));
+    m_mapper.fillControls(&objQTXX);
     ui->CboFHFS->setProperty("Tag", objQTXX.value(QStringLiteral("FHFSBM")));
-    ui->CboFHFS->setEditText(objQTXX.value(QStringLiteral("FHFSMC")));
-    setControlText(ui->TxtCZXX, objQTXX.value(QStringLiteral("CZXX")));
-    bool ok = false;
-    const int yj = objQTXX.value(QStringLiteral("SFYJ")).trimmed().toInt(&ok);
-    if (ok)
-        ui->ChkYJ->setChecked(yj != 0);
     return true;
 }
 
@@ -1012,46 +916,18 @@ bool FrmConsign::CmdLoad_A_WTJH2(const QString &jobNo)
 {
     if (!loadJobRecord(jobNo, objWTJH2, &A_WTJH2::GetA_WTJH2, &m_readFailed))
         return false;
-    WTJH2ToForm(objWTJH2);
+    m_mapper.fillControls(&objWTJH2);
+    // A job without a consignment date shows today's, as a new one does.
+    if (ui->dtWTRQ->date() == core::clsDTCtl::emptyMarker())
+        ui->dtWTRQ->setDate(QDate::currentDate());
     return true;
-}
-
-void FrmConsign::WTJH2ToForm(const A_WTJH2 &obj)
-{
-    for (const HeaderColumn &h : kHeaderShown) {
-        const QString v = obj.value(QString::fromLatin1(h.column));
-        if (!h.control) {
-            // The remark: shown in the client's remark box of the sea/air-import flavour only.
-            if (m_flavour == JobFlavour::Consign)
-                setControlText(ui->TxtWTDWCZ, v);
-            continue;
-        }
-        QWidget *c = control(QString::fromLatin1(h.control));
-        switch (h.kind) {
-        case HeaderKind::Text:
-            setControlText(c, v);
-            break;
-        case HeaderKind::Flag:
-            if (auto *k = qobject_cast<QCheckBox *>(c))
-                k->setChecked(v.trimmed().toInt() != 0);
-            break;
-        case HeaderKind::ExactOne:
-            if (auto *k = qobject_cast<QCheckBox *>(c))
-                k->setChecked(v == u"1");
-            break;
-        case HeaderKind::PlainDate:
-        case HeaderKind::BlankableDate:
-            showDate(QString::fromLatin1(h.control), v);
-            break;
-        }
-    }
 }
 
 bool FrmConsign::CmdLoad_A_FYXX2(const QString &jobNo)
 {
     if (!loadJobRecord(jobNo, objFYXX2, &A_FYXX2::GetA_FYXX2, &m_readFailed))
         return false;
-    showRecord(objFYXX2, kFYXX2Controls);
+    m_mapper.fillControls(&objFYXX2);
     return true;
 }
 
@@ -1065,11 +941,17 @@ bool FrmConsign::LoadChangeBillInfo()
         return false;
     }
     if (!rs->eof()) {
-        ui->chk_trade->setChecked(rs->value(0).toInt() == 1);
-        ui->txt_Purpose_ID->setText(rs->value(1).toString());
-        ui->txt_PurPose_Name->setText(rs->value(2).toString());
-        ui->txt_supply_ID->setText(rs->value(3).toString());
-        ui->txt_Supply_Name->setText(rs->value(4).toString());
+        // As stored: a value the column list would refuse is shown, not dropped.
+        m_changeBill.dr = core::Record::ModeDefaults;
+        m_changeBill.setValues({{QStringLiteral("YWLSH"), jobNumber().trimmed()},
+                                {QStringLiteral("WT_Move_IS"), rs->value(0).toInt() == 1 ? QStringLiteral("1")
+                                                                                          : QStringLiteral("0")},
+                                {QStringLiteral("WT_PurPose_ID"), rs->value(1).toString()},
+                                {QStringLiteral("WT_PurPose_Name"), rs->value(2).toString()},
+                                {QStringLiteral("WT_Supply_ID"), rs->value(3).toString()},
+                                {QStringLiteral("WT_Supply_Name"), rs->value(4).toString()}});
+        m_changeBill.dr = core::Record::ModeNormal;
+        m_mapper.fillControls(&m_changeBill);
     }
     return true;
 }
@@ -1227,7 +1109,7 @@ void FrmConsign::FillVoyageFromWarehouseNo()
     // An empty sailing date leaves the picker as it is.
     const QDate d = storedDate(rs->value(1).toString());
     if (d.isValid())
-        showDate(QStringLiteral("dtKHRQ"), d.toString(Qt::ISODate));
+        m_pickers.value(QStringLiteral("dtKHRQ"))->setValue(d);
 }
 
 void FrmConsign::UpdateTotalLine()
@@ -1305,7 +1187,7 @@ void FrmConsign::moveToListRow(int row)
     IsNew = false;
     ui->sxbGetYWLSH->setEnabled(false);
     grd->setActiveCell(1, mlngListRow);
-    takeSnapshot();
+    m_mapper.markClean();
 }
 
 void FrmConsign::ShowPreviousJob()
@@ -1327,43 +1209,6 @@ void FrmConsign::ShowNextJob()
 
 namespace {
 
-// The header's columns in the order in which a save sets them; the
-// supervisor, checker, accountant, bill goods text and voyage are not the
-// window's and keep what the row holds.
-const char *const kHeaderSaved[] = {
-    "YWLSH", "WTBH", "WTRQ", "CKH", "FPH", "CZY", "AIR", "Sea", "Truck", "Freeh", "RO", "VIAHKG", "MAWB", "HAWB",
-    "WTDWMC", "WTDWDM", "WTDWDH", "WTDWCZ", "WTDWLXR", "ZYGDM", "ZYGMC", "ZZGDM", "ZZGMC", "XHGDM", "XHGMC", "KHRQ",
-    "YJDDRQ", "TYDHWMS", "BJMM", "JS", "MZ", "ZLDW", "TJ", "TJDW", "YFTK", "HKGSDM", "HKGSMC", "HB", "TCGSDM",
-    "TCGSMC", "FHFS", "Cjfs", "FHSM", "JSSM", "CZXX", "BZ", "SFYJ", "YJTS", "TOTAL", "MAWBBH", "HAWBBH", "XSY",
-    "BJBH", "JFZL", "CYDLDM", "CYDLMC", "TYDGS", "SHRDM", "JSDW", "JFZLDW", "DCH", "MDD", "DCCKH", "BHZK", "LCL",
-    "FCL", "BCLK", "ECGSDM", "ECGSMC", "SISJ", "JZSJ", "FCSJ", "BHSJ", "ZHSJ", "WTFHRADRESS", "WTSHRADRESS",
-    "WTTZRADDRESS", "TD_TOTAL", "ZYGMCBM", "DLRDM", "DLRMC", "DLRADDRESS", "XHGMCPM", "ZBTDFS", "FBTDFS"};
-
-const HeaderColumn *headerColumn(const QString &column)
-{
-    for (const HeaderColumn &h : kHeaderShown)
-        if (column.compare(QLatin1String(h.column), Qt::CaseInsensitive) == 0)
-            return &h;
-    return nullptr;
-}
-
-// Header columns whose refusal marks no control.
-const char *const kHeaderUnmarked[] = {"Cjfs", "WTFHRADRESS", "WTSHRADRESS", "WTTZRADDRESS", "TD_TOTAL",
-                                       "ZYGMCBM", "XHGMCPM", "DLRDM", "DLRMC", "DLRADDRESS"};
-
-const ColumnMap kQTXXErrorControls = {{"YWLSH", "txtYWLSH"}, {"JSTS", "TxtYJTS"},   {"JSSM", "TXTJSSM"},
-                                      {"FHFSBM", "CboFHFS"}, {"FHFSMC", "CboFHFS"}, {"CZXX", "TxtCZXX"}};
-const ColumnMap kFYXX2ErrorControls = {{"YWLSH", "txtYWLSH"},  {"FHRDM", "txtMFHRDM"}, {"FHRMC", "txtMFHRMC"},
-                                       {"SHRDM", "txtMSHRDM"}, {"SHRMC", "TxtMSHRMC"}, {"DLRDM", "TxtDLRDM"},
-                                       {"DLRMC", "txtDLRMC"}};
-
-QString mapped(const ColumnMap &map, const QString &column)
-{
-    for (const auto &[c, control] : map)
-        if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(control);
-    return {};
-}
 
 // What the closing message calls each record a save may pass over.
 QString recordCaption(const QString &table)
@@ -1385,53 +1230,170 @@ QString recordCaption(const QString &table)
 
 } // namespace
 
-QWidget *FrmConsign::dataErrorControl(const QString &table, const QString &column) const
+void FrmConsign::setupMapping()
 {
-    QString name;
-    if (table == u"A_GZZB") {
-        if (column.compare(u"GZH", Qt::CaseInsensitive) == 0 || column.compare(u"YWLSH", Qt::CaseInsensitive) == 0)
-            name = QStringLiteral("txtYWLSH");
-    } else if (table == u"A_FWXX") {
-        name = mapped(kFWXXControls, column);
-    } else if (table == u"A_QTXX") {
-        name = mapped(kQTXXErrorControls, column);
-    } else if (table == u"A_FYXX2") {
-        name = mapped(kFYXX2ErrorControls, column);
-    } else {
-        for (const char *c : kHeaderUnmarked)
-            if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-                return nullptr;
-        if (column.compare(u"MAWB", Qt::CaseInsensitive) == 0 || column.compare(u"MAWBBH", Qt::CaseInsensitive) == 0)
-            name = QStringLiteral("txtMAWB");
-        else if (column.compare(u"HAWB", Qt::CaseInsensitive) == 0
-                 || column.compare(u"HAWBBH", Qt::CaseInsensitive) == 0)
-            name = QStringLiteral("txtHAWB");
-        else if (column.compare(u"SFYJ", Qt::CaseInsensitive) == 0)
-            name = QStringLiteral("ChkYJ");
-        else if (column.compare(u"BZ", Qt::CaseInsensitive) == 0)
-            name = m_flavour == JobFlavour::Consign ? QStringLiteral("TxtWTDWCZ") : QStringLiteral("TxtCZXX");
-        else if (const HeaderColumn *h = headerColumn(column); h && h->control)
-            name = QString::fromLatin1(h->control);
-    }
-    return name.isEmpty() ? nullptr : control(name);
+    using core::MapKind;
+    using core::MapUse;
+    const auto map = [this](QWidget *control, core::Record &rec, const char *column, MapKind kind = MapKind::Text,
+                            MapUse use = MapUse::FillAndWrite) {
+        m_mapper.addMapping(control, &rec, QString::fromLatin1(column), kind, use);
+    };
+    const bool consign = m_flavour == JobFlavour::Consign;
+
+    // The master row: shown only, written by the save's own steps.
+    map(ui->txtYWLSH, objGZZB, "GZH", MapKind::Text, MapUse::FillOnly);
+    map(ui->CboYWLX, objGZZB, "YWLX", MapKind::Combo, MapUse::FillOnly);
+    map(ui->txtYWLSH, objGZZB, "YWLSH", MapKind::Text, MapUse::FillOnly);
+    map(ui->TxtCZY, objGZZB, "LRRY", MapKind::Text, MapUse::FillOnly);
+
+    // Services.
+    map(ui->txtYWLSH, objFWXX, "YWLSH");
+    map(ui->txtDLGSDM, objFWXX, "DLGSDM");
+    map(ui->txtDLGSMC, objFWXX, "DLGSMC");
+    map(ui->txtCDGSDM, objFWXX, "CDGSDM");
+    map(ui->txtCDGSMC, objFWXX, "CDGSMC");
+    map(ui->txtMDDZ, objFWXX, "MDDZ", MapKind::Lines);
+    map(ui->txtTHDZ, objFWXX, "THDZ", MapKind::Lines);
+    map(ui->txtCKGSDM, objFWXX, "CKGSDM");
+    map(ui->txtCKGSMC, objFWXX, "CKGSMC");
+    map(ui->txtCKDZ, objFWXX, "CKDZ", MapKind::Lines);
+    map(ui->txtBGGSDM, objFWXX, "BGGSDM");
+    map(ui->txtBGGSMC, objFWXX, "BGGSMC");
+    map(ui->dtBGSJ, objFWXX, "BGSJ", MapKind::Date);
+    map(ui->txtBGBM, objFWXX, "BGBM");
+    map(ui->txtBGDD, objFWXX, "BGDD");
+    map(ui->txtCKLXR, objFWXX, "CKLXR");
+    map(ui->txtCKLXDH, objFWXX, "CKLXDH");
+
+    // Other information; the release method's code is looked up on saving.
+    map(ui->txtYWLSH, objQTXX, "YWLSH");
+    map(ui->txtMAWB, objQTXX, "MAWB");
+    map(ui->txtHAWB, objQTXX, "HAWB", MapKind::Lines);
+    map(ui->ChkYJ, objQTXX, "SFYJ", MapKind::Check);
+    map(ui->TxtYJTS, objQTXX, "JSTS");
+    map(ui->TXTJSSM, objQTXX, "JSSM", MapKind::Lines);
+    map(ui->CboFHFS, objQTXX, "FHFSMC", MapKind::Combo);
+    map(ui->TxtCZXX, objQTXX, "CZXX", MapKind::Lines);
+
+    // The header, shown after the other information: where both show a
+    // box, the header's value stays.
+    map(ui->txtJSDW, objWTJH2, "JSDW", MapKind::Combo);
+    map(ui->txtJFZLDW, objWTJH2, "JFZLDW");
+    map(ui->txtYWLSH, objWTJH2, "YWLSH");
+    map(ui->txtWTBH, objWTJH2, "WTBH");
+    map(ui->dtWTRQ, objWTJH2, "WTRQ", MapKind::Date);
+    map(ui->txtCKH, objWTJH2, "CKH");
+    map(ui->txtFPH, objWTJH2, "FPH", MapKind::Lines);
+    map(ui->TxtCZY, objWTJH2, "CZY");
+    map(ui->ChkAir, objWTJH2, "AIR", MapKind::Check);
+    map(ui->ChkSea, objWTJH2, "Sea", MapKind::Check);
+    map(ui->ChkTruck, objWTJH2, "Truck", MapKind::Check);
+    map(ui->ChkFreeH, objWTJH2, "Freeh", MapKind::Check);
+    map(ui->ChkRO, objWTJH2, "RO", MapKind::Check);
+    map(ui->ChkVIAHKG, objWTJH2, "VIAHKG", MapKind::Check);
+    map(ui->txtMAWB, objWTJH2, "MAWB", MapKind::Text, MapUse::WriteOnly);
+    map(ui->txtMAWB, objWTJH2, "MAWBBH", MapKind::Text, MapUse::WriteOnly);
+    map(ui->txtHAWB, objWTJH2, "HAWB", MapKind::Lines, MapUse::WriteOnly);
+    map(ui->txtHAWB, objWTJH2, "HAWBBH", MapKind::Lines);
+    map(ui->ChkYJ, objWTJH2, "SFYJ", MapKind::Check, MapUse::WriteOnly);
+    map(ui->TxtWTDWMC, objWTJH2, "WTDWMC");
+    map(ui->TxtWTDWDM, objWTJH2, "WTDWDM");
+    map(ui->TxtWTDWDH, objWTJH2, "WTDWDH");
+    map(ui->TxtWTDWCZ, objWTJH2, "WTDWCZ", MapKind::Lines);
+    // The remark: in the client's remark box of the sea/air-import flavour
+    // (shown after WTDWCZ), from the operation note of the air-export one.
+    if (consign)
+        map(ui->TxtWTDWCZ, objWTJH2, "BZ", MapKind::Lines);
+    else
+        map(ui->TxtCZXX, objWTJH2, "BZ", MapKind::Lines, MapUse::WriteOnly);
+    map(ui->TxtWTDWLXR, objWTJH2, "WTDWLXR");
+    map(ui->txtZYGDM, objWTJH2, "ZYGDM");
+    map(ui->txtZYGMC, objWTJH2, "ZYGMC");
+    map(ui->txtZZGDM, objWTJH2, "ZZGDM");
+    map(ui->txtZZGMC, objWTJH2, "ZZGMC");
+    map(ui->txtXHGDM, objWTJH2, "XHGDM");
+    map(ui->txtXHGMC, objWTJH2, "XHGMC");
+    map(ui->dtKHRQ, objWTJH2, "KHRQ", MapKind::Date);
+    map(ui->dtYJDDRQ, objWTJH2, "YJDDRQ", MapKind::Date);
+    map(ui->TxtTYDHWMS, objWTJH2, "TYDHWMS", MapKind::Lines);
+    map(ui->TxtBJMM, objWTJH2, "BJMM", MapKind::Lines);
+    map(ui->TxtJS, objWTJH2, "JS");
+    map(ui->TxtMZ, objWTJH2, "MZ");
+    map(ui->txtZLDW, objWTJH2, "ZLDW");
+    map(ui->TxtTJ, objWTJH2, "TJ");
+    map(ui->txtTJDW, objWTJH2, "TJDW");
+    map(ui->cboYFTK, objWTJH2, "YFTK", MapKind::Combo);
+    map(ui->TxtHKGSDM, objWTJH2, "HKGSDM");
+    map(ui->TxtHKGSMC, objWTJH2, "HKGSMC");
+    map(ui->txtHB, objWTJH2, "HB");
+    map(ui->txtTCGSDM, objWTJH2, "TCGSDM");
+    map(ui->txtTCGSMC, objWTJH2, "TCGSMC");
+    map(ui->CboFHFS, objWTJH2, "FHFS", MapKind::Combo);
+    map(ui->cmbCjfs, objWTJH2, "Cjfs", MapKind::Combo);
+    map(ui->TxtFHSM, objWTJH2, "FHSM", MapKind::Lines);
+    map(ui->TXTJSSM, objWTJH2, "JSSM", MapKind::Lines);
+    map(ui->TxtCZXX, objWTJH2, "CZXX", MapKind::Lines);
+    map(ui->TxtYJTS, objWTJH2, "YJTS");
+    map(ui->txtTOTAL, objWTJH2, "TOTAL");
+    map(ui->cboXSY, objWTJH2, "XSY", MapKind::Combo);
+    map(ui->txtBJBH, objWTJH2, "BJBH");
+    map(ui->TxtJFZL, objWTJH2, "JFZL");
+    map(ui->txtCYDLDM, objWTJH2, "CYDLDM");
+    map(ui->txtCYDLMC, objWTJH2, "CYDLMC");
+    map(ui->TxtTydgs, objWTJH2, "TYDGS");
+    map(ui->Txtshrdm, objWTJH2, "SHRDM");
+    map(ui->txtDCH, objWTJH2, "DCH");
+    map(ui->txtMDD, objWTJH2, "MDD");
+    map(ui->txtDCCKH, objWTJH2, "DCCKH");
+    map(ui->chkBHZK, objWTJH2, "BHZK", MapKind::Check);
+    map(ui->CHKLCL, objWTJH2, "LCL", MapKind::Check);
+    map(ui->CHKFCL, objWTJH2, "FCL", MapKind::Check);
+    map(ui->CHKBCLK, objWTJH2, "BCLK", MapKind::Check);
+    map(ui->txtECGSDM, objWTJH2, "ECGSDM");
+    map(ui->txtECGSMC, objWTJH2, "ECGSMC");
+    map(ui->TxtWTFHRADRESS, objWTJH2, "WTFHRADRESS", MapKind::Lines);
+    map(ui->TxtWTSHRADRESS, objWTJH2, "WTSHRADRESS", MapKind::Lines);
+    map(ui->TxtWTTZRADDRESS, objWTJH2, "WTTZRADDRESS", MapKind::Lines);
+    map(ui->txtTD_TOTAL, objWTJH2, "TD_TOTAL");
+    map(ui->txtZYGMCBM, objWTJH2, "ZYGMCBM");
+    map(ui->txtXHGMCPM, objWTJH2, "XHGMCPM");
+    map(ui->TxtDLRDM, objWTJH2, "DLRDM");
+    map(ui->txtDLRMC, objWTJH2, "DLRMC");
+    map(ui->txtDLRADDRESS, objWTJH2, "DLRADDRESS", MapKind::Lines);
+    map(ui->dtSISJ, objWTJH2, "SISJ", MapKind::Date);
+    map(ui->dtJZSJ, objWTJH2, "JZSJ", MapKind::Date);
+    map(ui->dtFCSJ, objWTJH2, "FCSJ", MapKind::Date);
+    map(ui->dtBHSJ, objWTJH2, "BHSJ", MapKind::Date);
+    map(ui->dtZHSJ, objWTJH2, "ZHSJ", MapKind::Date);
+    map(ui->txtZBTDFS, objWTJH2, "ZBTDFS");
+    map(ui->txtFBTDFS, objWTJH2, "FBTDFS");
+
+    // The bill parties.
+    map(ui->txtYWLSH, objFYXX2, "YWLSH");
+    map(ui->txtMFHRDM, objFYXX2, "FHRDM");
+    map(ui->txtMFHRMC, objFYXX2, "FHRMC");
+    map(ui->txtMSHRDM, objFYXX2, "SHRDM");
+    map(ui->TxtMSHRMC, objFYXX2, "SHRMC");
+
+    // The change of bills, kept apart in the header row.
+    map(ui->chk_trade, m_changeBill, "WT_Move_IS", MapKind::Check);
+    map(ui->txt_Purpose_ID, m_changeBill, "WT_PurPose_ID", MapKind::Code);
+    map(ui->txt_PurPose_Name, m_changeBill, "WT_PurPose_Name", MapKind::Code);
+    map(ui->txt_supply_ID, m_changeBill, "WT_Supply_ID", MapKind::Code);
+    map(ui->txt_Supply_Name, m_changeBill, "WT_Supply_Name", MapKind::Code);
+
+    for (core::Record *r : std::initializer_list<core::Record *>{&objGZZB, &objWTJH2, &objFWXX, &objQTXX, &objFYXX2,
+                                                                 &m_changeBill})
+        m_mapper.showErrorsOf(*r, QStringLiteral("提示\""));
 }
 
-void FrmConsign::setupDataErrors()
+void FrmConsign::setMasked(bool masked)
 {
-    const auto listen = [this](core::Record &rec) {
-        core::Record *r = &rec;
-        rec.DataError = [this, r](const QString &column, const QString &err) {
-            if (QWidget *c = dataErrorControl(r->table().name, column))
-                core::MarkInvalidControl(c);
-            if (!r->bDirty)
-                ui::showMessage(QStringLiteral("错误数据,") + err, ui::Icon::Warning, QStringLiteral("提示\""));
-        };
-    };
-    listen(objGZZB);
-    listen(objWTJH2);
-    listen(objFWXX);
-    listen(objQTXX);
-    listen(objFYXX2);
+    // A masked contact keeps the stored values.
+    m_masked = masked;
+    for (QWidget *w : {static_cast<QWidget *>(ui->TxtWTDWLXR), static_cast<QWidget *>(ui->TxtWTDWDH),
+                       static_cast<QWidget *>(ui->TxtWTDWCZ)})
+        m_mapper.setWritable(w, !masked);
 }
 
 bool FrmConsign::checkNumberBoxes()
@@ -1652,7 +1614,7 @@ bool FrmConsign::SaveJob()
             continue;
         if (core::OfferReload(*r)) {
             LoadJob(job);
-            takeSnapshot();
+            m_mapper.markClean();
         }
         return false;
     }
@@ -1704,104 +1666,36 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
 
 bool FrmConsign::SaveA_FWXX()
 {
-    return writeJobRecord(objFWXX, [this] { FormToFWXX(objFWXX); });
+    return writeJobRecord(objFWXX, [this] { m_mapper.writeBack(&objFWXX, true); });
 }
 
 bool FrmConsign::SaveA_QTXX()
 {
-    return writeJobRecord(objQTXX, [this] { FormToQTXX(objQTXX); });
+    return writeJobRecord(objQTXX, [this] {
+        if (!m_mapper.writeBack(&objQTXX, true))
+            return;
+        const QString release = ui->CboFHFS->currentText();
+        QString releaseId;
+        if (!release.isEmpty())
+            releaseId = core::LookupValueByTwoKeys(QStringLiteral("Inf_StandardCodeDetail"),
+                                                   QStringLiteral("CodeType"), QStringLiteral("CodeValue"),
+                                                   QStringLiteral("CodeID"), QStringLiteral("TranItem"), release)
+                            .trimmed();
+        objQTXX.setValues({{QStringLiteral("FHFSBM"), releaseId}, {QStringLiteral("FHFSSM"), QString()}});
+    });
 }
 
 bool FrmConsign::SaveA_WTJH2()
 {
-    return writeJobRecord(objWTJH2, [this] { FormToWTJH2(objWTJH2); });
+    return writeJobRecord(objWTJH2, [this] { m_mapper.writeBack(&objWTJH2, true); });
 }
 
 bool FrmConsign::SaveA_FYXX2()
 {
-    return writeJobRecord(objFYXX2, [this] { FormToFYXX2(objFYXX2); });
-}
-
-void FrmConsign::FormToFWXX(A_FWXX &obj)
-{
-    for (const auto &[column, name] : kFWXXControls) {
-        QWidget *c = control(QString::fromLatin1(name));
-        const QString v = qobject_cast<QDateEdit *>(c) ? m_pickers.value(QString::fromLatin1(name))->text()
-                                                       : controlText(c);
-        obj.setValue(QString::fromLatin1(column), v);
-    }
-}
-
-void FrmConsign::FormToQTXX(A_QTXX &obj)
-{
-    const QString release = ui->CboFHFS->currentText();
-    QString releaseId;
-    if (!release.isEmpty())
-        releaseId = core::LookupValueByTwoKeys(QStringLiteral("Inf_StandardCodeDetail"), QStringLiteral("CodeType"),
-                                               QStringLiteral("CodeValue"), QStringLiteral("CodeID"),
-                                               QStringLiteral("TranItem"), release)
-                        .trimmed();
-    obj.setValue(QStringLiteral("YWLSH"), jobNumber());
-    obj.setValue(QStringLiteral("MAWB"), ui->txtMAWB->text());
-    obj.setValue(QStringLiteral("HAWB"), controlText(ui->txtHAWB));
-    obj.setValue(QStringLiteral("SFYJ"), controlText(ui->ChkYJ));
-    obj.setValue(QStringLiteral("JSTS"), ui->TxtYJTS->text());
-    obj.setValue(QStringLiteral("JSSM"), controlText(ui->TXTJSSM));
-    obj.setValue(QStringLiteral("FHFSBM"), releaseId);
-    obj.setValue(QStringLiteral("FHFSMC"), release);
-    obj.setValue(QStringLiteral("FHFSSM"), QString());
-    obj.setValue(QStringLiteral("CZXX"), controlText(ui->TxtCZXX));
-}
-
-void FrmConsign::FormToWTJH2(A_WTJH2 &obj)
-{
-    for (const char *col : kHeaderSaved) {
-        const QString column = QString::fromLatin1(col);
-        // A masked contact keeps the stored values.
-        if (m_masked
-            && (column == u"WTDWLXR" || column == u"WTDWDH" || column == u"WTDWCZ"
-                || (column == u"BZ" && m_flavour == JobFlavour::Consign)))
-            continue;
-        QString v;
-        if (column == u"MAWB" || column == u"MAWBBH") {
-            v = ui->txtMAWB->text();
-        } else if (column == u"HAWB") {
-            v = controlText(ui->txtHAWB);
-        } else if (column == u"SFYJ") {
-            v = controlText(ui->ChkYJ);
-        } else if (column == u"BZ") {
-            v = controlText(m_flavour == JobFlavour::Consign ? static_cast<QWidget *>(ui->TxtWTDWCZ)
-                                                             : static_cast<QWidget *>(ui->TxtCZXX));
-        } else if (const HeaderColumn *h = headerColumn(column); h && h->control) {
-            QWidget *c = control(QString::fromLatin1(h->control));
-            switch (h->kind) {
-            case HeaderKind::Text:
-            case HeaderKind::Flag:
-            case HeaderKind::ExactOne:
-                v = controlText(c);
-                break;
-            case HeaderKind::PlainDate:
-                v = ui->dtWTRQ->date().toString(QStringLiteral("yyyy-MM-dd"));
-                break;
-            case HeaderKind::BlankableDate:
-                v = m_pickers.value(QString::fromLatin1(h->control))->text();
-                break;
-            }
-        } else {
-            continue;
-        }
-        obj.setValue(column, v);
-    }
-}
-
-void FrmConsign::FormToFYXX2(A_FYXX2 &obj)
-{
-    obj.setValue(QStringLiteral("YWLSH"), jobNumber());
-    obj.setValue(QStringLiteral("FHRDM"), ui->txtMFHRDM->text());
-    obj.setValue(QStringLiteral("FHRMC"), ui->txtMFHRMC->text());
-    obj.setValue(QStringLiteral("SHRDM"), ui->txtMSHRDM->text());
-    obj.setValue(QStringLiteral("SHRMC"), ui->TxtMSHRMC->text());
-    obj.setValue(QStringLiteral("TYPE"), QStringLiteral("0"));
+    return writeJobRecord(objFYXX2, [this] {
+        if (m_mapper.writeBack(&objFYXX2, true))
+            objFYXX2.setValue(QStringLiteral("TYPE"), QStringLiteral("0"));
+    });
 }
 
 bool FrmConsign::SaveMawbHawbLinks()
@@ -1955,12 +1849,12 @@ bool FrmConsign::CopyJobToBills()
 bool FrmConsign::SaveChangeBillInfo()
 {
     const QString job = jobNumber().trimmed();
-    const core::Record::ColumnValues values{
-        {QStringLiteral("WT_Move_IS"), ui->chk_trade->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("WT_PurPose_ID"), ui->txt_Purpose_ID->text().trimmed()},
-        {QStringLiteral("WT_PurPose_Name"), ui->txt_PurPose_Name->text().trimmed()},
-        {QStringLiteral("WT_Supply_ID"), ui->txt_supply_ID->text().trimmed()},
-        {QStringLiteral("WT_Supply_Name"), ui->txt_Supply_Name->text().trimmed()}};
+    m_changeBill.bDirty = false;
+    if (!m_mapper.writeBack(&m_changeBill, true))
+        return false; // the refused value is named at its box
+    core::Record::ColumnValues values;
+    for (const char *column : {"WT_Move_IS", "WT_PurPose_ID", "WT_PurPose_Name", "WT_Supply_ID", "WT_Supply_Name"})
+        values.emplace_back(QString::fromLatin1(column), m_changeBill.value(QString::fromLatin1(column)).trimmed());
     // Only a row whose values differ is rewritten.
     auto rs = core::Db().query(QStringLiteral("SELECT WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, "
                                               "WT_Supply_Name FROM A_WTJH2 WHERE YWLSH = ?"),
@@ -1987,36 +1881,7 @@ bool FrmConsign::runPrint(const QString &category, const QString &keys)
     return grid::RunPrintDesigner(category, keys);
 }
 
-QString FrmConsign::captureValues() const
-{
-    // Only the window's own controls: a dialog it has open (the number
-    // input of 查询) is no edit of the job.
-    const auto own = [this](const QWidget *w) { return w->window() == this; };
-    QStringList v;
-    for (QLineEdit *e : findChildren<QLineEdit *>())
-        if (own(e) && !qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
-            v << e->text();
-    for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>())
-        if (own(p))
-            v << p->toPlainText();
-    for (QComboBox *c : findChildren<QComboBox *>())
-        if (own(c))
-            v << c->currentText();
-    for (QCheckBox *k : findChildren<QCheckBox *>())
-        if (own(k))
-            v << (k->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    for (QDateEdit *d : findChildren<QDateEdit *>()) {
-        if (!own(d))
-            continue;
-        core::clsDTCtl *w = m_pickers.value(d->objectName());
-        v << (w ? w->text() : d->date().toString(Qt::ISODate));
-    }
-    return v.join(QChar(0x1f));
-}
-
-void FrmConsign::takeSnapshot() { m_snapshot = captureValues(); }
-
-bool FrmConsign::hasUnsavedChanges() const { return !m_snapshot.isEmpty() && captureValues() != m_snapshot; }
+bool FrmConsign::hasUnsavedChanges() const { return m_mapper.isDirty(); }
 
 bool FrmConsign::confirmLeave()
 {
@@ -2054,14 +1919,14 @@ void FrmConsign::runToolCommand(const QString &key)
         if (!confirmLeave())
             return;
         ResetForNewJob();
-        takeSnapshot();
+        m_mapper.markClean();
     } else if (key == u"CmdOk") {
         if (SaveJob() || !m_unsaved.isEmpty())
-            takeSnapshot();
+            m_mapper.markClean();
     } else if (key == u"AgainSave") {
         SaveJobCopy();
         if (!IsNew)
-            takeSnapshot();
+            m_mapper.markClean();
     } else if (key == u"CmdDel") {
         if (shown)
             DeleteCurrentJob();
@@ -2070,7 +1935,7 @@ void FrmConsign::runToolCommand(const QString &key)
             return;
         LoadJob(job.trimmed());
         LoadChangeBillInfo();
-        takeSnapshot();
+        m_mapper.markClean();
     } else if (key == u"CmdQuery") {
         OpenJobByNumber();
     } else if (key == u"CmdPrint") {
@@ -2171,7 +2036,7 @@ void FrmConsign::OpenJobByNumber()
         return;
     LoadJob(number);
     LoadChangeBillInfo();
-    takeSnapshot();
+    m_mapper.markClean();
 }
 
 void FrmConsign::DeleteCurrentJob()
@@ -2182,7 +2047,7 @@ void FrmConsign::DeleteCurrentJob()
         SDFM.mfnGridReload();
     // The deleted job is not left on screen: a save would write it again.
     ResetForNewJob();
-    takeSnapshot();
+    m_mapper.markClean();
 }
 
 void FrmConsign::ShowJobStatus(const QString &jobNo)

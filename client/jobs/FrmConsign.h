@@ -6,8 +6,10 @@
 // (captions, hidden controls, the rights module, the chargeable weight, the
 // copy into the bills), not a second code path.
 #include "client/core/Opener.h"
+#include "client/core/RecordMapper.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobRecords.h"
+#include "client/jobs/JobSideRecords.h"
 
 #include <QDialog>
 #include <QHash>
@@ -117,7 +119,6 @@ public:
     bool CmdLoad_A_QTXX(const QString &jobNo);
     bool CmdLoad_A_WTJH2(const QString &jobNo);
     bool CmdLoad_A_FYXX2(const QString &jobNo);
-    void WTJH2ToForm(const A_WTJH2 &obj);
     bool LoadChangeBillInfo();
 
     // Numbers and their links.
@@ -150,10 +151,6 @@ public:
     bool SaveA_QTXX();
     bool SaveA_WTJH2();
     bool SaveA_FYXX2();
-    void FormToFWXX(A_FWXX &obj);
-    void FormToQTXX(A_QTXX &obj);
-    void FormToWTJH2(A_WTJH2 &obj);
-    void FormToFYXX2(A_FYXX2 &obj);
     bool SaveMawbHawbLinks();
     bool SaveInvoiceRefLinks();
     // Writes into the job's bills the copied values the window changed since
@@ -187,7 +184,7 @@ public:
     void flowMenuCommand(int entry);
     void editFlowStep(int row);
     void refillFlowGrid();
-    // Whether a control differs from the job as loaded or saved.
+    // Whether a mapped control differs from the job as loaded or saved.
     bool hasUnsavedChanges() const;
     // Asks to save unsaved changes; false when the user stays.
     bool confirmLeave();
@@ -213,20 +210,17 @@ private:
     void applyBusinessType();
     void maskContact();
     void showLoaded();
-    void showRecord(const core::Record &rec, const std::vector<std::pair<const char *, const char *>> &map);
-    void showDate(const QString &picker, const QString &text);
     QString businessPrefix() const;
     // The rights module of the job's business type (else of the opening
     // list), and the check of a write command against it and the job's state.
     QString jobModule() const;
     bool mayWrite(const QString &letter) const;
     void moveToListRow(int row);
-    void setupDataErrors();
-    QWidget *dataErrorControl(const QString &table, const QString &column) const;
+    // Every control that shows or writes a record column, declared once.
+    void setupMapping();
+    void setMasked(bool masked);
     bool saveStep(const QString &name, const std::function<bool()> &step);
     void openJobNumberDialog(bool withHouseBill);
-    QString captureValues() const;
-    void takeSnapshot();
     bool runPrint(const QString &category, const QString &keys);
 
     Ui::FrmConsign *ui;
@@ -240,7 +234,8 @@ private:
     bool m_readFailed = false; // a read of the opening or of LoadJob failed
     bool m_masked = false;
     QStringList m_unsaved; // the records a save passed over
-    QString m_snapshot;    // the controls as loaded or saved
+    A_WTJH2ChangeBill m_changeBill; // the header's change-of-bill columns
+    core::RecordMapper m_mapper;
     bool m_closing = false;
 
     // The values copied into the bills, in groups written together.

@@ -14,6 +14,7 @@
 
 using namespace vt;
 using core::MapKind;
+using core::MapUse;
 
 namespace {
 class t_Mapped : public core::Record {
@@ -31,6 +32,7 @@ public:
             {"Flag",    ColumnType::SmallInt,  5, 0, false, "", "0"},
             {"Kind",    ColumnType::VarChar,  10, 0, true,  "类别"},
             {"Remark",  ColumnType::Text,      0, 0, true,  "备注"},
+            {"Copy",    ColumnType::VarChar,  20, 0, true,  "名称副本"},
         });
         return def;
     }
@@ -78,6 +80,34 @@ struct MappedWindow {
         mapper.fillControls();
     }
 };
+// A window of two records whose controls share columns, as a job window
+// shows its header and its side rows.
+struct SharedWindow {
+    QWidget window;
+    QLineEdit *number = new QLineEdit(&window);
+    QLineEdit *name = new QLineEdit(&window);
+    QPlainTextEdit *lines = new QPlainTextEdit(&window);
+    t_Mapped head, side;
+    core::RecordMapper mapper;
+
+    SharedWindow()
+    {
+        // The side row's name shows first, the header's wins.
+        mapper.addMapping(number, &head, QStringLiteral("Code"), MapKind::Code, MapUse::FillOnly);
+        mapper.addMapping(name, &side, QStringLiteral("CName"), MapKind::Text);
+        mapper.addMapping(name, &head, QStringLiteral("CName"), MapKind::Text);
+        mapper.addMapping(name, &head, QStringLiteral("Copy"), MapKind::Text, MapUse::WriteOnly);
+        mapper.addMapping(lines, &side, QStringLiteral("Remark"), MapKind::Lines);
+    }
+    static void load(t_Mapped &rec, const core::Record::ColumnValues &values)
+    {
+        rec.dr = core::Record::ModeDefaults;
+        QVERIFY(rec.setValues(values));
+        rec.dr = core::Record::ModeNormal;
+    }
+};
+
+
 } // namespace
 
 class TstRecordMapper : public QObject {
@@ -281,6 +311,89 @@ private slots:
         w.mapper.fillControls();
         QCOMPARE(core::RecordMapper::controlValue(w.day, MapKind::Date), QString());
         QVERIFY(!w.mapper.isDirty());
+    }
+
+    void severalMappingsOfOneControl()
+    {
+        SharedWindow w;
+        SharedWindow::load(w.head, {{"Code", "J1"}, {"CName", "表头名"}, {"Copy", "旧副本"}});
+        SharedWindow::load(w.side, {{"Code", "J1"}, {"CName", "附表名"}, {"Remark", "一\r\n二"}});
+        w.mapper.fillControls();
+        QCOMPARE(w.name->text(), QStringLiteral("表头名"));
+        QCOMPARE(w.number->text(), QStringLiteral("J1"));
+        QCOMPARE(w.lines->toPlainText(), QStringLiteral("一\n二"));
+        QVERIFY(!w.mapper.isDirty());
+
+        w.name->setText(QStringLiteral("新名"));
+        w.number->setText(QStringLiteral("J2"));
+        w.lines->setPlainText(QStringLiteral("三\n四"));
+        QCOMPARE(w.mapper.dirtyControls(), (QList<QWidget *>{w.number, w.name, w.lines}));
+        QVERIFY(w.mapper.writeBack());
+        // Every written mapping of the name takes it; the number is shown only.
+        QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("新名"));
+        QCOMPARE(w.head.value(QStringLiteral("Copy")), QStringLiteral("新名"));
+        QCOMPARE(w.side.value(QStringLiteral("CName")), QStringLiteral("新名"));
+        QCOMPARE(w.head.value(QStringLiteral("Code")), QStringLiteral("J1"));
+        QCOMPARE(w.side.value(QStringLiteral("Remark")), QStringLiteral("三\r\n四"));
+    }
+
+    // Records read and saved one by one: a record without a row leaves its
+    // controls as they are, a write touches only its own record.
+    void oneRecordAtATime()
+    {
+        SharedWindow w;
+        SharedWindow::load(w.head, {{"CName", "表头名"}});
+        SharedWindow::load(w.side, {{"CName", "附表名"}, {"Remark", "附注"}});
+        w.lines->setPlainText(QStringLiteral("窗口原有"));
+        w.mapper.fillControls(&w.head);
+        QCOMPARE(w.name->text(), QStringLiteral("表头名"));
+        QCOMPARE(w.lines->toPlainText(), QStringLiteral("窗口原有"));
+        w.mapper.fillControls(&w.side);
+        QCOMPARE(w.name->text(), QStringLiteral("附表名"));
+        QCOMPARE(w.lines->toPlainText(), QStringLiteral("附注"));
+        QVERIFY(!w.mapper.isDirty());
+
+        w.name->setText(QStringLiteral("改名"));
+        QVERIFY(w.mapper.writeBack(&w.side));
+        QCOMPARE(w.side.value(QStringLiteral("CName")), QStringLiteral("改名"));
+        QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("表头名"));
+        QCOMPARE(w.head.value(QStringLiteral("Copy")), QString());
+        QVERIFY(w.mapper.writeBack(&w.head, true));
+        QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("改名"));
+        QCOMPARE(w.head.value(QStringLiteral("Copy")), QStringLiteral("改名"));
+    }
+
+    // A masked control is not written back while it is not writable.
+    void unwritableControlKeepsTheRecord()
+    {
+        SharedWindow w;
+        SharedWindow::load(w.head, {{"CName", "张三"}});
+        w.mapper.fillControls();
+        w.name->setText(QStringLiteral("***"));
+        w.mapper.setWritable(w.name, false);
+        QVERIFY(w.mapper.writeBack(true));
+        QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("张三"));
+        QVERIFY(w.mapper.isDirty(w.name));
+        w.mapper.setWritable(w.name, true);
+        QVERIFY(w.mapper.writeBack(true));
+        QCOMPARE(w.head.value(QStringLiteral("CName")), QStringLiteral("***"));
+    }
+
+    // The refusal of a write-only column names the control it is written from,
+    // under the window's title.
+    void refusalUnderTheWindowsTitle()
+    {
+        SharedWindow w;
+        w.mapper.showErrorsOf(w.head, QStringLiteral("提示"));
+        w.window.show();
+        w.mapper.fillControls();
+        w.name->setText(QStringLiteral("一二三四五六七八九十一二三四五六七八九十一"));
+        test::MessageRecorder rec;
+        QVERIFY(!w.mapper.writeBack(&w.head));
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.last().title, QStringLiteral("提示"));
+        QCOMPARE(w.mapper.errorControl(), w.name);
+        QCOMPARE(w.mapper.controlOf(&w.head, QStringLiteral("Copy")), w.name);
     }
 };
 
