@@ -4,6 +4,7 @@
 #include "client/admin/FrmCreateDep.h"
 #include "client/admin/FrmRole_ModeSet.h"
 #include "client/admin/FrmUserSet.h"
+#include "client/admin/UserRecords.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/PopupMenu.h"
@@ -237,8 +238,13 @@ void FrmYHJSLB::DeleteUser()
     if (!requireUsersRight(QStringLiteral("D")))
         return;
     db::Transaction tx(core::Db());
-    if (!tx.started() || !core::Db().execute(QStringLiteral("UPDATE inf_user SET nullity = 0 WHERE userid = ?"), {id})) {
+    if (!tx.started()) {
         showDataError(core::Db().lastError().message);
+        return;
+    }
+    Inf_UserAccount user;
+    if (!user.Change(id, {{QStringLiteral("NULLITY"), QStringLiteral("0")}})) {
+        showDataError(user.lastError().message);
         return;
     }
     const QString refusal = lockOutText();

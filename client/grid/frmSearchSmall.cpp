@@ -4,6 +4,7 @@
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
+#include "client/grid/BaseDataRecords.h"
 #include "platform/ui/Messages.h"
 #include "platform/db/LikePattern.h"
 
@@ -423,33 +424,44 @@ bool frmSearchSmall::insertQuickAdd()
     const QString code = TxtBM->text().trimmed().toUpper();
     const QString cname = txtCName->text().toUpper();
     const QString ename = txtEName->text().toUpper();
-    bool ok = true;
+    // Each kind is written by its table's record class; a refused value or
+    // the server's refusal comes back as the record's error.
+    auto add = [](core::Record &row, const core::Record::ColumnValues &values) {
+        if (row.setValues(values) && row.Insert())
+            return true;
+        searchSmallError(row.lastError().message);
+        return false;
+    };
     switch (mDataType) {
-    case Port:
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_port (portid, cname, ename, couid) VALUES (?, ?, ?, '1')"),
-                                {code, cname, ename});
-        break;
-    case Lane:
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_lane (lineid, cname, ename) VALUES (?, ?, ?)"),
-                                {code, cname, ename});
-        break;
-    case Country:
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_country (couid, cname, ename, delflag) VALUES (?, ?, ?, 0)"),
-                                {code, cname, ename});
-        break;
+    case Port: {
+        PortEntry port;
+        return add(port, {{QStringLiteral("PortID"), code}, {QStringLiteral("CName"), cname},
+                          {QStringLiteral("EName"), ename}, {QStringLiteral("CouID"), QStringLiteral("1")}});
+    }
+    case Lane: {
+        Inf_Lane lane;
+        return add(lane, {{QStringLiteral("LineID"), code}, {QStringLiteral("CName"), cname},
+                          {QStringLiteral("EName"), ename}, {QStringLiteral("PageVisable"), QStringLiteral("1")}});
+    }
+    case Country: {
+        Inf_Country country;
+        return add(country, {{QStringLiteral("CouID"), code}, {QStringLiteral("CName"), cname},
+                             {QStringLiteral("EName"), ename}});
+    }
     default: {
         // Audited only for a user who may audit customers.
-        const int audited =
-            core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("Z")) ? 1 : 0;
-        ok = core::Db().execute(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, ywjc, sh, sc, chkwtdw) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, 0, 1)"),
-                                {code, cname, ename, txtCJName->text().toUpper(), txtEJName->text().toUpper(), audited});
-        break;
+        const bool audited = core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("Z"));
+        CustomerEntry customer;
+        return add(customer, {{QStringLiteral("KHBM"), code},
+                              {QStringLiteral("ZWQC"), cname},
+                              {QStringLiteral("YWQC"), ename},
+                              {QStringLiteral("ZWJC"), txtCJName->text().toUpper()},
+                              {QStringLiteral("YWJC"), txtEJName->text().toUpper()},
+                              {QStringLiteral("SH"), audited ? QStringLiteral("1") : QStringLiteral("0")},
+                              {QStringLiteral("SC"), QStringLiteral("0")},
+                              {QStringLiteral("CHKWTDW"), QStringLiteral("1")}});
     }
     }
-    if (!ok)
-        searchSmallError(core::Db().lastError().message);
-    return ok;
 }
 
 void frmSearchSmall::confirm()
