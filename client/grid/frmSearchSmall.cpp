@@ -1,4 +1,5 @@
 #include "client/grid/frmSearchSmall.h"
+#include "ui_frmSearchSmall.h"
 
 #include "client/core/BaseSettings.h"
 #include "client/core/LoginState.h"
@@ -8,18 +9,13 @@
 #include "platform/ui/Messages.h"
 #include "platform/db/LikePattern.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace vt::grid {
 
@@ -60,22 +56,25 @@ std::optional<bool> frmSearchSmall::customerVisible(const QString &code)
 
 frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent), mDataType(dataType)
 {
-    setObjectName(QStringLiteral("frmSearchSmall"));
-    setModal(true);
-
-    txtSearchCond = new QLineEdit(this);
-    txtSearchCond->setObjectName(QStringLiteral("txtSearchCond"));
-    cmdSearch = new QPushButton(QStringLiteral("查询(&F)"), this);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setAutoDefault(false);
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("查询条件:"), this));
-    searchRow->addWidget(txtSearchCond, 1);
-    searchRow->addWidget(cmdSearch);
+    Ui::frmSearchSmall form;
+    form.setupUi(this);
+    txtSearchCond = form.txtSearchCond;
+    cmdSearch = form.cmdSearch;
+    DataGrid1 = form.DataGrid1;
+    TxtBM = form.TxtBM;
+    txtCName = form.txtCName;
+    txtEName = form.txtEName;
+    txtCJName = form.txtCJName;
+    txtEJName = form.txtEJName;
+    optCName = form.optCName;
+    optEName = form.optEName;
+    optCJName = form.optCJName;
+    optEJName = form.optEJName;
+    CmdNew = form.CmdNew;
+    cmdReturn = form.cmdReturn;
+    cmdCancel = form.cmdCancel;
 
     m_model = new QStandardItemModel(this);
-    DataGrid1 = new QTableView(this);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setModel(m_model);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -86,60 +85,6 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
     // Room for a dozen rows of the result.
     DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * 12
                                 + DataGrid1->horizontalHeader()->sizeHint().height() + 4);
-
-    const auto box = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    TxtBM = box("TxtBM");
-    txtCName = box("txtCName");
-    txtEName = box("txtEName");
-    txtCJName = box("txtCJName");
-    txtEJName = box("txtEJName");
-    auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("编码:"), TxtBM);
-    fields->addRow(QStringLiteral("中文全称:"), txtCName);
-    fields->addRow(QStringLiteral("英文全称:"), txtEName);
-    fields->addRow(QStringLiteral("中文简称:"), txtCJName);
-    fields->addRow(QStringLiteral("英文简称:"), txtEJName);
-
-    auto *forms = new QGroupBox(QStringLiteral("返回类型"), this);
-    const auto option = [forms](const char *name, const QString &caption) {
-        auto *o = new QRadioButton(caption, forms);
-        o->setObjectName(QString::fromLatin1(name));
-        return o;
-    };
-    optCName = option("optCName", QStringLiteral("中文全称"));
-    optEName = option("optEName", QStringLiteral("英文全称"));
-    optCJName = option("optCJName", QStringLiteral("中文简称"));
-    optEJName = option("optEJName", QStringLiteral("英文简称"));
-    auto *formsLayout = new QHBoxLayout(forms);
-    for (auto *o : {optCName, optEName, optCJName, optEJName})
-        formsLayout->addWidget(o);
-
-    CmdNew = new QPushButton(QStringLiteral("增加(&A)"), this);
-    CmdNew->setObjectName(QStringLiteral("CmdNew"));
-    CmdNew->setAutoDefault(false);
-    cmdReturn = new QPushButton(QStringLiteral("确定(&S)"), this);
-    cmdReturn->setObjectName(QStringLiteral("cmdReturn"));
-    cmdReturn->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CmdNew);
-    buttons->addWidget(cmdReturn);
-    buttons->addWidget(cmdCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
-    layout->addWidget(DataGrid1, 1);
-    layout->addLayout(fields);
-    layout->addWidget(forms);
-    layout->addLayout(buttons);
 
     connect(txtSearchCond, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!text.isEmpty())
