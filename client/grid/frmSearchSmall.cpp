@@ -56,23 +56,23 @@ std::optional<bool> frmSearchSmall::customerVisible(const QString &code)
 
 frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent), mDataType(dataType)
 {
-    Ui::frmSearchSmall form;
-    form.setupUi(this);
-    txtSearchCond = form.txtSearchCond;
-    cmdSearch = form.cmdSearch;
-    DataGrid1 = form.DataGrid1;
-    TxtBM = form.TxtBM;
-    txtCName = form.txtCName;
-    txtEName = form.txtEName;
-    txtCJName = form.txtCJName;
-    txtEJName = form.txtEJName;
-    optCName = form.optCName;
-    optEName = form.optEName;
-    optCJName = form.optCJName;
-    optEJName = form.optEJName;
-    CmdNew = form.CmdNew;
-    cmdReturn = form.cmdReturn;
-    cmdCancel = form.cmdCancel;
+    Ui::frmSearchSmall designed;
+    designed.setupUi(this);
+    txtSearchCond = designed.txtSearchCond;
+    cmdSearch = designed.cmdSearch;
+    DataGrid1 = designed.DataGrid1;
+    TxtBM = designed.TxtBM;
+    txtCName = designed.txtCName;
+    txtEName = designed.txtEName;
+    txtCJName = designed.txtCJName;
+    txtEJName = designed.txtEJName;
+    optCName = designed.optCName;
+    optEName = designed.optEName;
+    optCJName = designed.optCJName;
+    optEJName = designed.optEJName;
+    CmdNew = designed.CmdNew;
+    cmdReturn = designed.cmdReturn;
+    cmdCancel = designed.cmdCancel;
 
     m_model = new QStandardItemModel(this);
     DataGrid1->setModel(m_model);
