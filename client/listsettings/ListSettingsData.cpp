@@ -44,7 +44,6 @@ bool lsExec(QSqlQuery &q, const QString &sql, const QVariantList &values, QStrin
     return true;
 }
 
-// Local and server statements each run inside one transaction: commit or undo all.
 // The error of a failed record write; never empty.
 QString lsRecordError(const core::Record &row)
 {
@@ -52,6 +51,7 @@ QString lsRecordError(const core::Record &row)
     return text.isEmpty() ? lsServerError() : text;
 }
 
+// Local and server statements each run inside one transaction: commit or undo all.
 template <typename Body>
 bool lsLocalTransaction(grid::LocalGridLayout &local, QString *error, Body body)
 {
@@ -74,13 +74,6 @@ bool lsLocalTransaction(grid::LocalGridLayout &local, QString *error, Body body)
 
 // The body writes through record classes and returns the failed record's
 // error, empty when all went through.
-// The error of a failed record write; never empty.
-QString lsRecordError(const core::Record &row)
-{
-    const QString text = row.lastError().message;
-    return text.isEmpty() ? lsServerError() : text;
-}
-
 template <typename Body>
 bool lsServerTransaction(QString *error, Body body)
 {
