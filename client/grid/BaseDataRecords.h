@@ -103,7 +103,7 @@ public:
         {"YWJC",    core::ColumnType::Text,      0, 0, true,  "英文简称"},
         {"SH",      core::ColumnType::SmallInt,  5, 0, false, "审核", "0"},
         {"SC",      core::ColumnType::SmallInt,  5, 0, false, "删除", "0"},
-        {"CHKWTDW", core::ColumnType::SmallInt,  5, 0, false, "委托单位", "0"},
+        {"CHKWTDW", core::ColumnType::SmallInt,  5, 0, true,  "委托单位"},
     };
     VT_COLUMN_LIST_CHECK();
     CustomerEntry();

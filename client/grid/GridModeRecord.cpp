@@ -4,6 +4,11 @@
 
 namespace vt::grid {
 
+namespace {
+// The column keeps two decimals: the width is rounded as the server would.
+QString widthText(double width) { return QString::number(width, 'f', 2); }
+} // namespace
+
 const core::TableDef &Sys_GridMode::Table()
 {
     static const core::TableDef def("Sys_GridMode", Columns);
@@ -20,7 +25,7 @@ bool Sys_GridMode::Add(const QString &userId, const GridModeRow &r)
                       {QStringLiteral("FIELDNAME"), r.fieldName},
                       {QStringLiteral("CNAME"), r.cName},
                       {QStringLiteral("HORIZONTAL"), n(r.horizontal)},
-                      {QStringLiteral("WIDTH"), n(r.width)},
+                      {QStringLiteral("WIDTH"), widthText(r.width)},
                       {QStringLiteral("SHOWORDER"), n(r.showOrder)},
                       {QStringLiteral("VISIBLE"), n(r.visible)},
                       {QStringLiteral("DATATYPE"), r.dataType},
@@ -40,7 +45,7 @@ bool Sys_GridMode::RemoveUser(const QString &userId)
 bool Sys_GridMode::SetWidth(const QString &userId, const QString &objectName, const QString &keyColumn,
                             const QString &key, double width, int *affected)
 {
-    return UpdateWhere({{QStringLiteral("WIDTH"), QString::number(width)}},
+    return UpdateWhere({{QStringLiteral("WIDTH"), widthText(width)}},
                        {{QStringLiteral("USERID"), userId}, {QStringLiteral("OBJECTNAME"), objectName}, {keyColumn, key}},
                        affected);
 }

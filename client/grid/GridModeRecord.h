@@ -19,7 +19,7 @@ public:
         {"FIELDNAME",  core::ColumnType::Text,     16, 0, false, "字段"},
         {"CNAME",      core::ColumnType::Text,     16, 0, false, "显示列名"},
         {"HORIZONTAL", core::ColumnType::SmallInt,  5, 0, false, "对齐", "0"},
-        {"WIDTH",      core::ColumnType::Float,    53, 0, false, "列宽", "10"},
+        {"WIDTH",      core::ColumnType::Decimal,   9, 2, false, "列宽", "10"},
         {"SHOWORDER",  core::ColumnType::Int,      10, 0, false, "顺序", "0"},
         {"VISIBLE",    core::ColumnType::Int,      10, 0, false, "可见", "1"},
         {"DATATYPE",   core::ColumnType::Text,     16, 0, false, "数据类型"},
