@@ -2,6 +2,7 @@
 #include "ui_FrmCreateDep.h"
 
 #include "client/admin/AdminRoutines.h"
+#include "client/admin/UserRecords.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
@@ -186,24 +187,22 @@ bool FrmCreateDep::SaveDepartment()
     }
     const QString code = ui->TxtCode->text().trimmed().toUpper();
     const auto up = [](const QString &s) { return s.trimmed().toUpper(); };
+    const core::Record::ColumnValues values{
+        {QStringLiteral("BMDM"), up(ui->TxtBMDM->text())},   {QStringLiteral("ZWJC"), up(ui->TxtZWJC->text())},
+        {QStringLiteral("CNAME"), up(ui->TxtCname->text())}, {QStringLiteral("ENAME"), up(ui->TxtEName->text())},
+        {QStringLiteral("EJC"), ui->TxtEWJC->text().toUpper()}, {QStringLiteral("TEL"), up(ui->TxtTEL->text())},
+        {QStringLiteral("FAX"), up(ui->TxtFax->text())},      {QStringLiteral("BZ"), up(ui->TxtBZ->toPlainText())}};
+    Inf_Depart department;
     bool ok;
     if (NewMode) {
-        ok = core::Db().execute(
-            QStringLiteral("INSERT INTO inf_depart (code, bmdm, zwjc, cname, ename, ejc, tel, fax, bz, yx) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-            {code, ui->TxtBMDM->text().toUpper(), ui->TxtZWJC->text().toUpper(), ui->TxtCname->text().toUpper(),
-             ui->TxtEName->text().toUpper(), ui->TxtEWJC->text().toUpper(), ui->TxtTEL->text().toUpper(),
-             ui->TxtFax->text().toUpper(), ui->TxtBZ->toPlainText().toUpper()});
+        core::Record::ColumnValues withCode{{QStringLiteral("CODE"), code}};
+        withCode.insert(withCode.end(), values.begin(), values.end());
+        ok = department.Add(withCode);
     } else {
-        ok = core::Db().execute(
-            QStringLiteral("UPDATE inf_depart SET bmdm = ?, zwjc = ?, cname = ?, ename = ?, tel = ?, fax = ?, bz = ?, "
-                           "ejc = ? WHERE code = ?"),
-            {up(ui->TxtBMDM->text()), up(ui->TxtZWJC->text()), up(ui->TxtCname->text()), up(ui->TxtEName->text()),
-             up(ui->TxtTEL->text()), up(ui->TxtFax->text()), up(ui->TxtBZ->toPlainText()),
-             ui->TxtEWJC->text().toUpper(), code});
+        ok = department.Change(code, values);
     }
     if (!ok) {
-        const db::DbError &e = core::Db().lastError();
+        const db::DbError &e = department.lastError();
         showDataError(e.code == QLatin1String("23505") ? QStringLiteral("部门编码已存在，请重新新增！") : e.message);
         return false;
     }
@@ -227,8 +226,9 @@ void FrmCreateDep::DeleteDepartment()
     if (ui::showMessage(QStringLiteral("确实要删除该部门吗？"), ui::Icon::Warning, ui::kDefaultTitle,
                         ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (!core::Db().execute(QStringLiteral("UPDATE inf_depart SET yx = 0 WHERE code = ?"), {code})) {
-        depMessage(core::Db().lastError().message);
+    Inf_Depart department;
+    if (!department.Withdraw(code)) {
+        depMessage(department.lastError().message);
         return;
     }
     LoadDepartmentTree();

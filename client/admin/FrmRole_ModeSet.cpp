@@ -2,6 +2,7 @@
 #include "ui_FrmRole_ModeSet.h"
 
 #include "client/admin/AdminRoutines.h"
+#include "client/admin/RoleRecords.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
@@ -45,10 +46,6 @@ void roleCollectCommands(QTreeWidgetItem *node, QStringList &tags)
         roleCollectCommands(node->child(i), tags);
 }
 
-QString roleIntArray(const QStringList &ids)
-{
-    return QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 } // namespace
 
 FrmRole_ModeSet::FrmRole_ModeSet(bool isNew, int roleCodeId, QWidget *parent)
@@ -233,10 +230,9 @@ void FrmRole_ModeSet::LoadRole()
         return;
     }
     if (qy->eof()) {
-        if (!core::Db().execute(QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (?, '') "
-                                               "ON CONFLICT (rolecodeid) DO NOTHING"),
-                                {SRoleCodeID}))
-            showDataError(core::Db().lastError().message);
+        Inf_Role_Qy areas;
+        if (!areas.Ensure(SRoleCodeID))
+            showDataError(areas.lastError().message);
         return;
     }
     const QStringList areas = qy->text(QStringLiteral("qy")).split(QLatin1Char(';'));
@@ -256,10 +252,9 @@ void FrmRole_ModeSet::Grant()
     roleCollectCommands(node, tags);
     if (tags.isEmpty() || !requireUsersRight(QStringLiteral("M")))
         return;
-    if (!core::Db().execute(QStringLiteral("INSERT INTO inf_qxtemp (cmdcodeid, roleid) "
-                                           "SELECT unnest(CAST(? AS integer[])), ? ON CONFLICT DO NOTHING"),
-                            {roleIntArray(tags), SRoleCodeID}))
-        showDataError(core::Db().lastError().message);
+    Inf_QxTemp grants;
+    if (!grants.Grant(SRoleCodeID, tags))
+        showDataError(grants.lastError().message);
     LoadGrantedRights();
     LoadAvailableRights();
 }
@@ -269,20 +264,19 @@ void FrmRole_ModeSet::Revoke()
     QTreeWidgetItem *node = ui->TVWDB1->currentItem();
     if (!node || IsNew || !requireUsersRight(QStringLiteral("M")))
         return;
+    Inf_QxTemp grants;
     bool ok = true;
     if (nodeKey(node) == QLatin1String("Option")) {
-        ok = core::Db().execute(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ?"), {SRoleCodeID});
+        ok = grants.RevokeAll(SRoleCodeID);
     } else {
         QStringList tags;
         roleCollectCommands(node, tags);
         if (tags.isEmpty())
             return;
-        ok = core::Db().execute(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ? "
-                                               "AND cmdcodeid = ANY (CAST(? AS integer[]))"),
-                                {SRoleCodeID, roleIntArray(tags)});
+        ok = grants.Revoke(SRoleCodeID, tags);
     }
     if (!ok)
-        showDataError(core::Db().lastError().message);
+        showDataError(grants.lastError().message);
     LoadGrantedRights();
     LoadAvailableRights();
 }
@@ -305,24 +299,25 @@ bool FrmRole_ModeSet::SaveRole()
         return false;
     // Names, areas and rights strings stand or fall together.
     db::Transaction tx(core::Db());
-    const QVariantList names{ui->txtCName->text().toUpper(), ui->txtEName->text().toUpper(),
-                             ui->txtNotes->text().toUpper()};
+    if (!tx.started()) {
+        showDataError(core::Db().lastError().message);
+        return false;
+    }
+    const core::Record::ColumnValues names{{QStringLiteral("CNAME"), ui->txtCName->text().toUpper()},
+                                           {QStringLiteral("ENAME"), ui->txtEName->text().toUpper()},
+                                           {QStringLiteral("BZ"), ui->txtNotes->text().toUpper()}};
+    Inf_Role role;
     int roleId = SRoleCodeID;
-    bool ok = tx.started();
-    if (ok && IsNew) {
-        // The id is the one this insert returned, whoever else inserts roles.
-        const QVariant id =
-            core::Db().scalar(QStringLiteral("INSERT INTO inf_role (cname, ename, bz, yx) VALUES (?, ?, ?, 1) "
-                                             "RETURNING codeid"),
-                              names);
-        ok = id.isValid();
-        roleId = id.toInt();
-    } else if (ok) {
-        ok = core::Db().execute(QStringLiteral("UPDATE inf_role SET cname = ?, ename = ?, bz = ? WHERE codeid = ?"),
-                                names + QVariantList{roleId});
+    bool ok;
+    if (IsNew) {
+        const std::optional<int> id = role.Add(names);
+        ok = id.has_value();
+        roleId = id.value_or(0);
+    } else {
+        ok = role.Change(roleId, names);
     }
     if (!ok) {
-        showDataError(core::Db().lastError().message);
+        showDataError(role.lastError().message);
         return false;
     }
     const int previousId = SRoleCodeID;
@@ -351,32 +346,17 @@ bool FrmRole_ModeSet::SaveRole()
 
 bool FrmRole_ModeSet::SaveRoleRights(const QString &areas)
 {
-    const QVariantList role{SRoleCodeID};
-    const bool ok =
-        core::Db().execute(QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (?, ?) "
-                                          "ON CONFLICT (rolecodeid) DO UPDATE SET qy = excluded.qy"),
-                           {SRoleCodeID, areas})
-        && core::Db().execute(QStringLiteral("DELETE FROM inf_role_mode WHERE rolecodeid = ?"), role)
-        && core::Db().execute(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
-                                             "SELECT ?, code, NULL, 1 FROM inf_mode"),
-                              role)
-        // One string per module from the role's grants, as the granted tree
-        // shows them: scope, then letter.
-        && core::Db().execute(
-            QStringLiteral("UPDATE inf_role_mode rm SET cmdcode = s.cmdcode"
-                           "  FROM (SELECT m.code, string_agg(';' || upper(c.cmdkey::text) || c.type, ''"
-                           "                                  ORDER BY c.type, upper(c.cmdkey::text)) AS cmdcode"
-                           "          FROM inf_qxtemp q"
-                           "          JOIN inf_modecmd c ON c.codeid = q.cmdcodeid AND c.yx = 1"
-                           "          JOIN inf_mode m ON m.code = c.modecode AND m.yx = 1 AND length(m.code) = 8"
-                           "          JOIN inf_mode g ON g.code = left(m.code, 4) AND g.yx = 1"
-                           "         WHERE q.roleid = ?"
-                           "         GROUP BY m.code) s"
-                           " WHERE rm.rolecodeid = ? AND rm.modecode = s.code AND rm.yx = 1"),
-            {SRoleCodeID, SRoleCodeID});
-    if (!ok)
-        showDataError(core::Db().lastError().message);
-    return ok;
+    Inf_Role_Qy roleAreas;
+    if (!roleAreas.Set(SRoleCodeID, areas)) {
+        showDataError(roleAreas.lastError().message);
+        return false;
+    }
+    Inf_Role_Mode modes;
+    if (!modes.Rebuild(SRoleCodeID)) {
+        showDataError(modes.lastError().message);
+        return false;
+    }
+    return true;
 }
 
 } // namespace vt::admin

@@ -4,6 +4,8 @@
 #include "client/admin/FrmCreateDep.h"
 #include "client/admin/FrmRole_ModeSet.h"
 #include "client/admin/FrmUserSet.h"
+#include "client/admin/RoleRecords.h"
+#include "client/admin/UserRecords.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
 #include "client/core/PopupMenu.h"
@@ -237,8 +239,13 @@ void FrmYHJSLB::DeleteUser()
     if (!requireUsersRight(QStringLiteral("D")))
         return;
     db::Transaction tx(core::Db());
-    if (!tx.started() || !core::Db().execute(QStringLiteral("UPDATE inf_user SET nullity = 0 WHERE userid = ?"), {id})) {
+    if (!tx.started()) {
         showDataError(core::Db().lastError().message);
+        return;
+    }
+    Inf_UserAccount user;
+    if (!user.Change(id, {{QStringLiteral("NULLITY"), QStringLiteral("0")}})) {
+        showDataError(user.lastError().message);
         return;
     }
     const QString refusal = lockOutText();
@@ -287,11 +294,13 @@ void FrmYHJSLB::DeleteRole()
     // The role's grants go with it, so that neither its menus nor its
     // rights stay with the users who held it.
     db::Transaction tx(core::Db());
-    const QVariantList role{id.toInt()};
-    if (!tx.started() || !core::Db().execute(QStringLiteral("UPDATE inf_role SET yx = 0 WHERE codeid = ?"), role)
-        || !core::Db().execute(QStringLiteral("UPDATE inf_role_mode SET yx = 0 WHERE rolecodeid = ?"), role)
-        || !core::Db().execute(QStringLiteral("DELETE FROM inf_qxtemp WHERE roleid = ?"), role)) {
+    if (!tx.started()) {
         showDataError(core::Db().lastError().message);
+        return;
+    }
+    Inf_Role roleRow;
+    if (!roleRow.Withdraw(id.toInt())) {
+        showDataError(roleRow.lastError().message);
         return;
     }
     const QString refusal = lockOutText();

@@ -37,24 +37,6 @@ QString Inf_ExchangeRate::NextERID()
     return n.toString();
 }
 
-const core::TableDef &Inf_Country::Table()
-{
-    using namespace core;
-    static const TableDef def("Inf_Country", Columns);
-    return def;
-}
-
-Inf_Country::Inf_Country() : Record(Table()) {}
-
-const core::TableDef &PortEntry::Table()
-{
-    using namespace core;
-    static const TableDef def("inf_Port", Columns);
-    return def;
-}
-
-PortEntry::PortEntry() : Record(Table()) {}
-
 bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const QVariantList &values)
 {
     if (!db::isPlainIdentifier(table) || columns.isEmpty() || columns.size() != values.size() || !core::IsConnected())
@@ -73,7 +55,5 @@ bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const 
     return true;
 }
 
-VT_REGISTER_RECORD_TABLE(Inf_Country)
-VT_REGISTER_RECORD_TABLE(PortEntry)
 
 } // namespace vt::basedata

@@ -2,6 +2,7 @@
 // Record classes of the base-data editors for the rows they edit in place:
 // exchange rates, countries, and ports as the port editor keeps them.
 #include "client/core/Record.h"
+#include "client/grid/BaseDataRecords.h"
 
 namespace vt::basedata {
 
@@ -39,60 +40,10 @@ protected:
     void storeValue(int column, QString &value) override;
 };
 
-// One country or region of Inf_Country.
-class Inf_Country : public core::Record {
-public:
-    enum Column { CouIDCol, ContinentCol, CNameCol, ENameCol, TelAreaCol, RemarkCol, DelFlagCol, ColumnCount
-    };
-    static constexpr core::ColumnDef Columns[] = {
-        {"CouID",     core::ColumnType::VarChar, 50, 0, false, "国家代码", "", core::Key | core::GbkBytes},
-        {"Continent", core::ColumnType::VarChar, 50, 0, true,  "区域"},
-        {"CName",     core::ColumnType::VarChar, 50, 0, true,  "中文名称", "", core::GbkBytes},
-        {"EName",     core::ColumnType::VarChar, 50, 0, true,  "英文名称", "", core::GbkBytes},
-        {"TelArea",   core::ColumnType::VarChar, 50, 0, true,  "电话区号", "", core::GbkBytes},
-        {"Remark",    core::ColumnType::Text,     0, 0, true,  "备注"},
-        {"DelFlag",   core::ColumnType::SmallInt, 5, 0, false, "", "0"},
-    };
-    VT_COLUMN_LIST_CHECK();
-    Inf_Country();
-    static const core::TableDef &Table();
-
-    VT_COLUMN(CouIDCol, CouID)
-    VT_COLUMN(ContinentCol, Continent)
-    VT_COLUMN(CNameCol, CName)
-    VT_COLUMN(ENameCol, EName)
-    VT_COLUMN(TelAreaCol, TelArea)
-    VT_COLUMN(RemarkCol, Remark)
-    VT_COLUMN(DelFlagCol, DelFlag)
-};
-
-// A port as the port editor writes it: its seven columns with the editor's
-// input limits (the older class Inf_Port maps other columns).
-class PortEntry : public core::Record {
-public:
-    enum Column { PortIDCol, CNameCol, ENameCol, LineIDCol, CouIDCol, CityCol, RemarkCol, ColumnCount
-    };
-    static constexpr core::ColumnDef Columns[] = {
-        {"PortID", core::ColumnType::VarChar,  50, 0, false, "港口编号", "", core::Key | core::GbkBytes},
-        {"CName",  core::ColumnType::VarChar,  50, 0, true,  "中文名称", "", core::GbkBytes},
-        {"EName",  core::ColumnType::VarChar, 150, 0, true,  "英文名称", "", core::GbkBytes},
-        {"LineID", core::ColumnType::VarChar,  50, 0, true,  "航线编号"},
-        {"CouID",  core::ColumnType::VarChar,  50, 0, true,  "国家编号"},
-        {"City",   core::ColumnType::VarChar,  50, 0, true,  "城市名称", "", core::GbkBytes},
-        {"Remark", core::ColumnType::Text,      0, 0, true,  "备注"},
-    };
-    VT_COLUMN_LIST_CHECK();
-    PortEntry();
-    static const core::TableDef &Table();
-
-    VT_COLUMN(PortIDCol, PortID)
-    VT_COLUMN(CNameCol, CName)
-    VT_COLUMN(ENameCol, EName)
-    VT_COLUMN(LineIDCol, LineID)
-    VT_COLUMN(CouIDCol, CouID)
-    VT_COLUMN(CityCol, City)
-    VT_COLUMN(RemarkCol, Remark)
-};
+// Countries and ports as the editors keep them; their classes sit in
+// client/grid, where the lookup dialog adds rows to them too.
+using grid::Inf_Country;
+using grid::PortEntry;
 
 // Deletes the rows of the table whose columns equal the values, for real
 // (the editors' lists read no deleted flag). False after the server's text.

@@ -1,4 +1,5 @@
 #include "client/basedata/FrmSearch.h"
+#include "ui_FrmSearch.h"
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DbRoutines.h"
@@ -33,217 +34,91 @@ bool jobSearchFilled(const QString &text)
 
 FrmSearch::FrmSearch(JobSearchCondition *target, QWidget *parent) : QDialog(parent), stgSearchCondiction(target)
 {
-    setObjectName(QStringLiteral("FrmSearch"));
-    setWindowTitle(QStringLiteral("通用查询"));
-    setModal(true);
-
-    const auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    const auto check = [this](const char *name, const QString &caption) {
-        auto *c = new QCheckBox(caption, this);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
-    };
-    const auto button = [this](const char *name) {
-        auto *b = new QPushButton(QStringLiteral("..."), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setMaximumWidth(28);
-        return b;
-    };
-    const auto combo = [this](const char *name, bool editable) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        return c;
-    };
-    const auto date = [this](const char *name) {
-        auto *d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd")); // the suite's date form, whatever the locale
-        return d;
-    };
-
-    txtYWLSH = edit("txtYWLSH");
-    txtWTBH = edit("txtWTBH");
-    TxtWTDWDM = edit("TxtWTDWDM");
-    TxtWTDWMC = edit("TxtWTDWMC");
-    Cmd21 = button("Cmd21");
-    txtFPH = edit("txtFPH");
-    txtBJBH = edit("txtBJBH");
-    TxtCZY = edit("TxtCZY");
-    cboXSY = combo("cboXSY", false);
-    cboSC = combo("cboSC", false);
-    Check5 = check("Check5", QStringLiteral("HK REF."));
-    txtCKH = edit("txtCKH");
-    ChkVIAHKG = check("ChkVIAHKG", QStringLiteral("VIA HKG"));
-    ChkAir = check("ChkAir", QStringLiteral("Air"));
-    ChkSea = check("ChkSea", QStringLiteral("Sea"));
-    ChkTruck = check("ChkTruck", QStringLiteral("Truck"));
-    ChkFreeH = check("ChkFreeH", QStringLiteral("Free.H"));
-    ChkRO = check("ChkRO", QStringLiteral("R/O"));
-
-    txtYWLSH1 = edit("txtYWLSH1");
-    txtYWLSH2 = edit("txtYWLSH2");
-    txtWTBH1 = edit("txtWTBH1");
-    txtWTBH2 = edit("txtWTBH2");
-    txtFPH1 = edit("txtFPH1");
-    txtFPH2 = edit("txtFPH2");
-    txtBJBH1 = edit("txtBJBH1");
-    txtBJBH2 = edit("txtBJBH2");
-    chkDate1 = check("chkDate1", QStringLiteral("报关时间"));
-    chkDate2 = check("chkDate2", QStringLiteral("委托日期"));
-    chkDate3 = check("chkDate3", QStringLiteral("开航日期"));
-    chkDate4 = check("chkDate4", QStringLiteral("预计到达"));
-    dtBGSJ1 = date("dtBGSJ1");
-    dtBGSJ2 = date("dtBGSJ2");
-    dtWTRQ1 = date("dtWTRQ1");
-    dtWTRQ2 = date("dtWTRQ2");
-    dtKHRQ1 = date("dtKHRQ1");
-    dtKHRQ2 = date("dtKHRQ2");
-    dtYJDDRQ1 = date("dtYJDDRQ1");
-    dtYJDDRQ2 = date("dtYJDDRQ2");
-
-    txtZYGDM = edit("txtZYGDM");
-    txtZYGMC = edit("txtZYGMC");
-    Cmd18 = button("Cmd18");
-    txtZZGDM = edit("txtZZGDM");
-    txtZZGMC = edit("txtZZGMC");
-    Cmd19 = button("Cmd19");
-    txtXHGDM = edit("txtXHGDM");
-    txtXHGMC = edit("txtXHGMC");
-    Cmd20 = button("Cmd20");
-    TxtHKGSDM = edit("TxtHKGSDM");
-    TxtHKGSMC = edit("TxtHKGSMC");
-    Cmd17 = button("Cmd17");
-    txtTCGSDM = edit("txtTCGSDM");
-    txtTCGSMC = edit("txtTCGSMC");
-    Command3 = button("Command3");
-    txtCYDLDM = edit("txtCYDLDM");
-    txtCYDLMC = edit("txtCYDLMC");
-    Command12 = button("Command12");
-    txtHB = edit("txtHB");
-    cboYFTK = combo("cboYFTK", true);
-
-    txtDLGSDM = edit("txtDLGSDM");
-    txtDLGSMC = edit("txtDLGSMC");
-    Command5 = button("Command5");
-    txtCDGSDM = edit("txtCDGSDM");
-    txtCDGSMC = edit("txtCDGSMC");
-    Command6 = button("Command6");
-    txtCKGSDM = edit("txtCKGSDM");
-    txtCKGSMC = edit("txtCKGSMC");
-    Command7 = button("Command7");
-    txtBGGSDM = edit("txtBGGSDM");
-    txtBGGSMC = edit("txtBGGSMC");
-    Command8 = button("Command8");
-    txtTHDZ = edit("txtTHDZ");
-    txtMDDZ = edit("txtMDDZ");
-    txtCKDZ = edit("txtCKDZ");
-    txtBGBM = edit("txtBGBM");
-
-    txtMAWB = edit("txtMAWB");
-    txtHAWB = edit("txtHAWB");
-    CboFHFS = combo("CboFHFS", true);
-    TxtCZXX = edit("TxtCZXX");
-
-    CmdOK = new QPushButton(QStringLiteral("&1、确认"), this);
-    CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    CmdOK->setDefault(true);
-    CmdCancel = new QPushButton(QStringLiteral("&2、取消"), this);
-    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    CmdCancel->setAutoDefault(false);
-
-    // Layout: one group per kind of criterion, label and field side by side.
-    const auto group = [this](const QString &caption) {
-        auto *g = new QGroupBox(caption, this);
-        new QGridLayout(g);
-        return g;
-    };
-    const auto addRow = [this](QGroupBox *g, const QString &label, std::initializer_list<QWidget *> widgets) {
-        auto *grid = static_cast<QGridLayout *>(g->layout());
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(label, this), row, 0);
-        auto *line = new QHBoxLayout;
-        for (QWidget *w : widgets)
-            line->addWidget(w);
-        grid->addLayout(line, row, 1);
-    };
-    auto *job = group(QStringLiteral("委托信息"));
-    addRow(job, QStringLiteral("工作号"), {txtYWLSH});
-    addRow(job, QStringLiteral("委托编号"), {txtWTBH});
-    addRow(job, QStringLiteral("委托单位"), {TxtWTDWDM, TxtWTDWMC, Cmd21});
-    addRow(job, QStringLiteral("INVOICE"), {txtFPH});
-    addRow(job, QStringLiteral("报价编号"), {txtBJBH});
-    addRow(job, QStringLiteral("操作员"), {TxtCZY});
-    addRow(job, QStringLiteral("销售员"), {cboXSY});
-    addRow(job, QStringLiteral("作废与否"), {cboSC});
-    addRow(job, QString(), {Check5, txtCKH});
-    addRow(job, QString(), {ChkVIAHKG, ChkAir, ChkSea, ChkTruck, ChkFreeH, ChkRO});
-
-    auto *ranges = group(QStringLiteral("区间"));
-    addRow(ranges, QStringLiteral("工作号区间"), {txtYWLSH1, txtYWLSH2});
-    addRow(ranges, QStringLiteral("委托编号"), {txtWTBH1, txtWTBH2});
-    addRow(ranges, QStringLiteral("INVOICE"), {txtFPH1, txtFPH2});
-    addRow(ranges, QStringLiteral("报价编号"), {txtBJBH1, txtBJBH2});
-    addRow(ranges, QString(), {chkDate1, dtBGSJ1, dtBGSJ2});
-    addRow(ranges, QString(), {chkDate2, dtWTRQ1, dtWTRQ2});
-    addRow(ranges, QString(), {chkDate3, dtKHRQ1, dtKHRQ2});
-    addRow(ranges, QString(), {chkDate4, dtYJDDRQ1, dtYJDDRQ2});
-
-    auto *transport = group(QStringLiteral("运输信息"));
-    addRow(transport, QStringLiteral("起运港"), {txtZYGDM, txtZYGMC, Cmd18});
-    addRow(transport, QStringLiteral("中转港"), {txtZZGDM, txtZZGMC, Cmd19});
-    addRow(transport, QStringLiteral("卸货港"), {txtXHGDM, txtXHGMC, Cmd20});
-    addRow(transport, QStringLiteral("航空公司"), {TxtHKGSDM, TxtHKGSMC, Cmd17});
-    addRow(transport, QStringLiteral("头程公司"), {txtTCGSDM, txtTCGSMC, Command3});
-    addRow(transport, QStringLiteral("承运代理"), {txtCYDLDM, txtCYDLMC, Command12});
-    addRow(transport, QStringLiteral("航班号"), {txtHB});
-    addRow(transport, QStringLiteral("运费条款"), {cboYFTK});
-
-    auto *service = group(QStringLiteral("服务信息"));
-    addRow(service, QStringLiteral("代理"), {txtDLGSDM, txtDLGSMC, Command5});
-    addRow(service, QStringLiteral("车队"), {txtCDGSDM, txtCDGSMC, Command6});
-    addRow(service, QStringLiteral("仓库"), {txtCKGSDM, txtCKGSMC, Command7});
-    addRow(service, QStringLiteral("报关行"), {txtBGGSDM, txtBGGSMC, Command8});
-    addRow(service, QStringLiteral("提货地址"), {txtTHDZ});
-    addRow(service, QStringLiteral("送货地址"), {txtMDDZ});
-    addRow(service, QStringLiteral("仓库地址"), {txtCKDZ});
-    addRow(service, QStringLiteral("报关编码"), {txtBGBM});
-
-    auto *other = group(QStringLiteral("其它信息"));
-    addRow(other, QStringLiteral("MAWB"), {txtMAWB});
-    addRow(other, QStringLiteral("HAWB"), {txtHAWB});
-    addRow(other, QStringLiteral("放货方式"), {CboFHFS});
-    addRow(other, QStringLiteral("操作信息"), {TxtCZXX});
-
-    auto *columns = new QGridLayout;
-    columns->addWidget(job, 0, 0);
-    columns->addWidget(ranges, 0, 1);
-    columns->addWidget(transport, 1, 0);
-    columns->addWidget(service, 1, 1);
-    columns->addWidget(other, 2, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CmdOK);
-    buttons->addWidget(CmdCancel);
+    Ui::FrmSearch form;
+    form.setupUi(this);
+    txtYWLSH = form.txtYWLSH;
+    txtWTBH = form.txtWTBH;
+    TxtWTDWDM = form.TxtWTDWDM;
+    TxtWTDWMC = form.TxtWTDWMC;
+    Cmd21 = form.Cmd21;
+    txtFPH = form.txtFPH;
+    txtBJBH = form.txtBJBH;
+    TxtCZY = form.TxtCZY;
+    cboXSY = form.cboXSY;
+    cboSC = form.cboSC;
+    Check5 = form.Check5;
+    txtCKH = form.txtCKH;
+    ChkVIAHKG = form.ChkVIAHKG;
+    ChkAir = form.ChkAir;
+    ChkSea = form.ChkSea;
+    ChkTruck = form.ChkTruck;
+    ChkFreeH = form.ChkFreeH;
+    ChkRO = form.ChkRO;
+    txtYWLSH1 = form.txtYWLSH1;
+    txtYWLSH2 = form.txtYWLSH2;
+    txtWTBH1 = form.txtWTBH1;
+    txtWTBH2 = form.txtWTBH2;
+    txtFPH1 = form.txtFPH1;
+    txtFPH2 = form.txtFPH2;
+    txtBJBH1 = form.txtBJBH1;
+    txtBJBH2 = form.txtBJBH2;
+    chkDate1 = form.chkDate1;
+    dtBGSJ1 = form.dtBGSJ1;
+    dtBGSJ2 = form.dtBGSJ2;
+    chkDate2 = form.chkDate2;
+    dtWTRQ1 = form.dtWTRQ1;
+    dtWTRQ2 = form.dtWTRQ2;
+    chkDate3 = form.chkDate3;
+    dtKHRQ1 = form.dtKHRQ1;
+    dtKHRQ2 = form.dtKHRQ2;
+    chkDate4 = form.chkDate4;
+    dtYJDDRQ1 = form.dtYJDDRQ1;
+    dtYJDDRQ2 = form.dtYJDDRQ2;
+    txtZYGDM = form.txtZYGDM;
+    txtZYGMC = form.txtZYGMC;
+    Cmd18 = form.Cmd18;
+    txtZZGDM = form.txtZZGDM;
+    txtZZGMC = form.txtZZGMC;
+    Cmd19 = form.Cmd19;
+    txtXHGDM = form.txtXHGDM;
+    txtXHGMC = form.txtXHGMC;
+    Cmd20 = form.Cmd20;
+    TxtHKGSDM = form.TxtHKGSDM;
+    TxtHKGSMC = form.TxtHKGSMC;
+    Cmd17 = form.Cmd17;
+    txtTCGSDM = form.txtTCGSDM;
+    txtTCGSMC = form.txtTCGSMC;
+    Command3 = form.Command3;
+    txtCYDLDM = form.txtCYDLDM;
+    txtCYDLMC = form.txtCYDLMC;
+    Command12 = form.Command12;
+    txtHB = form.txtHB;
+    cboYFTK = form.cboYFTK;
+    txtDLGSDM = form.txtDLGSDM;
+    txtDLGSMC = form.txtDLGSMC;
+    Command5 = form.Command5;
+    txtCDGSDM = form.txtCDGSDM;
+    txtCDGSMC = form.txtCDGSMC;
+    Command6 = form.Command6;
+    txtCKGSDM = form.txtCKGSDM;
+    txtCKGSMC = form.txtCKGSMC;
+    Command7 = form.Command7;
+    txtBGGSDM = form.txtBGGSDM;
+    txtBGGSMC = form.txtBGGSMC;
+    Command8 = form.Command8;
+    txtTHDZ = form.txtTHDZ;
+    txtMDDZ = form.txtMDDZ;
+    txtCKDZ = form.txtCKDZ;
+    txtBGBM = form.txtBGBM;
+    txtMAWB = form.txtMAWB;
+    txtHAWB = form.txtHAWB;
+    CboFHFS = form.CboFHFS;
+    TxtCZXX = form.TxtCZXX;
+    CmdOK = form.CmdOK;
+    CmdCancel = form.CmdCancel;
     // The criteria scroll when the screen is smaller than the window; the
     // buttons stay in sight.
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("searchCriteria"));
-    content->setLayout(columns);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("searchScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
+    QWidget *content = form.searchCriteria;
     const QSize wanted = content->sizeHint() + QSize(40, 60);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableSize() - QSize(40, 80) : wanted;

@@ -42,14 +42,6 @@ QString Inf_Port::cmnGetPortName(const QString &portID)
                              QStringLiteral("CName"), QStringLiteral("港口资料有错误，存在重复港口号：") + portID);
 }
 
-const core::TableDef &Inf_Lane::Table()
-{
-    static const core::TableDef def("inf_lane", Columns, core::SoftDelete{"DelFlag", "1"});
-    return def;
-}
-
-Inf_Lane::Inf_Lane() : Record(Table()) {}
-
 core::SqlStatement Inf_Lane::GetSql(const QString &lineID) const { return selectWhere({{LineIDCol, lineID}}); }
 
 bool Inf_Lane::Getinf_lane(Collection &coll, const QString &lineID) { return loadInto(coll, GetSql(lineID)); }
@@ -67,6 +59,5 @@ QString Inf_Lane::cmnGetName(const QString &lineID)
 }
 
 VT_REGISTER_RECORD_TABLE(Inf_Port)
-VT_REGISTER_RECORD_TABLE(Inf_Lane)
 
 } // namespace vt::basedata

@@ -2,6 +2,7 @@
 // The record classes of ports (Inf_Port) and shipping lanes (inf_lane).
 // Both delete by flagging DelFlag, which they carry for that alone.
 #include "client/core/Record.h"
+#include "client/grid/BaseDataRecords.h"
 
 class QComboBox;
 
@@ -46,32 +47,11 @@ public:
     static QString cmnGetPortName(const QString &portID);
 };
 
-class Inf_Lane : public core::Record {
+// A shipping lane: the columns and writes are grid::Inf_Lane's (the lookup
+// dialog adds lanes); the lists and lookups of the lane editor are here.
+class Inf_Lane : public grid::Inf_Lane {
 public:
-    enum Column { LineIDCol, CNameCol, ENameCol, RemarkCol, FlagCol, PageOrderCol, PageVisableCol, DelFlagCol, ColumnCount };
-    static constexpr core::ColumnDef Columns[] = {
-        {"LineID",      core::ColumnType::VarChar,   50, 0, false, "编号", "", core::Key},
-        {"CName",       core::ColumnType::VarChar,  100, 0, true,  "中文名称"},
-        {"EName",       core::ColumnType::VarChar,  100, 0, true,  "英文名称"},
-        {"Remark",      core::ColumnType::VarChar,  200, 0, true,  "备注"},
-        {"Flag",        core::ColumnType::Bit,        1, 0, false, "无效标志"},
-        {"PageOrder",   core::ColumnType::TinyInt,    3, 0, false, "页排序"},
-        {"PageVisable", core::ColumnType::Bit,        1, 0, false, "页可见"},
-        {"DelFlag",     core::ColumnType::SmallInt,   5, 0, false, "", "0", core::NotLoaded},
-    };
-    VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Inf_Lane>;
-
-    Inf_Lane();
-    static const core::TableDef &Table();
-
-    VT_COLUMN(LineIDCol, LineID)
-    VT_COLUMN(CNameCol, CName)
-    VT_COLUMN(ENameCol, EName)
-    VT_COLUMN(RemarkCol, Remark)
-    VT_COLUMN(FlagCol, Flag)
-    VT_COLUMN(PageOrderCol, PageOrder)
-    VT_COLUMN(PageVisableCol, PageVisable)
 
     bool DeleteByID(const QString &lineID) { return Record::DeleteByID({lineID}); }
     core::SqlStatement GetSql(const QString &lineID = {}) const;

@@ -1,4 +1,5 @@
 #include "client/grid/GridLayout.h"
+#include "client/grid/GridModeRecord.h"
 
 #include "client/core/LoginState.h"
 #include "platform/db/Recordset.h"
@@ -407,12 +408,10 @@ void SaveColumnWidth(spread::SpreadGrid *grid, int col, const QString &objectNam
     if (local.updateWidth(objectName, key, width) < 0 || !core::IsConnected())
         return;
     // Only the user's uploaded rows live on the server; with none nothing changes.
-    for (const char *column : {"fieldname", "cname"}) {
+    for (const char *column : {"FIELDNAME", "CNAME"}) {
         int affected = 0;
-        if (!core::Db().execute(QStringLiteral("UPDATE sys_gridmode SET width = ? WHERE userid = ? AND objectname = ? AND %1 = ?")
-                                    .arg(QLatin1String(column)),
-                                {width, core::CurrentUserID, objectName, key}, &affected)
-            || affected > 0)
+        Sys_GridMode row;
+        if (!row.SetWidth(core::CurrentUserID, objectName, QLatin1String(column), key, width, &affected) || affected > 0)
             return;
     }
 }

@@ -1,6 +1,7 @@
 #include "client/grid/JobProgress.h"
 
 #include "client/core/LoginState.h"
+#include "client/grid/JobProgressRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -67,8 +68,9 @@ bool VoidOwnJobProgressRow(const QString &code, const QString &errorTitle)
         ui::showMessage(QStringLiteral("只能删除本人录入的操作记录！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }
-    if (!db.execute(QStringLiteral("UPDATE a_kyywczlc SET yx = 0 WHERE code = ?"), {code})) {
-        ui::showMessage(db.lastError().message, ui::Icon::Warning, errorTitle);
+    A_KYYWCZLC step;
+    if (!step.Void(code)) {
+        ui::showMessage(step.lastError().message, ui::Icon::Warning, errorTitle);
         return false;
     }
     return true;

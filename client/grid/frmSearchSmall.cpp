@@ -1,24 +1,21 @@
 #include "client/grid/frmSearchSmall.h"
+#include "ui_frmSearchSmall.h"
 
 #include "client/core/BaseSettings.h"
 #include "client/core/LoginState.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
+#include "client/grid/BaseDataRecords.h"
 #include "platform/ui/Messages.h"
 #include "platform/db/LikePattern.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace vt::grid {
 
@@ -59,22 +56,25 @@ std::optional<bool> frmSearchSmall::customerVisible(const QString &code)
 
 frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent), mDataType(dataType)
 {
-    setObjectName(QStringLiteral("frmSearchSmall"));
-    setModal(true);
-
-    txtSearchCond = new QLineEdit(this);
-    txtSearchCond->setObjectName(QStringLiteral("txtSearchCond"));
-    cmdSearch = new QPushButton(QStringLiteral("查询(&F)"), this);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdSearch->setAutoDefault(false);
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("查询条件:"), this));
-    searchRow->addWidget(txtSearchCond, 1);
-    searchRow->addWidget(cmdSearch);
+    Ui::frmSearchSmall designed;
+    designed.setupUi(this);
+    txtSearchCond = designed.txtSearchCond;
+    cmdSearch = designed.cmdSearch;
+    DataGrid1 = designed.DataGrid1;
+    TxtBM = designed.TxtBM;
+    txtCName = designed.txtCName;
+    txtEName = designed.txtEName;
+    txtCJName = designed.txtCJName;
+    txtEJName = designed.txtEJName;
+    optCName = designed.optCName;
+    optEName = designed.optEName;
+    optCJName = designed.optCJName;
+    optEJName = designed.optEJName;
+    CmdNew = designed.CmdNew;
+    cmdReturn = designed.cmdReturn;
+    cmdCancel = designed.cmdCancel;
 
     m_model = new QStandardItemModel(this);
-    DataGrid1 = new QTableView(this);
-    DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setModel(m_model);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -85,60 +85,6 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
     // Room for a dozen rows of the result.
     DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * 12
                                 + DataGrid1->horizontalHeader()->sizeHint().height() + 4);
-
-    const auto box = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    TxtBM = box("TxtBM");
-    txtCName = box("txtCName");
-    txtEName = box("txtEName");
-    txtCJName = box("txtCJName");
-    txtEJName = box("txtEJName");
-    auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("编码:"), TxtBM);
-    fields->addRow(QStringLiteral("中文全称:"), txtCName);
-    fields->addRow(QStringLiteral("英文全称:"), txtEName);
-    fields->addRow(QStringLiteral("中文简称:"), txtCJName);
-    fields->addRow(QStringLiteral("英文简称:"), txtEJName);
-
-    auto *forms = new QGroupBox(QStringLiteral("返回类型"), this);
-    const auto option = [forms](const char *name, const QString &caption) {
-        auto *o = new QRadioButton(caption, forms);
-        o->setObjectName(QString::fromLatin1(name));
-        return o;
-    };
-    optCName = option("optCName", QStringLiteral("中文全称"));
-    optEName = option("optEName", QStringLiteral("英文全称"));
-    optCJName = option("optCJName", QStringLiteral("中文简称"));
-    optEJName = option("optEJName", QStringLiteral("英文简称"));
-    auto *formsLayout = new QHBoxLayout(forms);
-    for (auto *o : {optCName, optEName, optCJName, optEJName})
-        formsLayout->addWidget(o);
-
-    CmdNew = new QPushButton(QStringLiteral("增加(&A)"), this);
-    CmdNew->setObjectName(QStringLiteral("CmdNew"));
-    CmdNew->setAutoDefault(false);
-    cmdReturn = new QPushButton(QStringLiteral("确定(&S)"), this);
-    cmdReturn->setObjectName(QStringLiteral("cmdReturn"));
-    cmdReturn->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(CmdNew);
-    buttons->addWidget(cmdReturn);
-    buttons->addWidget(cmdCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
-    layout->addWidget(DataGrid1, 1);
-    layout->addLayout(fields);
-    layout->addWidget(forms);
-    layout->addLayout(buttons);
 
     connect(txtSearchCond, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!text.isEmpty())
@@ -423,33 +369,44 @@ bool frmSearchSmall::insertQuickAdd()
     const QString code = TxtBM->text().trimmed().toUpper();
     const QString cname = txtCName->text().toUpper();
     const QString ename = txtEName->text().toUpper();
-    bool ok = true;
+    // Each kind is written by its table's record class; a refused value or
+    // the server's refusal comes back as the record's error.
+    auto add = [](core::Record &row, const core::Record::ColumnValues &values) {
+        if (row.setValues(values) && row.Insert())
+            return true;
+        searchSmallError(row.lastError().message);
+        return false;
+    };
     switch (mDataType) {
-    case Port:
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_port (portid, cname, ename, couid) VALUES (?, ?, ?, '1')"),
-                                {code, cname, ename});
-        break;
-    case Lane:
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_lane (lineid, cname, ename) VALUES (?, ?, ?)"),
-                                {code, cname, ename});
-        break;
-    case Country:
-        ok = core::Db().execute(QStringLiteral("INSERT INTO inf_country (couid, cname, ename, delflag) VALUES (?, ?, ?, 0)"),
-                                {code, cname, ename});
-        break;
+    case Port: {
+        PortEntry port;
+        return add(port, {{QStringLiteral("PortID"), code}, {QStringLiteral("CName"), cname},
+                          {QStringLiteral("EName"), ename}, {QStringLiteral("CouID"), QStringLiteral("1")}});
+    }
+    case Lane: {
+        Inf_Lane lane;
+        return add(lane, {{QStringLiteral("LineID"), code}, {QStringLiteral("CName"), cname},
+                          {QStringLiteral("EName"), ename}, {QStringLiteral("PageVisable"), QStringLiteral("1")}});
+    }
+    case Country: {
+        Inf_Country country;
+        return add(country, {{QStringLiteral("CouID"), code}, {QStringLiteral("CName"), cname},
+                             {QStringLiteral("EName"), ename}});
+    }
     default: {
         // Audited only for a user who may audit customers.
-        const int audited =
-            core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("Z")) ? 1 : 0;
-        ok = core::Db().execute(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, ywjc, sh, sc, chkwtdw) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, 0, 1)"),
-                                {code, cname, ename, txtCJName->text().toUpper(), txtEJName->text().toUpper(), audited});
-        break;
+        const bool audited = core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("Z"));
+        CustomerEntry customer;
+        return add(customer, {{QStringLiteral("KHBM"), code},
+                              {QStringLiteral("ZWQC"), cname},
+                              {QStringLiteral("YWQC"), ename},
+                              {QStringLiteral("ZWJC"), txtCJName->text().toUpper()},
+                              {QStringLiteral("YWJC"), txtEJName->text().toUpper()},
+                              {QStringLiteral("SH"), audited ? QStringLiteral("1") : QStringLiteral("0")},
+                              {QStringLiteral("SC"), QStringLiteral("0")},
+                              {QStringLiteral("CHKWTDW"), QStringLiteral("1")}});
     }
     }
-    if (!ok)
-        searchSmallError(core::Db().lastError().message);
-    return ok;
 }
 
 void frmSearchSmall::confirm()

@@ -63,14 +63,6 @@ bool Bus_GZHSM::Void(const QString &code)
     return UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, {{QStringLiteral("CODE"), code}});
 }
 
-const TableDef &A_KYYWCZLC::Table()
-{
-    static const TableDef def("A_KYYWCZLC", Columns);
-    return def;
-}
-
-A_KYYWCZLC::A_KYYWCZLC() : Record(Table()) {}
-
 const TableDef &A_KYGZHZTGXJL::Table()
 {
     static const TableDef def("A_KYGZHZTGXJL", Columns);
@@ -90,7 +82,6 @@ A_GZZBFlowState::A_GZZBFlowState() : Record(Table()) {}
 VT_REGISTER_RECORD_TABLE(A_MAWB2HAWB)
 VT_REGISTER_RECORD_TABLE(A_REL_INVOICE)
 VT_REGISTER_RECORD_TABLE(Bus_GZHSM)
-VT_REGISTER_RECORD_TABLE(A_KYYWCZLC)
 VT_REGISTER_RECORD_TABLE(A_KYGZHZTGXJL)
 VT_REGISTER_RECORD_TABLE(A_GZZBFlowState)
 

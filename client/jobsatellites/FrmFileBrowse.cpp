@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmFileBrowse.h"
+#include "ui_FrmFileBrowse.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "client/listsettings/FrmListSet.h"
 
@@ -50,30 +51,6 @@ const char *const kBrowseColumns =
     "f.hkgsmc AS 航空公司名称, f.hb AS 航班, f.hc AS 航次, to_char(f.khrq, 'YYYY-MM-DD') AS 开航日期, "
     "to_char(f.dgrq, 'YYYY-MM-DD') AS 到港日期";
 
-QLineEdit *browseBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QDateEdit *browseDate(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QComboBox *browseCombo(QWidget *parent, const char *name, const QStringList &items)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->addItems(items);
-    return c;
-}
-
 // A name with a character beyond the single-byte range (Chinese).
 bool hasWideChar(const QString &s)
 {
@@ -99,10 +76,9 @@ const QColor &FrmFileBrowse::markColor()
 
 FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FrmFileBrowse"));
-    setWindowTitle(QStringLiteral("文件管理"));
-    resize(1200, 680);
-    auto *outer = new QVBoxLayout(this);
+    Ui::FrmFileBrowse form;
+    form.setupUi(this);
+    // A dialog's form has no tool bar: it goes above the filters.
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -122,37 +98,31 @@ FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
     tQuit1 = act("tQuit1", QStringLiteral("退出(X)"));
     core::AddActionKeys(this, {{Qt::Key_S, tFind}, {Qt::Key_F, tFile}, {Qt::Key_T, tGzhSm}, {Qt::Key_E, tExp},
                                {Qt::Key_P, tPrint}, {Qt::Key_G, tGet}, {Qt::Key_X, tQuit1}});
-    outer->addWidget(Toolbar1);
+    form.outer->insertWidget(0, Toolbar1);
 
-    auto *filters = new QGroupBox(QStringLiteral("查询条件"), this);
-    auto *g = new QGridLayout(filters);
-    Combo1 = browseCombo(filters, "Combo1", {QStringLiteral("空运"), QStringLiteral("海运")});
-    Combo2 = browseCombo(filters, "Combo2", {QStringLiteral("(全部)"), QStringLiteral("出口"), QStringLiteral("进口")});
-    Text1 = browseBox(filters, "Text1");
-    Text2 = browseBox(filters, "Text2");
-    Text4 = browseBox(filters, "Text4");
-    Text9 = browseBox(filters, "Text9");
-    Text6 = browseBox(filters, "Text6");
-    Text8 = browseBox(filters, "Text8");
-    Combo3 = browseCombo(filters, "Combo3", {QStringLiteral("(全部)")});
-    Combo4 = browseCombo(filters, "Combo4",
-                         {QStringLiteral("(全部)"), QStringLiteral("未接收"), QStringLiteral("已接收"), QStringLiteral("未送出"),
-                          QStringLiteral("已送出"), QStringLiteral("未退回"), QStringLiteral("已退回"), QStringLiteral("未退还"),
-                          QStringLiteral("已退还"), QStringLiteral("已完成")});
-    Combo5 = browseCombo(filters, "Combo5", {QStringLiteral("(全部)"), QStringLiteral("开航日期"), QStringLiteral("到港日期")});
-    Combo5->setCurrentIndex(1);
-    DTP1 = browseDate(filters, "DTP1");
-    DTP2 = browseDate(filters, "DTP2");
-    Combo6 = browseCombo(filters, "Combo6",
-                         {QStringLiteral("(全部)"), QStringLiteral("接收日期"), QStringLiteral("送出日期"),
-                          QStringLiteral("退回日期"), QStringLiteral("退还日期")});
-    DTP3 = browseDate(filters, "DTP3");
-    DTP4 = browseDate(filters, "DTP4");
-    auto picker = [this, filters](const char *name, QLineEdit *box) {
-        auto *b = new QToolButton(filters);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QStringLiteral("…"));
-        connect(b, &QToolButton::clicked, this, [this, box] {
+    Combo1 = form.Combo1;
+    Combo2 = form.Combo2;
+    Text1 = form.Text1;
+    Text2 = form.Text2;
+    Text4 = form.Text4;
+    Text9 = form.Text9;
+    Text6 = form.Text6;
+    Text8 = form.Text8;
+    Combo3 = form.Combo3;
+    Combo4 = form.Combo4;
+    Combo5 = form.Combo5;
+    DTP1 = form.DTP1;
+    DTP2 = form.DTP2;
+    Combo6 = form.Combo6;
+    DTP3 = form.DTP3;
+    DTP4 = form.DTP4;
+    Label5 = form.Label5;
+    fpSpread1 = form.fpSpread1;
+    fpSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Each "…" picks a customer into the box beside it.
+    const std::pair<QToolButton *, QLineEdit *> pickers[] = {{form.Cmd0, Text2}, {form.Cmd1, Text4}, {form.Cmd2, Text9}};
+    for (const auto &[button, box] : pickers)
+        connect(button, &QToolButton::clicked, this, [this, box] {
             core::PickedCode.clear();
             core::PickedText.clear();
             grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
@@ -161,67 +131,6 @@ FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
             if (!dlg.picked().code.isEmpty())
                 box->setText(dlg.picked().text);
         });
-        auto *h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(box, 1);
-        h->addWidget(b);
-        return h;
-    };
-    auto label = [filters](const QString &t) { return new QLabel(t, filters); };
-    auto *kind = new QHBoxLayout;
-    kind->addWidget(Combo1);
-    kind->addWidget(Combo2);
-    g->addWidget(label(QStringLiteral("业务类型")), 0, 0);
-    g->addLayout(kind, 0, 1);
-    g->addWidget(label(QStringLiteral("工作号")), 0, 2);
-    g->addWidget(Text1, 0, 3);
-    g->addWidget(label(QStringLiteral("委托单位")), 0, 4);
-    g->addLayout(picker("Cmd0", Text2), 0, 5);
-    g->addWidget(label(QStringLiteral("所属公司")), 0, 6);
-    g->addLayout(picker("Cmd1", Text4), 0, 7);
-    g->addWidget(label(QStringLiteral("一级代理")), 1, 0);
-    g->addLayout(picker("Cmd2", Text9), 1, 1);
-    g->addWidget(label(QStringLiteral("委托编号")), 1, 2);
-    g->addWidget(Text6, 1, 3);
-    g->addWidget(label(QStringLiteral("文件编号")), 1, 4);
-    g->addWidget(Text8, 1, 5);
-    g->addWidget(label(QStringLiteral("文件类型")), 1, 6);
-    g->addWidget(Combo3, 1, 7);
-    g->addWidget(label(QStringLiteral("文件状态")), 2, 0);
-    g->addWidget(Combo4, 2, 1);
-    auto *d1 = new QHBoxLayout;
-    d1->addWidget(Combo5);
-    d1->addWidget(DTP1);
-    d1->addWidget(label(QStringLiteral("至")));
-    d1->addWidget(DTP2);
-    g->addLayout(d1, 2, 2, 1, 2);
-    auto *d2 = new QHBoxLayout;
-    d2->addWidget(Combo6);
-    d2->addWidget(DTP3);
-    d2->addWidget(label(QStringLiteral("至")));
-    d2->addWidget(DTP4);
-    g->addLayout(d2, 2, 4, 1, 2);
-    auto *legend = new QHBoxLayout;
-    auto *zv = label(QStringLiteral("核销单提醒"));
-    zv->setObjectName(QStringLiteral("zvAddress"));
-    zv->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    auto *plain = label(QStringLiteral("可退还"));
-    plain->setStyleSheet(QStringLiteral("border: 1px solid gray; padding: 1px 6px; background: white;"));
-    auto *red = label(QStringLiteral("不可退还"));
-    red->setStyleSheet(QStringLiteral("border: 1px solid gray; padding: 1px 6px; background: red;"));
-    legend->addWidget(zv);
-    legend->addWidget(plain);
-    legend->addWidget(red);
-    g->addLayout(legend, 2, 6, 1, 2);
-    outer->addWidget(filters);
-
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    outer->addWidget(Label5);
-    fpSpread1 = new spread::SpreadGrid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    outer->addWidget(fpSpread1, 1);
     connect(fpSpread1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { OpenDocument(i.row() + 1); });
     connect(fpSpread1, &spread::SpreadGrid::HeaderClick, this, [this](int col) {
         if (col >= 1)

@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmFileManager.h"
+#include "ui_FrmFileManager.h"
 #include "client/listsettings/FrmListSet.h"
 
 #include "client/basedata/ActorBinders.h"
@@ -48,10 +49,9 @@ namespace {
 const QString kDocTitle = QStringLiteral("系统提示");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QLineEdit *docBox(QWidget *parent, const char *name, int limit)
+// The input limit of a box of the form.
+QLineEdit *limited(QLineEdit *e, int limit)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
     if (limit > 0)
         core::KeyFilter::install(e, 0, limit, -1, 1);
     return e;
@@ -60,13 +60,13 @@ QLineEdit *docBox(QWidget *parent, const char *name, int limit)
 
 FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FrmFileManager"));
-    setWindowTitle(QStringLiteral("业务文件管理"));
-    resize(1000, 660);
-    auto *outer = new QVBoxLayout(this);
+    Ui::FrmFileManager form;
+    form.setupUi(this);
+    // A dialog's form has no tool bar: it goes above the form's boxes.
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    form.outer->insertWidget(0, Toolbar1);
     auto act = [this](const char *key, const QString &caption) {
         QAction *a = Toolbar1->addAction(caption);
         a->setObjectName(QLatin1String(key));
@@ -80,70 +80,30 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
     CmdExit = act("CmdExit", QStringLiteral("关闭"));
     core::AddActionKeys(this, {{Qt::Key_A, CmdNew}, {Qt::Key_O, CmdOK}, {Qt::Key_D, CmdDel}, {Qt::Key_G, tGet},
                                {Qt::Key_X, CmdExit}});
-    outer->addWidget(Toolbar1);
 
     // The job's header.
-    auto *head = new QGroupBox(QStringLiteral("说明"), this);
-    auto *hg = new QGridLayout(head);
-    TxtGZH = docBox(head, "TxtGZH", 0);
+    TxtGZH = limited(form.TxtGZH, 0);
     TxtGZH->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; }"));
-    TxtWTDWMC = docBox(head, "TxtWTDWMC", 0);
-    TxtKHRQ = docBox(head, "TxtKHRQ", 0);
-    TxtWTBH = docBox(head, "TxtWTBH", 0);
-    TxtHB = docBox(head, "TxtHB", 0);
-    TxtKHGSMC = docBox(head, "TxtKHGSMC", 0);
-    for (auto *e : {TxtWTDWMC, TxtKHRQ, TxtWTBH, TxtHB, TxtKHGSMC}) {
-        e->setReadOnly(true);
+    TxtWTDWMC = form.TxtWTDWMC;
+    TxtKHRQ = form.TxtKHRQ;
+    TxtWTBH = form.TxtWTBH;
+    TxtHB = form.TxtHB;
+    TxtKHGSMC = form.TxtKHGSMC;
+    for (auto *e : {TxtWTDWMC, TxtKHRQ, TxtWTBH, TxtHB, TxtKHGSMC})
         e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
-    }
-    LblKHRQ = new QLabel(QStringLiteral("预计到达"), head);
-    LblKHRQ->setObjectName(QStringLiteral("LblKHRQ"));
-    hg->addWidget(new QLabel(QStringLiteral("工作号"), head), 0, 0);
-    hg->addWidget(TxtGZH, 0, 1);
-    hg->addWidget(new QLabel(QStringLiteral("委托单位"), head), 0, 2);
-    hg->addWidget(TxtWTDWMC, 0, 3, 1, 3);
-    hg->addWidget(LblKHRQ, 0, 6);
-    hg->addWidget(TxtKHRQ, 0, 7);
-    hg->addWidget(new QLabel(QStringLiteral("委托编号"), head), 1, 0);
-    hg->addWidget(TxtWTBH, 1, 1);
-    LblHB = new QLabel(QStringLiteral("航班号"), head);
-    LblHB->setObjectName(QStringLiteral("LblHB"));
-    LblKHGSMC = new QLabel(QStringLiteral("航空公司"), head);
-    LblKHGSMC->setObjectName(QStringLiteral("LblKHGSMC"));
-    hg->addWidget(LblHB, 1, 2);
-    hg->addWidget(TxtHB, 1, 3);
-    hg->addWidget(LblKHGSMC, 1, 4);
-    hg->addWidget(TxtKHGSMC, 1, 5, 1, 3);
-    outer->addWidget(head);
+    LblKHRQ = form.LblKHRQ;
+    LblHB = form.LblHB;
+    LblKHGSMC = form.LblKHGSMC;
 
     // The document and the job's list.
-    auto *detail = new QGroupBox(QStringLiteral("文件详情"), this);
-    auto *dl = new QVBoxLayout(detail);
-    auto *dg = new QHBoxLayout;
-    CboCardTypeName = new QComboBox(detail);
-    CboCardTypeName->setObjectName(QStringLiteral("CboCardTypeName"));
-    TXTSSGS = docBox(detail, "TXTSSGS", 255);
-    TXTSSGSID = docBox(detail, "TXTSSGSID", 0);
-    TXTSSGSID->setMaximumWidth(80);
-    auto *cmd5 = new QToolButton(detail);
-    cmd5->setObjectName(QStringLiteral("Cmd5"));
-    cmd5->setText(QStringLiteral("…"));
-    TxtFileNo = docBox(detail, "TxtFileNo", 50);
-    dg->addWidget(new QLabel(QStringLiteral("文件类型"), detail));
-    dg->addWidget(CboCardTypeName, 1);
-    dg->addWidget(new QLabel(QStringLiteral("所属公司"), detail));
-    dg->addWidget(TXTSSGSID);
-    dg->addWidget(TXTSSGS, 2);
-    dg->addWidget(cmd5);
-    dg->addWidget(new QLabel(QStringLiteral("文件编号"), detail));
-    dg->addWidget(TxtFileNo, 1);
-    dl->addLayout(dg);
-    fpSpread1 = new spread::SpreadGrid(detail);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    CboCardTypeName = form.CboCardTypeName;
+    TXTSSGS = limited(form.TXTSSGS, 255);
+    TXTSSGSID = form.TXTSSGSID;
+    auto *cmd5 = form.Cmd5;
+    TxtFileNo = limited(form.TxtFileNo, 50);
+    fpSpread1 = form.fpSpread1;
     fpSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fpSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dl->addWidget(fpSpread1);
-    outer->addWidget(detail, 1);
     auto *ssgs = new basedata::clsActorOperatorNew(this);
     ssgs->strType = 1;
     ssgs->bind(TXTSSGSID, TXTSSGS, cmd5);
@@ -166,10 +126,8 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
          {QStringLiteral("Back"), QStringLiteral("BackState"), QStringLiteral("BackDate"), QStringLiteral("BackJBR"),
           QStringLiteral("BackF"), QStringLiteral("BackCKH"), QStringLiteral("BackBZ")}},
     };
-    auto *stageRow = new QHBoxLayout;
     for (int i = 0; i < 4; ++i)
-        stageRow->addWidget(buildStage(i, stageDefs[i]), 1);
-    outer->addLayout(stageRow);
+        wireStage(i, stageDefs[i]);
 
     connect(CmdNew, &QAction::triggered, this, [this] { NewDocument(); });
     connect(CmdOK, &QAction::triggered, this, [this] { SaveDocument(); });
@@ -205,66 +163,28 @@ FrmFileManager::FrmFileManager(QWidget *parent) : QDialog(parent)
             [this](int col) { grid::SaveColumnWidth(fpSpread1, col, QStringLiteral("00060010")); });
 }
 
-QWidget *FrmFileManager::buildStage(int i, const StageLayout &def)
+void FrmFileManager::wireStage(int i, const StageLayout &def)
 {
     Stage &s = stages[i];
     for (int c = 0; c < 7; ++c)
         s.cols[c] = def.cols[c];
-    auto *box = new QWidget(this);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    s.check = new QCheckBox(QString::fromUtf8(def.caption), box);
-    s.check->setObjectName(QLatin1String(def.check));
-    v->addWidget(s.check);
-    s.frame = new QGroupBox(box);
-    s.frame->setObjectName(QLatin1String(def.frame));
-    auto *g = new QGridLayout(s.frame);
-    int r = 0;
-    s.state = new QComboBox(s.frame);
-    s.state->setObjectName(QLatin1String(def.state));
-    s.state->addItems(def.states);
-    g->addWidget(new QLabel(QStringLiteral("状态"), s.frame), r, 0);
-    g->addWidget(s.state, r++, 1, 1, 2);
-    s.date = new QDateTimeEdit(s.frame);
-    s.date->setObjectName(QLatin1String(def.date));
-    s.date->setDisplayFormat(kTimeFormat);
-    s.date->setCalendarPopup(true);
-    s.dateLabel = new QLabel(QStringLiteral("时间"), s.frame);
-    g->addWidget(s.dateLabel, r, 0);
-    g->addWidget(s.date, r++, 1, 1, 2);
-    s.handler = docBox(s.frame, def.handler, 255);
-    s.handlerLabel = new QLabel(QStringLiteral("经办人"), s.frame);
-    g->addWidget(s.handlerLabel, r, 0);
-    g->addWidget(s.handler, r++, 1, 1, 2);
-    s.partyCode = docBox(s.frame, def.partyId, 0);
-    s.partyCode->setMaximumWidth(70);
-    s.party = docBox(s.frame, def.party, 255);
-    auto *pb = new QToolButton(s.frame);
-    pb->setObjectName(QLatin1String(def.partyButton));
-    pb->setText(QStringLiteral("…"));
-    auto *ph = new QHBoxLayout;
-    ph->addWidget(s.partyCode);
-    ph->addWidget(s.party, 1);
-    ph->addWidget(pb);
-    g->addWidget(new QLabel(QString::fromUtf8(def.partyLabel), s.frame), r, 0);
-    g->addLayout(ph, r++, 1, 1, 2);
+    s.check = findChild<QCheckBox *>(QLatin1String(def.check));
+    s.frame = findChild<QGroupBox *>(QLatin1String(def.frame));
+    s.state = findChild<QComboBox *>(QLatin1String(def.state));
+    s.date = findChild<QDateTimeEdit *>(QLatin1String(def.date));
+    s.dateLabel = s.frame->findChild<QLabel *>(QStringLiteral("lbl%1Date").arg(def.cols[0]));
+    s.handler = limited(findChild<QLineEdit *>(QLatin1String(def.handler)), 255);
+    s.handlerLabel = s.frame->findChild<QLabel *>(QStringLiteral("lbl%1Handler").arg(def.cols[0]));
+    s.partyCode = findChild<QLineEdit *>(QLatin1String(def.partyId));
+    s.party = limited(findChild<QLineEdit *>(QLatin1String(def.party)), 255);
+    auto *pb = findChild<QToolButton *>(QLatin1String(def.partyButton));
     auto *binder = new basedata::clsActorOperatorNew(this);
     binder->strType = 1;
     binder->bind(s.partyCode, s.party, pb);
-    if (def.reference) {
-        s.reference = docBox(s.frame, def.reference, 255);
-        g->addWidget(new QLabel(QStringLiteral("参考号"), s.frame), r, 0);
-        g->addWidget(s.reference, r++, 1, 1, 2);
-    }
-    s.remark = docBox(s.frame, def.remark, 255);
-    auto *rb = new QToolButton(s.frame);
-    rb->setObjectName(QLatin1String(def.remarkButton));
-    rb->setText(QStringLiteral("…"));
-    g->addWidget(new QLabel(QStringLiteral("备注"), s.frame), r, 0);
-    g->addWidget(s.remark, r, 1);
-    g->addWidget(rb, r++, 2);
-    g->setRowStretch(r, 1);
-    v->addWidget(s.frame, 1);
+    if (def.reference)
+        s.reference = limited(findChild<QLineEdit *>(QLatin1String(def.reference)), 255);
+    s.remark = limited(findChild<QLineEdit *>(QLatin1String(def.remark)), 255);
+    auto *rb = findChild<QToolButton *>(QLatin1String(def.remarkButton));
 
     connect(s.check, &QCheckBox::toggled, this, [&s](bool on) { s.frame->setVisible(on); });
     connect(s.state, &QComboBox::activated, this, [this, i](int) { stateChosen(i, true); });
@@ -273,7 +193,6 @@ QWidget *FrmFileManager::buildStage(int i, const StageLayout &def)
         if (basedata::FrmBZ::edit(t, this))
             s.remark->setText(t);
     });
-    return box;
 }
 
 void FrmFileManager::stateChosen(int i, bool byUser)

@@ -93,7 +93,7 @@ protected:
 
 private:
     struct StageLayout;
-    QWidget *buildStage(int i, const StageLayout &def);
+    void wireStage(int i, const StageLayout &def);
     void stateChosen(int i, bool byUser);
     bool takeSnapshots(const QString &code);
 

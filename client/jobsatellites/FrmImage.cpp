@@ -1,4 +1,5 @@
 #include "client/jobsatellites/FrmImage.h"
+#include "ui_FrmImage1.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -124,54 +125,19 @@ FileDialogHook setImageFileDialogHook(FileDialogHook hook)
 
 FrmImage1::FrmImage1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FrmImage1"));
-    setWindowTitle(QStringLiteral("相关图象"));
-    resize(720, 560);
-    auto *outer = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    TxtJobCode = new QLineEdit(this);
-    TxtJobCode->setObjectName(QStringLiteral("TxtJobCode"));
-    TxtJobCode->setReadOnly(true);
-    TxtWJLX = new QLineEdit(this);
-    TxtWJLX->setObjectName(QStringLiteral("TxtWJLX"));
-    TxtWJLX->setReadOnly(true);
-    head->addWidget(new QLabel(QStringLiteral("工作号："), this));
-    head->addWidget(TxtJobCode);
-    head->addWidget(new QLabel(QStringLiteral("文件类型"), this));
-    head->addWidget(TxtWJLX);
-    outer->addLayout(head);
-    auto *frame = new QGroupBox(QStringLiteral("预览"), this);
-    auto *fl = new QVBoxLayout(frame);
-    Picture1 = pictureArea(frame, Picture2);
-    fl->addWidget(Picture1);
-    outer->addWidget(frame, 1);
-    auto *paths = new QGridLayout;
-    txtPath = new QLineEdit(this);
-    txtPath->setObjectName(QStringLiteral("txtPath"));
-    CmdImage = new QPushButton(QStringLiteral("&B"), this);
-    CmdImage->setObjectName(QStringLiteral("CmdImage"));
-    txtPath1 = new QLineEdit(this);
-    txtPath1->setObjectName(QStringLiteral("txtPath1"));
-    Com = new QPushButton(QStringLiteral("&B"), this);
-    Com->setObjectName(QStringLiteral("Com"));
-    paths->addWidget(new QLabel(QStringLiteral("上传图片路径："), this), 0, 0);
-    paths->addWidget(txtPath, 0, 1);
-    paths->addWidget(CmdImage, 0, 2);
-    paths->addWidget(new QLabel(QStringLiteral("下载到本地"), this), 1, 0);
-    paths->addWidget(txtPath1, 1, 1);
-    paths->addWidget(Com, 1, 2);
-    outer->addLayout(paths);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Command3 = new QPushButton(QStringLiteral("&1、保存"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command1 = new QPushButton(QStringLiteral("&2、清除"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command5 = new QPushButton(QStringLiteral("&3、退出"), this);
-    Command5->setObjectName(QStringLiteral("Command5"));
-    for (auto *b : {Command3, Command1, Command5})
-        buttons->addWidget(b);
-    outer->addLayout(buttons);
+    Ui::FrmImage1 form;
+    form.setupUi(this);
+    TxtJobCode = form.TxtJobCode;
+    TxtWJLX = form.TxtWJLX;
+    Picture1 = form.Picture1;
+    Picture2 = form.Picture2;
+    txtPath = form.txtPath;
+    CmdImage = form.CmdImage;
+    txtPath1 = form.txtPath1;
+    Com = form.Com;
+    Command3 = form.Command3;
+    Command1 = form.Command1;
+    Command5 = form.Command5;
 
     connect(txtPath, &QLineEdit::textEdited, this, [this] { m_pathFromStore = false; });
     connect(CmdImage, &QPushButton::clicked, this, [this] {

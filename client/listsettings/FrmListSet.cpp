@@ -1,4 +1,6 @@
 #include "client/listsettings/FrmListSet.h"
+#include "ui_FrmListSet.h"
+#include "ui_ListColumnsPage.h"
 
 #include "client/core/LoginState.h"
 #include "client/grid/GridLayout.h"
@@ -10,9 +12,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,14 +38,6 @@ void lsShowError(const QString &text)
     ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
 }
 
-QPushButton *lsButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Colours are kept as numbers with red in the low byte.
 qint64 lsColourNumber(const QColor &c) { return c.red() | (c.green() << 8) | (qint64(c.blue()) << 16); }
 
@@ -68,13 +59,14 @@ QString ListSetCaption()
 ListColumnsPage::ListColumnsPage(bool fallbackToDefault, QWidget *parent)
     : QWidget(parent), m_fallbackToDefault(fallbackToDefault)
 {
-    setObjectName(QStringLiteral("Frame10"));
-    auto *outer = new QVBoxLayout(this);
-    auto *lists = new QHBoxLayout;
-    auto *shownBox = new QGroupBox(QStringLiteral("可见列"), this);
-    auto *sv = new QVBoxLayout(shownBox);
-    g1 = new spread::SpreadGrid(shownBox);
-    g1->setObjectName(QStringLiteral("g1"));
+    Ui::ListColumnsPage form;
+    form.setupUi(this);
+    g1 = form.g1;
+    tvw1 = form.tvw1;
+    lblShow = form.lblShow;
+    lblHide = form.lblHide;
+    CmdOK = form.CmdOK;
+    CmdCancel = form.CmdCancel;
     g1->setMaxCols(3);
     g1->setMaxRows(0);
     g1->SetText(0, 0, QStringLiteral("序号"));
@@ -91,59 +83,15 @@ ListColumnsPage::ListColumnsPage(bool fallbackToDefault, QWidget *parent)
     g1->setSelectionBehavior(QAbstractItemView::SelectRows);
     g1->setSelectionMode(QAbstractItemView::SingleSelection);
     g1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sv->addWidget(g1, 1);
-    lblShow = new QLabel(QStringLiteral("0"), shownBox);
-    lblShow->setObjectName(QStringLiteral("lblShow"));
-    sv->addWidget(lblShow);
-
-    auto *middle = new QVBoxLayout;
-    middle->addStretch(1);
-    // Each arrow points the way its column goes: ">>" from the shown list
-    // over to the hidden one, "<<" back.
-    auto *command1 = lsButton(QStringLiteral("Command1"), QStringLiteral("<<"), this);
-    auto *command2 = lsButton(QStringLiteral("Command2"), QStringLiteral(">>"), this);
-    middle->addWidget(command2);
-    middle->addWidget(command1);
-    middle->addStretch(1);
-
-    auto *hiddenBox = new QGroupBox(QStringLiteral("隐藏列"), this);
-    auto *hv = new QVBoxLayout(hiddenBox);
-    tvw1 = new QTreeWidget(hiddenBox);
-    tvw1->setObjectName(QStringLiteral("tvw1"));
-    tvw1->setHeaderHidden(true);
-    hv->addWidget(tvw1, 1);
-    lblHide = new QLabel(QStringLiteral("0"), hiddenBox);
-    lblHide->setObjectName(QStringLiteral("lblHide"));
-    hv->addWidget(lblHide);
-
-    // Shown on the left, the arrows between, hidden on the right.
-    lists->addWidget(shownBox, 3);
-    lists->addLayout(middle);
-    lists->addWidget(hiddenBox, 2);
-    outer->addLayout(lists, 1);
-
-    auto *moves = new QHBoxLayout;
-    auto *first = lsButton(QStringLiteral("cmdMoveFirst"), QStringLiteral("最前(&F)"), this);
-    auto *previous = lsButton(QStringLiteral("cmdMovePrevious"), QStringLiteral("上移(&P)"), this);
-    auto *next = lsButton(QStringLiteral("cmdMoveNext"), QStringLiteral("下移(&N)"), this);
-    auto *last = lsButton(QStringLiteral("cmdMoveLast"), QStringLiteral("最后(&L)"), this);
-    for (QPushButton *b : {first, previous, next, last})
-        moves->addWidget(b);
-    moves->addStretch(1);
-    outer->addLayout(moves);
-
-    auto *commands = new QHBoxLayout;
-    auto *up = lsButton(QStringLiteral("cmdUp"), QStringLiteral("上传(&U)"), this);
-    auto *down = lsButton(QStringLiteral("cmdDown"), QStringLiteral("下载(&D)"), this);
-    auto *resetButton = lsButton(QStringLiteral("cmdReset"), QStringLiteral("重置(&R)"), this);
-    CmdOK = lsButton(QStringLiteral("CmdOK"), QStringLiteral("确认(&O)"), this);
-    CmdCancel = lsButton(QStringLiteral("CmdCancel"), QStringLiteral("退出(&C)"), this);
-    for (QPushButton *b : {up, down, resetButton})
-        commands->addWidget(b);
-    commands->addStretch(1);
-    commands->addWidget(CmdOK);
-    commands->addWidget(CmdCancel);
-    outer->addLayout(commands);
+    auto *command1 = form.Command1; // "<<": back from the hidden list
+    auto *command2 = form.Command2; // ">>": over to the hidden list
+    auto *first = form.cmdMoveFirst;
+    auto *previous = form.cmdMovePrevious;
+    auto *next = form.cmdMoveNext;
+    auto *last = form.cmdMoveLast;
+    auto *up = form.cmdUp;
+    auto *down = form.cmdDown;
+    auto *resetButton = form.cmdReset;
 
     connect(command1, &QPushButton::clicked, this, &ListColumnsPage::showSelected);
     connect(command2, &QPushButton::clicked, this, &ListColumnsPage::hideActive);
@@ -366,28 +314,17 @@ void ListColumnsPage::reset()
 
 FrmListSet::FrmListSet(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FrmListSet"));
+    Ui::FrmListSet form;
+    form.setupUi(this);
     setWindowTitle(ListSetCaption());
-    resize(760, 520);
-    auto *v = new QVBoxLayout(this);
-    m_tab = new QTabWidget(this);
-    m_tab->setObjectName(QStringLiteral("tab1"));
-    v->addWidget(m_tab);
-
+    m_tab = form.tab1;
+    // The columns page is a form of its own, shared with the sea lists' dialog.
     m_columns = new ListColumnsPage(true, m_tab);
-    m_tab->addTab(m_columns, QStringLiteral("列设置"));
-    auto *tips = new QWidget(m_tab);
-    tips->setObjectName(QStringLiteral("Frame1"));
-    buildTips(tips);
-    m_tab->addTab(tips, QStringLiteral("提示设置"));
-    auto *states = new QWidget(m_tab);
-    states->setObjectName(QStringLiteral("Frame4"));
-    buildStates(states);
-    m_tab->addTab(states, QStringLiteral("业务初始状态设置"));
-    auto *system = new QWidget(m_tab);
-    system->setObjectName(QStringLiteral("Frame11"));
-    buildSystem(system);
-    m_tab->addTab(system, QStringLiteral("系统参数设置"));
+    m_tab->insertTab(0, m_columns, QStringLiteral("列设置"));
+    m_tab->setCurrentIndex(0);
+    wireTips(form);
+    wireStates(form);
+    wireSystem(form);
 
     connect(m_columns, &ListColumnsPage::changed, this, [this] { markChanged(); });
     connect(m_columns, &ListColumnsPage::saved, this, [this] { m_clean = true; });
@@ -397,66 +334,30 @@ FrmListSet::FrmListSet(QWidget *parent) : QDialog(parent)
 
 FrmListSet::~FrmListSet() = default;
 
-void FrmListSet::buildTips(QWidget *page)
+void FrmListSet::wireTips(const Ui::FrmListSet &form)
 {
-    auto *g = new QGridLayout(page);
-    cboFType = new QComboBox(page);
-    cboFType->setObjectName(QStringLiteral("cboFType"));
+    cboFType = form.cboFType;
     cboFType->addItems(QFontDatabase::families());
-    txtFType = new QLineEdit(QStringLiteral("宋体"), page);
-    txtFType->setObjectName(QStringLiteral("txtFType"));
-    cboFSize = new QComboBox(page);
-    cboFSize->setObjectName(QStringLiteral("cboFSize"));
+    txtFType = form.txtFType;
+    cboFSize = form.cboFSize;
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         cboFSize->addItem(QString::number(s));
     cboFSize->setCurrentText(QStringLiteral("9"));
-    chkFBold = new QCheckBox(QStringLiteral("粗体"), page);
-    chkFBold->setObjectName(QStringLiteral("chkFBold"));
-    chkFItalic = new QCheckBox(QStringLiteral("斜体"), page);
-    chkFItalic->setObjectName(QStringLiteral("chkFItalic"));
-    lblQJS = new QLabel(page);
-    lblQJS->setObjectName(QStringLiteral("lblQJS"));
-    lblBJS = new QLabel(page);
-    lblBJS->setObjectName(QStringLiteral("lblBJS"));
-    for (QLabel *s : {lblQJS, lblBJS}) {
-        s->setFixedSize(48, 20);
-        s->setCursor(Qt::PointingHandCursor);
+    chkFBold = form.chkFBold;
+    chkFItalic = form.chkFItalic;
+    lblQJS = form.lblQJS;
+    lblBJS = form.lblBJS;
+    for (QLabel *s : {lblQJS, lblBJS})
         s->installEventFilter(this);
-    }
     lsPaintSwatch(lblQJS, m_textColor);
     lsPaintSwatch(lblBJS, m_backColor);
-    lblFont = new QLabel(QStringLiteral("字体 ABC abc 123"), page);
-    lblFont->setObjectName(QStringLiteral("lblFont"));
-    lblFont->setAutoFillBackground(true);
-    lblFont->setMinimumHeight(60);
-    lblFont->setAlignment(Qt::AlignCenter);
-    lblYHM = new QLabel(page);
-    lblYHM->setObjectName(QStringLiteral("lblYHM"));
+    lblFont = form.lblFont;
+    lblYHM = form.lblYHM;
     lblYHM->hide();
-    auto *qjsButton = lsButton(QStringLiteral("cmdQJS"), QStringLiteral("前景色:"), page);
-    auto *bjsButton = lsButton(QStringLiteral("cmdBJS"), QStringLiteral("背景色:"), page);
-    auto *ok = lsButton(QStringLiteral("Command3"), QStringLiteral("确认(&O)"), page);
-    auto *exit = lsButton(QStringLiteral("Command4"), QStringLiteral("退出(&C)"), page);
-    g->addWidget(new QLabel(QStringLiteral("字体:"), page), 0, 0);
-    g->addWidget(cboFType, 0, 1);
-    g->addWidget(txtFType, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("字号:"), page), 1, 0);
-    g->addWidget(cboFSize, 1, 1);
-    g->addWidget(chkFBold, 2, 1);
-    g->addWidget(chkFItalic, 2, 2);
-    g->addWidget(qjsButton, 3, 0);
-    g->addWidget(lblQJS, 3, 1);
-    g->addWidget(bjsButton, 4, 0);
-    g->addWidget(lblBJS, 4, 1);
-    g->addWidget(lblFont, 5, 0, 1, 3);
-    g->addWidget(lblYHM, 6, 0);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    g->addLayout(buttons, 7, 0, 1, 3);
-    g->setRowStretch(8, 1);
-    g->setColumnStretch(2, 1);
+    auto *qjsButton = form.cmdQJS;
+    auto *bjsButton = form.cmdBJS;
+    auto *ok = form.Command3;
+    auto *exit = form.Command4;
 
     auto edited = [this] {
         if (m_loadingTips)
@@ -564,11 +465,9 @@ bool FrmListSet::saveTips()
     return true;
 }
 
-void FrmListSet::buildStates(QWidget *page)
+void FrmListSet::wireStates(const Ui::FrmListSet &form)
 {
-    auto *v = new QVBoxLayout(page);
-    g2 = new spread::SpreadGrid(page);
-    g2->setObjectName(QStringLiteral("g2"));
+    g2 = form.g2;
     g2->setMaxCols(4);
     g2->setMaxRows(0);
     g2->SetText(0, 0, QStringLiteral("序号"));
@@ -583,14 +482,8 @@ void FrmListSet::buildStates(QWidget *page)
     g2->setColLocked(2, true);
     g2->setColWidth(2, 24);
     g2->setColWidth(4, 24);
-    v->addWidget(g2, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = lsButton(QStringLiteral("Command6"), QStringLiteral("确认(&O)"), page);
-    auto *exit = lsButton(QStringLiteral("Command5"), QStringLiteral("退出(&C)"), page);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    v->addLayout(buttons);
+    auto *ok = form.Command6;
+    auto *exit = form.Command5;
     connect(g2, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int newCol, int newRow) {
         if (col == 4 && row >= 1 && row <= g2->MaxRows())
             g2->setCellType(col, row, spread::CellType::Edit);
@@ -669,51 +562,16 @@ bool FrmListSet::saveStates()
     return true;
 }
 
-void FrmListSet::buildSystem(QWidget *page)
+void FrmListSet::wireSystem(const Ui::FrmListSet &form)
 {
-    auto *v = new QVBoxLayout(page);
-    auto *days = new QGroupBox(QStringLiteral("系统参数设置"), page);
-    auto *dg = new QGridLayout(days);
-    Combo1 = new QComboBox(days);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo2 = new QComboBox(days);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    dg->addWidget(new QLabel(QStringLiteral("记录显示时段区间"), days), 0, 0);
-    dg->addWidget(Combo1, 0, 1);
-    dg->addWidget(new QLabel(QStringLiteral("(天)"), days), 0, 2);
-    dg->addWidget(new QLabel(QStringLiteral("在工作号创建(日期)"), days), 1, 0);
-    dg->addWidget(Combo2, 1, 1);
-    dg->addWidget(new QLabel(QStringLiteral("(天)后启用更改操作对业务进行变更。"), days), 1, 2);
-    dg->setColumnStretch(3, 1);
-    v->addWidget(days);
-
-    auto *parties = new QGroupBox(QStringLiteral("客户资料默认类型"), page);
-    auto *pg = new QGridLayout(parties);
-    for (int i = 0; i < kPartyForms; ++i) {
-        Combo3[i] = new QComboBox(parties);
-        Combo3[i]->setObjectName(QStringLiteral("Combo3_%1").arg(i));
-        pg->addWidget(new QLabel(QString::fromUtf8(kPartyLabels[i]), parties), i / 3, (i % 3) * 2);
-        pg->addWidget(Combo3[i], i / 3, (i % 3) * 2 + 1);
-    }
-    v->addWidget(parties);
-    auto *base = new QGroupBox(QStringLiteral("基础资料"), page);
-    auto *bg = new QHBoxLayout(base);
-    for (int i = 0; i < kBaseForms; ++i) {
-        Combo4[i] = new QComboBox(base);
-        Combo4[i]->setObjectName(QStringLiteral("Combo4_%1").arg(i));
-        bg->addWidget(new QLabel(QString::fromUtf8(kBaseLabels[i]), base));
-        bg->addWidget(Combo4[i]);
-    }
-    bg->addStretch(1);
-    v->addWidget(base);
-    v->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = lsButton(QStringLiteral("Command7"), QStringLiteral("确认(&Y)"), page);
-    auto *cancel = lsButton(QStringLiteral("Command8"), QStringLiteral("取消(&N)"), page);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    v->addLayout(buttons);
+    Combo1 = form.Combo1;
+    Combo2 = form.Combo2;
+    for (int i = 0; i < kPartyForms; ++i)
+        Combo3[i] = findChild<QComboBox *>(QStringLiteral("Combo3_%1").arg(i));
+    for (int i = 0; i < kBaseForms; ++i)
+        Combo4[i] = findChild<QComboBox *>(QStringLiteral("Combo4_%1").arg(i));
+    auto *ok = form.Command7;
+    auto *cancel = form.Command8;
     connect(ok, &QPushButton::clicked, this, [this] { saveSystem(); });
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -15,6 +15,10 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace Ui {
+class FrmListSet;
+}
+
 namespace vt::spread {
 class SpreadGrid;
 }
@@ -86,9 +90,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildTips(QWidget *page);
-    void buildStates(QWidget *page);
-    void buildSystem(QWidget *page);
+    // Fill the form's pages and connect them.
+    void wireTips(const Ui::FrmListSet &form);
+    void wireStates(const Ui::FrmListSet &form);
+    void wireSystem(const Ui::FrmListSet &form);
     void switchPage(int index);
     bool savePage(int index);
     void loadPage(int index);

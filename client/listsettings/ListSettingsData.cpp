@@ -2,6 +2,8 @@
 
 #include "client/core/LoginState.h"
 #include "client/grid/GridLayout.h"
+#include "client/grid/GridModeRecord.h"
+#include "client/listsettings/ListSettingsRecords.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlIdentifier.h"
 
@@ -42,6 +44,13 @@ bool lsExec(QSqlQuery &q, const QString &sql, const QVariantList &values, QStrin
     return true;
 }
 
+// The error of a failed record write; never empty.
+QString lsRecordError(const core::Record &row)
+{
+    const QString text = row.lastError().message;
+    return text.isEmpty() ? lsServerError() : text;
+}
+
 // Local and server statements each run inside one transaction: commit or undo all.
 template <typename Body>
 bool lsLocalTransaction(grid::LocalGridLayout &local, QString *error, Body body)
@@ -63,6 +72,8 @@ bool lsLocalTransaction(grid::LocalGridLayout &local, QString *error, Body body)
     return true;
 }
 
+// The body writes through record classes and returns the failed record's
+// error, empty when all went through.
 template <typename Body>
 bool lsServerTransaction(QString *error, Body body)
 {
@@ -71,8 +82,8 @@ bool lsServerTransaction(QString *error, Body body)
     db::Transaction t(core::Db());
     if (!t.started())
         return lsFail(error, lsServerError());
-    if (!body())
-        return lsFail(error, lsServerError()); // the transaction rolls back here
+    if (const QString failure = body(); !failure.isEmpty())
+        return lsFail(error, failure); // the transaction rolls back here
     if (!t.commit())
         return lsFail(error, lsServerError());
     return true;
@@ -193,18 +204,14 @@ bool UploadLayout(QString *error)
         return false;
     if (rows->empty())
         return true; // nothing local: the server keeps what it has
-    return lsServerTransaction(error, [&] {
-        if (!core::Db().execute(QStringLiteral("DELETE FROM sys_gridmode WHERE userid = ?"), {core::CurrentUserID}))
-            return false;
+    return lsServerTransaction(error, [&]() -> QString {
+        grid::Sys_GridMode rows0;
+        if (!rows0.RemoveUser(core::CurrentUserID))
+            return lsRecordError(rows0);
         for (const grid::GridModeRow &r : *rows)
-            if (!core::Db().execute(
-                    QStringLiteral("INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, horizontal, width,"
-                                   " showorder, visible, datatype, dataformat, locked, sysflag, groupname, mhjs)"
-                                   " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {core::CurrentUserID, r.objectName, r.fieldName, r.cName, r.horizontal, r.width, r.showOrder,
-                     r.visible, r.dataType, r.dataFormat, r.locked, r.sysFlag, r.groupName, r.mhjs}))
-                return false;
-        return true;
+            if (grid::Sys_GridMode row; !row.Add(core::CurrentUserID, r))
+                return lsRecordError(row);
+        return {};
     });
 }
 
@@ -268,20 +275,21 @@ bool SaveTips(TipRow &tip, QString *error)
 {
     if (!core::IsConnected())
         return lsFail(error, lsServerError());
-    const QVariantList values{tip.fontName, tip.size, tip.bold ? 1 : 0, tip.italic ? 1 : 0, tip.textColor, tip.backColor};
-    bool ok;
-    if (!tip.yhm.isEmpty()) {
-        ok = core::Db().execute(
-            QStringLiteral("UPDATE b_wgtsgs SET ztmc = ?, ztdx = ?, ct = ?, xt = ?, qjs = ?, bjs = ? WHERE yhm = ?"),
-            QVariantList(values) << tip.yhm);
-    } else {
-        ok = core::Db().execute(
-            QStringLiteral("INSERT INTO b_wgtsgs (yhm, ztmc, ztdx, ct, xt, qjs, bjs) VALUES (?,?,?,?,?,?,?)"),
-            QVariantList{core::CurrentUserID} + values);
-        if (ok)
-            tip.yhm = core::CurrentUserID;
-    }
-    return ok || lsFail(error, lsServerError());
+    const auto flag = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    const core::Record::ColumnValues values{{QStringLiteral("ZTMC"), tip.fontName},
+                                            {QStringLiteral("ZTDX"), QString::number(tip.size)},
+                                            {QStringLiteral("CT"), flag(tip.bold)},
+                                            {QStringLiteral("XT"), flag(tip.italic)},
+                                            {QStringLiteral("QJS"), QString::number(tip.textColor)},
+                                            {QStringLiteral("BJS"), QString::number(tip.backColor)}};
+    // A loaded row of the user is written; the default row ('') never is.
+    const bool own = !tip.yhm.isEmpty();
+    B_WGTSGS row;
+    if (!row.Save(own ? tip.yhm : core::CurrentUserID, own, values))
+        return lsFail(error, lsRecordError(row));
+    if (!own)
+        tip.yhm = core::CurrentUserID;
+    return true;
 }
 
 // ---------------------------------------------------------------- initial states
@@ -311,15 +319,21 @@ bool SaveInitialStates(const std::vector<StateRow> &rows, QString *error)
 {
     if (rows.empty())
         return true;
-    return lsServerTransaction(error, [&] {
-        if (!core::Db().execute(QStringLiteral("DELETE FROM b_ztcssz WHERE yhm = ?"), {core::CurrentUserID}))
-            return false;
-        for (const StateRow &r : rows)
-            if (!core::Db().execute(
-                    QStringLiteral("INSERT INTO b_ztcssz (yhm, ywdm, ywmc, ztdm, ztmc) VALUES (?,?,?,?,?)"),
-                    {core::CurrentUserID, r.ywdm, r.ywmc, r.ztdm, r.ztmc}))
-                return false;
-        return true;
+    return lsServerTransaction(error, [&]() -> QString {
+        B_ZTCSSZ old;
+        if (!old.RemoveUser(core::CurrentUserID))
+            return lsRecordError(old);
+        for (const StateRow &r : rows) {
+            B_ZTCSSZ row;
+            if (!row.setValues({{QStringLiteral("YHM"), core::CurrentUserID},
+                                {QStringLiteral("YWDM"), r.ywdm},
+                                {QStringLiteral("YWMC"), r.ywmc},
+                                {QStringLiteral("ZTDM"), r.ztdm},
+                                {QStringLiteral("ZTMC"), r.ztmc}})
+                || !row.Insert())
+                return lsRecordError(row);
+        }
+        return {};
     });
 }
 
@@ -378,24 +392,16 @@ std::optional<SelectMode> LoadSelectMode(QString *error)
 
 bool SaveSelectMode(const SelectMode &m, QString *error)
 {
-    QStringList cols{QStringLiteral("userid"), QStringLiteral("xsqj"), QStringLiteral("bgts")};
-    QVariantList values{core::CurrentUserID, m.xsqj, m.bgts};
-    for (int i = 0; i < kPartyForms; ++i) {
-        cols << QLatin1String(kPartyColumns[size_t(i)]);
-        values << std::clamp(m.party[size_t(i)], 0, 3);
-    }
-    for (int i = 0; i < kBaseForms; ++i) {
-        cols << QLatin1String(kBaseColumns[size_t(i)]);
-        values << std::clamp(m.base[size_t(i)], 0, 1);
-    }
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    return lsServerTransaction(error, [&] {
-        return core::Db().execute(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID})
-               && core::Db().execute(QStringLiteral("INSERT INTO sys_selectmode (%1) VALUES (%2)")
-                                         .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                                     values);
+    core::Record::ColumnValues values{{QStringLiteral("USERID"), core::CurrentUserID},
+                                      {QStringLiteral("XSQJ"), QString::number(m.xsqj)},
+                                      {QStringLiteral("BGTS"), QString::number(m.bgts)}};
+    for (int i = 0; i < kPartyForms; ++i)
+        values.push_back({QLatin1String(kPartyColumns[size_t(i)]), QString::number(std::clamp(m.party[size_t(i)], 0, 3))});
+    for (int i = 0; i < kBaseForms; ++i)
+        values.push_back({QLatin1String(kBaseColumns[size_t(i)]), QString::number(std::clamp(m.base[size_t(i)], 0, 1))});
+    return lsServerTransaction(error, [&]() -> QString {
+        Sys_SelectMode row;
+        return row.Replace(core::CurrentUserID, values) ? QString() : lsRecordError(row);
     });
 }
 
@@ -451,13 +457,11 @@ bool SaveFuzzyLocal(const QString &objectName, const std::vector<FuzzyItem> &ite
 
 bool UploadFuzzy(const QString &objectName, const std::vector<FuzzyItem> &items, QString *error)
 {
-    return lsServerTransaction(error, [&] {
+    return lsServerTransaction(error, [&]() -> QString {
         for (const FuzzyItem &it : items)
-            if (!core::Db().execute(
-                    QStringLiteral("UPDATE sys_gridmode SET mhjs = ? WHERE cname = ? AND userid = ? AND objectname = ?"),
-                    {it.ticked ? 1 : 0, it.cName, core::CurrentUserID, objectName}))
-                return false;
-        return true;
+            if (grid::Sys_GridMode row; !row.SetFuzzy(core::CurrentUserID, objectName, it.cName, it.ticked))
+                return lsRecordError(row);
+        return {};
     });
 }
 
@@ -487,16 +491,23 @@ std::optional<std::vector<SearchFieldItem>> LoadSearchFields(const QString &proj
 
 bool SaveSearchFields(const QString &project, const std::vector<SearchFieldItem> &items, QString *error)
 {
-    return lsServerTransaction(error, [&] {
-        if (!core::Db().execute(QStringLiteral("DELETE FROM sys_searchfield WHERE prjname = ? AND userid = ?"),
-                                {project, core::CurrentUserID}))
-            return false;
-        for (const SearchFieldItem &it : items)
-            if (!core::Db().execute(QStringLiteral("INSERT INTO sys_searchfield (prjname, userid, zdm, qz, zdxsm, isused,"
-                                                   " isuserused) VALUES (?, ?, ?, '', ?, 1, ?)"),
-                                    {project, core::CurrentUserID, it.zdm, it.zdxsm, it.used}))
-                return false;
-        return true;
+    return lsServerTransaction(error, [&]() -> QString {
+        Sys_SearchField old;
+        if (!old.RemoveUser(project, core::CurrentUserID))
+            return lsRecordError(old);
+        for (const SearchFieldItem &it : items) {
+            Sys_SearchField row;
+            if (!row.setValues({{QStringLiteral("PRJNAME"), project},
+                                {QStringLiteral("USERID"), core::CurrentUserID},
+                                {QStringLiteral("ZDM"), it.zdm},
+                                {QStringLiteral("QZ"), QString()},
+                                {QStringLiteral("ZDXSM"), it.zdxsm},
+                                {QStringLiteral("ISUSED"), QStringLiteral("1")},
+                                {QStringLiteral("ISUSERUSED"), it.used}})
+                || !row.Insert())
+                return lsRecordError(row);
+        }
+        return {};
     });
 }
 

@@ -1,5 +1,6 @@
 #include "client/workflow/FrmSetTask.h"
 #include "client/workflow/WorkflowRecords.h"
+#include "ui_FrmSetTask.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -14,9 +15,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,79 +45,26 @@ QString setTaskText(const QString &s)
 
 FrmSetTask::FrmSetTask(QWidget *parent) : QDialog(parent), m_color(kSysWindowBackground)
 {
-    setObjectName(QStringLiteral("FrmSetTask"));
-    setWindowTitle(QStringLiteral("操作状态设置"));
-    resize(760, 480);
-    auto *outer = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(new QLabel(QStringLiteral("业务类型"), this));
-    CmboYW = new QComboBox(this);
-    CmboYW->setObjectName(QStringLiteral("CmboYW"));
-    typeRow->addWidget(CmboYW, 1);
-    left->addLayout(typeRow);
-    TVWDB = new QTreeWidget(this);
-    TVWDB->setObjectName(QStringLiteral("TVWDB"));
-    TVWDB->setHeaderHidden(true);
-    left->addWidget(TVWDB);
-    outer->addLayout(left, 1);
-
-    auto *right = new QVBoxLayout;
-    auto *form = new QFormLayout;
-    const auto box = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
-    };
-    Text2 = box("Text2");
-    Text2->setReadOnly(true);
-    Text1 = box("Text1");
-    Text1->setMaxLength(50);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
+    // The layout is the form's; the buttons are the editors' common row.
+    Ui::FrmSetTask form;
+    form.setupUi(this);
+    CmboYW = form.CmboYW;
+    TVWDB = form.TVWDB;
+    Text2 = form.Text2;
+    Text1 = form.Text1;
+    Combo1 = form.Combo1;
     for (int i = 0; i <= 100; ++i)
         Combo1->addItem(QString::number(i), i);
-    Text3 = box("Text3");
-    Text3->setMaxLength(255);
-    TxtColor = box("TxtColor");
-    TxtColor->setReadOnly(true);
-    Command1 = new QPushButton(QStringLiteral("B"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFixedWidth(28);
-    auto *colorRow = new QHBoxLayout;
-    colorRow->addWidget(TxtColor, 1);
-    colorRow->addWidget(Command1);
-    Check1 = new QCheckBox(QStringLiteral("是否初始状态"), this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check2 = new QCheckBox(QStringLiteral("是否预警设置"), this);
-    Check2->setObjectName(QStringLiteral("Check2"));
-    form->addRow(QStringLiteral("业务名称"), Text2);
-    form->addRow(QStringLiteral("状态名称"), Text1);
-    form->addRow(QStringLiteral("触发顺序"), Combo1);
-    form->addRow(QStringLiteral("说明"), Text3);
-    form->addRow(QStringLiteral("颜色"), colorRow);
-    form->addRow(QString(), Check1);
-    form->addRow(QString(), Check2);
-    right->addLayout(form);
-
-    Frame3 = new QGroupBox(QStringLiteral("预警设置"), this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    auto *warn = new QHBoxLayout(Frame3);
-    Label5 = new QLabel(QStringLiteral("在开航日期"), Frame3);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    CboYJD = new QComboBox(Frame3);
-    CboYJD->setObjectName(QStringLiteral("CboYJD"));
-    CboYJD->addItems({QStringLiteral("之前"), QStringLiteral("之后")});
-    TxtTS = new QLineEdit(Frame3);
-    TxtTS->setObjectName(QStringLiteral("TxtTS"));
-    TxtTS->setFixedWidth(60);
-    warn->addWidget(Label5);
-    warn->addWidget(CboYJD);
-    warn->addWidget(TxtTS);
-    warn->addWidget(new QLabel(QStringLiteral("天进入该状态。"), Frame3));
-    warn->addStretch();
-    right->addWidget(Frame3);
-    right->addStretch();
+    Text3 = form.Text3;
+    TxtColor = form.TxtColor;
+    Command1 = form.Command1;
+    Check1 = form.Check1;
+    Check2 = form.Check2;
+    Frame3 = form.Frame3;
+    CboYJD = form.CboYJD;
+    TxtTS = form.TxtTS;
+    Label5 = form.Label5;
+    QVBoxLayout *right = form.right;
 
     const EditorButtons cmds = AddEditorButtons(*this, *right, kSetTaskModule, [this] { NewStateItem(); },
                                                 [this] { SaveFlowState(); }, [this] { DeleteFlowState(); });
@@ -127,7 +72,6 @@ FrmSetTask::FrmSetTask(QWidget *parent) : QDialog(parent), m_color(kSysWindowBac
     CmdOk = cmds.CmdOk;
     CmdDel = cmds.CmdDel;
     CmdExit = cmds.CmdExit;
-    outer->addLayout(right, 1);
 
     // Load.
     Combo1->setCurrentIndex(0);

@@ -1,4 +1,5 @@
 #include "client/workflow/FrmWorkState.h"
+#include "ui_FrmWorkState.h"
 
 #include "client/core/FormLook.h"
 #include "client/core/LoginState.h"
@@ -42,63 +43,17 @@ QString flowName(const QString &flow)
 
 FrmWorkState::FrmWorkState(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FrmWorkState"));
-    setWindowTitle(QStringLiteral("当前状态设置"));
-    resize(520, 420);
-    auto *outer = new QVBoxLayout(this);
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    outer->addWidget(SSTab1);
-
-    auto *page1 = new QWidget(SSTab1);
-    auto *v1 = new QVBoxLayout(page1);
-    auto *form = new QFormLayout;
-    Text1 = new QLineEdit(page1);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setReadOnly(true);
-    Text2 = new QLineEdit(page1);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setReadOnly(true);
-    Combo1 = new QComboBox(page1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    // Not editable: a state can only be picked from the list.
-    Combo1->setEditable(false);
-    form->addRow(QStringLiteral("工作号："), Text1);
-    form->addRow(QStringLiteral("业务名称"), Text2);
-    form->addRow(QStringLiteral("状态："), Combo1);
-    v1->addLayout(form);
-    auto *frame1 = new QGroupBox(QStringLiteral("状态设置"), page1);
-    auto *f1 = new QVBoxLayout(frame1);
-    fpSpread1 = new spread::SpreadGrid(frame1);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    f1->addWidget(fpSpread1);
-    v1->addWidget(frame1);
-    auto *b1 = new QHBoxLayout;
-    b1->addStretch();
-    CmdOK = new QPushButton(QStringLiteral("&1、确认"), page1);
-    CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    CmdCancel = new QPushButton(QStringLiteral("&2、取消"), page1);
-    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-    b1->addWidget(CmdOK);
-    b1->addWidget(CmdCancel);
-    v1->addLayout(b1);
-    SSTab1->addTab(page1, QStringLiteral("状态设置"));
-
-    auto *page2 = new QWidget(SSTab1);
-    auto *v2 = new QVBoxLayout(page2);
-    auto *frame2 = new QGroupBox(QStringLiteral("状态设置历史记录"), page2);
-    auto *f2 = new QVBoxLayout(frame2);
-    fpSpread2 = new spread::SpreadGrid(frame2);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
-    f2->addWidget(fpSpread2);
-    v2->addWidget(frame2);
-    auto *b2 = new QHBoxLayout;
-    b2->addStretch();
-    Command1 = new QPushButton(QStringLiteral("&3、取消"), page2);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    b2->addWidget(Command1);
-    v2->addLayout(b2);
-    SSTab1->addTab(page2, QStringLiteral("状态设置历史记录"));
+    Ui::FrmWorkState form;
+    form.setupUi(this);
+    SSTab1 = form.SSTab1;
+    Text1 = form.Text1;
+    Text2 = form.Text2;
+    Combo1 = form.Combo1; // not editable: a state can only be picked from the list
+    fpSpread1 = form.fpSpread1;
+    fpSpread2 = form.fpSpread2;
+    CmdOK = form.CmdOK;
+    CmdCancel = form.CmdCancel;
+    Command1 = form.Command1;
 
     for (spread::SpreadGrid *g : {fpSpread1, fpSpread2})
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,12 +4,14 @@
 //   xvfb-run -s "-screen 0 1280x720x24" build/bin/basedatashots
 #include "client/basedata/FrmKHLL.h"
 #include "client/basedata/FrmPort.h"
+#include "client/basedata/FrmSearch.h"
 #include "client/basedata/frmCountry.h"
 #include "client/basedata/frmExchangeRate.h"
 #include "client/basedata/frmLane.h"
 #include "client/basedata/frmStandardCode.h"
 #include "client/core/LoginState.h"
 #include "client/core/Rights.h"
+#include "client/grid/frmSearchSmall.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -100,6 +102,21 @@ int main(int argc, char **argv)
         basedata::FrmKHLL w;
         w.start();
         shoot(w, QStringLiteral("FrmKHLL"));
+    }
+    {
+        // The dialogs keep their own size: they are shown as they open.
+        basedata::JobSearchCondition result = basedata::JobSearchCondition::cancelled();
+        basedata::FrmSearch w(&result);
+        w.move(0, 0);
+        w.show();
+        saveScreen(QStringLiteral("FrmSearch"));
+    }
+    {
+        grid::frmSearchSmall w(grid::frmSearchSmall::Customer);
+        w.move(0, 0);
+        w.show();
+        w.setSearchText(QStringLiteral("公司"));
+        saveScreen(QStringLiteral("frmSearchSmall"));
     }
     return 0;
 }

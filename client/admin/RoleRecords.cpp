@@ -1,0 +1,204 @@
+#include "client/admin/RoleRecords.h"
+
+#include "client/core/LoginState.h"
+
+namespace vt::admin {
+
+using core::TableDef;
+
+namespace {
+// The numbers as one array value: every one is bound, none spliced.
+QString roleIdArray(const QStringList &ids)
+{
+    return QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+bool roleIdsArePlain(const QStringList &ids)
+{
+    for (const QString &id : ids) {
+        bool ok = false;
+        id.toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+const TableDef &Inf_Role::Table()
+{
+    static const TableDef def("Inf_Role", Columns);
+    return def;
+}
+
+Inf_Role::Inf_Role() : Record(Table()) {}
+
+std::optional<int> Inf_Role::Add(const ColumnValues &values)
+{
+    ColumnValues all = values;
+    all.push_back({QStringLiteral("YX"), QStringLiteral("1")});
+    if (!setValues(all))
+        return std::nullopt;
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    clearError();
+    // The number is the one this insert returned, whoever else adds roles.
+    const auto nullIfEmpty = [](const QString &v) { return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v); };
+    const QVariant id = core::Db().scalar(
+        QStringLiteral("INSERT INTO Inf_Role (CNAME, ENAME, BZ, YX) VALUES (?, ?, ?, ?) RETURNING CODEID"),
+        {nullIfEmpty(value(CNAMECol)), nullIfEmpty(value(ENAMECol)), nullIfEmpty(value(BZCol)), value(YXCol)});
+    if (!id.isValid()) {
+        failWithDbError();
+        return std::nullopt;
+    }
+    setValue(CODEIDCol, id.toString());
+    return id.toInt();
+}
+
+bool Inf_Role::Change(int codeId, const ColumnValues &values)
+{
+    int rows = 0;
+    if (!UpdateWhere(values, {{QStringLiteral("CODEID"), QString::number(codeId)}}, &rows))
+        return false;
+    if (rows == 0) {
+        setError(QStringLiteral("02000"), QStringLiteral("该角色已不存在！"));
+        return false;
+    }
+    return true;
+}
+
+bool Inf_Role::Withdraw(int codeId)
+{
+    if (!UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, {{QStringLiteral("CODEID"), QString::number(codeId)}}))
+        return false;
+    // The role's rights and grants go with it, so that neither its menus
+    // nor its rights stay with the users who held it.
+    Inf_Role_Mode modes;
+    Inf_QxTemp grants;
+    if (!modes.Withdraw(codeId)) {
+        setError(modes.lastError().code, modes.lastError().message);
+        return false;
+    }
+    if (!grants.RevokeAll(codeId)) {
+        setError(grants.lastError().code, grants.lastError().message);
+        return false;
+    }
+    return true;
+}
+
+const TableDef &Inf_Role_Qy::Table()
+{
+    static const TableDef def("Inf_Role_Qy", Columns);
+    return def;
+}
+
+Inf_Role_Qy::Inf_Role_Qy() : Record(Table()) {}
+
+bool Inf_Role_Qy::Ensure(int roleId)
+{
+    if (!core::Db().execute(QStringLiteral("INSERT INTO Inf_Role_Qy (ROLECODEID, QY) VALUES (?, '') "
+                                           "ON CONFLICT (ROLECODEID) DO NOTHING"),
+                            {roleId}))
+        return failWithDbError();
+    clearError();
+    return true;
+}
+
+bool Inf_Role_Qy::Set(int roleId, const QString &areas)
+{
+    if (!setValue(QYCol, areas))
+        return false;
+    if (!core::Db().execute(QStringLiteral("INSERT INTO Inf_Role_Qy (ROLECODEID, QY) VALUES (?, ?) "
+                                           "ON CONFLICT (ROLECODEID) DO UPDATE SET QY = excluded.QY"),
+                            {roleId, value(QYCol)}))
+        return failWithDbError();
+    clearError();
+    return true;
+}
+
+const TableDef &Inf_QxTemp::Table()
+{
+    static const TableDef def("Inf_QxTemp", Columns);
+    return def;
+}
+
+Inf_QxTemp::Inf_QxTemp() : Record(Table()) {}
+
+bool Inf_QxTemp::Grant(int roleId, const QStringList &commandIds)
+{
+    if (!roleIdsArePlain(commandIds)) {
+        setError(QStringLiteral("22P02"), QStringLiteral("命令编号无效"));
+        return false;
+    }
+    if (!core::Db().execute(QStringLiteral("INSERT INTO Inf_QxTemp (CMDCODEID, ROLEID) "
+                                           "SELECT unnest(CAST(? AS integer[])), ? ON CONFLICT DO NOTHING"),
+                            {roleIdArray(commandIds), roleId}))
+        return failWithDbError();
+    clearError();
+    return true;
+}
+
+bool Inf_QxTemp::Revoke(int roleId, const QStringList &commandIds)
+{
+    if (!roleIdsArePlain(commandIds)) {
+        setError(QStringLiteral("22P02"), QStringLiteral("命令编号无效"));
+        return false;
+    }
+    if (!core::Db().execute(QStringLiteral("DELETE FROM Inf_QxTemp WHERE ROLEID = ? "
+                                           "AND CMDCODEID = ANY (CAST(? AS integer[]))"),
+                            {roleId, roleIdArray(commandIds)}))
+        return failWithDbError();
+    clearError();
+    return true;
+}
+
+bool Inf_QxTemp::RevokeAll(int roleId) { return DeleteWhere({{QStringLiteral("ROLEID"), QString::number(roleId)}}); }
+
+const TableDef &Inf_Role_Mode::Table()
+{
+    static const TableDef def("Inf_Role_Mode", Columns);
+    return def;
+}
+
+Inf_Role_Mode::Inf_Role_Mode() : Record(Table()) {}
+
+bool Inf_Role_Mode::Rebuild(int roleId)
+{
+    const QVariantList role{roleId};
+    const bool ok =
+        DeleteWhere({{QStringLiteral("ROLECODEID"), QString::number(roleId)}})
+        && core::Db().execute(QStringLiteral("INSERT INTO Inf_Role_Mode (ROLECODEID, MODECODE, CMDCODE, YX) "
+                                             "SELECT ?, code, NULL, 1 FROM inf_mode"),
+                              role)
+        && core::Db().execute(
+            QStringLiteral("UPDATE Inf_Role_Mode rm SET CMDCODE = s.cmdcode"
+                           "  FROM (SELECT m.code, string_agg(';' || upper(c.cmdkey::text) || c.type, ''"
+                           "                                  ORDER BY c.type, upper(c.cmdkey::text)) AS cmdcode"
+                           "          FROM inf_qxtemp q"
+                           "          JOIN inf_modecmd c ON c.codeid = q.cmdcodeid AND c.yx = 1"
+                           "          JOIN inf_mode m ON m.code = c.modecode AND m.yx = 1 AND length(m.code) = 8"
+                           "          JOIN inf_mode g ON g.code = left(m.code, 4) AND g.yx = 1"
+                           "         WHERE q.roleid = ?"
+                           "         GROUP BY m.code) s"
+                           " WHERE rm.ROLECODEID = ? AND rm.MODECODE = s.code AND rm.YX = 1"),
+            {roleId, roleId});
+    if (!ok && !lastError().isError())
+        return failWithDbError();
+    if (ok)
+        clearError();
+    return ok;
+}
+
+bool Inf_Role_Mode::Withdraw(int roleId)
+{
+    return UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, {{QStringLiteral("ROLECODEID"), QString::number(roleId)}});
+}
+
+VT_REGISTER_RECORD_TABLE(Inf_Role)
+VT_REGISTER_RECORD_TABLE(Inf_Role_Qy)
+VT_REGISTER_RECORD_TABLE(Inf_QxTemp)
+VT_REGISTER_RECORD_TABLE(Inf_Role_Mode)
+
+} // namespace vt::admin
