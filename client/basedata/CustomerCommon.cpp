@@ -37,6 +37,23 @@ bool snapshotChanged(const core::RecordSnapshot &loaded,
     return clause && !clause->isEmpty();
 }
 
+bool writeSnapshotChanges(const QString &table, const QString &keyColumn, const QString &key,
+                          core::RecordSnapshot &oldSnap, core::RecordSnapshot &newSnap, const QString &failText,
+                          QString &error)
+{
+    const auto st = core::BuildUpdateStatement(table, oldSnap, newSnap, keyColumn, key);
+    if (!st) {
+        error = failText;
+        return false;
+    }
+    if (!st->sql.isEmpty() && !core::Db().execute(st->sql, st->values)) {
+        error = core::Db().lastError().message;
+        return false;
+    }
+    core::CopyChangedValues(oldSnap, newSnap);
+    return true;
+}
+
 bool mayCloseAfterSaving(const std::function<bool()> &save)
 {
     const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),

@@ -502,12 +502,8 @@ bool FrmActor::SaveCustomer()
         if (error.isEmpty() && haveSnap) {
             core::RecordSnapshot newSnap = oldSnap;
             fillSnapshot(newSnap);
-            auto st = core::BuildUpdateStatement(QStringLiteral("d_khzb"), oldSnap, newSnap, QStringLiteral("khbm"),
-                                                 code);
-            if (!st)
-                error = QStringLiteral("客户资料无法保存。");
-            else if (!st->sql.isEmpty() && run(st->sql, st->values))
-                core::CopyChangedValues(oldSnap, newSnap);
+            writeSnapshotChanges(QStringLiteral("d_khzb"), QStringLiteral("khbm"), code, oldSnap, newSnap,
+                                 QStringLiteral("客户资料无法保存。"), error);
         }
         const QString upper = code.toUpper();
         if (error.isEmpty()

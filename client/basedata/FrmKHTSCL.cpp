@@ -192,14 +192,8 @@ bool FrmKHTSCL::SaveComplaint()
         if (error.isEmpty() && haveSnap) {
             core::RecordSnapshot newSnap = oldSnap;
             fillSnapshot(newSnap);
-            const auto st = core::BuildUpdateStatement(QStringLiteral("d_khtscl"), oldSnap, newSnap,
-                                                       QStringLiteral("tscode"), number);
-            if (!st)
-                error = QStringLiteral("投诉信息无法保存。");
-            else if (!st->sql.isEmpty() && !c.execute(st->sql, st->values))
-                error = c.lastError().message;
-            else
-                core::CopyChangedValues(oldSnap, newSnap);
+            writeSnapshotChanges(QStringLiteral("d_khtscl"), QStringLiteral("tscode"), number, oldSnap, newSnap,
+                                 QStringLiteral("投诉信息无法保存。"), error);
         }
         if (error.isEmpty() && !tx.commit())
             error = c.lastError().message;
