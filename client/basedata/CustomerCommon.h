@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -13,6 +14,9 @@ class Recordset;
 }
 namespace vt::spread {
 class SpreadGrid;
+}
+namespace vt::core {
+struct RecordSnapshot;
 }
 
 namespace vt::basedata {
@@ -30,6 +34,19 @@ void showCustomerNote(const QString &text);
 bool stepCustomerList(db::Recordset &rs, bool forward);
 // Yes/No question of the commands (warning icon, program's title).
 bool askCustomer(const QString &text);
+
+// Whether the window's boxes differ from the row as loaded: fill puts them
+// into a copy of loaded; a fill that fails counts as no change.
+bool snapshotChanged(const core::RecordSnapshot &loaded, const std::function<bool(core::RecordSnapshot &)> &fill);
+// Writes the columns that newSnap changes against oldSnap to the row of key
+// and takes them into oldSnap; false, error set, when no statement can be
+// built (failText) or the server refuses it.
+bool writeSnapshotChanges(const QString &table, const QString &keyColumn, const QString &key,
+                          core::RecordSnapshot &oldSnap, core::RecordSnapshot &newSnap, const QString &failText,
+                          QString &error);
+// The question of a closing window with unsaved changes: false (stay open)
+// on Cancel or when save, run on Yes, answers false.
+bool mayCloseAfterSaving(const std::function<bool()> &save);
 
 // A decimal as the user typed it: trailing zeros of the fraction dropped.
 QString plainNumberText(const QString &text);

@@ -439,14 +439,7 @@ bool FrmActor::fillSnapshot(core::RecordSnapshot &snap) const
 
 bool FrmActor::hasUnsavedChanges()
 {
-    if (!m_hasSnapshot)
-        return false;
-    core::RecordSnapshot oldSnap = m_old;
-    core::RecordSnapshot newSnap = m_old;
-    if (!fillSnapshot(newSnap))
-        return false;
-    const auto clause = core::BuildUpdateSetClause(oldSnap, newSnap);
-    return clause && !clause->isEmpty();
+    return m_hasSnapshot && snapshotChanged(m_old, [this](core::RecordSnapshot &snap) { return fillSnapshot(snap); });
 }
 
 bool FrmActor::SaveCustomer()
@@ -509,12 +502,8 @@ bool FrmActor::SaveCustomer()
         if (error.isEmpty() && haveSnap) {
             core::RecordSnapshot newSnap = oldSnap;
             fillSnapshot(newSnap);
-            auto st = core::BuildUpdateStatement(QStringLiteral("d_khzb"), oldSnap, newSnap, QStringLiteral("khbm"),
-                                                 code);
-            if (!st)
-                error = QStringLiteral("客户资料无法保存。");
-            else if (!st->sql.isEmpty() && run(st->sql, st->values))
-                core::CopyChangedValues(oldSnap, newSnap);
+            writeSnapshotChanges(QStringLiteral("d_khzb"), QStringLiteral("khbm"), code, oldSnap, newSnap,
+                                 QStringLiteral("客户资料无法保存。"), error);
         }
         const QString upper = code.toUpper();
         if (error.isEmpty()
@@ -881,14 +870,10 @@ void FrmActor::reject() { close(); }
 
 void FrmActor::closeEvent(QCloseEvent *event)
 {
-    if (hasUnsavedChanges()) {
-        const vt::ui::Answer a = vt::ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                             vt::ui::Icon::Warning, QString(), vt::ui::Buttons::YesNoCancel);
-        // A save that failed keeps the window and what was typed.
-        if (a == vt::ui::Answer::Cancel || (a == vt::ui::Answer::Yes && !SaveCustomer())) {
-            event->ignore();
-            return;
-        }
+    // A save that failed keeps the window and what was typed.
+    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] { return SaveCustomer(); })) {
+        event->ignore();
+        return;
     }
     SKHBM.clear();
     IsNew = false;

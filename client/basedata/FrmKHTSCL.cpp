@@ -153,14 +153,7 @@ bool FrmKHTSCL::hasUnsavedChanges()
 {
     if (IsNew)
         return true;
-    if (!m_hasSnapshot)
-        return false;
-    core::RecordSnapshot oldSnap = m_old;
-    core::RecordSnapshot newSnap = m_old;
-    if (!fillSnapshot(newSnap))
-        return false;
-    const auto clause = core::BuildUpdateSetClause(oldSnap, newSnap);
-    return clause && !clause->isEmpty();
+    return m_hasSnapshot && snapshotChanged(m_old, [this](core::RecordSnapshot &snap) { return fillSnapshot(snap); });
 }
 
 bool FrmKHTSCL::SaveComplaint()
@@ -199,14 +192,8 @@ bool FrmKHTSCL::SaveComplaint()
         if (error.isEmpty() && haveSnap) {
             core::RecordSnapshot newSnap = oldSnap;
             fillSnapshot(newSnap);
-            const auto st = core::BuildUpdateStatement(QStringLiteral("d_khtscl"), oldSnap, newSnap,
-                                                       QStringLiteral("tscode"), number);
-            if (!st)
-                error = QStringLiteral("投诉信息无法保存。");
-            else if (!st->sql.isEmpty() && !c.execute(st->sql, st->values))
-                error = c.lastError().message;
-            else
-                core::CopyChangedValues(oldSnap, newSnap);
+            writeSnapshotChanges(QStringLiteral("d_khtscl"), QStringLiteral("tscode"), number, oldSnap, newSnap,
+                                 QStringLiteral("投诉信息无法保存。"), error);
         }
         if (error.isEmpty() && !tx.commit())
             error = c.lastError().message;
@@ -272,15 +259,13 @@ void FrmKHTSCL::reject() { close(); }
 
 void FrmKHTSCL::closeEvent(QCloseEvent *event)
 {
-    if (hasUnsavedChanges()) {
-        const ui::Answer a = ui::showMessage(QStringLiteral("系统提示：有部分数据修改后未保存，是否保存？"),
-                                             ui::Icon::Warning, QString(), ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel) {
-            event->ignore();
-            return;
-        }
-        if (a == ui::Answer::Yes)
+    // The window closes after a save on Yes whether or not the save went through.
+    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] {
             SaveComplaint();
+            return true;
+        })) {
+        event->ignore();
+        return;
     }
     SCode.clear();
     IsNew = false;

@@ -84,30 +84,6 @@ const TableDef &Bus_BoxingInfDetail::Table()
     return def;
 }
 
-Bus_BoxingInfDetail::Bus_BoxingInfDetail() : CargoRecord(Table()) {}
-
-bool Bus_BoxingInfDetail::DeleteByID(const QString &BoxingInfCode, const QString &ConsignCode,
-                                     const QString &CargoID)
-{
-    return deleteWhere({{BoxingInfCodeCol, BoxingInfCode}, {ConsignCodeCol, ConsignCode}, {CargoIDCol, CargoID}});
-}
-
-SqlStatement Bus_BoxingInfDetail::GetSql(const QString &BoxingInfCode, const QString &ConsignCode,
-                                         const QString &CargoID) const
-{
-    return warehouseEqualities(table(), {BoxingInfCodeCol, ConsignCodeCol, CargoIDCol},
-                               {BoxingInfCode, ConsignCode, CargoID})
-        .statement();
-}
-
-bool Bus_BoxingInfDetail::GetBus_BoxingInfDetail(Collection &coll, const QString &BoxingInfCode,
-                                                 const QString &ConsignCode, const QString &CargoID)
-{
-    return loadQueryByKeyParts(coll,
-                     warehouseEqualities(table(), {BoxingInfCodeCol, ConsignCodeCol, CargoIDCol},
-                                         {BoxingInfCode, ConsignCode, CargoID}));
-}
-
 // ---------------------------------------------------------------- Bus_BoxingUp
 
 const TableDef &Bus_BoxingUp::Table()
@@ -153,28 +129,6 @@ const TableDef &Bus_BoxingUpDetail::Table()
 {
     static const TableDef def("Bus_BoxingUpDetail", Columns);
     return def;
-}
-
-Bus_BoxingUpDetail::Bus_BoxingUpDetail() : CargoRecord(Table()) {}
-
-bool Bus_BoxingUpDetail::DeleteByID(const QString &BoxingID, const QString &ConsignCode, const QString &CargoID)
-{
-    return deleteWhere({{BoxingIDCol, BoxingID}, {ConsignCodeCol, ConsignCode}, {CargoIDCol, CargoID}});
-}
-
-SqlStatement Bus_BoxingUpDetail::GetSql(const QString &BoxingID, const QString &ConsignCode,
-                                        const QString &CargoID) const
-{
-    return warehouseEqualities(table(), {BoxingIDCol, ConsignCodeCol, CargoIDCol}, {BoxingID, ConsignCode, CargoID})
-        .statement();
-}
-
-bool Bus_BoxingUpDetail::GetBus_BoxingUpDetail(Collection &coll, const QString &BoxingID,
-                                               const QString &ConsignCode, const QString &CargoID)
-{
-    return loadQueryByKeyParts(coll,
-                     warehouseEqualities(table(), {BoxingIDCol, ConsignCodeCol, CargoIDCol},
-                                         {BoxingID, ConsignCode, CargoID}));
 }
 
 // ---------------------------------------------------------------- Bus_Instock
@@ -225,28 +179,6 @@ const TableDef &Bus_InStockDetail::Table()
 {
     static const TableDef def("Bus_InStockDetail", Columns);
     return def;
-}
-
-Bus_InStockDetail::Bus_InStockDetail() : CargoRecord(Table()) {}
-
-bool Bus_InStockDetail::DeleteByID(const QString &InstockID, const QString &ConsignCode, const QString &CargoID)
-{
-    return deleteWhere({{InstockIDCol, InstockID}, {ConsignCodeCol, ConsignCode}, {CargoIDCol, CargoID}});
-}
-
-SqlStatement Bus_InStockDetail::GetSql(const QString &InstockID, const QString &ConsignCode,
-                                       const QString &CargoID) const
-{
-    return warehouseEqualities(table(), {InstockIDCol, ConsignCodeCol, CargoIDCol}, {InstockID, ConsignCode, CargoID})
-        .statement();
-}
-
-bool Bus_InStockDetail::GetBus_InStockDetail(Collection &coll, const QString &InstockID, const QString &ConsignCode,
-                                             const QString &CargoID)
-{
-    return loadQueryByKeyParts(coll,
-                     warehouseEqualities(table(), {InstockIDCol, ConsignCodeCol, CargoIDCol},
-                                         {InstockID, ConsignCode, CargoID}));
 }
 
 // ---------------------------------------------------------------- Bus_OutStock
@@ -302,29 +234,6 @@ const TableDef &Bus_OutStockDetail::Table()
 {
     static const TableDef def("Bus_OutStockDetail", Columns);
     return def;
-}
-
-Bus_OutStockDetail::Bus_OutStockDetail() : CargoRecord(Table()) {}
-
-bool Bus_OutStockDetail::DeleteByID(const QString &OutStockID, const QString &ConsignCode, const QString &CargoID)
-{
-    return deleteWhere({{OutStockIDCol, OutStockID}, {ConsignCodeCol, ConsignCode}, {CargoIDCol, CargoID}});
-}
-
-SqlStatement Bus_OutStockDetail::GetSql(const QString &OutStockID, const QString &ConsignCode,
-                                        const QString &CargoID) const
-{
-    return warehouseEqualities(table(), {OutStockIDCol, ConsignCodeCol, CargoIDCol},
-                               {OutStockID, ConsignCode, CargoID})
-        .statement();
-}
-
-bool Bus_OutStockDetail::GetBus_OutStockDetail(Collection &coll, const QString &OutStockID,
-                                               const QString &ConsignCode, const QString &CargoID)
-{
-    return loadQueryByKeyParts(coll,
-                     warehouseEqualities(table(), {OutStockIDCol, ConsignCodeCol, CargoIDCol},
-                                         {OutStockID, ConsignCode, CargoID}));
 }
 
 VT_REGISTER_RECORD_TABLE(Bus_BoxingInf)

@@ -18,6 +18,41 @@ class QComboBox;
 
 namespace vt::cargo {
 
+// What every cargo line of a warehouse step shares: its key is (the step's
+// number, Consigncode, CargoID), the step's number in the first column.
+template <class T>
+class WarehouseLine : public CargoRecord {
+public:
+    // Removes the lines that match every given key part; with every part
+    // empty runs nothing: false.
+    bool DeleteByID(const QString &number, const QString &ConsignCode = {}, const QString &CargoID = {})
+    {
+        return deleteWhere({{0, number}, {T::ConsignCodeCol, ConsignCode}, {T::CargoIDCol, CargoID}});
+    }
+    core::SqlStatement GetSql(const QString &number = {}, const QString &ConsignCode = {},
+                              const QString &CargoID = {}) const
+    {
+        return keyQuery(number, ConsignCode, CargoID).statement();
+    }
+
+protected:
+    WarehouseLine() : CargoRecord(T::Table()) {}
+    // Keyed by the tuple of the key parts.
+    bool loadLines(core::RecordCollection<T> &coll, const QString &number, const QString &ConsignCode,
+                   const QString &CargoID)
+    {
+        return loadQueryByKeyParts(coll, keyQuery(number, ConsignCode, CargoID));
+    }
+
+private:
+    CargoQuery keyQuery(const QString &number, const QString &ConsignCode, const QString &CargoID) const
+    {
+        CargoQuery q(table());
+        q.equal(0, number).equal(T::ConsignCodeCol, ConsignCode).equal(T::CargoIDCol, CargoID);
+        return q;
+    }
+};
+
 // Stuffing notice: the cargo of a job to be stuffed, with its totals.
 class Bus_BoxingInf : public CargoRecord {
 public:
@@ -106,7 +141,7 @@ private:
 };
 
 // One cargo item of a stuffing notice.
-class Bus_BoxingInfDetail : public CargoRecord {
+class Bus_BoxingInfDetail : public WarehouseLine<Bus_BoxingInfDetail> {
 public:
     enum Column {
         BoxingInfCodeCol, ConsignCodeCol, MTitleCol, CargoIDCol, CargoNameCol, NumberCol, WeightCol, SizeCol,
@@ -125,7 +160,6 @@ public:
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_BoxingInfDetail>;
 
-    Bus_BoxingInfDetail();
     static const core::TableDef &Table();
 
     VT_COLUMN(BoxingInfCodeCol, BoxingInfCode)
@@ -137,14 +171,12 @@ public:
     VT_DECIMAL_COLUMN(WeightCol, Weight)
     VT_COLUMN(SizeCol, Size)
 
-    // Removes the lines that match every given key part; with every part
-    // empty runs nothing: false.
-    bool DeleteByID(const QString &BoxingInfCode, const QString &ConsignCode = {}, const QString &CargoID = {});
-    core::SqlStatement GetSql(const QString &BoxingInfCode = {}, const QString &ConsignCode = {},
-                              const QString &CargoID = {}) const;
     // Keyed by the tuple (BoxingInfCode, ConsignCode, CargoID).
-    bool GetBus_BoxingInfDetail(Collection &coll, const QString &BoxingInfCode = {},
-                                const QString &ConsignCode = {}, const QString &CargoID = {});
+    bool GetBus_BoxingInfDetail(Collection &coll, const QString &BoxingInfCode = {}, const QString &ConsignCode = {},
+                                const QString &CargoID = {})
+    {
+        return loadLines(coll, BoxingInfCode, ConsignCode, CargoID);
+    }
 };
 
 // Stuffing record: the cargo of a notice stuffed into one container.
@@ -198,7 +230,7 @@ private:
 };
 
 // One cargo item of a stuffing record, naming the receipt of its cargo.
-class Bus_BoxingUpDetail : public CargoRecord {
+class Bus_BoxingUpDetail : public WarehouseLine<Bus_BoxingUpDetail> {
 public:
     enum Column {
         BoxingIDCol, MTitleCol, ConsignCodeCol, CargoIDCol, CargoNameCol, NumberCol, WeightCol, SizeCol, ContainNoCol,
@@ -220,7 +252,6 @@ public:
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_BoxingUpDetail>;
 
-    Bus_BoxingUpDetail();
     static const core::TableDef &Table();
 
     VT_COLUMN(BoxingIDCol, BoxingID)
@@ -234,12 +265,12 @@ public:
     VT_COLUMN(ContainNoCol, ContainNo)
     VT_COLUMN(InstockIDCol, InstockID)
 
-    bool DeleteByID(const QString &BoxingID, const QString &ConsignCode = {}, const QString &CargoID = {});
-    core::SqlStatement GetSql(const QString &BoxingID = {}, const QString &ConsignCode = {},
-                              const QString &CargoID = {}) const;
     // Keyed by the tuple (BoxingID, Consigncode, CargoID).
     bool GetBus_BoxingUpDetail(Collection &coll, const QString &BoxingID = {}, const QString &ConsignCode = {},
-                               const QString &CargoID = {});
+                               const QString &CargoID = {})
+    {
+        return loadLines(coll, BoxingID, ConsignCode, CargoID);
+    }
 };
 
 // Warehouse receipt: the cargo of a notice taken into the warehouse.
@@ -301,7 +332,7 @@ private:
 };
 
 // One cargo item of a warehouse receipt.
-class Bus_InStockDetail : public CargoRecord {
+class Bus_InStockDetail : public WarehouseLine<Bus_InStockDetail> {
 public:
     enum Column {
         InstockIDCol, ConsignCodeCol, MTitleCol, CargoIDCol, CargoNameCol, NumberCol, WeightCol, SizeCol, BoxingInfCodeCol,
@@ -321,7 +352,6 @@ public:
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_InStockDetail>;
 
-    Bus_InStockDetail();
     static const core::TableDef &Table();
 
     VT_COLUMN(InstockIDCol, InstockID)
@@ -334,12 +364,12 @@ public:
     VT_COLUMN(SizeCol, Size)
     VT_COLUMN(BoxingInfCodeCol, BoxingInfCode)
 
-    bool DeleteByID(const QString &InstockID, const QString &ConsignCode = {}, const QString &CargoID = {});
-    core::SqlStatement GetSql(const QString &InstockID = {}, const QString &ConsignCode = {},
-                              const QString &CargoID = {}) const;
     // Keyed by the tuple (InstockID, Consigncode, CargoID).
     bool GetBus_InStockDetail(Collection &coll, const QString &InstockID = {}, const QString &ConsignCode = {},
-                              const QString &CargoID = {});
+                              const QString &CargoID = {})
+    {
+        return loadLines(coll, InstockID, ConsignCode, CargoID);
+    }
 };
 
 // Warehouse release: cargo leaving the warehouse in a container.
@@ -394,7 +424,7 @@ private:
 };
 
 // One cargo item of a release, naming its receipt and its stuffing record.
-class Bus_OutStockDetail : public CargoRecord {
+class Bus_OutStockDetail : public WarehouseLine<Bus_OutStockDetail> {
 public:
     enum Column {
         OutStockIDCol, ConsignCodeCol, MTTitleCol, CargoIDCol, CargoNameCol, NumberCol, WeightCol, SizeCol, ContainNoCol,
@@ -417,7 +447,6 @@ public:
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_OutStockDetail>;
 
-    Bus_OutStockDetail();
     static const core::TableDef &Table();
 
     VT_COLUMN(OutStockIDCol, OutStockID)
@@ -432,12 +461,12 @@ public:
     VT_COLUMN(InstockIDCol, InstockID)
     VT_COLUMN(BoxingIDCol, BoxingID)
 
-    bool DeleteByID(const QString &OutStockID, const QString &ConsignCode = {}, const QString &CargoID = {});
-    core::SqlStatement GetSql(const QString &OutStockID = {}, const QString &ConsignCode = {},
-                              const QString &CargoID = {}) const;
     // Keyed by the tuple (OutStockID, Consigncode, CargoID).
     bool GetBus_OutStockDetail(Collection &coll, const QString &OutStockID = {}, const QString &ConsignCode = {},
-                               const QString &CargoID = {});
+                               const QString &CargoID = {})
+    {
+        return loadLines(coll, OutStockID, ConsignCode, CargoID);
+    }
 };
 
 } // namespace vt::cargo

@@ -1,6 +1,7 @@
 #include "client/invoices/InvoiceRecords.h"
 
 #include "client/core/LoginState.h"
+#include "client/core/RecordLoad.h"
 #include "client/fees/FeeRecords.h"
 
 #include <QDate>
@@ -36,9 +37,14 @@ bool isNumberText(const QString &text)
 }
 
 // Runs steps as one unit: its own transaction, or a savepoint inside the
-// caller's, so that a failure leaves everything as it was.
+// caller's, so that a failure leaves everything as it was. Without a
+// connection runs nothing.
 bool asOneUnit(const QString &savepoint, const std::function<bool()> &steps, db::DbError &error)
 {
+    if (!core::IsConnected()) {
+        error = {QStringLiteral("08003"), kNoConnection};
+        return false;
+    }
     db::Connection &c = Db();
     if (c.inTransaction()) {
         if (!c.savepoint(savepoint)) {
@@ -151,11 +157,7 @@ core::SqlStatement bus_Invoice::GetSql(const InvoiceFilter &f) const
 
 bool bus_Invoice::Getbus_Invoice(Collection &coll, const InvoiceFilter &filter)
 {
-    if (!loadInto(coll, GetSql(filter)))
-        return false;
-    if (coll.isEmpty())
-        NoData(QStringLiteral("bus_Invoice"));
-    return true;
+    return core::ReportEmptyList(*this, coll, loadInto(coll, GetSql(filter)));
 }
 
 bool bus_Invoice::Load(const QString &aid, bool &found)
@@ -166,13 +168,8 @@ bool bus_Invoice::Load(const QString &aid, bool &found)
     InvoiceFilter f;
     f.aid = aid.trimmed();
     Collection coll;
-    if (!loadInto(coll, GetSql(f)))
-        return false;
-    if (coll.isEmpty())
-        return true;
-    *this = coll[0];
-    found = true;
-    return true;
+    const bool ok = loadInto(coll, GetSql(f));
+    return core::TakeFirstRow(*this, coll, ok, found);
 }
 
 bool bus_Invoice::ObjToDb(bus_Invoice &obj, QString &aid, const bus_Invoice *objOld)
@@ -235,10 +232,6 @@ bool bus_Invoice::DeleteByID(const QString &aid)
     const QString key = aid.trimmed();
     if (key.isEmpty())
         return false;
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kNoConnection);
-        return false;
-    }
     db::DbError error;
     const bool ok = asOneUnit(QStringLiteral("vt_invoice_void"), [&] {
         db::Connection &c = Db();
@@ -362,10 +355,6 @@ bool bus_InvoiceExpense::DeleteByID(const QString &aid)
     const QString key = aid.trimmed();
     if (key.isEmpty())
         return false;
-    if (!core::IsConnected()) {
-        setError(QStringLiteral("08003"), kNoConnection);
-        return false;
-    }
     db::DbError error;
     const bool ok = asOneUnit(QStringLiteral("vt_invoice_release"), [&] {
         db::Connection &c = Db();
@@ -410,11 +399,7 @@ core::SqlStatement bus_InvoiceExpense::GetSql(const QString &aid, const QString 
 bool bus_InvoiceExpense::Getbus_InvoiceExpense(Collection &coll, const QString &aid, const QString &expenseId,
                                               const QString &delFlag)
 {
-    if (!loadInto(coll, GetSql(aid, expenseId, delFlag)))
-        return false;
-    if (coll.isEmpty())
-        NoData(QStringLiteral("bus_InvoiceExpense"));
-    return true;
+    return core::ReportEmptyList(*this, coll, loadInto(coll, GetSql(aid, expenseId, delFlag)));
 }
 
 // ---------------------------------------------------------------- bus_InvoiceExpesneCal
@@ -439,11 +424,7 @@ core::SqlStatement bus_InvoiceExpesneCal::GetSql(const QString &aid) const
 
 bool bus_InvoiceExpesneCal::Getbus_InvoiceExpesneCal(Collection &coll, const QString &aid)
 {
-    if (!loadInto(coll, GetSql(aid)))
-        return false;
-    if (coll.isEmpty())
-        NoData(QStringLiteral("bus_InvoiceExpesneCal"));
-    return true;
+    return core::ReportEmptyList(*this, coll, loadInto(coll, GetSql(aid)));
 }
 
 bool bus_InvoiceExpesneCal::Load(const QString &aid, bool &found)
@@ -452,13 +433,8 @@ bool bus_InvoiceExpesneCal::Load(const QString &aid, bool &found)
     if (aid.trimmed().isEmpty())
         return true;
     Collection coll;
-    if (!loadInto(coll, GetSql(aid)))
-        return false;
-    if (coll.isEmpty())
-        return true;
-    *this = coll[0];
-    found = true;
-    return true;
+    const bool ok = loadInto(coll, GetSql(aid));
+    return core::TakeFirstRow(*this, coll, ok, found);
 }
 
 bool bus_InvoiceExpesneCal::DeleteByID(const QString &aid)
@@ -520,9 +496,7 @@ bool bus_InvoiceExpensePrint::Getbus_InvoiceExpensePrint(Collection &coll, const
             return false;
         }
     }
-    if (coll.isEmpty())
-        NoData(QStringLiteral("bus_InvoiceExpensePrint"));
-    return true;
+    return core::ReportEmptyList(*this, coll, true);
 }
 
 bool bus_InvoiceExpensePrint::ObjToDb(bus_InvoiceExpensePrint &record)

@@ -1,6 +1,7 @@
 #include "client/ledger/LedgerRecords.h"
 
 #include "client/core/LoginState.h"
+#include "client/core/RecordLoad.h"
 
 namespace vt::ledger {
 
@@ -10,24 +11,6 @@ VT_REGISTER_RECORD_TABLE(F_JZCZXX)
 VT_REGISTER_RECORD_TABLE(F_PZ)
 VT_REGISTER_RECORD_TABLE(F_PZMX)
 VT_REGISTER_RECORD_TABLE(F_JZMX)
-
-namespace {
-
-// Takes the first loaded row into the object.
-template <class T>
-bool ledgerLoadOne(T &obj, core::RecordCollection<T> &coll, bool ok, bool &found)
-{
-    found = false;
-    if (!ok)
-        return false; // the loader's error is the object's
-    if (coll.isEmpty())
-        return true;
-    obj = coll[0];
-    found = true;
-    return true;
-}
-
-} // namespace
 
 // ---- F_KM
 
@@ -56,7 +39,7 @@ bool F_KM::Load(const QString &code, bool &found)
         return true;
     core::RecordCollection<F_KM> coll;
     const bool ok = loadInto(coll, selectWhere({{KMDMCol, code.trimmed()}}));
-    return ledgerLoadOne(*this, coll, ok, found);
+    return core::TakeFirstRow(*this, coll, ok, found);
 }
 
 std::optional<bool> F_KM::IsUsed(const QString &code)
@@ -298,7 +281,7 @@ bool F_PZ::Load(const QString &number, bool &found)
         return true;
     core::RecordCollection<F_PZ> coll;
     const bool ok = loadInto(coll, selectWhere({{PZBHCol, number.trimmed()}}));
-    return ledgerLoadOne(*this, coll, ok, found);
+    return core::TakeFirstRow(*this, coll, ok, found);
 }
 
 bool F_PZ::Insert() { return insertObject(*this); }

@@ -1,5 +1,7 @@
 #include "client/reports/StatisticsRecords.h"
 
+#include "client/core/RecordLoad.h"
+
 namespace vt::reports {
 
 VT_REGISTER_RECORD_TABLE(B_DYFL)
@@ -38,13 +40,8 @@ bool B_DYFL::Load(const QString &code, bool &found)
     // The installed row of the code (the first, should there be more).
     core::SqlStatement st = selectWhere({{LXDMCol, code}});
     st.text += QStringLiteral(" ORDER BY id LIMIT 1");
-    if (!loadInto(rows, st))
-        return false;
-    if (rows.isEmpty())
-        return true;
-    *this = rows[0];
-    found = true;
-    return true;
+    const bool ok = loadInto(rows, st);
+    return core::TakeFirstRow(*this, rows, ok, found);
 }
 
 } // namespace vt::reports

@@ -74,6 +74,27 @@ int gridRowOf(spread::SpreadGrid *g, int col, const QString &text)
     return -1;
 }
 
+// Consolidation PB1 with one 20' container of the given volume; the
+// container's key, empty when the fixture could not be written.
+QString onePlanContainer(const QString &volume = QStringLiteral("1"))
+{
+    if (!CreateConsolidation(QStringLiteral("PB1")).ok)
+        return {};
+    std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", volume}};
+    if (!SaveContainerRows(QStringLiteral("PB1"), rows).ok)
+        return {};
+    return rows[0].key;
+}
+
+// Shows the load plan of a consolidation's container, as its grid opens it.
+void showPlan(FrmConTainerNEW &w, const QString &job, const QString &key)
+{
+    w.STO = true;
+    w.XJobCode = job;
+    w.SCode = key;
+    w.show();
+}
+
 } // namespace
 
 class TstConsolidation : public QObject {
@@ -410,10 +431,7 @@ private slots:
         QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
         test::MessageRecorder rec;
         FrmConTainerNEW w;
-        w.STO = true;
-        w.XJobCode = QStringLiteral("pb1");
-        w.SCode = rows[0].key;
-        w.show();
+        showPlan(w, QStringLiteral("pb1"), rows[0].key);
         auto *ui = w.form();
         QCOMPARE(ui->TxtJZXH->text(), QStringLiteral("CSQU3054383"));
         QCOMPARE(ui->TXTCMHC->text(), QStringLiteral("EVER V.1"));
@@ -450,15 +468,11 @@ private slots:
 
     void loadPlanNewKeepsShownPlan()
     {
-        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
-        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
-        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        const QString key = onePlanContainer();
+        QVERIFY(!key.isEmpty());
         test::MessageRecorder rec;
         FrmConTainerNEW w;
-        w.STO = true;
-        w.XJobCode = QStringLiteral("PB1");
-        w.SCode = rows[0].key;
-        w.show();
+        showPlan(w, QStringLiteral("PB1"), key);
         auto *ui = w.form();
         ui->ChkGX->setChecked(true);
         w.NewPlan();
@@ -472,15 +486,11 @@ private slots:
 
     void loadPlanSavesOnlyEditedColumns()
     {
-        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
-        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "17.0005"}};
-        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        const QString key = onePlanContainer(QStringLiteral("17.0005"));
+        QVERIFY(!key.isEmpty());
         test::MessageRecorder rec;
         FrmConTainerNEW w;
-        w.STO = true;
-        w.XJobCode = QStringLiteral("PB1");
-        w.SCode = rows[0].key;
-        w.show();
+        showPlan(w, QStringLiteral("PB1"), key);
         w.form()->TXTBZ->setText(QStringLiteral("易碎"));
         QVERIFY(w.SaveLoadPlan());
         // The volume is shown rounded; saving another column keeps it exact.
@@ -489,15 +499,11 @@ private slots:
 
     void loadPlanCloseAsksAfterLineEdit()
     {
-        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
-        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
-        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        const QString key = onePlanContainer();
+        QVERIFY(!key.isEmpty());
         test::MessageRecorder rec;
         FrmConTainerNEW w;
-        w.STO = true;
-        w.XJobCode = QStringLiteral("PB1");
-        w.SCode = rows[0].key;
-        w.show();
+        showPlan(w, QStringLiteral("PB1"), key);
         w.reject();
         QVERIFY(rec.isEmpty());
         w.show();
