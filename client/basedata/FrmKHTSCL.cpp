@@ -259,11 +259,8 @@ void FrmKHTSCL::reject() { close(); }
 
 void FrmKHTSCL::closeEvent(QCloseEvent *event)
 {
-    // The window closes after a save on Yes whether or not the save went through.
-    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] {
-            SaveComplaint();
-            return true;
-        })) {
+    // A save that failed keeps the window and what was typed.
+    if (hasUnsavedChanges() && !mayCloseAfterSaving([this] { return SaveComplaint(); })) {
         event->ignore();
         return;
     }

@@ -588,6 +588,17 @@ private slots:
         w.start();
         QVERIFY(!w.SaveComplaint());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择相应的客户名称!")});
+        // Closing with Yes to the save question: the refused save keeps the
+        // window and the typed text.
+        w.show();
+        box(&w, "TxtTSNR")->setText(QStringLiteral("未保存的内容"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("未保存的内容"));
+        QVERIFY(rec.texts().contains(QStringLiteral("请选择相应的客户名称!")));
+        rec.clear();
         QCOMPARE(value(QStringLiteral("SELECT idcounter FROM inf_autoiddetail WHERE idtype = 'TSCode'")), counter);
         {
             ModalAnswer pick([](QDialog &) {
