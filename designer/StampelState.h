@@ -3,7 +3,7 @@
 // program starts. The connection and the user are the shared login state of
 // client/core, so the rights check and the template-root rule work on the
 // print program's own connection and user.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 #include <QString>
 
@@ -13,9 +13,6 @@ inline QString PathFileConnectionString; // the template-path file
 inline QString ServerLinkPath;           // the server-link file
 // The connection as text for display; never holds the password.
 inline QString ServerConnectionString;
-inline QString &CurrentUserID = core::CurrentUserID;
-inline QString &CurrentPassword = core::CurrentPassword;
-inline QString &CurrentUserName = core::CurrentUserName;
 inline bool CanDesignTemplates = false;
 inline QString RequestKeys;
 inline QString RequestAccountSet; // field 5: the account set the request was made in
@@ -27,7 +24,7 @@ inline QString CategoryFolder; // ends with "/"
 inline QString TemplateFileName;
 
 // The one database connection; only valid once OpenServerConnection succeeded.
-inline db::Connection *ServerConnection() { return core::DbConnection.get(); }
+inline db::Connection *ServerConnection() { return core::login().connection.get(); }
 
 // TemplateRoot + "/" + CategoryFolder + TemplateFileName.
 QString TemplatePath();

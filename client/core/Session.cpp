@@ -1,7 +1,8 @@
 #include "client/core/Session.h"
 
 #include "client/core/FinanceParameters.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "db/SchemaUpdater.h"
 #include "platform/auth/PasswordHash.h"
@@ -105,18 +106,18 @@ ExitHandler setExitHandler(ExitHandler handler)
 
 void ExitProgram()
 {
-    if (DbConnection) {
-        DbConnection->close();
-        DbConnection.reset();
+    if (auto &connection = editLogin().connection) {
+        connection->close();
+        connection.reset();
     }
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
         w->hide();
         w->deleteLater();
     }
-    for (QString *s : {&ConnectionString, &SharedSqlText, &CurrentUserID, &CurrentUserName, &CurrentPassword,
-                       &DateFormat, &TimeFormat, &PickedCode, &PickedText, &AccountSetName, &AccountSetFilePath})
-        s->clear();
+    editLogin().clearAtExit();
+    editPicked().code.clear();
+    editPicked().text.clear();
     exitHandlerRef()();
 }
 

@@ -433,6 +433,17 @@ bool frmFeeYw::ImportQuotation()
     return true;
 }
 
+namespace {
+FeeAccountHandoff &feeAccountHandoff()
+{
+    static FeeAccountHandoff handoff;
+    return handoff;
+}
+} // namespace
+
+const FeeAccountHandoff &feeAccount() { return feeAccountHandoff(); }
+FeeAccountHandoff &editFeeAccount() { return feeAccountHandoff(); }
+
 FeeWindowLinks &feeWindowLinks()
 {
     static FeeWindowLinks links;
