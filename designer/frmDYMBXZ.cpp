@@ -1,6 +1,6 @@
 #include "designer/frmDYMBXZ.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "designer/StampelState.h"
 #include "designer/TemplateListView.h"
 #include "designer/frmDYMBXZ_2.h"

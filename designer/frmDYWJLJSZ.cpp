@@ -1,6 +1,6 @@
 #include "designer/frmDYWJLJSZ.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/PrintHandoff.h"
 #include "designer/StampelState.h"
 #include "platform/localstore/TemplatePathFile.h"

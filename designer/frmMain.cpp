@@ -46,7 +46,7 @@ QStringList queryColumns(const QString &source, QString *error)
         return {};
     }
     auto rows = report::QueryRowSource::open(*connection, QStringLiteral("SELECT * FROM (%1\n) AS vt_fields LIMIT 0").arg(sql),
-                                             report::requestParameters(RequestKeys, CurrentUserName), error);
+                                             report::requestParameters(RequestKeys, core::login().userName), error);
     return rows ? rows->fieldNames() : QStringList();
 }
 

@@ -255,9 +255,9 @@ StartResult OpenRequest(const QString &line)
     };
     const QString folder = localstore::dataFolder();
     PathFileConnectionString = QDir(folder).filePath(QStringLiteral("DYMBLJ.db"));
-    core::TemplatePathConnectionString = PathFileConnectionString;
-    if (core::AccountSetFilePath.isEmpty())
-        core::AccountSetFilePath = localstore::AccountSetFile::defaultPath();
+    core::editLogin().templatePathFile = PathFileConnectionString;
+    if (core::login().accountSetFile.isEmpty())
+        core::editLogin().accountSetFile = localstore::AccountSetFile::defaultPath();
     if (ServerLinkPath.isEmpty())
         ServerLinkPath = localstore::ServerLinkFile::defaultPath();
 
@@ -301,10 +301,10 @@ int ParseCommandLine()
         ui::showMessage(parameterErrorText(QStringLiteral("打印请求缺少第 %1 项").arg(field)), ui::Icon::Critical);
         return 0;
     };
-    CurrentUserID = fields.value(0);
+    core::editLogin().userId = fields.value(0);
     if (fields.size() < 2)
         return missing(2);
-    CurrentPassword = fields[1];
+    core::editLogin().password = fields[1];
     if (fields.size() < 3)
         return missing(3);
     CategoryCode = fields[2];
@@ -342,7 +342,7 @@ bool OpenServerConnection()
     };
     QString why;
     const auto link = localstore::ServerLinkFile(ServerLinkPath).read(&why);
-    core::DbConnection.reset();
+    core::editLogin().connection.reset();
     ServerConnectionString.clear();
     if (!link)
         return fail(why);
@@ -354,7 +354,7 @@ bool OpenServerConnection()
     // A request names the account set it was made in: the print reads that
     // database, whatever the link file names.
     if (!RequestAccountSet.isEmpty()) {
-        const auto sets = localstore::AccountSetFile(core::AccountSetFilePath).readAll(&why);
+        const auto sets = localstore::AccountSetFile(core::login().accountSetFile).readAll(&why);
         if (!sets)
             return fail(why);
         bool found = false;
@@ -371,7 +371,7 @@ bool OpenServerConnection()
     auto connection = std::make_unique<db::Connection>(QStringLiteral("stampel"));
     const bool opened = connection->open(params);
     const QString error = connection->lastError().message;
-    core::DbConnection = std::move(connection);
+    core::editLogin().connection = std::move(connection);
     if (!opened)
         return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : error);
     ServerConnectionString = params.describe();
@@ -388,18 +388,18 @@ bool CheckLogin()
         return fail(QStringLiteral("没有数据库连接"));
     bool result = false;
     auto rs = core::Db().query(QStringLiteral("SELECT password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
-                               {CurrentUserID});
+                               {core::login().userId});
     if (!rs)
         return fail(core::Db().lastError().message);
     if (rs->recordCount() > 0) {
-        const QString typed = CurrentPassword;
+        const QString typed = core::login().password;
         // The stored password is compared trimmed, the typed one as typed:
         // blanks around a typed password never match.
         const bool blanksAround = typed != trimBlanks(typed);
         if (!blanksAround
             && auth::verifyPassword(typed, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")))) {
             result = true;
-            CurrentUserName = rs->text(QStringLiteral("cname"));
+            core::editLogin().userName = rs->text(QStringLiteral("cname"));
         }
     }
     core::ResetRightsCache();
@@ -414,7 +414,7 @@ bool LoadPrintCategory()
                                      {CategoryCode})
                   : std::nullopt;
     if (!rs) {
-        const QString why = core::DbConnection ? core::Db().lastError().message : QStringLiteral("没有数据库连接");
+        const QString why = core::login().connection ? core::Db().lastError().message : QStringLiteral("没有数据库连接");
         ui::showMessage(QStringLiteral("未找到代码为“%1”的打印资料！").arg(CategoryCode) + QLatin1Char('\n') + why,
                         ui::Icon::Critical);
         return false;
@@ -442,7 +442,7 @@ bool WriteCategoryParameters(QString *error)
         const QString v = parts.value(i);
         values << (v.isNull() ? QStringLiteral("") : v);
     }
-    values << CurrentUserName << CategoryCode;
+    values << core::login().userName << CategoryCode;
     // Every row of the code, live or deleted, as the request always did.
     const QString sql = QStringLiteral("UPDATE b_dyfl SET %1, zbr = ? WHERE lxdm = ?").arg(sets.join(QStringLiteral(", ")));
     if (!core::Db().execute(sql, values)) {
@@ -457,7 +457,7 @@ bool ResolveTemplateRoot(QString *error)
 {
     if (!grid::GetPrintFolder(error))
         return false;
-    TemplateRoot = grid::PrintTemplateRoot;
+    TemplateRoot = grid::printHandoff().templateRoot;
     return true;
 }
 
@@ -482,13 +482,13 @@ void ExitApplication()
         w->close();
         w->deleteLater();
     }
-    if (core::DbConnection)
-        core::DbConnection->close();
-    core::DbConnection.reset();
+    if (core::login().connection)
+        core::login().connection->close();
+    core::editLogin().connection.reset();
     ServerConnectionString.clear();
-    CurrentUserID.clear();
-    CurrentUserName.clear();
-    CurrentPassword.clear();
+    core::editLogin().userId.clear();
+    core::editLogin().userName.clear();
+    core::editLogin().password.clear();
     QCoreApplication::quit();
 }
 

@@ -16,28 +16,28 @@ namespace vt::core {
 bool ConnectDatabase(QString *errorText)
 {
     // Every attempt builds a new connection; the previous one is closed first.
-    DbConnection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
-    const db::ConnectionParams params{AccountSetServer, AccountSetDatabase, AccountSetLogin, AccountSetPassword};
-    ConnectionString = params.describe();
+    core::editLogin().connection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
+    const db::ConnectionParams params{core::login().accountSetServer, core::login().accountSetDatabase, core::login().accountSetLogin, core::login().accountSetPassword};
+    core::editLogin().connectionText = params.describe();
     auto fail = [&](const QString &why) {
         if (errorText)
             *errorText = why;
-        DbConnection.reset();
+        core::editLogin().connection.reset();
         return false;
     };
-    if (!DbConnection->open(params))
-        return fail(DbConnection->lastError().message);
+    if (!core::login().connection->open(params))
+        return fail(core::login().connection->lastError().message);
     // A database ahead of the program is refused; one behind it is brought
     // up to date when the login may change the structure, else an
     // administrator runs the setup. A current one needs no change at all.
-    const schema::VersionCheck v = schema::checkVersion(*DbConnection);
+    const schema::VersionCheck v = schema::checkVersion(*core::login().connection);
     switch (v.state) {
     case schema::VersionState::Unreadable:
         return fail(v.error);
     case schema::VersionState::Ahead:
         return fail(schema::newerDatabaseText(v.database, v.program));
     case schema::VersionState::Behind: {
-        const schema::UpdateResult r = schema::update(*DbConnection);
+        const schema::UpdateResult r = schema::update(*core::login().connection);
         if (r.permissionDenied)
             return fail(schema::needsAdministratorText(v.database, v.program));
         if (!r.ok)
@@ -58,7 +58,7 @@ bool CheckLoginUser(QString *errorText)
     if (!IsConnected())
         return false;
     auto rs = Db().query(QStringLiteral("SELECT userid, password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
-                         {CurrentUserID});
+                         {core::login().userId});
     if (!rs) {
         // Shown here; the caller shows nothing more when errorText is set.
         const QString why = Db().lastError().message;
@@ -70,18 +70,18 @@ bool CheckLoginUser(QString *errorText)
     if (rs->eof() || rs->isNull(QStringLiteral("password"))) {
         // As slow as a wrong password, so the answer does not tell whether
         // the user exists.
-        auth::verifyPassword(CurrentPassword, auth::dummyHash(), false);
+        auth::verifyPassword(core::login().password, auth::dummyHash(), false);
         return false;
     }
     bool rehash = false;
-    if (!auth::verifyPassword(CurrentPassword, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")),
+    if (!auth::verifyPassword(core::login().password, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")),
                               &rehash))
         return false;
-    CurrentUserName = rs->text(QStringLiteral("cname"));
+    core::editLogin().userName = rs->text(QStringLiteral("cname"));
     if (rehash) {
         // A password still kept in clear is replaced by its hash; the login
         // goes on whether or not that write succeeds.
-        const QString hash = auth::hashPassword(CurrentPassword);
+        const QString hash = auth::hashPassword(core::login().password);
         if (!hash.isEmpty())
             Db().execute(QStringLiteral("UPDATE inf_user SET password = ? WHERE userid = ?"),
                          {hash, rs->text(QStringLiteral("userid"))});

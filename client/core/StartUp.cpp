@@ -1,7 +1,7 @@
 #include "client/core/StartUp.h"
 
 #include "client/core/FrmLogin.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/ui/Messages.h"
@@ -41,10 +41,10 @@ bool StartUpMain()
         }
         instanceLock = std::move(lock);
     }
-    TemplatePathConnectionString = localstore::dataFolder() + QStringLiteral("/DYMBLJ.db");
-    AccountSetFilePath = localstore::AccountSetFile::defaultPath();
-    DateFormat = QStringLiteral("yyyy-MM-dd");
-    TimeFormat = QStringLiteral("hh:mm:ss");
+    core::editLogin().templatePathFile = localstore::dataFolder() + QStringLiteral("/DYMBLJ.db");
+    core::editLogin().accountSetFile = localstore::AccountSetFile::defaultPath();
+    core::editLogin().dateFormat = QStringLiteral("yyyy-MM-dd");
+    core::editLogin().timeFormat = QStringLiteral("hh:mm:ss");
     auto *login = new FrmLogin();
     login->show();
     return true;

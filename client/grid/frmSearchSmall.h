@@ -3,7 +3,7 @@
 // subject or fee type by part of its code or name, lets the user add the
 // first four on the spot, and returns the pick (picked()); PickedCode,
 // PickedText and PickedRecord get it too, for the routines that read them.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 #include <QDialog>
 #include <optional>

@@ -4,7 +4,8 @@
 
 #include "client/core/CommandKeys.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
@@ -153,8 +154,8 @@ FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
         b->setObjectName(QLatin1String(name));
         b->setText(QStringLiteral("…"));
         connect(b, &QToolButton::clicked, this, [this, box] {
-            core::PickedCode.clear();
-            core::PickedText.clear();
+            core::editPicked().code.clear();
+            core::editPicked().text.clear();
             grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
             if (!dlg.loadFailed())
                 ui::runModal(dlg);

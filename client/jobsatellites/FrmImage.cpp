@@ -1,7 +1,7 @@
 #include "client/jobsatellites/FrmImage.h"
 
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
 #include "client/jobsatellites/DocumentRecords.h"
@@ -460,7 +460,7 @@ bool FrmImage::SaveAttachment()
         return false;
     A_GZHFJ attachment;
     const int replaced = Grid1->GetText(7, row).isEmpty() ? 0 : Grid1->GetText(7, row).toInt();
-    if (!attachment.AddFile(this, SJobCode.trimmed(), replaced, type, path, core::CurrentUserName)) {
+    if (!attachment.AddFile(this, SJobCode.trimmed(), replaced, type, path, core::login().userName)) {
         ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }

@@ -1,6 +1,6 @@
 #include "client/listsettings/ListSettingsData.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlIdentifier.h"
@@ -87,12 +87,12 @@ std::optional<std::vector<grid::GridModeRow>> lsLocalRowsOfUser(grid::LocalGridL
                 QStringLiteral("SELECT ObjectName, FieldName, CName, Horizontal, Width, ShowOrder, Visible, DataType,"
                                " DataFormat, Locked, SysFlag, GroupName, MHJS FROM Sys_GridMode WHERE UserID = ?"
                                " ORDER BY ObjectName, ShowOrder"),
-                {core::CurrentUserID}, error))
+                {core::login().userId}, error))
         return std::nullopt;
     std::vector<grid::GridModeRow> out;
     while (q.next()) {
         grid::GridModeRow r;
-        r.userId = core::CurrentUserID;
+        r.userId = core::login().userId;
         r.objectName = q.value(0).toString();
         r.fieldName = q.value(1).toString();
         r.cName = q.value(2).toString();
@@ -113,7 +113,7 @@ std::optional<std::vector<grid::GridModeRow>> lsLocalRowsOfUser(grid::LocalGridL
 
 CopyResult lsCopyDown(const std::vector<grid::GridModeRow> &rows, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     if (!local.exists() && !local.open(error))
         return CopyResult::Failed;
     return local.replaceRows(QString(), rows, error) ? CopyResult::Copied : CopyResult::Failed;
@@ -133,7 +133,7 @@ std::vector<FuzzyItem> lsFuzzyFrom(QSqlQuery &q)
 
 std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     if (!local.open(error))
         return std::nullopt;
     ColumnsPage page;
@@ -141,7 +141,7 @@ std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *e
     if (!lsExec(q,
                 QStringLiteral("SELECT GroupName FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ? AND SysFlag = 0"
                                " GROUP BY GroupName"),
-                {objectName, core::CurrentUserID}, error))
+                {objectName, core::login().userId}, error))
         return std::nullopt;
     while (q.next()) {
         const QString g = q.value(0).toString().trimmed();
@@ -154,7 +154,7 @@ std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *e
                     QStringLiteral("SELECT FieldName, CName, GroupName FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ?"
                                    " AND %1 AND SysFlag = 0 ORDER BY ShowOrder")
                         .arg(visible ? QStringLiteral("Visible <> 0") : QStringLiteral("Visible = 0")),
-                    {objectName, core::CurrentUserID}, error))
+                    {objectName, core::login().userId}, error))
             return std::nullopt;
         auto &list = visible ? page.shown : page.hidden;
         while (r.next())
@@ -166,20 +166,20 @@ std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *e
 bool SaveColumnsPage(const QString &objectName, const QStringList &hiddenFields, const QStringList &shownFields,
                      QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         for (const QString &f : hiddenFields)
             if (!lsExec(q,
                         QStringLiteral("UPDATE Sys_GridMode SET Visible = 0 WHERE UserID = ? AND ObjectName = ?"
                                        " AND FieldName = ? AND SysFlag = 0"),
-                        {core::CurrentUserID, objectName, f}, error))
+                        {core::login().userId, objectName, f}, error))
                 return false;
         for (int i = 0; i < shownFields.size(); ++i)
             if (!lsExec(q,
                         QStringLiteral("UPDATE Sys_GridMode SET Visible = 1, ShowOrder = ? WHERE UserID = ?"
                                        " AND ObjectName = ? AND FieldName = ? AND SysFlag = 0"),
-                        {i + 1, core::CurrentUserID, objectName, shownFields[i]}, error))
+                        {i + 1, core::login().userId, objectName, shownFields[i]}, error))
                 return false;
         return true;
     });
@@ -187,21 +187,21 @@ bool SaveColumnsPage(const QString &objectName, const QStringList &hiddenFields,
 
 bool UploadLayout(QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     const auto rows = lsLocalRowsOfUser(local, error);
     if (!rows)
         return false;
     if (rows->empty())
         return true; // nothing local: the server keeps what it has
     return lsServerTransaction(error, [&] {
-        if (!core::Db().execute(QStringLiteral("DELETE FROM sys_gridmode WHERE userid = ?"), {core::CurrentUserID}))
+        if (!core::Db().execute(QStringLiteral("DELETE FROM sys_gridmode WHERE userid = ?"), {core::login().userId}))
             return false;
         for (const grid::GridModeRow &r : *rows)
             if (!core::Db().execute(
                     QStringLiteral("INSERT INTO sys_gridmode (userid, objectname, fieldname, cname, horizontal, width,"
                                    " showorder, visible, datatype, dataformat, locked, sysflag, groupname, mhjs)"
                                    " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {core::CurrentUserID, r.objectName, r.fieldName, r.cName, r.horizontal, r.width, r.showOrder,
+                    {core::login().userId, r.objectName, r.fieldName, r.cName, r.horizontal, r.width, r.showOrder,
                      r.visible, r.dataType, r.dataFormat, r.locked, r.sysFlag, r.groupName, r.mhjs}))
                 return false;
         return true;
@@ -210,7 +210,7 @@ bool UploadLayout(QString *error)
 
 CopyResult DownloadLayout(bool withDefault, QString *error)
 {
-    auto rows = grid::ServerGridRows(QString(), core::CurrentUserID);
+    auto rows = grid::ServerGridRows(QString(), core::login().userId);
     if (rows && rows->empty() && withDefault)
         rows = grid::ServerGridRows(QString(), QStringLiteral(""));
     if (!rows) {
@@ -242,7 +242,7 @@ std::optional<TipRow> LoadTips(QString *error)
         lsFail(error, lsServerError());
         return std::nullopt;
     }
-    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::CurrentUserID});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ''"));
     if (!rs) {
@@ -277,9 +277,9 @@ bool SaveTips(TipRow &tip, QString *error)
     } else {
         ok = core::Db().execute(
             QStringLiteral("INSERT INTO b_wgtsgs (yhm, ztmc, ztdx, ct, xt, qjs, bjs) VALUES (?,?,?,?,?,?,?)"),
-            QVariantList{core::CurrentUserID} + values);
+            QVariantList{core::login().userId} + values);
         if (ok)
-            tip.yhm = core::CurrentUserID;
+            tip.yhm = core::login().userId;
     }
     return ok || lsFail(error, lsServerError());
 }
@@ -293,7 +293,7 @@ std::optional<std::vector<StateRow>> LoadInitialStates(QString *error)
         return std::nullopt;
     }
     const QString sql = QStringLiteral("SELECT ywdm, ywmc, ztdm, ztmc FROM b_ztcssz WHERE yhm = ? ORDER BY ywdm");
-    auto rs = core::Db().query(sql, {core::CurrentUserID});
+    auto rs = core::Db().query(sql, {core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(sql, {QStringLiteral("")});
     if (!rs) {
@@ -312,12 +312,12 @@ bool SaveInitialStates(const std::vector<StateRow> &rows, QString *error)
     if (rows.empty())
         return true;
     return lsServerTransaction(error, [&] {
-        if (!core::Db().execute(QStringLiteral("DELETE FROM b_ztcssz WHERE yhm = ?"), {core::CurrentUserID}))
+        if (!core::Db().execute(QStringLiteral("DELETE FROM b_ztcssz WHERE yhm = ?"), {core::login().userId}))
             return false;
         for (const StateRow &r : rows)
             if (!core::Db().execute(
                     QStringLiteral("INSERT INTO b_ztcssz (yhm, ywdm, ywmc, ztdm, ztmc) VALUES (?,?,?,?,?)"),
-                    {core::CurrentUserID, r.ywdm, r.ywmc, r.ztdm, r.ztmc}))
+                    {core::login().userId, r.ywdm, r.ywmc, r.ztdm, r.ztmc}))
                 return false;
         return true;
     });
@@ -350,7 +350,7 @@ std::optional<SelectMode> LoadSelectMode(QString *error)
         return std::nullopt;
     }
     SelectMode m;
-    auto rs = core::Db().query(QStringLiteral("SELECT * FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM sys_selectmode WHERE userid = ?"), {core::login().userId});
     m.ownRow = rs && rs->recordCount() > 0;
     // Without a row of their own the user starts from the template, so no box is left without a form.
     if (rs && rs->recordCount() == 0)
@@ -379,7 +379,7 @@ std::optional<SelectMode> LoadSelectMode(QString *error)
 bool SaveSelectMode(const SelectMode &m, QString *error)
 {
     QStringList cols{QStringLiteral("userid"), QStringLiteral("xsqj"), QStringLiteral("bgts")};
-    QVariantList values{core::CurrentUserID, m.xsqj, m.bgts};
+    QVariantList values{core::login().userId, m.xsqj, m.bgts};
     for (int i = 0; i < kPartyForms; ++i) {
         cols << QLatin1String(kPartyColumns[size_t(i)]);
         values << std::clamp(m.party[size_t(i)], 0, 3);
@@ -392,7 +392,7 @@ bool SaveSelectMode(const SelectMode &m, QString *error)
     for (int i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
     return lsServerTransaction(error, [&] {
-        return core::Db().execute(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID})
+        return core::Db().execute(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::login().userId})
                && core::Db().execute(QStringLiteral("INSERT INTO sys_selectmode (%1) VALUES (%2)")
                                          .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                                      values);
@@ -403,14 +403,14 @@ bool SaveSelectMode(const SelectMode &m, QString *error)
 
 std::optional<std::vector<FuzzyItem>> LoadFuzzyLocal(const QString &objectName, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     if (!local.open(error))
         return std::nullopt;
     QSqlQuery q(local.database());
     if (!lsExec(q,
                 QStringLiteral("SELECT MHJS, CName, FieldName FROM Sys_GridMode WHERE UserID = ? AND ObjectName = ?"
                                " GROUP BY MHJS, CName, FieldName, GroupName ORDER BY MIN(ShowOrder)"),
-                {core::CurrentUserID, objectName}, error))
+                {core::login().userId, objectName}, error))
         return std::nullopt;
     return lsFuzzyFrom(q);
 }
@@ -438,12 +438,12 @@ std::optional<std::vector<FuzzyItem>> LoadFuzzyServer(const QString &objectName,
 
 bool SaveFuzzyLocal(const QString &objectName, const std::vector<FuzzyItem> &items, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         for (const FuzzyItem &it : items)
             if (!lsExec(q, QStringLiteral("UPDATE Sys_GridMode SET MHJS = ? WHERE CName = ? AND UserID = ? AND ObjectName = ?"),
-                        {it.ticked ? 1 : 0, it.cName, core::CurrentUserID, objectName}, error))
+                        {it.ticked ? 1 : 0, it.cName, core::login().userId, objectName}, error))
                 return false;
         return true;
     });
@@ -455,7 +455,7 @@ bool UploadFuzzy(const QString &objectName, const std::vector<FuzzyItem> &items,
         for (const FuzzyItem &it : items)
             if (!core::Db().execute(
                     QStringLiteral("UPDATE sys_gridmode SET mhjs = ? WHERE cname = ? AND userid = ? AND objectname = ?"),
-                    {it.ticked ? 1 : 0, it.cName, core::CurrentUserID, objectName}))
+                    {it.ticked ? 1 : 0, it.cName, core::login().userId, objectName}))
                 return false;
         return true;
     });
@@ -471,7 +471,7 @@ std::optional<std::vector<SearchFieldItem>> LoadSearchFields(const QString &proj
     }
     const QString sql = QStringLiteral("SELECT zdxsm, zdm, isuserused FROM sys_searchfield WHERE prjname = ?"
                                        " AND isused = 1 AND userid = ? ORDER BY id");
-    auto rs = core::Db().query(sql, {project, core::CurrentUserID});
+    auto rs = core::Db().query(sql, {project, core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(sql, {project, QStringLiteral("")});
     if (!rs) {
@@ -489,12 +489,12 @@ bool SaveSearchFields(const QString &project, const std::vector<SearchFieldItem>
 {
     return lsServerTransaction(error, [&] {
         if (!core::Db().execute(QStringLiteral("DELETE FROM sys_searchfield WHERE prjname = ? AND userid = ?"),
-                                {project, core::CurrentUserID}))
+                                {project, core::login().userId}))
             return false;
         for (const SearchFieldItem &it : items)
             if (!core::Db().execute(QStringLiteral("INSERT INTO sys_searchfield (prjname, userid, zdm, qz, zdxsm, isused,"
                                                    " isuserused) VALUES (?, ?, ?, '', ?, 1, ?)"),
-                                    {project, core::CurrentUserID, it.zdm, it.zdxsm, it.used}))
+                                    {project, core::login().userId, it.zdm, it.zdxsm, it.used}))
                 return false;
         return true;
     });
@@ -509,7 +509,7 @@ QStringList SearchFieldColumns(const QString &project, QString *error)
     }
     const QString sql = QStringLiteral("SELECT zdm FROM sys_searchfield WHERE prjname = ? AND isused = 1"
                                        " AND isuserused = '1' AND userid = ? ORDER BY id");
-    auto rs = core::Db().query(sql, {project, core::CurrentUserID});
+    auto rs = core::Db().query(sql, {project, core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(sql, {project, QStringLiteral("")});
     if (!rs) {

@@ -2,7 +2,8 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
@@ -315,11 +316,11 @@ void frmseaBJLB::ExportList()
 
 void frmseaBJLB::OpenLayout()
 {
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
     listsettings::FrmListSet w(this);
     w.mObjectName = kQuoteListLayout;
     ui::runModal(w);
-    if (!core::PickedCode.isEmpty())
+    if (!core::picked().code.isEmpty())
         Data_Load(m_condition);
 }
 

@@ -1,6 +1,7 @@
 #include "client/rates/frmseaPrice.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
@@ -253,7 +254,7 @@ bool frmseaPrice::DeleteRate()
         return false;
     seaclsE_DJ rate;
     rate.setBH(bh);
-    if (!rate.SoftDelete(core::CurrentUserName)) {
+    if (!rate.SoftDelete(core::login().userName)) {
         ui::showMessage(rate.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
@@ -269,11 +270,11 @@ void frmseaPrice::ExportList()
 
 void frmseaPrice::OpenLayout()
 {
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
     listsettings::FrmListSet w(this);
     w.mObjectName = kSeaPriceLayout;
     ui::runModal(w);
-    if (!core::PickedCode.isEmpty() && m_lastDef)
+    if (!core::picked().code.isEmpty() && m_lastDef)
         run(*m_lastDef, m_lastRequest);
 }
 

@@ -1,7 +1,7 @@
 #include "client/workflow/FrmWorkState.h"
 
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/core/StateCombo.h"

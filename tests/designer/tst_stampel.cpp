@@ -62,10 +62,10 @@ void resetStampelState()
     for (const QPointer<QWidget> &w : windows)
         delete w.data();
     designer::ReleaseInstanceLock();
-    core::DbConnection.reset();
-    designer::CurrentUserID.clear();
-    designer::CurrentPassword.clear();
-    designer::CurrentUserName.clear();
+    core::editLogin().connection.reset();
+    core::editLogin().userId.clear();
+    core::editLogin().password.clear();
+    core::editLogin().userName.clear();
     designer::RequestKeys.clear();
     designer::RequestAccountSet.clear();
     designer::CategoryCode.clear();
@@ -374,7 +374,7 @@ void TestStampel::commandLines()
     designer::CommandLine = line;
     QCOMPARE(int(designer::Main()), result);
     QCOMPARE(m_messages.texts(), messages);
-    QCOMPARE(designer::CurrentUserID, userId);
+    QCOMPARE(core::login().userId, userId);
     QCOMPARE(designer::RequestKeys, keys);
     if (result == int(designer::StartResult::Login))
         QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("FrmLogin"));
@@ -441,12 +441,12 @@ void TestStampel::checkLogin()
     QFETCH(QString, password);
     QFETCH(bool, ok);
     QVERIFY(designer::OpenServerConnection());
-    designer::CurrentUserID = user;
-    designer::CurrentPassword = password;
+    core::editLogin().userId = user;
+    core::editLogin().password = password;
     QCOMPARE(designer::CheckLogin(), ok);
     QVERIFY(m_messages.isEmpty());
     if (ok)
-        QVERIFY(!designer::CurrentUserName.isEmpty());
+        QVERIFY(!core::login().userName.isEmpty());
     // The administrator holds every right, so he may design.
     QCOMPARE(designer::CanDesignTemplates, user.compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0);
 }
@@ -680,9 +680,9 @@ void TestStampel::seaBillOfLadingToPdf()
 {
     // The client's hand-off writes this line for the bill window's print
     // command; the bill number is the job's house bill.
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
-    core::AccountSetName.clear();
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
+    core::editLogin().accountSetName.clear();
     // The bill's own place of issue, not a fixed one.
     QVERIFY(m_db.execute(QStringLiteral("UPDATE a_tdfyxx SET td_qfdd = 'NINGBO' WHERE awbno = 'HBME26110001'")));
     const QString line = grid::DesignerRequestLine(QStringLiteral("2001"), QStringLiteral("HBME26110001,ME26110001"));
@@ -1087,9 +1087,9 @@ void TestStampel::templateChooser()
 
 designer::arPreview *TestStampel::previewRequest(const QString &code, const QString &keys, const QString &templateName)
 {
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
-    core::AccountSetName.clear();
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
+    core::editLogin().accountSetName.clear();
     const QString line = grid::DesignerRequestLine(code, keys);
     resetStampelState();
     designer::CommandLine = line;
@@ -1304,9 +1304,9 @@ void TestStampel::everyCategoryPrints()
     QFETCH(QString, code);
     QFETCH(QString, keys);
     QFETCH(QStringList, values);
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
-    core::AccountSetName.clear();
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
+    core::editLogin().accountSetName.clear();
     designer::CommandLine = grid::DesignerRequestLine(code, keys);
     QCOMPARE(designer::Main(), designer::StartResult::TemplateList);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
@@ -1431,8 +1431,8 @@ void TestStampel::secondRequestWhileOpen()
             second.waitForFinished(5000);
         }
     });
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
     second.write((grid::DesignerRequestLine(QStringLiteral("1060"), QStringLiteral("ME26110001")) + u'\n').toUtf8());
     second.closeWriteChannel();
     const auto billList = []() -> designer::frmDYMBXZ_2 * {
