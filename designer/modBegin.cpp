@@ -141,6 +141,17 @@ QString parameterErrorText(const QString &why)
 
 } // namespace
 
+namespace {
+StampelState &stampelState()
+{
+    static StampelState s;
+    return s;
+}
+} // namespace
+
+const StampelState &state() { return stampelState(); }
+StampelState &editState() { return stampelState(); }
+
 QString TemplatePath()
 {
     return QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName);
