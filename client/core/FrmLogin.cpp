@@ -135,14 +135,15 @@ void FrmLogin::CmdOK_Click()
     Label1->repaint();
     // A failed attempt must not keep saying it is connecting.
     auto hideStatus = qScopeGuard([this] { Label1->setVisible(false); });
-    core::editLogin().localServer = true;
-    core::editLogin().userId = txtUser->text().trimmed();
-    core::editLogin().password = txtPwd->text().trimmed();
-    core::editLogin().userName = core::login().userId;
+    LoginSession &session = editLogin();
+    session.localServer = true;
+    session.userId = txtUser->text().trimmed();
+    session.password = txtPwd->text().trimmed();
+    session.userName = session.userId;
 
     QString why;
     std::optional<localstore::AccountSet> set;
-    const localstore::AccountSetFile file(core::login().accountSetFile);
+    const localstore::AccountSetFile file(session.accountSetFile);
     if (CboZT->currentIndex() >= 0) {
         // The account set chosen in the list, read afresh from the file.
         if (const auto sets = file.readAll(&why)) {
@@ -162,11 +163,11 @@ void FrmLogin::CmdOK_Click()
         ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);
         return;
     }
-    core::editLogin().accountSetServer = set->server;
-    core::editLogin().accountSetDatabase = set->database;
-    core::editLogin().accountSetLogin = set->login;
-    core::editLogin().accountSetPassword = set->password;
-    core::editLogin().accountSetName = set->name;
+    session.accountSetServer = set->server;
+    session.accountSetDatabase = set->database;
+    session.accountSetLogin = set->login;
+    session.accountSetPassword = set->password;
+    session.accountSetName = set->name;
 
     if (!ConnectDatabase(&why)) {
         ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);

@@ -16,28 +16,30 @@ namespace vt::core {
 bool ConnectDatabase(QString *errorText)
 {
     // Every attempt builds a new connection; the previous one is closed first.
-    core::editLogin().connection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
-    const db::ConnectionParams params{core::login().accountSetServer, core::login().accountSetDatabase, core::login().accountSetLogin, core::login().accountSetPassword};
-    core::editLogin().connectionText = params.describe();
+    LoginSession &session = editLogin();
+    session.connection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
+    const db::ConnectionParams params{session.accountSetServer, session.accountSetDatabase, session.accountSetLogin,
+                                      session.accountSetPassword};
+    session.connectionText = params.describe();
     auto fail = [&](const QString &why) {
         if (errorText)
             *errorText = why;
-        core::editLogin().connection.reset();
+        session.connection.reset();
         return false;
     };
-    if (!core::login().connection->open(params))
-        return fail(core::login().connection->lastError().message);
+    if (!session.connection->open(params))
+        return fail(session.connection->lastError().message);
     // A database ahead of the program is refused; one behind it is brought
     // up to date when the login may change the structure, else an
     // administrator runs the setup. A current one needs no change at all.
-    const schema::VersionCheck v = schema::checkVersion(*core::login().connection);
+    const schema::VersionCheck v = schema::checkVersion(*session.connection);
     switch (v.state) {
     case schema::VersionState::Unreadable:
         return fail(v.error);
     case schema::VersionState::Ahead:
         return fail(schema::newerDatabaseText(v.database, v.program));
     case schema::VersionState::Behind: {
-        const schema::UpdateResult r = schema::update(*core::login().connection);
+        const schema::UpdateResult r = schema::update(*session.connection);
         if (r.permissionDenied)
             return fail(schema::needsAdministratorText(v.database, v.program));
         if (!r.ok)

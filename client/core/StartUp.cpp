@@ -41,10 +41,11 @@ bool StartUpMain()
         }
         instanceLock = std::move(lock);
     }
-    core::editLogin().templatePathFile = localstore::dataFolder() + QStringLiteral("/DYMBLJ.db");
-    core::editLogin().accountSetFile = localstore::AccountSetFile::defaultPath();
-    core::editLogin().dateFormat = QStringLiteral("yyyy-MM-dd");
-    core::editLogin().timeFormat = QStringLiteral("hh:mm:ss");
+    LoginSession &session = editLogin();
+    session.templatePathFile = localstore::dataFolder() + QStringLiteral("/DYMBLJ.db");
+    session.accountSetFile = localstore::AccountSetFile::defaultPath();
+    session.dateFormat = QStringLiteral("yyyy-MM-dd");
+    session.timeFormat = QStringLiteral("hh:mm:ss");
     auto *login = new FrmLogin();
     login->show();
     return true;

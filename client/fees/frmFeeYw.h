@@ -69,7 +69,7 @@ public:
     // Export job (true) or import job; handed to the fee entry dialog.
     bool bCK = true;
 
-    // The loading, in order: job number from FeeAccountContext, buttons by
+    // The loading, in order: job number from feeAccount(), buttons by
     // rights, both fee lists, the bills, the row buttons of the first rows.
     void start();
     QString jobNumber() const { return m_job; }

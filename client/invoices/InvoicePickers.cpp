@@ -264,10 +264,8 @@ void frmInvoiceExpenseSelect::chooseDateType()
     const QString chosen = popupDateType({QStringLiteral("操作日期"), QStringLiteral("开船日期"), QStringLiteral("到港日期"), QString()});
     m_ui->CmdDate->setText(chosen);
     if (m_kind != FeePickerKind::Creation) {
-        core::editFinance().feeSelectDateCaption = chosen;
         core::SaveInvoiceExpenseSelectDate(chosen);
     } else {
-        core::editFinance().feeSelect2DateCaption = chosen;
         core::SaveInvoiceExpenseSelect2Date(chosen);
     }
 }
@@ -426,7 +424,6 @@ void frmInvoiceExpenseSelect1::chooseDateType()
 {
     const QString chosen = popupDateType({QStringLiteral("录入日期"), QStringLiteral("审核日期"), QStringLiteral("开航日期")});
     m_ui->CmdDate->setText(chosen.isEmpty() ? QStringLiteral("日期类型") : chosen);
-    core::editFinance().feeSelect1DateCaption = m_ui->CmdDate->text();
     core::SaveInvoiceExpenseSelect1Date(m_ui->CmdDate->text());
 }
 

@@ -105,6 +105,11 @@ private slots:
         QCOMPARE(rs->text(QStringLiteral("frmInvoiceExpenseSelect_Date")), QStringLiteral("O'Brien 日期"));
         QCOMPARE(rs->text(QStringLiteral("FrmExpenseHistory_Date")), QStringLiteral("录入日期"));
         QVERIFY(rec.isEmpty());
+        // A stored criterion is also the one of the run.
+        QCOMPARE(core::finance().invoiceSearchDateCaption, QStringLiteral("开航日期"));
+        QCOMPARE(core::finance().feeSelectDateCaption, QStringLiteral("O'Brien 日期"));
+        QVERIFY(core::SaveInvoiceExpenseSelect1Date(QStringLiteral("审核日期")));
+        QCOMPARE(core::finance().feeSelect1DateCaption, QStringLiteral("审核日期"));
 
         // A failing save shows the server's text under the program's name.
         QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE sys_account RENAME COLUMN frminvoiceexpenseselect2_date TO x")));
@@ -113,7 +118,10 @@ private slots:
         QVERIFY(rec.last().text.contains(QStringLiteral("frminvoiceexpenseselect2_date")));
         QCOMPARE(rec.last().icon, ui::Icon::None);
         QCOMPARE(rec.last().title, ui::programTitle());
+        // The window chose it: the run keeps it even when it cannot be stored.
+        QCOMPARE(core::finance().feeSelect2DateCaption, QStringLiteral("a"));
         QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE sys_account RENAME COLUMN x TO frminvoiceexpenseselect2_date")));
+        core::LoadFinanceParameters();
     }
 
     void lookupValue_data()

@@ -280,8 +280,10 @@ private slots:
         w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         QVERIFY(ended);
         QVERIFY(!core::login().connection);
-        for (const QString *s : {&core::editLogin().userId, &core::editLogin().userName, &core::editLogin().password, &core::editPicked().code,
-                                 &core::editLogin().sharedSqlText, &core::editLogin().accountSetName, &core::editLogin().dateFormat, &core::editLogin().connectionText})
+        const core::LoginSession &session = core::login();
+        for (const QString *s : {&session.userId, &session.userName, &session.password, &core::picked().code,
+                                 &session.sharedSqlText, &session.accountSetName, &session.dateFormat,
+                                 &session.connectionText})
             QVERIFY(s->isEmpty());
         // The account-set values stay as they were.
         QCOMPARE(core::login().accountSetDatabase, dbParams.database);
