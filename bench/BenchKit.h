@@ -9,7 +9,7 @@
 //   if (!vtbench::openAsAdmin()) return 1;
 //   const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(sql, values, &rows); });
 #include "bench/BenchTrace.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowReader.h"
 
@@ -69,7 +69,7 @@ inline vt::db::ConnectionParams benchParams()
 inline bool openBenchDatabase()
 {
     const vt::db::ConnectionParams p = benchParams();
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
+    vt::core::editLogin().connection = std::make_unique<vt::db::Connection>();
     if (vt::core::Db().open(p))
         return true;
     std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
@@ -78,8 +78,8 @@ inline bool openBenchDatabase()
 
 inline void signIn(const QString &user, const QString &name)
 {
-    vt::core::CurrentUserID = user;
-    vt::core::CurrentUserName = name;
+    vt::core::editLogin().userId = user;
+    vt::core::editLogin().userName = name;
 }
 
 // The same server for a plain libpq connection beside ours.

@@ -6,7 +6,7 @@
 // size. Works in its own scratch table, which it removes again.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
 
@@ -43,7 +43,7 @@ int runWay(const QString &way, const QString &file, const QString &back)
     p.server = benchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + benchEnv("VT_TEST_PGPORT", "5432");
     p.login = benchEnv("VT_TEST_PGUSER", "vantorra");
     p.database = benchEnv("VT_BENCH_DB", "demo");
-    core::DbConnection = std::make_unique<db::Connection>();
+    core::editLogin().connection = std::make_unique<db::Connection>();
     auto &db = core::Db();
     if (!db.open(p)) {
         std::printf("-1 %s\n", qPrintable(db.lastError().message));

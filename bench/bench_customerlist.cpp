@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "only %d customers: load bench/generate_customers.sql first\n", customers);
     if (vtbench::roundNumber() == 0) {
         const QByteArray n = QStringLiteral("user %1, %2 customers, right B: %3")
-                                 .arg(vt::core::CurrentUserID)
+                                 .arg(vt::core::login().userId)
                                  .arg(customers)
                                  .arg(vt::core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"))
                                           ? QStringLiteral("yes") : QStringLiteral("no"))

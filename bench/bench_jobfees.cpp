@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         bare = std::min(bare, vtbench::msSince(t));
 
         t.restart();
-        vt::fees::FeeAccountContext.ConsignCode = kJob;
+        vt::fees::editFeeAccount().context.ConsignCode = kJob;
         vt::fees::frmFeeYw w;
         w.start();
         w.show();

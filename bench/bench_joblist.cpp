@@ -8,7 +8,7 @@
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridSelectList.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/db/Connection.h"
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
         return 1;
     }
     vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
-    vt::core::AccountSetName = QStringLiteral("演示帐套");
+    vt::core::editLogin().accountSetName = QStringLiteral("演示帐套");
     const QString type = QStringLiteral("海运出口");
     const QString state = QStringLiteral("已订舱");
     const QString text = QStringLiteral("远航");

@@ -9,7 +9,7 @@
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/db/Connection.h"
@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     p.server = host + QLatin1Char(':') + port;
     p.login = jobBenchEnv("VT_TEST_PGUSER", "vantorra");
     p.database = jobBenchEnv("VT_BENCH_DB", "demo");
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
+    vt::core::editLogin().connection = std::make_unique<vt::db::Connection>();
     if (!vt::core::Db().open(p)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(p.describe()));
         return 1;
@@ -60,9 +60,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
         return 1;
     }
-    vt::core::CurrentUserID = QStringLiteral("ADMIN");
-    vt::core::CurrentUserName = QStringLiteral("系统管理员");
-    vt::core::AccountSetName = QStringLiteral("演示帐套");
+    vt::core::editLogin().userId = QStringLiteral("ADMIN");
+    vt::core::editLogin().userName = QStringLiteral("系统管理员");
+    vt::core::editLogin().accountSetName = QStringLiteral("演示帐套");
     // The last message of a save says why it was refused.
     QString lastMessage;
     vt::ui::setMessageSink([&lastMessage](const vt::ui::Message &m) {

@@ -8,7 +8,7 @@
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); VT_BENCH_DRAWS.
 #include "bench/BenchRounds.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "platform/db/Connection.h"
 
@@ -119,14 +119,14 @@ int main(int argc, char **argv)
     if (!vtbench::isRound())
         return vtbench::runRounds(argc, argv, 7);
     QCoreApplication app(argc, argv);
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
+    vt::core::editLogin().connection = std::make_unique<vt::db::Connection>();
     vt::db::Connection &db = vt::core::Db();
     if (!db.open(benchParams())) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(benchParams().describe()),
                      qPrintable(db.lastError().message));
         return 1;
     }
-    vt::core::CurrentUserID = QStringLiteral("ADMIN");
+    vt::core::editLogin().userId = QStringLiteral("ADMIN");
     const QString type = QString::fromLatin1(benchRuleType);
     const bool setUp =
         db.execute(QStringLiteral("DELETE FROM inf_autoiddetail WHERE idtype = ?"), {type})

@@ -9,7 +9,7 @@
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); the login must be a
 // superuser (the scratch rows are written with the triggers off).
 #include "bench/BenchRounds.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         return rc;
     }
     QCoreApplication app(argc, argv);
-    vt::core::DbConnection = std::make_unique<vt::db::Connection>();
+    vt::core::editLogin().connection = std::make_unique<vt::db::Connection>();
     vt::db::Connection &db = vt::core::Db();
     if (!db.open(benchParams())) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(benchParams().describe()),

@@ -9,7 +9,7 @@
 // VT_BENCH_PASSWORD (default admin/admin).
 #include "bench/BenchRounds.h"
 #include "client/core/FrmLogin.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/StartUp.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/auth/PasswordHash.h"

@@ -6,7 +6,7 @@
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/settlement/WriteOffRoutines.h"
 
 #include <QElapsedTimer>

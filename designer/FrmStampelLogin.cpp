@@ -93,8 +93,8 @@ void FrmStampelLogin::cmdOK_Click()
         ui::showMessage(QStringLiteral("帐套信息没有设置"), ui::Icon::Warning, ui::programTitle());
         return;
     }
-    CurrentUserID = Txtuser->text();
-    CurrentPassword = TxtPWD->text();
+    core::editLogin().userId = Txtuser->text();
+    core::editLogin().password = TxtPWD->text();
     if (!CheckLogin()) {
         ui::showMessage(QStringLiteral("用户信息不对！"), ui::Icon::Critical);
         return;

@@ -62,8 +62,8 @@ bool arPreview::load(const QString &path, QString *error)
     m_layout = std::move(l);
     m_path = path;
     // A later request in the same program must not change what this one prints.
-    m_keys = RequestKeys;
-    m_userName = CurrentUserName;
+    m_keys = designer::state().requestKeys;
+    m_userName = core::login().userName;
     return true;
 }
 
@@ -82,7 +82,7 @@ report::ReportViewer *arPreview::show()
 
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error)
 {
-    return RunTemplate(layout, RequestKeys, CurrentUserName, parent, error);
+    return RunTemplate(layout, designer::state().requestKeys, core::login().userName, parent, error);
 }
 
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, const QString &keys,

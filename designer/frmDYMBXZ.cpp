@@ -1,6 +1,6 @@
 #include "designer/frmDYMBXZ.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "designer/StampelState.h"
 #include "designer/TemplateListView.h"
 #include "designer/frmDYMBXZ_2.h"
@@ -101,13 +101,13 @@ frmDYMBXZ::frmDYMBXZ(QWidget *parent) : QWidget(parent)
 void frmDYMBXZ::load()
 {
     // The account set the program reads, when a request named one.
-    Labzt->setText(QStringLiteral("当前帐套：") + RequestAccountSet);
+    Labzt->setText(QStringLiteral("当前帐套：") + designer::state().requestAccountSet);
     cboXSFS->setCurrentIndex(TemplateListView::Details);
     cboXSFS_Click();
     // New and design write shared templates: the same right as the list of
     // one category.
-    cmdNew->setEnabled(CanDesignTemplates);
-    Command1->setEnabled(CanDesignTemplates);
+    cmdNew->setEnabled(designer::state().canDesignTemplates);
+    Command1->setEnabled(designer::state().canDesignTemplates);
     QString why;
     if (!buildTree(&why))
         ui::showMessage(why, ui::Icon::Critical);
@@ -171,14 +171,14 @@ void frmDYMBXZ::tvw_NodeClick(QTreeWidgetItem *item)
     lv->clearRows();
     if (!item)
         return;
-    CategoryCode = item->data(0, kKeyRole).toString().mid(1);
-    CategoryName = item->text(0);
+    designer::editState().categoryCode = item->data(0, kKeyRole).toString().mid(1);
+    designer::editState().categoryName = item->text(0);
     const QString tag = item->data(0, kTagRole).toString();
-    CategoryQuery = tag.mid(1);
+    designer::editState().categoryQuery = tag.mid(1);
     // The folder from the node texts, top-level ancestor first.
     QString folder;
-    for (int i = int(CategoryCode.size()) / 2; i >= 1; --i) {
-        QTreeWidgetItem *n = node(CategoryCode.left(2 * i));
+    for (int i = int(designer::state().categoryCode.size()) / 2; i >= 1; --i) {
+        QTreeWidgetItem *n = node(designer::state().categoryCode.left(2 * i));
         if (!n)
             continue;
         if (!IsCategoryFolderName(n->text(0))) {
@@ -187,11 +187,11 @@ void frmDYMBXZ::tvw_NodeClick(QTreeWidgetItem *item)
         }
         folder.prepend(n->text(0) + QLatin1Char('/'));
     }
-    CategoryFolder = folder;
+    designer::editState().categoryFolder = folder;
     if (tag.startsWith(QLatin1Char('A')))
         return;
     QString why;
-    if (!lv->fillFromFolder(QDir(TemplateRoot).filePath(CategoryFolder), &why))
+    if (!lv->fillFromFolder(QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder), &why))
         ui::showMessage(why, ui::Icon::Critical);
 }
 
@@ -202,20 +202,20 @@ void frmDYMBXZ::cboXSFS_Click()
 
 void frmDYMBXZ::Command1_Click()
 {
-    if (!CanDesignTemplates)
+    if (!designer::state().canDesignTemplates)
         return;
     const int row = lv->selectedRow();
     if (row < 0)
         return;
-    TemplateFileName = lv->name(row) + QStringLiteral(".rpx");
+    designer::editState().templateFileName = lv->name(row) + QStringLiteral(".rpx");
     ShowDesignerWindow(false, false);
 }
 
 void frmDYMBXZ::cmdNew_Click()
 {
-    if (!CanDesignTemplates)
+    if (!designer::state().canDesignTemplates)
         return;
-    TemplateFileName = QStringLiteral("新建") + CategoryName + QStringLiteral(".rpx");
+    designer::editState().templateFileName = QStringLiteral("新建") + designer::state().categoryName + QStringLiteral(".rpx");
     ShowDesignerWindow(true, false);
 }
 

@@ -108,16 +108,16 @@ void frmDYMBXZ_2::load()
 {
     cboXSFS->setCurrentIndex(TemplateListView::Details);
     cboXSFS_Click();
-    cmdNew->setEnabled(CanDesignTemplates);
-    cmdDesign->setEnabled(CanDesignTemplates);
+    cmdNew->setEnabled(designer::state().canDesignTemplates);
+    cmdDesign->setEnabled(designer::state().canDesignTemplates);
     QString folder, why;
-    if (!BuildCategoryFolder(CategoryCode, CategoryName, &folder, &why)) {
+    if (!BuildCategoryFolder(designer::state().categoryCode, designer::state().categoryName, &folder, &why)) {
         ui::showMessage(why, ui::Icon::Critical);
         return;
     }
-    CategoryFolder = folder;
-    Label1->setText(QDir::toNativeSeparators(CategoryFolder) + QLatin1Char(':'));
-    if (!lv->fillFromFolder(QDir(TemplateRoot).filePath(CategoryFolder), &why))
+    designer::editState().categoryFolder = folder;
+    Label1->setText(QDir::toNativeSeparators(designer::state().categoryFolder) + QLatin1Char(':'));
+    if (!lv->fillFromFolder(QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder), &why))
         ui::showMessage(why, ui::Icon::Critical);
 }
 
@@ -131,7 +131,7 @@ void frmDYMBXZ_2::cmdOK_Click()
     const int row = lv->selectedRow();
     if (row < 0)
         return;
-    TemplateFileName = lv->name(row) + QStringLiteral(".rpx");
+    designer::editState().templateFileName = lv->name(row) + QStringLiteral(".rpx");
     auto *preview = new arPreview;
     QString why;
     if (!preview->load(TemplatePath(), &why)) {
@@ -146,9 +146,9 @@ void frmDYMBXZ_2::cmdOK_Click()
 
 void frmDYMBXZ_2::cmdNew_Click()
 {
-    if (!CanDesignTemplates)
+    if (!designer::state().canDesignTemplates)
         return;
-    TemplateFileName = QStringLiteral("新建") + CategoryName + QStringLiteral(".rpx");
+    designer::editState().templateFileName = QStringLiteral("新建") + designer::state().categoryName + QStringLiteral(".rpx");
     // The program's one designer window starts again from the starting layout.
     if (ShowDesignerWindow(true, true))
         close();
@@ -156,12 +156,12 @@ void frmDYMBXZ_2::cmdNew_Click()
 
 void frmDYMBXZ_2::cmdDesign_Click()
 {
-    if (!CanDesignTemplates)
+    if (!designer::state().canDesignTemplates)
         return;
     const int row = lv->selectedRow();
     if (row < 0)
         return;
-    TemplateFileName = lv->name(row) + QStringLiteral(".rpx");
+    designer::editState().templateFileName = lv->name(row) + QStringLiteral(".rpx");
     if (ShowDesignerWindow(false, false))
         close();
 }

@@ -1,6 +1,6 @@
 #include "designer/frmDYWJLJSZ.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/PrintHandoff.h"
 #include "designer/StampelState.h"
 #include "platform/localstore/TemplatePathFile.h"
@@ -111,7 +111,7 @@ void frmDYWJLJSZ::load()
 {
     std::optional<localstore::TemplatePathRow> row;
     QString why;
-    if (!localstore::TemplatePathFile(PathFileConnectionString).readFirst(&row, &why)) {
+    if (!localstore::TemplatePathFile(designer::state().pathFile).readFirst(&row, &why)) {
         ui::showMessage(why, ui::Icon::Critical);
         return;
     }
@@ -146,7 +146,7 @@ void frmDYWJLJSZ::Command5_Click()
 
 void frmDYWJLJSZ::cmdOK_Click()
 {
-    localstore::TemplatePathFile file(PathFileConnectionString);
+    localstore::TemplatePathFile file(designer::state().pathFile);
     std::optional<localstore::TemplatePathRow> row;
     QString why;
     if (!file.readFirst(&row, &why)) {

@@ -46,7 +46,7 @@ QStringList queryColumns(const QString &source, QString *error)
         return {};
     }
     auto rows = report::QueryRowSource::open(*connection, QStringLiteral("SELECT * FROM (%1\n) AS vt_fields LIMIT 0").arg(sql),
-                                             report::requestParameters(RequestKeys, CurrentUserName), error);
+                                             report::requestParameters(designer::state().requestKeys, core::login().userName), error);
     return rows ? rows->fieldNames() : QStringList();
 }
 
@@ -54,7 +54,7 @@ QStringList queryColumns(const QString &source, QString *error)
 
 QString frmMain::startingLayoutPath()
 {
-    return QDir(TemplateRoot).filePath(QStringLiteral("Templet/") + CategoryCode.trimmed() + QStringLiteral(".rpx"));
+    return QDir(designer::state().templateRoot).filePath(QStringLiteral("Templet/") + designer::state().categoryCode.trimmed() + QStringLiteral(".rpx"));
 }
 
 frmMain::frmMain(bool isNew, QWidget *parent) : QWidget(parent), mIsNew(isNew)
@@ -158,7 +158,7 @@ void frmMain::fillDataSourceList()
     while (!rs->eof()) {
         const QString code = rs->text(QStringLiteral("lxdm"));
         const QString sql = rs->text(QStringLiteral("sqlyj"));
-        if (code.compare(CategoryCode, Qt::CaseInsensitive) == 0)
+        if (code.compare(designer::state().categoryCode, Qt::CaseInsensitive) == 0)
             chosen = CboBB->count();
         QString shown = sql.simplified();
         if (shown.size() > 90)
@@ -173,11 +173,11 @@ void frmMain::fillDataSourceList()
 
 void frmMain::openLayout()
 {
-    if (TemplateRoot.isEmpty()) {
+    if (designer::state().templateRoot.isEmpty()) {
         ui::showMessage(QStringLiteral("没有设置文件存放路径！"), ui::Icon::Warning);
         return;
     }
-    m_templatePath = QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName);
+    m_templatePath = QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder + designer::state().templateFileName);
     setWindowTitle(QStringLiteral("打印模板 - [") + QDir::toNativeSeparators(m_templatePath) + QLatin1Char(']'));
     const QString from = mIsNew ? startingLayoutPath() : m_templatePath;
     report::Layout layout;
@@ -253,7 +253,7 @@ void frmMain::Label2_Click()
 
 bool frmMain::saveAs()
 {
-    if (!ard->hasLayout() || TemplateRoot.isEmpty())
+    if (!ard->hasLayout() || designer::state().templateRoot.isEmpty())
         return false;
     QFileDialog dlg(this, QStringLiteral("另存为"));
     dlg.setObjectName(QStringLiteral("dlgSaveAs"));
@@ -263,7 +263,7 @@ bool frmMain::saveAs()
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilter(QStringLiteral("打印模板 (*.rpx)"));
     dlg.setDefaultSuffix(QStringLiteral("rpx"));
-    const QString start = m_templatePath.isEmpty() ? QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName) : m_templatePath;
+    const QString start = m_templatePath.isEmpty() ? QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder + designer::state().templateFileName) : m_templatePath;
     dlg.setDirectory(QFileInfo(start).absolutePath());
     dlg.selectFile(QFileInfo(start).fileName());
     if (ui::runModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())

@@ -141,9 +141,20 @@ QString parameterErrorText(const QString &why)
 
 } // namespace
 
+namespace {
+StampelState &stampelState()
+{
+    static StampelState s;
+    return s;
+}
+} // namespace
+
+const StampelState &state() { return stampelState(); }
+StampelState &editState() { return stampelState(); }
+
 QString TemplatePath()
 {
-    return QDir(TemplateRoot).filePath(CategoryFolder + TemplateFileName);
+    return QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder + designer::state().templateFileName);
 }
 
 void PrepareApplication()
@@ -227,7 +238,7 @@ ReportRunGuard::~ReportRunGuard()
 StartResult Main()
 {
     FirstWindow = nullptr;
-    CanDesignTemplates = false;
+    designer::editState().canDesignTemplates = false;
     if (!stampelLock()) {
         auto lock = std::make_unique<QLockFile>(StampelLockPath());
         lock->setStaleLockTime(0);
@@ -248,21 +259,21 @@ StartResult OpenRequest(const QString &line)
 {
     CommandLine = line;
     FirstWindow = nullptr;
-    CanDesignTemplates = false;
+    designer::editState().canDesignTemplates = false;
     const auto startFailed = [](const QString &why) {
         ui::showMessage(why + QLatin1Char('\n') + QStringLiteral("系统启动失败！"), ui::Icon::Critical);
         return StartResult::Ended;
     };
     const QString folder = localstore::dataFolder();
-    PathFileConnectionString = QDir(folder).filePath(QStringLiteral("DYMBLJ.db"));
-    core::TemplatePathConnectionString = PathFileConnectionString;
-    if (core::AccountSetFilePath.isEmpty())
-        core::AccountSetFilePath = localstore::AccountSetFile::defaultPath();
-    if (ServerLinkPath.isEmpty())
-        ServerLinkPath = localstore::ServerLinkFile::defaultPath();
+    designer::editState().pathFile = QDir(folder).filePath(QStringLiteral("DYMBLJ.db"));
+    core::editLogin().templatePathFile = designer::state().pathFile;
+    if (core::login().accountSetFile.isEmpty())
+        core::editLogin().accountSetFile = localstore::AccountSetFile::defaultPath();
+    if (designer::state().serverLinkPath.isEmpty())
+        designer::editState().serverLinkPath = localstore::ServerLinkFile::defaultPath();
 
     QString link, why;
-    if (!localstore::readDatabaseLinkPath(PathFileConnectionString, &link, &why))
+    if (!localstore::readDatabaseLinkPath(designer::state().pathFile, &link, &why))
         return startFailed(why);
     if (link.isEmpty()) {
         ui::showMessage(QStringLiteral("请设置服务器连接配置文件,确认其连接的正确。"), ui::Icon::Warning, ui::programTitle());
@@ -301,19 +312,19 @@ int ParseCommandLine()
         ui::showMessage(parameterErrorText(QStringLiteral("打印请求缺少第 %1 项").arg(field)), ui::Icon::Critical);
         return 0;
     };
-    CurrentUserID = fields.value(0);
+    core::editLogin().userId = fields.value(0);
     if (fields.size() < 2)
         return missing(2);
-    CurrentPassword = fields[1];
+    core::editLogin().password = fields[1];
     if (fields.size() < 3)
         return missing(3);
-    CategoryCode = fields[2];
+    designer::editState().categoryCode = fields[2];
     if (fields.size() < 4)
         return missing(4);
-    RequestKeys = fields[3];
+    designer::editState().requestKeys = fields[3];
     if (fields.size() < 6)
         return missing(6);
-    RequestAccountSet = fields[4];
+    designer::editState().requestAccountSet = fields[4];
     bool ok = false;
     readBoolean(fields[5], &ok);
     if (!ok) {
@@ -321,7 +332,7 @@ int ParseCommandLine()
         return 0;
     }
     OpenServerConnection();
-    TemplateFileName.clear();
+    designer::editState().templateFileName.clear();
     if (!CheckLogin())
         return 0;
     if (!LoadPrintCategory())
@@ -341,9 +352,9 @@ bool OpenServerConnection()
         return false;
     };
     QString why;
-    const auto link = localstore::ServerLinkFile(ServerLinkPath).read(&why);
-    core::DbConnection.reset();
-    ServerConnectionString.clear();
+    const auto link = localstore::ServerLinkFile(designer::state().serverLinkPath).read(&why);
+    core::editLogin().connection.reset();
+    designer::editState().serverConnectionText.clear();
     if (!link)
         return fail(why);
     db::ConnectionParams params;
@@ -353,28 +364,28 @@ bool OpenServerConnection()
     params.database = link->database;
     // A request names the account set it was made in: the print reads that
     // database, whatever the link file names.
-    if (!RequestAccountSet.isEmpty()) {
-        const auto sets = localstore::AccountSetFile(core::AccountSetFilePath).readAll(&why);
+    if (!designer::state().requestAccountSet.isEmpty()) {
+        const auto sets = localstore::AccountSetFile(core::login().accountSetFile).readAll(&why);
         if (!sets)
             return fail(why);
         bool found = false;
         for (const auto &s : *sets)
-            if (s.name.compare(RequestAccountSet, Qt::CaseInsensitive) == 0) {
+            if (s.name.compare(designer::state().requestAccountSet, Qt::CaseInsensitive) == 0) {
                 params.server = s.server;
                 params.database = s.database;
                 found = true;
                 break;
             }
         if (!found)
-            return fail(QStringLiteral("帐套“%1”没有设置").arg(RequestAccountSet));
+            return fail(QStringLiteral("帐套“%1”没有设置").arg(designer::state().requestAccountSet));
     }
     auto connection = std::make_unique<db::Connection>(QStringLiteral("stampel"));
     const bool opened = connection->open(params);
     const QString error = connection->lastError().message;
-    core::DbConnection = std::move(connection);
+    core::editLogin().connection = std::move(connection);
     if (!opened)
         return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : error);
-    ServerConnectionString = params.describe();
+    designer::editState().serverConnectionText = params.describe();
     return true;
 }
 
@@ -388,22 +399,22 @@ bool CheckLogin()
         return fail(QStringLiteral("没有数据库连接"));
     bool result = false;
     auto rs = core::Db().query(QStringLiteral("SELECT password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
-                               {CurrentUserID});
+                               {core::login().userId});
     if (!rs)
         return fail(core::Db().lastError().message);
     if (rs->recordCount() > 0) {
-        const QString typed = CurrentPassword;
+        const QString typed = core::login().password;
         // The stored password is compared trimmed, the typed one as typed:
         // blanks around a typed password never match.
         const bool blanksAround = typed != trimBlanks(typed);
         if (!blanksAround
             && auth::verifyPassword(typed, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")))) {
             result = true;
-            CurrentUserName = rs->text(QStringLiteral("cname"));
+            core::editLogin().userName = rs->text(QStringLiteral("cname"));
         }
     }
     core::ResetRightsCache();
-    CanDesignTemplates = core::HasCmdRight(QStringLiteral("00050020"), QStringLiteral("N"));
+    designer::editState().canDesignTemplates = core::HasCmdRight(QStringLiteral("00050020"), QStringLiteral("N"));
     return result;
 }
 
@@ -411,18 +422,18 @@ bool LoadPrintCategory()
 {
     auto rs = core::IsConnected()
                   ? core::Db().query(QStringLiteral("SELECT lxmc, sqlyj FROM b_dyfl WHERE lxdm = ? AND sc = 0 ORDER BY id LIMIT 1"),
-                                     {CategoryCode})
+                                     {designer::state().categoryCode})
                   : std::nullopt;
     if (!rs) {
-        const QString why = core::DbConnection ? core::Db().lastError().message : QStringLiteral("没有数据库连接");
-        ui::showMessage(QStringLiteral("未找到代码为“%1”的打印资料！").arg(CategoryCode) + QLatin1Char('\n') + why,
+        const QString why = core::login().connection ? core::Db().lastError().message : QStringLiteral("没有数据库连接");
+        ui::showMessage(QStringLiteral("未找到代码为“%1”的打印资料！").arg(designer::state().categoryCode) + QLatin1Char('\n') + why,
                         ui::Icon::Critical);
         return false;
     }
     if (rs->recordCount() == 0)
         return false;
-    CategoryName = rs->text(QStringLiteral("lxmc")).trimmed();
-    CategoryQuery = rs->text(QStringLiteral("sqlyj")).trimmed();
+    designer::editState().categoryName = rs->text(QStringLiteral("lxmc")).trimmed();
+    designer::editState().categoryQuery = rs->text(QStringLiteral("sqlyj")).trimmed();
     return true;
 }
 
@@ -433,7 +444,7 @@ bool WriteCategoryParameters(QString *error)
             *error = QStringLiteral("没有数据库连接");
         return false;
     }
-    const QStringList parts = RequestKeys.isEmpty() ? QStringList() : RequestKeys.split(QLatin1Char(','));
+    const QStringList parts = designer::state().requestKeys.isEmpty() ? QStringList() : designer::state().requestKeys.split(QLatin1Char(','));
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < 20; ++i) {
@@ -442,7 +453,7 @@ bool WriteCategoryParameters(QString *error)
         const QString v = parts.value(i);
         values << (v.isNull() ? QStringLiteral("") : v);
     }
-    values << CurrentUserName << CategoryCode;
+    values << core::login().userName << designer::state().categoryCode;
     // Every row of the code, live or deleted, as the request always did.
     const QString sql = QStringLiteral("UPDATE b_dyfl SET %1, zbr = ? WHERE lxdm = ?").arg(sets.join(QStringLiteral(", ")));
     if (!core::Db().execute(sql, values)) {
@@ -457,7 +468,7 @@ bool ResolveTemplateRoot(QString *error)
 {
     if (!grid::GetPrintFolder(error))
         return false;
-    TemplateRoot = grid::PrintTemplateRoot;
+    designer::editState().templateRoot = grid::printHandoff().templateRoot;
     return true;
 }
 
@@ -482,13 +493,13 @@ void ExitApplication()
         w->close();
         w->deleteLater();
     }
-    if (core::DbConnection)
-        core::DbConnection->close();
-    core::DbConnection.reset();
-    ServerConnectionString.clear();
-    CurrentUserID.clear();
-    CurrentUserName.clear();
-    CurrentPassword.clear();
+    if (core::login().connection)
+        core::login().connection->close();
+    core::editLogin().connection.reset();
+    designer::editState().serverConnectionText.clear();
+    core::editLogin().userId.clear();
+    core::editLogin().userName.clear();
+    core::editLogin().password.clear();
     QCoreApplication::quit();
 }
 

@@ -1,6 +1,6 @@
 #include "client/admin/AdminRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/ui/Messages.h"
 
@@ -30,7 +30,7 @@ QString lockOutText()
         "   SELECT 1 FROM unnest(string_to_array(coalesce(u.rolecode, ''), ';')) AS p (part)"
         "     JOIN inf_role_mode m ON m.rolecodeid::text = trim(p.part)"
         "    WHERE m.modecode = ? AND m.yx = 1 AND coalesce(m.cmdcode, '') <> '')"),
-                               {core::CurrentUserID, kUsersModule});
+                               {core::login().userId, kUsersModule});
     if (!rs)
         return core::Db().lastError().message;
     if (rs->value(QStringLiteral("admins")).toLongLong() == 0)

@@ -2,7 +2,7 @@
 
 #include "client/admin/DatabaseTools.h"
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/Session.h"
 #include "platform/ui/Messages.h"

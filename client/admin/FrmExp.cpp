@@ -1,7 +1,7 @@
 #include "client/admin/FrmExp.h"
 
 #include "client/admin/TableTransfer.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "platform/localstore/LocalFile.h"

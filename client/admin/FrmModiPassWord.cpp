@@ -2,7 +2,7 @@
 
 #include "client/admin/AdminRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
@@ -59,7 +59,7 @@ FrmModiPassWord::FrmModiPassWord(QWidget *parent) : QDialog(parent)
     connect(CmdOK, &QPushButton::clicked, this, [this] { ChangePassword(); });
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Text1->setText(core::CurrentUserID);
+    Text1->setText(core::login().userId);
     resize(360, 220);
 }
 
@@ -76,7 +76,7 @@ bool FrmModiPassWord::ChangePassword()
     // The old password is checked against what is stored now, so a second
     // change in the same run asks for the password set by the first.
     auto rs = core::Db().query(QStringLiteral("SELECT password FROM inf_user WHERE userid = ? AND nullity = 1"),
-                               {core::CurrentUserID});
+                               {core::login().userId});
     if (!rs) {
         showDataError(core::Db().lastError().message, kPasswordTitle);
         return false;
@@ -92,14 +92,14 @@ bool FrmModiPassWord::ChangePassword()
     int rows = 0;
     if (hash.isEmpty()
         || !core::Db().execute(QStringLiteral("UPDATE inf_user SET password = ? WHERE userid = ?"),
-                               {hash, core::CurrentUserID}, &rows)
+                               {hash, core::login().userId}, &rows)
         || rows != 1) {
         showDataError(hash.isEmpty() ? QStringLiteral("密码加密失败！") : core::Db().lastError().message,
                       kPasswordTitle);
         return false;
     }
     // The print program signs in with the password of the run.
-    core::CurrentPassword = Text4->text().trimmed();
+    core::editLogin().password = Text4->text().trimmed();
     passwordMessage(QStringLiteral("密码更改成功！"));
     return true;
 }

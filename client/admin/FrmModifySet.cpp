@@ -4,7 +4,7 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/JobLock.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/ui/Messages.h"
 

@@ -4,7 +4,7 @@
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/RoleRecords.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"

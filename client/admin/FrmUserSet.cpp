@@ -4,7 +4,7 @@
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/UserRecords.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
@@ -59,7 +59,7 @@ FrmUserSet::FrmUserSet(bool isNew, const QString &userId, QWidget *parent)
 
     if (core::IsConnected()) {
         m_topDepartment = core::LookupValue(QStringLiteral("inf_user"), QStringLiteral("userid"),
-                                            QStringLiteral("depid"), core::CurrentUserID)
+                                            QStringLiteral("depid"), core::login().userId)
                               .left(2);
         FillUserChoices();
     }

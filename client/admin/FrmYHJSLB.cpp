@@ -7,7 +7,7 @@
 #include "client/admin/RoleRecords.h"
 #include "client/admin/UserRecords.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -173,7 +173,7 @@ void FrmYHJSLB::SearchData1()
     def.from = QStringLiteral(" FROM inf_user u");
     def.fixed = {QStringLiteral(" WHERE u.nullity = 1 AND left(u.depid, 2) IN "
                                 "(SELECT left(c.depid, 2) FROM inf_user c WHERE c.userid = ?)"),
-                 {core::CurrentUserID}};
+                 {core::login().userId}};
     def.orderBy = QStringLiteral(" ORDER BY u.userid");
     def.intoGridColumns = true;
     def.activateFirstRow = false;

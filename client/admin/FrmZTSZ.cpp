@@ -1,7 +1,7 @@
 #include "client/admin/FrmZTSZ.h"
 
 #include "client/admin/FrmBack.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -66,7 +66,7 @@ const char *const kZtszCaptions[] = {"帐套名称", "服务器登陆用户名",
 FrmZTSZ::FrmZTSZ(QWidget *parent, const QString &filePath)
     : QDialog(parent),
       m_path(!filePath.isEmpty()                     ? filePath
-             : !core::AccountSetFilePath.isEmpty() ? core::AccountSetFilePath
+             : !core::login().accountSetFile.isEmpty() ? core::login().accountSetFile
                                                     : localstore::AccountSetFile::defaultPath())
 {
     setObjectName(QStringLiteral("FrmZTSZ"));

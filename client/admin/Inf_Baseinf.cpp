@@ -2,7 +2,7 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 namespace vt::admin {
 

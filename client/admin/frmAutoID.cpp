@@ -2,7 +2,7 @@
 
 #include "client/admin/frmAutoIDPreview.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/NumberingRules.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"

@@ -5,7 +5,7 @@
 #include "client/core/CodePage.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/NumberingRules.h"
 #include "platform/ui/Messages.h"

@@ -2,7 +2,7 @@
 
 #include "client/basedata/CustomerLookups.h"
 #include "client/core/BaseSettings.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/grid/frmSearchSmall.h"
 #include "controls/ZvCommand.h"
@@ -136,7 +136,7 @@ int ReadSelectMode(const QString &column)
         return fixed.toInt();
     // The column name is one of the known ones checked above.
     const auto rs = core::Db().query(
-        QStringLiteral("SELECT %1 FROM sys_selectmode WHERE userid = ?").arg(column.toLower()), {core::CurrentUserID});
+        QStringLiteral("SELECT %1 FROM sys_selectmode WHERE userid = ?").arg(column.toLower()), {core::login().userId});
     if (!rs) {
         binderPlainError(core::Db().lastError().message);
         return 0;

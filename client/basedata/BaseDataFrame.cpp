@@ -4,7 +4,7 @@
 
 #include "client/core/DataErrorView.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "platform/decimal/Decimal.h"

@@ -1,6 +1,6 @@
 #include "client/basedata/BaseDataRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>

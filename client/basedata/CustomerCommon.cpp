@@ -1,6 +1,6 @@
 #include "client/basedata/CustomerCommon.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/RecordSnapshot.h"
 #include "client/grid/ListLoader.h"
 #include "platform/db/Recordset.h"

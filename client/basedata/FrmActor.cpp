@@ -7,7 +7,8 @@
 #include "client/basedata/Inf_CoRelation.h"
 #include "client/core/AmountWords.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
@@ -605,7 +606,7 @@ void FrmActor::AuditCustomer()
     auto rs = core::Db().query(QStringLiteral("UPDATE d_khzb SET sh = 1, shry = ?, shrq = LOCALTIMESTAMP "
                                               "WHERE khbm = ? AND sc = 0 "
                                               "RETURNING to_char(shrq, 'YYYY-MM-DD HH24:MI:SS') AS shrq"),
-                               {core::CurrentUserName, code});
+                               {core::login().userName, code});
     if (!rs) {
         showCustomerError(core::Db().lastError().message);
         return;
@@ -617,14 +618,14 @@ void FrmActor::AuditCustomer()
     rs->moveFirst();
     const QString when = rs->text(QStringLiteral("shrq"));
     m_loading = true;
-    ui->txtSHRY->setText(core::CurrentUserName);
+    ui->txtSHRY->setText(core::login().userName);
     ui->TxtSHSJ->setText(when);
     m_loading = false;
     showAudit(true);
     // The stored audit stands in the loaded row too, so no later save
     // writes the time again from the window.
     if (m_hasSnapshot) {
-        m_old.setValue(QStringLiteral("shry"), core::CurrentUserName);
+        m_old.setValue(QStringLiteral("shry"), core::login().userName);
         m_old.setValue(QStringLiteral("shrq"), when);
         m_old.setValue(QStringLiteral("sh"), QStringLiteral("1"));
     }
@@ -771,15 +772,15 @@ void FrmActor::portRowMenu(int choice)
         }
         const int row = ui->Sp6->MaxRows() + 1;
         ui->Sp6->setMaxRows(row);
-        core::PickedCode.clear();
-        core::PickedText.clear();
+        core::editPicked().code.clear();
+        core::editPicked().text.clear();
         grid::frmSearchSmall dlg(grid::frmSearchSmall::Port, this);
         if (!dlg.loadFailed())
             vt::ui::runModal(dlg);
-        const QString port = core::PickedCode;
-        const QString name = core::PickedText;
-        core::PickedCode.clear();
-        core::PickedText.clear();
+        const QString port = core::picked().code;
+        const QString name = core::picked().text;
+        core::editPicked().code.clear();
+        core::editPicked().text.clear();
         if (port.isEmpty()) {
             ui->Sp6->deleteRows(row);
             return;
@@ -841,14 +842,14 @@ void FrmActor::partnerCellClicked(int col, int row)
     if (row < 1 || row > g->MaxRows())
         return;
     if (col == 3) {
-        core::PickedRecord = {};
+        core::editPicked().record = {};
         grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
         if (!dlg.loadFailed())
             vt::ui::runModal(dlg);
-        if (core::PickedRecord.IsPicked) {
-            g->SetText(2, row, core::PickedRecord.Code);
-            g->SetText(4, row, core::PickedRecord.EName);
-            g->SetText(3, row, core::PickedRecord.CName);
+        if (core::picked().record.IsPicked) {
+            g->SetText(2, row, core::picked().record.Code);
+            g->SetText(4, row, core::picked().record.EName);
+            g->SetText(3, row, core::picked().record.CName);
         }
     } else if (col == 5) {
         QString t = g->GetText(5, row);

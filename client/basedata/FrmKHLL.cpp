@@ -3,7 +3,7 @@
 #include "client/basedata/CustomerCommon.h"
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
@@ -183,7 +183,7 @@ grid::ListDefinition FrmKHLL::listDefinition(int limit) const
             def.fixed.sql = QStringLiteral(" WHERE TRUE");
         } else {
             def.fixed.sql = QStringLiteral(" WHERE customer_visible(khbm, chkwtdw, ?)");
-            def.fixed.values << core::CurrentUserID;
+            def.fixed.values << core::login().userId;
         }
         def.orderBy = QStringLiteral(" ORDER BY khbm");
     }

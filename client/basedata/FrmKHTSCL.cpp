@@ -6,7 +6,8 @@
 #include "client/basedata/FrmBZ.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Numbering.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
@@ -179,7 +180,7 @@ bool FrmKHTSCL::SaveComplaint()
             error = c.lastError().message;
         if (error.isEmpty() && wasNew) {
             if (!c.execute(QStringLiteral("INSERT INTO d_khtscl (tscode, sc, lrsj, lrry) VALUES (?, 0, LOCALTIMESTAMP, ?)"),
-                           {number, core::CurrentUserID.toUpper()})) {
+                           {number, core::login().userId.toUpper()})) {
                 error = c.lastError().message;
             } else if (auto rs = c.query(complaintSelect(), {number}); rs && rs->recordCount() > 0) {
                 rs->moveFirst();
@@ -244,15 +245,15 @@ void FrmKHTSCL::MoveToNextComplaint() { moveInList(true); }
 
 void FrmKHTSCL::pickCustomer()
 {
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
     if (!dlg.loadFailed())
         ui::runModal(dlg);
-    if (core::PickedCode.isEmpty())
+    if (core::picked().code.isEmpty())
         return;
-    m_ui->TxtKHBM->setText(core::PickedCode);
-    m_ui->TxtKHMC->setText(core::PickedText);
+    m_ui->TxtKHBM->setText(core::picked().code);
+    m_ui->TxtKHMC->setText(core::picked().text);
 }
 
 void FrmKHTSCL::reject() { close(); }

@@ -5,7 +5,8 @@
 #include "client/core/BusyCursor.h"
 #include "client/core/DataErrorView.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
@@ -54,8 +55,8 @@ void setupPortInputs(U &u, QWidget *owner)
         grid::frmSearchSmall dialog(kind, owner);
         if (!dialog.loadFailed())
             ui::runModal(dialog);
-        if (!core::PickedCode.isEmpty())
-            target->setText(core::PickedCode);
+        if (!core::picked().code.isEmpty())
+            target->setText(core::picked().code);
     };
     QObject::connect(u.Command1, &QPushButton::clicked, owner, [pick, &u] { pick(grid::frmSearchSmall::Country, u.TxtCountryID); });
     QObject::connect(u.Command2, &QPushButton::clicked, owner, [pick, &u] { pick(grid::frmSearchSmall::Lane, u.TxtLineID); });

@@ -3,7 +3,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 #include "platform/db/LikePattern.h"
 

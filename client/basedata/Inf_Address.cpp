@@ -1,6 +1,6 @@
 #include "client/basedata/Inf_Address.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
 namespace vt::basedata {

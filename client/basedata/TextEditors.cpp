@@ -1,6 +1,7 @@
 #include "client/basedata/TextEditors.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "platform/ui/Messages.h"
 
 #include <QGuiApplication>
@@ -33,7 +34,7 @@ FrmEditText::FrmEditText(QWidget *parent) : QDialog(parent)
     box->addLayout(buttons);
     resize(520, 320);
     connect(CmdOk, &QPushButton::clicked, this, [this] {
-        core::PickedText = TxtEdit->toPlainText().trimmed();
+        core::editPicked().text = TxtEdit->toPlainText().trimmed();
         accept();
     });
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -54,15 +55,15 @@ void FrmEditText::showEvent(QShowEvent *event)
 
 bool FrmEditText::edit(QString &text, QWidget *opener, const QString &state)
 {
-    core::PickedText.clear();
+    core::editPicked().text.clear();
     FrmEditText dlg(opener);
     dlg.CurrentFrm = opener;
     dlg.TextState = state;
     dlg.TxtEdit->setPlainText(text);
     ui::runModal(dlg);
-    if (core::PickedText.isEmpty())
+    if (core::picked().text.isEmpty())
         return false;
-    text = core::PickedText;
+    text = core::picked().text;
     return true;
 }
 

@@ -22,7 +22,7 @@ public:
     QPushButton *CmdOk = nullptr;
     QPushButton *CmdCancel = nullptr;
 
-    // Opens the editor modally on text: PickedText is emptied first and, on
+    // Opens the editor modally on text: the pick's text (core::picked()) is emptied first and, on
     // 确定, holds the trimmed text. The text changes only when that is not
     // empty; true when it changed.
     static bool edit(QString &text, QWidget *opener, const QString &state = QString());

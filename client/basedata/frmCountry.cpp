@@ -4,7 +4,7 @@
 #include "client/basedata/EditorRecords.h"
 #include "client/core/DataErrorView.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/GridExport.h"

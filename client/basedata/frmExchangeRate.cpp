@@ -6,7 +6,7 @@
 #include "client/basedata/EditorRecords.h"
 #include "client/basedata/Inf_CurrencyKind.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"

@@ -4,7 +4,7 @@
 #include "client/basedata/EditorRecords.h"
 #include "client/basedata/Inf_StandardCodedetail.h"
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 

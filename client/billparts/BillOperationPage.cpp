@@ -1,6 +1,6 @@
 #include "client/billparts/BillOperationPage.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"

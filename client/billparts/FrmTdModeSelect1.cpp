@@ -4,7 +4,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "controls/ZvCommand.h"
 #include "client/grid/ListLoader.h"

@@ -9,7 +9,7 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"

@@ -1,7 +1,7 @@
 #include "client/cargo/CargoRecord.h"
 
 #include "client/core/CheckData.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/SqlIdentifier.h"
 
 namespace vt::cargo {

@@ -1,6 +1,6 @@
 #include "client/cargo/ConsolidationRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/jobs/BillRecords.h"
 #include "platform/db/Connection.h"

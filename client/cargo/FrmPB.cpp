@@ -4,7 +4,7 @@
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/PrintHandoff.h"
 #include "controls/ZvCommand.h"

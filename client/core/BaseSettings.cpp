@@ -1,6 +1,6 @@
 #include "client/core/BaseSettings.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
 #include <QSettings>
@@ -82,7 +82,7 @@ bool ClsseaBaseinf::ClassBaseinf()
     }
 
     const QString select = QStringLiteral("SELECT %1 FROM sys_selectmode WHERE userid = ?").arg(baseSettingsColumnList(""));
-    auto own = db.query(select, {CurrentUserID});
+    auto own = db.query(select, {core::login().userId});
     if (!own) {
         m_error = db.lastError().message;
         return false;
@@ -96,11 +96,11 @@ bool ClsseaBaseinf::ClassBaseinf()
         QStringList rest;
         for (size_t i = 2; i < std::size(kBaseSettingsColumns); ++i)
             rest << QStringLiteral("COALESCE(t.%1,0)").arg(QLatin1String(kBaseSettingsColumns[i]));
-        if (!db.execute(copy.arg(baseSettingsColumnList(""), rest.join(u',')), {CurrentUserID})) {
+        if (!db.execute(copy.arg(baseSettingsColumnList(""), rest.join(u',')), {core::login().userId})) {
             m_error = db.lastError().message;
             return false;
         }
-        own = db.query(select, {CurrentUserID});
+        own = db.query(select, {core::login().userId});
         if (!own) {
             m_error = db.lastError().message;
             return false;
@@ -126,7 +126,7 @@ QString GetDefaultState(const QString &businessCode, bool byName)
         return QStringLiteral("0");
     }
     const auto rs = Db().query(QStringLiteral("SELECT ztdm, ztmc FROM b_ztcssz WHERE yhm = ? AND ywdm = ?"),
-                               {CurrentUserID, businessCode});
+                               {core::login().userId, businessCode});
     if (!rs) {
         ui::showMessage(Db().lastError().message, ui::Icon::Critical);
         return QStringLiteral("0");

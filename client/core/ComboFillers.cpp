@@ -1,6 +1,6 @@
 #include "client/core/ComboFillers.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/inf_User.h"
 #include "platform/ui/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "client/core/DbRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "client/core/FinanceParameters.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
 #include <QPushButton>
@@ -8,23 +8,35 @@
 
 namespace vt::core {
 
+namespace {
+FinanceParameters &parameters()
+{
+    static FinanceParameters p;
+    return p;
+}
+} // namespace
+
+const FinanceParameters &finance() { return parameters(); }
+FinanceParameters &editFinance() { return parameters(); }
+
 bool LoadFinanceParameters()
 {
-    FeeQuantityMode = 2;
-    AllowChangeConfirmedFee = true;
-    UnconfirmedFeeAuditMode = 0;
-    InvoiceSearchDateCaption = QStringLiteral("领用日期");
-    FeeSelectDateCaption = QStringLiteral("操作日期");
-    FeeSelect1DateCaption = QStringLiteral("录入日期");
-    FeeSelect2DateCaption = QString();
-    RequireConfirmedFee = 0;
-    RequireAuditedFee = 1;
+    FinanceParameters &p = parameters();
+    p.feeQuantityMode = 2;
+    p.allowChangeConfirmedFee = true;
+    p.unconfirmedFeeAuditMode = 0;
+    p.invoiceSearchDateCaption = QStringLiteral("领用日期");
+    p.feeSelectDateCaption = QStringLiteral("操作日期");
+    p.feeSelect1DateCaption = QStringLiteral("录入日期");
+    p.feeSelect2DateCaption = QString();
+    p.requireConfirmedFee = 0;
+    p.requireAuditedFee = 1;
     return true;
 }
 
 bool ConfirmUnconfirmedFeeAudit()
 {
-    switch (UnconfirmedFeeAuditMode) {
+    switch (finance().unconfirmedFeeAuditMode) {
     case 1:
         return true;
     case 2:
@@ -78,18 +90,22 @@ bool saveDateCriterion(const char *column, const QString &caption)
 
 bool SaveInvoiceSearchDate(const QString &caption)
 {
+    parameters().invoiceSearchDateCaption = caption;
     return saveDateCriterion("frmInvoiceSearch_Date", caption);
 }
 bool SaveInvoiceExpenseSelectDate(const QString &caption)
 {
+    parameters().feeSelectDateCaption = caption;
     return saveDateCriterion("frmInvoiceExpenseSelect_Date", caption);
 }
 bool SaveInvoiceExpenseSelect1Date(const QString &caption)
 {
+    parameters().feeSelect1DateCaption = caption;
     return saveDateCriterion("frmInvoiceExpenseSelect1_Date", caption);
 }
 bool SaveInvoiceExpenseSelect2Date(const QString &caption)
 {
+    parameters().feeSelect2DateCaption = caption;
     return saveDateCriterion("frmInvoiceExpenseSelect2_Date", caption);
 }
 bool SaveExpenseHistoryDate(const QString &caption)

@@ -7,15 +7,26 @@ class QWidget;
 
 namespace vt::core {
 
-inline qint16 FeeQuantityMode = 0;
-inline bool AllowChangeConfirmedFee = false;
-inline qint16 UnconfirmedFeeAuditMode = 0; // 0 refuse, 1 allow, 2 ask
-inline qint16 RequireConfirmedFee = 0;
-inline qint16 RequireAuditedFee = 0;
-inline QString InvoiceSearchDateCaption;
-inline QString FeeSelectDateCaption;
-inline QString FeeSelect1DateCaption;
-inline QString FeeSelect2DateCaption;
+// The finance parameters of the account set. LoadFinanceParameters owns
+// them (it fills them at login, right after the connection opens); the
+// Save*Date routines below keep the date criteria they store in step.
+// Everything else reads them through finance().
+struct FinanceParameters {
+    qint16 feeQuantityMode = 0;
+    bool allowChangeConfirmedFee = false;
+    qint16 unconfirmedFeeAuditMode = 0; // 0 refuse, 1 allow, 2 ask
+    qint16 requireConfirmedFee = 0;
+    qint16 requireAuditedFee = 0;
+    QString invoiceSearchDateCaption;
+    QString feeSelectDateCaption;
+    QString feeSelect1DateCaption;
+    QString feeSelect2DateCaption;
+};
+
+// The parameters, for reading.
+const FinanceParameters &finance();
+// The parameters, for their owner (and the tests that stand in for it).
+FinanceParameters &editFinance();
 
 bool LoadFinanceParameters();
 // Whether the audit of a fee that operations has not confirmed may go on.
@@ -30,7 +41,8 @@ void DisableCommandButtons(QWidget *window, const QString &keepList, const QStri
 // empty list).
 void DisableCommandButtonsExcept(QWidget *window, const QString &keepList);
 
-// Store a query window's last chosen date criterion in sys_account.
+// Store a query window's last chosen date criterion in sys_account; the
+// first four also make it the criterion of the run (finance()).
 bool SaveInvoiceSearchDate(const QString &caption);
 bool SaveInvoiceExpenseSelectDate(const QString &caption);
 bool SaveInvoiceExpenseSelect1Date(const QString &caption);

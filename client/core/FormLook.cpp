@@ -1,7 +1,7 @@
 #include "client/core/FormLook.h"
 
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 #include "client/core/FrmLogin.h"
 #include "client/core/WebLinks.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Session.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/ui/Messages.h"
@@ -117,7 +117,7 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
     // The account sets of the file, the default one chosen; without a
     // default none is, so that the login says the file lacks one.
     QString unreadable;
-    if (const auto sets = localstore::AccountSetFile(AccountSetFilePath).readAll(&unreadable)) {
+    if (const auto sets = localstore::AccountSetFile(core::login().accountSetFile).readAll(&unreadable)) {
         int chosen = -1;
         for (const localstore::AccountSet &s : *sets) {
             if (s.isDefault && chosen < 0)
@@ -135,14 +135,15 @@ void FrmLogin::CmdOK_Click()
     Label1->repaint();
     // A failed attempt must not keep saying it is connecting.
     auto hideStatus = qScopeGuard([this] { Label1->setVisible(false); });
-    LocalServerFlag = true;
-    CurrentUserID = txtUser->text().trimmed();
-    CurrentPassword = txtPwd->text().trimmed();
-    CurrentUserName = CurrentUserID;
+    LoginSession &session = editLogin();
+    session.localServer = true;
+    session.userId = txtUser->text().trimmed();
+    session.password = txtPwd->text().trimmed();
+    session.userName = session.userId;
 
     QString why;
     std::optional<localstore::AccountSet> set;
-    const localstore::AccountSetFile file(AccountSetFilePath);
+    const localstore::AccountSetFile file(session.accountSetFile);
     if (CboZT->currentIndex() >= 0) {
         // The account set chosen in the list, read afresh from the file.
         if (const auto sets = file.readAll(&why)) {
@@ -162,11 +163,11 @@ void FrmLogin::CmdOK_Click()
         ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);
         return;
     }
-    AccountSetServer = set->server;
-    AccountSetDatabase = set->database;
-    AccountSetLogin = set->login;
-    AccountSetPassword = set->password;
-    AccountSetName = set->name;
+    session.accountSetServer = set->server;
+    session.accountSetDatabase = set->database;
+    session.accountSetLogin = set->login;
+    session.accountSetPassword = set->password;
+    session.accountSetName = set->name;
 
     if (!ConnectDatabase(&why)) {
         ui::showMessage(QStringLiteral("连接数据库失败！！！\n") + why, ui::Icon::Critical);

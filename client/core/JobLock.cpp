@@ -1,6 +1,6 @@
 #include "client/core/JobLock.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 namespace vt::core {
 

@@ -1,6 +1,6 @@
 #include "client/core/LookupRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/ui/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "client/core/MainModule.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>

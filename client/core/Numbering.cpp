@@ -1,6 +1,6 @@
 #include "client/core/Numbering.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/ui/Messages.h"
@@ -42,13 +42,13 @@ QString CurrentUserCode()
 {
     StaffCodeCache &c = staffCodeCache();
     const QString connection = IsConnected() ? Db().name() : QString();
-    if (c.known && c.connection == connection && c.userID == CurrentUserID)
+    if (c.known && c.connection == connection && c.userID == core::login().userId)
         return c.code;
     const QString code =
-        LookupValue(QStringLiteral("Inf_User"), QStringLiteral("UserID"), QStringLiteral("RYDM"), CurrentUserID);
+        LookupValue(QStringLiteral("Inf_User"), QStringLiteral("UserID"), QStringLiteral("RYDM"), core::login().userId);
     // Only a successful read is kept; without a connection nothing is.
     if (IsConnected() && !Db().lastError().isError())
-        c = {connection, CurrentUserID, code, true};
+        c = {connection, core::login().userId, code, true};
     return code;
 }
 

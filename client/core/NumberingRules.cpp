@@ -1,6 +1,6 @@
 #include "client/core/NumberingRules.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "client/core/Record.h"
 
 #include "client/core/CheckData.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/SqlIdentifier.h"
 
 #include <QDateTime>

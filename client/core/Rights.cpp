@@ -1,7 +1,7 @@
 #include "client/core/Rights.h"
 
 #include "client/core/JobLock.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/ui/Messages.h"
 
 #include <QHash>
@@ -45,7 +45,7 @@ QString roleArray(const QList<int> &roles)
 bool loadRights()
 {
     RightsCache &c = rightsCache();
-    if (c.loaded && c.userId == CurrentUserID)
+    if (c.loaded && c.userId == core::login().userId)
         return true;
     c = RightsCache();
     if (!IsConnected()) {
@@ -53,13 +53,13 @@ bool loadRights()
         return false;
     }
     auto user = Db().query(QStringLiteral("SELECT rolecode FROM inf_user WHERE nullity = 1 AND userid = ?"),
-                           {CurrentUserID});
+                           {core::login().userId});
     if (!user) {
         showRightsError(Db().lastError().message);
         return false;
     }
     RightsCache fresh;
-    fresh.userId = CurrentUserID;
+    fresh.userId = core::login().userId;
     if (!user->eof())
         fresh.roles = SplitRoleCode(user->text(QStringLiteral("rolecode")));
     if (!fresh.roles.isEmpty()) {
@@ -231,7 +231,7 @@ bool IsInUserDepartment(const QString &userId)
     }
     auto rs = Db().query(QStringLiteral("SELECT (SELECT depid FROM inf_user WHERE userid = ? LIMIT 1) AS other, "
                                         "(SELECT depid FROM inf_user WHERE userid = ? LIMIT 1) AS cur"),
-                         {userId, CurrentUserID});
+                         {userId, core::login().userId});
     if (!rs) {
         showRightsError(Db().lastError().message, QString());
         return false;
@@ -250,7 +250,7 @@ QStringList DepartmentUserIds(bool *ok)
                              "(SELECT coalesce(trim(depid), '') AS dep FROM inf_user WHERE userid = ?) c "
                              "WHERE u.nullity = 1 AND (CASE WHEN c.dep = '' THEN coalesce(trim(u.depid), '') = '' "
                              "ELSE left(trim(u.depid), length(c.dep)) = c.dep END) ORDER BY u.userid"),
-                         {CurrentUserID});
+                         {core::login().userId});
     if (!rs)
         return {};
     QStringList ids;

@@ -1,7 +1,8 @@
 #include "client/core/Session.h"
 
 #include "client/core/FinanceParameters.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "db/SchemaUpdater.h"
 #include "platform/auth/PasswordHash.h"
@@ -15,28 +16,30 @@ namespace vt::core {
 bool ConnectDatabase(QString *errorText)
 {
     // Every attempt builds a new connection; the previous one is closed first.
-    DbConnection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
-    const db::ConnectionParams params{AccountSetServer, AccountSetDatabase, AccountSetLogin, AccountSetPassword};
-    ConnectionString = params.describe();
+    LoginSession &session = editLogin();
+    session.connection = std::make_unique<db::Connection>(QStringLiteral("vt_main"));
+    const db::ConnectionParams params{session.accountSetServer, session.accountSetDatabase, session.accountSetLogin,
+                                      session.accountSetPassword};
+    session.connectionText = params.describe();
     auto fail = [&](const QString &why) {
         if (errorText)
             *errorText = why;
-        DbConnection.reset();
+        session.connection.reset();
         return false;
     };
-    if (!DbConnection->open(params))
-        return fail(DbConnection->lastError().message);
+    if (!session.connection->open(params))
+        return fail(session.connection->lastError().message);
     // A database ahead of the program is refused; one behind it is brought
     // up to date when the login may change the structure, else an
     // administrator runs the setup. A current one needs no change at all.
-    const schema::VersionCheck v = schema::checkVersion(*DbConnection);
+    const schema::VersionCheck v = schema::checkVersion(*session.connection);
     switch (v.state) {
     case schema::VersionState::Unreadable:
         return fail(v.error);
     case schema::VersionState::Ahead:
         return fail(schema::newerDatabaseText(v.database, v.program));
     case schema::VersionState::Behind: {
-        const schema::UpdateResult r = schema::update(*DbConnection);
+        const schema::UpdateResult r = schema::update(*session.connection);
         if (r.permissionDenied)
             return fail(schema::needsAdministratorText(v.database, v.program));
         if (!r.ok)
@@ -57,7 +60,7 @@ bool CheckLoginUser(QString *errorText)
     if (!IsConnected())
         return false;
     auto rs = Db().query(QStringLiteral("SELECT userid, password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
-                         {CurrentUserID});
+                         {core::login().userId});
     if (!rs) {
         // Shown here; the caller shows nothing more when errorText is set.
         const QString why = Db().lastError().message;
@@ -69,18 +72,18 @@ bool CheckLoginUser(QString *errorText)
     if (rs->eof() || rs->isNull(QStringLiteral("password"))) {
         // As slow as a wrong password, so the answer does not tell whether
         // the user exists.
-        auth::verifyPassword(CurrentPassword, auth::dummyHash(), false);
+        auth::verifyPassword(core::login().password, auth::dummyHash(), false);
         return false;
     }
     bool rehash = false;
-    if (!auth::verifyPassword(CurrentPassword, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")),
+    if (!auth::verifyPassword(core::login().password, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")),
                               &rehash))
         return false;
-    CurrentUserName = rs->text(QStringLiteral("cname"));
+    core::editLogin().userName = rs->text(QStringLiteral("cname"));
     if (rehash) {
         // A password still kept in clear is replaced by its hash; the login
         // goes on whether or not that write succeeds.
-        const QString hash = auth::hashPassword(CurrentPassword);
+        const QString hash = auth::hashPassword(core::login().password);
         if (!hash.isEmpty())
             Db().execute(QStringLiteral("UPDATE inf_user SET password = ? WHERE userid = ?"),
                          {hash, rs->text(QStringLiteral("userid"))});
@@ -105,18 +108,18 @@ ExitHandler setExitHandler(ExitHandler handler)
 
 void ExitProgram()
 {
-    if (DbConnection) {
-        DbConnection->close();
-        DbConnection.reset();
+    if (auto &connection = editLogin().connection) {
+        connection->close();
+        connection.reset();
     }
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
         w->hide();
         w->deleteLater();
     }
-    for (QString *s : {&ConnectionString, &SharedSqlText, &CurrentUserID, &CurrentUserName, &CurrentPassword,
-                       &DateFormat, &TimeFormat, &PickedCode, &PickedText, &AccountSetName, &AccountSetFilePath})
-        s->clear();
+    editLogin().clearAtExit();
+    editPicked().code.clear();
+    editPicked().text.clear();
     exitHandlerRef()();
 }
 

@@ -6,17 +6,17 @@
 
 namespace vt::core {
 
-// Opens DbConnection from the four account-set values and fixes the finance
+// Opens the session's connection from its four account-set values and fixes the finance
 // parameters. False when the connection could not be opened; errorText then
 // holds the reason.
 bool ConnectDatabase(QString *errorText = nullptr);
 
-// True when CurrentUserID names a live user whose password matches
-// CurrentPassword; sets CurrentUserName. errorText gets the text of an error
+// True when the session's userId names a live user whose password matches
+// its password; sets its userName. errorText gets the text of an error
 // that stopped the check (after its own message was shown).
 bool CheckLoginUser(QString *errorText = nullptr);
 
-// Closes the connection, unloads every window, clears the login state and
+// Closes the connection, unloads every window, clears the login session and
 // ends the run.
 void ExitProgram();
 // What ends the run after ExitProgram has cleaned up (tests replace it).

@@ -1,6 +1,6 @@
 #include "client/core/SpreadCellRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"

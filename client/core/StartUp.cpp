@@ -1,7 +1,7 @@
 #include "client/core/StartUp.h"
 
 #include "client/core/FrmLogin.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/ui/Messages.h"
@@ -41,10 +41,11 @@ bool StartUpMain()
         }
         instanceLock = std::move(lock);
     }
-    TemplatePathConnectionString = localstore::dataFolder() + QStringLiteral("/DYMBLJ.db");
-    AccountSetFilePath = localstore::AccountSetFile::defaultPath();
-    DateFormat = QStringLiteral("yyyy-MM-dd");
-    TimeFormat = QStringLiteral("hh:mm:ss");
+    LoginSession &session = editLogin();
+    session.templatePathFile = localstore::dataFolder() + QStringLiteral("/DYMBLJ.db");
+    session.accountSetFile = localstore::AccountSetFile::defaultPath();
+    session.dateFormat = QStringLiteral("yyyy-MM-dd");
+    session.timeFormat = QStringLiteral("hh:mm:ss");
     auto *login = new FrmLogin();
     login->show();
     return true;

@@ -1,6 +1,6 @@
 #include "client/core/StateCombo.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "platform/ui/Messages.h"
 

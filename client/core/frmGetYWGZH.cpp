@@ -1,6 +1,6 @@
 #include "client/core/frmGetYWGZH.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "controls/ZvCheckBox.h"
 #include "controls/ZvCommand.h"

@@ -1,7 +1,8 @@
 #include "client/fees/FeeGridWindow.h"
 
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListSupport.h"
 #include "client/fees/FeeRecords.h"
@@ -136,9 +137,9 @@ bool FeeGridWindow::ownerInScope(core::RightScope scope, const QString &owner)
     case core::RightScope::All:
         return true;
     case core::RightScope::Department:
-        return sameFeeOwner(owner, core::CurrentUserID) || core::IsInUserDepartment(owner);
+        return sameFeeOwner(owner, core::login().userId) || core::IsInUserDepartment(owner);
     case core::RightScope::Own:
-        return sameFeeOwner(owner, core::CurrentUserID);
+        return sameFeeOwner(owner, core::login().userId);
     case core::RightScope::None:
         return false;
     }
@@ -181,7 +182,7 @@ bool FeeGridWindow::runListSettings(const QString &objectName)
     listsettings::FrmListSet settings(this);
     settings.mObjectName = objectName;
     ui::runModal(settings);
-    return !core::PickedCode.isEmpty();
+    return !core::picked().code.isEmpty();
 }
 
 void FeeGridWindow::openProfitWindow(const std::function<void(frmFeeYwTj *)> &wire)

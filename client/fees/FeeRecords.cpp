@@ -1,7 +1,7 @@
 #include "client/fees/FeeRecords.h"
 
 #include "client/core/FinanceParameters.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -360,7 +360,7 @@ bool bus_expense::ChkWhetherCanEdit(bus_expense &obj) const
         return false;
     if (use.billLines || use.invoiceLinks || use.writeOffs || obj.bAuditing() != QLatin1String("0"))
         return false;
-    if (!AllowChangeConfirmedFee && rs->text(QStringLiteral("validateflag")) == QLatin1String("1"))
+    if (!core::finance().allowChangeConfirmedFee && rs->text(QStringLiteral("validateflag")) == QLatin1String("1"))
         return false;
     return true;
 }
@@ -375,7 +375,7 @@ bool bus_expense::ChkWhetherCanDel(const bus_expense &obj) const
         return refuse(QStringLiteral("已经进入帐单,不能删除!"));
     if (obj.bAuditing() == QLatin1String("1"))
         return refuse(QStringLiteral("已经财务审核,不能删除!"));
-    if (!AllowChangeConfirmedFee) {
+    if (!core::finance().allowChangeConfirmedFee) {
         const QVariant v = Db().scalar(QStringLiteral("SELECT validateflag FROM bus_expense WHERE expenseid = ?"),
                                        {obj.ExpenseID()});
         if (Db().lastError().isError())

@@ -3,7 +3,8 @@
 #include "client/basedata/BaseDataFrame.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeRecords.h"
 #include "client/grid/GridExport.h"
@@ -114,20 +115,20 @@ void frmExpenseTypeSelect::cmdOk_Click()
         ui::showMessage(QStringLiteral("请选择费用类型！"), ui::Icon::Warning, ui::programTitle());
         return;
     }
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     if (node->text(0) != u"全部") {
         const QString key = node->data(0, kFeeTypeKeyRole).toString();
-        core::PickedCode = key == kFeeTypeRoot ? QString() : key.mid(1);
-        core::PickedText = node->text(0);
+        core::editPicked().code = key == kFeeTypeRoot ? QString() : key.mid(1);
+        core::editPicked().text = node->text(0);
     }
     accept();
 }
 
 void frmExpenseTypeSelect::cmdCancel_Click()
 {
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     reject();
 }
 
@@ -142,12 +143,12 @@ bool PickFeeType(QWidget *parent, QString *code, QString *name, int direction)
     frmExpenseTypeSelect picker(parent);
     picker.bInOrOut = direction;
     const int r = ui::runModal(picker);
-    if (r != QDialog::Accepted || (core::PickedCode.isEmpty() && core::PickedText.isEmpty()))
+    if (r != QDialog::Accepted || (core::picked().code.isEmpty() && core::picked().text.isEmpty()))
         return false;
     if (code)
-        *code = core::PickedCode;
+        *code = core::picked().code;
     if (name)
-        *name = core::PickedText;
+        *name = core::picked().text;
     return true;
 }
 

@@ -18,7 +18,7 @@ class BoundGrid;
 
 namespace vt::fees {
 
-// "费用选择": on OK PickedCode and PickedText hold the chosen type's id and
+// "费用选择": on OK the pick's code and text (core::picked()) hold the chosen type's id and
 // name ("" and "全部类型" for the root); both are emptied by Cancel.
 class frmExpenseTypeSelect : public QDialog {
     Q_OBJECT

@@ -6,7 +6,8 @@
 #include "client/core/ComboFillers.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
@@ -132,7 +133,7 @@ void FrmExpenseHistory::CmdSet_Click()
     listsettings::FrmListSet settings(this);
     settings.mObjectName = kHistoryLayout;
     ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
+    if (core::picked().code.isEmpty())
         return;
     grid::SetupSpreadColumns(kHistoryLayout, m_ui->Grid1, 0, true, true);
     Cmd_S_Click();

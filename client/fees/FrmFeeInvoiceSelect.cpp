@@ -4,7 +4,8 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListSupport.h"
@@ -45,7 +46,7 @@ FrmFeeInvoiceSelect::FrmFeeInvoiceSelect(QWidget *parent)
         listsettings::FrmListSet settings(this);
         settings.mObjectName = kInvSelLayout;
         ui::runModal(settings);
-        if (!core::PickedCode.isEmpty())
+        if (!core::picked().code.isEmpty())
             Cmd_S_Click();
     });
 }

@@ -1,6 +1,6 @@
 #include "client/fees/QuotationImport.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeRecords.h"
@@ -124,7 +124,7 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         fee.setOccurDate(now);
         fee.setOperateDate(now);
         fee.setValidatedate(now);
-        fee.setOperator(core::CurrentUserID);
+        fee.setOperator(core::login().userId);
         fee.setbAuditing(QStringLiteral("0"));
         fee.setBDelFlag(QStringLiteral("0"));
         fee.setbInOrOut(QStringLiteral("0"));

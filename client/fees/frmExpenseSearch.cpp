@@ -6,7 +6,8 @@
 #include "client/core/ComboFillers.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
@@ -201,7 +202,7 @@ void frmExpenseSearch::CmdSet_Click()
     listsettings::FrmListSet settings(this);
     settings.mObjectName = kSearchLayout;
     ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
+    if (core::picked().code.isEmpty())
         return;
     grid::SetupSpreadColumns(kSearchLayout, m_ui->Grid1, 0, true, true);
     cmd_s_Click();

@@ -4,7 +4,7 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListSupport.h"

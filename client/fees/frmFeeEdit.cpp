@@ -3,7 +3,7 @@
 #include "ui_frmFee.h"
 
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -218,7 +218,7 @@ void frmFeeEdit::AddGridRow(int direction)
     put("汇率", QStringLiteral("1"));
     put("发生日期", today);
     put("录入时间", today);
-    put("录入人", core::CurrentUserID);
+    put("录入人", core::login().userId);
     put("财务审核", QStringLiteral("0"));
     put("业务确认", QStringLiteral("0"));
     put("是否其它费用", QStringLiteral("0"));
@@ -369,7 +369,7 @@ bool frmFeeEdit::SaveGrid(int direction)
                 fee.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"));
                 fee.setbSpecial(QStringLiteral("0"));
                 fee.setValidateFlag(QStringLiteral("0"));
-                fee.setOperator(core::CurrentUserID);
+                fee.setOperator(core::login().userId);
                 fee.setOperateDate(core::GetToday().toString(QStringLiteral("yyyy-MM-dd")));
                 fee.dr = core::Record::ModeNormal;
             } else {
@@ -385,7 +385,7 @@ bool frmFeeEdit::SaveGrid(int direction)
                 const bool allowed = other ? core::HasCmdRight(kFeeModule, letter, strYWLSH)
                                            : core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) == core::RightScope::All
                         || (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) != core::RightScope::None
-                            && (loaded.Operator().trimmed().compare(core::CurrentUserID, Qt::CaseInsensitive) == 0
+                            && (loaded.Operator().trimmed().compare(core::login().userId, Qt::CaseInsensitive) == 0
                                 || (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) == core::RightScope::Department
                                     && core::IsInUserDepartment(loaded.Operator()))));
                 if (!allowed) {

@@ -6,7 +6,7 @@
 #include "ui_frmFeeYw.h"
 
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -68,7 +68,7 @@ QString FeeRowScope(int direction, QVariantList &values, const QString &jobNumbe
         // A user without a department has no colleagues: no row, not an error.
         const bool noDepartment =
             core::LookupValue(QStringLiteral("inf_user"), QStringLiteral("userid"), QStringLiteral("depid"),
-                              core::CurrentUserID)
+                              core::login().userId)
                 .isEmpty();
         const QStringList users = noDepartment ? QStringList() : core::DepartmentUserIds();
         if (users.isEmpty())
@@ -81,7 +81,7 @@ QString FeeRowScope(int direction, QVariantList &values, const QString &jobNumbe
         return QStringLiteral("operator IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     case core::RightScope::Own:
-        values << core::CurrentUserID;
+        values << core::login().userId;
         return QStringLiteral("operator = ?");
     case core::RightScope::None:
         return QStringLiteral("FALSE");
@@ -167,7 +167,7 @@ void frmFeeYw::start()
     auto *u = m_ui.get();
     u->Tab1->setCurrentIndex(0);
     u->grdAccount->setMaxRows(0);
-    m_job = FeeAccountContext.ConsignCode.trimmed();
+    m_job = fees::feeAccount().context.ConsignCode.trimmed();
     u->txtConsignCode->setText(m_job);
     setWindowTitle(QStringLiteral("费用") + QStringLiteral("工作号[") + m_job + QLatin1Char(']'));
 
@@ -323,7 +323,7 @@ bool frmFeeYw::ConfirmFeeRow(spread::SpreadGrid *g, int row)
     if (feeNo.isEmpty())
         return false;
     bus_expense fee;
-    if (!fee.ValidateByID(feeNo, core::CurrentUserID, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 1)) {
+    if (!fee.ValidateByID(feeNo, core::login().userId, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 1)) {
         ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFeeYwTitle);
         return false;
     }
@@ -371,7 +371,7 @@ void frmFeeYw::CancelFeeConfirmation(int direction)
                         ui::Icon::Warning, kFeeYwTitle);
         return;
     }
-    if (!fee.ValidateByID(feeNo, core::CurrentUserID, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 0)) {
+    if (!fee.ValidateByID(feeNo, core::login().userId, core::GetToday().toString(QStringLiteral("yyyy-MM-dd")), 0)) {
         ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFeeYwTitle);
         return;
     }
@@ -433,6 +433,17 @@ bool frmFeeYw::ImportQuotation()
     return true;
 }
 
+namespace {
+FeeAccountHandoff &feeAccountHandoff()
+{
+    static FeeAccountHandoff handoff;
+    return handoff;
+}
+} // namespace
+
+const FeeAccountHandoff &feeAccount() { return feeAccountHandoff(); }
+FeeAccountHandoff &editFeeAccount() { return feeAccountHandoff(); }
+
 FeeWindowLinks &feeWindowLinks()
 {
     static FeeWindowLinks links;
@@ -474,7 +485,7 @@ void ShowJobFees(QWidget *parent, const QString &jobNumber, int direction, const
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
-    FeeAccountContext.ConsignCode = jobNumber.trimmed();
+    fees::editFeeAccount().context.ConsignCode = jobNumber.trimmed();
     frmFeeYw window(parent);
     window.bCK = ExportFlagOf(businessCode, direction);
     window.start();

@@ -28,9 +28,18 @@ struct FeeAccountContextData {
     QString BalanceUnitName;
     QString AccountID;
 };
-inline FeeAccountContextData FeeAccountContext;
-// Read by the bill editor when it opens: 1 a new bill, else open AccountID.
-inline int FeeAccountMode = 0;
+// The hand-off between the fee and bill windows: the window or command that
+// opens the next window fills it (the fee window, the bill pickers, the bill
+// commands); the window opened reads it through feeAccount().
+struct FeeAccountHandoff {
+    FeeAccountContextData context;
+    // Read by the bill editor when it opens: 1 a new bill, else open AccountID.
+    int mode = 0;
+};
+// The hand-off, for reading.
+const FeeAccountHandoff &feeAccount();
+// The hand-off, for the window or command that opens the next window.
+FeeAccountHandoff &editFeeAccount();
 
 // The bill windows the window's bill commands open; the main window fills
 // them (the settlement area stands above this one).
@@ -60,7 +69,7 @@ public:
     // Export job (true) or import job; handed to the fee entry dialog.
     bool bCK = true;
 
-    // The loading, in order: job number from FeeAccountContext, buttons by
+    // The loading, in order: job number from feeAccount(), buttons by
     // rights, both fee lists, the bills, the row buttons of the first rows.
     void start();
     QString jobNumber() const { return m_job; }

@@ -8,7 +8,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -533,7 +533,7 @@ void frmFeeYwDetail::ShowFee()
     FeeToFormExtras();
     m_mapper.markClean();
     m_old = objExpense;
-    m_ui->txtValidator->setText(core::CurrentUserName);
+    m_ui->txtValidator->setText(core::login().userName);
     bus_expense probe;
     FeeUse use;
     bus_expense copy = objExpense;
@@ -574,8 +574,8 @@ void frmFeeYwDetail::NewFee()
     m_mapper.fillControls();
     m_filling = false;
     FeeToFormExtras();
-    u->txtOperator->setText(core::CurrentUserID);
-    u->txtValidator->setText(core::CurrentUserName);
+    u->txtOperator->setText(core::login().userId);
+    u->txtValidator->setText(core::login().userName);
     FillJobConsignor();
     setSaveEnabled(true);
     u->cboBalanceType->setCurrentIndex(u->cboBalanceType->findText(QStringLiteral("PREPAID")));
@@ -627,7 +627,7 @@ bool frmFeeYwDetail::ValidateFeeInput()
             return false;
         }
     }
-    u->txtOperator->setText(core::CurrentUserID);
+    u->txtOperator->setText(core::login().userId);
     const QString code = u->txtBalanceUnit->text().trimmed();
     if (finance && !code.isEmpty()) {
         // The code must name a known customer, whatever the name box shows.
@@ -683,10 +683,10 @@ bool frmFeeYwDetail::FormToFeeExtras()
         u->txtCommisionProportion->setFocus();
         return false;
     }
-    ok = objExpense.setOperator(core::CurrentUserID) && objExpense.setbInOrOut(QString::number(bGetOrSet))
+    ok = objExpense.setOperator(core::login().userId) && objExpense.setbInOrOut(QString::number(bGetOrSet))
         && objExpense.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"))
         // The confirmation is the signed-in user's, whatever name is shown.
-        && objExpense.setValidator(u->chkValidateFlag->isChecked() ? core::CurrentUserID : objExpense.Validator());
+        && objExpense.setValidator(u->chkValidateFlag->isChecked() ? core::login().userId : objExpense.Validator());
     if (ok && !objExpense.setRate(u->txtRate->text().trimmed())) {
         u->txtRate->setFocus();
         ok = false;

@@ -4,7 +4,7 @@
 
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/frmFeeYw.h"
 #include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"

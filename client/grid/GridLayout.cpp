@@ -1,7 +1,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridModeRecord.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/Recordset.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/spread/SpreadGrid.h"
@@ -308,7 +308,7 @@ bool LoadSystemGridLayout(const QString &objectName)
         if (!any.isValid())
             return false;
     }
-    LocalGridLayout local(core::CurrentUserID);
+    LocalGridLayout local(core::login().userId);
     QString error;
     if (!local.replaceRows(objectName, *factory, &error)) {
         reportError(error);
@@ -319,7 +319,7 @@ bool LoadSystemGridLayout(const QString &objectName)
 
 bool CreateLocalGridFile(const QString &)
 {
-    LocalGridLayout local(core::CurrentUserID);
+    LocalGridLayout local(core::login().userId);
     QString error;
     if (!local.create(&error)) {
         reportError(error);
@@ -330,7 +330,7 @@ bool CreateLocalGridFile(const QString &)
 
 std::vector<GridModeRow> ReadGridLayout(const QString &objectName)
 {
-    const QString user = core::CurrentUserID;
+    const QString user = core::login().userId;
     LocalGridLayout local(user);
     const bool useLocal = local.exists() || CreateLocalGridFile(objectName);
     auto read = [&]() -> std::vector<GridModeRow> {
@@ -400,7 +400,7 @@ void SetupSpreadColumns(const QString &objectName, spread::SpreadGrid *grid, int
 
 void SaveColumnWidth(spread::SpreadGrid *grid, int col, const QString &objectName)
 {
-    LocalGridLayout local(core::CurrentUserID);
+    LocalGridLayout local(core::login().userId);
     if (!local.exists() || col < 1 || col > grid->MaxCols())
         return;
     const QString key = grid->DataField(col);
@@ -411,7 +411,7 @@ void SaveColumnWidth(spread::SpreadGrid *grid, int col, const QString &objectNam
     for (const char *column : {"FIELDNAME", "CNAME"}) {
         int affected = 0;
         Sys_GridMode row;
-        if (!row.SetWidth(core::CurrentUserID, objectName, QLatin1String(column), key, width, &affected) || affected > 0)
+        if (!row.SetWidth(core::login().userId, objectName, QLatin1String(column), key, width, &affected) || affected > 0)
             return;
     }
 }
@@ -433,7 +433,7 @@ void LoadTextTipSettings()
 {
     if (!core::IsConnected())
         return;
-    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::CurrentUserID});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ''"));
     if (!rs) {

@@ -1,6 +1,6 @@
 #include "client/grid/GridSelectList.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/spread/SpreadGrid.h"
@@ -16,9 +16,9 @@ std::vector<GridModeRow> selectListVisibleRows(bool useLocal, const QString &obj
 {
     std::optional<std::vector<GridModeRow>> rows;
     if (useLocal)
-        rows = LocalGridLayout(core::CurrentUserID).rows(objectName);
+        rows = LocalGridLayout(core::login().userId).rows(objectName);
     else
-        rows = ServerGridRows(objectName, core::CurrentUserID);
+        rows = ServerGridRows(objectName, core::login().userId);
     std::vector<GridModeRow> out;
     if (rows)
         for (const GridModeRow &r : *rows)
@@ -34,7 +34,7 @@ std::vector<ListColumn> selectColumnsBuild(spread::SpreadGrid *grid, const QStri
         ApplySpreadTextTip(grid);
         grid->setMaxCols(0);
     }
-    const bool useLocal = LocalGridLayout(core::CurrentUserID).exists() || CreateLocalGridFile(objectName);
+    const bool useLocal = LocalGridLayout(core::login().userId).exists() || CreateLocalGridFile(objectName);
     std::vector<GridModeRow> rows = selectListVisibleRows(useLocal, objectName);
     if (rows.empty()) {
         if (LoadSystemGridLayout(objectName)) {

@@ -1,6 +1,6 @@
 #include "client/grid/JobProgress.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/JobProgressRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
@@ -64,7 +64,7 @@ bool VoidOwnJobProgressRow(const QString &code, const QString &errorTitle)
         return false;
     }
     const QString ownerId = owner.isNull() ? QString() : owner.toString().trimmed();
-    if (ownerId.isEmpty() || ownerId.compare(core::CurrentUserID.trimmed(), Qt::CaseInsensitive) != 0) {
+    if (ownerId.isEmpty() || ownerId.compare(core::login().userId.trimmed(), Qt::CaseInsensitive) != 0) {
         ui::showMessage(QStringLiteral("只能删除本人录入的操作记录！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }

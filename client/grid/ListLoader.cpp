@@ -1,7 +1,7 @@
 #include "client/grid/ListLoader.h"
 
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "platform/db/LikePattern.h"
@@ -55,7 +55,7 @@ void ListLoader::fail(const QString &code, const QString &message)
 
 QStringList ListLoader::layoutSearchColumns(const QString &objectName, QString *error)
 {
-    LocalGridLayout local(core::CurrentUserID);
+    LocalGridLayout local(core::login().userId);
     const auto rows = local.rows(objectName, error);
     QStringList out;
     if (!rows)
@@ -216,7 +216,7 @@ void ListLoader::applyStoredWidths(spread::SpreadGrid *grid) const
 {
     if (m_def.objectName.isEmpty())
         return;
-    LocalGridLayout local(core::CurrentUserID);
+    LocalGridLayout local(core::login().userId);
     if (!local.exists())
         return;
     const auto rows = local.rows(m_def.objectName);

@@ -1,6 +1,6 @@
 #include "client/grid/PrintHandoff.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/localstore/TemplatePathFile.h"
 #include "platform/ui/Messages.h"
 
@@ -19,10 +19,10 @@ namespace vt::grid {
 
 namespace {
 
-ProgramFolderHook &printHandoffFolderHook()
+PrintHandoff &handoff()
 {
-    static ProgramFolderHook hook;
-    return hook;
+    static PrintHandoff h;
+    return h;
 }
 
 QString printHandoffDefaultRoot()
@@ -32,25 +32,29 @@ QString printHandoffDefaultRoot()
 
 } // namespace
 
+const PrintHandoff &printHandoff() { return handoff(); }
+PrintHandoff &editPrintHandoff() { return handoff(); }
+
 ProgramFolderHook setProgramFolderHook(ProgramFolderHook hook)
 {
-    return std::exchange(printHandoffFolderHook(), std::move(hook));
+    return std::exchange(handoff().programFolder, std::move(hook));
 }
 
 QString ProgramFolder()
 {
-    const auto &hook = printHandoffFolderHook();
+    const auto &hook = printHandoff().programFolder;
     return hook ? hook() : QCoreApplication::applicationDirPath();
 }
 
 QString DesignerRequestLine(const QString &category, const QString &keys)
 {
-    const QStringList fields{core::CurrentUserID,
-                             core::CurrentPassword,
+    const core::LoginSession &s = core::login();
+    const QStringList fields{s.userId,
+                             s.password,
                              category,
                              keys,
-                             core::AccountSetName,
-                             core::LocalServerFlag ? QStringLiteral("True") : QStringLiteral("False")};
+                             s.accountSetName,
+                             s.localServer ? QStringLiteral("True") : QStringLiteral("False")};
     return fields.join(QLatin1Char('\t'));
 }
 
@@ -119,28 +123,28 @@ bool GetSharedPrintFolder(QString *error)
             *error = core::Db().lastError().message;
         return false;
     }
-    PrintTemplateRoot = rs->recordCount() > 0 ? rs->text(QStringLiteral("cflj")) : QString();
+    handoff().templateRoot = rs->recordCount() > 0 ? rs->text(QStringLiteral("cflj")) : QString();
     return true;
 }
 
 bool GetPrintFolder(QString *error)
 {
     std::optional<localstore::TemplatePathRow> row;
-    const QString path = core::TemplatePathConnectionString.isEmpty() ? localstore::TemplatePathFile::defaultPath()
-                                                                      : core::TemplatePathConnectionString;
+    const QString &file = core::login().templatePathFile;
+    const QString path = file.isEmpty() ? localstore::TemplatePathFile::defaultPath() : file;
     if (!localstore::TemplatePathFile(path).readFirst(&row, error))
         return false;
     if (!row) {
-        PrintTemplateRoot = printHandoffDefaultRoot();
+        handoff().templateRoot = printHandoffDefaultRoot();
         return true;
     }
     if (row->kind == 0)
         return GetSharedPrintFolder(error);
     if (row->kind == 1) {
-        PrintTemplateRoot = row->path.value_or(QString());
+        handoff().templateRoot = row->path.value_or(QString());
         return true;
     }
-    PrintTemplateRoot = printHandoffDefaultRoot();
+    handoff().templateRoot = printHandoffDefaultRoot();
     return true;
 }
 

@@ -6,16 +6,28 @@
 
 namespace vt::grid {
 
-// The folder under which the print templates and the statistics layouts lie.
-inline QString PrintTemplateRoot;
-
 // The designer's program name inside the program folder.
 inline const QString kPrintDesignerProgram = QStringLiteral("stampel");
+
+using ProgramFolderHook = std::function<QString()>;
+
+// The print hand-off's values. GetPrintFolder/GetSharedPrintFolder own the
+// template root (run after login); setProgramFolderHook owns the hook.
+// Everything else reads them through printHandoff().
+struct PrintHandoff {
+    // The folder under which the print templates and the statistics layouts lie.
+    QString templateRoot;
+    ProgramFolderHook programFolder;
+};
+
+// The hand-off, for reading.
+const PrintHandoff &printHandoff();
+// The hand-off, for its owners (and the tests that stand in for them).
+PrintHandoff &editPrintHandoff();
 
 // The folder the designer is started from: the program's own folder unless
 // a hook replaces it. Returns the previous hook; an empty hook restores the
 // program's folder.
-using ProgramFolderHook = std::function<QString()>;
 ProgramFolderHook setProgramFolderHook(ProgramFolderHook hook);
 QString ProgramFolder();
 
@@ -28,7 +40,7 @@ QString DesignerRequestLine(const QString &category, const QString &keys);
 // system's text (critical icon, "系统提示") and returns false.
 bool RunPrintDesigner(const QString &category, const QString &keys);
 
-// Sets PrintTemplateRoot from the template-path file and, for the shared
+// Sets the template root from the template-path file and, for the shared
 // kind, from B_DYWJCFLJ. False with a reason when a table cannot be read;
 // the root keeps its previous value then.
 bool GetPrintFolder(QString *error = nullptr);

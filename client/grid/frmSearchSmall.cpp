@@ -2,7 +2,8 @@
 #include "ui_frmSearchSmall.h"
 
 #include "client/core/BaseSettings.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/grid/BaseDataRecords.h"
@@ -38,7 +39,7 @@ const char *const kSearchSmallCountryModule = "00040025";
 QVariantList searchSmallCustomerScope()
 {
     return {core::HasCmdRight(QString::fromLatin1(kSearchSmallCustomerModule), QStringLiteral("B")),
-            core::CurrentUserID};
+            core::login().userId};
 }
 
 } // namespace
@@ -102,7 +103,7 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
 
     // Load: the pick of an earlier use is forgotten.
-    core::PickedRecord = {};
+    core::editPicked().record = {};
     const core::ClsBaseinf base;
     QString caption;
     QString form;
@@ -167,8 +168,8 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
         showResult(QString::fromUtf8(kSearchSmallCustomerColumns) + QStringLiteral(" LIMIT 0"), searchSmallCustomerScope());
         break;
     }
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     resize(760, 640);
 }
 
@@ -280,8 +281,8 @@ void frmSearchSmall::showResult(const QString &sql, const QVariantList &params)
         // Nothing found: the record of an earlier search is no pick any more.
         for (auto *e : {TxtBM, txtCName, txtEName, txtCJName, txtEJName})
             e->clear();
-        core::PickedCode.clear();
-        core::PickedText.clear();
+        core::editPicked().code.clear();
+        core::editPicked().text.clear();
     }
 }
 
@@ -308,8 +309,8 @@ void frmSearchSmall::copyCurrentRow()
         txtCJName->clear();
         txtEJName->clear();
     }
-    core::PickedCode = TxtBM->text();
-    core::PickedText = chosenName();
+    core::editPicked().code = TxtBM->text();
+    core::editPicked().text = chosenName();
 }
 
 QString frmSearchSmall::chosenName() const
@@ -420,9 +421,9 @@ void frmSearchSmall::confirm()
             if (!insertQuickAdd())
                 return; // stays open and in add mode
         }
-        core::PickedCode = TxtBM->text();
-        core::PickedText = chosenName();
-        core::PickedRecord = {true, TxtBM->text(), txtCName->text(), txtEName->text(), txtCJName->text(),
+        core::editPicked().code = TxtBM->text();
+        core::editPicked().text = chosenName();
+        core::editPicked().record = {true, TxtBM->text(), txtCName->text(), txtEName->text(), txtCJName->text(),
                               txtEJName->text()};
         m_addMode = false;
         accept();
@@ -436,30 +437,30 @@ void frmSearchSmall::confirm()
     // be one that may do business.
     if (isCustomerKind()) {
         const core::PartyCheck check =
-            core::CheckBusinessParty(core::PickedCode, QStringLiteral("该客户为问题客户，不能发生业务往来！"));
+            core::CheckBusinessParty(core::picked().code, QStringLiteral("该客户为问题客户，不能发生业务往来！"));
         if (check == core::PartyCheck::Refused || check == core::PartyCheck::Failed) {
-            core::PickedCode.clear();
-            core::PickedText.clear();
+            core::editPicked().code.clear();
+            core::editPicked().text.clear();
             QDialog::reject();
             return;
         }
     }
-    core::PickedRecord = {true, core::PickedCode, txtCName->text(), txtEName->text(), txtCJName->text(),
+    core::editPicked().record = {true, core::picked().code, txtCName->text(), txtEName->text(), txtCJName->text(),
                           txtEJName->text()};
     accept();
 }
 
 void frmSearchSmall::done(int result)
 {
-    m_pick = result == QDialog::Accepted ? Pick{core::PickedCode, core::PickedText, core::PickedRecord} : Pick{};
+    m_pick = result == QDialog::Accepted ? Pick{core::picked().code, core::picked().text, core::picked().record} : Pick{};
     QDialog::done(result);
 }
 
 void frmSearchSmall::reject()
 {
-    core::PickedCode.clear();
-    core::PickedText.clear();
-    core::PickedRecord = {};
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
+    core::editPicked().record = {};
     m_addMode = false;
     QDialog::reject();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The small lookup dialog: finds a port, customer, lane, country, ledger
 // subject or fee type by part of its code or name, lets the user add the
-// first four on the spot, and returns the pick (picked()); PickedCode,
-// PickedText and PickedRecord get it too, for the routines that read them.
-#include "client/core/LoginState.h"
+// first four on the spot, and returns the pick (picked()); core::picked()
+// gets it too, for the routines that read it.
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 
 #include <QDialog>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "client/core/AmountWords.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 namespace vt::invoices {
 

@@ -30,7 +30,7 @@ NoteFeeRule CurrentNoteFeeRule()
     NoteFeeRule r;
     // Audited fees only, whatever the setting: the list's own condition asks it.
     r.auditedOnly = true;
-    r.confirmedOnly = core::RequireConfirmedFee == 1;
+    r.confirmedOnly = core::finance().requireConfirmedFee == 1;
     return r;
 }
 
@@ -189,7 +189,7 @@ void InstallDebitNoteFrame(fees::frmFeeYw &window)
     auto reload = [w, list] { LoadJobNotes(list, w->jobNumber()); };
     QObject::connect(refresh, &QPushButton::clicked, frame, reload);
     QObject::connect(add, &QPushButton::clicked, frame, [w, list, reload] {
-        FrmInvoiceConsign picker(fees::FeeAccountContext.ConsignCode, w);
+        FrmInvoiceConsign picker(fees::feeAccount().context.ConsignCode, w);
         picker.noteList = list;
         picker.loadParties();
         ui::runModal(picker);

@@ -5,7 +5,8 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -205,7 +206,7 @@ frmConsignInvoice::frmConsignInvoice(QWidget *parent) : QDialog(parent)
         listsettings::FrmListSet settings(this);
         settings.mObjectName = kConsignLayout;
         ui::runModal(settings);
-        if (!core::PickedCode.isEmpty())
+        if (!core::picked().code.isEmpty())
             LoadList();
     });
     connect(Grid1, &spread::SpreadGrid::HeaderClick, this, [this](int col) { core::SortSpreadByColumn(Grid1, col); });

@@ -8,7 +8,8 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
@@ -136,7 +137,7 @@ frmInvoiceExpenseSelect::frmInvoiceExpenseSelect(FeePickerKind kind, QWidget *pa
     const QDate today = core::GetToday();
     u->dtOperateDate1->setDate(QDate(today.year(), today.month(), 1));
     u->dtOperateDate2->setDate(today);
-    u->CmdDate->setText(kind != FeePickerKind::Creation ? core::FeeSelectDateCaption : core::FeeSelect2DateCaption);
+    u->CmdDate->setText(kind != FeePickerKind::Creation ? core::finance().feeSelectDateCaption : core::finance().feeSelect2DateCaption);
     if (core::IsConnected()) {
         fillCurrencies(u->cboExpenseCurrID);
         core::FillUserComboByDepartment(u->cboOperator, QString());
@@ -154,7 +155,7 @@ frmInvoiceExpenseSelect::frmInvoiceExpenseSelect(FeePickerKind kind, QWidget *pa
         listsettings::FrmListSet settings(this);
         settings.mObjectName = layoutName();
         ui::runModal(settings);
-        if (!core::PickedCode.isEmpty())
+        if (!core::picked().code.isEmpty())
             Cmd_S_Click();
     });
     connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
@@ -263,10 +264,8 @@ void frmInvoiceExpenseSelect::chooseDateType()
     const QString chosen = popupDateType({QStringLiteral("操作日期"), QStringLiteral("开船日期"), QStringLiteral("到港日期"), QString()});
     m_ui->CmdDate->setText(chosen);
     if (m_kind != FeePickerKind::Creation) {
-        core::FeeSelectDateCaption = chosen;
         core::SaveInvoiceExpenseSelectDate(chosen);
     } else {
-        core::FeeSelect2DateCaption = chosen;
         core::SaveInvoiceExpenseSelect2Date(chosen);
     }
 }
@@ -290,7 +289,7 @@ frmInvoiceExpenseSelect1::frmInvoiceExpenseSelect1(QWidget *parent)
     const QDate today = core::GetToday();
     u->dtOperateDate1->setDate(QDate(today.year(), today.month(), 1));
     u->dtOperateDate2->setDate(today);
-    u->CmdDate->setText(core::FeeSelect1DateCaption.isEmpty() ? QStringLiteral("日期类型") : core::FeeSelect1DateCaption);
+    u->CmdDate->setText(core::finance().feeSelect1DateCaption.isEmpty() ? QStringLiteral("日期类型") : core::finance().feeSelect1DateCaption);
     if (core::IsConnected())
         fillCurrencies(u->cboExpenseCurrID);
     connect(u->cmd_s, &QPushButton::clicked, this, [this] { cmd_s_Click(); });
@@ -305,7 +304,7 @@ frmInvoiceExpenseSelect1::frmInvoiceExpenseSelect1(QWidget *parent)
         listsettings::FrmListSet settings(this);
         settings.mObjectName = kCreationLayout;
         ui::runModal(settings);
-        if (!core::PickedCode.isEmpty())
+        if (!core::picked().code.isEmpty())
             cmd_s_Click();
     });
     connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
@@ -425,7 +424,6 @@ void frmInvoiceExpenseSelect1::chooseDateType()
 {
     const QString chosen = popupDateType({QStringLiteral("录入日期"), QStringLiteral("审核日期"), QStringLiteral("开航日期")});
     m_ui->CmdDate->setText(chosen.isEmpty() ? QStringLiteral("日期类型") : chosen);
-    core::FeeSelect1DateCaption = m_ui->CmdDate->text();
     core::SaveInvoiceExpenseSelect1Date(m_ui->CmdDate->text());
 }
 

@@ -1,6 +1,6 @@
 #include "client/invoices/InvoiceRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/RecordLoad.h"
 #include "client/fees/FeeRecords.h"
 

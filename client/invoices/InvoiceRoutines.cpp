@@ -1,7 +1,7 @@
 #include "client/invoices/InvoiceRoutines.h"
 
 #include "client/core/AmountWords.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/jobs/JobRecords.h"
 

@@ -11,7 +11,7 @@
 #include "client/core/ErrorReport.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/PrintHandoff.h"
@@ -451,8 +451,8 @@ void frmInvoice::Load()
     u->dtInvoiceDate->setDate(today);
     u->dtArrivateDate->setDate(today);
     u->dtSailDate->setDate(today);
-    u->txtOperator->setCurrentText(core::CurrentUserName);
-    u->txtChecker->setCurrentText(core::CurrentUserName);
+    u->txtOperator->setCurrentText(core::login().userName);
+    u->txtChecker->setCurrentText(core::login().userName);
     const QStringList ids = STLExpenseID;
     if (isDebitNote()) {
         // The total currency: the first fee's, for new and stored notes alike.

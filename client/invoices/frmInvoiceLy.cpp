@@ -5,7 +5,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/frmSearchSmall.h"

@@ -1,7 +1,7 @@
 #include "client/jobs/BillRecords.h"
 
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/jobs/JobRecords.h"
 #include "platform/ui/Messages.h"
 

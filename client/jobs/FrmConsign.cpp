@@ -11,7 +11,7 @@
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/basedata/CustomerLookups.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Numbers.h"
@@ -537,10 +537,10 @@ void FrmConsign::InitJobControls()
     p1->setObjectName(QStringLiteral("StatusPanel1"));
     auto *p2 = new QLabel(ui->StatusBar1);
     p2->setObjectName(QStringLiteral("StatusPanel2"));
-    p1->setText(QStringLiteral("当前帐套：") + core::AccountSetName + QStringLiteral("       当前操作：")
+    p1->setText(QStringLiteral("当前帐套：") + core::login().accountSetName + QStringLiteral("       当前操作：")
                 + core::LookupValue(QStringLiteral("inf_ModeHead"), QStringLiteral("code"), QStringLiteral("Cname"),
                                     QStringLiteral("HYCZ")));
-    p2->setText(QStringLiteral("当前用户：") + core::CurrentUserName);
+    p2->setText(QStringLiteral("当前用户：") + core::login().userName);
     ui->StatusBar1->addWidget(p1, 1);
     ui->StatusBar1->addWidget(p2);
 }
@@ -1551,7 +1551,7 @@ bool FrmConsign::SaveJob()
         if (!head.setValues({{QStringLiteral("GZH"), job},
                              {QStringLiteral("YWLX"), type},
                              {QStringLiteral("YWLSH"), job},
-                             {QStringLiteral("LRRY"), core::CurrentUserID},
+                             {QStringLiteral("LRRY"), core::login().userId},
                              {QStringLiteral("LRSJ"), now.toString()},
                              {QStringLiteral("GZHZTMC"), states[0]},
                              {QStringLiteral("TDZTMC"), states[1]},
@@ -1561,7 +1561,7 @@ bool FrmConsign::SaveJob()
             || !head.Insert())
             return failed(head.lastError().message);
     }
-    ui->TxtCZY->setText(core::CurrentUserName);
+    ui->TxtCZY->setText(core::login().userName);
     saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
     saveStep(QStringLiteral("A_QTXX"), [this] { return SaveA_QTXX(); });
     saveStep(QStringLiteral("A_WTJH2"), [this] { return SaveA_WTJH2(); });

@@ -1,6 +1,6 @@
 #include "client/jobs/mdlConsign.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/JobRecords.h"
 #include "platform/ui/Messages.h"

@@ -1,6 +1,6 @@
 #include "client/jobsatellites/DocumentRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
 

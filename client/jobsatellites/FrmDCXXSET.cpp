@@ -2,7 +2,8 @@
 
 #include "client/core/DatePicker.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
@@ -197,8 +198,8 @@ void VoyageLegWindow::addField(QGridLayout *grid, int row, int col, const QStrin
             pick->setText(QStringLiteral("…"));
             cell->addWidget(pick);
             connect(pick, &QToolButton::clicked, this, [this, code, nameBox, lookupKind] {
-                core::PickedCode.clear();
-                core::PickedText.clear();
+                core::editPicked().code.clear();
+                core::editPicked().text.clear();
                 grid::frmSearchSmall dlg(lookupKind, this);
                 if (!dlg.loadFailed())
                     ui::runModal(dlg);

@@ -5,7 +5,8 @@
 
 #include "client/core/CommandKeys.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
@@ -123,8 +124,8 @@ FrmFileBrowse::FrmFileBrowse(QWidget *parent) : QDialog(parent)
     const std::pair<QToolButton *, QLineEdit *> pickers[] = {{form.Cmd0, Text2}, {form.Cmd1, Text4}, {form.Cmd2, Text9}};
     for (const auto &[button, box] : pickers)
         connect(button, &QToolButton::clicked, this, [this, box] {
-            core::PickedCode.clear();
-            core::PickedText.clear();
+            core::editPicked().code.clear();
+            core::editPicked().text.clear();
             grid::frmSearchSmall dlg(grid::frmSearchSmall::Customer, this);
             if (!dlg.loadFailed())
                 ui::runModal(dlg);

@@ -6,7 +6,7 @@
 #include "client/basedata/FrmBZ.h"
 #include "client/core/CommandKeys.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
@@ -203,7 +203,7 @@ void FrmFileManager::stateChosen(int i, bool byUser)
                        static_cast<QWidget *>(s.handler), static_cast<QWidget *>(s.handlerLabel)})
         w->setVisible(done);
     if (done && byUser) {
-        s.handler->setText(core::CurrentUserName);
+        s.handler->setText(core::login().userName);
         s.date->setDateTime(QDateTime::currentDateTime());
     }
 }

@@ -5,7 +5,7 @@
 #include "client/core/CommandKeys.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/grid/GridExport.h"
@@ -176,7 +176,7 @@ bool FrmGZHSM::VoidNote()
         return false;
     }
     const QString ownerId = owner.isNull() ? QString() : owner.toString().trimmed();
-    if (ownerId.isEmpty() || ownerId.compare(core::CurrentUserID.trimmed(), Qt::CaseInsensitive) != 0) {
+    if (ownerId.isEmpty() || ownerId.compare(core::login().userId.trimmed(), Qt::CaseInsensitive) != 0) {
         ui::showMessage(QStringLiteral("当前工作号说明非用户自己录入！因此不能作废！"), ui::Icon::Warning, QString());
         return false;
     }
@@ -258,9 +258,9 @@ bool FrmYUSMLR::Confirm()
                          {QStringLiteral("JOBCODE"), SJobCode.trimmed().toUpper()},
                          {QStringLiteral("STYPE"), selectedService()},
                          {QStringLiteral("BZ"), text.toUpper()},
-                         {QStringLiteral("OPERTER"), core::CurrentUserName.toUpper()},
+                         {QStringLiteral("OPERTER"), core::login().userName.toUpper()},
                          {QStringLiteral("YX"), QStringLiteral("1")},
-                         {QStringLiteral("OPERTERID"), core::CurrentUserID}})
+                         {QStringLiteral("OPERTERID"), core::login().userId}})
         || !note.Insert()) {
         core::ShowRecordError(note, ui::Icon::Warning, QString());
         return false;

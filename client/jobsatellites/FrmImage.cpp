@@ -2,7 +2,7 @@
 #include "ui_FrmImage1.h"
 
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
 #include "client/jobsatellites/DocumentRecords.h"
@@ -426,7 +426,7 @@ bool FrmImage::SaveAttachment()
         return false;
     A_GZHFJ attachment;
     const int replaced = Grid1->GetText(7, row).isEmpty() ? 0 : Grid1->GetText(7, row).toInt();
-    if (!attachment.AddFile(this, SJobCode.trimmed(), replaced, type, path, core::CurrentUserName)) {
+    if (!attachment.AddFile(this, SJobCode.trimmed(), replaced, type, path, core::login().userName)) {
         ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }

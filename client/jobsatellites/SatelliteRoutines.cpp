@@ -1,6 +1,6 @@
 #include "client/jobsatellites/SatelliteRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"

@@ -1,7 +1,7 @@
 #include "client/ledger/FrmFZXMSZLB.h"
 
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"

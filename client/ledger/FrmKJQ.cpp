@@ -1,7 +1,7 @@
 #include "client/ledger/FrmKJQ.h"
 
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
 #include "client/ledger/LedgerRecords.h"
@@ -222,7 +222,7 @@ bool FrmKJQ::ClosePeriod()
     m_progress->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     F_KJQ period;
-    const bool ok = period.Close(code, shownClosed, core::CurrentUserName);
+    const bool ok = period.Close(code, shownClosed, core::login().userName);
     m_progress->hide();
     if (!ok) {
         kjqWarn(period.lastError().message);
@@ -253,7 +253,7 @@ bool FrmKJQ::ReopenPeriod()
     }
     core::BusyCursor busy;
     F_KJQ period;
-    const auto now = period.Reopen(code, core::CurrentUserName);
+    const auto now = period.Reopen(code, core::login().userName);
     if (!now) {
         kjqWarn(period.lastError().message);
         FillPeriods();

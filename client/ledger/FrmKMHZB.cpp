@@ -1,7 +1,7 @@
 #include "client/ledger/FrmKMHZB.h"
 
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"

@@ -1,7 +1,7 @@
 #include "client/ledger/FrmYDJZ.h"
 
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
@@ -138,7 +138,7 @@ bool FrmYDJZ::CarryForward()
     m_progress->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     F_KJQ periods;
-    const auto next = periods.CarryForward(m_open, core::CurrentUserName);
+    const auto next = periods.CarryForward(m_open, core::login().userName);
     m_progress->hide();
     if (!next) {
         ydjzWarn(periods.lastError().message);
@@ -164,7 +164,7 @@ bool FrmYDJZ::StepBack()
         return false;
     core::BusyCursor busy;
     F_KJQ periods;
-    const auto back = periods.StepBack(m_open, core::CurrentUserName);
+    const auto back = periods.StepBack(m_open, core::login().userName);
     if (!back) {
         ydjzWarn(periods.lastError().message);
         ReadState();

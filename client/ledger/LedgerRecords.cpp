@@ -1,6 +1,6 @@
 #include "client/ledger/LedgerRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/RecordLoad.h"
 
 namespace vt::ledger {

@@ -1,6 +1,6 @@
 #include "client/ledger/LedgerReports.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/ledger/LedgerRecords.h"
 #include "platform/ui/Messages.h"
 

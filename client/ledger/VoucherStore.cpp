@@ -1,6 +1,6 @@
 #include "client/ledger/VoucherStore.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 
 #include <QSet>

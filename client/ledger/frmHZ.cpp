@@ -3,7 +3,7 @@
 #include "client/core/AmountWords.h"
 #include "client/core/BusyCursor.h"
 #include "client/core/LookupRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"

@@ -1,7 +1,7 @@
 #include "client/ledger/frmKM.h"
 
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/ui/Messages.h"
 #include "ui_frmKM.h"

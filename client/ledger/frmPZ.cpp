@@ -2,7 +2,7 @@
 
 #include "client/core/AmountWords.h"
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
@@ -215,7 +215,7 @@ void frmPZ::NewVoucher()
     m_lines.clear();
     m_pz.dr = core::Record::ModeDefaults;
     m_pz.setCJSJ(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    m_pz.setCJR(core::CurrentUserName);
+    m_pz.setCJR(core::login().userName);
     m_pz.setKJQ(period);
     m_pz.dr = core::Record::ModeNormal;
     m_mapper.fillControls();
@@ -615,10 +615,10 @@ bool frmPZ::Save()
     header.dr = core::Record::ModeDefaults;
     if (isNew) {
         header.setPZBH(QString());
-        header.setCJR(core::CurrentUserName);
+        header.setCJR(core::login().userName);
         header.setXGSJ(header.CJSJ());
     }
-    header.setXGR(core::CurrentUserName);
+    header.setXGR(core::login().userName);
     header.dr = core::Record::ModeNormal;
     db::DbError error;
     switch (SaveVoucher(header, lines, isNew ? nullptr : &m_pzLoaded, m_lines, error)) {
@@ -689,7 +689,7 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     if (!ui::askYesNo(question, ui::programTitle()))
         return false;
     F_PZ changed = m_pzLoaded;
-    if (!changed.ChangeState(change, core::CurrentUserName)) {
+    if (!changed.ChangeState(change, core::login().userName)) {
         pzWarn(changed.lastError().message);
         return false;
     }

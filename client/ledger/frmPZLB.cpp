@@ -1,7 +1,7 @@
 #include "client/ledger/frmPZLB.h"
 
 #include "client/core/BusyCursor.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/ledger/LedgerRecords.h"
@@ -419,7 +419,7 @@ bool frmPZLB::changeState(Change change)
         return false;
     }
     // The update acts only while the voucher stands as the row shows it.
-    if (!pz.ChangeState(what, core::CurrentUserName, true)) {
+    if (!pz.ChangeState(what, core::login().userName, true)) {
         pzlbError(pz.lastError().message);
         return false;
     }

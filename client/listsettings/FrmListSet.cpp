@@ -2,7 +2,8 @@
 #include "ui_FrmListSet.h"
 #include "ui_ListColumnsPage.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/grid/GridLayout.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -51,7 +52,7 @@ void lsPaintSwatch(QLabel *swatch, qint64 number)
 
 QString ListSetCaption()
 {
-    return QStringLiteral("个性化设置 - [") + core::CurrentUserName + QStringLiteral("]");
+    return QStringLiteral("个性化设置 - [") + core::login().userName + QStringLiteral("]");
 }
 
 // ================================================================ columns page
@@ -260,7 +261,7 @@ bool ListColumnsPage::save()
         return false;
     }
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
-    core::PickedCode = QStringLiteral("True");
+    core::editPicked().code = QStringLiteral("True");
     return true;
 }
 
@@ -460,7 +461,7 @@ bool FrmListSet::saveTips()
     grid::GridTextTip = {t.fontName, t.size, t.bold, t.italic, spread::colorFromNumber(t.textColor),
                          spread::colorFromNumber(t.backColor)};
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
-    core::PickedCode = QStringLiteral("True");
+    core::editPicked().code = QStringLiteral("True");
     m_clean = true;
     return true;
 }
@@ -639,7 +640,7 @@ bool listSetPrepareColumns(QDialog &dialog, ListColumnsPage &page, const QString
     dialog.setWindowTitle(ListSetCaption());
     page.objectName_ = objectName;
     grid::SetupSpreadColumns(QString(), page.g1, 0, false, true);
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     if (!local.exists() && !grid::CreateLocalGridFile(objectName)) {
         ui::showMessage(QStringLiteral("用户配置文件生成失败！"), ui::Icon::Critical, ui::kDefaultTitle);
         page.CmdOK->setEnabled(false);
@@ -659,7 +660,7 @@ void FrmListSet::loadWindow()
     m_clean = true;
     m_page = m_tab->currentIndex();
     loadPage(m_page);
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
 }
 
 void FrmListSet::loadPage(int index)
@@ -750,7 +751,7 @@ FrmseaListSet::FrmseaListSet(QWidget *parent) : QDialog(parent)
         close();
     });
     connect(m_columns->CmdCancel, &QPushButton::clicked, this, [this] {
-        core::PickedCode.clear();
+        core::editPicked().code.clear();
         close();
     });
 }
@@ -764,7 +765,7 @@ void FrmseaListSet::loadWindow()
         return;
     m_clean = true;
     m_columns->load();
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
 }
 
 void FrmseaListSet::showEvent(QShowEvent *event)

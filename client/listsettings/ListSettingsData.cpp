@@ -1,6 +1,6 @@
 #include "client/listsettings/ListSettingsData.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridModeRecord.h"
 #include "client/listsettings/ListSettingsRecords.h"
@@ -98,12 +98,12 @@ std::optional<std::vector<grid::GridModeRow>> lsLocalRowsOfUser(grid::LocalGridL
                 QStringLiteral("SELECT ObjectName, FieldName, CName, Horizontal, Width, ShowOrder, Visible, DataType,"
                                " DataFormat, Locked, SysFlag, GroupName, MHJS FROM Sys_GridMode WHERE UserID = ?"
                                " ORDER BY ObjectName, ShowOrder"),
-                {core::CurrentUserID}, error))
+                {core::login().userId}, error))
         return std::nullopt;
     std::vector<grid::GridModeRow> out;
     while (q.next()) {
         grid::GridModeRow r;
-        r.userId = core::CurrentUserID;
+        r.userId = core::login().userId;
         r.objectName = q.value(0).toString();
         r.fieldName = q.value(1).toString();
         r.cName = q.value(2).toString();
@@ -124,7 +124,7 @@ std::optional<std::vector<grid::GridModeRow>> lsLocalRowsOfUser(grid::LocalGridL
 
 CopyResult lsCopyDown(const std::vector<grid::GridModeRow> &rows, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     if (!local.exists() && !local.open(error))
         return CopyResult::Failed;
     return local.replaceRows(QString(), rows, error) ? CopyResult::Copied : CopyResult::Failed;
@@ -144,7 +144,7 @@ std::vector<FuzzyItem> lsFuzzyFrom(QSqlQuery &q)
 
 std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     if (!local.open(error))
         return std::nullopt;
     ColumnsPage page;
@@ -152,7 +152,7 @@ std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *e
     if (!lsExec(q,
                 QStringLiteral("SELECT GroupName FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ? AND SysFlag = 0"
                                " GROUP BY GroupName"),
-                {objectName, core::CurrentUserID}, error))
+                {objectName, core::login().userId}, error))
         return std::nullopt;
     while (q.next()) {
         const QString g = q.value(0).toString().trimmed();
@@ -165,7 +165,7 @@ std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *e
                     QStringLiteral("SELECT FieldName, CName, GroupName FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ?"
                                    " AND %1 AND SysFlag = 0 ORDER BY ShowOrder")
                         .arg(visible ? QStringLiteral("Visible <> 0") : QStringLiteral("Visible = 0")),
-                    {objectName, core::CurrentUserID}, error))
+                    {objectName, core::login().userId}, error))
             return std::nullopt;
         auto &list = visible ? page.shown : page.hidden;
         while (r.next())
@@ -177,20 +177,20 @@ std::optional<ColumnsPage> LoadColumnsPage(const QString &objectName, QString *e
 bool SaveColumnsPage(const QString &objectName, const QStringList &hiddenFields, const QStringList &shownFields,
                      QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         for (const QString &f : hiddenFields)
             if (!lsExec(q,
                         QStringLiteral("UPDATE Sys_GridMode SET Visible = 0 WHERE UserID = ? AND ObjectName = ?"
                                        " AND FieldName = ? AND SysFlag = 0"),
-                        {core::CurrentUserID, objectName, f}, error))
+                        {core::login().userId, objectName, f}, error))
                 return false;
         for (int i = 0; i < shownFields.size(); ++i)
             if (!lsExec(q,
                         QStringLiteral("UPDATE Sys_GridMode SET Visible = 1, ShowOrder = ? WHERE UserID = ?"
                                        " AND ObjectName = ? AND FieldName = ? AND SysFlag = 0"),
-                        {i + 1, core::CurrentUserID, objectName, shownFields[i]}, error))
+                        {i + 1, core::login().userId, objectName, shownFields[i]}, error))
                 return false;
         return true;
     });
@@ -198,7 +198,7 @@ bool SaveColumnsPage(const QString &objectName, const QStringList &hiddenFields,
 
 bool UploadLayout(QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     const auto rows = lsLocalRowsOfUser(local, error);
     if (!rows)
         return false;
@@ -206,10 +206,10 @@ bool UploadLayout(QString *error)
         return true; // nothing local: the server keeps what it has
     return lsServerTransaction(error, [&]() -> QString {
         grid::Sys_GridMode rows0;
-        if (!rows0.RemoveUser(core::CurrentUserID))
+        if (!rows0.RemoveUser(core::login().userId))
             return lsRecordError(rows0);
         for (const grid::GridModeRow &r : *rows)
-            if (grid::Sys_GridMode row; !row.Add(core::CurrentUserID, r))
+            if (grid::Sys_GridMode row; !row.Add(core::login().userId, r))
                 return lsRecordError(row);
         return {};
     });
@@ -217,7 +217,7 @@ bool UploadLayout(QString *error)
 
 CopyResult DownloadLayout(bool withDefault, QString *error)
 {
-    auto rows = grid::ServerGridRows(QString(), core::CurrentUserID);
+    auto rows = grid::ServerGridRows(QString(), core::login().userId);
     if (rows && rows->empty() && withDefault)
         rows = grid::ServerGridRows(QString(), QStringLiteral(""));
     if (!rows) {
@@ -249,7 +249,7 @@ std::optional<TipRow> LoadTips(QString *error)
         lsFail(error, lsServerError());
         return std::nullopt;
     }
-    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::CurrentUserID});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ?"), {core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(QStringLiteral("SELECT * FROM b_wgtsgs WHERE yhm = ''"));
     if (!rs) {
@@ -285,10 +285,10 @@ bool SaveTips(TipRow &tip, QString *error)
     // A loaded row of the user is written; the default row ('') never is.
     const bool own = !tip.yhm.isEmpty();
     B_WGTSGS row;
-    if (!row.Save(own ? tip.yhm : core::CurrentUserID, own, values))
+    if (!row.Save(own ? tip.yhm : core::login().userId, own, values))
         return lsFail(error, lsRecordError(row));
     if (!own)
-        tip.yhm = core::CurrentUserID;
+        tip.yhm = core::login().userId;
     return true;
 }
 
@@ -301,7 +301,7 @@ std::optional<std::vector<StateRow>> LoadInitialStates(QString *error)
         return std::nullopt;
     }
     const QString sql = QStringLiteral("SELECT ywdm, ywmc, ztdm, ztmc FROM b_ztcssz WHERE yhm = ? ORDER BY ywdm");
-    auto rs = core::Db().query(sql, {core::CurrentUserID});
+    auto rs = core::Db().query(sql, {core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(sql, {QStringLiteral("")});
     if (!rs) {
@@ -321,11 +321,11 @@ bool SaveInitialStates(const std::vector<StateRow> &rows, QString *error)
         return true;
     return lsServerTransaction(error, [&]() -> QString {
         B_ZTCSSZ old;
-        if (!old.RemoveUser(core::CurrentUserID))
+        if (!old.RemoveUser(core::login().userId))
             return lsRecordError(old);
         for (const StateRow &r : rows) {
             B_ZTCSSZ row;
-            if (!row.setValues({{QStringLiteral("YHM"), core::CurrentUserID},
+            if (!row.setValues({{QStringLiteral("YHM"), core::login().userId},
                                 {QStringLiteral("YWDM"), r.ywdm},
                                 {QStringLiteral("YWMC"), r.ywmc},
                                 {QStringLiteral("ZTDM"), r.ztdm},
@@ -364,7 +364,7 @@ std::optional<SelectMode> LoadSelectMode(QString *error)
         return std::nullopt;
     }
     SelectMode m;
-    auto rs = core::Db().query(QStringLiteral("SELECT * FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM sys_selectmode WHERE userid = ?"), {core::login().userId});
     m.ownRow = rs && rs->recordCount() > 0;
     // Without a row of their own the user starts from the template, so no box is left without a form.
     if (rs && rs->recordCount() == 0)
@@ -392,7 +392,7 @@ std::optional<SelectMode> LoadSelectMode(QString *error)
 
 bool SaveSelectMode(const SelectMode &m, QString *error)
 {
-    core::Record::ColumnValues values{{QStringLiteral("USERID"), core::CurrentUserID},
+    core::Record::ColumnValues values{{QStringLiteral("USERID"), core::login().userId},
                                       {QStringLiteral("XSQJ"), QString::number(m.xsqj)},
                                       {QStringLiteral("BGTS"), QString::number(m.bgts)}};
     for (int i = 0; i < kPartyForms; ++i)
@@ -401,7 +401,7 @@ bool SaveSelectMode(const SelectMode &m, QString *error)
         values.push_back({QLatin1String(kBaseColumns[size_t(i)]), QString::number(std::clamp(m.base[size_t(i)], 0, 1))});
     return lsServerTransaction(error, [&]() -> QString {
         Sys_SelectMode row;
-        return row.Replace(core::CurrentUserID, values) ? QString() : lsRecordError(row);
+        return row.Replace(core::login().userId, values) ? QString() : lsRecordError(row);
     });
 }
 
@@ -409,14 +409,14 @@ bool SaveSelectMode(const SelectMode &m, QString *error)
 
 std::optional<std::vector<FuzzyItem>> LoadFuzzyLocal(const QString &objectName, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     if (!local.open(error))
         return std::nullopt;
     QSqlQuery q(local.database());
     if (!lsExec(q,
                 QStringLiteral("SELECT MHJS, CName, FieldName FROM Sys_GridMode WHERE UserID = ? AND ObjectName = ?"
                                " GROUP BY MHJS, CName, FieldName, GroupName ORDER BY MIN(ShowOrder)"),
-                {core::CurrentUserID, objectName}, error))
+                {core::login().userId, objectName}, error))
         return std::nullopt;
     return lsFuzzyFrom(q);
 }
@@ -444,12 +444,12 @@ std::optional<std::vector<FuzzyItem>> LoadFuzzyServer(const QString &objectName,
 
 bool SaveFuzzyLocal(const QString &objectName, const std::vector<FuzzyItem> &items, QString *error)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         for (const FuzzyItem &it : items)
             if (!lsExec(q, QStringLiteral("UPDATE Sys_GridMode SET MHJS = ? WHERE CName = ? AND UserID = ? AND ObjectName = ?"),
-                        {it.ticked ? 1 : 0, it.cName, core::CurrentUserID, objectName}, error))
+                        {it.ticked ? 1 : 0, it.cName, core::login().userId, objectName}, error))
                 return false;
         return true;
     });
@@ -459,7 +459,7 @@ bool UploadFuzzy(const QString &objectName, const std::vector<FuzzyItem> &items,
 {
     return lsServerTransaction(error, [&]() -> QString {
         for (const FuzzyItem &it : items)
-            if (grid::Sys_GridMode row; !row.SetFuzzy(core::CurrentUserID, objectName, it.cName, it.ticked))
+            if (grid::Sys_GridMode row; !row.SetFuzzy(core::login().userId, objectName, it.cName, it.ticked))
                 return lsRecordError(row);
         return {};
     });
@@ -475,7 +475,7 @@ std::optional<std::vector<SearchFieldItem>> LoadSearchFields(const QString &proj
     }
     const QString sql = QStringLiteral("SELECT zdxsm, zdm, isuserused FROM sys_searchfield WHERE prjname = ?"
                                        " AND isused = 1 AND userid = ? ORDER BY id");
-    auto rs = core::Db().query(sql, {project, core::CurrentUserID});
+    auto rs = core::Db().query(sql, {project, core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(sql, {project, QStringLiteral("")});
     if (!rs) {
@@ -493,12 +493,12 @@ bool SaveSearchFields(const QString &project, const std::vector<SearchFieldItem>
 {
     return lsServerTransaction(error, [&]() -> QString {
         Sys_SearchField old;
-        if (!old.RemoveUser(project, core::CurrentUserID))
+        if (!old.RemoveUser(project, core::login().userId))
             return lsRecordError(old);
         for (const SearchFieldItem &it : items) {
             Sys_SearchField row;
             if (!row.setValues({{QStringLiteral("PRJNAME"), project},
-                                {QStringLiteral("USERID"), core::CurrentUserID},
+                                {QStringLiteral("USERID"), core::login().userId},
                                 {QStringLiteral("ZDM"), it.zdm},
                                 {QStringLiteral("QZ"), QString()},
                                 {QStringLiteral("ZDXSM"), it.zdxsm},
@@ -520,7 +520,7 @@ QStringList SearchFieldColumns(const QString &project, QString *error)
     }
     const QString sql = QStringLiteral("SELECT zdm FROM sys_searchfield WHERE prjname = ? AND isused = 1"
                                        " AND isuserused = '1' AND userid = ? ORDER BY id");
-    auto rs = core::Db().query(sql, {project, core::CurrentUserID});
+    auto rs = core::Db().query(sql, {project, core::login().userId});
     if (rs && rs->recordCount() == 0)
         rs = core::Db().query(sql, {project, QStringLiteral("")});
     if (!rs) {

@@ -1,7 +1,7 @@
 #include "client/listsettings/SearchSettings.h"
 
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -147,7 +147,7 @@ void FrmMHJS::refill(bool defaults)
 {
     Sp1->setMaxRows(0);
     QString error;
-    const auto list = LoadFuzzyServer(XObject, defaults ? QString(QLatin1String("")) : core::CurrentUserID, &error);
+    const auto list = LoadFuzzyServer(XObject, defaults ? QString(QLatin1String("")) : core::login().userId, &error);
     if (!list) {
         ssWarn(error);
         return;

@@ -1,6 +1,6 @@
 #include "client/mainwindow/LedgerOpeners.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/ledger/FrmFZXMSZLB.h"
 #include "client/ledger/FrmKJQ.h"
 #include "client/ledger/FrmYDJZ.h"

@@ -1,6 +1,7 @@
 #include "client/mainwindow/ListSettingsOpeners.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/listsettings/SearchSettings.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -14,10 +15,10 @@ void registerListSettingsOpeners()
     MDIFrmMain::setListSettingsHandler([](MDIFrmMain &main) {
         listsettings::FrmListSet w(&main);
         w.mObjectName = main.ListObjectName();
-        core::PickedCode.clear();
+        core::editPicked().code.clear();
         ui::runModal(w);
         // Saved settings show on the list at once.
-        if (core::PickedCode == u"True")
+        if (core::picked().code == u"True")
             main.reopenList();
     });
     MDIFrmMain::setSearchFieldsHandler([](MDIFrmMain &main) {

@@ -25,7 +25,7 @@
 #include "client/basedata/FrmSearch.h"
 
 #include "client/core/BaseSettings.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 #include "client/core/FrmLogin.h"
@@ -343,10 +343,10 @@ void MDIFrmMain::buildFrame()
 void MDIFrmMain::ShowCaptionAndStatus()
 {
     setWindowTitle(core::ClsBaseinf().sCname);
-    m_panels[0]->setText(QStringLiteral("当前帐套：") + core::AccountSetName + QStringLiteral(" 当前操作：")
+    m_panels[0]->setText(QStringLiteral("当前帐套：") + core::login().accountSetName + QStringLiteral(" 当前操作：")
                          + core::LookupValue(QStringLiteral("inf_ModeHead"), QStringLiteral("code"),
                                              QStringLiteral("Cname"), QStringLiteral("HYCZ")));
-    m_panels[1]->setText(QStringLiteral("当前用户：") + core::CurrentUserName);
+    m_panels[1]->setText(QStringLiteral("当前用户：") + core::login().userName);
 }
 
 QLabel *MDIFrmMain::statusPanel(int index) const
@@ -362,7 +362,7 @@ QString MDIFrmMain::GetRole() const
         return {};
     const QVariant v =
         core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ? AND nullity = 1"),
-                          {core::CurrentUserID});
+                          {core::login().userId});
     QStringList parts;
     for (int id : core::SplitRoleCode(v.toString()))
         parts << QLatin1Char('\'') + QString::number(id) + QLatin1Char('\'');
@@ -374,11 +374,11 @@ QString MDIFrmMain::GetRole() const
 // commands and modules grant.
 static std::optional<db::Recordset> mainGrantedItems(bool tree)
 {
-    if (!core::DbConnection)
+    if (!core::login().connection)
         return std::nullopt;
     const QVariant rc =
         core::Db().scalar(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = ? AND nullity = 1"),
-                          {core::CurrentUserID});
+                          {core::login().userId});
     QStringList ids;
     for (int id : core::SplitRoleCode(rc.toString()))
         ids << QString::number(id);
@@ -407,7 +407,7 @@ static std::optional<db::Recordset> mainGrantedItems(bool tree)
 // Why the grants could not be read; there may be no connection at all.
 static QString mainGrantError()
 {
-    if (!core::DbConnection)
+    if (!core::login().connection)
         return QStringLiteral("数据库连接未打开");
     return core::Db().lastError().message;
 }
@@ -897,7 +897,7 @@ bool MDIFrmMain::CommmfnGridReload()
 {
     const QString object = mc::BillListLayout;
     std::vector<grid::GridModeRow> rows;
-    for (const QString &owner : {core::CurrentUserID, QStringLiteral(""), QStringLiteral("system")}) {
+    for (const QString &owner : {core::login().userId, QStringLiteral(""), QStringLiteral("system")}) {
         auto r = grid::ServerGridRows(object, owner);
         if (!r) {
             ui::showProgramError(QStringLiteral("表格加载失败!"), core::Db().lastError().code,

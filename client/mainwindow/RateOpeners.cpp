@@ -1,6 +1,6 @@
 #include "client/mainwindow/RateOpeners.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmDJCX.h"

@@ -20,10 +20,10 @@ void registerSettlementOpeners()
     // A new bill from the bill list or the menu starts without job and
     // party: what an earlier window left in the context is not this bill's.
     const auto newBill = [](MDIFrmMain &main) {
-        fees::FeeAccountMode = 1;
-        fees::FeeAccountContext.BalanceUnitID.clear();
-        fees::FeeAccountContext.BalanceUnitName.clear();
-        fees::FeeAccountContext.ConsignCode.clear();
+        fees::editFeeAccount().mode = 1;
+        fees::editFeeAccount().context.BalanceUnitID.clear();
+        fees::editFeeAccount().context.BalanceUnitName.clear();
+        fees::editFeeAccount().context.ConsignCode.clear();
         settlement::ShowAccountWindow(&main);
     };
     const auto search = [](MDIFrmMain &main) {
@@ -43,8 +43,8 @@ void registerSettlementOpeners()
         const QString bill = core::GetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("帐单号")).trimmed();
         if (bill.isEmpty())
             return;
-        fees::FeeAccountMode = 0;
-        fees::FeeAccountContext.AccountID = bill;
+        fees::editFeeAccount().mode = 0;
+        fees::editFeeAccount().context.AccountID = bill;
         settlement::ShowAccountWindow(&main);
     });
     // Write-off: the workbench, the receipts list, a fee's write-off history.

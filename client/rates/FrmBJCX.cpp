@@ -1,7 +1,8 @@
 #include "client/rates/FrmBJCX.h"
 
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmBJDXS.h"
 #include "client/rates/RateWindowParts.h"
@@ -176,14 +177,14 @@ void FrmBJCX::pick(int n)
         AddEntry(3, QString());
         return;
     }
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     grid::frmSearchSmall dlg(kGrids[n - 1].kind, this);
     if (!dlg.loadFailed())
         ui::runModal(dlg);
     const auto p = dlg.picked();
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     if (!p.code.isEmpty())
         AddEntry(n, p.code, p.text);
 }

@@ -1,7 +1,8 @@
 #include "client/rates/FrmBJDXS.h"
 
 #include "client/basedata/FrmBZ.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
@@ -37,14 +38,14 @@ FrmBJDXS::FrmBJDXS(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_un
     connect(ui->Command1, &QPushButton::clicked, this, &FrmBJDXS::OpenLayout);
     connect(ui->Command2, &QPushButton::clicked, this, [this] { Print(); });
     connect(ui->CmdButton1, &QToolButton::clicked, this, [this] {
-        core::PickedCode.clear();
-        core::PickedText.clear();
+        core::editPicked().code.clear();
+        core::editPicked().text.clear();
         grid::frmSearchSmall dlg(13, this);
         if (!dlg.loadFailed())
             ui::runModal(dlg);
         const auto pick = dlg.picked();
-        core::PickedCode.clear();
-        core::PickedText.clear();
+        core::editPicked().code.clear();
+        core::editPicked().text.clear();
         if (!pick.code.isEmpty()) {
             ui->txtKHDM->setText(pick.code);
             ui->TxtKHMC->setText(pick.text);
@@ -236,11 +237,11 @@ void FrmBJDXS::ExportSheet()
 
 void FrmBJDXS::OpenLayout()
 {
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
     listsettings::FrmListSet w(this);
     w.mObjectName = kLinesLayout;
     ui::runModal(w);
-    if (core::PickedCode.isEmpty())
+    if (core::picked().code.isEmpty())
         return;
     grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 0, true, false);
     ui->Sp2->SetText(0, 0, QStringLiteral("序号"));

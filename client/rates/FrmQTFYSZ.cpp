@@ -1,7 +1,8 @@
 #include "client/rates/FrmQTFYSZ.h"
 
 #include "client/basedata/FrmBZ.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -187,7 +188,7 @@ bool FrmQTFYSZ::Save()
         return false;
     }
     if (SYX == 0)
-        core::PickedText.clear();
+        core::editPicked().text.clear();
     const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows());
     if (!out.ok) {
         if (!out.message.isEmpty())
@@ -201,7 +202,7 @@ bool FrmQTFYSZ::Save()
         Data_Load();
         return true;
     }
-    core::PickedText = out.summary;
+    core::editPicked().text = out.summary;
     m_summarySaved = true;
     accept();
     return true;

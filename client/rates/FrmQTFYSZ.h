@@ -2,7 +2,7 @@
 // "其它费用设置": the default other charges (SYX -1) or those of one
 // quotation (SYX 0, XBJBH). A save writes the list whole in one
 // transaction; for a quotation it hands back the summary text in
-// PickedText and closes.
+// the pick's text (core::picked()) and closes.
 #include "client/rates/QuotationRecords.h"
 
 #include <QDialog>

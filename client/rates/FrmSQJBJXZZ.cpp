@@ -1,6 +1,6 @@
 #include "client/rates/FrmSQJBJXZZ.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/rates/SeaRateStore.h"
 #include "platform/spread/SpreadGrid.h"

@@ -1,6 +1,6 @@
 #include "client/rates/FrmSQJXZ.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"

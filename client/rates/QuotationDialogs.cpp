@@ -1,6 +1,6 @@
 #include "client/rates/QuotationDialogs.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/PrintHandoff.h"
@@ -148,7 +148,7 @@ bool FRMBJXM::BuildCrossTab()
     }
     grid::ListDefinition def;
     def.selectList = CrossTabStatement();
-    def.fixed.values << core::CurrentUserID << MBJBH.trimmed();
+    def.fixed.values << core::login().userId << MBJBH.trimmed();
     def.errorTitle = ui::kDefaultTitle;
     grid::ListLoader loader(def);
     if (!loader.load(Sp1, {}))

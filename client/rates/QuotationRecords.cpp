@@ -1,6 +1,6 @@
 #include "client/rates/QuotationRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 
 namespace vt::rates {
@@ -69,7 +69,7 @@ bool clsE_BJD::NewSave()
     row.setValue(KHQRCol, QStringLiteral("0"));
     row.setValue(SHCol, QStringLiteral("0"));
     row.setValue(CJSJCol, now);
-    row.setValue(CJRYCol, core::CurrentUserName);
+    row.setValue(CJRYCol, core::login().userName);
     row.dr = ModeNormal;
     if (!row.Insert()) {
         setError(row.lastError().code, row.lastError().message);

@@ -1,6 +1,6 @@
 #include "client/rates/QuotationWork.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/JobRecords.h"
 
@@ -486,12 +486,12 @@ WorkOutcome BuildCrossTab(const QString &bjbh)
     if (!tx.started())
         return workFailed(core::Db().lastError());
     E_BJHB row;
-    if (!row.DeleteWhere({{QStringLiteral("UserID"), core::CurrentUserID}, {QStringLiteral("BJBH"), n}}))
+    if (!row.DeleteWhere({{QStringLiteral("UserID"), core::login().userId}, {QStringLiteral("BJBH"), n}}))
         return workFailed(row.lastError());
     for (const Group &g : groups) {
         E_BJHB r;
         r.setValue(E_BJHB::BJBHCol, n);
-        r.setValue(E_BJHB::UserIDCol, core::CurrentUserID);
+        r.setValue(E_BJHB::UserIDCol, core::login().userId);
         r.setValue(E_BJHB::HKGSDMCol, g.carrierCode);
         r.setValue(E_BJHB::HKGSMCCol, g.carrierName);
         r.setValue(E_BJHB::XHGLBCol, g.codes.join(u' '));

@@ -1,6 +1,7 @@
 #include "client/rates/RateListWindow.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
 #include "client/listsettings/FrmListSet.h"
@@ -79,11 +80,11 @@ void RateListWindow::ExportList()
 
 void RateListWindow::OpenLayout()
 {
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
     listsettings::FrmListSet w(this);
     w.mObjectName = m_layout;
     ui::runModal(w);
-    if (!core::PickedCode.isEmpty())
+    if (!core::picked().code.isEmpty())
         reloadAfterLayout();
 }
 

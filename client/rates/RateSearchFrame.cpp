@@ -2,7 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/db/LikePattern.h"
 #include "platform/ui/Messages.h"

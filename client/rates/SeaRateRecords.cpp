@@ -1,6 +1,6 @@
 #include "client/rates/SeaRateRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 namespace vt::rates {
 
@@ -152,7 +152,7 @@ bool seaclsE_BJD::NewSave()
         return false;
     seaclsE_BJD row = *this;
     seaSetRaw(row, XGSJCol, now);
-    seaSetRaw(row, XGRXMCol, core::CurrentUserName);
+    seaSetRaw(row, XGRXMCol, core::login().userName);
     seaSetRaw(row, SCCol, QStringLiteral("0"));
     seaSetRaw(row, KHQRCol, QStringLiteral("0"));
     seaSetRaw(row, SHCol, QStringLiteral("0"));
@@ -172,7 +172,7 @@ bool seaclsE_BJD::ModifySave()
                       {QStringLiteral("KHDM"), KHDM().trimmed()},
                       {QStringLiteral("KHMC"), KHMC()},
                       {QStringLiteral("XGSJ"), now},
-                      {QStringLiteral("XGRXM"), core::CurrentUserName}},
+                      {QStringLiteral("XGRXM"), core::login().userName}},
                      {{QStringLiteral("BJBH"), BJBH().trimmed()}}, &affected))
         return false;
     if (affected == 0) {
@@ -180,7 +180,7 @@ bool seaclsE_BJD::ModifySave()
         return false;
     }
     seaSetRaw(*this, XGSJCol, now);
-    seaSetRaw(*this, XGRXMCol, core::CurrentUserName);
+    seaSetRaw(*this, XGRXMCol, core::login().userName);
     clearError();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "client/rates/SeaRateStore.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "platform/db/LikePattern.h"
 

@@ -2,7 +2,8 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
@@ -239,9 +240,9 @@ bool frmBJD::OpenOtherCharges()
     if (!w.Data_Load())
         return false;
     ui::runModal(w);
-    if (w.summarySaved() || !core::PickedText.isEmpty())
-        ui->TxtQTFY->setText(core::PickedText);
-    core::PickedText.clear();
+    if (w.summarySaved() || !core::picked().text.isEmpty())
+        ui->TxtQTFY->setText(core::picked().text);
+    core::editPicked().text.clear();
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridExport.h"
@@ -440,11 +441,11 @@ bool frmBJLB::ExportList() { return grid::ExportSpreadToExcel(ui->g1); }
 
 void frmBJLB::OpenLayout()
 {
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
     listsettings::FrmListSet w(this);
     w.mObjectName = kListLayout;
     ui::runModal(w);
-    if (!core::PickedCode.isEmpty())
+    if (!core::picked().code.isEmpty())
         LoadQuotationList(m_last);
 }
 

@@ -1,6 +1,7 @@
 #include "client/rates/frmConsignSearch.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridLayout.h"
@@ -82,11 +83,11 @@ frmConsignSearch::frmConsignSearch(QWidget *parent) : QDialog(parent)
     connect(ComboState, &QComboBox::activated, this, [this] { ListAirExportJobs(false); });
     connect(CmdSearch, &QPushButton::clicked, this, [this] { ListAirExportJobs(true); });
     connect(CmdSet, &QPushButton::clicked, this, [this] {
-        core::PickedCode.clear();
+        core::editPicked().code.clear();
         listsettings::FrmListSet w(this);
         w.mObjectName = kJobLayout;
         ui::runModal(w);
-        if (!core::PickedCode.isEmpty())
+        if (!core::picked().code.isEmpty())
             ListAirExportJobs(false);
     });
     connect(CmdSelectAll, &QPushButton::clicked, this, [this] { selectAll(); });

@@ -2,7 +2,8 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/ui/Messages.h"
 #include "ui_frmDJCX.h"
@@ -62,7 +63,7 @@ frmDJCX::frmDJCX(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frm
 
     connect(ui->cmdOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(ui->cmdCancel, &QPushButton::clicked, this, &frmDJCX::reject);
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
 }
 
 frmDJCX::~frmDJCX() = default;

@@ -1,6 +1,6 @@
 #include "client/rates/frmJGBL.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"

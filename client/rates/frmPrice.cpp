@@ -1,6 +1,7 @@
 #include "client/rates/frmPrice.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
@@ -204,7 +205,7 @@ bool frmPrice::cmdSearch()
 {
     if (!ui->cmdSearch->isEnabled())
         return false;
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
     frmDJCX q(this);
     RateCondition c;
     if (ui::runModal(q) == QDialog::Accepted)
@@ -306,7 +307,7 @@ bool frmPrice::DeleteRates()
             continue;
         clsE_DJ rate;
         rate.setValue(clsE_DJ::BHCol, bh);
-        if (!rate.SoftDelete(core::CurrentUserName)) {
+        if (!rate.SoftDelete(core::login().userName)) {
             priceError(rate.lastError().message);
             ok = false;
             break;
@@ -342,11 +343,11 @@ void frmPrice::OpenOtherCharges()
 
 void frmPrice::OpenLayout()
 {
-    core::PickedCode.clear();
+    core::editPicked().code.clear();
     listsettings::FrmListSet w(this);
     w.mObjectName = kPriceLayout;
     ui::runModal(w);
-    if (!core::PickedCode.isEmpty())
+    if (!core::picked().code.isEmpty())
         Refresh();
 }
 

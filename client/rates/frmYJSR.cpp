@@ -3,7 +3,8 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/core/ErrorReport.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/spread/SpreadGrid.h"
@@ -530,14 +531,14 @@ void frmYJSR::showDestinationsPopup(const QPoint &pos)
     remove->setEnabled(row >= 1 && row <= ui->sp1->MaxRows());
     QAction *chosen = menu.exec(ui->sp1->viewport()->mapToGlobal(pos));
     if (chosen == add) {
-        core::PickedCode.clear();
-        core::PickedText.clear();
+        core::editPicked().code.clear();
+        core::editPicked().text.clear();
         grid::frmSearchSmall dlg(grid::frmSearchSmall::Port, this);
         if (!dlg.loadFailed())
             ui::runModal(dlg);
         const auto pick = dlg.picked();
-        core::PickedCode.clear();
-        core::PickedText.clear();
+        core::editPicked().code.clear();
+        core::editPicked().text.clear();
         if (!pick.code.isEmpty())
             AddDestination(pick.code, pick.text);
     } else if (chosen == remove) {
@@ -552,7 +553,7 @@ bool frmYJSR::collect(clsE_DJ &common, std::vector<RateDestination> &rows)
         return false;
     }
     clsE_DJ rec = m_rate;
-    rec.setXGRXM(core::CurrentUserName);
+    rec.setXGRXM(core::login().userName);
     rec.setTY(QString::number(qMax(0, ui->cboTY->currentIndex())));
     // The lane code of the lane chosen; an unknown lane has none.
     QString laneCode;
@@ -643,7 +644,7 @@ bool frmYJSR::DeleteShown()
     gone.dr = core::Record::ModeDefaults;
     gone.setValue(clsE_DJ::BHCol, bh);
     gone.dr = core::Record::ModeNormal;
-    if (!gone.SoftDelete(core::CurrentUserName)) {
+    if (!gone.SoftDelete(core::login().userName)) {
         core::ShowRecordError(gone, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }

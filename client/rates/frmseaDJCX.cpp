@@ -2,7 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/RateWindowParts.h"
 #include "client/rates/SeaMatchList.h"

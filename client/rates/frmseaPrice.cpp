@@ -1,6 +1,6 @@
 #include "client/rates/frmseaPrice.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridSelectList.h"
 #include "client/rates/RateWindowParts.h"
@@ -183,7 +183,7 @@ bool frmseaPrice::DeleteRate()
         return false;
     seaclsE_DJ rate;
     rate.setBH(bh);
-    if (!rate.SoftDelete(core::CurrentUserName)) {
+    if (!rate.SoftDelete(core::login().userName)) {
         ui::showMessage(rate.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }

@@ -5,7 +5,8 @@
 #include "client/core/BaseSettings.h"
 #include "client/core/DatePicker.h"
 #include "client/core/ErrorReport.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmSQJBJXZZ.h"
@@ -516,14 +517,14 @@ void frmseaYJSR::carrierOrLaneChanged(bool carrier)
 
 void frmseaYJSR::pickPort()
 {
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     grid::frmSearchSmall dlg(grid::frmSearchSmall::Port, this);
     if (!dlg.loadFailed())
         ui::runModal(dlg);
     const auto pick = dlg.picked();
-    core::PickedCode.clear();
-    core::PickedText.clear();
+    core::editPicked().code.clear();
+    core::editPicked().text.clear();
     if (!pick.code.isEmpty())
         AddPort(pick.code, pick.text);
 }
@@ -590,7 +591,7 @@ bool frmseaYJSR::Save()
     header.dr = core::Record::ModeDefaults;
     header.setBH(mBH);
     header.setLXDM(ui->lblLXDM->text().trimmed());
-    header.setXGRXM(core::CurrentUserName);
+    header.setXGRXM(core::login().userName);
     header.setSXRQ1(m_expiry->isEmpty() ? kNoExpiry : m_expiry->text());
     header.dr = core::Record::ModeNormal;
     SeaEntryOutcome out = SaveSeaRateEntry(header, ports(), types(), mIsNew);

@@ -1,6 +1,6 @@
 #include "client/reports/FeePivot.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "platform/db/Recordset.h"

@@ -2,7 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/GridExport.h"

@@ -3,7 +3,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/core/ComboFillers.h"
 #include "client/core/ErrorReport.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/reports/StatisticsRecords.h"
@@ -233,7 +233,7 @@ void frmStatistics::SetSchemeFolder()
     const QString transport = ui->CboDL->currentText();
     const QString direction = m_kind == StatKind::Profit ? QStringLiteral("出口") : ui->cboYWLX->currentText();
     const QString detail = ui->Option1->isChecked() ? QStringLiteral("明细表") : QStringLiteral("汇总表");
-    const QString folder = QDir(grid::PrintTemplateRoot)
+    const QString folder = QDir(grid::printHandoff().templateRoot)
                                .filePath(kStatisticsFolder + QLatin1Char('/') + transport + direction
                                          + QLatin1Char('/') + utf8(d.kindFolder) + QLatin1Char('/') + detail);
     const QDir dir(folder);
@@ -547,7 +547,7 @@ bool frmStatistics::Command1_Click()
         CategoryCode = row;
 
     B_DYFL record;
-    if (!record.WriteParameters(row, values, core::CurrentUserID)) {
+    if (!record.WriteParameters(row, values, core::login().userId)) {
         core::ShowRecordError(record);
         return false;
     }
@@ -581,7 +581,7 @@ bool frmStatistics::runLayout(const QString &path, const QStringList &values)
     report::QueryParameters params;
     for (int i = 0; i < 20; ++i)
         params.insert(QStringLiteral("CS_%1").arg(i), values.value(i));
-    params.insert(QStringLiteral("ZBR"), core::CurrentUserID);
+    params.insert(QStringLiteral("ZBR"), core::login().userId);
     auto rows = report::QueryRowSource::open(core::Db(), layout.source, params, &why);
     if (!rows)
         return fail(why);

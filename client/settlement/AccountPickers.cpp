@@ -8,7 +8,8 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
 #include "client/fees/frmFeeYw.h"
@@ -114,7 +115,7 @@ void frmAccSelect1::setParty(const QString &code, const QString &name)
 QString frmAccSelect1::fixedCondition()
 {
     QString sql = QStringLiteral(" WHERE bauditing = 1 AND bdelflag = 0");
-    if (core::RequireConfirmedFee == 1)
+    if (core::finance().requireConfirmedFee == 1)
         sql += QStringLiteral(" AND validateflag = 1");
     return sql;
 }
@@ -225,7 +226,7 @@ void frmAccSelect1::LayoutSettings()
     listsettings::FrmListSet settings(this);
     settings.mObjectName = kFeePickerLayout;
     ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
+    if (core::picked().code.isEmpty())
         return;
     grid::SetupSpreadColumns(kFeePickerLayout, m_ui->Grid1, 0, true, true);
     Cmd_S_Click();
@@ -272,14 +273,14 @@ void frmAccountConsign::showEvent(QShowEvent *event)
 void frmAccountConsign::Load()
 {
     List1->clear();
-    const QString job = fees::FeeAccountContext.ConsignCode.trimmed();
+    const QString job = fees::feeAccount().context.ConsignCode.trimmed();
     if (job.isEmpty())
         return;
     QString sql = QStringLiteral("SELECT DISTINCT a.balanceunitid, b.cname FROM bus_expense a "
                                  "LEFT JOIN vw_actor1 b ON a.balanceunitid = b.actorid "
                                  "WHERE a.consigncode = ? AND coalesce(a.accountid, '') = '' AND a.bdelflag = 0 "
                                  "AND a.bspecial = 0");
-    if (core::RequireConfirmedFee == 1)
+    if (core::finance().requireConfirmedFee == 1)
         sql += QStringLiteral(" AND a.validateflag = 1");
     sql += QStringLiteral(" ORDER BY b.cname, a.balanceunitid");
     auto rs = core::Db().query(sql, {job});
@@ -304,9 +305,9 @@ void frmAccountConsign::Confirm()
         return;
     }
     const QString party = item->text(1);
-    const QString job = fees::FeeAccountContext.ConsignCode.trimmed();
+    const QString job = fees::feeAccount().context.ConsignCode.trimmed();
     bool take = true;
-    if (core::RequireConfirmedFee == 1) {
+    if (core::finance().requireConfirmedFee == 1) {
         const QVariant n = core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_expense WHERE balanceunitid = ? "
                                                             "AND bspecial = 0 AND bdelflag = 0 AND validateflag = 0 "
                                                             "AND consigncode = ?"),
@@ -321,9 +322,9 @@ void frmAccountConsign::Confirm()
         }
     }
     if (take) {
-        fees::FeeAccountContext.BalanceUnitID = party;
-        fees::FeeAccountContext.BalanceUnitName = item->text(0);
-        fees::FeeAccountMode = 1;
+        fees::editFeeAccount().context.BalanceUnitID = party;
+        fees::editFeeAccount().context.BalanceUnitName = item->text(0);
+        fees::editFeeAccount().mode = 1;
         hide();
         ShowAccountWindow(parentWidget());
     }
@@ -332,8 +333,8 @@ void frmAccountConsign::Confirm()
 
 void ShowNewAccountPicker(QWidget *parent, const QString &job)
 {
-    fees::FeeAccountMode = 1;
-    fees::FeeAccountContext.ConsignCode = job.trimmed();
+    fees::editFeeAccount().mode = 1;
+    fees::editFeeAccount().context.ConsignCode = job.trimmed();
     frmAccountConsign w(parent);
     w.Load();
     ui::runModal(w);
@@ -343,9 +344,9 @@ void ShowAccountOfJob(QWidget *parent, const QString &job, const QString &accoun
 {
     if (accountId.trimmed().isEmpty())
         return;
-    fees::FeeAccountMode = 2;
-    fees::FeeAccountContext.AccountID = accountId.trimmed();
-    fees::FeeAccountContext.ConsignCode = job.trimmed();
+    fees::editFeeAccount().mode = 2;
+    fees::editFeeAccount().context.AccountID = accountId.trimmed();
+    fees::editFeeAccount().context.ConsignCode = job.trimmed();
     ShowAccountWindow(parent);
 }
 
@@ -431,7 +432,7 @@ bool FrmAccountSearch::Search()
 
 void ShowAccountSearch(QWidget *parent, spread::SpreadGrid *target)
 {
-    fees::FeeAccountMode = 0;
+    fees::editFeeAccount().mode = 0;
     auto *w = new FrmAccountSearch(target, parent);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();

@@ -85,9 +85,9 @@ public:
     QPushButton *cmdSave = nullptr;
     QPushButton *CmdExit = nullptr;
 
-    // Lists the parties of FeeAccountContext.ConsignCode.
+    // Lists the parties of the hand-off's job (fees::feeAccount()).
     void Load();
-    // 确定: the chosen party into FeeAccountContext, then the bill window.
+    // 确定: the chosen party into the fee-to-bill hand-off, then the bill window.
     void Confirm();
 
 protected:
@@ -117,9 +117,9 @@ private:
     basedata::clsActorOperatorNew *m_party = nullptr;
 };
 
-// The party picker of a new bill of the job, modally (FeeAccountMode 1).
+// The party picker of a new bill of the job, modally (hand-off mode 1).
 void ShowNewAccountPicker(QWidget *parent, const QString &job);
-// The bill of a job, modally (FeeAccountMode 2).
+// The bill of a job, modally (hand-off mode 2).
 void ShowAccountOfJob(QWidget *parent, const QString &job, const QString &accountId);
 // The bill search over a list grid, without waiting.
 void ShowAccountSearch(QWidget *parent, spread::SpreadGrid *target);

@@ -1,6 +1,6 @@
 #include "client/settlement/BillRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
 
 namespace vt::settlement {

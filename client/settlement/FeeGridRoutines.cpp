@@ -2,7 +2,7 @@
 
 #include "client/core/ComboFillers.h"
 #include "client/core/ErrorReport.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
 #include "client/grid/ListLoader.h"

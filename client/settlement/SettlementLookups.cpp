@@ -3,7 +3,7 @@
 #include "client/basedata/Inf_CurrencyKind.h"
 #include "client/basedata/Inf_StandardCodedetail.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/inf_User.h"
 #include "client/fees/FeeRecords.h"
 #include "platform/spread/SpreadGrid.h"

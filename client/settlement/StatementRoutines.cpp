@@ -1,6 +1,6 @@
 #include "client/settlement/StatementRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "client/settlement/WriteOffRoutines.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/settlement/SettlementLookups.h"
 
 namespace vt::settlement {

@@ -4,7 +4,8 @@
 #include "client/core/ComboFillers.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridExport.h"
@@ -288,7 +289,7 @@ frmAmortizeHistory3::frmAmortizeHistory3(QWidget *parent)
         listsettings::FrmListSet settings(this);
         settings.mObjectName = kWriteOffRecordLayout;
         ui::runModal(settings);
-        if (!core::PickedCode.isEmpty() && m_ui->cmdSearch->isEnabled())
+        if (!core::picked().code.isEmpty() && m_ui->cmdSearch->isEnabled())
             Search();
     });
     connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
@@ -407,7 +408,7 @@ frmConsignApportion::frmConsignApportion(QWidget *parent)
         listsettings::FrmListSet settings(this);
         settings.mObjectName = kJobWriteOffLayout;
         ui::runModal(settings);
-        if (!core::PickedCode.isEmpty())
+        if (!core::picked().code.isEmpty())
             Load();
     });
     connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });

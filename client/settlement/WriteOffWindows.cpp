@@ -6,7 +6,8 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
@@ -463,7 +464,7 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
         listsettings::FrmListSet settings(this);
         settings.mObjectName = layoutName();
         ui::runModal(settings);
-        if (!core::PickedCode.isEmpty())
+        if (!core::picked().code.isEmpty())
             Search();
     });
     connect(GRID1, &QAbstractItemView::doubleClicked, this, [this] {
@@ -1057,7 +1058,7 @@ bool frmExpenseAmortize::Run()
     const QString currency = GetCurrID(cboCurrID->currentText().trimmed());
     frmExpenseAmortizeIncome dialog(frmExpenseAmortizeIncome::RunDialog, this);
     dialog.presetRun(receivables(), code, name, currency, total);
-    const QString user = core::CurrentUserID;
+    const QString user = core::login().userId;
     const QString today = core::GetToday().toString(Qt::ISODate);
     dialog.run = [lines, currency, user, today](Bus_Income &receipt) {
         return RunWriteOff(receipt, lines, currency, user, today);

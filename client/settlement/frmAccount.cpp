@@ -10,7 +10,8 @@
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -110,8 +111,8 @@ void frmAccount::cmnInitBasic()
     SetBillDate(u->dtYWBoatDate, today);
     SetBillDate(u->dtYWArriveDate, today);
     m_loading = false;
-    const auto &ctx = fees::FeeAccountContext;
-    if (fees::FeeAccountMode != 1) {
+    const auto &ctx = fees::feeAccount().context;
+    if (fees::feeAccount().mode != 1) {
         CmdLoad_Bus_Account(ctx.AccountID);
         CmdLoad_Bus_AccountDetail(ctx.AccountID);
         STLExpenseID.clear();
@@ -122,8 +123,8 @@ void frmAccount::cmnInitBasic()
         u->Label13->setText(QStringLiteral("正常"));
         SetBillDate(u->dtForeBalanceDate, today);
         SetBillDate(u->dtOperatorDate, today);
-        u->txtOperatorID->setText(core::CurrentUserName);
-        u->txtOperatorID->setProperty(basedata::kBinderTagProperty, core::CurrentUserID);
+        u->txtOperatorID->setText(core::login().userName);
+        u->txtOperatorID->setProperty(basedata::kBinderTagProperty, core::login().userId);
         m_loading = true;
         u->txtBalanceCoNo->setText(ctx.BalanceUnitID);
         SetBillTag(u->txtBalanceCo, ctx.BalanceUnitID);
@@ -190,7 +191,7 @@ void frmAccount::cmnGetExpenseInfo(const QString &job, const QString &party)
 {
     QString condition = QStringLiteral(" AND a.consigncode = ? AND a.balanceunitid = ? AND coalesce(a.accountid, '') = ''"
                                        " AND a.bdelflag = 0");
-    if (core::RequireConfirmedFee == 1)
+    if (core::finance().requireConfirmedFee == 1)
         condition += QStringLiteral(" AND a.validateflag = 1");
     if (!loadFees(condition, {job, party}, false))
         return;
@@ -491,7 +492,7 @@ void frmAccount::LayoutSettings()
     listsettings::FrmListSet settings(this);
     settings.mObjectName = kAccountGridLayout;
     ui::runModal(settings);
-    if (core::PickedCode.isEmpty())
+    if (core::picked().code.isEmpty())
         return;
     grid::SetupSpreadColumns(kAccountGridLayout, m_ui->Grid1, 0, true, true);
     CmdLoad_Bus_AccountDetail(m_ui->txtAccountID->text().trimmed());
@@ -507,7 +508,7 @@ void frmAccount::EditText(int which)
 
 void ShowAccountWindow(QWidget *parent)
 {
-    if (fees::FeeAccountMode != 1 && fees::FeeAccountContext.AccountID.trimmed().isEmpty())
+    if (fees::feeAccount().mode != 1 && fees::feeAccount().context.AccountID.trimmed().isEmpty())
         return;
     frmAccount w(parent);
     w.cmnInitBasic();

@@ -43,8 +43,8 @@ public:
     // The fees the fee picker hands back: 'F1','F2' (empty for none).
     QString STLExpenseID;
 
-    // The loading by FeeAccountMode (1 a new bill, else the bill of
-    // FeeAccountContext.AccountID).
+    // The loading by the hand-off's mode (1 a new bill, else the bill of
+    // its AccountID; fees::feeAccount()).
     void cmnInitBasic();
     bool CmdLoad_Bus_Account(const QString &accountId);
     bool CmdLoad_Bus_AccountDetail(const QString &accountId);
@@ -88,7 +88,7 @@ private:
     basedata::clsActorOperatorNew *m_party = nullptr;
 };
 
-// Opens the bill window modally by FeeAccountMode and FeeAccountContext.
+// Opens the bill window modally by the fee-to-bill hand-off (fees::feeAccount()).
 void ShowAccountWindow(QWidget *parent);
 
 } // namespace vt::settlement

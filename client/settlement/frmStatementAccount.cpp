@@ -11,7 +11,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -144,7 +144,7 @@ void frmStatementAccount::cmnInitBasic()
         const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
         SetBillDate(u->dtForeBalanceDate, today);
         SetBillDate(u->dtOperatorDate, today);
-        u->txtOperatorID->setText(core::CurrentUserName);
+        u->txtOperatorID->setText(core::login().userName);
     }
     recordUnchangedState();
 }
@@ -369,7 +369,7 @@ bool frmStatementAccount::Save()
                                                  {QStringLiteral("JSBZ"), cell(QStringLiteral("结算币种"), r).trimmed()},
                                                  {QStringLiteral("DFDW"), cell(QStringLiteral("到付单位"), r).trimmed()},
                                                  {QStringLiteral("JFDW"), cell(QStringLiteral("计费单位"), r).trimmed()},
-                                                 {QStringLiteral("LRR"), core::CurrentUserID}});
+                                                 {QStringLiteral("LRR"), core::login().userId}});
                 if (!set || !line.Insert())
                     failure = fee + QStringLiteral(": ") + line.lastError().message;
             }

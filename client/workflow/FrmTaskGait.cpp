@@ -2,7 +2,7 @@
 #include "client/jobs/JobSideRecords.h"
 
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Numbering.h"
 #include "platform/db/Connection.h"
@@ -106,7 +106,7 @@ void FrmTaskGait::LoadForm()
     DTPCZRQ->setDateTime(QDateTime::currentDateTime());
     Text1->clear();
     TxtQKSM->clear();
-    TxtCZRY->setText(core::CurrentUserName);
+    TxtCZRY->setText(core::login().userName);
     CboYWMCDM->clear();
     CboCZJGDM->clear();
     m_stepCodes.clear();
@@ -211,7 +211,7 @@ bool FrmTaskGait::Confirm()
                              {QStringLiteral("QKSM"), gaitText(TxtQKSM->text())},
                              {QStringLiteral("CZRQ"), whenText},
                              {QStringLiteral("YX"), QStringLiteral("1")},
-                             {QStringLiteral("CZRYID"), core::CurrentUserID}})
+                             {QStringLiteral("CZRYID"), core::login().userId}})
              && step.Insert();
     } else {
         ok = step.UpdateWhere({{QStringLiteral("YWMCDM"), m_stepCodes[s]},

@@ -1,7 +1,7 @@
 #include "client/workflow/WorkflowRoutines.h"
 #include "client/jobs/JobSideRecords.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
@@ -116,7 +116,7 @@ bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QS
     }
     // The history keeps only changes that reached a job row.
     if (rows > 0) {
-        const QString user = core::CurrentUserName.isEmpty() ? core::CurrentUserID : core::CurrentUserName;
+        const QString user = core::login().userName.isEmpty() ? core::login().userId : core::login().userName;
         jobs::A_KYGZHZTGXJL change;
         if (!change.setValues({{QStringLiteral("GZH"), jobNumber},
                                {QStringLiteral("YWDM"), flowCode.trimmed()},

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the user, role and department window tests: signing in
 // as a user, running set-up statements and reading single values.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 
 #include <QDebug>
@@ -11,7 +11,7 @@ namespace vt::test {
 
 inline void signIn(const QString &userId)
 {
-    core::CurrentUserID = userId;
+    core::editLogin().userId = userId;
     core::ResetRightsCache();
 }
 

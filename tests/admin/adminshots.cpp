@@ -6,7 +6,7 @@
 #include "client/admin/FrmExp.h"
 #include "client/admin/FrmUnitInf.h"
 #include "client/admin/FrmZTSZ.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/spread/SpreadGrid.h"
@@ -46,18 +46,18 @@ int main(int argc, char **argv)
     p.login = qEnvironmentVariable("VT_TEST_PGUSER", QStringLiteral("vantorra"));
     p.database = qEnvironmentVariable("VT_SHOTS_DB", QStringLiteral("vantorra_demo"));
     p.password = QStringLiteral("demo-password");
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p))
+    core::editLogin().connection = std::make_unique<db::Connection>();
+    if (!core::login().connection->open(p))
         return 1;
-    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::editLogin().userId = QStringLiteral("ADMIN");
     core::ResetRightsCache();
 
     localstore::AccountSet demo{QStringLiteral("演示帐套"), p.server, p.database, p.login, p.password, true, false, {}};
     localstore::AccountSet voucher{QStringLiteral("凭证帐套"), p.server, QStringLiteral("vantorra_voucher"), QStringLiteral("finance"),
                                    QStringLiteral("another"), false, true, {}};
-    core::AccountSetFilePath = dir.filePath(QStringLiteral("Server-Link.db"));
+    core::editLogin().accountSetFile = dir.filePath(QStringLiteral("Server-Link.db"));
     QString why;
-    localstore::AccountSetFile(core::AccountSetFilePath).replaceAll({demo, voucher}, &why);
+    localstore::AccountSetFile(core::login().accountSetFile).replaceAll({demo, voucher}, &why);
 
     admin::FrmZTSZ sets;
     sets.Sp1()->setActiveCell(1, 1);

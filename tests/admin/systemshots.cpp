@@ -8,7 +8,7 @@
 #include "client/admin/frmAutoID.h"
 #include "client/admin/frmAutoIDPreview.h"
 #include "client/admin/frmMailTo.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/ui/Messages.h"
 
@@ -50,10 +50,10 @@ int main(int argc, char **argv)
     p.server = qEnvironmentVariable("VT_TEST_PGHOST") + QLatin1Char(':') + qEnvironmentVariable("VT_TEST_PGPORT", QStringLiteral("5432"));
     p.login = qEnvironmentVariable("VT_TEST_PGUSER", QStringLiteral("vantorra"));
     p.database = qEnvironmentVariable("VT_SHOTS_DB", QStringLiteral("vantorra_demo"));
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p))
+    core::editLogin().connection = std::make_unique<db::Connection>();
+    if (!core::login().connection->open(p))
         return 1;
-    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::editLogin().userId = QStringLiteral("ADMIN");
     core::ResetRightsCache();
 
     admin::frmAutoID rules;

@@ -1,6 +1,6 @@
 #include "client/admin/DatabaseTools.h"
 #include "client/admin/FrmBack.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -24,7 +24,7 @@ class TstFrmBack : public QObject {
 
     void asUser(const QString &user)
     {
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         core::ResetRightsCache();
     }
 
@@ -72,10 +72,10 @@ private slots:
         QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
         QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_baseinf SET cname = '原来的公司'")));
         // The program reconnects to the account set of the run after a restore.
-        core::AccountSetServer = mainDb.server;
-        core::AccountSetDatabase = mainDb.database;
-        core::AccountSetLogin = mainDb.login;
-        core::AccountSetPassword = mainDb.password;
+        core::editLogin().accountSetServer = mainDb.server;
+        core::editLogin().accountSetDatabase = mainDb.database;
+        core::editLogin().accountSetLogin = mainDb.login;
+        core::editLogin().accountSetPassword = mainDb.password;
         asUser(QStringLiteral("ADMIN"));
         // The template backup, as the setup writes it.
         templateBackup = dir.filePath(QStringLiteral("template.backup"));

@@ -1,6 +1,6 @@
 #include "client/admin/FrmExp.h"
 #include "client/admin/TableTransfer.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
@@ -24,13 +24,13 @@ class TstFrmExp : public QObject {
 
     static void useDatabase(const db::ConnectionParams &p)
     {
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::DbConnection->open(p));
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        QVERIFY(core::login().connection->open(p));
     }
 
     void asUser(const QString &user)
     {
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         core::ResetRightsCache();
     }
 

@@ -15,7 +15,7 @@ class TstFrmModiPassWord : public QObject {
 
     static bool loginWith(const QString &password)
     {
-        core::CurrentPassword = password.trimmed();
+        core::editLogin().password = password.trimmed();
         return core::CheckLoginUser();
     }
 
@@ -28,7 +28,7 @@ private slots:
         QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, password, nullity) VALUES ('PWUSER', '改密', ?, 1)"),
                            {auth::hashPassword(QStringLiteral("old"))}));
         test::signIn(QStringLiteral("PWUSER"));
-        core::CurrentPassword = QStringLiteral("old");
+        core::editLogin().password = QStringLiteral("old");
     }
 
     void messages_data()

@@ -1,5 +1,5 @@
 #include "client/admin/FrmUnitInf.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 

@@ -137,11 +137,11 @@ private slots:
         QCOMPARE(rs->text(QStringLiteral("nullity")), QStringLiteral("1"));
         QCOMPARE(rs->value(QStringLiteral("zw")).toInt(), w.form()->CboZW->itemData(0).toInt());
 
-        const QString admin = core::CurrentUserID;
-        core::CurrentUserID = QStringLiteral("smith");
-        core::CurrentPassword = QStringLiteral("pass word");
+        const QString admin = core::login().userId;
+        core::editLogin().userId = QStringLiteral("smith");
+        core::editLogin().password = QStringLiteral("pass word");
         QVERIFY(core::CheckLoginUser());
-        core::CurrentPassword = QStringLiteral("pass wort");
+        core::editLogin().password = QStringLiteral("pass wort");
         QVERIFY(!core::CheckLoginUser());
         test::signIn(admin);
     }
@@ -176,9 +176,9 @@ private slots:
         QVERIFY(rec.isEmpty());
         QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_user WHERE userid::text = ?"), {stored}).toInt(), 1);
         // The login trims what is typed: the stored name signs in.
-        const QString admin = core::CurrentUserID;
-        core::CurrentUserID = stored.toLower();
-        core::CurrentPassword = QStringLiteral("pass word");
+        const QString admin = core::login().userId;
+        core::editLogin().userId = stored.toLower();
+        core::editLogin().password = QStringLiteral("pass word");
         QVERIFY(core::CheckLoginUser());
         test::signIn(admin);
     }

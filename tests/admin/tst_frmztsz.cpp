@@ -1,6 +1,6 @@
 #include "client/admin/FrmZTSZ.h"
 #include "client/core/FrmLogin.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "platform/localstore/AccountSetFile.h"
@@ -64,7 +64,7 @@ class TstFrmZTSZ : public QObject {
 
     void asUser(const QString &user)
     {
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         core::ResetRightsCache();
     }
 
@@ -85,7 +85,7 @@ private slots:
         dbParams = core::Db().params();
         QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NORIGHT', '无权限', '', 1)")));
         path = dir.filePath(QStringLiteral("Server-Link.db"));
-        core::AccountSetFilePath = path;
+        core::editLogin().accountSetFile = path;
     }
 
     void init()
@@ -265,7 +265,7 @@ private slots:
         login->CmdOK_Click();
         QCOMPARE(rec.count(), 1);
         QVERIFY2(rec.lastText().startsWith(QStringLiteral("连接数据库失败！！！")), qPrintable(rec.lastText()));
-        QCOMPARE(core::AccountSetName, QStringLiteral("凭证帐套"));
+        QCOMPARE(core::login().accountSetName, QStringLiteral("凭证帐套"));
         delete login;
     }
 };

@@ -6,7 +6,7 @@
 #include "client/admin/FrmRole_ModeSet.h"
 #include "client/admin/FrmUserSet.h"
 #include "client/admin/FrmYHJSLB.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 #include "ui_FrmRole_ModeSet.h"
@@ -42,12 +42,12 @@ int main(int argc, char **argv)
     p.server = qEnvironmentVariable("VT_SHOTS_SERVER");
     p.database = qEnvironmentVariable("VT_SHOTS_DATABASE", QStringLiteral("vantorra_demo"));
     p.login = qEnvironmentVariable("VT_SHOTS_LOGIN", QStringLiteral("vantorra"));
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(core::DbConnection->lastError().message));
+    core::editLogin().connection = std::make_unique<db::Connection>();
+    if (!core::login().connection->open(p)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(core::login().connection->lastError().message));
         return 1;
     }
-    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::editLogin().userId = QStringLiteral("ADMIN");
     core::ResetRightsCache();
 
     admin::FrmYHJSLB users;

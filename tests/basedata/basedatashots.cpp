@@ -9,7 +9,7 @@
 #include "client/basedata/frmExchangeRate.h"
 #include "client/basedata/frmLane.h"
 #include "client/basedata/frmStandardCode.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "platform/spread/SpreadGrid.h"
@@ -53,12 +53,12 @@ int main(int argc, char **argv)
     p.server = qEnvironmentVariable("VT_SHOTS_SERVER");
     p.database = qEnvironmentVariable("VT_SHOTS_DATABASE");
     p.login = qEnvironmentVariable("VT_SHOTS_LOGIN", QStringLiteral("vantorra"));
-    core::DbConnection = std::make_unique<db::Connection>();
+    core::editLogin().connection = std::make_unique<db::Connection>();
     if (!core::Db().open(p)) {
         qWarning("%s", qPrintable(core::Db().lastError().message));
         return 1;
     }
-    core::CurrentUserID = QStringLiteral("admin");
+    core::editLogin().userId = QStringLiteral("admin");
     core::ResetRightsCache();
     ui::setMessageSink([](const ui::Message &m) {
         qWarning("message: %s", qPrintable(m.text));

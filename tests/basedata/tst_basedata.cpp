@@ -4,7 +4,7 @@
 #include "client/basedata/Inf_CurrencyKind.h"
 #include "client/basedata/Inf_StandardCodedetail.h"
 #include "client/basedata/PortsAndLanes.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/decimal/Decimal.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"

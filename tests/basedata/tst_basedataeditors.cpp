@@ -4,7 +4,7 @@
 #include "client/basedata/frmExchangeRate.h"
 #include "client/basedata/frmLane.h"
 #include "client/basedata/frmStandardCode.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridExport.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
@@ -42,7 +42,7 @@ int count(const QString &sql, const QVariantList &params = {}) { return core::Db
 
 void loginAs(const QString &user)
 {
-    core::CurrentUserID = user;
+    core::editLogin().userId = user;
     core::ResetRightsCache();
 }
 

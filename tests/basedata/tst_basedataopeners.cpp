@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "tests/support/MessageRecorder.h"
@@ -18,8 +18,8 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('OPENER', '管理', '1;', 1)")));
-        core::CurrentUserID = QStringLiteral("OPENER");
-        core::CurrentUserName = QStringLiteral("管理");
+        core::editLogin().userId = QStringLiteral("OPENER");
+        core::editLogin().userName = QStringLiteral("管理");
         core::ResetRightsCache();
     }
 

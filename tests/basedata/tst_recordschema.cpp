@@ -1,6 +1,6 @@
 // Every record class's column list against the columns the schema made: a
 // class that drifts from its table is caught here, not by a user's save.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Record.h"
 #include "tests/support/TestDatabase.h"
 

@@ -1,7 +1,8 @@
 #include "client/basedata/FrmBZ.h"
 #include "client/basedata/TextEditors.h"
 #include "client/core/ComboFillers.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -117,13 +118,13 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(QString, result);
         QString text = QStringLiteral("旧文字");
-        core::PickedText = QStringLiteral("earlier");
+        core::editPicked().text = QStringLiteral("earlier");
         const auto previous = ui::setModalHook(typeAndClick(typed, button));
         QWidget opener;
         QCOMPARE(basedata::FrmEditText::edit(text, &opener, QStringLiteral("信用")), changed);
         ui::setModalHook(previous);
         QCOMPARE(text, result);
-        QCOMPARE(core::PickedText, changed ? result : QString());
+        QCOMPARE(core::picked().text, changed ? result : QString());
     }
 
     void remarkWindow_data()

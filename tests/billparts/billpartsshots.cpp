@@ -6,7 +6,7 @@
 #include "client/billparts/BillOperationPage.h"
 #include "client/billparts/FrmOtherCharge.h"
 #include "client/billparts/FrmTdModeSelect1.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "platform/spread/SpreadGrid.h"
 

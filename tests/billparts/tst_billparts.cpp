@@ -3,7 +3,7 @@
 #include "client/billparts/BillPrint.h"
 #include "client/billparts/FrmOtherCharge.h"
 #include "client/billparts/FrmTdModeSelect1.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
 #include "client/grid/PrintHandoff.h"
@@ -47,8 +47,8 @@ bool bpSignIn(const QString &name, bool withRight)
             && !exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
                                     "VALUES (2, '00010055', 'N', 1), (2, '00020005', 'N', 1)"))))
         return false;
-    core::CurrentUserID = QStringLiteral("BPUSER");
-    core::CurrentUserName = name;
+    core::editLogin().userId = QStringLiteral("BPUSER");
+    core::editLogin().userName = name;
     core::ResetRightsCache();
     return true;
 }
@@ -181,8 +181,8 @@ private slots:
     // request, password included, on its standard input.
     void printReachesTheDesigner()
     {
-        core::CurrentUserID = QStringLiteral("BPUSER");
-        core::CurrentPassword = QStringLiteral("bill pw 77");
+        core::editLogin().userId = QStringLiteral("BPUSER");
+        core::editLogin().password = QStringLiteral("bill pw 77");
         QTemporaryDir tmp;
         const QString program = tmp.filePath(grid::kPrintDesignerProgram);
         QVERIFY(QFile::copy(QDir(qEnvironmentVariable("VT_BIN_DIR")).filePath(QStringLiteral("vt_print_recorder")),
@@ -203,7 +203,7 @@ private slots:
         const QString text = QString::fromUtf8(f.readAll());
         const QString head = text.left(text.indexOf(QStringLiteral("stdin=")));
         QCOMPARE(head.split(u'\n').filter(QStringLiteral("arg=")), QStringList{QStringLiteral("arg=-")});
-        QVERIFY(!head.contains(core::CurrentPassword));
+        QVERIFY(!head.contains(core::login().password));
         QVERIFY(text.contains(QStringLiteral("BPUSER\tbill pw 77\t2001\tSB001,SE2612001\t")));
     }
 

@@ -6,7 +6,7 @@
 #include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
 #include "client/bills/FrmManifest.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/BillOpeners.h"
 

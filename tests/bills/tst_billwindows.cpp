@@ -3,7 +3,7 @@
 #include "client/bills/FrmManifest.h"
 #include "client/core/DatePicker.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/BillOpeners.h"
@@ -111,8 +111,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("ADMIN");
-        core::CurrentUserName = QStringLiteral("系统管理员");
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
         core::ResetRightsCache();
     }
 
@@ -389,10 +389,10 @@ private slots:
         makeBill(job, QStringLiteral("MR1"), 0);
         makeBill(job, QStringLiteral("HR1"), 1);
         QVERIFY(test::exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ? WHERE ywlsh = ?"), {state, job}));
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         core::ResetRightsCache();
         const auto restore = qScopeGuard([] {
-            core::CurrentUserID = QStringLiteral("ADMIN");
+            core::editLogin().userId = QStringLiteral("ADMIN");
             core::ResetRightsCache();
         });
         auto w = openBills<FrmGuide>(job);

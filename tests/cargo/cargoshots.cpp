@@ -7,7 +7,7 @@
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/FrmPB.h"
 #include "client/cargo/frmSeaContainerUp.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QApplication>

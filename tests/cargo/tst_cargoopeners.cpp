@@ -1,6 +1,6 @@
 // The consolidation window from its menu command and its tree node, and the
 // job window's container stuffing, through the main window's registrations.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -22,8 +22,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("ADMIN");
-        core::CurrentUserName = QStringLiteral("系统管理员");
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
         core::ResetRightsCache();
     }
 

@@ -4,7 +4,7 @@
 // collection keys of the lines.
 #include "client/cargo/BookingNoteRecords.h"
 #include "client/cargo/WarehouseRecords.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 

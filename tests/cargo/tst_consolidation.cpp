@@ -6,7 +6,7 @@
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/FrmPB.h"
 #include "client/cargo/frmSeaContainerUp.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "controls/ZvEdit.h"
 #include "platform/spread/SpreadGrid.h"
@@ -106,8 +106,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("ADMIN");
-        core::CurrentUserName = QStringLiteral("系统管理员");
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
         core::ResetRightsCache();
     }
 
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('NR', '无权限', '', 1)"
                                     " ON CONFLICT DO NOTHING")));
-        core::CurrentUserID = QStringLiteral("NR");
+        core::editLogin().userId = QStringLiteral("NR");
         core::ResetRightsCache();
         test::MessageRecorder rec;
         {
@@ -412,7 +412,7 @@ private slots:
             s.grid->SetText(3, 1, QStringLiteral("20’GP"));
             QVERIFY(!s.Confirm());
         }
-        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
         QVERIFY(rec.texts().contains(core::kNoRightText) || rec.texts().contains(core::kJobClosedOrNoRightText));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb")), QStringLiteral("1"));

@@ -1,5 +1,5 @@
 #include "client/core/BaseSettings.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -30,11 +30,11 @@ private slots:
 
     void newUserGetsTemplate()
     {
-        core::CurrentUserID = QStringLiteral("newcomer");
-        QCOMPARE(rowsOf(core::CurrentUserID), 0);
+        core::editLogin().userId = QStringLiteral("newcomer");
+        QCOMPARE(rowsOf(core::login().userId), 0);
         core::ClsseaBaseinf b;
         QVERIFY2(b.lastError().isEmpty(), qPrintable(b.lastError()));
-        QCOMPARE(rowsOf(core::CurrentUserID), 1);
+        QCOMPARE(rowsOf(core::login().userId), 1);
         QCOMPARE(b.SBGTS, QStringLiteral("30"));
         QCOMPARE(b.SXSQJ, QStringLiteral("30"));
         QCOMPARE(b.SWTDW, QStringLiteral("2"));
@@ -45,12 +45,12 @@ private slots:
         // A second object finds the row and copies nothing more.
         core::ClsseaBaseinf again;
         QVERIFY(again.lastError().isEmpty());
-        QCOMPARE(rowsOf(core::CurrentUserID), 1);
+        QCOMPARE(rowsOf(core::login().userId), 1);
     }
 
     void ownRowIsKept()
     {
-        core::CurrentUserID = QStringLiteral("keeper");
+        core::editLogin().userId = QStringLiteral("keeper");
         QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO sys_selectmode (userid, bgts, xsqj, wtdw, gk) "
                                                   "VALUES ('keeper', 45, 90, 3, 0)")));
         core::ClsseaBaseinf b;
@@ -61,7 +61,7 @@ private slots:
         // Nulls: name forms 0.
         QCOMPARE(b.SFHR, QStringLiteral("0"));
         // Found whatever the case of the login.
-        core::CurrentUserID = QStringLiteral("KEEPER");
+        core::editLogin().userId = QStringLiteral("KEEPER");
         core::ClsseaBaseinf upper;
         QCOMPARE(upper.SBGTS, QStringLiteral("45"));
     }
@@ -70,7 +70,7 @@ private slots:
     {
         QVERIFY(core::Db().execute(QStringLiteral("UPDATE sys_selectmode SET bgts = NULL, xsqj = NULL, wtdw = NULL "
                                                   "WHERE userid = ''")));
-        core::CurrentUserID = QStringLiteral("nulls");
+        core::editLogin().userId = QStringLiteral("nulls");
         core::ClsseaBaseinf b;
         QVERIFY(b.lastError().isEmpty());
         QCOMPARE(b.SBGTS, QStringLiteral("30"));
@@ -97,7 +97,7 @@ private slots:
     void missingTemplate()
     {
         QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ''")));
-        core::CurrentUserID = QStringLiteral("orphan");
+        core::editLogin().userId = QStringLiteral("orphan");
         core::ClsseaBaseinf b;
         QVERIFY(!b.lastError().isEmpty());
         QCOMPARE(b.SBGTS, QStringLiteral("30"));
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, expected);
         core::Db().execute(QStringLiteral("INSERT INTO b_ztcssz (yhm, ywdm, ztdm, ztmc) VALUES ('op1', '00010020', "
                                           "'12', '已接单') ON CONFLICT DO NOTHING"));
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         test::MessageRecorder rec;
         QCOMPARE(core::GetDefaultState(business, byName), expected);
         QVERIFY(rec.isEmpty());

@@ -1,6 +1,6 @@
 #include "client/core/DatePicker.h"
 #include "client/core/FormLook.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCalendarWidget>

@@ -1,5 +1,5 @@
 #include "client/core/FinanceParameters.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -21,15 +21,15 @@ private slots:
 
     void parametersAfterLogin()
     {
-        QCOMPARE(core::FeeQuantityMode, qint16(2));
-        QVERIFY(core::AllowChangeConfirmedFee);
-        QCOMPARE(core::UnconfirmedFeeAuditMode, qint16(0));
-        QCOMPARE(core::RequireConfirmedFee, qint16(0));
-        QCOMPARE(core::RequireAuditedFee, qint16(1));
-        QCOMPARE(core::InvoiceSearchDateCaption, QStringLiteral("领用日期"));
-        QCOMPARE(core::FeeSelectDateCaption, QStringLiteral("操作日期"));
-        QCOMPARE(core::FeeSelect1DateCaption, QStringLiteral("录入日期"));
-        QVERIFY(core::FeeSelect2DateCaption.isEmpty());
+        QCOMPARE(core::finance().feeQuantityMode, qint16(2));
+        QVERIFY(core::finance().allowChangeConfirmedFee);
+        QCOMPARE(core::finance().unconfirmedFeeAuditMode, qint16(0));
+        QCOMPARE(core::finance().requireConfirmedFee, qint16(0));
+        QCOMPARE(core::finance().requireAuditedFee, qint16(1));
+        QCOMPARE(core::finance().invoiceSearchDateCaption, QStringLiteral("领用日期"));
+        QCOMPARE(core::finance().feeSelectDateCaption, QStringLiteral("操作日期"));
+        QCOMPARE(core::finance().feeSelect1DateCaption, QStringLiteral("录入日期"));
+        QVERIFY(core::finance().feeSelect2DateCaption.isEmpty());
     }
 
     void auditOfUnconfirmedFee_data()
@@ -53,7 +53,7 @@ private slots:
         test::MessageRecorder rec;
         if (answer >= 0)
             rec.queueAnswer(ui::Answer(answer));
-        core::UnconfirmedFeeAuditMode = qint16(mode);
+        core::editFinance().unconfirmedFeeAuditMode = qint16(mode);
         QCOMPARE(core::ConfirmUnconfirmedFeeAudit(), result);
         core::LoadFinanceParameters();
         if (message.isEmpty()) {
@@ -105,6 +105,11 @@ private slots:
         QCOMPARE(rs->text(QStringLiteral("frmInvoiceExpenseSelect_Date")), QStringLiteral("O'Brien 日期"));
         QCOMPARE(rs->text(QStringLiteral("FrmExpenseHistory_Date")), QStringLiteral("录入日期"));
         QVERIFY(rec.isEmpty());
+        // A stored criterion is also the one of the run.
+        QCOMPARE(core::finance().invoiceSearchDateCaption, QStringLiteral("开航日期"));
+        QCOMPARE(core::finance().feeSelectDateCaption, QStringLiteral("O'Brien 日期"));
+        QVERIFY(core::SaveInvoiceExpenseSelect1Date(QStringLiteral("审核日期")));
+        QCOMPARE(core::finance().feeSelect1DateCaption, QStringLiteral("审核日期"));
 
         // A failing save shows the server's text under the program's name.
         QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE sys_account RENAME COLUMN frminvoiceexpenseselect2_date TO x")));
@@ -113,7 +118,10 @@ private slots:
         QVERIFY(rec.last().text.contains(QStringLiteral("frminvoiceexpenseselect2_date")));
         QCOMPARE(rec.last().icon, ui::Icon::None);
         QCOMPARE(rec.last().title, ui::programTitle());
+        // The window chose it: the run keeps it even when it cannot be stored.
+        QCOMPARE(core::finance().feeSelect2DateCaption, QStringLiteral("a"));
         QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE sys_account RENAME COLUMN x TO frminvoiceexpenseselect2_date")));
+        core::LoadFinanceParameters();
     }
 
     void lookupValue_data()

@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/frmGetYWGZH.h"
 #include "controls/ZvCheckBox.h"
@@ -53,7 +53,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::editLogin().userId = QStringLiteral("ADMIN");
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO inf_autoiddetail (idtype, idrule, idcounter, maxvalue, idmode, idmodekey, nullity) VALUES "
             "('GZHCode', 'OLD<X>', 5, 4, '0', '', 1), ('GZHCode', 'J<YYYY>-<X>', 8, 4, '0', '', 0)")));

@@ -1,5 +1,6 @@
 #include "client/core/FrmLogin.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Session.h"
 #include "client/core/StartUp.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -32,7 +33,7 @@ class TstLogin : public QObject {
         s.password = p.password;
         s.isDefault = true;
         QString why;
-        QVERIFY2(localstore::AccountSetFile(core::AccountSetFilePath).replaceAll({s}, &why), qPrintable(why));
+        QVERIFY2(localstore::AccountSetFile(core::login().accountSetFile).replaceAll({s}, &why), qPrintable(why));
     }
 
     // Types into a fresh login window and presses OK; returns the window
@@ -64,7 +65,7 @@ private slots:
                                              " ('wang', '王操作', ?, 1), ('gone', '离职', ?, 0), ('nopwd', '无密码', NULL, 1),"
                                              " ('legacy', '旧密码', 'OLDPW', 1)"),
                               {h, h}));
-        core::AccountSetFilePath = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
+        core::editLogin().accountSetFile = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
         writeAccountSet(dbParams);
         core::setExitHandler([] {});
     }
@@ -76,7 +77,7 @@ private slots:
             if (!w->parentWidget())
                 windows << w;
         qDeleteAll(windows);
-        core::DbConnection.reset();
+        core::editLogin().connection.reset();
     }
 
     void userCheck_data()
@@ -106,11 +107,11 @@ private slots:
             QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
             QVERIFY(!w);
             QVERIFY(main);
-            QCOMPARE(core::CurrentUserName, QStringLiteral("王操作"));
-            QCOMPARE(core::CurrentUserID, user.trimmed());
-            QCOMPARE(core::CurrentPassword, password.trimmed());
-            QVERIFY(core::LocalServerFlag);
-            QCOMPARE(core::AccountSetName, QStringLiteral("测试帐套"));
+            QCOMPARE(core::login().userName, QStringLiteral("王操作"));
+            QCOMPARE(core::login().userId, user.trimmed());
+            QCOMPARE(core::login().password, password.trimmed());
+            QVERIFY(core::login().localServer);
+            QCOMPARE(core::login().accountSetName, QStringLiteral("测试帐套"));
             // The last user ID is kept as typed, blanks included.
             QCOMPARE(core::FrmLogin::lastUserId(), user);
         } else {
@@ -231,7 +232,7 @@ private slots:
             p.database = database;
         writeAccountSet(p);
         if (!fileExists)
-            QFile::remove(core::AccountSetFilePath);
+            QFile::remove(core::login().accountSetFile);
         test::MessageRecorder rec;
         const auto w = attempt(QStringLiteral("wang"), QStringLiteral("Secret1"));
         QVERIFY(w);
@@ -257,7 +258,7 @@ private slots:
         s.server = dbParams.server;
         s.database = dbParams.database;
         QString why;
-        QVERIFY(localstore::AccountSetFile(core::AccountSetFilePath).replaceAll({s}, &why));
+        QVERIFY(localstore::AccountSetFile(core::login().accountSetFile).replaceAll({s}, &why));
         test::MessageRecorder rec;
         QVERIFY(attempt(QStringLiteral("wang"), QStringLiteral("Secret1")));
         QCOMPARE(rec.lastText(), QStringLiteral("连接数据库失败！！！\n帐套文件中没有默认帐套"));
@@ -274,33 +275,35 @@ private slots:
         core::setExitHandler([&ended] { ended = true; });
         auto *w = new core::FrmLogin();
         w->show();
-        core::PickedCode = QStringLiteral("x");
-        core::SharedSqlText = QStringLiteral("y");
+        core::editPicked().code = QStringLiteral("x");
+        core::editLogin().sharedSqlText = QStringLiteral("y");
         w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         QVERIFY(ended);
-        QVERIFY(!core::DbConnection);
-        for (const QString *s : {&core::CurrentUserID, &core::CurrentUserName, &core::CurrentPassword, &core::PickedCode,
-                                 &core::SharedSqlText, &core::AccountSetName, &core::DateFormat, &core::ConnectionString})
+        QVERIFY(!core::login().connection);
+        const core::LoginSession &session = core::login();
+        for (const QString *s : {&session.userId, &session.userName, &session.password, &core::picked().code,
+                                 &session.sharedSqlText, &session.accountSetName, &session.dateFormat,
+                                 &session.connectionText})
             QVERIFY(s->isEmpty());
         // The account-set values stay as they were.
-        QCOMPARE(core::AccountSetDatabase, dbParams.database);
+        QCOMPARE(core::login().accountSetDatabase, dbParams.database);
         for (QWidget *tl : QApplication::topLevelWidgets())
             QVERIFY(!tl->isVisible());
         core::setExitHandler([] {});
-        core::AccountSetFilePath = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
+        core::editLogin().accountSetFile = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
     }
 
     void exitBeforeAnyConnection()
     {
-        core::DbConnection.reset();
+        core::editLogin().connection.reset();
         bool ended = false;
         core::setExitHandler([&ended] { ended = true; });
-        core::CurrentUserID = QStringLiteral("someone");
+        core::editLogin().userId = QStringLiteral("someone");
         core::ExitProgram();
         QVERIFY(ended);
-        QVERIFY(core::CurrentUserID.isEmpty());
+        QVERIFY(core::login().userId.isEmpty());
         core::setExitHandler([] {});
-        core::AccountSetFilePath = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
+        core::editLogin().accountSetFile = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/MainModule.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -42,9 +42,9 @@ private slots:
     {
         m_params = test::freshDatabase();
         QVERIFY(!m_params.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
+        core::editLogin().connection = std::make_unique<db::Connection>();
         QVERIFY(core::Db().open(m_params));
-        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::editLogin().userId = QStringLiteral("ADMIN");
     }
 
     void expandIDRule_data()

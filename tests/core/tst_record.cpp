@@ -1,7 +1,7 @@
 #include "client/core/DataErrorView.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/inf_User.h"
 #include "platform/auth/PasswordHash.h"
 #include "tests/support/MessageRecorder.h"

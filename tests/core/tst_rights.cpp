@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -81,7 +81,7 @@ private slots:
         QFETCH(QString, broken);
         QFETCH(bool, result);
         test::MessageRecorder rec;
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         core::ResetRightsCache();
         if (!broken.isEmpty())
             QVERIFY(exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_off").arg(broken)));
@@ -96,7 +96,7 @@ private slots:
 
     void grantsReadOncePerUser()
     {
-        core::CurrentUserID = QStringLiteral("T_ONE");
+        core::editLogin().userId = QStringLiteral("T_ONE");
         core::ResetRightsCache();
         QVERIFY(core::HasCmdRight(QStringLiteral("99990002"), QStringLiteral("A0")));
         QVERIFY(exec(QStringLiteral("UPDATE inf_role_mode SET cmdcode = NULL WHERE rolecodeid = 11 AND modecode = '99990002'")));
@@ -104,13 +104,13 @@ private slots:
         core::ResetRightsCache();
         QVERIFY(!core::HasCmdRight(QStringLiteral("99990002"), QStringLiteral("A0")));
         QVERIFY(exec(QStringLiteral("UPDATE inf_role_mode SET cmdcode = ';A0' WHERE rolecodeid = 11 AND modecode = '99990002'")));
-        core::CurrentUserID = QStringLiteral("T_TWO"); // another user reads afresh
+        core::editLogin().userId = QStringLiteral("T_TWO"); // another user reads afresh
         QVERIFY(!core::HasCmdRight(QStringLiteral("99990002"), QStringLiteral("A0")));
     }
 
     void administratorHoldsEverything()
     {
-        core::CurrentUserID = QStringLiteral("admin");
+        core::editLogin().userId = QStringLiteral("admin");
         core::ResetRightsCache();
         const auto rs = core::Db().query(QStringLiteral(
             "SELECT modecode, cmdkey || type AS letters FROM inf_modecmd WHERE yx = 1 ORDER BY codeid"));
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, job);
         QFETCH(int, scope);
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         core::ResetRightsCache();
         QCOMPARE(int(core::CmdRightScope(QStringLiteral("99990001"), QLatin1Char('F'), job)), scope);
     }
@@ -179,13 +179,13 @@ private slots:
         QFETCH(QString, current);
         QFETCH(QString, other);
         QFETCH(bool, result);
-        core::CurrentUserID = current;
+        core::editLogin().userId = current;
         QCOMPARE(core::IsInUserDepartment(other), result);
     }
 
     void departmentUsers()
     {
-        core::CurrentUserID = QStringLiteral("T_ONE");
+        core::editLogin().userId = QStringLiteral("T_ONE");
         bool ok = false;
         QCOMPARE(core::DepartmentUserIds(&ok), QStringList({"T_ONE", "T_TWO"}));
         QVERIFY(ok);
@@ -194,7 +194,7 @@ private slots:
     void refusalMessage()
     {
         test::MessageRecorder rec;
-        core::CurrentUserID = QStringLiteral("T_TWO");
+        core::editLogin().userId = QStringLiteral("T_TWO");
         core::ResetRightsCache();
         QVERIFY(!core::CheckButtonRight(QStringLiteral("CmdOk"), QString(), QStringLiteral("99990001")));
         QVERIFY(core::CheckButtonRight(QStringLiteral("tModify"), QString(), QStringLiteral("99990001")));
@@ -207,7 +207,7 @@ private slots:
     void runRoleAndAreas()
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_qy (rolecodeid, qy) VALUES (14, ';01;03;'), (12, ';05;')")));
-        core::CurrentUserID = QStringLiteral("T_TWO");
+        core::editLogin().userId = QStringLiteral("T_TWO");
         core::ResetRightsCache();
         QCOMPARE(core::GetRoleAreas(), QStringLiteral("'01','03','05'"));
         int run = -1;

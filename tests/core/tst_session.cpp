@@ -2,7 +2,7 @@
 // database, a database of another program version, a server that ends the
 // session, rights withdrawn while the program runs.
 #include "client/core/FrmLogin.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/Session.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -52,7 +52,7 @@ class TstSession : public QObject {
             sets << s;
         }
         QString why;
-        QVERIFY2(localstore::AccountSetFile(core::AccountSetFilePath).replaceAll(sets, &why), qPrintable(why));
+        QVERIFY2(localstore::AccountSetFile(core::login().accountSetFile).replaceAll(sets, &why), qPrintable(why));
     }
 
     // Signs in through the login window; the main window, or null when the
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(admin.execute(QStringLiteral("INSERT INTO inf_user (userid, cname, password, rolecode, nullity) VALUES"
                                              " ('wang', '王操作', ?, '1;', 1), ('li', '李查询', ?, '7;', 1)"),
                               {h, h}));
-        core::AccountSetFilePath = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
+        core::editLogin().accountSetFile = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
     }
 
     void cleanup()
@@ -106,7 +106,7 @@ private slots:
             if (!w->parentWidget())
                 windows << w;
         qDeleteAll(windows);
-        core::DbConnection.reset();
+        core::editLogin().connection.reset();
     }
 
     void workingLoginReachesMainWindow()
@@ -252,8 +252,8 @@ private slots:
 
     void mainWindowWithoutConnection()
     {
-        core::DbConnection.reset();
-        core::CurrentUserID = QStringLiteral("wang");
+        core::editLogin().connection.reset();
+        core::editLogin().userId = QStringLiteral("wang");
         test::MessageRecorder rec;
         mainwindow::MDIFrmMain w;
         QVERIFY(w.menuItemTexts().isEmpty());

@@ -1,5 +1,5 @@
 #include "client/core/FormInputRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/RecordSnapshot.h"
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"

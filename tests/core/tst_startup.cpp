@@ -1,5 +1,5 @@
 #include "client/core/FrmLogin.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/StartUp.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -36,7 +36,7 @@ private slots:
         QCOMPARE(rec.last().icon, ui::Icon::Warning);
         QCOMPARE(rec.last().title, QStringLiteral("系统提示"));
         // Nothing else was set and no window opened.
-        QVERIFY(core::DateFormat.isEmpty());
+        QVERIFY(core::login().dateFormat.isEmpty());
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         // The first instance is untouched.
         QTest::qWait(200);
@@ -48,9 +48,9 @@ private slots:
         rec.clear();
         QVERIFY(core::StartUpMain());
         QVERIFY(rec.isEmpty());
-        QCOMPARE(core::DateFormat, QStringLiteral("yyyy-MM-dd"));
-        QCOMPARE(core::TimeFormat, QStringLiteral("hh:mm:ss"));
-        QVERIFY(core::AccountSetFilePath.endsWith(QStringLiteral("/Server-Link.db")));
+        QCOMPARE(core::login().dateFormat, QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(core::login().timeFormat, QStringLiteral("hh:mm:ss"));
+        QVERIFY(core::login().accountSetFile.endsWith(QStringLiteral("/Server-Link.db")));
         const auto windows = QApplication::topLevelWidgets();
         QCOMPARE(windows.size(), 1);
         QVERIFY(qobject_cast<core::FrmLogin *>(windows.first()));

@@ -3,7 +3,8 @@
 #include "client/basedata/FrmKHLL.h"
 #include "client/basedata/FrmKHTSCL.h"
 #include "client/basedata/frmActorSearch.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
@@ -43,8 +44,8 @@ int count(const QString &sql, const QVariantList &params = {}) { return core::Db
 
 void login(const QString &user)
 {
-    core::CurrentUserID = user;
-    core::CurrentUserName = value(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {user});
+    core::editLogin().userId = user;
+    core::editLogin().userName = value(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {user});
     core::ResetRightsCache();
 }
 
@@ -338,14 +339,14 @@ private slots:
         w->chooseArea(1);
         {
             ModalAnswer pick([](QDialog &) {
-                core::PickedCode = QStringLiteral("USOAK");
-                core::PickedText = QStringLiteral("奥克兰");
+                core::editPicked().code = QStringLiteral("USOAK");
+                core::editPicked().text = QStringLiteral("奥克兰");
                 return int(QDialog::Accepted);
             });
             w->portRowMenu(1);
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM a_hqgk WHERE khbm = 'K004' AND hq = 'WEST USA'")), 3);
-        QVERIFY(core::PickedCode.isEmpty());
+        QVERIFY(core::picked().code.isEmpty());
     }
 
     void newCustomerAreaRefused()
@@ -602,8 +603,8 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT idcounter FROM inf_autoiddetail WHERE idtype = 'TSCode'")), counter);
         {
             ModalAnswer pick([](QDialog &) {
-                core::PickedCode = QStringLiteral("K002");
-                core::PickedText = QStringLiteral("乙贸易");
+                core::editPicked().code = QStringLiteral("K002");
+                core::editPicked().text = QStringLiteral("乙贸易");
                 return int(QDialog::Accepted);
             });
             w.pickCustomer();

@@ -92,7 +92,7 @@ void TestDesignerWindow::initTestCase()
     QString why;
     QVERIFY2(localstore::ServerLinkFile().write({m_params.login, m_params.password, m_params.server, m_params.database}, &why),
              qPrintable(why));
-    designer::ServerLinkPath = localstore::ServerLinkFile::defaultPath();
+    designer::editState().serverLinkPath = localstore::ServerLinkFile::defaultPath();
     QVERIFY(designer::OpenServerConnection());
     // A template root of its own, with the starting layouts of the program.
     const QDir shipped(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print")));
@@ -110,11 +110,11 @@ void TestDesignerWindow::initTestCase()
 void TestDesignerWindow::init()
 {
     m_messages.clear();
-    designer::TemplateRoot = m_root.path();
-    designer::CategoryCode = QStringLiteral("2001");
-    designer::CategoryName = QStringLiteral("海运提单");
-    designer::CategoryFolder = QStringLiteral("海运/海运提单/");
-    designer::RequestKeys = QStringLiteral("HBME26110001,ME26110001");
+    designer::editState().templateRoot = m_root.path();
+    designer::editState().categoryCode = QStringLiteral("2001");
+    designer::editState().categoryName = QStringLiteral("海运提单");
+    designer::editState().categoryFolder = QStringLiteral("海运/海运提单/");
+    designer::editState().requestKeys = QStringLiteral("HBME26110001,ME26110001");
 }
 
 void TestDesignerWindow::cleanup()
@@ -133,7 +133,7 @@ void TestDesignerWindow::cleanup()
 
 void TestDesignerWindow::newTemplate()
 {
-    designer::TemplateFileName = QStringLiteral("新建海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("新建海运提单.rpx");
     auto *w = qobject_cast<designer::frmMain *>(designer::ShowDesignerWindow(true, false));
     QVERIFY(w);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
@@ -166,7 +166,7 @@ void TestDesignerWindow::newTemplate()
 
 void TestDesignerWindow::existingTemplateHidesList()
 {
-    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
     auto *w = qobject_cast<designer::frmMain *>(designer::ShowDesignerWindow(false, false));
     QVERIFY(w);
     QVERIFY(m_messages.isEmpty());
@@ -180,7 +180,7 @@ void TestDesignerWindow::existingTemplateHidesList()
         w->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-designer.png")));
     }
     // A missing file: the error, an empty designer.
-    designer::TemplateFileName = QStringLiteral("没有.rpx");
+    designer::editState().templateFileName = QStringLiteral("没有.rpx");
     auto *missing = qobject_cast<designer::frmMain *>(designer::ShowDesignerWindow(false, false));
     QCOMPARE(m_messages.count(), 1);
     QCOMPARE(m_messages.last().icon, ui::Icon::Critical);
@@ -189,8 +189,8 @@ void TestDesignerWindow::existingTemplateHidesList()
 
 void TestDesignerWindow::noTemplateRoot()
 {
-    designer::TemplateRoot.clear();
-    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    designer::editState().templateRoot.clear();
+    designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
     auto *w = qobject_cast<designer::frmMain *>(designer::ShowDesignerWindow(false, false));
     QVERIFY(w);
     QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("没有设置文件存放路径！")});
@@ -200,7 +200,7 @@ void TestDesignerWindow::noTemplateRoot()
 
 void TestDesignerWindow::dataSourceRequest()
 {
-    designer::TemplateFileName = QStringLiteral("新建海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("新建海运提单.rpx");
     auto *w = new designer::frmMain(true);
     const QString startSource = w->designer()->layout().source;
     auto *list = w->findChild<QComboBox *>(QStringLiteral("CboBB"));
@@ -232,7 +232,7 @@ void TestDesignerWindow::saveQuestion()
     const QString path = QDir(m_root.path()).filePath(QStringLiteral("海运/海运提单/新建海运提单.rpx"));
     QFile::remove(path);
     const QByteArray startHash = fileHash(designer::frmMain::startingLayoutPath());
-    designer::TemplateFileName = QStringLiteral("新建海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("新建海运提单.rpx");
     // Closing without a change asks nothing.
     auto *w = new designer::frmMain(true);
     w->show();
@@ -288,7 +288,7 @@ void TestDesignerWindow::newNameTaken()
         return int(QDialog::Accepted);
     });
     auto restore = qScopeGuard([&] { ui::setModalHook(previous); });
-    designer::TemplateFileName = QStringLiteral("新建海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("新建海运提单.rpx");
     // The name of a new template is taken: No keeps that file and asks for
     // another name.
     auto *w = new designer::frmMain(true);
@@ -324,7 +324,7 @@ void TestDesignerWindow::newNameTaken()
 
 void TestDesignerWindow::previewAndBack()
 {
-    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
     auto *w = new designer::frmMain(false);
     w->show();
     const QByteArray before = report::writeLayout(w->designer()->layout());
@@ -363,7 +363,7 @@ void TestDesignerWindow::editing()
 {
     const QString path = QDir(m_root.path()).filePath(QStringLiteral("海运/海运提单/编辑.rpx"));
     QVERIFY(QFile::copy(QDir(m_root.path()).filePath(QStringLiteral("海运/海运提单/海运提单.rpx")), path));
-    designer::TemplateFileName = QStringLiteral("编辑.rpx");
+    designer::editState().templateFileName = QStringLiteral("编辑.rpx");
     auto *w = new designer::frmMain(false);
     w->resize(1200, 760);
     w->show();
@@ -453,7 +453,7 @@ void TestDesignerWindow::editing()
 
 void TestDesignerWindow::selectionAndAlign()
 {
-    designer::TemplateFileName = QStringLiteral("新建海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("新建海运提单.rpx");
     auto *w = new designer::frmMain(true);
     w->resize(1200, 760);
     w->show();
@@ -539,7 +539,7 @@ void TestDesignerWindow::canvasRoom_data()
 void TestDesignerWindow::canvasRoom()
 {
     QFETCH(QSize, size);
-    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
     auto *w = new designer::frmMain(false);
     w->resize(size);
     w->show();
@@ -573,7 +573,7 @@ void TestDesignerWindow::canvasRoom()
 
 void TestDesignerWindow::sectionBar()
 {
-    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
     auto *w = new designer::frmMain(false);
     w->resize(1280, 720);
     w->show();
@@ -613,7 +613,7 @@ void TestDesignerWindow::sectionBar()
 
 void TestDesignerWindow::pageSetupAndSource()
 {
-    designer::TemplateFileName = QStringLiteral("海运提单.rpx");
+    designer::editState().templateFileName = QStringLiteral("海运提单.rpx");
     auto *w = new designer::frmMain(false);
     w->resize(1280, 720);
     w->show();

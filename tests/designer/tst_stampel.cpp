@@ -62,19 +62,19 @@ void resetStampelState()
     for (const QPointer<QWidget> &w : windows)
         delete w.data();
     designer::ReleaseInstanceLock();
-    core::DbConnection.reset();
-    designer::CurrentUserID.clear();
-    designer::CurrentPassword.clear();
-    designer::CurrentUserName.clear();
-    designer::RequestKeys.clear();
-    designer::RequestAccountSet.clear();
-    designer::CategoryCode.clear();
-    designer::CategoryName.clear();
-    designer::CategoryQuery.clear();
-    designer::TemplateRoot.clear();
-    designer::CategoryFolder.clear();
-    designer::TemplateFileName.clear();
-    designer::CanDesignTemplates = false;
+    core::editLogin().connection.reset();
+    core::editLogin().userId.clear();
+    core::editLogin().password.clear();
+    core::editLogin().userName.clear();
+    designer::editState().requestKeys.clear();
+    designer::editState().requestAccountSet.clear();
+    designer::editState().categoryCode.clear();
+    designer::editState().categoryName.clear();
+    designer::editState().categoryQuery.clear();
+    designer::editState().templateRoot.clear();
+    designer::editState().categoryFolder.clear();
+    designer::editState().templateFileName.clear();
+    designer::editState().canDesignTemplates = false;
 }
 
 QString stampelPdfText(const QString &path)
@@ -374,8 +374,8 @@ void TestStampel::commandLines()
     designer::CommandLine = line;
     QCOMPARE(int(designer::Main()), result);
     QCOMPARE(m_messages.texts(), messages);
-    QCOMPARE(designer::CurrentUserID, userId);
-    QCOMPARE(designer::RequestKeys, keys);
+    QCOMPARE(core::login().userId, userId);
+    QCOMPARE(designer::state().requestKeys, keys);
     if (result == int(designer::StartResult::Login))
         QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("FrmLogin"));
     if (result == int(designer::StartResult::Chooser)) {
@@ -384,8 +384,8 @@ void TestStampel::commandLines()
     }
     if (result == int(designer::StartResult::TemplateList)) {
         QCOMPARE(designer::FirstWindow->objectName(), QStringLiteral("frmDYMBXZ_2"));
-        QCOMPARE(designer::CategoryName, QStringLiteral("海运提单"));
-        QCOMPARE(designer::TemplateRoot, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print")));
+        QCOMPARE(designer::state().categoryName, QStringLiteral("海运提单"));
+        QCOMPARE(designer::state().templateRoot, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print")));
     }
 }
 
@@ -441,14 +441,14 @@ void TestStampel::checkLogin()
     QFETCH(QString, password);
     QFETCH(bool, ok);
     QVERIFY(designer::OpenServerConnection());
-    designer::CurrentUserID = user;
-    designer::CurrentPassword = password;
+    core::editLogin().userId = user;
+    core::editLogin().password = password;
     QCOMPARE(designer::CheckLogin(), ok);
     QVERIFY(m_messages.isEmpty());
     if (ok)
-        QVERIFY(!designer::CurrentUserName.isEmpty());
+        QVERIFY(!core::login().userName.isEmpty());
     // The administrator holds every right, so he may design.
-    QCOMPARE(designer::CanDesignTemplates, user.compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0);
+    QCOMPARE(designer::state().canDesignTemplates, user.compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0);
 }
 
 void TestStampel::loginWindow()
@@ -519,7 +519,7 @@ void TestStampel::templateRoot()
     QCOMPARE(designer::Main(), designer::StartResult::Chooser);
     if (root == QLatin1String("default"))
         root = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print"));
-    QCOMPARE(designer::TemplateRoot, root);
+    QCOMPARE(designer::state().templateRoot, root);
 }
 
 void TestStampel::rootSettingsWindow()
@@ -529,7 +529,7 @@ void TestStampel::rootSettingsWindow()
     QVERIFY(m_db.execute(QStringLiteral("DELETE FROM b_dywjcflj")));
     QVERIFY(m_db.execute(QStringLiteral("INSERT INTO b_dywjcflj (cflj) VALUES ('/srv/shared')")));
     QVERIFY(designer::OpenServerConnection());
-    designer::PathFileConnectionString = m_pathFile;
+    designer::editState().pathFile = m_pathFile;
     {
         designer::frmDYWJLJSZ w;
         QVERIFY(w.findChild<QRadioButton *>(QStringLiteral("opt3"))->isChecked());
@@ -582,7 +582,7 @@ void TestStampel::previewToolbar()
 {
     // A job sheet of a demo job: its page header carries the picture Image1.
     QVERIFY(designer::OpenServerConnection());
-    designer::RequestKeys = QStringLiteral("ME26110003");
+    designer::editState().requestKeys = QStringLiteral("ME26110003");
     const QString path = QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("Print/海运/海运委托单/海运委托单.rpx"));
     auto *preview = new designer::arPreview;
@@ -654,12 +654,12 @@ void TestStampel::missingDataControl()
     bad.write("<report><section kind=\"Detail\" name=\"Detail\" height=\"5\"/></report>");
     bad.close();
     QVERIFY(designer::OpenServerConnection());
-    designer::TemplateRoot = root.path();
-    designer::CategoryCode = QStringLiteral("2001");
-    designer::CategoryName = QStringLiteral("海运提单");
+    designer::editState().templateRoot = root.path();
+    designer::editState().categoryCode = QStringLiteral("2001");
+    designer::editState().categoryName = QStringLiteral("海运提单");
     auto *list = new designer::frmDYMBXZ_2;
     list->show();
-    QCOMPARE(designer::CategoryFolder, QStringLiteral("海运/海运提单/"));
+    QCOMPARE(designer::state().categoryFolder, QStringLiteral("海运/海运提单/"));
     auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
     QCOMPARE(lv->rowCount(), 1);
     QCOMPARE(lv->name(0), QStringLiteral("无数据"));
@@ -670,7 +670,7 @@ void TestStampel::missingDataControl()
     QVERIFY(list->isVisible());
     // A category name that would leave the template root is refused.
     m_messages.clear();
-    designer::CategoryName = QStringLiteral("../etc");
+    designer::editState().categoryName = QStringLiteral("../etc");
     auto *escaping = new designer::frmDYMBXZ_2;
     QCOMPARE(m_messages.count(), 1);
     QCOMPARE(escaping->findChild<designer::TemplateListView *>(QStringLiteral("lv"))->rowCount(), 0);
@@ -680,9 +680,9 @@ void TestStampel::seaBillOfLadingToPdf()
 {
     // The client's hand-off writes this line for the bill window's print
     // command; the bill number is the job's house bill.
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
-    core::AccountSetName.clear();
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
+    core::editLogin().accountSetName.clear();
     // The bill's own place of issue, not a fixed one.
     QVERIFY(m_db.execute(QStringLiteral("UPDATE a_tdfyxx SET td_qfdd = 'NINGBO' WHERE awbno = 'HBME26110001'")));
     const QString line = grid::DesignerRequestLine(QStringLiteral("2001"), QStringLiteral("HBME26110001,ME26110001"));
@@ -925,9 +925,9 @@ void TestStampel::templateList()
     const QString longName = QStringLiteral("海运提单正本（三联套打，含背面条款）");
     touchFile(QDir(folder).filePath(longName + QStringLiteral(".rpx")));
     QVERIFY(designer::OpenServerConnection());
-    designer::TemplateRoot = root.path();
-    designer::CategoryCode = QStringLiteral("2001");
-    designer::CategoryName = QStringLiteral(" 海运提单 ");
+    designer::editState().templateRoot = root.path();
+    designer::editState().categoryCode = QStringLiteral("2001");
+    designer::editState().categoryName = QStringLiteral(" 海运提单 ");
     auto *list = new designer::frmDYMBXZ_2;
     list->show();
     QVERIFY(m_messages.isEmpty());
@@ -985,23 +985,23 @@ void TestStampel::templateList()
     const QRect r = lv->detailsView()->visualRect(lv->detailsView()->model()->index(0, 0));
     QTest::mouseClick(lv->detailsView()->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(lv->detailsView()->viewport(), Qt::LeftButton, {}, r.center());
-    QCOMPARE(designer::TemplateFileName, QStringLiteral("a.v2.rpx"));
+    QCOMPARE(designer::state().templateFileName, QStringLiteral("a.v2.rpx"));
     QCOMPARE(m_messages.count(), 1); // not a layout: the preview's message
     QCOMPARE(m_messages.last().icon, ui::Icon::None);
     m_messages.clear();
     // With the right N.
-    designer::CanDesignTemplates = true;
+    designer::editState().canDesignTemplates = true;
     auto *second = new designer::frmDYMBXZ_2;
     QVERIFY(second->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
     QVERIFY(second->findChild<QPushButton *>(QStringLiteral("cmdDesign"))->isEnabled());
     // An empty folder: an empty list, no message; a missing one: the path.
-    designer::CategoryName = QStringLiteral("空运");
-    designer::CategoryCode = QStringLiteral("10");
+    designer::editState().categoryName = QStringLiteral("空运");
+    designer::editState().categoryCode = QStringLiteral("10");
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("空运")));
     auto *empty = new designer::frmDYMBXZ_2;
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(empty->findChild<designer::TemplateListView *>(QStringLiteral("lv"))->rowCount(), 0);
-    designer::CategoryName = QStringLiteral("没有");
+    designer::editState().categoryName = QStringLiteral("没有");
     auto *missing = new designer::frmDYMBXZ_2;
     QCOMPARE(m_messages.count(), 1);
     QVERIFY(m_messages.lastText().contains(QStringLiteral("没有")));
@@ -1019,8 +1019,8 @@ void TestStampel::templateChooser()
                                         "('2090', '测试组', 0, ''), ('209001', '三级', 1, 'select 3')")));
     auto cleanup = qScopeGuard([this] { m_db.execute(QStringLiteral("DELETE FROM b_dyfl WHERE lxdm IN ('2090', '209001', '3301', '34')")); });
     QVERIFY(designer::OpenServerConnection());
-    designer::TemplateRoot = root.path();
-    designer::RequestAccountSet.clear();
+    designer::editState().templateRoot = root.path();
+    designer::editState().requestAccountSet.clear();
     auto *w = new designer::frmDYMBXZ;
     w->show();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.lastText()));
@@ -1032,16 +1032,16 @@ void TestStampel::templateChooser()
     // Without the right N, new and design are off here too.
     QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("cmdNew"))->isEnabled());
     QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
-    designer::CategoryName.clear();
+    designer::editState().categoryName.clear();
     w->cmdNew_Click();
-    QVERIFY(designer::TemplateFileName.isEmpty());
+    QVERIFY(designer::state().templateFileName.isEmpty());
     // With it: new before any category takes the name from the program state.
-    designer::CanDesignTemplates = true;
+    designer::editState().canDesignTemplates = true;
     auto *designing = new designer::frmDYMBXZ;
     QVERIFY(designing->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
     designing->findChild<QPushButton *>(QStringLiteral("cmdNew"))->click();
-    QCOMPARE(designer::TemplateFileName, QStringLiteral("新建.rpx"));
-    designer::CanDesignTemplates = false;
+    QCOMPARE(designer::state().templateFileName, QStringLiteral("新建.rpx"));
+    designer::editState().canDesignTemplates = false;
     m_messages.clear();
     QTreeWidgetItem *sea = w->node(QStringLiteral("20"));
     QVERIFY(sea && !sea->parent());
@@ -1049,14 +1049,14 @@ void TestStampel::templateChooser()
     QVERIFY(third && third->parent() && third->parent()->parent() == sea);
     // A group: an empty list.
     w->tvw_NodeClick(w->node(QStringLiteral("2090")));
-    QCOMPARE(designer::CategoryCode, QStringLiteral("2090"));
-    QVERIFY(designer::CategoryQuery.isEmpty());
+    QCOMPARE(designer::state().categoryCode, QStringLiteral("2090"));
+    QVERIFY(designer::state().categoryQuery.isEmpty());
     QCOMPARE(lv->rowCount(), 0);
     // A leaf three levels deep.
     w->tvw_NodeClick(third);
-    QCOMPARE(designer::CategoryName, QStringLiteral("三级"));
-    QCOMPARE(designer::CategoryQuery, QStringLiteral("select 3"));
-    QCOMPARE(designer::CategoryFolder, QStringLiteral("海运/测试组/三级/"));
+    QCOMPARE(designer::state().categoryName, QStringLiteral("三级"));
+    QCOMPARE(designer::state().categoryQuery, QStringLiteral("select 3"));
+    QCOMPARE(designer::state().categoryFolder, QStringLiteral("海运/测试组/三级/"));
     QCOMPARE(lv->rowCount(), 1);
     QCOMPARE(lv->name(0), QStringLiteral("三级模板"));
     w->tvw_NodeClick(w->node(QStringLiteral("2001")));
@@ -1067,7 +1067,7 @@ void TestStampel::templateChooser()
         QTest::qWait(100);
         w->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-chooser.png")));
     }
-    QVERIFY(designer::CategoryQuery.contains(QStringLiteral("提单号")));
+    QVERIFY(designer::state().categoryQuery.contains(QStringLiteral("提单号")));
     QVERIFY(m_messages.isEmpty());
     // A leaf whose folder is missing: the path, an empty list.
     w->tvw_NodeClick(w->node(QStringLiteral("2002")));
@@ -1087,9 +1087,9 @@ void TestStampel::templateChooser()
 
 designer::arPreview *TestStampel::previewRequest(const QString &code, const QString &keys, const QString &templateName)
 {
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
-    core::AccountSetName.clear();
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
+    core::editLogin().accountSetName.clear();
     const QString line = grid::DesignerRequestLine(code, keys);
     resetStampelState();
     designer::CommandLine = line;
@@ -1179,7 +1179,7 @@ void TestStampel::jobSheetTotalsPerCurrency()
     QVERIFY(designer::OpenServerConnection());
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print/") + folder);
     const auto sheet = [&](const QString &keys) {
-        designer::RequestKeys = keys;
+        designer::editState().requestKeys = keys;
         auto *preview = new designer::arPreview;
         QString why;
         if (!preview->load(path, &why)) {
@@ -1304,9 +1304,9 @@ void TestStampel::everyCategoryPrints()
     QFETCH(QString, code);
     QFETCH(QString, keys);
     QFETCH(QStringList, values);
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
-    core::AccountSetName.clear();
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
+    core::editLogin().accountSetName.clear();
     designer::CommandLine = grid::DesignerRequestLine(code, keys);
     QCOMPARE(designer::Main(), designer::StartResult::TemplateList);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
@@ -1318,7 +1318,7 @@ void TestStampel::everyCategoryPrints()
     for (int row = 0; row < lv->rowCount(); ++row) {
         auto *preview = new designer::arPreview;
         QString why;
-        QVERIFY2(preview->load(QDir(designer::TemplateRoot).filePath(designer::CategoryFolder + lv->name(row) + QStringLiteral(".rpx")), &why),
+        QVERIFY2(preview->load(QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder + lv->name(row) + QStringLiteral(".rpx")), &why),
                  qPrintable(why));
         preview->show();
         QVERIFY2(m_messages.isEmpty(), qPrintable(lv->name(row) + m_messages.texts().join(u'\n')));
@@ -1431,8 +1431,8 @@ void TestStampel::secondRequestWhileOpen()
             second.waitForFinished(5000);
         }
     });
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentPassword = QStringLiteral("ADMIN");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
     second.write((grid::DesignerRequestLine(QStringLiteral("1060"), QStringLiteral("ME26110001")) + u'\n').toUtf8());
     second.closeWriteChannel();
     const auto billList = []() -> designer::frmDYMBXZ_2 * {
@@ -1462,7 +1462,7 @@ void TestStampel::secondRequestWhileOpen()
 void TestStampel::billExportsAsTable()
 {
     QVERIFY(designer::OpenServerConnection());
-    designer::RequestKeys = QStringLiteral("ME26110003");
+    designer::editState().requestKeys = QStringLiteral("ME26110003");
     auto *preview = new designer::arPreview;
     QString why;
     QVERIFY2(preview->load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print/空运/业务帐单/业务帐单.rpx")), &why),

@@ -1,7 +1,7 @@
 #pragma once
 // The small fixture of the fee tests: two jobs, rates (CNY 1, USD 7.1234,
 // JPY 0.048123 per unit) and a few fee types.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeRecords.h"
 
@@ -31,8 +31,8 @@ inline int feeCount(const QString &sql, const QVariantList &params = {})
 
 inline bool feeFixture()
 {
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentUserName = QStringLiteral("系统管理员");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().userName = QStringLiteral("系统管理员");
     core::ResetRightsCache();
     return feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES "
                                   "('J1', 'J1', '海运出口', '新建', 0), ('J2', 'J2', '空运进口', '新建', 0)"))

@@ -3,7 +3,7 @@
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/feeshots
 #include "tests/support/DemoShots.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/FrmExpenseHistory.h"
 #include "client/fees/FrmExpenseQuery.h"
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
                                 .scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE bdelflag = 0"
                                                        " GROUP BY consigncode ORDER BY count(*) DESC, consigncode LIMIT 1"))
                                 .toString();
-        fees::FeeAccountContext.ConsignCode = job;
+        fees::editFeeAccount().context.ConsignCode = job;
         fees::frmFeeYw w;
         w.start();
         test::saveWindowShot(w, QStringLiteral("job-fees.png"));

@@ -1,7 +1,7 @@
 // The fee windows are reached from the main window's fee menu and tree,
 // fit the screen and no longer say they are not in this version.
 #include "client/bills/BillWindow.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/FrmExpenseQuery.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeYw.h"

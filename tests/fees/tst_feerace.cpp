@@ -2,7 +2,7 @@
 // job with its fee or neither. This desk holds its step's transaction open;
 // the other desk is this program started again in desk mode on its own
 // connection, and runs the other step until it waits for the lock.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
 #include "client/jobs/mdlConsign.h"
 #include "tests/fees/FeeTestSupport.h"
@@ -28,12 +28,12 @@ int runOtherDesk(const QByteArray &step)
     p.database = qEnvironmentVariable("VT_FEE_DESK_DB");
     p.login = qEnvironmentVariable("VT_FEE_DESK_LOGIN");
     p.password = qEnvironmentVariable("VT_FEE_DESK_PASSWORD");
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p)) {
+    core::editLogin().connection = std::make_unique<db::Connection>();
+    if (!core::login().connection->open(p)) {
         std::printf("no connection: %s\n", qPrintable(core::Db().lastError().message));
         return 2;
     }
-    core::CurrentUserID = QStringLiteral("ADMIN");
+    core::editLogin().userId = QStringLiteral("ADMIN");
     test::MessageRecorder rec;
     const QString job = qEnvironmentVariable("VT_FEE_DESK_JOB");
     QString outcome;
@@ -103,9 +103,9 @@ private slots:
     {
         m_params = test::freshDatabase();
         QVERIFY(!m_params.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::DbConnection->open(m_params));
-        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        QVERIFY(core::login().connection->open(m_params));
+        core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
     }
 

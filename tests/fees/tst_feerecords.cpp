@@ -1,5 +1,5 @@
 #include "client/core/FinanceParameters.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -40,7 +40,7 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
-        core::AllowChangeConfirmedFee = true;
+        core::editFinance().allowChangeConfirmedFee = true;
         // Every UPDATE statement that reaches the fee table, by its text (a
         // prepared statement by the text it was prepared with).
         QVERIFY(feeExec(QStringLiteral("CREATE TABLE t_fee_updates (q text)")));

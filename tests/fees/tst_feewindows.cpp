@@ -1,4 +1,5 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/fees/FrmExpenseHistory.h"
@@ -93,13 +94,13 @@ private slots:
             frmExpenseTypeSelect p;
             p.tvServiceType->setCurrentItem(p.findNode(QString::fromLatin1(c.key)));
             p.cmdOk_Click();
-            QCOMPARE(core::PickedCode, c.code);
-            QCOMPARE(core::PickedText, c.text);
+            QCOMPARE(core::picked().code, c.code);
+            QCOMPARE(core::picked().text, c.text);
         }
         frmExpenseTypeSelect cancel;
-        core::PickedCode = QStringLiteral("x");
+        core::editPicked().code = QStringLiteral("x");
         cancel.cmdCancel_Click();
-        QCOMPARE(core::PickedCode + core::PickedText, QString());
+        QCOMPARE(core::picked().code + core::picked().text, QString());
         QVERIFY(feeExec(QStringLiteral("DELETE FROM info_expensetype WHERE expensetypeid IN ('50', '5001', '310', '60')")));
     }
 

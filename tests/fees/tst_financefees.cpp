@@ -1,7 +1,7 @@
 // The finance fee window, its fee dialog, the invoice-fee selection, the
 // combined fee window and the fee list query, driven through their
 // controls on a real database.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FrmExpenseQuery.h"
@@ -49,8 +49,8 @@ QStringList feeNumbers(spread::SpreadGrid *g)
 
 void setUser(const QString &id)
 {
-    core::CurrentUserID = id;
-    core::CurrentUserName = id;
+    core::editLogin().userId = id;
+    core::editLogin().userName = id;
     core::ResetRightsCache();
 }
 

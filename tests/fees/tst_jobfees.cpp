@@ -1,6 +1,6 @@
 // The job fee window, the fee entry dialog and the profit window, driven
 // through their controls on a real database.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/frmFeeYw.h"
@@ -66,8 +66,8 @@ private:
 
 void setUser(const QString &id)
 {
-    core::CurrentUserID = id;
-    core::CurrentUserName = id;
+    core::editLogin().userId = id;
+    core::editLogin().userName = id;
     core::ResetRightsCache();
 }
 
@@ -89,7 +89,7 @@ class TstJobFees : public QObject {
     // A job fee window of the job as its opener shows it.
     std::unique_ptr<frmFeeYw> openWindow(const QString &job)
     {
-        FeeAccountContext.ConsignCode = job;
+        fees::editFeeAccount().context.ConsignCode = job;
         auto w = std::make_unique<frmFeeYw>();
         w->start();
         return w;

@@ -1,6 +1,6 @@
 // The record classes of sales reports, their fee links and numbered rates
 // on a real database.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/SalesReportRecords.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/TestDatabase.h"

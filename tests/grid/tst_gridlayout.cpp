@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
@@ -77,7 +77,7 @@ struct ListWindow : QWidget {
 class TstGridLayout : public QObject {
     Q_OBJECT
 
-    QString localPath() const { return grid::LocalGridLayout(core::CurrentUserID).path(); }
+    QString localPath() const { return grid::LocalGridLayout(core::login().userId).path(); }
 
     // factory: 0 none, 1 every factory row, 2 only those of another grid.
     void reset(int factory, bool defaults)
@@ -105,7 +105,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("tester");
+        core::editLogin().userId = QStringLiteral("tester");
     }
 
     void layoutSources_data()
@@ -138,7 +138,7 @@ private slots:
         QFETCH(bool, warning);
         reset(factory, defaults);
         if (localRows) {
-            grid::LocalGridLayout local(core::CurrentUserID);
+            grid::LocalGridLayout local(core::login().userId);
             QString error;
             QVERIFY2(local.create(&error), qPrintable(error));
             grid::GridModeRow a, b;
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(rec.texts().contains(kWarning), warning);
         QCOMPARE(g->MaxRows(), captions.isEmpty() ? 1 : 0);
         if (factory == 1 && !localRows) // the file was made and holds the factory rows under the user's ID
-            QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->size(), size_t(4));
+            QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->size(), size_t(4));
     }
 
     // Reloading one grid's missing layout keeps the user's other grids.
@@ -174,7 +174,7 @@ private slots:
         {
             ListWindow w(QStringLiteral("frmOther_Grid1")); // makes the file from the factory rows
         }
-        grid::LocalGridLayout local(core::CurrentUserID);
+        grid::LocalGridLayout local(core::login().userId);
         QVERIFY(local.updateWidth(QStringLiteral("frmOther_Grid1"), QStringLiteral("CODE"), 33) == 1);
         QString error;
         QVERIFY(local.replaceRows(kObject, {}, &error)); // this grid's rows are missing
@@ -192,16 +192,16 @@ private slots:
     void layoutReadAgainWhenChanged()
     {
         reset(1, false);
-        grid::LocalGridLayout local(core::CurrentUserID);
+        grid::LocalGridLayout local(core::login().userId);
         QString error;
         QVERIFY2(local.create(&error), qPrintable(error));
         grid::GridModeRow a;
         a.objectName = kObject;
         a.fieldName = "L1", a.cName = "本地1", a.showOrder = 1;
         QVERIFY2(local.replaceRows(kObject, {a}, &error), qPrintable(error));
-        QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->front().cName, QStringLiteral("本地1"));
+        QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->front().cName, QStringLiteral("本地1"));
         QCOMPARE(local.updateWidth(kObject, QStringLiteral("L1"), 21), 1);
-        QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->front().width, 21.0);
+        QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->front().width, 21.0);
         {
             // Another program changes the file.
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("layout_other"));
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
         file.close();
-        QCOMPARE(grid::LocalGridLayout(core::CurrentUserID).rows(kObject)->front().cName, QStringLiteral("他处改名"));
+        QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->front().cName, QStringLiteral("他处改名"));
     }
 
     void widthsSurviveRestart_data()

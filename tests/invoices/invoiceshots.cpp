@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         }
     }
     {
-        fees::FeeAccountContext.ConsignCode = QStringLiteral("ME26110006");
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("ME26110006");
         fees::JobFeeWindowExtension = [](fees::frmFeeYw &f) { invoices::InstallDebitNoteFrame(f); };
         fees::frmFeeYw w;
         w.start();

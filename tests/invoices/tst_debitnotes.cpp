@@ -4,7 +4,7 @@
 // again, the note frame of the job fee window, and the register of
 // collected invoice forms.
 #include "client/core/AmountWords.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/invoices/DebitNoteWindows.h"
@@ -106,8 +106,8 @@ private slots:
 
     void init()
     {
-        core::CurrentUserID = QStringLiteral("ADMIN");
-        core::CurrentUserName = QStringLiteral("系统管理员");
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
         core::ResetRightsCache();
     }
 
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'N6'")), QStringLiteral("DN-1"));
 
         // The note frame of the job fee window lists it; 编辑 opens it as a credit note.
-        fees::FeeAccountContext.ConsignCode = QStringLiteral("J1");
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
         const auto previous = std::exchange(fees::JobFeeWindowExtension, [](fees::frmFeeYw &f) { InstallDebitNoteFrame(f); });
         fees::frmFeeYw feeWindow;
         feeWindow.start();

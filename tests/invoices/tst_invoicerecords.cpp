@@ -2,7 +2,7 @@
 // fee links with their history, the amount block's checks, the void in one
 // transaction, one live header per number from two desks at once, and the
 // amounts of the amount block.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/invoices/InvoiceRecords.h"
 #include "client/invoices/InvoiceRoutines.h"
 #include "tests/invoices/InvoiceTestSupport.h"

@@ -2,7 +2,7 @@
 // invoice window's save, duplicate number, link and amount-block failures,
 // void and new, the amount block, the print hand-off, the invoice query
 // with its rights, the look-up by job, and how the main window opens them.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/invoices/InvoiceEntry.h"
 #include "client/invoices/InvoiceLists.h"
@@ -89,7 +89,7 @@ private slots:
 
     void init()
     {
-        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
     }
 
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(q4.cmdFind_Click());
         QVERIFY(!columnValues(&list, QStringLiteral("发票号")).contains(QStringLiteral("R-1")));
         // Without the right to search.
-        core::CurrentUserID = QStringLiteral("NOBODY");
+        core::editLogin().userId = QStringLiteral("NOBODY");
         core::ResetRightsCache();
         frmInvoiceQuery q5(&list);
         QVERIFY(!q5.cmdFind_Click());

@@ -2,7 +2,7 @@
 // person to look at; not run by CTest.
 //   VT_SHOTS_SERVER=<socket dir>:<port> VT_SHOTS_DATABASE=vantorra_demo VT_SHOTS_DIR=/tmp/shots
 //     xvfb-run -a -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/jobshots
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
 
@@ -59,14 +59,14 @@ int main(int argc, char **argv)
     p.server = qEnvironmentVariable("VT_SHOTS_SERVER");
     p.database = qEnvironmentVariable("VT_SHOTS_DATABASE", QStringLiteral("vantorra_demo"));
     p.login = qEnvironmentVariable("VT_SHOTS_LOGIN", QStringLiteral("vantorra"));
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(core::DbConnection->lastError().message));
+    core::editLogin().connection = std::make_unique<db::Connection>();
+    if (!core::login().connection->open(p)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(core::login().connection->lastError().message));
         return 1;
     }
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentUserName = QStringLiteral("系统管理员");
-    core::AccountSetName = QStringLiteral("演示帐套");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().userName = QStringLiteral("系统管理员");
+    core::editLogin().accountSetName = QStringLiteral("演示帐套");
     core::ResetRightsCache();
     shootJob(jobs::JobFlavour::Consign, QStringLiteral("00210020"), QStringLiteral("海运出口"), dir,
              QStringLiteral("FrmConsign"));

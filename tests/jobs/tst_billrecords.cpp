@@ -1,5 +1,5 @@
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/jobs/BillRecords.h"
 #include "platform/decimal/Decimal.h"
 #include "tests/support/MessageRecorder.h"

@@ -1,5 +1,5 @@
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobRecords.h"
@@ -125,7 +125,7 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         // The administrator holds every right of the job lists.
-        core::CurrentUserID = QStringLiteral("ADMIN");
+        core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
     }
 

@@ -1,5 +1,5 @@
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/frmGetYWGZH.h"
 #include "client/jobs/FrmConsign.h"
@@ -44,8 +44,8 @@ int countRows(const QString &sql, const QVariantList &params = {}) { return core
 
 void login(const QString &user)
 {
-    core::CurrentUserID = user;
-    core::CurrentUserName = core::Db().scalar(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {user}).toString();
+    core::editLogin().userId = user;
+    core::editLogin().userName = core::Db().scalar(QStringLiteral("SELECT cname FROM inf_user WHERE userid = ?"), {user}).toString();
     core::ResetRightsCache();
 }
 
@@ -252,7 +252,7 @@ private slots:
 
     void statusBarAndSalesmen()
     {
-        core::AccountSetName = QStringLiteral("演示帐套");
+        core::editLogin().accountSetName = QStringLiteral("演示帐套");
         auto w = openJob(QStringLiteral("00210020"), QString());
         QCOMPARE(child<QLabel>(w.get(), QStringLiteral("StatusPanel1"))->text(),
                  QStringLiteral("当前帐套：演示帐套       当前操作：货代业务操作"));
@@ -1724,9 +1724,9 @@ private:
         if (serverGone) {
             const db::ConnectionParams lost = test::freshDatabase(QStringLiteral("_lost"));
             QVERIFY(!lost.server.isEmpty());
-            kept = std::move(core::DbConnection);
-            core::DbConnection = std::make_unique<db::Connection>();
-            QVERIFY(core::DbConnection->open(lost));
+            kept = std::move(core::editLogin().connection);
+            core::editLogin().connection = std::make_unique<db::Connection>();
+            QVERIFY(core::login().connection->open(lost));
             db::Connection admin;
             QVERIFY(admin.open(test::serverParams()));
             QVERIFY(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(lost.database)));
@@ -1736,7 +1736,7 @@ private:
         }
         const auto restore = qScopeGuard([&] {
             if (kept)
-                core::DbConnection = std::move(kept);
+                core::editLogin().connection = std::move(kept);
             else
                 for (const QString &t : tables)
                     exec(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(t));

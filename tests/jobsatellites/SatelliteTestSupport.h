@@ -1,6 +1,6 @@
 #pragma once
 // Jobs and rights shared by the satellite window tests.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 
 #include <QDebug>
@@ -36,8 +36,8 @@ inline bool satJob(const QString &job, const QString &type, const QString &state
 // The administrator, with the rights the satellite windows check.
 inline bool satSignIn()
 {
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentUserName = QStringLiteral("系统管理员");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().userName = QStringLiteral("系统管理员");
     const bool ok = satExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
                                            "(1, '00060005', ';N1', 1), (1, '00210020', ';K1', 1), "
                                            "(1, '00280005', ';K1', 1) ON CONFLICT (rolecodeid, modecode) "

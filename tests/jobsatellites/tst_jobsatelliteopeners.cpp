@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -21,8 +21,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("ADMIN");
-        core::CurrentUserName = QStringLiteral("系统管理员");
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
         core::ResetRightsCache();
     }
 

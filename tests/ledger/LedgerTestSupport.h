@@ -1,7 +1,7 @@
 #pragma once
 // The small ledger of the ledger tests: two open periods and a closed one,
 // a few accounts in three levels, signed in as an administrator.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "tests/support/TestDatabase.h"
 
@@ -26,8 +26,8 @@ inline bool setUpLedger()
 {
     if (!connectFreshDatabase())
         return false;
-    core::CurrentUserID = QStringLiteral("KJ");
-    core::CurrentUserName = QStringLiteral("会计老张");
+    core::editLogin().userId = QStringLiteral("KJ");
+    core::editLogin().userName = QStringLiteral("会计老张");
     core::ResetRightsCache();
     return ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
         && ledgerExec(QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc, jz) VALUES ('203001', '2030年第1期', 1), "

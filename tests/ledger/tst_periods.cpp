@@ -33,8 +33,8 @@ bool setUpPeriods()
 {
     if (!test::connectFreshDatabase())
         return false;
-    core::CurrentUserID = QStringLiteral("KJ");
-    core::CurrentUserName = QStringLiteral("会计老张");
+    core::editLogin().userId = QStringLiteral("KJ");
+    core::editLogin().userName = QStringLiteral("会计老张");
     core::ResetRightsCache();
     F_KJQ year;
     return ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET csny = '202912', dqny = '203001', csh = '0'")));
         rec.clear();
         F_KJQ p;
-        QVERIFY(!p.Reopen(QStringLiteral("203001"), core::CurrentUserName));
+        QVERIFY(!p.Reopen(QStringLiteral("203001"), core::login().userName));
         QCOMPARE(p.lastError().message, QStringLiteral("本期之前没有已结帐的会计期，也不是起始会计期，不能反结帐。"));
     }
 

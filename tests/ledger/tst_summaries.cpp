@@ -34,8 +34,8 @@ bool setUpSummaries()
 {
     if (!test::connectFreshDatabase())
         return false;
-    core::CurrentUserID = QStringLiteral("KJ");
-    core::CurrentUserName = QStringLiteral("会计老张");
+    core::editLogin().userId = QStringLiteral("KJ");
+    core::editLogin().userName = QStringLiteral("会计老张");
     core::ResetRightsCache();
     F_KJQ year;
     return ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))

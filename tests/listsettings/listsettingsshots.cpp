@@ -1,7 +1,7 @@
 // Pictures of the list-settings windows over the sea-export list at
 // 1280x720 with the demo rows, for a person to look at: run under a virtual
 // display with the test server's variables set; PNG files go to argv[1].
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/listsettings/SearchSettings.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     const auto params = test::freshDatabase(QStringLiteral("_lsshots"));
     if (params.server.isEmpty())
         return 1;
-    core::DbConnection = std::make_unique<db::Connection>();
+    core::editLogin().connection = std::make_unique<db::Connection>();
     if (!core::Db().open(params))
         return 1;
     const auto demo = schema::update(core::Db(), schema::Stream::Demo);
@@ -51,9 +51,9 @@ int main(int argc, char **argv)
         qWarning("%s", qPrintable(demo.error));
         return 1;
     }
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentUserName = QStringLiteral("系统管理员");
-    core::AccountSetName = QStringLiteral("演示帐套");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().userName = QStringLiteral("系统管理员");
+    core::editLogin().accountSetName = QStringLiteral("演示帐套");
     ui::setMessageSink([](const ui::Message &m) {
         qInfo("message: %s", qPrintable(m.text));
         return ui::Answer::Ok;

@@ -1,4 +1,5 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/grid/GridLayout.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/listsettings/SearchSettings.h"
@@ -43,7 +44,7 @@ grid::GridModeRow row(const QString &object, const QString &field, int order, in
 // The local layout: A, B, C shown, D hidden, S a system column.
 void writeLocal(const std::vector<grid::GridModeRow> &rows)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     QString error;
     QVERIFY2(local.replaceRows(QString(), rows, &error), qPrintable(error));
 }
@@ -58,7 +59,7 @@ std::vector<grid::GridModeRow> standardRows()
 // "field:visible:order" of every local row of a grid, by field.
 QStringList localState(const QString &object)
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     auto rows = *local.rows(object);
     QStringList out;
     for (const auto &r : rows)
@@ -69,7 +70,7 @@ QStringList localState(const QString &object)
 
 QStringList localFields()
 {
-    grid::LocalGridLayout local(core::CurrentUserID);
+    grid::LocalGridLayout local(core::login().userId);
     QStringList out;
     for (const QString &o : {kObject, kOther}) {
         const auto rows = local.rows(o); // kept: the loop must not run over a dead temporary
@@ -132,8 +133,8 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        core::CurrentUserID = QStringLiteral("TESTER");
-        core::CurrentUserName = QStringLiteral("测试员");
+        core::editLogin().userId = QStringLiteral("TESTER");
+        core::editLogin().userName = QStringLiteral("测试员");
     }
 
     // Hide, show and move on the columns page, then "确认(&O)".
@@ -194,10 +195,10 @@ private slots:
         QCOMPARE(hiddenTags(page->tvw1), hidden);
         QCOMPARE(page->lblShow->text().toInt(), shown.size());
         QCOMPARE(page->lblHide->text().toInt(), hidden.size());
-        core::PickedCode = QStringLiteral("False");
+        core::editPicked().code = QStringLiteral("False");
         click(page, "CmdOK");
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
-        QCOMPARE(core::PickedCode, QStringLiteral("True"));
+        QCOMPARE(core::picked().code, QStringLiteral("True"));
         QVERIFY(w.isClean());
         QStringList expected;
         for (int i = 0; i < shown.size(); ++i)
@@ -276,8 +277,8 @@ private slots:
         insertServer(QString(""), kObject, QStringLiteral("D'1"), 1);
         insertServer(QString(""), kOther, QStringLiteral("D2"), 1);
         if (userRows) {
-            insertServer(core::CurrentUserID, kObject, QStringLiteral("U'1"), 1);
-            insertServer(core::CurrentUserID, kOther, QStringLiteral("U2"), 1);
+            insertServer(core::login().userId, kObject, QStringLiteral("U'1"), 1);
+            insertServer(core::login().userId, kOther, QStringLiteral("U2"), 1);
         }
         writeLocal({row(kObject, QStringLiteral("O'Brien"), 1), row(kOther, QStringLiteral("X"), 1)});
         if (failInsert)
@@ -314,7 +315,7 @@ private slots:
             QCOMPARE(rec.lastText(), message);
         }
         QCOMPARE(localFields(), local);
-        QCOMPARE(serverFields(core::CurrentUserID), server);
+        QCOMPARE(serverFields(core::login().userId), server);
         QCOMPARE(serverFields(QString("")), (QStringList{"frmT_Grid1/D'1", "frmT_Grid2/D2"}));
         QVERIFY(!core::Db().inTransaction());
         if (command != u"cmdUp" && rec.lastText() == message && message.endsWith(u"成功！")) {
@@ -343,11 +344,11 @@ private slots:
             QVERIFY(!w.isClean());
             click(&w, "Command3");
             QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
-            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_wgtsgs WHERE yhm = ? AND ztdx = ?"), {core::CurrentUserID, s.toInt()}), 1);
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_wgtsgs WHERE yhm = ? AND ztdx = ?"), {core::login().userId, s.toInt()}), 1);
         }
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_wgtsgs WHERE yhm = ?"), {core::CurrentUserID}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_wgtsgs WHERE yhm = ?"), {core::login().userId}), 1);
         QCOMPARE(count(QStringLiteral("SELECT ztdx FROM b_wgtsgs WHERE yhm = ''")), 9);
-        QCOMPARE(core::PickedCode, QStringLiteral("True"));
+        QCOMPARE(core::picked().code, QStringLiteral("True"));
         spread::SpreadGrid g;
         grid::SetupSpreadColumns(QString(), &g, 0, false, true);
         QCOMPARE(g.tipFont().pointSize(), 14);
@@ -379,9 +380,9 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功！")});
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_ztcssz z JOIN inf_busiflowstate s ON s.bfsid::text = z.ztdm "
                                       "AND s.busid = z.ywdm AND s.cname = z.ztmc WHERE z.yhm = ? AND z.ztmc = '已订舱'"),
-                       {core::CurrentUserID}),
+                       {core::login().userId}),
                  1);
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_ztcssz WHERE yhm = ?"), {core::CurrentUserID}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_ztcssz WHERE yhm = ?"), {core::login().userId}), 2);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM b_ztcssz WHERE yhm = ''")), 2);
     }
 
@@ -400,10 +401,10 @@ private slots:
         QFETCH(bool, ownRow);
         QFETCH(QString, days);
         QFETCH(int, wtdw);
-        QVERIFY(exec(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID}));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::login().userId}));
         if (ownRow)
             QVERIFY(exec(QStringLiteral("INSERT INTO sys_selectmode (userid, xsqj, bgts, wtdw) VALUES (?, 60, 7, 3)"),
-                         {core::CurrentUserID}));
+                         {core::login().userId}));
         test::MessageRecorder rec;
         FrmListSet w;
         w.mObjectName = kObject;
@@ -417,13 +418,13 @@ private slots:
         click(&w, "Command7");
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统参数设置完成！")});
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sys_selectmode WHERE userid = ? AND bgts = 45 AND xsqj = ? AND wtdw = ?"),
-                       {core::CurrentUserID, days.toInt(), wtdw}),
+                       {core::login().userId, days.toInt(), wtdw}),
                  1);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sys_selectmode WHERE userid = ? AND -1 IN (wtdw, ghdw, fhr, shr, tzr,"
                                       " hydl, tch, bjbgh, mjgdl, ccgs, dcdl, cgs, bxgs, qt, jsdw, gk, hx, gj)"),
-                       {core::CurrentUserID}),
+                       {core::login().userId}),
                  0);
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sys_selectmode WHERE userid = ? AND gk IS NULL"), {core::CurrentUserID}), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sys_selectmode WHERE userid = ? AND gk IS NULL"), {core::login().userId}), 0);
         w.tabs()->setCurrentIndex(0);
         QVERIFY(w.close()); // nothing asked
         QCOMPARE(rec.count(), 1);
@@ -454,7 +455,7 @@ private slots:
         const QString project = QStringLiteral("frmTest_Search");
         QVERIFY(exec(QStringLiteral("INSERT INTO sys_searchfield (prjname, userid, zdm, zdxsm, isuserused) VALUES "
                                     "(?, ?, 'OLD', '旧', '1')"),
-                     {project, core::CurrentUserID}));
+                     {project, core::login().userId}));
         QVERIFY(exec(QStringLiteral("CREATE FUNCTION t_refuse2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                     "RAISE EXCEPTION 'refused field'; END $$")));
         QVERIFY(exec(QStringLiteral(

@@ -1,6 +1,6 @@
 // The list panel's commands that open the list settings, and the main
 // lists' searches after the fuzzy-search and search-field windows.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridLayout.h"
 #include "client/listsettings/FrmListSet.h"
@@ -73,8 +73,8 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QGuiApplication::setQuitOnLastWindowClosed(false);
-        core::CurrentUserID = QStringLiteral("TESTER");
-        core::CurrentUserName = QStringLiteral("测试员");
+        core::editLogin().userId = QStringLiteral("TESTER");
+        core::editLogin().userName = QStringLiteral("测试员");
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('TESTER', '测试员', '1;', 1)")));
         core::ResetRightsCache();
         addJob(QStringLiteral("ME0001"), QStringLiteral("上海远航"));
@@ -176,10 +176,10 @@ private slots:
             QVERIFY(!w.isVisible());
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sys_searchfield WHERE userid = ? AND prjname = ?"),
-                       {core::CurrentUserID, project}),
+                       {core::login().userId, project}),
                  6); // unticked rows stay, with '0'
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM sys_searchfield WHERE userid = ? AND isuserused = '1'"),
-                       {core::CurrentUserID}),
+                       {core::login().userId}),
                  chosen.size());
         // The bill list searches exactly those fields.
         rec.clear();
@@ -249,7 +249,7 @@ private slots:
 private:
     static int ListLoaderColumns(const QString &object)
     {
-        grid::LocalGridLayout local(core::CurrentUserID);
+        grid::LocalGridLayout local(core::login().userId);
         int n = 0;
         const auto rows = local.rows(object);
         for (const auto &r : *rows)

@@ -1,7 +1,7 @@
 #include "client/core/LookupRoutines.h"
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "tests/support/DbCheck.h"
@@ -89,7 +89,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("B_USER");
+        core::editLogin().userId = QStringLiteral("B_USER");
         QVERIFY(exec(QStringLiteral(
             "INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, ywjc, dzmc, sh, sc, chkwtkh, chkcywtkh) VALUES "
             "('K1', '甲公司', 'ALPHA CO', '甲', 'ALPHA', '一号仓库', 1, 0, 0, 0), "
@@ -103,9 +103,9 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_lane (lineid, cname, ename) VALUES ('TMED', '地中海', 'MEDITERRANEAN')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc) VALUES ('1001', '现金')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO info_expensetype (expensetypecode, cname) VALUES ('OF', '海运费')")));
-        QVERIFY(exec(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::CurrentUserID}));
+        QVERIFY(exec(QStringLiteral("DELETE FROM sys_selectmode WHERE userid = ?"), {core::login().userId}));
         QVERIFY(exec(QStringLiteral("INSERT INTO sys_selectmode (userid, wtdw, gk, hx) VALUES (?, 0, 0, 0)"),
-                     {core::CurrentUserID}));
+                     {core::login().userId}));
     }
 
     // A server that went away: each action says so once, in our words, and
@@ -127,10 +127,10 @@ private slots:
         QFETCH(bool, typed);
         const db::ConnectionParams lost = test::freshDatabase(QStringLiteral("_lost"));
         QVERIFY(!lost.server.isEmpty());
-        auto kept = std::move(core::DbConnection);
-        const auto restore = qScopeGuard([&] { core::DbConnection = std::move(kept); });
-        core::DbConnection = std::make_unique<db::Connection>();
-        QVERIFY(core::DbConnection->open(lost));
+        auto kept = std::move(core::editLogin().connection);
+        const auto restore = qScopeGuard([&] { core::editLogin().connection = std::move(kept); });
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        QVERIFY(core::login().connection->open(lost));
         // The user's rights are read at login, while the server is there.
         core::ResetRightsCache();
         core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
@@ -242,7 +242,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, message);
         QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = ? WHERE userid = ?"),
-                     {stored < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(stored), core::CurrentUserID}));
+                     {stored < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(stored), core::login().userId}));
         test::MessageRecorder rec;
         QCOMPARE(ReadSelectMode(column), mode);
         QCOMPARE(rec.lastText(), message);
@@ -250,10 +250,10 @@ private slots:
 
     void selectModeWithoutRowOrTable()
     {
-        const QString saved = core::CurrentUserID;
-        core::CurrentUserID = QStringLiteral("NO_ROW_USER");
+        const QString saved = core::login().userId;
+        core::editLogin().userId = QStringLiteral("NO_ROW_USER");
         QCOMPARE(ReadSelectMode(QStringLiteral("GK")), 0);
-        core::CurrentUserID = saved;
+        core::editLogin().userId = saved;
         // Without the table the installation's fixed forms apply.
         QVERIFY(exec(QStringLiteral("ALTER TABLE sys_selectmode RENAME TO sys_selectmode_away")));
         const int gk = ReadSelectMode(QStringLiteral("GK"));
@@ -290,7 +290,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = ?, gk = ?, hx = ? WHERE userid = ?"),
-                     {mode, qMin(mode, 1), qMin(mode, 1), core::CurrentUserID}));
+                     {mode, qMin(mode, 1), qMin(mode, 1), core::login().userId}));
         test::MessageRecorder rec;
         DialogProbe probe;
         BinderWindow w(kind, sz);
@@ -417,7 +417,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, code);
         QFETCH(QStringList, messages);
-        QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = 0 WHERE userid = ?"), {core::CurrentUserID}));
+        QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = 0 WHERE userid = ?"), {core::login().userId}));
         test::MessageRecorder rec;
         DialogProbe probe;
         BinderWindow w(kind, QStringLiteral("WTDW"));
@@ -508,7 +508,7 @@ private slots:
             QVERIFY(BinderTag(w.code).isEmpty());
             QVERIFY(probe.opened == 0 || probe.rows == 0);
         }
-        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('K7', ?)"), {core::CurrentUserID}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('K7', ?)"), {core::login().userId}));
         QCOMPARE(grid::frmSearchSmall::customerVisible(QStringLiteral("K7")), std::optional<bool>(true));
         {
             DialogProbe probe;

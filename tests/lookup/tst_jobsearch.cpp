@@ -1,7 +1,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmSearch.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -48,7 +48,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("S_USER");
+        core::editLogin().userId = QStringLiteral("S_USER");
         // Stand-ins for the job tables with the columns the conditions name.
         QVERIFY(exec(QStringLiteral(
             "CREATE TABLE t_jobs (ywlsh citext PRIMARY KEY, wtdwdm citext, wtbh citext, ckh citext, fph citext, czy citext, "

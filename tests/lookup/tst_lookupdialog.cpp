@@ -1,4 +1,5 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "tests/support/DbCheck.h"
@@ -39,7 +40,7 @@ void type(QLineEdit *box, const QString &text)
 
 void loginAs(const QString &user)
 {
-    core::CurrentUserID = user;
+    core::editLogin().userId = user;
     core::ResetRightsCache();
 }
 
@@ -90,9 +91,9 @@ private slots:
     void init()
     {
         loginAs(QStringLiteral("L_ALL"));
-        core::PickedCode = QStringLiteral("old");
-        core::PickedText = QStringLiteral("old");
-        core::PickedRecord = {true, QStringLiteral("old"), {}, {}, {}, {}};
+        core::editPicked().code = QStringLiteral("old");
+        core::editPicked().text = QStringLiteral("old");
+        core::editPicked().record = {true, QStringLiteral("old"), {}, {}, {}, {}};
     }
 
     void loadClearsAndSetsCaption_data()
@@ -116,9 +117,9 @@ private slots:
         frmSearchSmall d(kind);
         QCOMPARE(d.windowTitle(), caption);
         QVERIFY(d.findChild<QRadioButton *>(form)->isChecked());
-        QVERIFY(core::PickedCode.isEmpty());
-        QVERIFY(core::PickedText.isEmpty());
-        QVERIFY(!core::PickedRecord.IsPicked);
+        QVERIFY(core::picked().code.isEmpty());
+        QVERIFY(core::picked().text.isEmpty());
+        QVERIFY(!core::picked().record.IsPicked);
         QCOMPARE(d.rowCount(), 0);
     }
 
@@ -155,7 +156,7 @@ private slots:
         QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
         if (!codes.isEmpty()) {
             QCOMPARE(d.TxtBM->text(), codes.first());
-            QCOMPARE(core::PickedCode, codes.first());
+            QCOMPARE(core::picked().code, codes.first());
         }
     }
 
@@ -171,7 +172,7 @@ private slots:
     {
         frmSearchSmall d(5);
         QCOMPARE(d.rowCount(), 1);
-        QVERIFY(core::PickedCode.isEmpty());
+        QVERIFY(core::picked().code.isEmpty());
         d.setSearchText(QStringLiteral("old"));
         QCOMPARE(d.rowCount(), 1); // the search has no live-flag condition
         QCOMPARE(d.txtCName->text(), QStringLiteral("旧费用"));
@@ -213,11 +214,11 @@ private slots:
         type(d.txtSearchCond, text);
         QTest::keyClick(d.txtSearchCond, Qt::Key_Return);
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(core::PickedCode, code);
-        QCOMPARE(core::PickedText, picked);
-        QVERIFY(core::PickedRecord.IsPicked);
-        QCOMPARE(core::PickedRecord.Code, code);
-        QCOMPARE(core::PickedRecord.CJName, shortName);
+        QCOMPARE(core::picked().code, code);
+        QCOMPARE(core::picked().text, picked);
+        QVERIFY(core::picked().record.IsPicked);
+        QCOMPARE(core::picked().record.Code, code);
+        QCOMPARE(core::picked().record.CJName, shortName);
         QVERIFY(rec.isEmpty());
     }
 
@@ -230,7 +231,7 @@ private slots:
         QTest::mouseClick(d.optEJName, Qt::LeftButton, {}, QPoint(6, d.optEJName->height() / 2));
         d.setCurrentRow(0);
         QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
-        QCOMPARE(core::PickedText, QStringLiteral("ALPHA"));
+        QCOMPARE(core::picked().text, QStringLiteral("ALPHA"));
     }
 
     void doubleClickPicks()
@@ -244,7 +245,7 @@ private slots:
         QTest::mouseClick(d.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(d.DataGrid1->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(core::PickedCode, QStringLiteral("MED"));
+        QCOMPARE(core::picked().code, QStringLiteral("MED"));
     }
 
     void cancelAndCloseBoxPickNothing_data()
@@ -259,15 +260,15 @@ private slots:
         frmSearchSmall d(1);
         d.show();
         type(d.txtSearchCond, QStringLiteral("C100"));
-        QCOMPARE(core::PickedCode, QStringLiteral("C100")); // the current row counts until the window closes
+        QCOMPARE(core::picked().code, QStringLiteral("C100")); // the current row counts until the window closes
         if (closeBox)
             d.close();
         else
             QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
         QVERIFY(!d.isVisible());
-        QVERIFY(core::PickedCode.isEmpty());
-        QVERIFY(core::PickedText.isEmpty());
-        QVERIFY(!core::PickedRecord.IsPicked);
+        QVERIFY(core::picked().code.isEmpty());
+        QVERIFY(core::picked().text.isEmpty());
+        QVERIFY(!core::picked().record.IsPicked);
     }
 
     void okOnEmptyResultStays()
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(d.rowCount(), 0);
         QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
         QVERIFY(d.isVisible());
-        QVERIFY(!core::PickedRecord.IsPicked);
+        QVERIFY(!core::picked().record.IsPicked);
     }
 
     void problemCustomers_data()
@@ -314,8 +315,8 @@ private slots:
         if (!message.isEmpty()) {
             QCOMPARE(rec.last().icon, ui::Icon::Warning);
         }
-        QCOMPARE(core::PickedCode, picked ? code : QString());
-        QCOMPARE(core::PickedRecord.IsPicked, picked);
+        QCOMPARE(core::picked().code, picked ? code : QString());
+        QCOMPARE(core::picked().record.IsPicked, picked);
     }
 
     void headerClickSorts()
@@ -370,10 +371,10 @@ private slots:
         QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
         QVERIFY2(rec.isEmpty(), qPrintable(rec.lastText()));
         QVERIFY(!d.isVisible());
-        QCOMPARE(core::PickedCode, code);
-        QCOMPARE(core::PickedText, QStringLiteral("新客户"));
-        QVERIFY(core::PickedRecord.IsPicked);
-        QCOMPARE(core::PickedRecord.EName, QStringLiteral("O'Neil Trading"));
+        QCOMPARE(core::picked().code, code);
+        QCOMPARE(core::picked().text, QStringLiteral("新客户"));
+        QVERIFY(core::picked().record.IsPicked);
+        QCOMPARE(core::picked().record.EName, QStringLiteral("O'Neil Trading"));
         const auto rs = core::Db().query(QStringLiteral("SELECT khbm::text, ywqc::text, ywjc::text, sh, sc, chkwtdw FROM d_khzb WHERE khbm = ?"), {code});
         QVERIFY(rs && rs->recordCount() == 1);
         QCOMPARE(rs->value(0).toString(), code.toUpper());
@@ -394,8 +395,8 @@ private slots:
         type(d.txtCName, QStringLiteral("香港"));
         type(d.txtEName, QStringLiteral("Hong Kong"));
         QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
-        QCOMPARE(core::PickedCode, QStringLiteral("hkg"));
-        QCOMPARE(core::PickedText, QStringLiteral("Hong Kong"));
+        QCOMPARE(core::picked().code, QStringLiteral("hkg"));
+        QCOMPARE(core::picked().text, QStringLiteral("Hong Kong"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_port WHERE portid::text = 'HKG' AND ename::text = 'HONG KONG' AND couid = '1'")), 1);
     }
 
@@ -423,7 +424,7 @@ private slots:
         QCOMPARE(rec.last().title, ui::kDefaultTitle);
         QVERIFY(d.isVisible());
         QVERIFY(d.inAddMode());
-        QVERIFY(!core::PickedRecord.IsPicked);
+        QVERIFY(!core::picked().record.IsPicked);
     }
 
     void addWithoutStatementInsertsNothing_data()
@@ -446,8 +447,8 @@ private slots:
         type(d.txtCName, QStringLiteral("名称"));
         QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
         QVERIFY(!d.isVisible());
-        QCOMPARE(core::PickedCode, code);
-        QCOMPARE(core::PickedText, QStringLiteral("名称"));
+        QCOMPARE(core::picked().code, code);
+        QCOMPARE(core::picked().text, QStringLiteral("名称"));
         QCOMPARE(count(QStringLiteral("SELECT (SELECT count(*) FROM f_km) + (SELECT count(*) FROM d_khzb)")), before);
     }
 
@@ -466,7 +467,7 @@ private slots:
         QCOMPARE(d.rowCount(), 0);
         QVERIFY(d.TxtBM->text().isEmpty());
         QVERIFY(d.txtCName->text().isEmpty());
-        QVERIFY(core::PickedCode.isEmpty());
+        QVERIFY(core::picked().code.isEmpty());
         // Room for more than five rows; the columns show their captions.
         const int rowHeight = d.DataGrid1->verticalHeader()->defaultSectionSize();
         QVERIFY(d.DataGrid1->height() >= rowHeight * 10);

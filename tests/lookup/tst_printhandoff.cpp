@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/PrintHandoff.h"
 #include "platform/localstore/TemplatePathFile.h"
 #include "tests/support/DbCheck.h"
@@ -73,10 +73,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("ADMIN");
-        core::CurrentPassword = QStringLiteral("s3cret pass");
-        core::AccountSetName = QStringLiteral("总账套");
-        core::LocalServerFlag = true;
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().password = QStringLiteral("s3cret pass");
+        core::editLogin().accountSetName = QStringLiteral("总账套");
+        core::editLogin().localServer = true;
     }
 
     void requestLine_data()
@@ -120,7 +120,7 @@ private slots:
                                       QStringLiteral("总账套"), QStringLiteral("True")}));
         QVERIFY(got.input.endsWith(QLatin1Char('\n')));
         for (const QString &a : std::as_const(got.args))
-            QVERIFY(!a.contains(core::CurrentPassword));
+            QVERIFY(!a.contains(core::login().password));
         // Detached: not a child of the client, so nothing of it is left to
         // the client's end and the client's end does not end it.
         QVERIFY(got.parent != 0);
@@ -187,7 +187,7 @@ private slots:
         QFETCH(QString, shared);
         QFETCH(QString, root);
         QTemporaryDir tmp;
-        core::TemplatePathConnectionString = tmp.filePath(QStringLiteral("DYMBLJ.db"));
+        core::editLogin().templatePathFile = tmp.filePath(QStringLiteral("DYMBLJ.db"));
         if (fileRow) {
             localstore::TemplatePathRow row;
             if (kind >= 0)
@@ -195,34 +195,34 @@ private slots:
             if (path != QLatin1String("<null>"))
                 row.path = path;
             QString error;
-            QVERIFY2(localstore::TemplatePathFile(core::TemplatePathConnectionString).write(row, &error), qPrintable(error));
+            QVERIFY2(localstore::TemplatePathFile(core::login().templatePathFile).write(row, &error), qPrintable(error));
         }
         QVERIFY(exec(QStringLiteral("DELETE FROM b_dywjcflj")));
         if (shared != QLatin1String("<none>"))
             QVERIFY(exec(QStringLiteral("INSERT INTO b_dywjcflj (cflj) VALUES (?)"), {shared}));
         const auto previous = grid::setProgramFolderHook([] { return QStringLiteral("/opt/vantorra/bin"); });
-        grid::PrintTemplateRoot = QStringLiteral("stale");
+        grid::editPrintHandoff().templateRoot = QStringLiteral("stale");
         QString error;
         const bool ok = grid::GetPrintFolder(&error);
         grid::setProgramFolderHook(previous);
         QVERIFY2(ok, qPrintable(error));
-        QCOMPARE(grid::PrintTemplateRoot,
+        QCOMPARE(grid::printHandoff().templateRoot,
                  root == QLatin1String("<default>") ? QStringLiteral("/opt/vantorra/bin/Print") : root);
     }
 
     void unreadableFileKeepsRoot()
     {
         QTemporaryDir tmp;
-        core::TemplatePathConnectionString = tmp.filePath(QStringLiteral("DYMBLJ.db"));
-        QFile f(core::TemplatePathConnectionString);
+        core::editLogin().templatePathFile = tmp.filePath(QStringLiteral("DYMBLJ.db"));
+        QFile f(core::login().templatePathFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("this is not a database file, just text that fills the header ..........................");
         f.close();
-        grid::PrintTemplateRoot = QStringLiteral("kept");
+        grid::editPrintHandoff().templateRoot = QStringLiteral("kept");
         QString error;
         QVERIFY(!grid::GetPrintFolder(&error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(grid::PrintTemplateRoot, QStringLiteral("kept"));
+        QCOMPARE(grid::printHandoff().templateRoot, QStringLiteral("kept"));
     }
 };
 

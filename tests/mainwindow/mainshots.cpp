@@ -3,7 +3,7 @@
 // test server's variables set; the PNG files go to the folder given.
 #include "client/admin/FrmBack.h"
 #include "client/basedata/FrmSearch.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     const auto params = test::freshDatabase(QStringLiteral("_shots"));
     if (params.server.isEmpty())
         return 1;
-    core::DbConnection = std::make_unique<db::Connection>();
+    core::editLogin().connection = std::make_unique<db::Connection>();
     if (!core::Db().open(params))
         return 1;
     const auto demo = schema::update(core::Db(), schema::Stream::Demo);
@@ -50,9 +50,9 @@ int main(int argc, char **argv)
         qWarning("%s", qPrintable(demo.error));
         return 1;
     }
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentUserName = QStringLiteral("系统管理员");
-    core::AccountSetName = QStringLiteral("演示帐套");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().userName = QStringLiteral("系统管理员");
+    core::editLogin().accountSetName = QStringLiteral("演示帐套");
     // Messages are answered, not waited for.
     ui::setMessageSink([](const ui::Message &m) {
         qInfo("message: %s", qPrintable(m.text));

@@ -6,7 +6,7 @@
 #include "client/mainwindow/ModuleCodes.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/ui/Language.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/StateCombo.h"
 #include "client/grid/GridLayout.h"
@@ -72,8 +72,8 @@ QStringList column(spread::SpreadGrid *g, const QString &caption)
 
 void login(const QString &user, const QString &name)
 {
-    core::CurrentUserID = user;
-    core::CurrentUserName = name;
+    core::editLogin().userId = user;
+    core::editLogin().userName = name;
     core::ResetRightsCache();
 }
 
@@ -94,9 +94,9 @@ private slots:
     {
         const auto p = test::freshDatabase();
         QVERIFY(!p.server.isEmpty());
-        core::DbConnection = std::make_unique<db::Connection>();
+        core::editLogin().connection = std::make_unique<db::Connection>();
         QVERIFY(core::Db().open(p));
-        core::AccountSetName = QStringLiteral("测试帐套");
+        core::editLogin().accountSetName = QStringLiteral("测试帐套");
         // Tests close main windows; the run goes on.
         QGuiApplication::setQuitOnLastWindowClosed(false);
         // Users: the administrator role, a sales role with two modules.
@@ -355,7 +355,7 @@ private slots:
     void searchWithoutFuzzyFields()
     {
         auto w = open();
-        grid::LocalGridLayout local(core::CurrentUserID);
+        grid::LocalGridLayout local(core::login().userId);
         auto rows = *local.rows(kSeaExport);
         for (auto &r : rows)
             r.mhjs = 0;
@@ -893,7 +893,7 @@ private slots:
                                     "('system', 'frmFallback_Grid1', 'a', '甲', 1, 1), "
                                     "('system', 'frmFallback_Grid1', 'b', '乙', 2, 1), "
                                     "('system', 'frmFallback_Grid1', 'x; DROP TABLE a_gzzb', '坏', 3, 1)")));
-        grid::LocalGridLayout local(core::CurrentUserID);
+        grid::LocalGridLayout local(core::login().userId);
         QString error;
         QVERIFY(local.create(&error));
         grid::GridModeRow hidden;
@@ -913,7 +913,7 @@ private slots:
     void failingFactoryLoad()
     {
         login(QStringLiteral("BROKEN"), QStringLiteral("坏文件"));
-        grid::LocalGridLayout local(core::CurrentUserID);
+        grid::LocalGridLayout local(core::login().userId);
         QString error;
         QVERIFY(local.create(&error));
         QSqlQuery q(local.database());

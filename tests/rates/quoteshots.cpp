@@ -3,7 +3,7 @@
 // CTest runs:
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/quoteshots
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/rates/QuotationDialogs.h"
 #include "client/rates/frmBJD.h"
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(m.text));
         return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
     });
-    fees::FeeAccountContext.ConsignCode = QStringLiteral("AE26110006");
+    fees::editFeeAccount().context.ConsignCode = QStringLiteral("AE26110006");
     fees::frmFeeYw fees;
     fees.start();
     fees.ImportQuotation();

@@ -3,7 +3,7 @@
 // CTest runs:
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/rateshots
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/rates/FrmQTFYSZ.h"
 #include "client/rates/FrmSQJXZ.h"
 #include "client/rates/frmDJCX.h"

@@ -1,7 +1,8 @@
 // Air quotations: the header record, quoted prices from authorised prices,
 // adding rates to a quotation, the other charges and their summary, the
 // rate list's search, delete, row limit and rights.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/rates/FrmQTFYSZ.h"
 #include "client/rates/FrmSQJXZ.h"
@@ -67,8 +68,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("YJ");
-        core::CurrentUserName = QStringLiteral("运价员小周");
+        core::editLogin().userId = QStringLiteral("YJ");
+        core::editLogin().userName = QStringLiteral("运价员小周");
         core::ResetRightsCache();
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity, issales) VALUES "
                                     "('YJ', '运价员小周', '1;', 1, 1), ('XS', '销售小吴', '', 1, 1)")));
@@ -278,9 +279,9 @@ private slots:
         w.XBJBH = QStringLiteral("BJ7");
         QVERIFY(w.Data_Load());
         QCOMPARE(w.Sp1->MaxRows(), 2);
-        core::PickedText = QStringLiteral("旧的");
+        core::editPicked().text = QStringLiteral("旧的");
         QVERIFY2(w.Save(), qPrintable(rec.lastText()));
-        QCOMPARE(core::PickedText, QStringLiteral("X:50.00CNY\tY:30.50USD\t"));
+        QCOMPARE(core::picked().text, QStringLiteral("X:50.00CNY\tY:30.50USD\t"));
         QVERIFY(w.summarySaved());
 
         // An empty list saves an empty summary.
@@ -290,7 +291,7 @@ private slots:
         QVERIFY(e.Data_Load());
         e.Sp1->setMaxRows(0);
         QVERIFY(e.Save());
-        QCOMPARE(core::PickedText, QString());
+        QCOMPARE(core::picked().text, QString());
         QVERIFY(e.summarySaved());
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
         QCOMPARE(scalar(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'BJ7'")), QString());
@@ -331,7 +332,7 @@ private slots:
         QCOMPARE(q.Sp1->GetText(rates::FrmQTFYSZ::ColName, 2), QStringLiteral("测试文件费"));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
         QVERIFY(q.Save());
-        QCOMPARE(core::PickedText, QStringLiteral("X:60.00CNY\t测试文件费:12.50\t"));
+        QCOMPARE(core::picked().text, QStringLiteral("X:60.00CNY\t测试文件费:12.50\t"));
     }
 
     void chargesFailedSaveKeepsList_data()
@@ -361,7 +362,7 @@ private slots:
         w.Sp1->SetText(rates::FrmQTFYSZ::ColName, r, name);
         w.Sp1->SetText(rates::FrmQTFYSZ::ColAmount, r, amount);
         w.Sp1->SetText(rates::FrmQTFYSZ::ColRemark, r, remark);
-        core::PickedText.clear();
+        core::editPicked().text.clear();
         QVERIFY(!w.Save());
         QVERIFY(exec(QStringLiteral("ALTER TABLE e_qtfybj DROP CONSTRAINT test_no_boom")));
         QVERIFY(!rec.isEmpty());
@@ -505,7 +506,7 @@ private slots:
     void listWithoutRightN()
     {
         QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("2030-01-01"), QStringLiteral("2030-12-01")));
-        core::CurrentUserID = QStringLiteral("XS");
+        core::editLogin().userId = QStringLiteral("XS");
         core::ResetRightsCache();
         test::MessageRecorder rec;
         QStringList opened;
@@ -536,7 +537,7 @@ private slots:
             QVERIFY(!charges.Cmd3->isEnabled());
         }
         ui::setModalHook(before);
-        core::CurrentUserID = QStringLiteral("YJ");
+        core::editLogin().userId = QStringLiteral("YJ");
         core::ResetRightsCache();
         QVERIFY(opened.isEmpty());
         QCOMPARE(scalar(QStringLiteral("SELECT yx FROM e_dj WHERE bh = 'R1'")), QStringLiteral("1"));

@@ -2,7 +2,7 @@
 // save, refusals, delete and destination removal, the salesman's ratio, the
 // ratio settings and the query's conditions.
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/rates/AirRateRecords.h"
 #include "client/rates/AirRateStore.h"
@@ -69,8 +69,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("YJ");
-        core::CurrentUserName = QStringLiteral("运价员小周");
+        core::editLogin().userId = QStringLiteral("YJ");
+        core::editLogin().userName = QStringLiteral("运价员小周");
         core::ResetRightsCache();
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity, issales, xsydj) VALUES "
                                     "('YJ', '运价员小周', '1;', 1, 1, '中级'), ('XS', '销售小吴', '', 1, 1, '无等级')")));
@@ -480,7 +480,7 @@ private slots:
     void noRightNoWrite()
     {
         test::MessageRecorder rec;
-        core::CurrentUserID = QStringLiteral("XS");
+        core::editLogin().userId = QStringLiteral("XS");
         core::ResetRightsCache();
         {
             frmYJSR w;
@@ -492,7 +492,7 @@ private slots:
             rates::frmJGBL s;
             QVERIFY(!s.cmdSave->isEnabled());
         }
-        core::CurrentUserID = QStringLiteral("YJ");
+        core::editLogin().userId = QStringLiteral("YJ");
         core::ResetRightsCache();
         QCOMPARE(liveRates(), 0);
     }

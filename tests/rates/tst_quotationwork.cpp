@@ -1,7 +1,7 @@
 // Work on air quotations: the editor's save, lines and items, the order of
 // audit and confirmation, void, the cross-tab, the link to jobs, the list,
 // and the import of a quotation into a job's receivable fees.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListHost.h"
@@ -97,8 +97,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("BJ");
-        core::CurrentUserName = QStringLiteral("报价员小林");
+        core::editLogin().userId = QStringLiteral("BJ");
+        core::editLogin().userName = QStringLiteral("报价员小林");
         core::ResetRightsCache();
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
                                     "('BJ', '报价员小林', '1;', 1)")));
@@ -465,7 +465,7 @@ private slots:
         if (linked)
             QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
         test::MessageRecorder rec;
-        fees::FeeAccountContext.ConsignCode = QStringLiteral("AE1");
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("AE1");
         fees::frmFeeYw w;
         w.start();
         rec.clear();
@@ -493,7 +493,7 @@ private slots:
                                     "('Q1', '3201', 50, 'CNY', '每票')")));
         QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1")}).ok);
         test::MessageRecorder rec;
-        fees::FeeAccountContext.ConsignCode = QStringLiteral("AE1");
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("AE1");
         fees::frmFeeYw w;
         w.start();
         rec.clear();

@@ -1,5 +1,5 @@
 // The rate menu's commands open their windows.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "tests/support/MessageRecorder.h"
@@ -17,8 +17,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("YJ");
-        core::CurrentUserName = QStringLiteral("运价员小周");
+        core::editLogin().userId = QStringLiteral("YJ");
+        core::editLogin().userName = QStringLiteral("运价员小周");
         core::ResetRightsCache();
         QVERIFY(core::Db().execute(
             QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('YJ', '运价员小周', '1;', 1)")));

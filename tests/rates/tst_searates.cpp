@@ -3,7 +3,7 @@
 // delete, the container-type corrections, the quotation sheet and its
 // price sheet, the shared number series, and the quotation list's marks.
 #include "client/core/DatePicker.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridLayout.h"
@@ -94,8 +94,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("YJ");
-        core::CurrentUserName = QStringLiteral("运价员小周");
+        core::editLogin().userId = QStringLiteral("YJ");
+        core::editLogin().userName = QStringLiteral("运价员小周");
         core::ResetRightsCache();
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
                                     "('YJ', '运价员小周', '1;', 1)")));
@@ -430,7 +430,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("BEGIN")));
         QVERIFY(exec(QStringLiteral("DELETE FROM sys_gridmode WHERE objectname = 'frmseaPrice'")));
         QString error;
-        QVERIFY(grid::LocalGridLayout(core::CurrentUserID).replaceRows(QStringLiteral("frmseaPrice"), {}, &error));
+        QVERIFY(grid::LocalGridLayout(core::login().userId).replaceRows(QStringLiteral("frmseaPrice"), {}, &error));
         rates::frmseaPrice w;
         const bool ran = w.DataSqlstring();
         QVERIFY(exec(QStringLiteral("ROLLBACK")));

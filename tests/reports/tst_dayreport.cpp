@@ -3,7 +3,7 @@
 // filters, what never shows (deleted jobs and fees), and the export read
 // back.
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/reports/FrmDayReport.h"
@@ -101,8 +101,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(test::connectFreshDatabase());
-        core::CurrentUserID = QStringLiteral("admin");
-        core::CurrentUserName = QStringLiteral("administrator");
+        core::editLogin().userId = QStringLiteral("admin");
+        core::editLogin().userName = QStringLiteral("administrator");
         core::ResetRightsCache();
         QVERIFY(exec(QStringLiteral("INSERT INTO info_expensetype (expensetypeid, cname, ename) VALUES"
                                     " ('OF', '海运费', 'Ocean Freight'), ('DOC', '文件费', 'Doc Fee'),"
@@ -384,11 +384,11 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, binorout, expensetypeid,"
                                     " expensecurrid, expensesum, rate, balanceunitid, bspecial)"
                                     " VALUES ('F14', 'T1', 0, 'OF', 'USD', 1000, 7, 'C1', 1)")));
-        core::CurrentUserID = user;
+        core::editLogin().userId = user;
         core::ResetRightsCache();
         auto w = window(false);
         const bool ran = w->CmdOk_Click();
-        core::CurrentUserID = QStringLiteral("admin");
+        core::editLogin().userId = QStringLiteral("admin");
         core::ResetRightsCache();
         QVERIFY(exec(QStringLiteral("DELETE FROM bus_expense WHERE expenseid = 'F14'")));
         QCOMPARE(ran, runs);

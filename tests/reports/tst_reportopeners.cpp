@@ -1,6 +1,6 @@
 // The statistics windows are reached from the statistics menu and the tree,
 // one of each kind, not modal, and fit the screen.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "tests/support/MessageRecorder.h"
@@ -21,8 +21,8 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) "
                                                   "VALUES ('TJ', '统计员', '1;', 1)")));
-        core::CurrentUserID = QStringLiteral("TJ");
-        core::CurrentUserName = QStringLiteral("统计员");
+        core::editLogin().userId = QStringLiteral("TJ");
+        core::editLogin().userName = QStringLiteral("统计员");
         core::ResetRightsCache();
     }
 

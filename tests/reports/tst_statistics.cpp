@@ -3,7 +3,7 @@
 // parameter row, the run into the viewer, and every shipped layout run over
 // the demo rows to a PDF whose figures equal a direct query.
 #include "client/basedata/ActorBinders.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/reports/frmStatistics.h"
@@ -156,8 +156,8 @@ void TstStatistics::initTestCase()
     QVERIFY2(demo.ok, qPrintable(demo.error));
     // Client codes for the demo jobs, so that a client can be picked.
     QVERIFY(core::Db().execute(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = left(md5(wtdwmc::text), 8)")));
-    core::CurrentUserID = QStringLiteral("admin");
-    core::CurrentUserName = QStringLiteral("administrator");
+    core::editLogin().userId = QStringLiteral("admin");
+    core::editLogin().userName = QStringLiteral("administrator");
     core::ResetRightsCache();
 }
 
@@ -355,11 +355,11 @@ void TstStatistics::emptyFolder()
     const QString kindFolder = kind == StatKind::Volume ? QStringLiteral("业务量统计表") : QStringLiteral("财务统计表");
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("统计报表/海运全部/") + kindFolder + QStringLiteral("/明细表")));
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("统计报表/海运出口/") + kindFolder + QStringLiteral("/明细表")));
-    const QString before = grid::PrintTemplateRoot;
-    grid::PrintTemplateRoot = root.path();
+    const QString before = grid::printHandoff().templateRoot;
+    grid::editPrintHandoff().templateRoot = root.path();
     f->Option1->setChecked(true);
     w.Option_Click();
-    grid::PrintTemplateRoot = before;
+    grid::editPrintHandoff().templateRoot = before;
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(f->cboFA->count(), 0);
     QVERIFY(!w.Command1_Click());
@@ -458,7 +458,7 @@ void TstStatistics::missingLayoutAfterWrite()
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("统计报表/海运全部/业务量统计表/明细表"));
     QVERIFY(QDir().mkpath(folder));
-    const QString shipped = QDir(grid::PrintTemplateRoot)
+    const QString shipped = QDir(grid::printHandoff().templateRoot)
                                 .filePath(QStringLiteral("统计报表/海运全部/业务量统计表/明细表/月度业务量统计表.rpx"));
     QVERIFY(QFile::copy(shipped, folder + QStringLiteral("/月度业务量统计表.rpx")));
     reports::frmStatistics w(StatKind::Volume);
@@ -466,11 +466,11 @@ void TstStatistics::missingLayoutAfterWrite()
     chooseYear(w, 2026);
     QVERIFY(w.Command1_Click());
     const auto shown = w.lastDocument();
-    const QString before = grid::PrintTemplateRoot;
-    grid::PrintTemplateRoot = root.path();
+    const QString before = grid::printHandoff().templateRoot;
+    grid::editPrintHandoff().templateRoot = root.path();
     f->Option1->setChecked(true);
     w.Option_Click();
-    grid::PrintTemplateRoot = before;
+    grid::editPrintHandoff().templateRoot = before;
     QCOMPARE(f->cboFA->currentText(), QStringLiteral("月度业务量统计表"));
     QVERIFY(QFile::remove(folder + QStringLiteral("/月度业务量统计表.rpx")));
     m_messages.clear();

@@ -2,7 +2,7 @@
 // the demo database for a person to look at; not a test CTest runs:
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //   xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/settingsshots
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/ui/Messages.h"
 #include "serverset/FrmServerInfo.h"

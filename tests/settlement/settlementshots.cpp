@@ -22,21 +22,21 @@ int main(int argc, char **argv)
     if (!test::openDemoForShots())
         return 1;
     {
-        fees::FeeAccountMode = 2;
-        fees::FeeAccountContext.AccountID = QStringLiteral("ZD26120001");
+        fees::editFeeAccount().mode = 2;
+        fees::editFeeAccount().context.AccountID = QStringLiteral("ZD26120001");
         settlement::frmAccount w;
         w.cmnInitBasic();
         test::saveWindowShot(w, QStringLiteral("bill.png"));
     }
     {
-        fees::FeeAccountMode = 1;
-        fees::FeeAccountContext.ConsignCode = QStringLiteral("ME26110002");
+        fees::editFeeAccount().mode = 1;
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("ME26110002");
         settlement::frmAccountConsign picker;
         picker.Load();
         test::saveWindowShot(picker, QStringLiteral("bill-party-picker.png"));
         if (picker.List1->topLevelItemCount() > 0) {
-            fees::FeeAccountContext.BalanceUnitID = picker.List1->topLevelItem(0)->text(1);
-            fees::FeeAccountContext.BalanceUnitName = picker.List1->topLevelItem(0)->text(0);
+            fees::editFeeAccount().context.BalanceUnitID = picker.List1->topLevelItem(0)->text(1);
+            fees::editFeeAccount().context.BalanceUnitName = picker.List1->topLevelItem(0)->text(0);
         }
         settlement::frmAccount w;
         w.cmnInitBasic();

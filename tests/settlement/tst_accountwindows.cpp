@@ -2,7 +2,7 @@
 // driven offscreen on a small fixture: one job with fees of several
 // parties, currencies and states.
 #include "client/core/FinanceParameters.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/PrintHandoff.h"
@@ -73,16 +73,16 @@ class TstAccountWindows : public QObject {
     // A bill window opened as its openers open it.
     static std::unique_ptr<frmAccount> newBill(const QString &party, const QString &job = QStringLiteral("J1"))
     {
-        fees::FeeAccountMode = 1;
-        fees::FeeAccountContext = {job, party, QStringLiteral("单位") + party, QString()};
+        fees::editFeeAccount().mode = 1;
+        fees::editFeeAccount().context = {job, party, QStringLiteral("单位") + party, QString()};
         auto w = std::make_unique<frmAccount>();
         w->cmnInitBasic();
         return w;
     }
     static std::unique_ptr<frmAccount> openBill(const QString &bill)
     {
-        fees::FeeAccountMode = 2;
-        fees::FeeAccountContext.AccountID = bill;
+        fees::editFeeAccount().mode = 2;
+        fees::editFeeAccount().context.AccountID = bill;
         auto w = std::make_unique<frmAccount>();
         w->cmnInitBasic();
         return w;
@@ -108,7 +108,7 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
-        core::RequireConfirmedFee = 0;
+        core::editFinance().requireConfirmedFee = 0;
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
                                        "('C001', '上海远航国际贸易有限公司', 'SH OCEAN', 1, 0),"
                                        " ('C002', '单位C002', 'C2', 1, 0), ('C003', '单位C003', 'C3', 1, 0),"
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(w->ui()->txtYWConsignCode->text(), QStringLiteral("J1"));
         QCOMPARE(w->ui()->cboConnector->currentText(), QStringLiteral("王伟"));
         QCOMPARE(w->ui()->txtConnPhone->text(), QStringLiteral("021-1234"));
-        QCOMPARE(w->ui()->txtOperatorID->text(), core::CurrentUserName);
+        QCOMPARE(w->ui()->txtOperatorID->text(), core::login().userName);
     }
 
     // Saving puts the number on every fee with a live line; a typed type is
@@ -438,7 +438,7 @@ private slots:
     // fees when only confirmed ones may go on a bill.
     void partyPicker()
     {
-        fees::FeeAccountContext.ConsignCode = QStringLiteral("J1");
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
         frmAccountConsign w;
         w.Load();
         QStringList parties;
@@ -447,8 +447,8 @@ private slots:
         QCOMPARE(sorted(parties), (QStringList{"C001", "C002", "C003", "C005"}));
         QCOMPARE(w.List1->topLevelItem(parties.indexOf(QStringLiteral("C001")))->text(0), QStringLiteral("上海远航国际贸易有限公司"));
 
-        core::RequireConfirmedFee = 1;
-        auto restore = qScopeGuard([] { core::RequireConfirmedFee = 0; });
+        core::editFinance().requireConfirmedFee = 1;
+        auto restore = qScopeGuard([] { core::editFinance().requireConfirmedFee = 0; });
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET validateflag = CASE WHEN expenseid = 'A2' THEN 0 ELSE 1 END")));
         w.Load();
         w.List1->setCurrentItem(w.List1->findItems(QStringLiteral("上海远航国际贸易有限公司"), Qt::MatchExactly).first());
@@ -465,7 +465,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("存在未进行业务确认的费用，是否继续?不经过业务确认的费用将不进入帐单!")});
         // Only the confirmed fee goes on the bill.
         QCOMPARE(opened, QStringList{QStringLiteral("A1")});
-        QCOMPARE(fees::FeeAccountContext.BalanceUnitID, QStringLiteral("C001"));
+        QCOMPARE(fees::feeAccount().context.BalanceUnitID, QStringLiteral("C001"));
     }
 
     // The bill search fills a list from the bills view.
@@ -523,7 +523,7 @@ private slots:
             ShowAccountOfJob(parent, job, bill);
         };
         const QString bill = savedBill(QStringLiteral("C001"));
-        fees::FeeAccountContext.ConsignCode = QStringLiteral("J1");
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
         fees::frmFeeYw w;
         w.start();
         QStringList shown;

@@ -3,7 +3,7 @@
 // The desk that gets the rows first holds them a little before it commits,
 // so the other one always has to wait for it. After every round both sums
 // equal their live lines and nothing is written off beyond its amount.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/settlement/IncomeRecords.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/TestDatabase.h"
@@ -38,7 +38,7 @@ QString writeOff(const QString &fee, const QString &receipt, const QString &amou
     line.setExpenseAppCurr(QStringLiteral("USD"));
     line.setIncomeAppCurr(QStringLiteral("USD"));
     line.setExchangeRate(QStringLiteral("1"));
-    line.setOperator(core::CurrentUserID);
+    line.setOperator(core::login().userId);
     line.setDelFlag(QStringLiteral("0"));
     if (!line.ObjToDb(line))
         return QStringLiteral("refused ") + line.lastError().message;
@@ -52,10 +52,10 @@ QString writeOff(const QString &fee, const QString &receipt, const QString &amou
 // standard input, one answer per line on standard output.
 int runDesk(const QString &database)
 {
-    core::DbConnection = std::make_unique<db::Connection>(QStringLiteral("desk2"));
-    if (!core::DbConnection->open(test::serverParams(database)))
+    core::editLogin().connection = std::make_unique<db::Connection>(QStringLiteral("desk2"));
+    if (!core::login().connection->open(test::serverParams(database)))
         return 2;
-    core::CurrentUserID = QStringLiteral("DESK2");
+    core::editLogin().userId = QStringLiteral("DESK2");
     std::cout << "ready" << std::endl;
     std::string request;
     while (std::getline(std::cin, request)) {
@@ -88,7 +88,7 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
-        core::CurrentUserID = QStringLiteral("DESK1");
+        core::editLogin().userId = QStringLiteral("DESK1");
         // One fee of USD 100 and one receipt of USD 100 for every round.
         QVERIFY(test::feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, expensecurrid, expensesum, "
                                              "bauditing) SELECT 'RF' || g, 'J1', 'USD', 100, 1 "

@@ -3,7 +3,7 @@
 // the bill-line protocol, the bill void under an injected failure, the
 // receipt insert and the write-off sums recomputed by fee, receipt and line.
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
 #include "client/settlement/BillRecords.h"
 #include "client/settlement/FeeGridRoutines.h"

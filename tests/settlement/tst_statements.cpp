@@ -2,7 +2,7 @@
 // the statement window and the statement search, driven offscreen on a
 // small fixture of one unit's fees in several states.
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/settlement/StatementRecords.h"
@@ -500,12 +500,12 @@ private slots:
                                        "ON CONFLICT DO NOTHING")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES ('U_READ', '只读', '41;', '01', 1) "
                                        "ON CONFLICT DO NOTHING")));
-        core::CurrentUserID = QStringLiteral("U_READ");
-        core::CurrentUserName = QStringLiteral("只读");
+        core::editLogin().userId = QStringLiteral("U_READ");
+        core::editLogin().userName = QStringLiteral("只读");
         core::ResetRightsCache();
         auto restore = qScopeGuard([] {
-            core::CurrentUserID = QStringLiteral("ADMIN");
-            core::CurrentUserName = QStringLiteral("系统管理员");
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            core::editLogin().userName = QStringLiteral("系统管理员");
             core::ResetRightsCache();
         });
         frmStatementAccountSearch s;

@@ -4,7 +4,7 @@
 // lines: a run, a run that must write nothing, a receipt void, a history
 // cancel, and the searches that must list nothing.
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
 #include "client/settlement/IncomeRecords.h"
 #include "client/settlement/WriteOffWindows.h"

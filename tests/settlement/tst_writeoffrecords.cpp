@@ -1,7 +1,7 @@
 // Write-off records after the fact: the search's conditions (cancelled
 // lines listed too), the record window's totals, a job's write-off summary
 // and its sums, and the workbench's receipt-side calculation.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/settlement/WriteOffSearch.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"

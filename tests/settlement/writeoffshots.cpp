@@ -5,7 +5,7 @@
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/writeoffshots
 #include "tests/support/DemoShots.h"
 #include "client/core/DbRoutines.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/SettlementLookups.h"
 #include "client/settlement/WriteOffSearch.h"

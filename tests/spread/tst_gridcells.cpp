@@ -1,6 +1,6 @@
 // The grid's cell editors, events, sort order, totals, header spans and its
 // fills straight from the server.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/JobProgress.h"
 #include "platform/db/Recordset.h"
@@ -176,7 +176,7 @@ private slots:
     {
         const QPalette before = QToolTip::palette();
         const QFont beforeFont = QToolTip::font();
-        core::CurrentUserID = QStringLiteral("tester");
+        core::editLogin().userId = QStringLiteral("tester");
         grid::GridTextTip = {QStringLiteral("Noto Sans CJK SC"), 14, true, false, QColor(Qt::blue), QColor(Qt::yellow)};
         grid::ApplySpreadTextTip(grid.get());
         QVERIFY(grid->textTips());

@@ -1,4 +1,4 @@
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"

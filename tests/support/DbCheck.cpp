@@ -1,6 +1,6 @@
 #include "tests/support/DbCheck.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 #include <QDebug>
 
@@ -8,7 +8,7 @@ namespace vt::test {
 
 QString dbErrorText()
 {
-    if (!core::DbConnection)
+    if (!core::login().connection)
         return QStringLiteral("no connection of the run");
     const db::DbError &e = core::Db().lastError();
     if (!e.isError())
@@ -18,7 +18,7 @@ QString dbErrorText()
 
 bool exec(const QString &sql, const QVariantList &params)
 {
-    if (!core::DbConnection) {
+    if (!core::login().connection) {
         qWarning() << "no connection of the run";
         return false;
     }
@@ -30,7 +30,7 @@ bool exec(const QString &sql, const QVariantList &params)
 
 int count(const QString &sql, const QVariantList &params)
 {
-    if (!core::DbConnection)
+    if (!core::login().connection)
         return -1;
     return core::Db().scalar(sql, params).toInt();
 }

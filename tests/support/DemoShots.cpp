@@ -1,6 +1,6 @@
 #include "tests/support/DemoShots.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 
 #include <QCoreApplication>
@@ -18,11 +18,11 @@ bool openDemoForShots()
     p.login = qEnvironmentVariable("VT_TEST_PGUSER", QStringLiteral("vantorra"));
     p.database = qEnvironmentVariable("VT_SHOTS_DB", QStringLiteral("vantorra_demo"));
     p.password = qEnvironmentVariable("VT_SHOTS_PASSWORD", QStringLiteral("demo-password"));
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p))
+    core::editLogin().connection = std::make_unique<db::Connection>();
+    if (!core::login().connection->open(p))
         return false;
-    core::CurrentUserID = QStringLiteral("ADMIN");
-    core::CurrentUserName = QStringLiteral("系统管理员");
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().userName = QStringLiteral("系统管理员");
     core::ResetRightsCache();
     return true;
 }

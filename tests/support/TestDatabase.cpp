@@ -1,6 +1,6 @@
 #include "tests/support/TestDatabase.h"
 
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 
 #include <QDebug>
 #include <QThread>
@@ -48,9 +48,9 @@ bool connectFreshDatabase(const QString &suffix)
     const db::ConnectionParams p = freshDatabase(suffix);
     if (p.server.isEmpty())
         return false;
-    core::DbConnection = std::make_unique<db::Connection>();
-    if (!core::DbConnection->open(p)) {
-        qWarning() << "cannot open" << p.database << ":" << core::DbConnection->lastError().message;
+    core::editLogin().connection = std::make_unique<db::Connection>();
+    if (!core::login().connection->open(p)) {
+        qWarning() << "cannot open" << p.database << ":" << core::login().connection->lastError().message;
         return false;
     }
     return true;

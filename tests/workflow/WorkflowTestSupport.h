@@ -1,6 +1,6 @@
 #pragma once
 // Set-up of the flow window tests: jobs, a restricted user and its rights.
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 
 #include <QDebug>
@@ -23,8 +23,8 @@ inline QVariant wfValue(const QString &sql, const QVariantList &params = {})
 
 inline void wfSignIn(const QString &userId, const QString &name)
 {
-    core::CurrentUserID = userId;
-    core::CurrentUserName = name;
+    core::editLogin().userId = userId;
+    core::editLogin().userName = name;
     core::ResetRightsCache();
 }
 

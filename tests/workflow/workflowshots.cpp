@@ -3,7 +3,7 @@
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/workflowshots
 #include "tests/support/DemoShots.h"
-#include "client/core/LoginState.h"
+#include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/workflow/FrmSetTask.h"
 #include "client/workflow/FrmTDTask.h"
