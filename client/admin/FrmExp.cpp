@@ -1,6 +1,7 @@
 #include "client/admin/FrmExp.h"
 
 #include "client/admin/TableTransfer.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -195,9 +196,10 @@ void FrmExp::Cmd1_Click()
         return !m_cancel;
     });
     m_busy = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TransferResult result = isImport() ? transfer.importTables(file, tables) : transfer.exportTables(file, tables);
-    QApplication::restoreOverrideCursor();
+    const TransferResult result = [&] {
+        core::BusyCursor busy;
+        return isImport() ? transfer.importTables(file, tables) : transfer.exportTables(file, tables);
+    }();
     m_busy = false;
     progress.hide();
 

@@ -1,6 +1,7 @@
 #include "client/admin/FrmZTSZ.h"
 
 #include "client/admin/FrmBack.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
@@ -299,10 +300,9 @@ void FrmZTSZ::testConnection(int row)
                                  m_grid->GetText(ColLogin, row).trimmed(), m_grid->GetText(ColPassword, row)};
     bool ok;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        core::BusyCursor busy;
         db::Connection c;
         ok = c.open(p);
-        QApplication::restoreOverrideCursor();
     }
     ztszWarn(ok ? QStringLiteral("服务器测试连接成功！") : QStringLiteral("服务器测试连接失败！"));
 }

@@ -1,5 +1,6 @@
 #include "client/grid/GridExport.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/DbRoutines.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
@@ -702,11 +703,12 @@ void Frmat::confirm()
         path += u'x';
     const QChar separator = excelChosen || optTab->isChecked() ? QChar(u'\t') : optPart->isChecked() ? QChar(u';') : QChar(u',');
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QString reason;
-    const bool ok = toExcel ? ExportReportToExcel(path, m_spdData, sFormatAll, lblInfo, QStringLiteral("数据"), &reason)
-                            : ExportSpreadToText(m_spdData, path, separator, &reason);
-    QGuiApplication::restoreOverrideCursor();
+    const bool ok = [&] {
+        core::BusyCursor busy;
+        return toExcel ? ExportReportToExcel(path, m_spdData, sFormatAll, lblInfo, QStringLiteral("数据"), &reason)
+                       : ExportSpreadToText(m_spdData, path, separator, &reason);
+    }();
     if (ok) {
         lblInfo->setText(QStringLiteral("就绪"));
         ui::showMessage(QStringLiteral("系统提示：生成完毕！"), ui::Icon::Warning, QString());

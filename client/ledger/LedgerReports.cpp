@@ -1,5 +1,6 @@
 #include "client/ledger/LedgerReports.h"
 
+#include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
 #include "client/ledger/LedgerRecords.h"
 #include "platform/ui/Messages.h"
@@ -206,15 +207,17 @@ bool AskAndComputePeriodBalances(QComboBox *period, QProgressBar *progress, F_JZ
     if (!ui::askYesNo(QStringLiteral("计算（") + period->currentText() + QStringLiteral("）的资料，请确认？"),
                       ui::programTitle(), ui::Icon::Warning))
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // One server call: the bar only says that it runs.
-    progress->setRange(0, 0);
-    progress->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     F_JZMX balances;
-    const auto rows = balances.ComputePeriodBalances(code, variant);
-    progress->hide();
-    QApplication::restoreOverrideCursor();
+    const auto rows = [&] {
+        core::BusyCursor busy;
+        // One server call: the bar only says that it runs.
+        progress->setRange(0, 0);
+        progress->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        auto computed = balances.ComputePeriodBalances(code, variant);
+        progress->hide();
+        return computed;
+    }();
     if (!rows) {
         ui::showMessage(balances.lastError().message, ui::Icon::Warning, ui::programTitle());
         return false;
