@@ -10,26 +10,15 @@
 #include "controls/ZvCommand.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "ui_FrmPB.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QDrag>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QSplitter>
 #include <QStyle>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace vt::cargo {
 
@@ -54,24 +43,13 @@ QString shown(const QString &figure)
     return d ? d->normalized().toString() : figure.trimmed();
 }
 
-QLineEdit *readOnlyBox(QWidget *parent, const char *name, bool number = false)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
-    if (number)
-        e->setAlignment(Qt::AlignRight);
-    return e;
-}
 } // namespace
 
 FrmPB::FrmPB(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPB"));
-    setWindowTitle(QStringLiteral("拼箱"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1240, 680);
     buildForm();
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     auto *zyg = new basedata::clsActorOperatorNew(this);
     zyg->strType = 0;
@@ -92,159 +70,51 @@ FrmPB::~FrmPB() = default;
 
 void FrmPB::buildForm()
 {
-    auto *outer = new QVBoxLayout(this);
+    Ui::FrmPB form;
+    form.setupUi(this);
+    txtZYGDM = form.txtZYGDM;
+    txtZYGMC = form.txtZYGMC;
+    Cmd18 = form.Cmd18;
+    txtXHGDM = form.txtXHGDM;
+    txtXHGMC = form.txtXHGMC;
+    Cmd20 = form.Cmd20;
+    TXTHB_S = form.TXTHB_S;
+    chkDate3 = form.chkDate3;
+    dtKHRQ1 = form.dtKHRQ1;
+    dtKHRQ2 = form.dtKHRQ2;
+    zvCmdOK = form.zvCmdOK;
+    ConsolidationView = form.ConsolidationView;
+    ConTreeView = form.ConTreeView;
+    CmdAdd = form.CmdAdd;
+    CmdDel = form.CmdDel;
+    TXTYWBH = form.TXTYWBH;
+    TXTWTSJ = form.TXTWTSJ;
+    TXTWTDW = form.TXTWTDW;
+    TXTMT = form.TXTMT;
+    TXTZYG = form.TXTZYG;
+    TXTDPJS = form.TXTDPJS;
+    TXTDPMZ = form.TXTDPMZ;
+    TXTDPTJ = form.TXTDPTJ;
+    TXTJS = form.TXTJS;
+    TXTMZ = form.TXTMZ;
+    TXTTJ = form.TXTTJ;
+    fpSpread2 = form.fpSpread2;
+    TxtJXXXL = form.TxtJXXXL;
+    TxtZJS = form.TxtZJS;
+    TxtZMZ = form.TxtZMZ;
+    TxtZJZ = form.TxtZJZ;
+    TxtZTJ = form.TxtZTJ;
+    zvCmdCreateMbl = form.zvCmdCreateMbl;
+    zvCharge = form.zvCharge;
+    CmdSave = form.CmdSave;
+    CmdCLose = form.CmdCLose;
+    form.splitMain->setSizes({600, 230, 330});
 
-    // Filters.
-    auto *filters = new QGroupBox(QStringLiteral("查询条件"), this);
-    auto *fl = new QHBoxLayout(filters);
-    auto portBox = [&](const QString &label, QLineEdit *&code, QLineEdit *&name, QPushButton *&browse,
-                       const char *codeName, const char *nameName, const char *btnName) {
-        fl->addWidget(new QLabel(label, filters));
-        code = new QLineEdit(filters);
-        code->setObjectName(QLatin1String(codeName));
-        code->setMaximumWidth(70);
-        name = new QLineEdit(filters);
-        name->setObjectName(QLatin1String(nameName));
-        name->setMaximumWidth(110);
-        browse = new QPushButton(QStringLiteral("…"), filters);
-        browse->setObjectName(QLatin1String(btnName));
-        browse->setMaximumWidth(26);
-        fl->addWidget(code);
-        fl->addWidget(name);
-        fl->addWidget(browse);
-    };
-    portBox(QStringLiteral("起运港"), txtZYGDM, txtZYGMC, Cmd18, "txtZYGDM", "txtZYGMC", "Cmd18");
-    portBox(QStringLiteral("卸货港"), txtXHGDM, txtXHGMC, Cmd20, "txtXHGDM", "txtXHGMC", "Cmd20");
-    fl->addWidget(new QLabel(QStringLiteral("船名航次"), filters));
-    TXTHB_S = new QLineEdit(filters);
-    TXTHB_S->setObjectName(QStringLiteral("TXTHB_S"));
-    TXTHB_S->setMaximumWidth(140);
-    fl->addWidget(TXTHB_S);
-    chkDate3 = new QCheckBox(QStringLiteral("开航日期"), filters);
-    chkDate3->setObjectName(QStringLiteral("chkDate3"));
-    fl->addWidget(chkDate3);
-    dtKHRQ1 = new QDateEdit(filters);
-    dtKHRQ1->setObjectName(QStringLiteral("dtKHRQ1"));
-    dtKHRQ1->setCalendarPopup(true);
-    dtKHRQ1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtKHRQ2 = new QDateEdit(filters);
-    dtKHRQ2->setObjectName(QStringLiteral("dtKHRQ2"));
-    dtKHRQ2->setCalendarPopup(true);
-    dtKHRQ2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    fl->addWidget(dtKHRQ1);
-    fl->addWidget(new QLabel(QStringLiteral("至"), filters));
-    fl->addWidget(dtKHRQ2);
-    zvCmdOK = new controls::zvCommand(filters);
-    zvCmdOK->setObjectName(QStringLiteral("zvCmdOK"));
-    zvCmdOK->setCaption(QStringLiteral("查询(&F)"));
-    zvCmdOK->setMinimumSize(80, 26);
-    fl->addWidget(zvCmdOK);
-    fl->addStretch();
-    outer->addWidget(filters);
-
-    // Candidates | tree | one job and the member totals.
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    ConsolidationView = new spread::SpreadGrid(split);
-    ConsolidationView->setObjectName(QStringLiteral("ConsolidationView"));
-    ConsolidationView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ConsolidationView->setSelectionMode(QAbstractItemView::SingleSelection);
-    ConsolidationView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Jobs are dragged between the list and the tree (see eventFilter).
     ConsolidationView->viewport()->setAcceptDrops(true);
     ConsolidationView->viewport()->installEventFilter(this);
-
-    auto *treeBox = new QGroupBox(QStringLiteral("拼    箱"), split);
-    auto *tl = new QVBoxLayout(treeBox);
-    ConTreeView = new QTreeWidget(treeBox);
-    ConTreeView->setObjectName(QStringLiteral("ConTreeView"));
-    ConTreeView->setHeaderHidden(true);
-    ConTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     ConTreeView->viewport()->setAcceptDrops(true);
     ConTreeView->viewport()->installEventFilter(this);
-    tl->addWidget(ConTreeView);
-    auto *treeButtons = new QHBoxLayout;
-    CmdAdd = new QPushButton(QStringLiteral("新增(&A)"), treeBox);
-    CmdAdd->setObjectName(QStringLiteral("CmdAdd"));
-    CmdDel = new QPushButton(QStringLiteral("删除(&D)"), treeBox);
-    CmdDel->setObjectName(QStringLiteral("CmdDel"));
-    treeButtons->addWidget(CmdAdd);
-    treeButtons->addWidget(CmdDel);
-    tl->addLayout(treeButtons);
-
-    auto *right = new QWidget(split);
-    auto *rl = new QVBoxLayout(right);
-    rl->setContentsMargins(0, 0, 0, 0);
-    auto *job = new QGroupBox(QStringLiteral("单票业务信息"), right);
-    auto *jl = new QGridLayout(job);
-    struct Box {
-        QLineEdit **box;
-        const char *name;
-        const char *label;
-        bool number;
-    };
-    const Box jobBoxes[] = {{&TXTYWBH, "TXTYWBH", "业务编号", false}, {&TXTWTSJ, "TXTWTSJ", "委托时间", false},
-                            {&TXTWTDW, "TXTWTDW", "委托单位", false}, {&TXTMT, "TXTMT", "标记麦码", false},
-                            {&TXTZYG, "TXTZYG", "装运港", false},     {&TXTDPJS, "TXTDPJS", "件数", true},
-                            {&TXTDPMZ, "TXTDPMZ", "毛重", true},      {&TXTDPTJ, "TXTDPTJ", "体积", true}};
-    int r = 0;
-    for (const Box &b : jobBoxes) {
-        jl->addWidget(new QLabel(QString::fromUtf8(b.label), job), r, 0);
-        *b.box = readOnlyBox(job, b.name, b.number);
-        jl->addWidget(*b.box, r, 1);
-        ++r;
-    }
-    rl->addWidget(job);
-    auto *totals = new QGroupBox(QStringLiteral("总票累计"), right);
-    auto *ttl = new QGridLayout(totals);
-    const Box totalBoxes[] = {{&TXTJS, "TXTJS", "件   数", true}, {&TXTMZ, "TXTMZ", "毛   重", true},
-                              {&TXTTJ, "TXTTJ", "体   积", true}};
-    r = 0;
-    for (const Box &b : totalBoxes) {
-        ttl->addWidget(new QLabel(QString::fromUtf8(b.label), totals), r, 0);
-        *b.box = readOnlyBox(totals, b.name, b.number);
-        ttl->addWidget(*b.box, r, 1);
-        ++r;
-    }
-    rl->addWidget(totals);
-    rl->addStretch();
-    split->addWidget(ConsolidationView);
-    split->addWidget(treeBox);
-    split->addWidget(right);
-    split->setSizes({600, 230, 330});
-    outer->addWidget(split, 3);
-
-    // Containers.
-    auto *boxes = new QGroupBox(QStringLiteral("装箱"), this);
-    auto *bl = new QVBoxLayout(boxes);
-    fpSpread2 = new spread::SpreadGrid(boxes);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
-    fpSpread2->setContextMenuPolicy(Qt::CustomContextMenu);
-    bl->addWidget(fpSpread2);
-    auto *sum = new QHBoxLayout;
-    const Box sumBoxes[] = {{&TxtJXXXL, "TxtJXXXL", "箱量", false}, {&TxtZJS, "TxtZJS", "总件数", true},
-                            {&TxtZMZ, "TxtZMZ", "总毛重", true},    {&TxtZJZ, "TxtZJZ", "总净重", true},
-                            {&TxtZTJ, "TxtZTJ", "总体积", true}};
-    for (const Box &b : sumBoxes) {
-        sum->addWidget(new QLabel(QString::fromUtf8(b.label), boxes));
-        *b.box = readOnlyBox(boxes, b.name, b.number);
-        sum->addWidget(*b.box, b.number ? 1 : 3);
-    }
-    bl->addLayout(sum);
-    outer->addWidget(boxes, 2);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto command = [&](controls::zvCommand *&c, const char *name, const QString &caption) {
-        c = new controls::zvCommand(this);
-        c->setObjectName(QLatin1String(name));
-        c->setCaption(caption);
-        c->setMinimumSize(86, 28);
-        buttons->addWidget(c);
-    };
-    command(zvCmdCreateMbl, "zvCmdCreateMbl", QStringLiteral("生成总单"));
-    command(zvCharge, "zvCharge", QStringLiteral("费用"));
-    command(CmdSave, "CmdSave", QStringLiteral("保存"));
-    command(CmdCLose, "CmdCLose", QStringLiteral("关闭"));
-    outer->addLayout(buttons);
 
     // The containers grid.
     fpSpread2->setMaxCols(ContainerCols);

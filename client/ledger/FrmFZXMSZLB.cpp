@@ -12,26 +12,15 @@
 #include "platform/office/XlsxTemplate.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "ui_FrmFZXMSZLB.h"
+#include "ui_FrmZJYSZ.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace vt::ledger {
 
@@ -47,68 +36,22 @@ void bbExclaim(const QString &text) { ui::showMessage(text, ui::Icon::Warning, u
 
 FrmFZXMSZLB::FrmFZXMSZLB(QWidget *parent) : QDialog(parent)
 {
+    Ui::FrmFZXMSZLB form;
+    form.setupUi(this);
     setObjectName(QStringLiteral("FrmFZXMSZLB"));
-    setWindowTitle(QStringLiteral("报表设置"));
-    resize(1100, 620);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("报表类型"), this));
-    m_type = new QComboBox(this);
-    m_type->setObjectName(QStringLiteral("CboBBLX"));
-    m_type->setMinimumContentsLength(14);
-    top->addWidget(m_type);
-    top->addWidget(new QLabel(QStringLiteral("会计期"), this));
-    m_period = new QComboBox(this);
-    m_period->setObjectName(QStringLiteral("CboNY"));
-    m_period->setMinimumContentsLength(12);
-    top->addWidget(m_period);
-    m_all = new QCheckBox(QStringLiteral("全选"), this);
-    m_all->setObjectName(QStringLiteral("Check1"));
-    top->addWidget(m_all);
-    top->addStretch(1);
-
-    auto *commands = new QHBoxLayout;
-    auto addButton = [this, commands](const QString &caption, const QString &name) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        commands->addWidget(b);
-        return b;
-    };
-    m_add = addButton(QStringLiteral("增加(&A)"), QStringLiteral("Cmd1"));
-    m_delete = addButton(QStringLiteral("删除(&D)"), QStringLiteral("Cmd2"));
-    m_save = addButton(QStringLiteral("保存(&S)"), QStringLiteral("Cmd3"));
-    m_calc = addButton(QStringLiteral("计算(&J)"), QStringLiteral("CmdJS"));
-    m_export = addButton(QStringLiteral("导出EXCEL(&E)"), QStringLiteral("CmdEXP"));
-    m_pathSet = addButton(QStringLiteral("模板路经设置"), QStringLiteral("CmdPathset"));
-    commands->addStretch(1);
-
-    m_grid = new spread::SpreadGrid(this);
-    m_grid->setObjectName(QStringLiteral("Sp"));
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("PRG"));
-    m_progress->setTextVisible(false);
-    m_progress->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_progress);
-    layout->addLayout(commands);
-
-    // The account picker floats under the cell it serves.
-    m_pickFrame = new QFrame(this);
-    m_pickFrame->setObjectName(QStringLiteral("fraGZJS"));
-    m_pickFrame->setFrameShape(QFrame::Box);
-    m_pickFrame->resize(360, 200);
-    auto *pickLayout = new QVBoxLayout(m_pickFrame);
-    pickLayout->setContentsMargins(1, 1, 1, 1);
-    m_pick = new spread::SpreadGrid(m_pickFrame);
-    m_pick->setObjectName(QStringLiteral("dgGZJS"));
-    m_pick->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pick->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pick->setSelectionMode(QAbstractItemView::SingleSelection);
-    pickLayout->addWidget(m_pick);
-    m_pickFrame->hide();
+    m_type = form.CboBBLX;
+    m_period = form.CboNY;
+    m_all = form.Check1;
+    m_add = form.Cmd1;
+    m_delete = form.Cmd2;
+    m_save = form.Cmd3;
+    m_calc = form.CmdJS;
+    m_export = form.CmdEXP;
+    m_pathSet = form.CmdPathset;
+    m_grid = form.Sp;
+    m_progress = form.PRG;
+    m_pickFrame = form.fraGZJS;
+    m_pick = form.dgGZJS;
     connect(m_pick, &QAbstractItemView::doubleClicked, this, [this] { pickAccount(); });
 
     const bool maySave = core::HasCmdRight(kBbModule, QStringLiteral("A"));
@@ -517,37 +460,21 @@ bool FrmFZXMSZLB::pickAccount()
 
 FrmZJYSZ::FrmZJYSZ(QWidget *parent) : QDialog(parent)
 {
+    Ui::FrmZJYSZ form;
+    form.setupUi(this);
     setObjectName(QStringLiteral("FrmZJYSZ"));
-    setWindowTitle(QStringLiteral("模板路径设置"));
-    resize(620, 130);
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("模板路径设置："), this), 0, 0);
-    m_path = new QLineEdit(this);
-    m_path->setObjectName(QStringLiteral("TxtPath"));
-    grid->addWidget(m_path, 0, 1);
-    auto *browse = new QPushButton(QStringLiteral("…"), this);
-    browse->setObjectName(QStringLiteral("Cmd"));
-    grid->addWidget(browse, 0, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("&1、确认"), this);
-    ok->setObjectName(QStringLiteral("Cmd1"));
-    auto *cancel = new QPushButton(QStringLiteral("&2、取消"), this);
-    cancel->setObjectName(QStringLiteral("Cmd2"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 1, 0, 1, 3);
-    ok->setEnabled(core::HasCmdRight(kBbModule, QStringLiteral("A")));
-    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
-    connect(ok, &QPushButton::clicked, this, [this] { Confirm(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_path = form.TxtPath;
+    m_mapper.addMapping(m_path, &m_row, QStringLiteral("Path"), core::MapKind::Text);
+    m_mapper.showErrorsOf(m_row);
+    form.Cmd1->setEnabled(core::HasCmdRight(kBbModule, QStringLiteral("A")));
+    connect(form.Cmd, &QPushButton::clicked, this, [this] { Browse(); });
+    connect(form.Cmd1, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(form.Cmd2, &QPushButton::clicked, this, &QDialog::reject);
 
-    F_BBPath row;
-    const auto path = row.Read();
-    if (!path)
-        bbCritical(row.lastError().message);
+    if (!m_row.Read())
+        bbCritical(m_row.lastError().message);
     else
-        m_path->setText(*path);
+        m_mapper.fillControls();
 }
 
 void FrmZJYSZ::Browse()
@@ -564,11 +491,17 @@ bool FrmZJYSZ::Confirm()
         return false;
     if (!core::CheckCmdRight(kBbModule, QStringLiteral("A")))
         return false;
+    const F_BBPath before = m_row;
+    if (!m_mapper.writeBack(true))
+        return false;
     F_BBPath row;
-    if (!row.Store(m_path->text())) {
+    if (!row.Store(m_row.Path())) {
+        m_row = before;
         bbCritical(row.lastError().message);
         return false;
     }
+    m_row = row;
+    m_mapper.markClean();
     return true;
 }
 

@@ -5,6 +5,9 @@
 // each item's figure, 保存 stores the items with their figures, 导出EXCEL
 // writes the stored figures into a dated copy of the template.
 // "模板路径设置" (FrmZJYSZ) keeps the template's path.
+#include "client/core/RecordMapper.h"
+#include "client/ledger/LedgerReports.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -106,6 +109,8 @@ public:
 
 private:
     QLineEdit *m_path;
+    F_BBPath m_row; // as read, then as last stored
+    core::RecordMapper m_mapper;
 };
 
 } // namespace vt::ledger

@@ -8,78 +8,53 @@
 #include "client/rates/SeaMatchList.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
-
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include "ui_frmseaDJCX.h"
 
 namespace vt::rates {
 
 frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
 {
+    Ui::frmseaDJCX form;
+    form.setupUi(this);
     setObjectName(QStringLiteral("frmseaDJCX"));
-    setWindowTitle(QStringLiteral("运价查询"));
-    auto *layout = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    layout->addLayout(grid);
-    int row = 0;
-    const auto label = [&](const QString &t, int r, int c) { grid->addWidget(new QLabel(t, this), r, c); };
+    cboLX = form.cboLX;
+    lblLXDM = form.lblLXDM;
+    txtXYH = form.txtXYH;
+    TXTZYG = form.TXTZYG;
+    txtZYGDM = form.txtZYGDM;
+    txtXHG = form.txtXHG;
+    txtXHGDM = form.txtXHGDM;
+    TxtHX = form.TxtHX;
+    txtHXDM = form.txtHXDM;
+    cboXX = form.cboXX;
+    txtXX = form.txtXX;
+    txtXXDM = form.txtXXDM;
+    txtCGS = form.txtCGS;
+    txtCGSDM = form.txtCGSDM;
+    txtDLGS = form.txtDLGS;
+    txtDLGSDM = form.txtDLGSDM;
+    Sp1 = form.Sp1;
 
-    label(QStringLiteral("费用项目"), row, 0);
-    cboLX = new QComboBox(this);
     cboLX->addItems({kSeaFreightName, kAirFreightName});
-    lblLXDM = new QLabel(kSeaFreightCode, this);
-    auto *h0 = new QHBoxLayout;
-    h0->addWidget(cboLX, 1);
-    h0->addWidget(lblLXDM);
-    grid->addLayout(h0, row, 1);
+    lblLXDM->setText(kSeaFreightCode);
     connect(cboLX, &QComboBox::currentTextChanged, this, [this](const QString &t) { lblLXDM->setText(SeaItemCode(t)); });
-    label(QStringLiteral("协议号"), row, 2);
-    txtXYH = new QLineEdit(this);
-    grid->addWidget(txtXYH, row, 3);
-    ++row;
 
     // A coded box: hidden code, shown name and a look-up button.
-    const auto coded = [&](const QString &caption, int kind, QLineEdit *&name, QLineEdit *&code, int r, int c,
-                           bool typed = true) {
-        label(caption, r, c);
-        code = new QLineEdit(this);
-        code->setVisible(false);
-        name = new QLineEdit(this);
-        name->setReadOnly(!typed);
-        auto *b = new QToolButton(this);
-        b->setText(QStringLiteral("..."));
-        auto *h = new QHBoxLayout;
-        h->setSpacing(2);
-        h->addWidget(name, 1);
-        h->addWidget(b);
-        grid->addLayout(h, r, c + 1);
+    const auto coded = [this](int kind, QLineEdit *name, QLineEdit *code, QToolButton *browse) {
         auto *binder = new basedata::clsActorOperatorNew(this);
         binder->strType = kind;
-        binder->bind(code, name, b);
+        binder->bind(code, name, browse);
         connect(name, &QLineEdit::textChanged, code, [code](const QString &t) {
             if (t.trimmed().isEmpty())
                 code->clear();
         });
     };
-    coded(QStringLiteral("装运港"), grid::frmSearchSmall::Port, TXTZYG, txtZYGDM, row, 0);
-    coded(QStringLiteral("卸货港"), grid::frmSearchSmall::Port, txtXHG, txtXHGDM, row, 2);
-    ++row;
-    coded(QStringLiteral("线路"), grid::frmSearchSmall::Lane, TxtHX, txtHXDM, row, 0, false);
-    label(QStringLiteral("箱型"), row, 2);
-    cboXX = new QComboBox(this);
-    txtXX = new QLineEdit(this);
-    txtXXDM = new QLineEdit(this);
-    txtXXDM->setVisible(false);
-    auto *hx = new QHBoxLayout;
-    hx->addWidget(txtXX, 1);
-    hx->addWidget(cboXX, 1);
-    grid->addLayout(hx, row, 3);
+    coded(grid::frmSearchSmall::Port, TXTZYG, txtZYGDM, form.CmdButton);
+    coded(grid::frmSearchSmall::Port, txtXHG, txtXHGDM, form.Command5);
+    coded(grid::frmSearchSmall::Lane, TxtHX, txtHXDM, form.CmdHX);
+    coded(13, txtCGS, txtCGSDM, form.Command6);
+    coded(13, txtDLGS, txtDLGSDM, form.Command7);
+
     cboXX->addItem(QString(), QString());
     if (core::IsConnected()) {
         auto rs = core::Db().query(QStringLiteral("SELECT cname, cid FROM inf_container WHERE delflag = 0 "
@@ -97,23 +72,17 @@ frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
         if (t.trimmed().isEmpty())
             txtXXDM->clear();
     });
-    ++row;
-    coded(QStringLiteral("承运人"), 13, txtCGS, txtCGSDM, row, 0);
-    coded(QStringLiteral("代理"), 13, txtDLGS, txtDLGSDM, row, 2);
     new SeaMatchList(TXTZYG, txtZYGDM, SeaMatchList::Ports, this);
     new SeaMatchList(txtXHG, txtXHGDM, SeaMatchList::Ports, this);
     new SeaMatchList(txtCGS, txtCGSDM, SeaMatchList::Customers, this);
     new SeaMatchList(txtDLGS, txtDLGSDM, SeaMatchList::Customers, this);
-    ++row;
-    label(QStringLiteral("有效期"), row, 0);
-    auto *hd = new QHBoxLayout;
-    AddDateRangePickers(this, hd, QStringLiteral("～"), dtpSXRQ, dtp1, 1);
-    grid->addLayout(hd, row, 1);
-    ++row;
 
-    label(QStringLiteral("港区"), row, 0);
-    Sp1 = new spread::SpreadGrid(this);
-    Sp1->setObjectName(QStringLiteral("Sp1"));
+    // Both dates start empty: no validity condition unless both are chosen.
+    dtpSXRQ = new core::clsDTCtl(this);
+    dtpSXRQ->setDt1(form.dtpSXRQ, true);
+    dtp1 = new core::clsDTCtl(this);
+    dtp1->setDt1(form.dtp1, true);
+
     Sp1->setMaxCols(3);
     Sp1->SetText(1, 0, QStringLiteral("选择"));
     Sp1->SetText(2, 0, QStringLiteral("港区名称"));
@@ -137,21 +106,9 @@ frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
             }
         }
     }
-    Sp1->setMinimumHeight(120);
-    grid->addWidget(Sp1, row, 1, 1, 3);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { accept_(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(720, 420);
+    connect(form.Command1, &QPushButton::clicked, this, [this] { accept_(); });
+    connect(form.Command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 SeaRateQueryFields frmseaDJCX::fields() const
