@@ -3,6 +3,7 @@
 #include "client/admin/AdminRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
+#include "client/core/UserAccountRecord.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
@@ -88,14 +89,9 @@ bool FrmModiPassWord::ChangePassword()
         return passwordMessage(QStringLiteral("旧密码录入错误！"));
     if (Text3->text().toUpper() != Text4->text().toUpper())
         return passwordMessage(QStringLiteral("新密码与确认密码录入不一致！"));
-    const QString hash = auth::hashPassword(Text4->text());
-    int rows = 0;
-    if (hash.isEmpty()
-        || !core::Db().execute(QStringLiteral("UPDATE inf_user SET password = ? WHERE userid = ?"),
-                               {hash, core::login().userId}, &rows)
-        || rows != 1) {
-        showDataError(hash.isEmpty() ? QStringLiteral("密码加密失败！") : core::Db().lastError().message,
-                      kPasswordTitle);
+    core::Inf_UserAccount user;
+    if (!user.SetPassword(core::login().userId, Text4->text())) {
+        showDataError(user.lastError().message, kPasswordTitle);
         return false;
     }
     // The print program signs in with the password of the run.

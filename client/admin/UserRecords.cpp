@@ -4,33 +4,6 @@ namespace vt::admin {
 
 using namespace core;
 
-const TableDef &Inf_UserAccount::Table()
-{
-    static const TableDef def("Inf_User", Columns);
-    return def;
-}
-
-Inf_UserAccount::Inf_UserAccount() : Record(Table()) {}
-
-bool Inf_UserAccount::Add(const ColumnValues &values)
-{
-    ColumnValues all = values;
-    all.push_back({QStringLiteral("NULLITY"), QStringLiteral("1")});
-    return setValues(all) && Insert();
-}
-
-bool Inf_UserAccount::Change(const QString &userId, const ColumnValues &values)
-{
-    int rows = 0;
-    if (!UpdateWhere(values, {{QStringLiteral("USERID"), userId}}, &rows))
-        return false;
-    if (rows == 0) {
-        setError(QStringLiteral("02000"), QStringLiteral("该用户已不存在！"));
-        return false;
-    }
-    return true;
-}
-
 const TableDef &Inf_Depart::Table()
 {
     static const TableDef def("Inf_Depart", Columns);
@@ -58,7 +31,6 @@ bool Inf_Depart::Change(const QString &code, const ColumnValues &values)
     return true;
 }
 
-VT_REGISTER_RECORD_TABLE(Inf_UserAccount)
 VT_REGISTER_RECORD_TABLE(Inf_Depart)
 
 } // namespace vt::admin

@@ -1,5 +1,6 @@
 #include "client/billparts/FrmTdModeSelect1.h"
 
+#include "client/billparts/AddressRecord.h"
 #include "client/core/Rights.h"
 
 #include "client/basedata/ActorBinders.h"
@@ -189,7 +190,7 @@ bool FrmTdModeSelect1::SaveAddress()
         return false;
     // Stored addresses are kept in capitals; the text handed back keeps the case as typed.
     const QString text = TxtTdModeDis->toPlainText();
-    db::Connection &c = core::Db();
+    D_KHTDXX address;
     bool ok = false;
     int xh = 0;
     if (m_addMode) {
@@ -197,25 +198,17 @@ bool FrmTdModeSelect1::SaveAddress()
             ui::showMessage(QStringLiteral("提单地址不能为空!"), ui::Icon::Information, kPickerTitle);
             return false;
         }
-        // The next number follows the customer's count of addresses; the
-        // unique key refuses a number that is already taken.
-        const auto rs = c.query(QStringLiteral("INSERT INTO d_khtdxx (khbm, xh, tddzxx) "
-                                               "SELECT ?, count(*) + 1, ? FROM d_khtdxx WHERE khbm = ? RETURNING xh"),
-                                {code.toUpper(), text.toUpper(), code});
-        ok = rs && rs->recordCount() == 1;
-        if (ok)
-            xh = rs->at(0, 0).toInt();
+        ok = address.AddNext(code.toUpper(), text.toUpper(), &xh);
     } else {
         if (m_taken.isEmpty() || m_chosenXh <= 0) {
             ui::showMessage(QStringLiteral("请选择有效的提单地址"), ui::Icon::Warning, kPickerTitle);
             return false;
         }
-        ok = c.execute(QStringLiteral("UPDATE d_khtdxx SET tddzxx = ? WHERE khbm = ? AND xh = ?"),
-                       {text.toUpper(), code, m_chosenXh});
+        ok = address.ChangeText(code, m_chosenXh, text.toUpper());
         xh = m_chosenXh;
     }
     if (!ok) {
-        const db::DbError e = c.lastError();
+        const db::DbError &e = address.lastError();
         ui::showMessage(e.code == u"23505" ? QStringLiteral("提单地址已经存在！") : e.message, ui::Icon::Warning,
                         ui::programTitle());
         return false;

@@ -1,6 +1,7 @@
 #include "client/core/BaseSettings.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/SettingsRecords.h"
 #include "platform/ui/Messages.h"
 
 #include <QSettings>
@@ -88,16 +89,10 @@ bool ClsseaBaseinf::ClassBaseinf()
         return false;
     }
     if (own->recordCount() == 0) {
-        // One statement copies the template: a second window creating its
-        // object at the same time cannot make a second row.
-        const QString copy = QStringLiteral(
-            "INSERT INTO sys_selectmode (userid,%1) SELECT ?,COALESCE(t.bgts,30),COALESCE(t.xsqj,30),%2 "
-            "FROM sys_selectmode t WHERE t.userid = '' ON CONFLICT (userid) DO NOTHING");
-        QStringList rest;
-        for (size_t i = 2; i < std::size(kBaseSettingsColumns); ++i)
-            rest << QStringLiteral("COALESCE(t.%1,0)").arg(QLatin1String(kBaseSettingsColumns[i]));
-        if (!db.execute(copy.arg(baseSettingsColumnList(""), rest.join(u',')), {core::login().userId})) {
-            m_error = db.lastError().message;
+        // Copied unless another window made the row at the same moment.
+        Sys_SelectMode copy;
+        if (!copy.CopyTemplate(core::login().userId)) {
+            m_error = copy.lastError().message;
             return false;
         }
         own = db.query(select, {core::login().userId});
@@ -106,7 +101,7 @@ bool ClsseaBaseinf::ClassBaseinf()
             return false;
         }
         if (own->recordCount() == 0) {
-            m_error = QStringLiteral("缺少用户参数模板（Sys_SelectMode 中 USERID 为空的行）。");
+            m_error = QStringLiteral("用户参数未能建立。");
             return false;
         }
     }

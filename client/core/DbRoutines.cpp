@@ -1,6 +1,7 @@
 #include "client/core/DbRoutines.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/SettingsRecords.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>
@@ -9,14 +10,6 @@
 namespace vt::core {
 
 namespace {
-// The columns LogExpenseChange copies from the fee row, in table order.
-const char *const kExpenseColumns =
-    "ExpenseID, ConsignCode, ConsignID, BalanceUnitID, BalanceUnitName, BalanceType, PayUnitID, PayUnitName, "
-    "ExpenseTypeID, ExpenseTypename, Credit, ExpenseCurrID, MeasureUnitID, Amount, UnitPrice, ExpenseSum, "
-    "CommisionProportion, Commision, OccurDate, OperateDate, Operator, InvoiceNumber, InvoiceRemark, "
-    "ExpenseRemark, bAuditing, bDelFlag, bInOrOut, AccountID, Validator, Validatedate, ApportionAmount, "
-    "ValidateFlag, Rate, bCK, bSpecial";
-
 const QString kNotConnected = QStringLiteral("数据库连接未打开");
 
 void showProgramMessage(const QString &text) { ui::showMessage(text, ui::Icon::None, QString()); }
@@ -71,12 +64,9 @@ bool LogExpenseChange(const QString &operation, const QString &feeID)
         showProgramMessage(kNotConnected);
         return false;
     }
-    const QString cols = QString::fromLatin1(kExpenseColumns);
-    const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
-                                       "SELECT %1, localtimestamp, '', ? FROM bus_expense WHERE ExpenseID = ?")
-                            .arg(cols);
-    if (!Db().execute(sql, {operation, feeID})) {
-        showProgramMessage(Db().lastError().message);
+    Bus_ExpenseChgHistory history;
+    if (!history.LogFee(feeID, operation)) {
+        showProgramMessage(history.lastError().message);
         return false;
     }
     return true;

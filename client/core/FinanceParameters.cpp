@@ -1,6 +1,7 @@
 #include "client/core/FinanceParameters.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/SettingsRecords.h"
 #include "platform/ui/Messages.h"
 
 #include <QPushButton>
@@ -73,15 +74,15 @@ void DisableCommandButtonsExcept(QWidget *window, const QString &keepList)
 }
 
 namespace {
-bool saveDateCriterion(const char *column, const QString &caption)
+bool saveDateCriterion(int column, const QString &caption)
 {
     if (!IsConnected()) {
         ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::None, QString());
         return false;
     }
-    // The column is one of the fixed names below; only the caption is data.
-    if (!Db().execute(QStringLiteral("UPDATE sys_account SET %1 = ?").arg(QLatin1String(column)), {caption})) {
-        ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
+    Sys_Account settings;
+    if (!settings.SaveCaption(column, caption)) {
+        ui::showMessage(settings.lastError().message, ui::Icon::None, QString());
         return false;
     }
     return true;
@@ -91,26 +92,26 @@ bool saveDateCriterion(const char *column, const QString &caption)
 bool SaveInvoiceSearchDate(const QString &caption)
 {
     parameters().invoiceSearchDateCaption = caption;
-    return saveDateCriterion("frmInvoiceSearch_Date", caption);
+    return saveDateCriterion(Sys_Account::InvoiceSearchCol, caption);
 }
 bool SaveInvoiceExpenseSelectDate(const QString &caption)
 {
     parameters().feeSelectDateCaption = caption;
-    return saveDateCriterion("frmInvoiceExpenseSelect_Date", caption);
+    return saveDateCriterion(Sys_Account::ExpenseSelectCol, caption);
 }
 bool SaveInvoiceExpenseSelect1Date(const QString &caption)
 {
     parameters().feeSelect1DateCaption = caption;
-    return saveDateCriterion("frmInvoiceExpenseSelect1_Date", caption);
+    return saveDateCriterion(Sys_Account::ExpenseSelect1Col, caption);
 }
 bool SaveInvoiceExpenseSelect2Date(const QString &caption)
 {
     parameters().feeSelect2DateCaption = caption;
-    return saveDateCriterion("frmInvoiceExpenseSelect2_Date", caption);
+    return saveDateCriterion(Sys_Account::ExpenseSelect2Col, caption);
 }
 bool SaveExpenseHistoryDate(const QString &caption)
 {
-    return saveDateCriterion("FrmExpenseHistory_Date", caption);
+    return saveDateCriterion(Sys_Account::ExpenseHistoryCol, caption);
 }
 
 } // namespace vt::core

@@ -150,6 +150,29 @@ std::optional<SetClause> BuildUpdateSetClause(RecordSnapshot &oldSnap, RecordSna
     return out;
 }
 
+std::optional<std::vector<std::pair<QString, QString>>> ChangedColumnValues(RecordSnapshot &oldSnap,
+                                                                           RecordSnapshot &newSnap)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (SnapshotItem &o : oldSnap.items) {
+        const int j = newSnap.indexOf(o.name);
+        if (j < 0)
+            return std::nullopt;
+        SnapshotItem &n = newSnap.items[size_t(j)];
+        o.value = o.value.trimmed();
+        n.value = n.value.trimmed();
+        if (o.kind == ValueKind::Num && n.value.isEmpty()) {
+            n.null = o.nullable;
+            if (!o.nullable)
+                n.value = QStringLiteral("0");
+        }
+        if (sameValue(o, n))
+            continue;
+        out.emplace_back(o.name, o.kind == ValueKind::Num && n.null ? QString() : n.value);
+    }
+    return out;
+}
+
 void CopyChangedValues(RecordSnapshot &oldSnap, const RecordSnapshot &newSnap)
 {
     for (SnapshotItem &o : oldSnap.items) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vt::db {
@@ -60,6 +61,10 @@ struct SetClause {
 // plain identifier). Both snapshots keep their trimmed values.
 std::optional<SetClause> BuildUpdateSetClause(RecordSnapshot &oldSnap, RecordSnapshot &newSnap);
 void CopyChangedValues(RecordSnapshot &oldSnap, const RecordSnapshot &newSnap);
+// The columns that differ and their new values (empty: NULL), for a record
+// class's UpdateWhere; nullopt when new lacks a column of old.
+std::optional<std::vector<std::pair<QString, QString>>> ChangedColumnValues(RecordSnapshot &oldSnap,
+                                                                           RecordSnapshot &newSnap);
 
 // "UPDATE table SET … WHERE key = ?" with its values; an empty text when
 // nothing differs, nullopt on error.

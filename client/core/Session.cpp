@@ -4,6 +4,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/core/UserAccountRecord.h"
 #include "db/SchemaUpdater.h"
 #include "platform/auth/PasswordHash.h"
 #include "platform/ui/Messages.h"
@@ -83,10 +84,8 @@ bool CheckLoginUser(QString *errorText)
     if (rehash) {
         // A password still kept in clear is replaced by its hash; the login
         // goes on whether or not that write succeeds.
-        const QString hash = auth::hashPassword(core::login().password);
-        if (!hash.isEmpty())
-            Db().execute(QStringLiteral("UPDATE inf_user SET password = ? WHERE userid = ?"),
-                         {hash, rs->text(QStringLiteral("userid"))});
+        Inf_UserAccount user;
+        user.SetPassword(rs->text(QStringLiteral("userid")), core::login().password);
     }
     return true;
 }

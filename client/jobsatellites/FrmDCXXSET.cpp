@@ -1,12 +1,14 @@
 #include "client/jobsatellites/FrmDCXXSET.h"
 
 #include "client/core/DatePicker.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/frmSearchSmall.h"
+#include "client/jobsatellites/SatelliteRecords.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace vt::jobsatellites {
 
@@ -297,7 +300,24 @@ void VoyageLegWindow::fillCurrent(TableState &t)
 bool VoyageLegWindow::SaveVoyageLegs(bool apply)
 {
     bool changed = false;
-    auto &db = core::Db();
+    m_saveFailed = false;
+    // One save, one transaction: a refused table leaves the others unwritten
+    // and the window's loaded copies as they were.
+    std::optional<db::Transaction> tx;
+    const auto before = m_tables;
+    const auto fail = [&] {
+        m_saveFailed = apply;
+        if (apply)
+            m_tables = before;
+        return changed;
+    };
+    if (apply) {
+        tx.emplace(core::Db());
+        if (!tx->started()) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kLegTitle);
+            return fail();
+        }
+    }
     for (auto &t : m_tables) {
         if (!t.loaded) {
             // A job without a row: any filled box counts as a change, and a
@@ -310,41 +330,51 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
                 changed = changed || filled;
                 continue;
             }
-            if (!db.execute(QStringLiteral("INSERT INTO %1 (ywlsh) VALUES (?)").arg(t.table.toLower()), {SJobCode.trimmed()})) {
-                ui::showMessage(db.lastError().message, ui::Icon::Warning, kLegTitle);
-                return changed;
+            const auto row = VoyageLegRecord::forTable(t.table);
+            if (!row || !row->Add(SJobCode.trimmed())) {
+                ui::showMessage(row ? row->lastError().message : QStringLiteral("无效的表名：") + t.table,
+                                ui::Icon::Warning, kLegTitle);
+                return fail();
             }
             if (!loadTable(t, false) || !t.loaded)
-                return changed;
+                return fail();
         }
         fillCurrent(t);
-        const auto st = core::BuildUpdateStatement(t.table.toLower(), t.old, t.now, QStringLiteral("ywlsh"), SJobCode.trimmed());
-        if (!st) {
+        const auto changes = core::ChangedColumnValues(t.old, t.now);
+        const auto row = VoyageLegRecord::forTable(t.table);
+        if (!changes || !row) {
             ui::showMessage(QStringLiteral("无法生成更新语句：") + t.table, ui::Icon::Warning, kLegTitle);
-            return changed;
+            return fail();
         }
-        if (st->sql.isEmpty())
+        if (changes->empty())
             continue;
         changed = true;
         if (!apply)
             continue;
-        if (!db.execute(st->sql, st->values)) {
-            ui::showMessage(db.lastError().message, ui::Icon::Warning, kLegTitle);
-            return changed;
+        if (!row->Change(SJobCode.trimmed(), *changes)) {
+            core::ShowRecordError(*row, ui::Icon::Warning, kLegTitle);
+            return fail();
         }
         core::CopyChangedValues(t.old, t.now);
+    }
+    if (apply && !tx->commit()) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kLegTitle);
+        return fail();
     }
     return changed;
 }
 
-void VoyageLegWindow::Confirm()
+bool VoyageLegWindow::Confirm()
 {
     if (TxtJobcode->text().trimmed().isEmpty()) {
         ui::showMessage(QStringLiteral("请选择有效的工作号进行设置！"), ui::Icon::Warning, kLegTitle);
-        return;
+        return false;
     }
     SaveVoyageLegs(true);
+    if (m_saveFailed)
+        return false; // the refusal has been shown
     ui::showMessage(QStringLiteral("资料保存成功，请继续……"), ui::Icon::Warning, kLegTitle);
+    return true;
 }
 
 void VoyageLegWindow::done(int r)
@@ -360,7 +390,8 @@ void VoyageLegWindow::done(int r)
                                 kLegTitle);
                 return;
             }
-            Confirm();
+            if (!Confirm())
+                return;
         }
     }
     QDialog::done(r);

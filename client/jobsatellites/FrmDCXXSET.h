@@ -40,7 +40,8 @@ public:
     // differences are written (a job without a row gets one first).
     bool SaveVoyageLegs(bool apply);
     // "&1、确认".
-    void Confirm();
+    // Saves and says so; false (the window keeps its edits) when a write failed.
+    bool Confirm();
 
     QLineEdit *TxtJobcode;
     QPushButton *Command7;
@@ -75,6 +76,7 @@ private:
     QHash<QString, core::clsDTCtl *> m_dates;
     bool m_loaded = false;
     bool m_closing = false;
+    bool m_saveFailed = false; // the last applying save stopped at a refusal
 };
 
 class FrmDCXXSET : public VoyageLegWindow {

@@ -5,6 +5,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/core/CommandKeys.h"
+#include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
@@ -14,6 +15,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "client/jobsatellites/FrmImage.h"
+#include "client/jobsatellites/SatelliteRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
@@ -415,17 +417,17 @@ std::optional<bool> FrmFileManager::SaveDocumentChanges(bool apply)
         m_new.setValue(QStringLiteral("KHRQ"), when("khrq"));
         m_new.setValue(QStringLiteral("DGRQ"), when("yjddrq"));
     }
-    const auto st = core::BuildUpdateStatement(QStringLiteral("bus_filemanager"), m_old, m_new, QStringLiteral("code"),
-                                               SCode.trimmed());
-    if (!st) {
+    const auto changes = core::ChangedColumnValues(m_old, m_new);
+    if (!changes) {
         ui::showMessage(QStringLiteral("无法生成文件的更新语句！"), ui::Icon::Warning, kDocTitle);
         return std::nullopt;
     }
-    if (st->sql.isEmpty())
+    if (changes->empty())
         return false;
     if (apply) {
-        if (!core::Db().execute(st->sql, st->values)) {
-            ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kDocTitle);
+        Bus_FileManager doc;
+        if (!doc.Change(SCode.trimmed(), *changes)) {
+            core::ShowRecordError(doc, ui::Icon::Warning, kDocTitle);
             return std::nullopt;
         }
         core::CopyChangedValues(m_old, m_new);
@@ -443,17 +445,19 @@ bool FrmFileManager::UpdateFileState(const QString &code)
         ui::showMessage(db.lastError().message, ui::Icon::Warning, kDocTitle);
         return false;
     }
-    if (rs->eof())
-        return true;
+    if (rs->eof()) {
+        ui::showMessage(QStringLiteral("该文件已被其他用户删除！"), ui::Icon::Warning, kDocTitle);
+        return false;
+    }
     DocumentStage st[4];
     const char *cols[4][2] = {{"js", "jsdate"}, {"sc", "scdate"}, {"th", "thdate"}, {"back", "backdate"}};
     for (int i = 0; i < 4; ++i) {
         st[i].on = rs->value(QLatin1String(cols[i][0])).toInt() == 1;
         st[i].dated = !rs->isNull(QLatin1String(cols[i][1]));
     }
-    if (!db.execute(QStringLiteral("UPDATE bus_filemanager SET filestate = ? WHERE code = ?"),
-                    {DeriveFileState(st), code})) {
-        ui::showMessage(db.lastError().message, ui::Icon::Warning, kDocTitle);
+    Bus_FileManager doc;
+    if (!doc.Change(code, {{QStringLiteral("FILESTATE"), DeriveFileState(st)}})) {
+        core::ShowRecordError(doc, ui::Icon::Warning, kDocTitle);
         return false;
     }
     return true;
@@ -503,10 +507,11 @@ bool FrmFileManager::SaveDocument()
         return false;
     };
     if (wasNew) {
-        if (!db.execute(QStringLiteral("INSERT INTO bus_filemanager (code, jobcode, js, sc, th, back, yx) "
-                                       "VALUES (?, ?, 0, 0, 0, 0, 1)"),
-                        {code, job}))
-            return fail(false);
+        Bus_FileManager doc;
+        if (!doc.Add(code, job)) {
+            core::ShowRecordError(doc, ui::Icon::Warning, QString());
+            return fail(true);
+        }
         SCode = code;
         if (!takeSnapshots(code)) {
             SCode.clear();
@@ -519,9 +524,14 @@ bool FrmFileManager::SaveDocument()
             SCode.clear();
         return fail(true);
     }
-    if (!db.execute(QStringLiteral("UPDATE bus_filemanager SET wtdwmc = ?, wtbh = ? WHERE code = ?"),
-                    {TxtWTDWMC->text(), TxtWTBH->text(), code})
-        || !tx.commit()) {
+    Bus_FileManager doc;
+    if (!doc.Change(code, {{QStringLiteral("WTDWMC"), TxtWTDWMC->text()}, {QStringLiteral("WTBH"), TxtWTBH->text()}})) {
+        if (wasNew)
+            SCode.clear();
+        core::ShowRecordError(doc, ui::Icon::Warning, QString());
+        return fail(true);
+    }
+    if (!tx.commit()) {
         if (wasNew)
             SCode.clear();
         return fail(false);
@@ -537,8 +547,10 @@ bool FrmFileManager::DeleteDocument()
     if (ui::showMessage(QStringLiteral("确实要删除该文件类型吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!core::Db().execute(QStringLiteral("DELETE FROM bus_filemanager WHERE code = ?"), {SCode.trimmed()})) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kDocTitle);
+    Bus_FileManager doc;
+    if (!doc.Remove(SCode.trimmed())) {
+        core::ShowRecordError(doc, ui::Icon::Warning, kDocTitle);
+        FillsPREAD();
         return false;
     }
     ClearDocumentFields();

@@ -7,6 +7,7 @@
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
 #include "client/jobs/JobRecords.h"
+#include "client/jobsatellites/SatelliteRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
@@ -376,17 +377,17 @@ bool frmSize::saveContainerLines()
     }
     auto &db = core::Db();
     db::Transaction tx(db);
-    bool ok = tx.started()
-              && db.execute(QStringLiteral("DELETE FROM tb_sea_ywlsh_container_info WHERE vywlsh = ?"), {job});
-    for (size_t i = 0; ok && i < rows.size(); ++i)
-        ok = db.execute(QStringLiteral("INSERT INTO tb_sea_ywlsh_container_info (vywlsh, vcontainertype, icontainernumber) "
-                                       "VALUES (?, ?, ?)"),
-                        {job, rows[i].first, rows[i].second});
-    if (ok)
-        ok = tx.commit();
-    if (!ok) {
-        const auto &e = db.lastError();
-        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), e.code, e.message);
+    if (!tx.started()) {
+        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
+        return false;
+    }
+    Tb_Sea_Ywlsh_Container_Info lines;
+    if (!lines.ReplaceJob(job, rows)) {
+        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), lines.lastError().code, lines.lastError().message);
+        return false;
+    }
+    if (!tx.commit()) {
+        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
         return false;
     }
     return true;

@@ -37,19 +37,6 @@ B_ZTCSSZ::B_ZTCSSZ() : Record(Table()) {}
 
 bool B_ZTCSSZ::RemoveUser(const QString &userId) { return DeleteWhere({{QStringLiteral("YHM"), userId}}); }
 
-const TableDef &Sys_SelectMode::Table()
-{
-    static const TableDef def("Sys_SelectMode", Columns);
-    return def;
-}
-
-Sys_SelectMode::Sys_SelectMode() : Record(Table()) {}
-
-bool Sys_SelectMode::Replace(const QString &userId, const ColumnValues &values)
-{
-    return DeleteWhere({{QStringLiteral("USERID"), userId}}) && setValues(values) && Insert();
-}
-
 const TableDef &Sys_SearchField::Table()
 {
     static const TableDef def("Sys_SearchField", Columns);
@@ -65,7 +52,6 @@ bool Sys_SearchField::RemoveUser(const QString &project, const QString &userId)
 
 VT_REGISTER_RECORD_TABLE(B_WGTSGS)
 VT_REGISTER_RECORD_TABLE(B_ZTCSSZ)
-VT_REGISTER_RECORD_TABLE(Sys_SelectMode)
 VT_REGISTER_RECORD_TABLE(Sys_SearchField)
 
 } // namespace vt::listsettings

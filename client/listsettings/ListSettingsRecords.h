@@ -1,11 +1,15 @@
 #pragma once
 // Record classes of a user's list settings on the server: the text-tip
 // look (B_WGTSGS), the initial state per flow (B_ZTCSSZ), the system
-// parameters (Sys_SelectMode) and the search fields (Sys_SearchField). Their
-// statements take part in the caller's transaction; none opens one.
+// parameters (Sys_SelectMode, in core: the login reads it) and the search
+// fields (Sys_SearchField). Their statements take part in the caller's
+// transaction; none opens one.
 #include "client/core/Record.h"
+#include "client/core/SettingsRecords.h"
 
 namespace vt::listsettings {
+
+using core::Sys_SelectMode;
 
 class B_WGTSGS : public core::Record {
 public:
@@ -45,42 +49,6 @@ public:
 
     // Removes every row of the user.
     bool RemoveUser(const QString &userId);
-};
-
-class Sys_SelectMode : public core::Record {
-public:
-    enum Column { USERIDCol, BGTSCol, XSQJCol, WTDWCol, CGSCol, CCGSCol, GHDWCol, TZRCol, SHRCol, FHRCol, HYDLCol,
-                  TCHCol, BJBGHCol, MJGDLCol, DCDLCol, BXGSCol, JSDWCol, QTCol, GKCol, HXCol, GJCol, ColumnCount };
-    static constexpr core::ColumnDef Columns[] = {
-        {"USERID", core::ColumnType::Text,     16, 0, false, "用户", "", core::Key},
-        {"BGTS",   core::ColumnType::Int,      10, 0, true,  "报关天数"},
-        {"XSQJ",   core::ColumnType::Int,      10, 0, true,  "显示期间"},
-        {"WTDW",   core::ColumnType::SmallInt,  5, 0, true,  "委托单位"},
-        {"CGS",    core::ColumnType::SmallInt,  5, 0, true,  "船公司"},
-        {"CCGS",   core::ColumnType::SmallInt,  5, 0, true,  "拖车行"},
-        {"GHDW",   core::ColumnType::SmallInt,  5, 0, true,  "供货人"},
-        {"TZR",    core::ColumnType::SmallInt,  5, 0, true,  "通知人"},
-        {"SHR",    core::ColumnType::SmallInt,  5, 0, true,  "收货人"},
-        {"FHR",    core::ColumnType::SmallInt,  5, 0, true,  "发货人"},
-        {"HYDL",   core::ColumnType::SmallInt,  5, 0, true,  "货运代理"},
-        {"TCH",    core::ColumnType::SmallInt,  5, 0, true,  "拖车行"},
-        {"BJBGH",  core::ColumnType::SmallInt,  5, 0, true,  "报关报检行"},
-        {"MJGDL",  core::ColumnType::SmallInt,  5, 0, true,  "目的港代理"},
-        {"DCDL",   core::ColumnType::SmallInt,  5, 0, true,  "订舱代理"},
-        {"BXGS",   core::ColumnType::SmallInt,  5, 0, true,  "航空公司"},
-        {"JSDW",   core::ColumnType::SmallInt,  5, 0, true,  "结算单位"},
-        {"QT",     core::ColumnType::SmallInt,  5, 0, true,  "其他"},
-        {"GK",     core::ColumnType::SmallInt,  5, 0, true,  "港口"},
-        {"HX",     core::ColumnType::SmallInt,  5, 0, true,  "航线"},
-        {"GJ",     core::ColumnType::SmallInt,  5, 0, true,  "国家"},
-    };
-    VT_COLUMN_LIST_CHECK();
-
-    Sys_SelectMode();
-    static const core::TableDef &Table();
-
-    // Replaces the user's row by one with the values (USERID among them).
-    bool Replace(const QString &userId, const ColumnValues &values);
 };
 
 class Sys_SearchField : public core::Record {

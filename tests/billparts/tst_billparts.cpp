@@ -408,6 +408,23 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请选择有效的提单地址")});
     }
 
+    // The clicked address was deleted by another desk: the update says so
+    // instead of passing for done, and keeps the typed text.
+    void updateOfAddressRemovedMeanwhileIsRefused()
+    {
+        test::MessageRecorder rec;
+        billparts::FrmTdModeSelect1 w;
+        w.SUserID = QStringLiteral("K1");
+        w.LoadForm();
+        clickAddressRow(w, 2);
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khtdxx WHERE khbm = 'K1' AND xh = 2")));
+        w.TxtTdModeDis->setPlainText(QStringLiteral("alpha road 2b"));
+        w.CmdUpdate->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该提单地址已被其他用户删除！")});
+        QCOMPARE(bpValue(QStringLiteral("SELECT count(*) FROM d_khtdxx WHERE tddzxx = 'ALPHA ROAD 2B'")).toInt(), 0);
+        QCOMPARE(w.TxtTdModeDis->toPlainText(), QStringLiteral("alpha road 2b"));
+    }
+
     void closeAndAccept_data()
     {
         QTest::addColumn<QString>("button"); // "" : the close box

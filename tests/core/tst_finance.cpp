@@ -5,6 +5,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vt;
@@ -122,6 +123,22 @@ private slots:
         QCOMPARE(core::finance().feeSelect2DateCaption, QStringLiteral("a"));
         QVERIFY(core::Db().execute(QStringLiteral("ALTER TABLE sys_account RENAME COLUMN x TO frminvoiceexpenseselect2_date")));
         core::LoadFinanceParameters();
+    }
+
+    // Without the settings row nothing can be stored: the save says so
+    // instead of passing for done.
+    void dateCriterionWithoutSettingsRowFails()
+    {
+        QVERIFY(core::Db().execute(QStringLiteral("DELETE FROM sys_account")));
+        const auto restore = qScopeGuard([] {
+            core::Db().execute(QStringLiteral("INSERT INTO sys_account (id) VALUES (1)"));
+            core::LoadFinanceParameters();
+        });
+        test::MessageRecorder rec;
+        QVERIFY(!core::SaveExpenseHistoryDate(QStringLiteral("录入日期")));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.last().text.contains(QStringLiteral("Sys_Account")));
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM sys_account")).toInt(), 0);
     }
 
     void lookupValue_data()

@@ -239,6 +239,26 @@ private slots:
         QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_filemanager")));
     }
 
+    // Another desk deleted the document after this window read it: the save
+    // neither reports success nor makes the row again, and the edits stay.
+    void saveOfDocumentRemovedMeanwhileIsRefused()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::FrmFileManager w;
+        w.IsNew = true;
+        openFor(w, QStringLiteral("AE1"));
+        QVERIFY(w.SaveDocument());
+        const QString code = w.SCode;
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_filemanager WHERE code = ?"), {code}));
+        rec.clear();
+        w.TxtFileNo->setText(QStringLiteral("LATE"));
+        QVERIFY(!w.SaveDocument());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该文件已被其他用户删除！")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_filemanager")).toInt(), 0);
+        QCOMPARE(w.TxtFileNo->text(), QStringLiteral("LATE"));
+        QCOMPARE(w.SCode, code);
+    }
+
     void frozenJobDisablesWrites()
     {
         jobsatellites::FrmFileManager w;

@@ -108,6 +108,38 @@ private slots:
                  QStringLiteral("船代|2026-12-01"));
     }
 
+    // Another desk removed the job's legs after the window read them: the
+    // save writes nothing, says why instead of "saved", and the window
+    // stays open with the edit.
+    void legsRemovedMeanwhileAreNotSaved()
+    {
+        QVERIFY(test::satJob(QStringLiteral("ME3"), QStringLiteral("海运出口")));
+        QVERIFY(test::satExec(QStringLiteral("INSERT INTO c_hycywcz (ywlsh, cm) VALUES ('ME3', 'FIRST')")));
+        test::MessageRecorder rec;
+        jobsatellites::FrmDCXXSET w;
+        w.SJobCode = QStringLiteral("ME3");
+        w.BustID = QStringLiteral("00210020");
+        w.show();
+        QVERIFY(w.Command7->isEnabled());
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM c_hycywcz WHERE ywlsh = 'ME3'")));
+        w.text(QStringLiteral("TxtSerlNo"))->setText(QStringLiteral("EVER ACE"));
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该工作号的多程信息已被其他用户删除！")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM c_hycywcz WHERE ywlsh = 'ME3'")).toInt(), 0);
+        // Nor is the empty port row the same save began with kept.
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM c_hycwt WHERE ywlsh = 'ME3'")).toInt(), 0);
+        // Closing offers the save again; its failure keeps the window open.
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        w.reject();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.text(QStringLiteral("TxtSerlNo"))->text(), QStringLiteral("EVER ACE"));
+        QVERIFY(!rec.texts().contains(QStringLiteral("资料保存成功，请继续……")));
+        rec.queueAnswer(ui::Answer::No);
+        w.reject();
+        QVERIFY(!w.isVisible());
+    }
+
     void frozenJobCannotSave()
     {
         test::MessageRecorder rec;

@@ -1,0 +1,122 @@
+#include "client/jobsatellites/SatelliteRecords.h"
+
+namespace vt::jobsatellites {
+
+using core::TableDef;
+
+const TableDef &Bus_FileManager::Table()
+{
+    static const TableDef def("bus_filemanager", Columns);
+    return def;
+}
+
+Bus_FileManager::Bus_FileManager() : Record(Table()) {}
+
+bool Bus_FileManager::Add(const QString &code, const QString &job)
+{
+    return setValues({{QStringLiteral("CODE"), code}, {QStringLiteral("JOBCODE"), job}}) && Insert();
+}
+
+bool Bus_FileManager::Change(const QString &code, const ColumnValues &values)
+{
+    int rows = 0;
+    if (!UpdateWhere(values, {{QStringLiteral("CODE"), code}}, &rows))
+        return false;
+    if (rows == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该文件已被其他用户删除！"));
+        return false;
+    }
+    return true;
+}
+
+bool Bus_FileManager::Remove(const QString &code)
+{
+    int rows = 0;
+    if (!DeleteWhere({{QStringLiteral("CODE"), code}}, &rows))
+        return false;
+    if (rows == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该文件已不存在！"));
+        return false;
+    }
+    return true;
+}
+
+const TableDef &Tb_Sea_Ywlsh_Container_Info::Table()
+{
+    static const TableDef def("tb_sea_ywlsh_container_info", Columns);
+    return def;
+}
+
+Tb_Sea_Ywlsh_Container_Info::Tb_Sea_Ywlsh_Container_Info() : Record(Table()) {}
+
+bool Tb_Sea_Ywlsh_Container_Info::ReplaceJob(const QString &job, const std::vector<std::pair<QString, int>> &lines)
+{
+    if (!DeleteWhere({{QStringLiteral("VYWLSH"), job}}))
+        return false;
+    std::vector<Tb_Sea_Ywlsh_Container_Info> rows(lines.size());
+    std::vector<Record *> objs;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!rows[i].setValues({{QStringLiteral("VYWLSH"), job},
+                                {QStringLiteral("VCONTAINERTYPE"), lines[i].first},
+                                {QStringLiteral("ICONTAINERNUMBER"), QString::number(lines[i].second)}})) {
+            setError(rows[i].lastError().code, rows[i].lastError().message);
+            return false;
+        }
+        objs.push_back(&rows[i]);
+    }
+    return InsertAll(objs);
+}
+
+bool VoyageLegRecord::Add(const QString &job)
+{
+    return setValues({{QStringLiteral("YWLSH"), job}}) && Insert();
+}
+
+bool VoyageLegRecord::Change(const QString &job, const ColumnValues &values)
+{
+    int rows = 0;
+    if (!UpdateWhere(values, {{QStringLiteral("YWLSH"), job}}, &rows))
+        return false;
+    if (rows == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该工作号的多程信息已被其他用户删除！"));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<VoyageLegRecord> VoyageLegRecord::forTable(const QString &table)
+{
+    if (table.compare(C_HYCWT::Table().name, Qt::CaseInsensitive) == 0)
+        return std::make_unique<C_HYCWT>();
+    if (table.compare(C_HYCYWCZ::Table().name, Qt::CaseInsensitive) == 0)
+        return std::make_unique<C_HYCYWCZ>();
+    if (table.compare(C_HYJWT::Table().name, Qt::CaseInsensitive) == 0)
+        return std::make_unique<C_HYJWT>();
+    return nullptr;
+}
+
+const TableDef &C_HYCWT::Table()
+{
+    static const TableDef def("C_HYCWT", Columns);
+    return def;
+}
+
+const TableDef &C_HYCYWCZ::Table()
+{
+    static const TableDef def("C_HYCYWCZ", Columns);
+    return def;
+}
+
+const TableDef &C_HYJWT::Table()
+{
+    static const TableDef def("C_HYJWT", Columns);
+    return def;
+}
+
+VT_REGISTER_RECORD_TABLE(Bus_FileManager)
+VT_REGISTER_RECORD_TABLE(Tb_Sea_Ywlsh_Container_Info)
+VT_REGISTER_RECORD_TABLE(C_HYCWT)
+VT_REGISTER_RECORD_TABLE(C_HYCYWCZ)
+VT_REGISTER_RECORD_TABLE(C_HYJWT)
+
+} // namespace vt::jobsatellites
