@@ -157,7 +157,20 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         for (int f = 0; m_def.fieldColumns.empty() && f < reader.fieldCount(); ++f)
             columnOfField[size_t(f)] = grid->columnOfField(
                 declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption : reader.fieldNames().at(f));
+        // The colour field goes to a column of its own for the fill, read
+        // and dropped again.
+        const int shownCols = grid->MaxCols();
+        const bool colored = colorsRows() && m_def.colorField < reader.fieldCount();
+        if (colored) {
+            grid->setMaxCols(shownCols + 1);
+            columnOfField[size_t(m_def.colorField)] = shownCols + 1;
+        }
         ok = grid->fillFromReader(reader, false, &columnOfField);
+        if (colored) {
+            if (ok)
+                colorRows(grid, shownCols + 1, shownCols);
+            grid->setMaxCols(shownCols);
+        }
         m_rows = grid->MaxRows();
     } else {
         grid->setMaxCols(0);
@@ -173,6 +186,10 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         }
         m_rows = grid->MaxRows();
         applyStoredWidths(grid);
+        if (ok && colorsRows() && m_def.colorField < grid->MaxCols()) {
+            grid->setColHidden(m_def.colorField + 1, true);
+            colorRows(grid, m_def.colorField + 1, grid->MaxCols());
+        }
     }
     if (!ok) {
         m_error = reader.error();
@@ -183,6 +200,20 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     if (m_def.activateFirstRow && grid->MaxRows() > 0)
         grid->setActiveCell(1, 1);
     return true;
+}
+
+bool ListLoader::colorsRows() const
+{
+    return m_def.colorField >= 0 && m_def.rowForeColor;
+}
+
+void ListLoader::colorRows(spread::SpreadGrid *grid, int colorCol, int lastCol) const
+{
+    for (int r = 1; r <= grid->MaxRows(); ++r) {
+        const QColor color = m_def.rowForeColor(grid->GetText(colorCol, r));
+        if (color.isValid())
+            grid->setBlockForeColor(1, r, lastCol, r, color);
+    }
 }
 
 void FitColumnsToValues(spread::SpreadGrid *grid)

@@ -6,9 +6,11 @@
 #include "client/grid/GridSelectList.h"
 #include "platform/db/Connection.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace vt::spread {
@@ -54,6 +56,12 @@ struct ListDefinition {
     // Columns stored as text that hold quantities ("table.column", case
     // ignored): they sort, total and export as numbers, as typed columns do.
     QStringList numberFields;
+    // A field of the statement (0-based; -1 = none) that is not shown but
+    // gives its row's text colour through rowForeColor; an invalid colour
+    // leaves the row as it is. With intoGridColumns the field takes no
+    // column of the grid, else its column is hidden.
+    int colorField = -1;
+    std::function<QColor(const QString &value)> rowForeColor;
 };
 
 // What one load asks for beyond the definition.
@@ -91,6 +99,9 @@ public:
 private:
     void fail(const QString &code, const QString &message);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
+    bool colorsRows() const;
+    // Each row's text colour up to lastCol from its value in colorCol.
+    void colorRows(spread::SpreadGrid *grid, int colorCol, int lastCol) const;
 
     ListDefinition m_def;
     db::DbError m_error;

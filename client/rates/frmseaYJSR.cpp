@@ -8,6 +8,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/rates/SeaMatchList.h"
@@ -493,26 +494,25 @@ void frmseaYJSR::carrierOrLaneChanged(bool carrier)
     const QString changed = carrier ? ui->txtCGSDM->text().trimmed() : ui->txtHXDM->text().trimmed();
     if (changed.isEmpty())
         return;
-    auto rs = core::Db().query(
-        QStringLiteral("SELECT s.portid, p.cname, p.ename FROM inf_shipcorplaneport s "
-                       "JOIN inf_port p ON p.portid = s.portid WHERE s.lineid = ? AND s.actorid = ? ORDER BY s.portid"),
-        {ui->txtHXDM->text().trimmed(), ui->txtCGSDM->text().trimmed()});
-    if (!rs) {
-        seaError(core::Db().lastError().message);
-        return;
-    }
+    // The carrier's ports ticked with their Chinese names, the lane's
+    // unticked with their English names.
+    grid::ListDefinition ports;
+    ports.columns = {{carrier ? QStringLiteral("'1'") : QStringLiteral("'0'"), QStringLiteral("选择")},
+                     {QStringLiteral("btrim(s.portid)"), QStringLiteral("港口代码")},
+                     {carrier ? QStringLiteral("p.cname") : QStringLiteral("p.ename"), QStringLiteral("港口名称")}};
+    ports.from = QStringLiteral(" FROM inf_shipcorplaneport s JOIN inf_port p ON p.portid = s.portid");
+    ports.fixed = {QStringLiteral(" WHERE s.lineid = ? AND s.actorid = ?"),
+                   {ui->txtHXDM->text().trimmed(), ui->txtCGSDM->text().trimmed()}};
+    ports.orderBy = QStringLiteral(" ORDER BY s.portid");
+    ports.intoGridColumns = true;
+    ports.fieldColumns = {PortTick, PortCode, PortName};
+    ports.activateFirstRow = false;
+    ports.errorTitle = ui::kDefaultTitle;
     m_filling = true;
-    ui->Sp1->setMaxRows(0);
-    ui->Sp1->setMaxRows(rs->recordCount());
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        // The carrier's ports ticked with their Chinese names, the lane's
-        // unticked with their English names.
-        ui->Sp1->SetText(PortTick, r + 1, carrier ? QStringLiteral("1") : QStringLiteral("0"));
-        ui->Sp1->SetText(PortCode, r + 1, rs->at(r, 0).toString().trimmed());
-        ui->Sp1->SetText(PortName, r + 1, rs->at(r, carrier ? 1 : 2).toString());
-    }
+    const bool loaded = grid::ListLoader(ports).load(ui->Sp1, {});
     m_filling = false;
-    m_gridDirty = true;
+    if (loaded)
+        m_gridDirty = true;
 }
 
 void frmseaYJSR::pickPort()
