@@ -52,6 +52,9 @@ struct ListDefinition {
     // With intoGridColumns: the grid column of each field (1..; 0 = not
     // shown) instead of the match by name.
     std::vector<int> fieldColumns;
+    // With intoGridColumns: the rows go below those the grid holds, which
+    // stay as they are.
+    bool appendRows = false;
     bool activateFirstRow = true;  // the first row becomes the active one
     // Columns stored as text that hold quantities ("table.column", case
     // ignored): they sort, total and export as numbers, as typed columns do.
@@ -100,8 +103,10 @@ private:
     void fail(const QString &code, const QString &message);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
     bool colorsRows() const;
-    // Each row's text colour up to lastCol from its value in colorCol.
-    void colorRows(spread::SpreadGrid *grid, int colorCol, int lastCol) const;
+    // The text colour of grid's rows after firstRow, up to lastCol, from the
+    // values in read's colorCol (read: the grid itself, or the rows appended).
+    void colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *read, int colorCol, int lastCol,
+                   int firstRow) const;
 
     ListDefinition m_def;
     db::DbError m_error;

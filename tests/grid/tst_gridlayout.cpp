@@ -344,6 +344,45 @@ private slots:
         QCOMPARE(g.columnOfField(longCaption), 1);
         QCOMPARE(g.GetText(g.columnOfField(quoted), 2), QStringLiteral("乙"));
     }
+    // A field that only colours its row: into a window's own columns it
+    // takes none of them, else its column is hidden; the other rows stay
+    // as they were.
+    void rowColourFromUnshownField_data()
+    {
+        QTest::addColumn<bool>("intoGridColumns");
+        QTest::newRow("window's columns") << true;
+        QTest::newRow("columns from the rows") << false;
+    }
+    void rowColourFromUnshownField()
+    {
+        QFETCH(bool, intoGridColumns);
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.code"), QStringLiteral("编号")},
+                       {QStringLiteral("v.live = 0"), QStringLiteral("作废")},
+                       {QStringLiteral("v.name"), QStringLiteral("名称")}};
+        def.from = QStringLiteral(" FROM (VALUES ('K1', 1, '甲'), ('K2', 0, '乙'), ('K3', 1, '丙')) AS v(code, live, name)");
+        def.orderBy = QStringLiteral(" ORDER BY v.code");
+        def.colorField = 1;
+        def.rowForeColor = [](const QString &voided) { return voided == u"1" ? QColor(Qt::red) : QColor(); };
+        SpreadGrid g;
+        if (intoGridColumns) {
+            g.setMaxCols(2);
+            def.intoGridColumns = true;
+            def.fieldColumns = {1, 0, 2};
+        }
+        QVERIFY(grid::ListLoader(def).load(&g, {}));
+        QCOMPARE(g.MaxRows(), 3);
+        const int name = intoGridColumns ? 2 : 3;
+        QCOMPARE(g.MaxCols(), intoGridColumns ? 2 : 3);
+        if (!intoGridColumns)
+            QVERIFY(g.ColHidden(2));
+        QCOMPARE(g.GetText(name, 2), QStringLiteral("乙"));
+        QCOMPARE(g.cellForeColor(1, 2), QColor(Qt::red));
+        QCOMPARE(g.cellForeColor(name, 2), QColor(Qt::red));
+        QVERIFY(g.cellForeColor(name, 1) != QColor(Qt::red));
+        QVERIFY(g.cellForeColor(1, 3) != QColor(Qt::red));
+    }
+
     // Every list the loader fills opens its columns wide enough for their
     // values, up to a limit, and never narrower than they were set up.
     void columnsFitTheirValues_data()
