@@ -1,6 +1,7 @@
 #include "client/admin/frmAutoID.h"
 
 #include "client/admin/frmAutoIDPreview.h"
+#include "client/core/BusyCursor.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/NumberingRules.h"
@@ -10,7 +11,6 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -171,17 +171,18 @@ void frmAutoID::showEvent(QShowEvent *event)
 
 bool frmAutoID::FormLoad()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    tvwOrg->clear();
+    std::optional<db::Recordset> rs;
+    {
+        core::BusyCursor busy;
+        tvwOrg->clear();
+        if (core::IsConnected())
+            rs = core::Db().query(QStringLiteral("SELECT idtype, iddesc, maxnum FROM inf_autoid WHERE sysflag = 0 "
+                                                 "ORDER BY iddesc"));
+    }
     auto *root = new QTreeWidgetItem(tvwOrg);
     root->setText(0, QStringLiteral("系统自动编码"));
     root->setData(0, kAutoIDKeyRole, kAutoIDRoot);
     root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    auto rs = core::IsConnected()
-                  ? core::Db().query(QStringLiteral("SELECT idtype, iddesc, maxnum FROM inf_autoid WHERE sysflag = 0 "
-                                                    "ORDER BY iddesc"))
-                  : std::nullopt;
-    QApplication::restoreOverrideCursor();
     if (!rs) {
         const QString reason = core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库连接未打开");
         ui::showMessage(QStringLiteral("窗口初始化失败，请重新进入！\r") + reason, ui::Icon::Critical);

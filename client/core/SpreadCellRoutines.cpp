@@ -132,25 +132,6 @@ void SortSpreadByColumn(SpreadGrid *grid, int col, int)
     }
 }
 
-void FillSpreadFromRecordsetAll(SpreadGrid *grid, db::Recordset &rs, int &rows)
-{
-    if (rs.recordCount() == 0) {
-        grid->setMaxRows(0);
-        return;
-    }
-    if (rows <= 0) {
-        ui::showMessage(QStringLiteral("记录集中记录数为0"), ui::Icon::Information, QStringLiteral("提示信息"));
-        return;
-    }
-    const int n = rs.fieldCount();
-    grid->setMaxCols(n);
-    grid->setMaxRows(rows);
-    rs.moveFirst();
-    for (int r = 1; r <= rows && !rs.eof(); ++r, rs.moveNext())
-        for (int f = 0; f < n; ++f)
-            grid->SetText(f + 1, r, SpreadGrid::valueText(rs.value(f)));
-}
-
 namespace {
 
 // Lock and alignment of a data-bound view's columns.

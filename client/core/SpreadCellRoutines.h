@@ -42,7 +42,6 @@ void ClearSpreadCells(SpreadGrid *grid);
 // Whether the next sort by a clicked column is descending; shared by all grids.
 inline bool SortDescendingNext = false;
 void SortSpreadByColumn(SpreadGrid *grid, int col, int unused = 0);
-void FillSpreadFromRecordsetAll(SpreadGrid *grid, db::Recordset &rs, int &rows);
 // Lays out a data-bound table view from the default layout rows (user '')
 // of objectName: order, caption, width, visibility, alignment and lock by
 // field; columns the layout does not name are hidden.

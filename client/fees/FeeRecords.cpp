@@ -906,6 +906,14 @@ bool AutoExchgRate(const QString &feeNo, const QDate &day, db::DbError *error)
     }, error);
 }
 
+bool bus_expense::ReleaseFromBill(const QString &accountId, const QString &feeNo)
+{
+    ColumnValues filters{{QStringLiteral("AccountID"), accountId}};
+    if (!feeNo.isEmpty())
+        filters.emplace_back(QStringLiteral("ExpenseID"), feeNo);
+    return UpdateWhere({{QStringLiteral("AccountID"), QString()}}, filters);
+}
+
 VT_REGISTER_RECORD_TABLE(bus_expense)
 VT_REGISTER_RECORD_TABLE(Info_ExpenseType)
 VT_REGISTER_RECORD_TABLE(Bus_ExpenseChgRate)

@@ -183,6 +183,9 @@ public:
     // The job's fee state: "费用完成" when no live fee of the job is left
     // unaudited, else "未输入".
     bool UpdateJobFeeStatus(const QString &jobNo);
+    // Takes the fees off a bill (every fee of it, or the one fee): their
+    // bill number is emptied. False with the server's reason.
+    bool ReleaseFromBill(const QString &accountId, const QString &feeNo = {});
 
     // A failed log or per-currency step of the last write: it does not undo
     // the write, and the window shows it.

@@ -14,7 +14,6 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
 #include <QPointer>
 
 namespace vt::fees {
@@ -95,7 +94,6 @@ bool FrmExpenseQuery::Cmd_S_Click()
 {
     if (!target)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     grid::ListDefinition def;
     def.objectName = kExpenseListLayout;
     def.from = QStringLiteral(" FROM vw_expensesearch");
@@ -106,9 +104,7 @@ bool FrmExpenseQuery::Cmd_S_Click()
     request.condition.sql += rights.sql;
     request.condition.values += rights.values;
     grid::ListLoader loader(def);
-    const bool ok = loader.load(target, request);
-    QApplication::restoreOverrideCursor();
-    if (!ok)
+    if (!loader.load(target, request))
         return false;
     close();
     return true;

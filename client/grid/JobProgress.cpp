@@ -2,11 +2,11 @@
 
 #include "client/core/LoginSession.h"
 #include "client/grid/JobProgressRecord.h"
-#include "platform/db/Recordset.h"
+#include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
-#include <QDateTime>
+#include <QColor>
 
 namespace vt::grid {
 
@@ -14,45 +14,38 @@ bool FillAirJobProgress(spread::SpreadGrid *grid, const QString &jobNumber)
 {
     grid->setMaxRows(0);
     grid->setMaxCols(std::max(grid->MaxCols(), 7));
-    // The step and result names come from one statement instead of two
-    // lookups per row; a code without a live name leaves its cell empty.
-    const auto rs = db::Recordset::read(
-        core::Db(),
-        QStringLiteral("SELECT l.code, b.cname, s.cname AS step, l.czrq, l.czry, r.cname AS result, l.qksm, l.yx"
-                       "  FROM a_kyywczlc l"
-                       "  JOIN inf_busid b ON b.code = l.ywlx"
-                       "  LEFT JOIN inf_busmanager s ON s.code = l.ywmcdm AND s.busid = l.ywlx AND s.yx = 1"
-                       "  LEFT JOIN inf_busmanager r ON r.code = l.czjgdm AND r.busid = l.ywlx AND r.yx = 1"
-                       " WHERE l.ywdh = ?"
-                       " ORDER BY b.sorder, l.code"),
-        {jobNumber});
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, QString());
-        grid->setColHidden(1, true);
-        return false;
-    }
-    const int n = rs->recordCount();
-    grid->setMaxRows(n);
-    const QColor red = spread::colorFromNumber(255);
-    for (int r = 0; r < n; ++r) {
-        const int row = r + 1;
-        grid->SetText(1, row, rs->at(r, 0).toString());
-        grid->SetText(2, row, rs->at(r, 1).toString());
-        grid->SetText(3, row, rs->at(r, 2).toString());
-        const QVariant when = rs->at(r, 3);
-        // A step without a time shows the moment it was listed.
-        const QDateTime t = when.isNull() ? QDateTime::currentDateTime() : when.toDateTime();
-        grid->SetText(4, row, t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        grid->SetText(5, row, rs->at(r, 4).toString());
-        grid->SetText(6, row, rs->at(r, 5).toString());
-        grid->SetText(7, row, rs->at(r, 6).toString());
-        for (int c = 1; c <= 7; ++c)
-            grid->setCellAlignment(c, row, spread::HAlign::Left);
-        const bool live = rs->at(r, 7).toInt() != 0;
-        grid->setBlockForeColor(1, row, grid->MaxCols(), row, live ? QColor(Qt::black) : red);
-    }
+    for (int c = 1; c <= 7; ++c)
+        grid->setColAlignment(c, spread::HAlign::Left);
+    // The step and result names come from the same statement; a code
+    // without a live name leaves its cell empty. A step without a time
+    // shows the moment it was listed.
+    ListDefinition def;
+    def.columns = {{QStringLiteral("l.code"), QStringLiteral("code")},
+                   {QStringLiteral("b.cname"), QStringLiteral("flow")},
+                   {QStringLiteral("s.cname"), QStringLiteral("step")},
+                   {QStringLiteral("to_char(coalesce(l.czrq, localtimestamp), 'YYYY-MM-DD HH24:MI:SS')"),
+                    QStringLiteral("czrq")},
+                   {QStringLiteral("l.czry"), QStringLiteral("czry")},
+                   {QStringLiteral("r.cname"), QStringLiteral("result")},
+                   {QStringLiteral("l.qksm"), QStringLiteral("qksm")},
+                   {QStringLiteral("coalesce(l.yx, 0) <> 0"), QStringLiteral("yx")}};
+    def.from = QStringLiteral(" FROM a_kyywczlc l"
+                              " JOIN inf_busid b ON b.code = l.ywlx"
+                              " LEFT JOIN inf_busmanager s ON s.code = l.ywmcdm AND s.busid = l.ywlx AND s.yx = 1"
+                              " LEFT JOIN inf_busmanager r ON r.code = l.czjgdm AND r.busid = l.ywlx AND r.yx = 1");
+    def.fixed = {QStringLiteral(" WHERE l.ywdh = ?"), {jobNumber}};
+    def.orderBy = QStringLiteral(" ORDER BY b.sorder, l.code");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5, 6, 7, 0};
+    def.activateFirstRow = false;
+    // A voided step stays listed, in red.
+    def.colorField = 7;
+    def.rowForeColor = [](const QString &live) {
+        return live == u"1" ? QColor(Qt::black) : spread::colorFromNumber(255);
+    };
+    const bool ok = ListLoader(def).load(grid, {});
     grid->setColHidden(1, true);
-    return true;
+    return ok;
 }
 
 bool VoidOwnJobProgressRow(const QString &code, const QString &errorTitle)

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHash>
+#include <memory>
 
 namespace vt::grid {
 
@@ -124,7 +125,9 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     m_error = {};
     m_rows = 0;
     m_skipped.clear();
-    grid->setMaxRows(0);
+    const bool append = m_def.intoGridColumns && m_def.appendRows;
+    if (!append)
+        grid->setMaxRows(0);
     if (m_def.columns.empty() && m_def.selectList.isEmpty() && !m_def.intoGridColumns) {
         m_def.columns = BuildGridSelectColumns(grid, m_def.objectName, &m_skipped);
         if (!m_skipped.isEmpty())
@@ -157,8 +160,37 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         for (int f = 0; m_def.fieldColumns.empty() && f < reader.fieldCount(); ++f)
             columnOfField[size_t(f)] = grid->columnOfField(
                 declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption : reader.fieldNames().at(f));
-        ok = grid->fillFromReader(reader, false, &columnOfField);
-        m_rows = grid->MaxRows();
+        // Appended rows are read into a grid of the same columns and copied
+        // below the rows the grid holds.
+        const int shownCols = grid->MaxCols();
+        const int keptRows = append ? grid->MaxRows() : 0;
+        std::unique_ptr<spread::SpreadGrid> added;
+        if (append) {
+            added = std::make_unique<spread::SpreadGrid>();
+            added->setMaxCols(shownCols);
+        }
+        spread::SpreadGrid *target = append ? added.get() : grid;
+        // The colour field goes to a column of its own for the fill, read
+        // and dropped again.
+        const bool colored = colorsRows() && m_def.colorField < reader.fieldCount();
+        if (colored) {
+            target->setMaxCols(shownCols + 1);
+            columnOfField[size_t(m_def.colorField)] = shownCols + 1;
+        }
+        ok = target->fillFromReader(reader, false, &columnOfField);
+        if (ok && append) {
+            grid->setMaxRows(keptRows + added->MaxRows());
+            for (int r = 1; r <= added->MaxRows(); ++r)
+                for (int c = 1; c <= shownCols; ++c)
+                    if (const QString text = added->GetText(c, r); !text.isEmpty())
+                        grid->SetText(c, keptRows + r, text);
+        }
+        if (colored) {
+            if (ok)
+                colorRows(grid, target, shownCols + 1, shownCols, keptRows);
+            target->setMaxCols(shownCols);
+        }
+        m_rows = grid->MaxRows() - keptRows;
     } else {
         grid->setMaxCols(0);
         ok = grid->fillFromReader(reader, true);
@@ -173,6 +205,10 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         }
         m_rows = grid->MaxRows();
         applyStoredWidths(grid);
+        if (ok && colorsRows() && m_def.colorField < grid->MaxCols()) {
+            grid->setColHidden(m_def.colorField + 1, true);
+            colorRows(grid, grid, m_def.colorField + 1, grid->MaxCols(), 0);
+        }
     }
     if (!ok) {
         m_error = reader.error();
@@ -183,6 +219,21 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     if (m_def.activateFirstRow && grid->MaxRows() > 0)
         grid->setActiveCell(1, 1);
     return true;
+}
+
+bool ListLoader::colorsRows() const
+{
+    return m_def.colorField >= 0 && m_def.rowForeColor;
+}
+
+void ListLoader::colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *read, int colorCol, int lastCol,
+                           int firstRow) const
+{
+    for (int r = 1; r <= read->MaxRows(); ++r) {
+        const QColor color = m_def.rowForeColor(read->GetText(colorCol, r));
+        if (color.isValid())
+            grid->setBlockForeColor(1, firstRow + r, lastCol, firstRow + r, color);
+    }
 }
 
 void FitColumnsToValues(spread::SpreadGrid *grid)

@@ -6,9 +6,11 @@
 #include "client/grid/GridSelectList.h"
 #include "platform/db/Connection.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace vt::spread {
@@ -50,10 +52,19 @@ struct ListDefinition {
     // With intoGridColumns: the grid column of each field (1..; 0 = not
     // shown) instead of the match by name.
     std::vector<int> fieldColumns;
+    // With intoGridColumns: the rows go below those the grid holds, which
+    // stay as they are.
+    bool appendRows = false;
     bool activateFirstRow = true;  // the first row becomes the active one
     // Columns stored as text that hold quantities ("table.column", case
     // ignored): they sort, total and export as numbers, as typed columns do.
     QStringList numberFields;
+    // A field of the statement (0-based; -1 = none) that is not shown but
+    // gives its row's text colour through rowForeColor; an invalid colour
+    // leaves the row as it is. With intoGridColumns the field takes no
+    // column of the grid, else its column is hidden.
+    int colorField = -1;
+    std::function<QColor(const QString &value)> rowForeColor;
 };
 
 // What one load asks for beyond the definition.
@@ -91,6 +102,11 @@ public:
 private:
     void fail(const QString &code, const QString &message);
     void applyStoredWidths(spread::SpreadGrid *grid) const;
+    bool colorsRows() const;
+    // The text colour of grid's rows after firstRow, up to lastCol, from the
+    // values in read's colorCol (read: the grid itself, or the rows appended).
+    void colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *read, int colorCol, int lastCol,
+                   int firstRow) const;
 
     ListDefinition m_def;
     db::DbError m_error;

@@ -397,27 +397,20 @@ void frmInvoiceExpenseSelect1::AddFees()
         marks << QStringLiteral("?");
         values << c;
     }
-    auto rs = core::OpenRecordset(kCreationSelect + QStringLiteral(" FROM vw_expense WHERE expenseid IN (")
-                                      + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY 工作号, 费用号"),
-                                  values);
-    if (!rs)
-        return;
+    grid::ListDefinition def;
+    def.objectName = kCreationLayout;
+    def.selectList = kCreationSelect;
+    def.from = QStringLiteral(" FROM vw_expense");
+    def.fixed = {QStringLiteral(" WHERE expenseid IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), values};
+    def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    def.activateFirstRow = false;
+    // An empty list takes its columns from the rows; else the fees go below
+    // the rows listed, each field into the column of its name.
     spread::SpreadGrid *g = u->Grid1;
-    if (g->MaxCols() == 0) {
-        // An empty list takes its columns from the rows.
-        g->fillFromRecordset(*rs);
+    const bool empty = g->MaxCols() == 0;
+    def.intoGridColumns = def.appendRows = !empty;
+    if (grid::ListLoader(def).load(g, {}) && empty)
         tickColumn(g);
-        return;
-    }
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        const int row = g->MaxRows() + 1;
-        g->setMaxRows(row);
-        for (int c = 0; c < rs->fieldCount(); ++c) {
-            const int col = g->columnOfField(rs->fieldName(c));
-            if (col > 0)
-                g->SetText(col, row, rs->at(r, c).toString());
-        }
-    }
 }
 
 void frmInvoiceExpenseSelect1::chooseDateType()

@@ -14,6 +14,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/invoices/DebitNoteRoutines.h"
@@ -309,25 +310,20 @@ void frmInvoice::appendFees(const QStringList &ids)
         marks << QStringLiteral("?");
         params << id;
     }
-    auto rs = core::OpenRecordset(QStringLiteral("SELECT 费用号, 工作号, 收支, 结算单位, 费用种类, 币种, 金额, 帐单号, 附加说明"
-                                                 " FROM vw_invoiceexpensesearch WHERE expenseid IN (")
-                                      + marks.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY 工作号, 费用号"),
-                                  params);
-    if (!rs)
-        return;
-    spread::SpreadGrid *g = m_ui->grdExpense;
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        const int row = g->MaxRows() + 1;
-        g->setMaxRows(row);
-        for (int c = 0; c < 9; ++c) {
-            const QVariant v = rs->at(r, c);
-            QString text = v.toString();
-            if (c == 6)
-                if (auto d = Decimal::fromVariant(v))
-                    text = d->toString(2, RoundingMode::HalfAwayFromZero);
-            g->SetText(c + 1, row, text);
-        }
+    // The fees go below those listed, their amounts in cents.
+    grid::ListDefinition def;
+    for (const char *field : {"费用号", "工作号", "收支", "结算单位", "费用种类", "币种", "金额", "帐单号", "附加说明"}) {
+        const QString name = QString::fromUtf8(field);
+        def.columns.push_back({name == u"金额" ? QStringLiteral("round(金额, 2)::text") : name, name});
     }
+    def.from = QStringLiteral(" FROM vw_invoiceexpensesearch");
+    def.fixed = {QStringLiteral(" WHERE expenseid IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), params};
+    def.orderBy = QStringLiteral(" ORDER BY 工作号, 费用号");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    def.appendRows = true;
+    def.activateFirstRow = false;
+    grid::ListLoader(def).load(m_ui->grdExpense, {});
 }
 
 void frmInvoice::fillFeesOfAid(const QString &aid)

@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -91,24 +92,20 @@ bool frmJGBL::Data_Load()
 {
     if (!core::IsConnected())
         return false;
-    auto rs = core::Db().query(QStringLiteral(
-        "SELECT a.codevalue, b.xqjbl, b.xqjzz FROM inf_standardcodedetail a "
-        "LEFT JOIN e_sqjlr b ON a.codevalue = b.xsydj WHERE a.codetype = 'SaleGrade' ORDER BY a.appendvalue, a.codevalue"));
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message + QStringLiteral("错误发生在数据填充"), ui::Icon::Critical,
-                        QStringLiteral("提示"));
+    // Every sales grade, with its ratios where it has them.
+    grid::ListDefinition sales;
+    sales.columns = {{QStringLiteral("btrim(a.codevalue)"), QStringLiteral("销售员等级")},
+                     {QStringLiteral("trim_scale(b.xqjbl)::text"), QStringLiteral("授权价比例")},
+                     {QStringLiteral("trim_scale(b.xqjzz)::text"), QStringLiteral("授权价修正值")}};
+    sales.from = QStringLiteral(" FROM inf_standardcodedetail a LEFT JOIN e_sqjlr b ON a.codevalue = b.xsydj");
+    sales.fixed = {QStringLiteral(" WHERE a.codetype = 'SaleGrade'"), {}};
+    sales.orderBy = QStringLiteral(" ORDER BY a.appendvalue, a.codevalue");
+    sales.intoGridColumns = true;
+    sales.fieldColumns = {ColGrade, ColRatio, ColCorrection};
+    sales.activateFirstRow = false;
+    sales.errorTitle = QStringLiteral("提示");
+    if (!grid::ListLoader(sales).load(Grid1, {}))
         return false;
-    }
-    Grid1->setMaxRows(rs->recordCount());
-    const auto shown = [](const QVariant &v) {
-        const auto d = Decimal::fromVariant(v);
-        return d ? d->normalized().toString() : QString();
-    };
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        Grid1->SetText(ColGrade, r + 1, rs->at(r, 0).toString().trimmed());
-        Grid1->SetText(ColRatio, r + 1, shown(rs->at(r, 1)));
-        Grid1->SetText(ColCorrection, r + 1, shown(rs->at(r, 2)));
-    }
     E_BJLR loader;
     if (!loader.SyncWithGrades() || !loader.GetAll(m_customerGrades)) {
         ui::showMessage(loader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);

@@ -3,6 +3,7 @@
 #include "client/basedata/ActorBinders.h"
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/RateWindowParts.h"
 #include "client/rates/SeaMatchList.h"
@@ -95,16 +96,18 @@ frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
     Sp1->setColLocked(3, true);
     Sp1->setMaxRows(0);
     if (core::IsConnected()) {
-        auto rs = core::Db().query(QStringLiteral("SELECT codevalue, codedesc FROM inf_standardcodedetail "
-                                                  "WHERE yx = 1 AND codetype = 'PortPace' ORDER BY codevalue"));
-        if (rs) {
-            Sp1->setMaxRows(rs->recordCount());
-            for (int r = 0; r < rs->recordCount(); ++r) {
-                Sp1->SetText(1, r + 1, QStringLiteral("0"));
-                Sp1->SetText(2, r + 1, rs->at(r, 0).toString().trimmed());
-                Sp1->SetText(3, r + 1, rs->at(r, 1).toString());
-            }
-        }
+        // The live port areas, none ticked.
+        grid::ListDefinition areas;
+        areas.columns = {{QStringLiteral("'0'"), QStringLiteral("选择")},
+                         {QStringLiteral("btrim(codevalue)"), QStringLiteral("港区名称")},
+                         {QStringLiteral("codedesc"), QStringLiteral("港区说明")}};
+        areas.from = QStringLiteral(" FROM inf_standardcodedetail");
+        areas.fixed = {QStringLiteral(" WHERE yx = 1 AND codetype = 'PortPace'"), {}};
+        areas.orderBy = QStringLiteral(" ORDER BY codevalue");
+        areas.intoGridColumns = true;
+        areas.fieldColumns = {1, 2, 3};
+        areas.activateFirstRow = false;
+        grid::ListLoader(areas).load(Sp1, {});
     }
 
     connect(form.Command1, &QPushButton::clicked, this, [this] { accept_(); });

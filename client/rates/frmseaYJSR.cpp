@@ -8,6 +8,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
+#include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/rates/SeaMatchList.h"
@@ -230,22 +231,29 @@ void frmseaYJSR::fillAreas(const QString &stored)
     g->setMaxRows(0);
     if (!core::IsConnected())
         return;
-    auto rs = core::Db().query(QStringLiteral("SELECT codevalue, codedesc FROM inf_standardcodedetail "
-                                              "WHERE yx = 1 AND codetype = 'PortPace' ORDER BY codevalue"));
-    if (!rs) {
-        seaError(core::Db().lastError().message);
-        return;
+    grid::ListDefinition areas;
+    areas.columns = {{QStringLiteral("'0'"), QStringLiteral("选择")},
+                     {QStringLiteral("btrim(codevalue)"), QStringLiteral("港区名称")},
+                     {QStringLiteral("codedesc"), QStringLiteral("港区说明")}};
+    areas.from = QStringLiteral(" FROM inf_standardcodedetail");
+    areas.fixed = {QStringLiteral(" WHERE yx = 1 AND codetype = 'PortPace'"), {}};
+    areas.orderBy = QStringLiteral(" ORDER BY codevalue");
+    areas.intoGridColumns = true;
+    areas.fieldColumns = {AreaTick, AreaName, AreaDesc};
+    areas.activateFirstRow = false;
+    areas.errorTitle = ui::kDefaultTitle;
+    const bool filling = m_filling;
+    m_filling = true;
+    if (grid::ListLoader(areas).load(g, {})) {
+        // The areas the rate names are ticked.
+        QStringList parts;
+        for (const QString &p : stored.split(QLatin1Char(',')))
+            parts << p.trimmed();
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            if (parts.contains(g->GetText(AreaName, r)))
+                g->SetText(AreaTick, r, QStringLiteral("1"));
     }
-    QStringList parts;
-    for (const QString &p : stored.split(QLatin1Char(',')))
-        parts << p.trimmed();
-    g->setMaxRows(rs->recordCount());
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        const QString name = rs->at(r, 0).toString().trimmed();
-        setCell(g, AreaTick, r + 1, parts.contains(name) ? QStringLiteral("1") : QStringLiteral("0"));
-        setCell(g, AreaName, r + 1, name);
-        setCell(g, AreaDesc, r + 1, rs->at(r, 1).toString());
-    }
+    m_filling = filling;
 }
 
 void frmseaYJSR::fillDefaultTypes()
@@ -254,21 +262,27 @@ void frmseaYJSR::fillDefaultTypes()
     g->setMaxRows(0);
     if (!core::IsConnected())
         return;
-    auto rs = core::Db().query(QStringLiteral("SELECT cid, cname, sqjxzz FROM inf_container "
-                                              "WHERE delflag = 0 AND cy = 1 ORDER BY cy DESC, cid"));
-    if (!rs) {
-        seaError(core::Db().lastError().message);
-        return;
-    }
-    g->setMaxRows(rs->recordCount());
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        const Decimal sqj = Decimal::parse(rs->at(r, 2).toString()).value_or(Decimal(0));
-        setCell(g, TypeCode, r + 1, rs->at(r, 0).toString().trimmed());
-        setCell(g, TypeName, r + 1, rs->at(r, 1).toString());
-        setCell(g, TypeRate, r + 1, QStringLiteral("0"));
-        setCell(g, TypeCorrection, r + 1, SeaAmountText(sqj));
-        setCell(g, TypePrice, r + 1, QStringLiteral("0"));
-    }
+    // The usual container types, no rate or price yet; the correction with
+    // two decimals at least and every digit it has.
+    grid::ListDefinition types;
+    types.columns = {{QStringLiteral("btrim(cid)"), QStringLiteral("箱型代码")},
+                     {QStringLiteral("cname"), QStringLiteral("箱型")},
+                     {QStringLiteral("'0'"), QStringLiteral("运价")},
+                     {QStringLiteral("CASE WHEN scale(trim_scale(sqjxzz)) < 2 THEN round(sqjxzz, 2)::text"
+                                     " ELSE trim_scale(sqjxzz)::text END"),
+                      QStringLiteral("修正值")},
+                     {QStringLiteral("'0'"), QStringLiteral("授权价")}};
+    types.from = QStringLiteral(" FROM inf_container");
+    types.fixed = {QStringLiteral(" WHERE delflag = 0 AND cy = 1"), {}};
+    types.orderBy = QStringLiteral(" ORDER BY cy DESC, cid");
+    types.intoGridColumns = true;
+    types.fieldColumns = {TypeCode, TypeName, TypeRate, TypeCorrection, TypePrice};
+    types.activateFirstRow = false;
+    types.errorTitle = ui::kDefaultTitle;
+    const bool filling = m_filling;
+    m_filling = true;
+    grid::ListLoader(types).load(g, {});
+    m_filling = filling;
 }
 
 void frmseaYJSR::applyDefaultLoading()
@@ -493,26 +507,25 @@ void frmseaYJSR::carrierOrLaneChanged(bool carrier)
     const QString changed = carrier ? ui->txtCGSDM->text().trimmed() : ui->txtHXDM->text().trimmed();
     if (changed.isEmpty())
         return;
-    auto rs = core::Db().query(
-        QStringLiteral("SELECT s.portid, p.cname, p.ename FROM inf_shipcorplaneport s "
-                       "JOIN inf_port p ON p.portid = s.portid WHERE s.lineid = ? AND s.actorid = ? ORDER BY s.portid"),
-        {ui->txtHXDM->text().trimmed(), ui->txtCGSDM->text().trimmed()});
-    if (!rs) {
-        seaError(core::Db().lastError().message);
-        return;
-    }
+    // The carrier's ports ticked with their Chinese names, the lane's
+    // unticked with their English names.
+    grid::ListDefinition ports;
+    ports.columns = {{carrier ? QStringLiteral("'1'") : QStringLiteral("'0'"), QStringLiteral("选择")},
+                     {QStringLiteral("btrim(s.portid)"), QStringLiteral("港口代码")},
+                     {carrier ? QStringLiteral("p.cname") : QStringLiteral("p.ename"), QStringLiteral("港口名称")}};
+    ports.from = QStringLiteral(" FROM inf_shipcorplaneport s JOIN inf_port p ON p.portid = s.portid");
+    ports.fixed = {QStringLiteral(" WHERE s.lineid = ? AND s.actorid = ?"),
+                   {ui->txtHXDM->text().trimmed(), ui->txtCGSDM->text().trimmed()}};
+    ports.orderBy = QStringLiteral(" ORDER BY s.portid");
+    ports.intoGridColumns = true;
+    ports.fieldColumns = {PortTick, PortCode, PortName};
+    ports.activateFirstRow = false;
+    ports.errorTitle = ui::kDefaultTitle;
     m_filling = true;
-    ui->Sp1->setMaxRows(0);
-    ui->Sp1->setMaxRows(rs->recordCount());
-    for (int r = 0; r < rs->recordCount(); ++r) {
-        // The carrier's ports ticked with their Chinese names, the lane's
-        // unticked with their English names.
-        ui->Sp1->SetText(PortTick, r + 1, carrier ? QStringLiteral("1") : QStringLiteral("0"));
-        ui->Sp1->SetText(PortCode, r + 1, rs->at(r, 0).toString().trimmed());
-        ui->Sp1->SetText(PortName, r + 1, rs->at(r, carrier ? 1 : 2).toString());
-    }
+    const bool loaded = grid::ListLoader(ports).load(ui->Sp1, {});
     m_filling = false;
-    m_gridDirty = true;
+    if (loaded)
+        m_gridDirty = true;
 }
 
 void frmseaYJSR::pickPort()

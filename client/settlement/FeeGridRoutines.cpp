@@ -186,10 +186,16 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
     grid->setColCellType(10, spread::CellType::CheckBox);
     grid->setColWidth(5, 20);
     grid->setColWidth(2, 12);
-    FillSpreadFromSql(QStringLiteral("SELECT 有效标志, 帐单号, 制单人, 生成日期, 结算单位, 帐单类型, 币种, 金额, "
-                                     "已销金额, 核销 FROM vw_account WHERE consigncode = ? ORDER BY 帐单号"),
-                      grid, {jobNumber});
-    return true;
+    grid::ListDefinition def;
+    for (int c = 1; c <= 10; ++c)
+        def.columns.push_back({QString::fromUtf8(headings[c - 1]), QString::fromUtf8(headings[c - 1])});
+    def.from = QStringLiteral(" FROM vw_account");
+    def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {jobNumber}};
+    def.orderBy = QStringLiteral(" ORDER BY 帐单号");
+    def.intoGridColumns = true;
+    def.fieldColumns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    def.activateFirstRow = false;
+    return grid::ListLoader(def).load(grid, {});
 }
 
 bool DeleteAccount(const QString &accountId)
@@ -218,12 +224,9 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
         showGridError(Db().lastError().message);
         return false;
     }
-    const bool released = expenseId.isEmpty()
-        ? Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId})
-        : Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ? AND expenseid = ?"),
-                       {accountId, expenseId});
-    if (!released) {
-        showGridError(Db().lastError().message);
+    fees::bus_expense fees;
+    if (!fees.ReleaseFromBill(accountId, expenseId)) {
+        showGridError(fees.lastError().message);
         return false;
     }
     if (!line.DeleteByID(accountId, expenseId)) {

@@ -227,6 +227,20 @@ bool LoadWriteOffLines(spread::SpreadGrid *grid, const grid::ListFilter &conditi
     return loader.load(grid, request);
 }
 
+namespace {
+
+// The conditions of a search window; a refusal is shown.
+bool wsReadConditions(const WriteOffConditions *conditions, grid::ListFilter &f)
+{
+    QString refusal;
+    if (conditions->condition(f, &refusal))
+        return true;
+    ui::showMessage(refusal, ui::Icon::Warning, kWsTip);
+    return false;
+}
+
+} // namespace
+
 // ------------------------------------------------------------ main-list search
 
 FrmincomeSearch::FrmincomeSearch(spread::SpreadGrid *target, QWidget *parent)
@@ -256,12 +270,7 @@ bool FrmincomeSearch::Search()
     if (!core::CheckCmdRight(kWriteOffRecordModule, QStringLiteral("F")))
         return false;
     grid::ListFilter f;
-    QString refusal;
-    if (!m_ui->conditions->condition(f, &refusal)) {
-        ui::showMessage(refusal, ui::Icon::Warning, kWsTip);
-        return false;
-    }
-    if (!LoadWriteOffLines(m_target, f))
+    if (!wsReadConditions(m_ui->conditions, f) || !LoadWriteOffLines(m_target, f))
         return false;
     close();
     return true;
@@ -314,11 +323,8 @@ bool frmAmortizeHistory3::Search()
     if (!core::CheckCmdRight(kWriteOffRecordModule, QStringLiteral("F")))
         return false;
     grid::ListFilter f;
-    QString refusal;
-    if (!m_ui->conditions->condition(f, &refusal)) {
-        ui::showMessage(refusal, ui::Icon::Warning, kWsTip);
+    if (!wsReadConditions(m_ui->conditions, f))
         return false;
-    }
     const bool ok = LoadWriteOffLines(m_ui->Grid1, f);
     for (int c = 1; c <= m_ui->Grid1->MaxCols(); ++c)
         m_ui->Grid1->setColLocked(c, true);

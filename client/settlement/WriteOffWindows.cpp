@@ -20,11 +20,6 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
-#include "ui_frmAmortizeHistory1.h"
-#include "ui_frmExpenseAmortize.h"
-#include "ui_frmExpenseAmortizeIncome.h"
-#include "ui_frmExpenseAmortizeSearch.h"
-#include "ui_frmIncome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,33 +164,9 @@ QColor WriteOffColourValue(WriteOffColour colour, const QColor &window)
 
 frmExpenseAmortizeIncome::frmExpenseAmortizeIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
-    Ui::frmExpenseAmortizeIncome form;
-    form.setupUi(this);
+    setupUi(this);
     setObjectName(mode == RunDialog ? QStringLiteral("frmExpenseAmortizeIncome") : QStringLiteral("frmIncomeDetail"));
     setWindowTitle(mode == RunDialog ? QStringLiteral("实际收支") : QStringLiteral("IncomeDetail"));
-    cboIncomeType = form.cboIncomeType;
-    txtBalanceCoNo = form.txtBalanceCoNo;
-    txtBalanceCoName = form.txtBalanceCoName;
-    command1 = form.command1;
-    txtVoucherNo = form.txtVoucherNo;
-    txtBankNo = form.txtBankNo;
-    dtOccurDate = form.dtOccurDate;
-    cboBalanceManner = form.cboBalanceManner;
-    cboCurrID = form.cboCurrID;
-    txtIncomeAmount = form.txtIncomeAmount;
-    txtApportionAmount = form.txtApportionAmount;
-    txtIncomeMan = form.txtIncomeMan;
-    txtFinancer = form.txtFinancer;
-    txtRemark = form.txtRemark;
-    txtCheckNo = form.txtCheckNo;
-    txtAccountItem = form.txtAccountItem;
-    txtAccountItemName = form.txtAccountItemName;
-    Command2 = form.Command2;
-    txtRemark1 = form.txtRemark1;
-    txtAID = form.txtAID;
-    CmdSearch = form.CmdSearch;
-    CmdOK = form.CmdOK;
-    CmdCancel = form.CmdCancel;
     dtOccurDate->setDate(core::GetToday());
 
     m_party = new basedata::clsActorOperatorNew(this);
@@ -391,42 +362,15 @@ bool frmExpenseAmortizeIncome::Confirm()
 
 frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
-    Ui::frmIncome form;
-    form.setupUi(this);
+    setupUi(this);
     setObjectName(mode == List ? QStringLiteral("frmIncome") : QStringLiteral("frmExpenseAmortizeIncomeSelect"));
     setWindowTitle(mode == List ? QStringLiteral("实收实付") : QStringLiteral("收付凭证号录入"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    txtAID = form.txtAID;
-    txtBalanceCoID = form.txtBalanceCoID;
-    txtBalanceCo = form.txtBalanceCo;
-    txtBankNo = form.txtBankNo;
-    txtVoucherNo1 = form.txtVoucherNo1;
-    txtVoucherNo2 = form.txtVoucherNo2;
-    cboCurrID = form.cboCurrID;
-    cboIncomeType = form.cboIncomeType;
-    txtIncomeAmountStart = form.txtIncomeAmountStart;
-    txtIncomeAmountend = form.txtIncomeAmountend;
-    Check1 = form.Check1;
-    dtOccurDateStart = form.dtOccurDateStart;
-    dtOccurDateEnd = form.dtOccurDateEnd;
-    chkDelFlag = form.chkDelFlag;
-    GRID1 = form.GRID1;
-    txtExpenseSum = form.txtExpenseSum;
-    txtApportionSum = form.txtApportionSum;
-    CmdFind = form.CmdFind;
-    CmdOK = form.CmdOK;
-    CmdNew = form.CmdNew;
-    CmdEdit = form.CmdEdit;
-    CmdDel = form.CmdDel;
-    CmdHXLS = form.CmdHXLS;
-    Command1 = form.Command1;
-    CmdSet = form.CmdSet;
-    CmdExit = form.CmdExit;
     const QDate today = core::GetToday();
     dtOccurDateStart->setDate(woFirstOfMonth(today));
     dtOccurDateEnd->setDate(today);
     if (mode == Picker)
-        form.lblAmount->setText(QStringLiteral("金额"));
+        lblAmount->setText(QStringLiteral("金额"));
     GRID1->setSelectionBehavior(QAbstractItemView::SelectRows);
     // The picker chooses and looks; the list creates, voids and exports.
     if (mode == Picker) {
@@ -439,7 +383,7 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 
     m_party = new basedata::clsActorOperatorNew(this);
     m_party->strType = grid::frmSearchSmall::SettlementUnit;
-    m_party->bind(txtBalanceCoID, txtBalanceCo, form.Command2);
+    m_party->bind(txtBalanceCoID, txtBalanceCo, Command2);
     if (core::IsConnected()) {
         FillCurrencyCbo(cboCurrID);
         cboCurrID->insertItem(0, QString());
@@ -680,43 +624,16 @@ void woSetCell(spread::SpreadGrid *g, int row, const char *field, const QString 
 
 frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    Ui::frmExpenseAmortize form;
-    form.setupUi(this);
+    setupUi(this);
     setObjectName(QStringLiteral("frmExpenseAmortize"));
     setWindowTitle(QStringLiteral("费用核销"));
-    Option1 = form.Option1;
-    Option2 = form.Option2;
-    Option3[0] = form.Option3_0;
-    Option3[1] = form.Option3_1;
-    Option3[2] = form.Option3_2;
-    Option3[3] = form.Option3_3;
-    Option3[4] = form.Option3_4;
-    Option3[5] = form.Option3_5;
-    txtBalanceCoID = form.txtBalanceCoID;
-    txtBalanceCo = form.txtBalanceCo;
-    cmdSearch = form.cmdSearch;
-    TxtConsignCode = form.TxtConsignCode;
-    txtAccountID = form.txtAccountID;
-    txtInvoiceID = form.txtInvoiceID;
-    txtTQ = form.txtTQ;
-    Command2 = form.Command2;
-    cboCurrID = form.cboCurrID;
-    Grid1 = form.Grid1;
-    Command1 = form.Command1;
-    Command6 = form.Command6;
-    cmdAdd = form.cmdAdd;
-    CmdDel = form.CmdDel;
-    CmdOverHX = form.CmdOverHX;
-    cmdNew = form.cmdNew;
-    CmdSet = form.CmdSet;
-    Command5 = form.Command5;
     for (int i = 0; i < 6; ++i)
-        connect(Option3[i], &QRadioButton::clicked, this, [this, i] { setFilterKind(i); });
+        connect(filterOption(i), &QRadioButton::clicked, this, [this, i] { setFilterKind(i); });
     // The colour legend in the colours the rows take.
-    const std::pair<QLineEdit *, WriteOffColour> swatches[] = {{form.txtColourNone, WriteOffColour::Window},
-                                                               {form.txtColourFull, WriteOffColour::Green},
-                                                               {form.txtColourPart, WriteOffColour::Yellow},
-                                                               {form.txtColourOver, WriteOffColour::Red}};
+    const std::pair<QLineEdit *, WriteOffColour> swatches[] = {{txtColourNone, WriteOffColour::Window},
+                                                               {txtColourFull, WriteOffColour::Green},
+                                                               {txtColourPart, WriteOffColour::Yellow},
+                                                               {txtColourOver, WriteOffColour::Red}};
     for (const auto &[swatch, colour] : swatches) {
         QPalette p = swatch->palette();
         p.setColor(QPalette::Base, WriteOffColourValue(colour, palette().color(QPalette::Base)));
@@ -738,7 +655,7 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     setFilterKind(1);
 
     connect(Option1, &QRadioButton::toggled, this, [this] {
-        Option3[5]->setText(receivables() ? QStringLiteral("拖欠单位") : QStringLiteral("滞付单位"));
+        filterOption(5)->setText(receivables() ? QStringLiteral("拖欠单位") : QStringLiteral("滞付单位"));
         Grid1->setMaxRows(0);
     });
     connect(cboCurrID, &QComboBox::activated, this, &frmExpenseAmortize::CurrencyChanged);
@@ -788,17 +705,23 @@ void frmExpenseAmortize::setupGrid()
     Grid1->setTextTips(true);
 }
 
+QRadioButton *frmExpenseAmortize::filterOption(int kind) const
+{
+    QRadioButton *const options[] = {Option3_0, Option3_1, Option3_2, Option3_3, Option3_4, Option3_5};
+    return kind >= 0 && kind < 6 ? options[kind] : nullptr;
+}
+
 int frmExpenseAmortize::filterKind() const
 {
     for (int i = 0; i < 6; ++i)
-        if (Option3[i]->isChecked())
+        if (filterOption(i)->isChecked())
             return i;
     return 0;
 }
 
 void frmExpenseAmortize::setFilterKind(int kind)
 {
-    Option3[kind]->setChecked(true);
+    filterOption(kind)->setChecked(true);
     for (QWidget *w : std::initializer_list<QWidget *>{txtBalanceCo, TxtConsignCode, txtAccountID, txtInvoiceID,
                                                        cmdSearch, txtTQ, Command2})
         w->setEnabled(false);
@@ -1078,43 +1001,20 @@ bool frmExpenseAmortize::Run()
 
 frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(parent)
 {
-    Ui::frmExpenseAmortizeSearch form;
-    form.setupUi(this);
+    setupUi(this);
     setObjectName(QStringLiteral("frmExpenseAmortizeSearch"));
     setWindowTitle(QStringLiteral("费用核销"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    TxtConsignCode = form.TxtConsignCode;
-    txtBalanceUnit = form.txtBalanceUnit;
-    txtBalanceUnitID = form.txtBalanceUnitID;
-    txtAccountID = form.txtAccountID;
-    txtInvoiceNumber = form.txtInvoiceNumber;
-    cboExpenseCurrID = form.cboExpenseCurrID;
-    txtExpenseID = form.txtExpenseID;
-    TxtConsignCode1 = form.TxtConsignCode1;
-    TxtConsignCode2 = form.TxtConsignCode2;
-    txtAccountID1 = form.txtAccountID1;
-    txtAccountID2 = form.txtAccountID2;
-    txtExpenseTypeID = form.txtExpenseTypeID;
-    txtExpenseTypeName = form.txtExpenseTypeName;
-    cboOperator = form.cboOperator;
-    txtExpenseSum1 = form.txtExpenseSum1;
-    txtExpenseSum2 = form.txtExpenseSum2;
-    chkDate = form.chkDate;
-    dtOperateDate1 = form.dtOperateDate1;
-    dtOperateDate2 = form.dtOperateDate2;
-    TxtHBLNo = form.TxtHBLNo;
-    TxtCMHC = form.TxtCMHC;
-    Grid1 = form.Grid1;
     dtOperateDate1->setDate(core::GetToday());
     dtOperateDate2->setDate(core::GetToday());
-    QPushButton *browse = form.Command6;
-    QPushButton *typeBrowse = form.Command10;
-    QPushButton *find = form.cmd_s;
-    QPushButton *all = form.CmdSelectAll;
-    QPushButton *invert = form.CmdDSelectAll;
-    QPushButton *untick = form.CmdCancel;
-    QPushButton *ok = form.Command2;
-    QPushButton *cancel = form.Command3;
+    QPushButton *browse = Command6;
+    QPushButton *typeBrowse = Command10;
+    QPushButton *find = cmd_s;
+    QPushButton *all = CmdSelectAll;
+    QPushButton *invert = CmdDSelectAll;
+    QPushButton *untick = CmdCancel;
+    QPushButton *ok = Command2;
+    QPushButton *cancel = Command3;
     auto *party = new basedata::clsActorOperatorNew(this);
     party->strType = grid::frmSearchSmall::SettlementUnit;
     party->bind(txtBalanceUnit, txtBalanceUnitID, browse);
@@ -1385,25 +1285,16 @@ const char *const kWoLineHeads[] = {"选择",         "费用号",       "实际
 
 frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
 {
-    Ui::frmAmortizeHistory1 form;
-    form.setupUi(this);
+    setupUi(this);
     setObjectName(QStringLiteral("frmAmortizeHistory1"));
     setWindowTitle(QStringLiteral("费用核销历史记录"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    Check1 = form.Check1;
-    Check2 = form.Check2;
-    TxtConsignCode = form.TxtConsignCode;
-    txtExpenseID = form.txtExpenseID;
-    dtStart = form.dtStart;
-    dtEnd = form.dtEnd;
-    Grid1 = form.Grid1;
-    Grid2 = form.Grid2;
     const QDate today = core::GetToday();
     dtStart->setDate(woFirstOfMonth(today));
     dtEnd->setDate(today);
-    QPushButton *find = form.Command1;
-    QPushButton *cancel = form.Command6;
-    QPushButton *exit = form.Command5;
+    QPushButton *find = Command1;
+    QPushButton *cancel = Command6;
+    QPushButton *exit = Command5;
 
     SetExpenseGridHead(Grid1);
     woLockAll(Grid1);

@@ -6,6 +6,13 @@
 #include "client/settlement/IncomeRecords.h"
 #include "client/settlement/WriteOffRoutines.h"
 
+// The windows are their forms: a control is reached by its form name.
+#include "ui_frmAmortizeHistory1.h"
+#include "ui_frmExpenseAmortize.h"
+#include "ui_frmExpenseAmortizeIncome.h"
+#include "ui_frmExpenseAmortizeSearch.h"
+#include "ui_frmIncome.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QWidget>
@@ -36,36 +43,13 @@ QColor WriteOffColourValue(WriteOffColour colour, const QColor &window);
 
 // "实际收支" (write-off dialog) and "IncomeDetail" (the receipts list's
 // editor): one receipt through the record class.
-class frmExpenseAmortizeIncome : public QDialog {
+class frmExpenseAmortizeIncome : public QDialog, public Ui::frmExpenseAmortizeIncome {
     Q_OBJECT
 public:
     enum Mode { RunDialog, Editor };
     explicit frmExpenseAmortizeIncome(Mode mode, QWidget *parent = nullptr);
     ~frmExpenseAmortizeIncome() override;
 
-    QComboBox *cboIncomeType = nullptr;
-    QLineEdit *txtBalanceCoNo = nullptr;
-    QLineEdit *txtBalanceCoName = nullptr;
-    QPushButton *command1 = nullptr;
-    QLineEdit *txtVoucherNo = nullptr;
-    QComboBox *txtBankNo = nullptr;
-    QDateEdit *dtOccurDate = nullptr;
-    QComboBox *cboBalanceManner = nullptr;
-    QComboBox *cboCurrID = nullptr;
-    QLineEdit *txtIncomeAmount = nullptr;
-    QLineEdit *txtApportionAmount = nullptr;
-    QLineEdit *txtIncomeMan = nullptr;
-    QLineEdit *txtFinancer = nullptr;
-    QPlainTextEdit *txtRemark = nullptr;
-    QLineEdit *txtCheckNo = nullptr;
-    QLineEdit *txtAccountItem = nullptr;
-    QLineEdit *txtAccountItemName = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPlainTextEdit *txtRemark1 = nullptr;
-    QLineEdit *txtAID = nullptr;
-    QPushButton *CmdSearch = nullptr;
-    QPushButton *CmdOK = nullptr;
-    QPushButton *CmdCancel = nullptr;
 
     // The run's values (write-off dialog).
     void presetRun(bool receivables, const QString &partyCode, const QString &partyName, const QString &currency,
@@ -99,38 +83,13 @@ private:
 };
 
 // "实收实付" (receipts list) and "收付凭证号录入" (receipt picker).
-class frmIncome : public QDialog {
+// Command1 exports.
+class frmIncome : public QDialog, public Ui::frmIncome {
     Q_OBJECT
 public:
     enum Mode { List, Picker };
     explicit frmIncome(Mode mode, QWidget *parent = nullptr);
 
-    QLineEdit *txtAID = nullptr;
-    QLineEdit *txtBalanceCoID = nullptr;
-    QLineEdit *txtBalanceCo = nullptr;
-    QLineEdit *txtBankNo = nullptr;
-    QLineEdit *txtVoucherNo1 = nullptr;
-    QLineEdit *txtVoucherNo2 = nullptr;
-    QComboBox *cboCurrID = nullptr;
-    QComboBox *cboIncomeType = nullptr;
-    QLineEdit *txtIncomeAmountStart = nullptr;
-    QLineEdit *txtIncomeAmountend = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QDateEdit *dtOccurDateStart = nullptr;
-    QDateEdit *dtOccurDateEnd = nullptr;
-    QCheckBox *chkDelFlag = nullptr;
-    spread::SpreadGrid *GRID1 = nullptr;
-    QLineEdit *txtExpenseSum = nullptr;
-    QLineEdit *txtApportionSum = nullptr;
-    QPushButton *CmdFind = nullptr;
-    QPushButton *CmdOK = nullptr;
-    QPushButton *CmdNew = nullptr;
-    QPushButton *CmdEdit = nullptr;
-    QPushButton *CmdDel = nullptr;
-    QPushButton *CmdHXLS = nullptr;
-    QPushButton *Command1 = nullptr; // 导出
-    QPushButton *CmdSet = nullptr;
-    QPushButton *CmdExit = nullptr;
 
     QString layoutName() const;
     grid::ListFilter searchCondition() const;
@@ -152,35 +111,17 @@ private:
 };
 
 // "费用核销": the write-off workbench.
-class frmExpenseAmortize : public QWidget {
+// Option1 lists receivables, Option2 payables, Option3_0..5 the filters;
+// Command1 computes the fees' write-off, Command6 the receipt's.
+class frmExpenseAmortize : public QWidget, public Ui::frmExpenseAmortize {
     Q_OBJECT
 public:
     explicit frmExpenseAmortize(QWidget *parent = nullptr);
 
-    QRadioButton *Option1 = nullptr; // receivables
-    QRadioButton *Option2 = nullptr; // payables
-    QRadioButton *Option3[6] = {};
-    QLineEdit *txtBalanceCoID = nullptr;
-    QLineEdit *txtBalanceCo = nullptr;
-    QPushButton *cmdSearch = nullptr;
-    QLineEdit *TxtConsignCode = nullptr;
-    QLineEdit *txtAccountID = nullptr;
-    QLineEdit *txtInvoiceID = nullptr;
-    QLineEdit *txtTQ = nullptr;
-    QPushButton *Command2 = nullptr;
-    QComboBox *cboCurrID = nullptr;
-    spread::SpreadGrid *Grid1 = nullptr;
-    QPushButton *Command1 = nullptr; // 计算核销费用
-    QPushButton *Command6 = nullptr; // 计算核销收支
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *CmdDel = nullptr;
-    QPushButton *CmdOverHX = nullptr;
-    QPushButton *cmdNew = nullptr;
-    QPushButton *CmdSet = nullptr;
-    QPushButton *Command5 = nullptr;
 
     int filterKind() const;
     void setFilterKind(int kind);
+    QRadioButton *filterOption(int kind) const;
     bool receivables() const;
     // Replaces the rows by these fees ('F1','F2'), rates and actual amounts set.
     bool loadFees(const QString &feeList);
@@ -210,35 +151,14 @@ private:
 };
 
 // "费用核销" fee search: open fees ticked and handed back as 'F1','F2'.
-class frmExpenseAmortizeSearch : public QDialog {
+// txtBalanceUnit holds the party's code, txtBalanceUnitID its name.
+class frmExpenseAmortizeSearch : public QDialog, public Ui::frmExpenseAmortizeSearch {
     Q_OBJECT
 public:
     explicit frmExpenseAmortizeSearch(QWidget *parent = nullptr);
     int type1 = 0;
     QString strInput;
     QString bInOrOut = QStringLiteral("0");
-    QLineEdit *TxtConsignCode = nullptr;
-    QLineEdit *txtBalanceUnit = nullptr;   // code
-    QLineEdit *txtBalanceUnitID = nullptr; // name
-    QLineEdit *txtAccountID = nullptr;
-    QLineEdit *txtInvoiceNumber = nullptr;
-    QComboBox *cboExpenseCurrID = nullptr;
-    QLineEdit *txtExpenseID = nullptr;
-    QLineEdit *TxtConsignCode1 = nullptr;
-    QLineEdit *TxtConsignCode2 = nullptr;
-    QLineEdit *txtAccountID1 = nullptr;
-    QLineEdit *txtAccountID2 = nullptr;
-    QLineEdit *txtExpenseTypeID = nullptr;
-    QLineEdit *txtExpenseTypeName = nullptr;
-    QComboBox *cboOperator = nullptr;
-    QLineEdit *txtExpenseSum1 = nullptr;
-    QLineEdit *txtExpenseSum2 = nullptr;
-    QCheckBox *chkDate = nullptr;
-    QDateEdit *dtOperateDate1 = nullptr;
-    QDateEdit *dtOperateDate2 = nullptr;
-    QLineEdit *TxtHBLNo = nullptr;
-    QLineEdit *TxtCMHC = nullptr;
-    spread::SpreadGrid *Grid1 = nullptr;
     // The conditions of the filled boxes, bound; false when a party name
     // matches no party (nothing may be listed then).
     bool searchCondition(grid::ListFilter &f) const;
@@ -267,18 +187,11 @@ public:
 };
 
 // "费用核销历史记录": the live write-off lines of a fee.
-class frmAmortizeHistory1 : public QDialog {
+// Grid1 lists the fees, Grid2 a fee's lines.
+class frmAmortizeHistory1 : public QDialog, public Ui::frmAmortizeHistory1 {
     Q_OBJECT
 public:
     explicit frmAmortizeHistory1(QWidget *parent = nullptr);
-    spread::SpreadGrid *Grid1 = nullptr; // fees
-    spread::SpreadGrid *Grid2 = nullptr; // lines
-    QLineEdit *TxtConsignCode = nullptr;
-    QLineEdit *txtExpenseID = nullptr;
-    QDateEdit *dtStart = nullptr;
-    QDateEdit *dtEnd = nullptr;
-    QCheckBox *Check1 = nullptr;
-    QCheckBox *Check2 = nullptr;
     // Shows one fee and its lines.
     void showFee(const QString &feeId);
     bool CmdLoad_Bus_Expense();

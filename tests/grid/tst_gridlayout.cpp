@@ -344,6 +344,60 @@ private slots:
         QCOMPARE(g.columnOfField(longCaption), 1);
         QCOMPARE(g.GetText(g.columnOfField(quoted), 2), QStringLiteral("乙"));
     }
+    // A field that only colours its row: into a window's own columns it
+    // takes none of them, else its column is hidden; rows appended go below
+    // those the grid holds, which stay as they were.
+    void rowColourFromUnshownField_data()
+    {
+        QTest::addColumn<bool>("intoGridColumns");
+        QTest::addColumn<bool>("append");
+        QTest::newRow("window's columns") << true << false;
+        QTest::newRow("columns from the rows") << false << false;
+        QTest::newRow("appended below") << true << true;
+    }
+    void rowColourFromUnshownField()
+    {
+        QFETCH(bool, intoGridColumns);
+        QFETCH(bool, append);
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.code"), QStringLiteral("编号")},
+                       {QStringLiteral("v.live = 0"), QStringLiteral("作废")},
+                       {QStringLiteral("v.name"), QStringLiteral("名称")}};
+        def.from = QStringLiteral(" FROM (VALUES ('K1', 1, '甲'), ('K2', 0, '乙'), ('K3', 1, '丙')) AS v(code, live, name)");
+        def.orderBy = QStringLiteral(" ORDER BY v.code");
+        def.colorField = 1;
+        def.rowForeColor = [](const QString &voided) { return voided == u"1" ? QColor(Qt::red) : QColor(); };
+        SpreadGrid g;
+        if (intoGridColumns) {
+            g.setMaxCols(2);
+            def.intoGridColumns = true;
+            def.fieldColumns = {1, 0, 2};
+        }
+        const int kept = append ? 1 : 0;
+        if (append) {
+            def.appendRows = true;
+            g.setMaxRows(1);
+            g.SetText(1, 1, QStringLiteral("K0"));
+            g.SetText(2, 1, QStringLiteral("原有"));
+        }
+        grid::ListLoader loader(def);
+        QVERIFY(loader.load(&g, {}));
+        QCOMPARE(loader.rowsLoaded(), 3);
+        QCOMPARE(g.MaxRows(), kept + 3);
+        const int name = intoGridColumns ? 2 : 3;
+        QCOMPARE(g.MaxCols(), intoGridColumns ? 2 : 3);
+        if (!intoGridColumns)
+            QVERIFY(g.ColHidden(2));
+        if (append)
+            QCOMPARE(g.GetText(2, 1), QStringLiteral("原有"));
+        QCOMPARE(g.GetText(1, kept + 2), QStringLiteral("K2"));
+        QCOMPARE(g.GetText(name, kept + 2), QStringLiteral("乙"));
+        QCOMPARE(g.cellForeColor(1, kept + 2), QColor(Qt::red));
+        QCOMPARE(g.cellForeColor(name, kept + 2), QColor(Qt::red));
+        QVERIFY(g.cellForeColor(name, kept + 1) != QColor(Qt::red));
+        QVERIFY(g.cellForeColor(1, kept + 3) != QColor(Qt::red));
+    }
+
     // Every list the loader fills opens its columns wide enough for their
     // values, up to a limit, and never narrower than they were set up.
     void columnsFitTheirValues_data()
