@@ -3,6 +3,7 @@
 #include "ui_FrmKHTSCL.h"
 
 #include "client/basedata/CustomerCommon.h"
+#include "client/basedata/CustomerRecords.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/core/DatePicker.h"
@@ -179,9 +180,9 @@ bool FrmKHTSCL::SaveComplaint()
         if (!tx.started())
             error = c.lastError().message;
         if (error.isEmpty() && wasNew) {
-            if (!c.execute(QStringLiteral("INSERT INTO d_khtscl (tscode, sc, lrsj, lrry) VALUES (?, 0, LOCALTIMESTAMP, ?)"),
-                           {number, core::login().userId.toUpper()})) {
-                error = c.lastError().message;
+            ComplaintState row;
+            if (!row.Create(number, core::login().userId.toUpper())) {
+                error = row.lastError().message;
             } else if (auto rs = c.query(complaintSelect(), {number}); rs && rs->recordCount() > 0) {
                 rs->moveFirst();
                 core::SnapshotRecord(oldSnap, *rs, m_columns ? &*m_columns : nullptr);
@@ -219,8 +220,9 @@ void FrmKHTSCL::DeleteComplaint()
 {
     if (!askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")))
         return;
-    if (!core::Db().execute(QStringLiteral("UPDATE d_khtscl SET sc = 1 WHERE tscode = ?"), {m_ui->TxtTSCode->text()})) {
-        showCustomerError(core::Db().lastError().message);
+    ComplaintState row;
+    if (!row.SetVoided(m_ui->TxtTSCode->text())) {
+        showCustomerError(row.lastError().message);
         return;
     }
     showCustomerNote(QStringLiteral("该条客户投诉信息删除成功，请继续……"));
