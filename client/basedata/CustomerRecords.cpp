@@ -72,17 +72,17 @@ bool CustomerState::Audit(const QString &code, const QString &user, QString &whe
     return true;
 }
 
-// ---- ComplaintState
+// ---- Complaint
 
-const core::TableDef &ComplaintState::Table()
+const core::TableDef &Complaint::Table()
 {
     static const core::TableDef def("D_KHTSCL", Columns);
     return def;
 }
 
-ComplaintState::ComplaintState() : Record(Table()) {}
+Complaint::Complaint() : Record(Table()) {}
 
-bool ComplaintState::Create(const QString &number, const QString &user)
+bool Complaint::Create(const QString &number, const QString &user)
 {
     // To the microsecond, as the server stamps a row.
     const QString now = customerServerTime("YYYY-MM-DD HH24:MI:SS.US");
@@ -104,7 +104,20 @@ bool ComplaintState::Create(const QString &number, const QString &user)
     return Insert();
 }
 
-bool ComplaintState::SetVoided(const QString &number)
+bool Complaint::SaveEdits()
+{
+    const auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM d_khtscl WHERE tscode = ? FOR UPDATE"),
+                                     {value(TSCODECol)});
+    if (!rs)
+        return failWithDbError();
+    if (!hasSnapshot() || rs->recordCount() == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该条客户投诉信息已不存在！"));
+        return false;
+    }
+    return ObjToDb();
+}
+
+bool Complaint::SetVoided(const QString &number)
 {
     int rows = 0;
     if (!UpdateWhere({{QStringLiteral("SC"), QStringLiteral("1")}}, {{QStringLiteral("TSCODE"), number}}, &rows))
@@ -273,7 +286,7 @@ bool RoutePort::MoveArea(const QString &code, const QString &from, const QString
 }
 
 VT_REGISTER_RECORD_TABLE(CustomerState)
-VT_REGISTER_RECORD_TABLE(ComplaintState)
+VT_REGISTER_RECORD_TABLE(Complaint)
 VT_REGISTER_RECORD_TABLE(CustomerGrant)
 VT_REGISTER_RECORD_TABLE(CustomerAccount)
 VT_REGISTER_RECORD_TABLE(CustomerBillAddress)

@@ -1,9 +1,9 @@
 #pragma once
 // Record classes of the customer windows' own writes: the customer row's
-// state (new, void, restore, audit), the complaint row's, the grants, the
+// state (new, void, restore, audit), the complaint, the grants, the
 // three numbered detail tables, and the route areas with their ports.
-// The window's form columns of D_KHZB and D_KHTSCL are written from the
-// loaded row's snapshot (CustomerCommon).
+// The customer window's form columns of D_KHZB are written from the loaded
+// row's snapshot (CustomerCommon).
 #include "client/core/Record.h"
 
 #include <QList>
@@ -41,22 +41,43 @@ public:
     bool Audit(const QString &code, const QString &user, QString &when);
 };
 
-// The state columns of a complaint (D_KHTSCL).
-class ComplaintState : public core::Record {
+// A customer complaint (D_KHTSCL): the complaint window's form and the
+// row's state.
+class Complaint : public core::Record {
 public:
-    enum Column { TSCODECol, SCCol, LRSJCol, LRRYCol, ColumnCount };
+    enum Column {
+        TSCODECol, KHBMCol, KHMCCol, TSLXRXXCol, TSNRCol, TSSJCol, JSTSRXXCol, JSTSSJCol, YJCLSJCol,
+        TSCLLXRXXCol, TSSJCLSJCol, TSCLJGCol, TSCLYJCol, SCCol, LRSJCol, LRRYCol, ColumnCount
+    };
     static constexpr core::ColumnDef Columns[] = {
-        {"TSCODE", core::ColumnType::Text,      0, 0, false, "流水号", "", core::Key},
-        {"SC",     core::ColumnType::SmallInt,  5, 0, false, "删除", "0"},
-        {"LRSJ",   core::ColumnType::DateTime,  8, 0, true, "录入时间"},
-        {"LRRY",   core::ColumnType::Text,      0, 0, true, "录入人员"},
+        {"TSCODE",    core::ColumnType::Text,      0, 0, false, "流水号", "", core::Key},
+        {"KHBM",      core::ColumnType::Text,      0, 0, true,  "客户编码"},
+        {"KHMC",      core::ColumnType::Text,      0, 0, true,  "客户名称"},
+        {"TSLXRXX",   core::ColumnType::Text,      0, 0, true,  "投诉联系人信息"},
+        {"TSNR",      core::ColumnType::Text,      0, 0, true,  "投诉内容"},
+        {"TSSJ",      core::ColumnType::DateTime,  8, 0, true,  "投诉时间"},
+        {"JSTSRXX",   core::ColumnType::Text,      0, 0, true,  "接受投诉人信息"},
+        {"JSTSSJ",    core::ColumnType::DateTime,  8, 0, true,  "接受投诉时间"},
+        {"YJCLSJ",    core::ColumnType::DateTime,  8, 0, true,  "预计处理时间"},
+        {"TSCLLXRXX", core::ColumnType::Text,      0, 0, true,  "投诉处理联系人信息"},
+        {"TSSJCLSJ",  core::ColumnType::DateTime,  8, 0, true,  "投诉实际处理时间"},
+        {"TSCLJG",    core::ColumnType::Text,      0, 0, true,  "投诉处理结果"},
+        {"TSCLYJ",    core::ColumnType::Text,      0, 0, true,  "投诉处理意见"},
+        {"SC",        core::ColumnType::SmallInt,  5, 0, false, "删除", "0"},
+        {"LRSJ",      core::ColumnType::DateTime,  8, 0, true,  "录入时间"},
+        {"LRRY",      core::ColumnType::Text,      0, 0, true,  "录入人员"},
     };
     VT_COLUMN_LIST_CHECK();
-    ComplaintState();
+    Complaint();
     static const core::TableDef &Table();
 
-    // A new complaint row entered by user at the server's time.
+    // Inserts this complaint under number, entered by user at the server's
+    // time, with the values it holds (the window's form).
     bool Create(const QString &number, const QString &user);
+    // Writes the columns changed since the complaint was loaded or saved;
+    // a complaint another desk removed meanwhile is an error, not written
+    // again.
+    bool SaveEdits();
     // Flags the complaint deleted; one no longer on file is an error.
     bool SetVoided(const QString &number);
 };

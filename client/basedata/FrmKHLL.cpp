@@ -291,7 +291,7 @@ void FrmKHLL::voidRow()
     const bool complaint = complaintMode();
     if (!askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？")))
         return;
-    ComplaintState complaintRow;
+    Complaint complaintRow;
     CustomerState customerRow;
     if (complaint ? !complaintRow.SetVoided(key) : !customerRow.SetVoided(key, true)) {
         showCustomerError((complaint ? complaintRow.lastError() : customerRow.lastError()).message,

@@ -722,6 +722,47 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khzb WHERE khbm = 'KGONE'")), 0);
     }
 
+    // A complaint's save writes the columns edited in the window only; one
+    // another desk removed meanwhile is refused and the window keeps the edit.
+    void complaintSaveWritesEditedColumns_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("row on file") << false;
+        QTest::newRow("row removed meanwhile") << true;
+    }
+    void complaintSaveWritesEditedColumns()
+    {
+        QFETCH(bool, removed);
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, tsnr, tsclyj, tssj, sc) "
+                                    "VALUES ('TSEDIT', 'K002', '原内容', '原意见', '2026-03-04', 0)")));
+        test::MessageRecorder rec;
+        {
+            FrmKHTSCL w;
+            w.SCode = QStringLiteral("TSEDIT");
+            w.start();
+            QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("原内容"));
+            QVERIFY(!w.hasUnsavedChanges());
+            QVERIFY(exec(removed ? QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSEDIT'")
+                                 : QStringLiteral("UPDATE d_khtscl SET tsclyj = '别处意见' WHERE tscode = 'TSEDIT'")));
+            box(&w, "TxtTSNR")->setText(QStringLiteral("新内容"));
+            QVERIFY(w.hasUnsavedChanges());
+            rec.clear();
+            QCOMPARE(w.SaveComplaint(), !removed);
+            if (removed) {
+                QCOMPARE(rec.texts(), QStringList{QStringLiteral("该条客户投诉信息已不存在！")});
+                QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("新内容"));
+                QVERIFY(w.hasUnsavedChanges());
+                QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khtscl WHERE tscode = 'TSEDIT'")), 0);
+            } else {
+                QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', tsnr, tsclyj, tssj::date) FROM d_khtscl "
+                                              "WHERE tscode = 'TSEDIT'")),
+                         QStringLiteral("新内容|别处意见|2026-03-04"));
+                QVERIFY(!w.hasUnsavedChanges());
+            }
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSEDIT'")));
+    }
+
     void mainWindowOpensTheLists()
     {
         test::MessageRecorder rec;
