@@ -72,6 +72,29 @@ bool CustomerState::Audit(const QString &code, const QString &user, QString &whe
     return true;
 }
 
+// ---- Customer
+
+const core::TableDef &Customer::Table()
+{
+    static const core::TableDef def("D_KHZB", Columns);
+    return def;
+}
+
+Customer::Customer() : Record(Table()) {}
+
+bool Customer::SaveEdits()
+{
+    const auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM d_khzb WHERE khbm = ? FOR UPDATE"),
+                                     {value(KHBMCol)});
+    if (!rs)
+        return failWithDbError();
+    if (!hasSnapshot() || rs->recordCount() == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该客户资料已不存在！"));
+        return false;
+    }
+    return ObjToDb();
+}
+
 // ---- Complaint
 
 const core::TableDef &Complaint::Table()
@@ -286,6 +309,7 @@ bool RoutePort::MoveArea(const QString &code, const QString &from, const QString
 }
 
 VT_REGISTER_RECORD_TABLE(CustomerState)
+VT_REGISTER_RECORD_TABLE(Customer)
 VT_REGISTER_RECORD_TABLE(Complaint)
 VT_REGISTER_RECORD_TABLE(CustomerGrant)
 VT_REGISTER_RECORD_TABLE(CustomerAccount)

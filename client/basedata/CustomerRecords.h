@@ -2,8 +2,8 @@
 // Record classes of the customer windows' own writes: the customer row's
 // state (new, void, restore, audit), the complaint, the grants, the
 // three numbered detail tables, and the route areas with their ports.
-// The customer window's form columns of D_KHZB are written from the loaded
-// row's snapshot (CustomerCommon).
+// The customer window and the complaint window show and write their rows
+// through Customer and Complaint.
 #include "client/core/Record.h"
 
 #include <QList>
@@ -39,6 +39,75 @@ public:
     // Audits a live customer by user at the server's time (when, to the
     // second); false with a message when it is voided or gone.
     bool Audit(const QString &code, const QString &user, QString &when);
+};
+
+// A customer's row (D_KHZB) as the customer window shows and writes it;
+// its state changes go through CustomerState.
+class Customer : public core::Record {
+public:
+    enum Column {
+        KHBMCol, ZWQCCol, ZWJCCol, YWQCCol, YWJCCol, DZMCCol, YZBMCol, DHHMCol, CZHMCol, DZYJCol, WZCol, FJSMCol, SHCol, SHRYCol, SHRQCol, SCCol, CHKWTDWCol, CHKSHRCol, CHKHKGSCol, CHKHWDLCol, CHKQTCol, CHKCYDLCol, CHKCKCol, CHKCDCol, CHKBGHCol, CHKFHRCol, SKRQLXCol, SKRQHYCol, SKRQCol, SKRQDWCol, SKXYJECol, SKXYJEDWCol, FKRQLXCol, FKRQHYCol, FKRQCol, FKRQDWCol, FKXYJECol, FKXYJEDWCol, WBFKRCol, RMBFKRCol, SWDJHMCol, QYXZDMCol, JSBZCol, QKCol, YJCol, SQCol, KHDJCol, KHFXCol, CHKWTKHCol, CHKCYWTKHCol, ColumnCount
+    };
+    static constexpr core::ColumnDef Columns[] = {
+        {"KHBM", core::ColumnType::VarChar, 50, 0, false, "客户编码", "", core::Key},
+        {"ZWQC", core::ColumnType::Text, 0, 0, true, "中文全称"},
+        {"ZWJC", core::ColumnType::Text, 0, 0, true, "中文简称"},
+        {"YWQC", core::ColumnType::Text, 0, 0, true, "英文全称"},
+        {"YWJC", core::ColumnType::Text, 0, 0, true, "英文简称"},
+        {"DZMC", core::ColumnType::Text, 0, 0, true, "地址"},
+        {"YZBM", core::ColumnType::Text, 0, 0, true, "邮政编码"},
+        {"DHHM", core::ColumnType::Text, 0, 0, true, "电话号码"},
+        {"CZHM", core::ColumnType::Text, 0, 0, true, "传真号码"},
+        {"DZYJ", core::ColumnType::Text, 0, 0, true, "电子邮件"},
+        {"WZ", core::ColumnType::Text, 0, 0, true, "网址"},
+        {"FJSM", core::ColumnType::Text, 0, 0, true, "附加说明"},
+        {"SH", core::ColumnType::SmallInt, 5, 0, false, "审核", "0"},
+        {"SHRY", core::ColumnType::Text, 0, 0, true, "审核人"},
+        {"SHRQ", core::ColumnType::DateTime, 8, 0, true, "审核时间"},
+        {"SC", core::ColumnType::SmallInt, 5, 0, false, "作废", "0"},
+        {"CHKWTDW", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKSHR", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKHKGS", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKHWDL", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKQT", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKCYDL", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKCK", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKCD", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKBGH", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKFHR", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"SKRQLX", core::ColumnType::Text, 0, 0, true, ""},
+        {"SKRQHY", core::ColumnType::Text, 0, 0, true, ""},
+        {"SKRQ", core::ColumnType::Int, 10, 0, true, "收款日期", "0"},
+        {"SKRQDW", core::ColumnType::Text, 0, 0, true, ""},
+        {"SKXYJE", core::ColumnType::Decimal, 19, 4, true, "收款信用金额", "0"},
+        {"SKXYJEDW", core::ColumnType::Text, 0, 0, true, ""},
+        {"FKRQLX", core::ColumnType::Text, 0, 0, true, ""},
+        {"FKRQHY", core::ColumnType::Text, 0, 0, true, ""},
+        {"FKRQ", core::ColumnType::Int, 10, 0, true, "付款日期", "0"},
+        {"FKRQDW", core::ColumnType::Text, 0, 0, true, ""},
+        {"FKXYJE", core::ColumnType::Decimal, 19, 4, true, "付款信用金额", "0"},
+        {"FKXYJEDW", core::ColumnType::Text, 0, 0, true, ""},
+        {"WBFKR", core::ColumnType::Text, 0, 0, true, "外币付款人"},
+        {"RMBFKR", core::ColumnType::Text, 0, 0, true, "人民币付款人"},
+        {"SWDJHM", core::ColumnType::Text, 0, 0, true, "税务登记号码"},
+        {"QYXZDM", core::ColumnType::Text, 0, 0, true, "企业性质代码"},
+        {"JSBZ", core::ColumnType::Text, 0, 0, true, "结算备注"},
+        {"QK", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"YJ", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"SQ", core::ColumnType::Text, 0, 0, true, ""},
+        {"KHDJ", core::ColumnType::Text, 0, 0, true, "客户等级"},
+        {"KHFX", core::ColumnType::Text, 0, 0, true, "客户分析"},
+        {"CHKWTKH", core::ColumnType::SmallInt, 5, 0, true, ""},
+        {"CHKCYWTKH", core::ColumnType::SmallInt, 5, 0, true, ""},
+    };
+    VT_COLUMN_LIST_CHECK();
+    Customer();
+    static const core::TableDef &Table();
+
+    // Writes the columns changed since the row was loaded or saved; a
+    // customer another desk removed meanwhile is an error, not written
+    // again.
+    bool SaveEdits();
 };
 
 // A customer complaint (D_KHTSCL): the complaint window's form and the

@@ -97,6 +97,20 @@ FrmActor::FrmActor(QWidget *parent) : QDialog(parent), ui(new Ui::FrmActor)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setupControls();
     applyRights();
+    for (const ActorField &f : kActorFields) {
+        QWidget *control = findChild<QWidget *>(QString::fromLatin1(f.control));
+        const QString column = QString::fromLatin1(f.column);
+        core::MapKind kind = core::MapKind::Text;
+        if (qobject_cast<QCheckBox *>(control))
+            kind = core::MapKind::Check;
+        else if (qobject_cast<QComboBox *>(control))
+            kind = core::MapKind::Combo;
+        // The audit is written by its command only.
+        const bool audit = column == u"shry" || column == u"shrq";
+        m_mapper.addMapping(control, &m_customer, column, kind,
+                            audit ? core::MapUse::FillOnly : core::MapUse::FillAndWrite);
+    }
+    m_mapper.showErrorsOf(m_customer);
 }
 
 FrmActor::~FrmActor() { delete ui; }
@@ -256,7 +270,6 @@ void FrmActor::applyRights()
 
 void FrmActor::start()
 {
-    m_columns = core::TableColumns::load(core::Db(), QStringLiteral("d_khzb"));
     // The grant grid lists every live user, ticked for none.
     fillDetailGrid(ui->Sp7,
                    QStringLiteral("SELECT u.userid, u.cname, FALSE FROM inf_user u WHERE u.nullity = 1 "
@@ -318,17 +331,22 @@ void FrmActor::LoadCustomerRecord(const QString &code)
     }
     if (rs->recordCount() > 0) {
         rs->moveFirst();
-        core::SnapshotRecord(m_old, *rs, m_columns ? &*m_columns : nullptr);
-        m_hasSnapshot = true;
+        m_customer.Db2Obj(*rs);
+        m_loaded = true;
+        // A stored choice no longer in a list is still shown.
         for (const ActorField &f : kActorFields) {
-            QWidget *w = findChild<QWidget *>(QString::fromLatin1(f.control));
-            QString v = rs->text(QString::fromLatin1(f.column));
-            if (qobject_cast<QCheckBox *>(w))
-                v = v.isEmpty() ? QStringLiteral("0") : v;
-            else if (qstrcmp(f.column, "skxyje") == 0 || qstrcmp(f.column, "fkxyje") == 0)
-                v = plainNumberText(v);
-            setControlText(w, v);
+            auto *c = findChild<QComboBox *>(QString::fromLatin1(f.control));
+            const QString v = m_customer.value(QString::fromLatin1(f.column));
+            if (c && !v.isEmpty() && c->findText(v) < 0)
+                c->addItem(v);
         }
+        m_loading = true;
+        m_mapper.fillControls();
+        // Credit amounts as typed: no trailing zeros.
+        for (QLineEdit *e : {ui->CboSKXYJE, ui->CboFKXYJE})
+            e->setText(plainNumberText(e->text()));
+        m_loading = false;
+        m_mapper.markClean();
         showAudit(rs->text(QStringLiteral("sh")) == u"1");
     }
     loadDetails(code);
@@ -411,28 +429,7 @@ void FrmActor::proposeCode(const QString &name)
     ui->TxtKHBM->setText(initials.isEmpty() ? name : initials);
 }
 
-bool FrmActor::fillSnapshot(core::RecordSnapshot &snap) const
-{
-    const bool audited = !ui->LabelSH->isHidden();
-    for (const ActorField &f : kActorFields) {
-        const QString col = QString::fromLatin1(f.column);
-        const QWidget *control = findChild<QWidget *>(QString::fromLatin1(f.control));
-        QString v = controlText(control);
-        if ((col == u"shry" || col == u"shrq") && !audited)
-            v.clear();
-        // An unticked box over a flag never set is no change.
-        if (qobject_cast<const QCheckBox *>(control) && v == u"0" && snap.value(col).isEmpty())
-            continue;
-        if (!snap.setValue(col, v))
-            return false;
-    }
-    return true;
-}
-
-bool FrmActor::hasUnsavedChanges()
-{
-    return m_hasSnapshot && snapshotChanged(m_old, [this](core::RecordSnapshot &snap) { return fillSnapshot(snap); });
-}
+bool FrmActor::hasUnsavedChanges() { return m_loaded && m_mapper.isDirty(); }
 
 bool FrmActor::SaveCustomer()
 {
@@ -464,9 +461,11 @@ bool FrmActor::SaveCustomer()
         return false;
     }
 
+    // The form's values are checked before anything is written; a new
+    // customer takes every box, a loaded one the boxes edited.
+    if ((IsNew || m_loaded) && !m_mapper.writeBack(IsNew))
+        return false; // the refusal is shown at its box
     db::Connection &c = core::Db();
-    core::RecordSnapshot oldSnap = m_old;
-    bool haveSnap = m_hasSnapshot;
     QString error;
     // Keeps the first failure: the record's text, else the fallback.
     const auto failed = [&error](const core::Record &r, const QString &fallback = QString()) {
@@ -489,17 +488,28 @@ bool FrmActor::SaveCustomer()
                     error = c.lastError().message;
                 } else {
                     rs->moveFirst();
-                    core::SnapshotRecord(oldSnap, *rs, m_columns ? &*m_columns : nullptr);
-                    haveSnap = true;
+                    m_customer.Db2Obj(*rs);
+                    // Checked above: the boxes go into the new row as typed.
+                    if (!m_mapper.writeBack(true)) {
+                        error = QStringLiteral("客户资料无法保存。");
+                    } else {
+                        // An unticked box over a flag never set is no change.
+                        for (const ActorField &f : kActorFields) {
+                            const QString col = QString::fromLatin1(f.column);
+                            if (findChild<QCheckBox *>(QString::fromLatin1(f.control)) && m_customer.value(col) == u"0")
+                                m_customer.setValue(col, QString());
+                        }
+                    }
                 }
             }
         }
-        if (error.isEmpty() && haveSnap) {
-            core::RecordSnapshot newSnap = oldSnap;
-            fillSnapshot(newSnap);
-            writeSnapshotChanges(QStringLiteral("d_khzb"), QStringLiteral("khbm"), code, oldSnap, newSnap,
-                                 QStringLiteral("客户资料无法保存。"), error);
-        }
+        // The boxes belong to the row loaded: a code typed over it that is
+        // not on file is not that row's to take the edits.
+        if (error.isEmpty() && !IsNew && m_loaded
+            && m_customer.value(Customer::KHBMCol).compare(code, Qt::CaseInsensitive) != 0)
+            error = QStringLiteral("该客户资料已不存在！");
+        if (error.isEmpty() && (IsNew || m_loaded) && !m_customer.SaveEdits())
+            failed(m_customer);
         const QString upper = code.toUpper();
         const std::pair<spread::SpreadGrid *, int> details[] = {
             {ui->fpSpread1, 6}, {ui->fpSpread2, 2}, {ui->fpSpread3, 7}};
@@ -536,8 +546,8 @@ bool FrmActor::SaveCustomer()
         showCustomerError(error);
         return false;
     }
-    m_old = oldSnap;
-    m_hasSnapshot = haveSnap;
+    m_mapper.markClean();
+    m_loaded = true;
     IsNew = false;
     SKHBM = code;
     for (spread::SpreadGrid *g : {ui->fpSpread1, ui->fpSpread2, ui->fpSpread3}) {
@@ -574,7 +584,7 @@ void FrmActor::VoidCustomer()
     }
     clearWindow();
     // The voided row is no longer this window's to save.
-    m_hasSnapshot = false;
+    m_loaded = false;
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     showCustomerNote(QStringLiteral("该客户资料已经作废，请继续操作……"));
@@ -604,13 +614,9 @@ void FrmActor::AuditCustomer()
     ui->TxtSHSJ->setText(when);
     m_loading = false;
     showAudit(true);
-    // The stored audit stands in the loaded row too, so no later save
-    // writes the time again from the window.
-    if (m_hasSnapshot) {
-        m_old.setValue(QStringLiteral("shry"), core::login().userName);
-        m_old.setValue(QStringLiteral("shrq"), when);
-        m_old.setValue(QStringLiteral("sh"), QStringLiteral("1"));
-    }
+    // The audit boxes only show the stored audit: no save writes them.
+    m_mapper.showValues(&m_customer, {{QStringLiteral("SHRY"), core::login().userName}, {QStringLiteral("SHRQ"), when}},
+                        true);
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     showCustomerNote(QStringLiteral("该客户资料已经审核，请继续操作……"));

@@ -722,45 +722,75 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khzb WHERE khbm = 'KGONE'")), 0);
     }
 
-    // A complaint's save writes the columns edited in the window only; one
-    // another desk removed meanwhile is refused and the window keeps the edit.
-    void complaintSaveWritesEditedColumns_data()
+    // A save writes the columns edited in the window only; a row another
+    // desk removed meanwhile is refused, not stored again, and the window
+    // keeps the edit.
+    void saveWritesEditedColumns_data()
     {
+        QTest::addColumn<bool>("customer");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("row on file") << false;
-        QTest::newRow("row removed meanwhile") << true;
+        QTest::newRow("complaint on file") << false << false;
+        QTest::newRow("complaint removed meanwhile") << false << true;
+        QTest::newRow("customer on file") << true << false;
+        QTest::newRow("customer removed meanwhile") << true << true;
     }
-    void complaintSaveWritesEditedColumns()
+    void saveWritesEditedColumns()
     {
+        QFETCH(bool, customer);
         QFETCH(bool, removed);
         QVERIFY(exec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, tsnr, tsclyj, tssj, sc) "
                                     "VALUES ('TSEDIT', 'K002', '原内容', '原意见', '2026-03-04', 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, skxyje) "
+                                    "VALUES ('KEDIT', '原内容', '原意见', 0, 0, 12.5)")));
+        const QString table = customer ? QStringLiteral("d_khzb WHERE khbm = 'KEDIT'")
+                                       : QStringLiteral("d_khtscl WHERE tscode = 'TSEDIT'");
+        const QString edited = customer ? QStringLiteral("zwqc") : QStringLiteral("tsnr");
+        const QString other = customer ? QStringLiteral("ywqc") : QStringLiteral("tsclyj");
         test::MessageRecorder rec;
         {
-            FrmKHTSCL w;
-            w.SCode = QStringLiteral("TSEDIT");
-            w.start();
-            QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("原内容"));
-            QVERIFY(!w.hasUnsavedChanges());
-            QVERIFY(exec(removed ? QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSEDIT'")
-                                 : QStringLiteral("UPDATE d_khtscl SET tsclyj = '别处意见' WHERE tscode = 'TSEDIT'")));
-            box(&w, "TxtTSNR")->setText(QStringLiteral("新内容"));
-            QVERIFY(w.hasUnsavedChanges());
-            rec.clear();
-            QCOMPARE(w.SaveComplaint(), !removed);
-            if (removed) {
-                QCOMPARE(rec.texts(), QStringList{QStringLiteral("该条客户投诉信息已不存在！")});
-                QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("新内容"));
-                QVERIFY(w.hasUnsavedChanges());
-                QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khtscl WHERE tscode = 'TSEDIT'")), 0);
+            std::unique_ptr<QDialog> w;
+            if (customer) {
+                w = openCustomer(QStringLiteral("KEDIT"));
+                QCOMPARE(box(w.get(), "CboSKXYJE")->text(), QStringLiteral("12.5"));
             } else {
-                QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', tsnr, tsclyj, tssj::date) FROM d_khtscl "
-                                              "WHERE tscode = 'TSEDIT'")),
-                         QStringLiteral("新内容|别处意见|2026-03-04"));
-                QVERIFY(!w.hasUnsavedChanges());
+                auto c = std::make_unique<FrmKHTSCL>();
+                c->SCode = QStringLiteral("TSEDIT");
+                c->start();
+                w = std::move(c);
+            }
+            const auto unsaved = [&] {
+                return customer ? static_cast<FrmActor &>(*w).hasUnsavedChanges()
+                                : static_cast<FrmKHTSCL &>(*w).hasUnsavedChanges();
+            };
+            const auto save = [&] {
+                return customer ? static_cast<FrmActor &>(*w).SaveCustomer()
+                                : static_cast<FrmKHTSCL &>(*w).SaveComplaint();
+            };
+            QLineEdit *edit = box(w.get(), customer ? "txtZWQC" : "TxtTSNR");
+            QCOMPARE(edit->text(), QStringLiteral("原内容"));
+            QVERIFY(!unsaved());
+            QVERIFY(exec(removed ? QStringLiteral("DELETE FROM ") + table
+                                 : QStringLiteral("UPDATE ") + table.section(u' ', 0, 0) + QStringLiteral(" SET ")
+                                       + other + QStringLiteral(" = '别处改' WHERE ")
+                                       + table.section(QStringLiteral(" WHERE "), 1)));
+            edit->setText(QStringLiteral("新内容"));
+            QVERIFY(unsaved());
+            rec.clear();
+            QCOMPARE(save(), !removed);
+            if (removed) {
+                QCOMPARE(rec.texts(), QStringList{customer ? QStringLiteral("该客户资料已不存在！")
+                                                           : QStringLiteral("该条客户投诉信息已不存在！")});
+                QCOMPARE(edit->text(), QStringLiteral("新内容"));
+                QVERIFY(unsaved());
+                QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ") + table), 0);
+            } else {
+                QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', %1, %2) FROM ").arg(edited, other) + table),
+                         QStringLiteral("新内容|别处改"));
+                QVERIFY(!unsaved());
             }
         }
         QVERIFY(exec(QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSEDIT'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KEDIT'")));
     }
 
     void mainWindowOpensTheLists()
