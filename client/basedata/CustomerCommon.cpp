@@ -1,7 +1,5 @@
 #include "client/basedata/CustomerCommon.h"
 
-#include "client/core/LoginSession.h"
-#include "client/core/RecordSnapshot.h"
 #include "client/grid/ListLoader.h"
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
@@ -24,34 +22,6 @@ void showCustomerNote(const QString &text) { ui::showMessage(text, ui::Icon::War
 bool askCustomer(const QString &text)
 {
     return ui::showMessage(text, ui::Icon::Warning, QString(), ui::Buttons::YesNo) == ui::Answer::Yes;
-}
-
-bool snapshotChanged(const core::RecordSnapshot &loaded,
-                     const std::function<bool(core::RecordSnapshot &)> &fill)
-{
-    core::RecordSnapshot oldSnap = loaded;
-    core::RecordSnapshot newSnap = loaded;
-    if (!fill(newSnap))
-        return false;
-    const auto clause = core::BuildUpdateSetClause(oldSnap, newSnap);
-    return clause && !clause->isEmpty();
-}
-
-bool writeSnapshotChanges(const QString &table, const QString &keyColumn, const QString &key,
-                          core::RecordSnapshot &oldSnap, core::RecordSnapshot &newSnap, const QString &failText,
-                          QString &error)
-{
-    const auto st = core::BuildUpdateStatement(table, oldSnap, newSnap, keyColumn, key);
-    if (!st) {
-        error = failText;
-        return false;
-    }
-    if (!st->sql.isEmpty() && !core::Db().execute(st->sql, st->values)) {
-        error = core::Db().lastError().message;
-        return false;
-    }
-    core::CopyChangedValues(oldSnap, newSnap);
-    return true;
 }
 
 bool mayCloseAfterSaving(const std::function<bool()> &save)

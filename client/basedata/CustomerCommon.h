@@ -15,9 +15,6 @@ class Recordset;
 namespace vt::spread {
 class SpreadGrid;
 }
-namespace vt::core {
-struct RecordSnapshot;
-}
 
 namespace vt::basedata {
 
@@ -35,15 +32,6 @@ bool stepCustomerList(db::Recordset &rs, bool forward);
 // Yes/No question of the commands (warning icon, program's title).
 bool askCustomer(const QString &text);
 
-// Whether the window's boxes differ from the row as loaded: fill puts them
-// into a copy of loaded; a fill that fails counts as no change.
-bool snapshotChanged(const core::RecordSnapshot &loaded, const std::function<bool(core::RecordSnapshot &)> &fill);
-// Writes the columns that newSnap changes against oldSnap to the row of key
-// and takes them into oldSnap; false, error set, when no statement can be
-// built (failText) or the server refuses it.
-bool writeSnapshotChanges(const QString &table, const QString &keyColumn, const QString &key,
-                          core::RecordSnapshot &oldSnap, core::RecordSnapshot &newSnap, const QString &failText,
-                          QString &error);
 // The question of a closing window with unsaved changes: false (stay open)
 // on Cancel or when save, run on Yes, answers false.
 bool mayCloseAfterSaving(const std::function<bool()> &save);

@@ -1,8 +1,8 @@
 #include "client/basedata/EditorRecords.h"
 
+#include "client/basedata/Inf_StandardCodedetail.h"
 #include "client/core/CheckData.h"
 #include "client/core/LoginSession.h"
-#include "platform/db/SqlIdentifier.h"
 #include "platform/ui/Messages.h"
 
 namespace vt::basedata {
@@ -37,23 +37,42 @@ QString Inf_ExchangeRate::NextERID()
     return n.toString();
 }
 
+namespace {
+
+// The editors' tables a row may be removed from; no other name reaches SQL.
+const core::TableDef *editorTable(const QString &name)
+{
+    using Getter = const core::TableDef &(*)();
+    static const Getter tables[] = {&Inf_Country::Table, &PortEntry::Table, &Inf_ExchangeRate::Table,
+                                    &grid::Inf_Lane::Table, &Inf_StandardCodedetail::Table};
+    for (Getter t : tables)
+        if (t().name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t();
+    return nullptr;
+}
+
+// Any of those tables' rows, for a removal by column values.
+class EditorRows : public core::Record {
+public:
+    explicit EditorRows(const core::TableDef &def) : Record(def) {}
+};
+
+} // namespace
+
 bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const QVariantList &values)
 {
-    if (!db::isPlainIdentifier(table) || columns.isEmpty() || columns.size() != values.size() || !core::IsConnected())
+    const core::TableDef *def = editorTable(table);
+    if (!def || columns.isEmpty() || columns.size() != values.size() || !core::IsConnected())
         return false;
-    QStringList conditions;
-    for (const QString &c : columns) {
-        if (!db::isPlainIdentifier(c))
-            return false;
-        conditions << c + QStringLiteral(" = ?");
-    }
-    if (!core::Db().execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, conditions.join(QStringLiteral(" AND "))),
-                            values)) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+    core::Record::ColumnValues filters;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        filters.emplace_back(columns[i], values[i].toString());
+    EditorRows rows(*def);
+    if (!rows.DeleteWhere(filters)) {
+        ui::showMessage(rows.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
     return true;
 }
-
 
 } // namespace vt::basedata

@@ -46,7 +46,9 @@ using grid::Inf_Country;
 using grid::PortEntry;
 
 // Deletes the rows of the table whose columns equal the values, for real
-// (the editors' lists read no deleted flag). False after the server's text.
+// (the editors' lists read no deleted flag), through the table's record
+// class: only the editors' own tables are accepted. False after the
+// server's text.
 bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const QVariantList &values);
 
 } // namespace vt::basedata

@@ -2,6 +2,7 @@
 #include "ui_FrmActor.h"
 
 #include "client/basedata/CustomerCommon.h"
+#include "client/basedata/CustomerRecords.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/basedata/Inf_CoRelation.h"
@@ -74,29 +75,19 @@ QList<QStringList> gridRows(spread::SpreadGrid *grid, int first, int last)
     return rows;
 }
 
-// Rewrites one detail table of a customer from grid rows, numbering XH
-// 1, 2, 3 in grid order; values are stored in capitals.
-bool rewriteDetailTable(const QString &table, const QStringList &columns, const QString &code,
-                        const QList<QStringList> &rows)
+// The numbered detail table of each detail grid: 0 accounts, 1 bill
+// addresses, 2 contacts.
+std::unique_ptr<CustomerDetailRow> detailTable(int index)
 {
-    db::Connection &c = core::Db();
-    if (!c.execute(QStringLiteral("DELETE FROM %1 WHERE khbm = ?").arg(table), {code}))
-        return false;
-    QStringList marks(columns.size() + 2, QStringLiteral("?"));
-    const QString sql = QStringLiteral("INSERT INTO %1 (xh, khbm, %2) VALUES (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    int xh = 0;
-    for (const QStringList &row : rows) {
-        QVariantList values{++xh, code};
-        for (const QString &v : row)
-            values << v.toUpper();
-        if (!c.execute(sql, values))
-            return false;
+    switch (index) {
+    case 0:
+        return std::make_unique<CustomerAccount>();
+    case 1:
+        return std::make_unique<CustomerBillAddress>();
+    default:
+        return std::make_unique<CustomerContact>();
     }
-    return true;
 }
-
-const char *const kDetailTables[] = {"d_jsdwxx", "d_khtdxx", "d_dwlxr"};
 
 } // namespace
 
@@ -106,6 +97,20 @@ FrmActor::FrmActor(QWidget *parent) : QDialog(parent), ui(new Ui::FrmActor)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setupControls();
     applyRights();
+    for (const ActorField &f : kActorFields) {
+        QWidget *control = findChild<QWidget *>(QString::fromLatin1(f.control));
+        const QString column = QString::fromLatin1(f.column);
+        core::MapKind kind = core::MapKind::Text;
+        if (qobject_cast<QCheckBox *>(control))
+            kind = core::MapKind::Check;
+        else if (qobject_cast<QComboBox *>(control))
+            kind = core::MapKind::Combo;
+        // The audit is written by its command only.
+        const bool audit = column == u"shry" || column == u"shrq";
+        m_mapper.addMapping(control, &m_customer, column, kind,
+                            audit ? core::MapUse::FillOnly : core::MapUse::FillAndWrite);
+    }
+    m_mapper.showErrorsOf(m_customer);
 }
 
 FrmActor::~FrmActor() { delete ui; }
@@ -265,7 +270,6 @@ void FrmActor::applyRights()
 
 void FrmActor::start()
 {
-    m_columns = core::TableColumns::load(core::Db(), QStringLiteral("d_khzb"));
     // The grant grid lists every live user, ticked for none.
     fillDetailGrid(ui->Sp7,
                    QStringLiteral("SELECT u.userid, u.cname, FALSE FROM inf_user u WHERE u.nullity = 1 "
@@ -327,17 +331,22 @@ void FrmActor::LoadCustomerRecord(const QString &code)
     }
     if (rs->recordCount() > 0) {
         rs->moveFirst();
-        core::SnapshotRecord(m_old, *rs, m_columns ? &*m_columns : nullptr);
-        m_hasSnapshot = true;
+        m_customer.Db2Obj(*rs);
+        m_loaded = true;
+        // A stored choice no longer in a list is still shown.
         for (const ActorField &f : kActorFields) {
-            QWidget *w = findChild<QWidget *>(QString::fromLatin1(f.control));
-            QString v = rs->text(QString::fromLatin1(f.column));
-            if (qobject_cast<QCheckBox *>(w))
-                v = v.isEmpty() ? QStringLiteral("0") : v;
-            else if (qstrcmp(f.column, "skxyje") == 0 || qstrcmp(f.column, "fkxyje") == 0)
-                v = plainNumberText(v);
-            setControlText(w, v);
+            auto *c = findChild<QComboBox *>(QString::fromLatin1(f.control));
+            const QString v = m_customer.value(QString::fromLatin1(f.column));
+            if (c && !v.isEmpty() && c->findText(v) < 0)
+                c->addItem(v);
         }
+        m_loading = true;
+        m_mapper.fillControls();
+        // Credit amounts as typed: no trailing zeros.
+        for (QLineEdit *e : {ui->CboSKXYJE, ui->CboFKXYJE})
+            e->setText(plainNumberText(e->text()));
+        m_loading = false;
+        m_mapper.markClean();
         showAudit(rs->text(QStringLiteral("sh")) == u"1");
     }
     loadDetails(code);
@@ -420,28 +429,7 @@ void FrmActor::proposeCode(const QString &name)
     ui->TxtKHBM->setText(initials.isEmpty() ? name : initials);
 }
 
-bool FrmActor::fillSnapshot(core::RecordSnapshot &snap) const
-{
-    const bool audited = !ui->LabelSH->isHidden();
-    for (const ActorField &f : kActorFields) {
-        const QString col = QString::fromLatin1(f.column);
-        const QWidget *control = findChild<QWidget *>(QString::fromLatin1(f.control));
-        QString v = controlText(control);
-        if ((col == u"shry" || col == u"shrq") && !audited)
-            v.clear();
-        // An unticked box over a flag never set is no change.
-        if (qobject_cast<const QCheckBox *>(control) && v == u"0" && snap.value(col).isEmpty())
-            continue;
-        if (!snap.setValue(col, v))
-            return false;
-    }
-    return true;
-}
-
-bool FrmActor::hasUnsavedChanges()
-{
-    return m_hasSnapshot && snapshotChanged(m_old, [this](core::RecordSnapshot &snap) { return fillSnapshot(snap); });
-}
+bool FrmActor::hasUnsavedChanges() { return m_loaded && m_mapper.isDirty(); }
 
 bool FrmActor::SaveCustomer()
 {
@@ -473,72 +461,83 @@ bool FrmActor::SaveCustomer()
         return false;
     }
 
+    // The form's values are checked before anything is written; a new
+    // customer takes every box, a loaded one the boxes edited.
+    if ((IsNew || m_loaded) && !m_mapper.writeBack(IsNew))
+        return false; // the refusal is shown at its box
     db::Connection &c = core::Db();
-    core::RecordSnapshot oldSnap = m_old;
-    bool haveSnap = m_hasSnapshot;
     QString error;
+    // Keeps the first failure: the record's text, else the fallback.
+    const auto failed = [&error](const core::Record &r, const QString &fallback = QString()) {
+        if (error.isEmpty())
+            error = r.lastError().message.isEmpty() ? fallback : r.lastError().message;
+        if (error.isEmpty())
+            error = QStringLiteral("客户资料无法保存。");
+    };
     {
         db::Transaction tx(c);
-        const auto run = [&](const QString &sql, const QVariantList &values) {
-            if (!error.isEmpty())
-                return false;
-            if (!c.execute(sql, values))
-                error = c.lastError().message;
-            return error.isEmpty();
-        };
         if (!tx.started())
             error = c.lastError().message;
-        if (IsNew && run(QStringLiteral("INSERT INTO d_khzb (khbm, sh, sc, skrq, skxyje, fkrq, fkxyje) "
-                                        "VALUES (?, 0, 0, 0, 0, 0, 0)"),
-                         {code.toUpper()})) {
-            auto rs = c.query(actorSelect() + QStringLiteral("WHERE khbm = ?"), {code});
-            if (!rs || rs->recordCount() == 0) {
-                error = c.lastError().message;
+        CustomerState state;
+        if (error.isEmpty() && IsNew) {
+            if (!state.Create(code)) {
+                failed(state);
             } else {
-                rs->moveFirst();
-                core::SnapshotRecord(oldSnap, *rs, m_columns ? &*m_columns : nullptr);
-                haveSnap = true;
-            }
-        }
-        if (error.isEmpty() && haveSnap) {
-            core::RecordSnapshot newSnap = oldSnap;
-            fillSnapshot(newSnap);
-            writeSnapshotChanges(QStringLiteral("d_khzb"), QStringLiteral("khbm"), code, oldSnap, newSnap,
-                                 QStringLiteral("客户资料无法保存。"), error);
-        }
-        const QString upper = code.toUpper();
-        if (error.isEmpty()
-            && !rewriteDetailTable(QStringLiteral("d_jsdwxx"),
-                                   {QStringLiteral("zh"), QStringLiteral("zhtt"), QStringLiteral("khyh"),
-                                    QStringLiteral("bb"), QStringLiteral("bz")},
-                                   upper, gridRows(ui->fpSpread1, 2, 6)))
-            error = c.lastError().message;
-        if (error.isEmpty()
-            && !rewriteDetailTable(QStringLiteral("d_khtdxx"), {QStringLiteral("tddzxx")}, upper,
-                                   gridRows(ui->fpSpread2, 2, 2)))
-            error = c.lastError().message;
-        if (error.isEmpty()
-            && !rewriteDetailTable(QStringLiteral("d_dwlxr"),
-                                   {QStringLiteral("lxrlx"), QStringLiteral("lxrxm"), QStringLiteral("lxrcw"),
-                                    QStringLiteral("lxrdh"), QStringLiteral("msnorqq"), QStringLiteral("bz")},
-                                   upper, gridRows(ui->fpSpread3, 2, 7)))
-            error = c.lastError().message;
-        if (run(QStringLiteral("DELETE FROM d_sqkh WHERE khbm = ?"), {upper})) {
-            for (int r = 1; r <= ui->Sp7->MaxRows(); ++r) {
-                if (ui->Sp7->GetText(1, r) == u"1")
-                    run(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES (?, ?)"),
-                        {upper, ui->Sp7->GetText(2, r).trimmed().toUpper()});
-            }
-        }
-        if (run(QStringLiteral("DELETE FROM inf_corelation WHERE actorid = ?"), {code})) {
-            for (Inf_CoRelation &rel : partners) {
-                if (!rel.ObjToDb()) {
-                    error = rel.lastError().message;
-                    if (error.isEmpty())
-                        error = QStringLiteral("联系信息保存失败！");
-                    break;
+                auto rs = c.query(actorSelect() + QStringLiteral("WHERE khbm = ?"), {code});
+                if (!rs || rs->recordCount() == 0) {
+                    error = c.lastError().message;
+                } else {
+                    rs->moveFirst();
+                    m_customer.Db2Obj(*rs);
+                    // Checked above: the boxes go into the new row as typed.
+                    if (!m_mapper.writeBack(true)) {
+                        error = QStringLiteral("客户资料无法保存。");
+                    } else {
+                        // An unticked box over a flag never set is no change.
+                        for (const ActorField &f : kActorFields) {
+                            const QString col = QString::fromLatin1(f.column);
+                            if (findChild<QCheckBox *>(QString::fromLatin1(f.control)) && m_customer.value(col) == u"0")
+                                m_customer.setValue(col, QString());
+                        }
+                    }
                 }
             }
+        }
+        // The boxes belong to the row loaded: a code typed over it that is
+        // not on file is not that row's to take the edits.
+        if (error.isEmpty() && !IsNew && m_loaded
+            && m_customer.value(Customer::KHBMCol).compare(code, Qt::CaseInsensitive) != 0)
+            error = QStringLiteral("该客户资料已不存在！");
+        if (error.isEmpty() && (IsNew || m_loaded) && !m_customer.SaveEdits())
+            failed(m_customer);
+        const QString upper = code.toUpper();
+        const std::pair<spread::SpreadGrid *, int> details[] = {
+            {ui->fpSpread1, 6}, {ui->fpSpread2, 2}, {ui->fpSpread3, 7}};
+        for (int i = 0; i < 3 && error.isEmpty(); ++i) {
+            const auto table = detailTable(i);
+            if (!table->Rewrite(upper, gridRows(details[i].first, 2, details[i].second)))
+                failed(*table);
+        }
+        if (error.isEmpty()) {
+            QStringList users;
+            for (int r = 1; r <= ui->Sp7->MaxRows(); ++r) {
+                if (ui->Sp7->GetText(1, r) == u"1")
+                    users << ui->Sp7->GetText(2, r).trimmed().toUpper();
+            }
+            CustomerGrant grants;
+            if (!grants.Rewrite(upper, users))
+                failed(grants);
+        }
+        if (error.isEmpty()) {
+            Inf_CoRelation all;
+            if (!all.DeleteByID(code))
+                failed(all);
+        }
+        for (Inf_CoRelation &rel : partners) {
+            if (!error.isEmpty())
+                break;
+            if (!rel.ObjToDb())
+                failed(rel, QStringLiteral("联系信息保存失败！"));
         }
         if (error.isEmpty() && !tx.commit())
             error = c.lastError().message;
@@ -547,8 +546,8 @@ bool FrmActor::SaveCustomer()
         showCustomerError(error);
         return false;
     }
-    m_old = oldSnap;
-    m_hasSnapshot = haveSnap;
+    m_mapper.markClean();
+    m_loaded = true;
     IsNew = false;
     SKHBM = code;
     for (spread::SpreadGrid *g : {ui->fpSpread1, ui->fpSpread2, ui->fpSpread3}) {
@@ -578,13 +577,14 @@ void FrmActor::VoidCustomer()
     }
     if (!askCustomer(QStringLiteral("确实要作废该客户资料吗？")))
         return;
-    if (!core::Db().execute(QStringLiteral("UPDATE d_khzb SET sc = 1 WHERE khbm = ?"), {code})) {
-        showCustomerError(core::Db().lastError().message);
+    CustomerState state;
+    if (!state.SetVoided(code, true)) {
+        showCustomerError(state.lastError().message);
         return;
     }
     clearWindow();
     // The voided row is no longer this window's to save.
-    m_hasSnapshot = false;
+    m_loaded = false;
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     showCustomerNote(QStringLiteral("该客户资料已经作废，请继续操作……"));
@@ -603,32 +603,20 @@ void FrmActor::AuditCustomer()
     }
     if (!askCustomer(QStringLiteral("确实要审核该客户资料，将其转换为有效客户吗？")))
         return;
-    auto rs = core::Db().query(QStringLiteral("UPDATE d_khzb SET sh = 1, shry = ?, shrq = LOCALTIMESTAMP "
-                                              "WHERE khbm = ? AND sc = 0 "
-                                              "RETURNING to_char(shrq, 'YYYY-MM-DD HH24:MI:SS') AS shrq"),
-                               {core::login().userName, code});
-    if (!rs) {
-        showCustomerError(core::Db().lastError().message);
+    CustomerState state;
+    QString when;
+    if (!state.Audit(code, core::login().userName, when)) {
+        showCustomerError(state.lastError().message);
         return;
     }
-    if (rs->recordCount() == 0) {
-        showCustomerNote(QStringLiteral("该客户资料不存在，无法审核！"));
-        return;
-    }
-    rs->moveFirst();
-    const QString when = rs->text(QStringLiteral("shrq"));
     m_loading = true;
     ui->txtSHRY->setText(core::login().userName);
     ui->TxtSHSJ->setText(when);
     m_loading = false;
     showAudit(true);
-    // The stored audit stands in the loaded row too, so no later save
-    // writes the time again from the window.
-    if (m_hasSnapshot) {
-        m_old.setValue(QStringLiteral("shry"), core::login().userName);
-        m_old.setValue(QStringLiteral("shrq"), when);
-        m_old.setValue(QStringLiteral("sh"), QStringLiteral("1"));
-    }
+    // The audit boxes only show the stored audit: no save writes them.
+    m_mapper.showValues(&m_customer, {{QStringLiteral("SHRY"), core::login().userName}, {QStringLiteral("SHRQ"), when}},
+                        true);
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     showCustomerNote(QStringLiteral("该客户资料已经审核，请继续操作……"));
@@ -681,10 +669,9 @@ void FrmActor::detailRowMenu(spread::SpreadGrid *grid, int choice)
         return;
     const int index = grid == ui->fpSpread1 ? 0 : grid == ui->fpSpread2 ? 1 : 2;
     const int xh = grid->GetText(1, row).toInt();
-    if (!core::Db().execute(QStringLiteral("DELETE FROM %1 WHERE khbm = ? AND xh = ?")
-                                .arg(QLatin1String(kDetailTables[index])),
-                            {ui->TxtKHBM->text(), xh})) {
-        showCustomerError(core::Db().lastError().message, vt::ui::kDefaultTitle);
+    const auto table = detailTable(index);
+    if (!table->RemoveRow(ui->TxtKHBM->text(), xh)) {
+        showCustomerError(table->lastError().message, vt::ui::kDefaultTitle);
         return;
     }
     grid->deleteRows(row);
@@ -705,10 +692,9 @@ void FrmActor::areaRowMenu(int choice)
     if (choice != 3 || row < 1 || row > ui->Sp5->MaxRows())
         return;
     const QString stored = ui->Sp5->GetText(1, row);
-    if (!stored.isEmpty()
-        && !core::Db().execute(QStringLiteral("DELETE FROM a_hqmc WHERE khbm = ? AND hqmc = ?"),
-                               {ui->TxtKHBM->text(), stored})) {
-        showCustomerError(core::Db().lastError().message, vt::ui::kDefaultTitle);
+    RouteArea area;
+    if (!stored.isEmpty() && !area.Remove(ui->TxtKHBM->text(), stored)) {
+        showCustomerError(area.lastError().message, vt::ui::kDefaultTitle);
         return;
     }
     ui->Sp5->deleteRows(row);
@@ -726,20 +712,19 @@ void FrmActor::renameArea(int row)
     if (name.isEmpty() || name.compare(stored, Qt::CaseInsensitive) == 0)
         return;
     db::Connection &c = core::Db();
-    bool ok = false;
+    RouteArea area;
+    QString error;
     {
         db::Transaction tx(c);
-        ok = tx.started()
-             && (stored.isEmpty()
-                     ? c.execute(QStringLiteral("INSERT INTO a_hqmc (khbm, hqmc) VALUES (?, ?)"), {code.toUpper(), name})
-                     : c.execute(QStringLiteral("UPDATE a_hqmc SET hqmc = ? WHERE khbm = ? AND hqmc = ?"),
-                                 {name, code, stored})
-                           && c.execute(QStringLiteral("UPDATE a_hqgk SET hq = ? WHERE khbm = ? AND hq = ?"),
-                                        {name, code, stored}))
-             && tx.commit();
+        if (!tx.started())
+            error = c.lastError().message;
+        else if (!(stored.isEmpty() ? area.Add(code.toUpper(), name) : area.Rename(code, stored, name)))
+            error = area.lastError().message;
+        else if (!tx.commit())
+            error = c.lastError().message;
     }
-    if (!ok) {
-        showCustomerError(c.lastError().message);
+    if (!error.isEmpty()) {
+        showCustomerError(error);
         return;
     }
     m_loading = true;
@@ -786,19 +771,20 @@ void FrmActor::portRowMenu(int choice)
             return;
         }
         db::Connection &c = core::Db();
-        bool ok = false;
+        RoutePort ports;
+        QString error;
         {
             db::Transaction tx(c);
-            ok = tx.started()
-                 && c.execute(QStringLiteral("DELETE FROM a_hqgk WHERE khbm = ? AND hq = ? AND gkdm = ?"),
-                              {code, m_area, port})
-                 && c.execute(QStringLiteral("INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc) VALUES (?, ?, ?, ?)"),
-                              {m_area, code, port, name})
-                 && tx.commit();
+            if (!tx.started())
+                error = c.lastError().message;
+            else if (!ports.Put(code, m_area, port, name))
+                error = ports.lastError().message;
+            else if (!tx.commit())
+                error = c.lastError().message;
         }
-        if (!ok) {
+        if (!error.isEmpty()) {
             ui->Sp6->deleteRows(row);
-            showCustomerError(c.lastError().message, vt::ui::kDefaultTitle);
+            showCustomerError(error, vt::ui::kDefaultTitle);
             return;
         }
         ui->Sp6->SetText(1, row, port);
@@ -808,9 +794,9 @@ void FrmActor::portRowMenu(int choice)
     const int row = ui->Sp6->ActiveRow();
     if (choice != 3 || row < 1 || row > ui->Sp6->MaxRows())
         return;
-    if (!core::Db().execute(QStringLiteral("DELETE FROM a_hqgk WHERE khbm = ? AND hq = ? AND gkdm = ?"),
-                            {code, m_area, ui->Sp6->GetText(1, row)})) {
-        showCustomerError(core::Db().lastError().message, vt::ui::kDefaultTitle);
+    RoutePort ports;
+    if (!ports.Remove(code, m_area, ui->Sp6->GetText(1, row))) {
+        showCustomerError(ports.lastError().message, vt::ui::kDefaultTitle);
         return;
     }
     ui->Sp6->deleteRows(row);

@@ -3,7 +3,8 @@
 // accounts, bill-of-lading addresses, contacts, partners, route areas with
 // their ports, and the users it is granted to. A save writes the customer
 // and all its rows in one transaction.
-#include "client/core/RecordSnapshot.h"
+#include "client/basedata/CustomerRecords.h"
+#include "client/core/RecordMapper.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -78,15 +79,15 @@ private:
     void proposeCode(const QString &name);
     void showAudit(bool shown);
     void setCode(const QString &code);
-    bool fillSnapshot(core::RecordSnapshot &snap) const;
     void renameArea(int row);
     void moveInList(bool forward);
     void contextMenu(spread::SpreadGrid *grid);
 
     Ui::FrmActor *ui;
-    core::RecordSnapshot m_old;
-    bool m_hasSnapshot = false;
-    std::optional<core::TableColumns> m_columns;
+    // The customer as loaded or saved; the form's boxes show and write it.
+    Customer m_customer;
+    core::RecordMapper m_mapper;
+    bool m_loaded = false;
     QString m_area;
     int m_previousTab = 0;
     bool m_loading = false;

@@ -1,6 +1,7 @@
 #include "client/basedata/FrmKHLL.h"
 
 #include "client/basedata/CustomerCommon.h"
+#include "client/basedata/CustomerRecords.h"
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHTSCL.h"
 #include "client/core/LoginSession.h"
@@ -290,10 +291,11 @@ void FrmKHLL::voidRow()
     const bool complaint = complaintMode();
     if (!askCustomer(complaint ? QStringLiteral("确实要作废该条客户投诉资料吗？") : QStringLiteral("确实要作废该客户资料吗？")))
         return;
-    const QString sql = complaint ? QStringLiteral("UPDATE d_khtscl SET sc = 1 WHERE tscode = ?")
-                                  : QStringLiteral("UPDATE d_khzb SET sc = 1 WHERE khbm = ?");
-    if (!core::Db().execute(sql, {key})) {
-        showCustomerError(core::Db().lastError().message, QStringLiteral("系统提示："));
+    Complaint complaintRow;
+    CustomerState customerRow;
+    if (complaint ? !complaintRow.SetVoided(key) : !customerRow.SetVoided(key, true)) {
+        showCustomerError((complaint ? complaintRow.lastError() : customerRow.lastError()).message,
+                          QStringLiteral("系统提示："));
         return;
     }
     CboKHLX_Click();
@@ -310,8 +312,9 @@ void FrmKHLL::reactivateRow()
     }
     if (!askCustomer(QStringLiteral("确实要启用该客户资料吗？")))
         return;
-    if (!core::Db().execute(QStringLiteral("UPDATE d_khzb SET sc = 0 WHERE khbm = ?"), {Grid1->GetText(1, row)})) {
-        showCustomerError(core::Db().lastError().message, QStringLiteral("系统提示："));
+    CustomerState customerRow;
+    if (!customerRow.SetVoided(Grid1->GetText(1, row), false)) {
+        showCustomerError(customerRow.lastError().message, QStringLiteral("系统提示："));
         return;
     }
     CboKHLX_Click();

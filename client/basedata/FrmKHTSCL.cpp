@@ -3,6 +3,7 @@
 #include "ui_FrmKHTSCL.h"
 
 #include "client/basedata/CustomerCommon.h"
+#include "client/basedata/CustomerRecords.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/core/DatePicker.h"
@@ -17,22 +18,6 @@
 
 namespace vt::basedata {
 
-namespace {
-
-// The complaint's columns kept in text boxes and the result list.
-const std::pair<const char *, const char *> kComplaintBoxes[] = {
-    {"khbm", "TxtKHBM"},       {"khmc", "TxtKHMC"},           {"tslxrxx", "TxtTSLXRXX"}, {"tsnr", "TxtTSNR"},
-    {"jstsrxx", "TxtJSTSRXX"}, {"tscllxrxx", "TxtTSCLLXRXX"}, {"tscljg", "ComboTSCLJG"}, {"tsclyj", "TxtTSCLYJ"}};
-
-QString complaintSelect()
-{
-    return QStringLiteral("SELECT tscode, khbm, khmc, tslxrxx, tsnr, to_char(tssj, 'YYYY-MM-DD') AS tssj, jstsrxx, "
-                          "to_char(jstssj, 'YYYY-MM-DD') AS jstssj, to_char(yjclsj, 'YYYY-MM-DD') AS yjclsj, "
-                          "tscllxrxx, to_char(tssjclsj, 'YYYY-MM-DD') AS tssjclsj, tscljg, tsclyj "
-                          "FROM d_khtscl WHERE tscode = ?");
-}
-
-} // namespace
 
 FrmKHTSCL::FrmKHTSCL(QWidget *parent) : QDialog(parent), m_ui(new Ui::FrmKHTSCL)
 {
@@ -40,15 +25,24 @@ FrmKHTSCL::FrmKHTSCL(QWidget *parent) : QDialog(parent), m_ui(new Ui::FrmKHTSCL)
     QPalette yellow = m_ui->TxtKHMC->palette();
     yellow.setColor(QPalette::Base, QColor(255, 255, 0));
     m_ui->TxtKHMC->setPalette(yellow);
-    const std::pair<const char *, QDateEdit *> pickers[] = {{"tssj", m_ui->DTPTSSJ},
-                                                            {"jstssj", m_ui->DTPJSTSSJ},
-                                                            {"yjclsj", m_ui->DTPYJCLSJ},
-                                                            {"tssjclsj", m_ui->DTPTSSJCLSJ}};
-    for (const auto &[column, edit] : pickers) {
+    using core::MapKind;
+    const std::pair<QWidget *, const char *> boxes[] = {
+        {m_ui->TxtKHBM, "KHBM"},       {m_ui->TxtKHMC, "KHMC"},           {m_ui->TxtTSLXRXX, "TSLXRXX"},
+        {m_ui->TxtTSNR, "TSNR"},       {m_ui->TxtJSTSRXX, "JSTSRXX"},     {m_ui->TxtTSCLLXRXX, "TSCLLXRXX"},
+        {m_ui->TxtTSCLYJ, "TSCLYJ"}};
+    for (const auto &[control, column] : boxes)
+        m_mapper.addMapping(control, &m_complaint, QLatin1String(column), MapKind::Text);
+    m_mapper.addMapping(m_ui->ComboTSCLJG, &m_complaint, QStringLiteral("TSCLJG"), MapKind::Combo);
+    const std::pair<QDateEdit *, const char *> pickers[] = {{m_ui->DTPTSSJ, "TSSJ"},
+                                                            {m_ui->DTPJSTSSJ, "JSTSSJ"},
+                                                            {m_ui->DTPYJCLSJ, "YJCLSJ"},
+                                                            {m_ui->DTPTSSJCLSJ, "TSSJCLSJ"}};
+    for (const auto &[edit, column] : pickers) {
         auto *ctl = new core::clsDTCtl(this);
         ctl->setDt1(edit, true);
-        m_dates.emplace_back(column, ctl);
+        m_mapper.addMapping(edit, &m_complaint, QLatin1String(column), MapKind::Date);
     }
+    resetRecord();
     for (QLineEdit *e : {m_ui->TxtTSLXRXX, m_ui->TxtJSTSRXX, m_ui->TxtTSCLLXRXX})
         core::KeyFilter::install(e, 0, 200, -1, 1);
     for (QLineEdit *e : {m_ui->TxtTSNR, m_ui->TxtTSCLYJ})
@@ -86,9 +80,15 @@ FrmKHTSCL::FrmKHTSCL(QWidget *parent) : QDialog(parent), m_ui(new Ui::FrmKHTSCL)
 
 FrmKHTSCL::~FrmKHTSCL() { delete m_ui; }
 
+void FrmKHTSCL::resetRecord()
+{
+    // A fresh complaint loses the listeners: the refusals are shown again.
+    m_complaint = Complaint();
+    m_mapper.showErrorsOf(m_complaint);
+}
+
 void FrmKHTSCL::start()
 {
-    m_columns = core::TableColumns::load(core::Db(), QStringLiteral("d_khtscl"));
     m_ui->ComboTSCLJG->clear();
     m_ui->ComboTSCLJG->addItem(QString());
     if (auto rs = core::Db().query(QStringLiteral("SELECT codevalue FROM inf_standardcodedetail WHERE yx = 1 "
@@ -105,10 +105,9 @@ void FrmKHTSCL::ClearComplaint()
 {
     m_loading = true;
     m_ui->TxtTSCode->clear();
-    for (const auto &[column, control] : kComplaintBoxes)
-        setControlText(findChild<QWidget *>(QLatin1String(control)), QString());
-    for (const auto &d : m_dates)
-        d.second->clear();
+    resetRecord();
+    m_mapper.fillControls();
+    m_loaded = false;
     m_loading = false;
 }
 
@@ -120,7 +119,7 @@ void FrmKHTSCL::NewComplaint()
 
 void FrmKHTSCL::LoadComplaint(const QString &number)
 {
-    auto rs = core::Db().query(complaintSelect(), {number});
+    auto rs = core::Db().query(QStringLiteral("SELECT * FROM d_khtscl WHERE tscode = ?"), {number});
     if (!rs) {
         showCustomerError(core::Db().lastError().message);
         return;
@@ -128,33 +127,20 @@ void FrmKHTSCL::LoadComplaint(const QString &number)
     if (rs->recordCount() == 0)
         return;
     rs->moveFirst();
-    core::SnapshotRecord(m_old, *rs, m_columns ? &*m_columns : nullptr);
-    m_hasSnapshot = true;
-    for (const auto &[column, control] : kComplaintBoxes)
-        setControlText(findChild<QWidget *>(QLatin1String(control)), rs->text(QLatin1String(column)));
-    for (const auto &[column, ctl] : m_dates)
-        ctl->setSqlValue(rs->isNull(QLatin1String(column)) ? QVariant()
-                                                           : QVariant(core::ParseDate(rs->text(QLatin1String(column)))));
-}
-
-bool FrmKHTSCL::fillSnapshot(core::RecordSnapshot &snap) const
-{
-    for (const auto &[column, control] : kComplaintBoxes) {
-        if (!snap.setValue(QLatin1String(column), controlText(findChild<QWidget *>(QLatin1String(control)))))
-            return false;
-    }
-    for (const auto &[column, ctl] : m_dates) {
-        if (!snap.setValue(QLatin1String(column), ctl->text()))
-            return false;
-    }
-    return true;
+    m_complaint.Db2Obj(*rs);
+    // A result no longer in the list is still shown.
+    const QString result = m_complaint.value(Complaint::TSCLJGCol);
+    if (!result.isEmpty() && m_ui->ComboTSCLJG->findText(result) < 0)
+        m_ui->ComboTSCLJG->addItem(result);
+    m_mapper.fillControls();
+    m_loaded = true;
 }
 
 bool FrmKHTSCL::hasUnsavedChanges()
 {
     if (IsNew)
         return true;
-    return m_hasSnapshot && snapshotChanged(m_old, [this](core::RecordSnapshot &snap) { return fillSnapshot(snap); });
+    return m_loaded && m_mapper.isDirty();
 }
 
 bool FrmKHTSCL::SaveComplaint()
@@ -166,35 +152,26 @@ bool FrmKHTSCL::SaveComplaint()
     db::Connection &c = core::Db();
     QString number = m_ui->TxtTSCode->text();
     const bool wasNew = IsNew;
+    // A new complaint is written whole; a loaded one in the columns edited.
+    if (wasNew)
+        resetRecord();
+    if (!m_mapper.writeBack(wasNew))
+        return false; // the refusal is shown at its box
     if (wasNew) {
         number = core::GetAutoID(QStringLiteral("TSCode"));
         if (number.isEmpty())
             return false; // the numbering has shown why
     }
-    core::RecordSnapshot oldSnap = m_old;
-    bool haveSnap = m_hasSnapshot;
     QString error;
     {
         db::Transaction tx(c);
         if (!tx.started())
             error = c.lastError().message;
-        if (error.isEmpty() && wasNew) {
-            if (!c.execute(QStringLiteral("INSERT INTO d_khtscl (tscode, sc, lrsj, lrry) VALUES (?, 0, LOCALTIMESTAMP, ?)"),
-                           {number, core::login().userId.toUpper()})) {
-                error = c.lastError().message;
-            } else if (auto rs = c.query(complaintSelect(), {number}); rs && rs->recordCount() > 0) {
-                rs->moveFirst();
-                core::SnapshotRecord(oldSnap, *rs, m_columns ? &*m_columns : nullptr);
-                haveSnap = true;
-            } else {
-                error = c.lastError().message;
-            }
-        }
-        if (error.isEmpty() && haveSnap) {
-            core::RecordSnapshot newSnap = oldSnap;
-            fillSnapshot(newSnap);
-            writeSnapshotChanges(QStringLiteral("d_khtscl"), QStringLiteral("tscode"), number, oldSnap, newSnap,
-                                 QStringLiteral("投诉信息无法保存。"), error);
+        if (error.isEmpty() && (wasNew || m_loaded)) {
+            const bool written = wasNew ? m_complaint.Create(number, core::login().userId.toUpper())
+                                        : m_complaint.SaveEdits();
+            if (!written)
+                error = m_complaint.lastError().message;
         }
         if (error.isEmpty() && !tx.commit())
             error = c.lastError().message;
@@ -203,8 +180,8 @@ bool FrmKHTSCL::SaveComplaint()
         showCustomerError(error);
         return false;
     }
-    m_old = oldSnap;
-    m_hasSnapshot = haveSnap;
+    m_mapper.markClean();
+    m_loaded = true;
     IsNew = false;
     m_loading = true;
     m_ui->TxtTSCode->setText(number);
@@ -219,8 +196,9 @@ void FrmKHTSCL::DeleteComplaint()
 {
     if (!askCustomer(QStringLiteral("确实要删除该条客户投诉信息吗？")))
         return;
-    if (!core::Db().execute(QStringLiteral("UPDATE d_khtscl SET sc = 1 WHERE tscode = ?"), {m_ui->TxtTSCode->text()})) {
-        showCustomerError(core::Db().lastError().message);
+    Complaint row;
+    if (!row.SetVoided(m_ui->TxtTSCode->text())) {
+        showCustomerError(row.lastError().message);
         return;
     }
     showCustomerNote(QStringLiteral("该条客户投诉信息删除成功，请继续……"));

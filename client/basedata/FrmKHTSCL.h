@@ -2,7 +2,8 @@
 // The complaint window "客户投诉处理": one complaint of D_KHTSCL in three
 // steps (complaint, acceptance, handling), numbered by the rule "TSCode"
 // on its first save.
-#include "client/core/RecordSnapshot.h"
+#include "client/basedata/CustomerRecords.h"
+#include "client/core/RecordMapper.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
@@ -50,14 +51,14 @@ protected:
 private:
     void ClearComplaint();
     void LoadComplaint(const QString &number);
-    bool fillSnapshot(core::RecordSnapshot &snap) const;
+    void resetRecord();
     void moveInList(bool forward);
 
     Ui::FrmKHTSCL *m_ui;
-    std::vector<std::pair<const char *, core::clsDTCtl *>> m_dates;
-    core::RecordSnapshot m_old;
-    bool m_hasSnapshot = false;
-    std::optional<core::TableColumns> m_columns;
+    // The complaint as loaded or saved; the boxes show and write it.
+    Complaint m_complaint;
+    core::RecordMapper m_mapper;
+    bool m_loaded = false;
     bool m_loading = false;
 };
 

@@ -651,6 +651,148 @@ private slots:
         QVERIFY(rec.isEmpty());
     }
 
+    // Voiding, deleting or reactivating a row another desk removed meanwhile
+    // says so instead of reporting success, and the window keeps its text.
+    void commandOnRemovedRowIsReported_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("void in the customer window") << "void" << "该客户资料已不存在！";
+        QTest::newRow("void in the list") << "list void" << "该客户资料已不存在！";
+        QTest::newRow("reactivate in the list") << "list reactivate" << "该客户资料已不存在！";
+        QTest::newRow("delete in the complaint window") << "complaint" << "该条客户投诉信息已不存在！";
+    }
+    void commandOnRemovedRowIsReported()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, says);
+        const bool voided = command == u"list reactivate";
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw) VALUES ('KGONE', '已删客户', 0, ?, 0)"),
+                     {voided ? 1 : 0}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, tsnr, sc) VALUES ('TSGONE', 'KGONE', '投诉', 0)")));
+        const auto removeRows = [] {
+            return exec(QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSGONE'"))
+                   && exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KGONE'"));
+        };
+        test::MessageRecorder rec;
+        if (command == u"void") {
+            auto w = openCustomer(QStringLiteral("KGONE"));
+            QCOMPARE(box(w.get(), "txtZWQC")->text(), QStringLiteral("已删客户"));
+            QVERIFY(removeRows());
+            rec.clear();
+            w->VoidCustomer();
+            QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要作废该客户资料吗？"), says}));
+            QCOMPARE(box(w.get(), "TxtKHBM")->text(), QStringLiteral("KGONE"));
+            QCOMPARE(box(w.get(), "txtZWQC")->text(), QStringLiteral("已删客户"));
+        } else if (command == u"complaint") {
+            FrmKHTSCL w;
+            w.SCode = QStringLiteral("TSGONE");
+            w.start();
+            QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("投诉"));
+            QVERIFY(removeRows());
+            rec.clear();
+            w.DeleteComplaint();
+            QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该条客户投诉信息吗？"), says}));
+            QCOMPARE(box(&w, "TxtTSNR")->text(), QStringLiteral("投诉"));
+        } else {
+            FrmKHLL list;
+            list.start();
+            if (voided) {
+                ModalAnswer search([](QDialog &d) {
+                    d.findChild<QComboBox *>(QStringLiteral("txtZF"))->setCurrentIndex(1);
+                    d.findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
+                    return int(QDialog::Accepted);
+                });
+                list.search();
+            }
+            const int row = int(gridColumn(list.Grid1, 1).indexOf(QStringLiteral("KGONE"))) + 1;
+            QVERIFY(row > 0);
+            QVERIFY(removeRows());
+            list.Grid1->setActiveCell(1, row);
+            rec.clear();
+            if (voided)
+                list.reactivateRow();
+            else
+                list.voidRow();
+            QCOMPARE(rec.texts(), (QStringList{voided ? QStringLiteral("确实要启用该客户资料吗？")
+                                                      : QStringLiteral("确实要作废该客户资料吗？"),
+                                               says}));
+            QCOMPARE(list.Grid1->GetText(1, row), QStringLiteral("KGONE"));
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khzb WHERE khbm = 'KGONE'")), 0);
+    }
+
+    // A save writes the columns edited in the window only; a row another
+    // desk removed meanwhile is refused, not stored again, and the window
+    // keeps the edit.
+    void saveWritesEditedColumns_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("complaint on file") << false << false;
+        QTest::newRow("complaint removed meanwhile") << false << true;
+        QTest::newRow("customer on file") << true << false;
+        QTest::newRow("customer removed meanwhile") << true << true;
+    }
+    void saveWritesEditedColumns()
+    {
+        QFETCH(bool, customer);
+        QFETCH(bool, removed);
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, tsnr, tsclyj, tssj, sc) "
+                                    "VALUES ('TSEDIT', 'K002', '原内容', '原意见', '2026-03-04', 0)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc, skxyje) "
+                                    "VALUES ('KEDIT', '原内容', '原意见', 0, 0, 12.5)")));
+        const QString table = customer ? QStringLiteral("d_khzb WHERE khbm = 'KEDIT'")
+                                       : QStringLiteral("d_khtscl WHERE tscode = 'TSEDIT'");
+        const QString edited = customer ? QStringLiteral("zwqc") : QStringLiteral("tsnr");
+        const QString other = customer ? QStringLiteral("ywqc") : QStringLiteral("tsclyj");
+        test::MessageRecorder rec;
+        {
+            std::unique_ptr<QDialog> w;
+            if (customer) {
+                w = openCustomer(QStringLiteral("KEDIT"));
+                QCOMPARE(box(w.get(), "CboSKXYJE")->text(), QStringLiteral("12.5"));
+            } else {
+                auto c = std::make_unique<FrmKHTSCL>();
+                c->SCode = QStringLiteral("TSEDIT");
+                c->start();
+                w = std::move(c);
+            }
+            const auto unsaved = [&] {
+                return customer ? static_cast<FrmActor &>(*w).hasUnsavedChanges()
+                                : static_cast<FrmKHTSCL &>(*w).hasUnsavedChanges();
+            };
+            const auto save = [&] {
+                return customer ? static_cast<FrmActor &>(*w).SaveCustomer()
+                                : static_cast<FrmKHTSCL &>(*w).SaveComplaint();
+            };
+            QLineEdit *edit = box(w.get(), customer ? "txtZWQC" : "TxtTSNR");
+            QCOMPARE(edit->text(), QStringLiteral("原内容"));
+            QVERIFY(!unsaved());
+            QVERIFY(exec(removed ? QStringLiteral("DELETE FROM ") + table
+                                 : QStringLiteral("UPDATE ") + table.section(u' ', 0, 0) + QStringLiteral(" SET ")
+                                       + other + QStringLiteral(" = '别处改' WHERE ")
+                                       + table.section(QStringLiteral(" WHERE "), 1)));
+            edit->setText(QStringLiteral("新内容"));
+            QVERIFY(unsaved());
+            rec.clear();
+            QCOMPARE(save(), !removed);
+            if (removed) {
+                QCOMPARE(rec.texts(), QStringList{customer ? QStringLiteral("该客户资料已不存在！")
+                                                           : QStringLiteral("该条客户投诉信息已不存在！")});
+                QCOMPARE(edit->text(), QStringLiteral("新内容"));
+                QVERIFY(unsaved());
+                QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ") + table), 0);
+            } else {
+                QCOMPARE(value(QStringLiteral("SELECT concat_ws('|', %1, %2) FROM ").arg(edited, other) + table),
+                         QStringLiteral("新内容|别处改"));
+                QVERIFY(!unsaved());
+            }
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSEDIT'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KEDIT'")));
+    }
+
     void mainWindowOpensTheLists()
     {
         test::MessageRecorder rec;

@@ -1,0 +1,321 @@
+#include "client/basedata/CustomerRecords.h"
+
+#include "client/core/LoginSession.h"
+
+namespace vt::basedata {
+
+namespace {
+
+// The server's time as text; format is a to_char pattern. Empty when the
+// server did not answer.
+QString customerServerTime(const char *format)
+{
+    if (!core::IsConnected())
+        return {};
+    const QVariant now = core::Db().scalar(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, ?)"),
+                                           {QString::fromLatin1(format)});
+    return now.isValid() ? now.toString() : QString();
+}
+
+} // namespace
+
+// ---- CustomerState
+
+const core::TableDef &CustomerState::Table()
+{
+    static const core::TableDef def("d_khzb", Columns);
+    return def;
+}
+
+CustomerState::CustomerState() : Record(Table()) {}
+
+bool CustomerState::Create(const QString &code)
+{
+    if (!setValues({{QStringLiteral("KHBM"), code.toUpper()}}))
+        return false;
+    return Insert();
+}
+
+bool CustomerState::SetVoided(const QString &code, bool voided)
+{
+    int rows = 0;
+    if (!UpdateWhere({{QStringLiteral("SC"), voided ? QStringLiteral("1") : QStringLiteral("0")}},
+                     {{QStringLiteral("KHBM"), code}}, &rows))
+        return false;
+    if (rows == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该客户资料已不存在！"));
+        return false;
+    }
+    return true;
+}
+
+bool CustomerState::Audit(const QString &code, const QString &user, QString &when)
+{
+    // Milliseconds: the column check takes no finer time.
+    const QString now = customerServerTime("YYYY-MM-DD HH24:MI:SS.MS");
+    if (now.isEmpty()) {
+        if (!core::IsConnected())
+            setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        else
+            failWithDbError();
+        return false;
+    }
+    int rows = 0;
+    if (!UpdateWhere({{QStringLiteral("SH"), QStringLiteral("1")}, {QStringLiteral("SHRY"), user}, {QStringLiteral("SHRQ"), now}},
+                     {{QStringLiteral("KHBM"), code}, {QStringLiteral("SC"), QStringLiteral("0")}}, &rows))
+        return false;
+    if (rows == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该客户资料不存在，无法审核！"));
+        return false;
+    }
+    when = now.left(19);
+    return true;
+}
+
+// ---- Customer
+
+const core::TableDef &Customer::Table()
+{
+    static const core::TableDef def("D_KHZB", Columns);
+    return def;
+}
+
+Customer::Customer() : Record(Table()) {}
+
+bool Customer::SaveEdits()
+{
+    const auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM d_khzb WHERE khbm = ? FOR UPDATE"),
+                                     {value(KHBMCol)});
+    if (!rs)
+        return failWithDbError();
+    if (!hasSnapshot() || rs->recordCount() == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该客户资料已不存在！"));
+        return false;
+    }
+    return ObjToDb();
+}
+
+// ---- Complaint
+
+const core::TableDef &Complaint::Table()
+{
+    static const core::TableDef def("D_KHTSCL", Columns);
+    return def;
+}
+
+Complaint::Complaint() : Record(Table()) {}
+
+bool Complaint::Create(const QString &number, const QString &user)
+{
+    // To the microsecond, as the server stamps a row.
+    const QString now = customerServerTime("YYYY-MM-DD HH24:MI:SS.US");
+    if (now.isEmpty()) {
+        if (!core::IsConnected())
+            setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        else
+            failWithDbError();
+        return false;
+    }
+    if (!setValues({{QStringLiteral("TSCODE"), number}, {QStringLiteral("SC"), QStringLiteral("0")},
+                    {QStringLiteral("LRRY"), user}}))
+        return false;
+    // The server's own text, finer than the column check reads.
+    const qint16 mode = dr;
+    dr = ModeDefaults;
+    setValue(LRSJCol, now);
+    dr = mode;
+    return Insert();
+}
+
+bool Complaint::SaveEdits()
+{
+    const auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM d_khtscl WHERE tscode = ? FOR UPDATE"),
+                                     {value(TSCODECol)});
+    if (!rs)
+        return failWithDbError();
+    if (!hasSnapshot() || rs->recordCount() == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该条客户投诉信息已不存在！"));
+        return false;
+    }
+    return ObjToDb();
+}
+
+bool Complaint::SetVoided(const QString &number)
+{
+    int rows = 0;
+    if (!UpdateWhere({{QStringLiteral("SC"), QStringLiteral("1")}}, {{QStringLiteral("TSCODE"), number}}, &rows))
+        return false;
+    if (rows == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该条客户投诉信息已不存在！"));
+        return false;
+    }
+    return true;
+}
+
+// ---- CustomerGrant
+
+const core::TableDef &CustomerGrant::Table()
+{
+    static const core::TableDef def("D_SQKH", Columns);
+    return def;
+}
+
+CustomerGrant::CustomerGrant() : Record(Table()) {}
+
+bool CustomerGrant::Rewrite(const QString &code, const QStringList &users)
+{
+    std::vector<CustomerGrant> grants(size_t(users.size()));
+    for (size_t i = 0; i < grants.size(); ++i) {
+        if (!grants[i].setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("YHDM"), users[qsizetype(i)]}})) {
+            setError(grants[i].lastError().code, grants[i].lastError().message);
+            return false;
+        }
+    }
+    if (!DeleteWhere({{QStringLiteral("KHBM"), code}}))
+        return false;
+    std::vector<Record *> rows;
+    for (CustomerGrant &g : grants)
+        rows.push_back(&g);
+    return InsertAll(rows);
+}
+
+// ---- numbered detail rows
+
+bool CustomerDetailRow::Rewrite(const QString &code, const QList<QStringList> &rows)
+{
+    const auto &columns = table().columns;
+    std::vector<CustomerDetailRow> objs;
+    objs.reserve(size_t(rows.size()));
+    int xh = 0;
+    for (const QStringList &row : rows) {
+        CustomerDetailRow obj(table());
+        ColumnValues values{{QStringLiteral("KHBM"), code}, {QStringLiteral("XH"), QString::number(++xh)}};
+        for (int i = 0; i < int(row.size()) && FirstValueCol + i < int(columns.size()); ++i)
+            values.emplace_back(columns[size_t(FirstValueCol + i)].name, row[i].toUpper());
+        if (!obj.setValues(values)) {
+            setError(obj.lastError().code, obj.lastError().message);
+            return false;
+        }
+        objs.push_back(std::move(obj));
+    }
+    if (!DeleteWhere({{QStringLiteral("KHBM"), code}}))
+        return false;
+    std::vector<Record *> pointers;
+    for (CustomerDetailRow &o : objs)
+        pointers.push_back(&o);
+    return InsertAll(pointers);
+}
+
+bool CustomerDetailRow::RemoveRow(const QString &code, int xh)
+{
+    return DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("XH"), QString::number(xh)}});
+}
+
+const core::TableDef &CustomerAccount::Table()
+{
+    static const core::TableDef def("D_JSDWXX", Columns);
+    return def;
+}
+
+CustomerAccount::CustomerAccount() : CustomerDetailRow(Table()) {}
+
+const core::TableDef &CustomerBillAddress::Table()
+{
+    static const core::TableDef def("D_KHTDXX", Columns);
+    return def;
+}
+
+CustomerBillAddress::CustomerBillAddress() : CustomerDetailRow(Table()) {}
+
+const core::TableDef &CustomerContact::Table()
+{
+    static const core::TableDef def("D_DWLXR", Columns);
+    return def;
+}
+
+CustomerContact::CustomerContact() : CustomerDetailRow(Table()) {}
+
+// ---- route areas and their ports
+
+const core::TableDef &RouteArea::Table()
+{
+    static const core::TableDef def("A_HQMC", Columns);
+    return def;
+}
+
+RouteArea::RouteArea() : Record(Table()) {}
+
+bool RouteArea::Add(const QString &code, const QString &name)
+{
+    RouteArea area;
+    if (!area.setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQMC"), name}})) {
+        setError(area.lastError().code, area.lastError().message);
+        return false;
+    }
+    return insertObject(area);
+}
+
+bool RouteArea::Rename(const QString &code, const QString &from, const QString &to)
+{
+    int rows = 0;
+    if (!UpdateWhere({{QStringLiteral("HQMC"), to}}, {{QStringLiteral("KHBM"), code}, {QStringLiteral("HQMC"), from}},
+                     &rows))
+        return false;
+    if (rows == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("航区“%1”已不存在！").arg(from));
+        return false;
+    }
+    RoutePort ports;
+    if (ports.MoveArea(code, from, to))
+        return true;
+    setError(ports.lastError().code, ports.lastError().message);
+    return false;
+}
+
+bool RouteArea::Remove(const QString &code, const QString &name)
+{
+    return DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQMC"), name}});
+}
+
+const core::TableDef &RoutePort::Table()
+{
+    static const core::TableDef def("A_HQGK", Columns);
+    return def;
+}
+
+RoutePort::RoutePort() : Record(Table()) {}
+
+bool RoutePort::Put(const QString &code, const QString &area, const QString &port, const QString &name)
+{
+    RoutePort row;
+    if (!row.setValues({{QStringLiteral("HQ"), area},
+                        {QStringLiteral("KHBM"), code},
+                        {QStringLiteral("GKDM"), port},
+                        {QStringLiteral("GKMC"), name}})) {
+        setError(row.lastError().code, row.lastError().message);
+        return false;
+    }
+    return Remove(code, area, port) && insertObject(row);
+}
+
+bool RoutePort::Remove(const QString &code, const QString &area, const QString &port)
+{
+    return DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("HQ"), area}, {QStringLiteral("GKDM"), port}});
+}
+
+bool RoutePort::MoveArea(const QString &code, const QString &from, const QString &to)
+{
+    return UpdateWhere({{QStringLiteral("HQ"), to}}, {{QStringLiteral("KHBM"), code}, {QStringLiteral("HQ"), from}});
+}
+
+VT_REGISTER_RECORD_TABLE(CustomerState)
+VT_REGISTER_RECORD_TABLE(Customer)
+VT_REGISTER_RECORD_TABLE(Complaint)
+VT_REGISTER_RECORD_TABLE(CustomerGrant)
+VT_REGISTER_RECORD_TABLE(CustomerAccount)
+VT_REGISTER_RECORD_TABLE(CustomerBillAddress)
+VT_REGISTER_RECORD_TABLE(CustomerContact)
+VT_REGISTER_RECORD_TABLE(RouteArea)
+VT_REGISTER_RECORD_TABLE(RoutePort)
+
+} // namespace vt::basedata
