@@ -14,6 +14,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace vt::grid {
 
@@ -185,16 +187,53 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     return true;
 }
 
+namespace {
+
+// Ranks a column's texts by the sum of their characters' advances (each
+// character measured once), so that only the few widest are shaped whole:
+// shaping every text of every column was most of a list's fixed cost.
+class TextWidthRanker {
+public:
+    explicit TextWidthRanker(const QFontMetrics &fm) : m_fm(fm) {}
+    // -1 when the text has characters that do not stand alone (shaped whole).
+    int estimate(const QString &text)
+    {
+        int w = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate() || c.isMark())
+                return -1;
+            auto it = m_chars.constFind(c.unicode());
+            if (it == m_chars.constEnd())
+                it = m_chars.insert(c.unicode(), m_fm.horizontalAdvance(c));
+            w += *it;
+        }
+        return w;
+    }
+
+private:
+    const QFontMetrics &m_fm;
+    QHash<char16_t, int> m_chars;
+};
+
+} // namespace
+
 void FitColumnsToValues(spread::SpreadGrid *grid)
 {
     // Rows measured for a column's width, and the widest a value makes it
     // (in average characters of the grid's font, the unit of the widths).
     constexpr int kFitRows = 300;
     constexpr double kFitLimit = 40;
+    // Texts shaped whole per column, and the room kerning may take off a
+    // sum of characters' advances.
+    constexpr int kShaped = 16;
+    constexpr int kKerningSlack = 4;
     const QFontMetrics cells = grid->fontMetrics();
     const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
     const int charWidth = std::max(1, cells.averageCharWidth());
+    const int limitPixels = int(kFitLimit * charWidth);
     const int rows = std::min(grid->MaxRows(), kFitRows);
+    TextWidthRanker ranker(cells);
+    std::vector<std::pair<int, QString>> texts;
     for (int c = 1; c <= grid->MaxCols(); ++c) {
         if (grid->ColHidden(c))
             continue;
@@ -202,9 +241,39 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
         const int captionPixels = header.horizontalAdvance(grid->GetText(c, 0) + QStringLiteral("↑")) + 16;
         int valuePixels = 0;
         // A check box shows no text.
-        if (grid->colCellType(c) != spread::CellType::CheckBox)
-            for (int r = 1; r <= rows; ++r)
-                valuePixels = std::max(valuePixels, cells.horizontalAdvance(grid->GetText(c, r)) + 12);
+        if (grid->colCellType(c) != spread::CellType::CheckBox) {
+            texts.clear();
+            for (int r = 1; r <= rows; ++r) {
+                QString t = grid->GetText(c, r);
+                if (!t.isEmpty())
+                    texts.emplace_back(ranker.estimate(t), std::move(t));
+            }
+            // Texts that cannot be ranked first, then the widest by rank.
+            std::sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) {
+                if ((a.first < 0) != (b.first < 0))
+                    return a.first < 0;
+                return a.first > b.first;
+            });
+            int widest = 0, shaped = 0;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const auto &[rank, text] = texts[i];
+                if (rank >= 0 && rank + kKerningSlack < widest)
+                    break;
+                if (widest >= limitPixels)
+                    break;
+                if (i > 0 && text == texts[i - 1].second)
+                    continue;
+                if (shaped == kShaped && rank >= 0) {
+                    // Many texts about as wide: the rank stands for the rest.
+                    widest = std::max(widest, rank);
+                    break;
+                }
+                widest = std::max(widest, cells.horizontalAdvance(text));
+                ++shaped;
+            }
+            if (widest > 0)
+                valuePixels = widest + 12;
+        }
         const double need = std::max(double(captionPixels), std::min(double(valuePixels), kFitLimit * charWidth)) / charWidth;
         if (grid->ColWidth(c) < need)
             grid->setColWidth(c, need);
