@@ -190,29 +190,56 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
 namespace {
 
 // Ranks a column's texts by the sum of their characters' advances (each
-// character measured once), so that only the few widest are shaped whole:
-// shaping every text of every column was most of a list's fixed cost.
+// character measured once per font), so that only the few widest are shaped
+// whole: shaping every text of every column was most of a list's fixed cost.
 class TextWidthRanker {
 public:
-    explicit TextWidthRanker(const QFontMetrics &fm) : m_fm(fm) {}
-    // -1 when the text has characters that do not stand alone (shaped whole).
-    int estimate(const QString &text)
+    TextWidthRanker(const QFontMetrics &fm, const QFont &font) : m_fm(fm), m_chars(widths()[font.key()]) {}
+    // The cell's UTF-8 text; -1 when it has characters that do not stand
+    // alone (shaped whole).
+    int estimate(QByteArrayView utf8)
     {
         int w = 0;
-        for (const QChar c : text) {
-            if (c.isSurrogate() || c.isMark())
+        for (qsizetype i = 0; i < utf8.size();) {
+            const uchar b = uchar(utf8[i]);
+            char32_t cp = b;
+            int n = 1;
+            if (b >= 0x80) {
+                if ((b & 0xE0) == 0xC0)
+                    cp = b & 0x1F, n = 2;
+                else if ((b & 0xF0) == 0xE0)
+                    cp = b & 0x0F, n = 3;
+                else
+                    return -1;
+                if (i + n > utf8.size())
+                    return -1;
+                for (int k = 1; k < n; ++k) {
+                    const uchar c = uchar(utf8[i + k]);
+                    if ((c & 0xC0) != 0x80)
+                        return -1;
+                    cp = (cp << 6) | (c & 0x3F);
+                }
+            }
+            i += n;
+            const QChar ch{char16_t(cp)};
+            if (ch.isSurrogate() || (cp >= 0x80 && ch.isMark()))
                 return -1;
-            auto it = m_chars.constFind(c.unicode());
+            auto it = m_chars.constFind(char16_t(cp));
             if (it == m_chars.constEnd())
-                it = m_chars.insert(c.unicode(), m_fm.horizontalAdvance(c));
+                it = m_chars.insert(char16_t(cp), m_fm.horizontalAdvance(ch));
             w += *it;
         }
         return w;
     }
 
 private:
+    static QHash<QString, QHash<char16_t, int>> &widths()
+    {
+        static QHash<QString, QHash<char16_t, int>> byFont;
+        return byFont;
+    }
     const QFontMetrics &m_fm;
-    QHash<char16_t, int> m_chars;
+    QHash<char16_t, int> &m_chars;
 };
 
 } // namespace
@@ -225,15 +252,15 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
     constexpr double kFitLimit = 40;
     // Texts shaped whole per column, and the room kerning may take off a
     // sum of characters' advances.
-    constexpr int kShaped = 16;
+    constexpr int kShaped = 6;
     constexpr int kKerningSlack = 4;
     const QFontMetrics cells = grid->fontMetrics();
     const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
     const int charWidth = std::max(1, cells.averageCharWidth());
     const int limitPixels = int(kFitLimit * charWidth);
     const int rows = std::min(grid->MaxRows(), kFitRows);
-    TextWidthRanker ranker(cells);
-    std::vector<std::pair<int, QString>> texts;
+    TextWidthRanker ranker(cells, grid->font());
+    std::vector<std::pair<int, int>> ranked; // rank, row
     for (int c = 1; c <= grid->MaxCols(); ++c) {
         if (grid->ColHidden(c))
             continue;
@@ -242,33 +269,31 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
         int valuePixels = 0;
         // A check box shows no text.
         if (grid->colCellType(c) != spread::CellType::CheckBox) {
-            texts.clear();
+            ranked.clear();
             for (int r = 1; r <= rows; ++r) {
-                QString t = grid->GetText(c, r);
+                const QByteArrayView t = grid->cellUtf8(c, r);
                 if (!t.isEmpty())
-                    texts.emplace_back(ranker.estimate(t), std::move(t));
+                    ranked.emplace_back(ranker.estimate(t), r);
             }
             // Texts that cannot be ranked first, then the widest by rank.
-            std::sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) {
+            std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
                 if ((a.first < 0) != (b.first < 0))
                     return a.first < 0;
                 return a.first > b.first;
             });
             int widest = 0, shaped = 0;
-            for (size_t i = 0; i < texts.size(); ++i) {
-                const auto &[rank, text] = texts[i];
+            for (size_t i = 0; i < ranked.size() && widest < limitPixels; ++i) {
+                const auto [rank, row] = ranked[i];
                 if (rank >= 0 && rank + kKerningSlack < widest)
                     break;
-                if (widest >= limitPixels)
-                    break;
-                if (i > 0 && text == texts[i - 1].second)
+                if (i > 0 && grid->cellUtf8(c, row) == grid->cellUtf8(c, ranked[i - 1].second))
                     continue;
-                if (shaped == kShaped && rank >= 0) {
+                if (shaped >= kShaped && rank >= 0) {
                     // Many texts about as wide: the rank stands for the rest.
                     widest = std::max(widest, rank);
                     break;
                 }
-                widest = std::max(widest, cells.horizontalAdvance(text));
+                widest = std::max(widest, cells.horizontalAdvance(grid->GetText(c, row)));
                 ++shaped;
             }
             if (widest > 0)
