@@ -262,9 +262,10 @@ int PgToolRunner::countTables(const db::ConnectionParams &params)
         .toInt();
 }
 
-bool PgToolRunner::archiveReadable(const QString &file)
+bool PgToolRunner::archiveReadable(const QString &file, int *entries)
 {
-    // The table of contents must read whole before anything is touched.
+    // The table of contents must read whole before anything is touched; its
+    // lines (one per object restored) are the restore's progress total.
     QProcess p;
     p.setProgram(pgProgramPath(QStringLiteral("pg_restore")));
     p.setArguments({QStringLiteral("--list"), QFileInfo(file).absoluteFilePath()});
@@ -273,7 +274,6 @@ bool PgToolRunner::archiveReadable(const QString &file)
     env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
-    p.setStandardOutputFile(QProcess::nullDevice());
     p.start();
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -281,31 +281,22 @@ bool PgToolRunner::archiveReadable(const QString &file)
         m_detail = QStringLiteral("pg_restore --list: ") + p.errorString();
         return false;
     }
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+        if (entries) {
+            int n = 0;
+            const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+            for (const QByteArray &l : lines) {
+                if (!l.trimmed().isEmpty() && !l.startsWith(';'))
+                    ++n;
+            }
+            *entries = n;
+        }
         return true;
+    }
     m_detail = QStringLiteral("pg_restore 退出码 %1\n%2")
                    .arg(p.exitCode())
                    .arg(QString::fromUtf8(p.readAllStandardError()).trimmed());
     return false;
-}
-
-int PgToolRunner::countArchiveEntries(const db::ConnectionParams &, const QString &file)
-{
-    // The archive's table of contents: one line per object it restores.
-    QProcess p;
-    p.setProgram(pgProgramPath(QStringLiteral("pg_restore")));
-    p.setArguments({QStringLiteral("--list"), file});
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start();
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return 0;
-    int n = 0;
-    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-    for (const QByteArray &l : lines) {
-        if (!l.trimmed().isEmpty() && !l.startsWith(';'))
-            ++n;
-    }
-    return n;
 }
 
 bool PgToolRunner::mayReplaceOrCreate(const db::ConnectionParams &params, bool create)
@@ -405,7 +396,8 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         return QStringLiteral("数据库名称无效：") + params.database;
     if (!QFileInfo(file).isFile())
         return QStringLiteral("备份文件不存在：") + QDir::toNativeSeparators(file);
-    if (!archiveReadable(file))
+    int entries = 0;
+    if (!archiveReadable(file, &entries))
         return kDamagedBackup + QStringLiteral("数据库未作任何改动。");
     QString error;
     db::Connection m;
@@ -433,7 +425,7 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
     QStringList args = connectionArgs(params);
     args << QStringLiteral("--verbose") << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
          << restoreJobsArg() << QStringLiteral("--dbname=") + staging << QFileInfo(file).absoluteFilePath();
-    if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, stagingParams, countArchiveEntries(params, file), &error)) {
+    if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, stagingParams, entries, &error)) {
         dropStaging();
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未作任何改动。");
     }
@@ -483,7 +475,8 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
         return QStringLiteral("数据库名称无效：") + params.database;
     if (!QFileInfo(file).isFile())
         return QStringLiteral("备份文件不存在：") + QDir::toNativeSeparators(file);
-    if (!archiveReadable(file))
+    int entries = 0;
+    if (!archiveReadable(file, &entries))
         return kDamagedBackup + QStringLiteral("数据库未创建。");
     QString error;
     db::Connection m;
@@ -505,7 +498,7 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     QStringList args = connectionArgs(params);
     args << QStringLiteral("--verbose") << QStringLiteral("--no-owner") << QStringLiteral("--exit-on-error")
          << restoreJobsArg() << QStringLiteral("--dbname=") + name << QFileInfo(file).absoluteFilePath();
-    if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, target, countArchiveEntries(params, file), &error)) {
+    if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, target, entries, &error)) {
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未创建。");
     }

@@ -89,8 +89,8 @@ private:
              QString *error);
     QStringList connectionArgs(const db::ConnectionParams &params) const;
     int countTables(const db::ConnectionParams &params);
-    int countArchiveEntries(const db::ConnectionParams &params, const QString &file);
-    bool archiveReadable(const QString &file);
+    // Lists the archive's contents; false when it cannot be read whole.
+    bool archiveReadable(const QString &file, int *entries = nullptr);
     bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
 
     QProcess *m_process = nullptr;

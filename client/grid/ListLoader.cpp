@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QHash>
 #include <memory>
+#include <algorithm>
+#include <vector>
 
 namespace vt::grid {
 
@@ -236,16 +238,80 @@ void ListLoader::colorRows(spread::SpreadGrid *grid, const spread::SpreadGrid *r
     }
 }
 
+namespace {
+
+// Ranks a column's texts by the sum of their characters' advances (each
+// character measured once per font), so that only the few widest are shaped
+// whole: shaping every text of every column was most of a list's fixed cost.
+class TextWidthRanker {
+public:
+    TextWidthRanker(const QFontMetrics &fm, const QFont &font) : m_fm(fm), m_chars(widths()[font.key()]) {}
+    // The cell's UTF-8 text; -1 when it has characters that do not stand
+    // alone (shaped whole).
+    int estimate(QByteArrayView utf8)
+    {
+        int w = 0;
+        for (qsizetype i = 0; i < utf8.size();) {
+            const uchar b = uchar(utf8[i]);
+            char32_t cp = b;
+            int n = 1;
+            if (b >= 0x80) {
+                if ((b & 0xE0) == 0xC0)
+                    cp = b & 0x1F, n = 2;
+                else if ((b & 0xF0) == 0xE0)
+                    cp = b & 0x0F, n = 3;
+                else
+                    return -1;
+                if (i + n > utf8.size())
+                    return -1;
+                for (int k = 1; k < n; ++k) {
+                    const uchar c = uchar(utf8[i + k]);
+                    if ((c & 0xC0) != 0x80)
+                        return -1;
+                    cp = (cp << 6) | (c & 0x3F);
+                }
+            }
+            i += n;
+            const QChar ch{char16_t(cp)};
+            if (ch.isSurrogate() || (cp >= 0x80 && ch.isMark()))
+                return -1;
+            auto it = m_chars.constFind(char16_t(cp));
+            if (it == m_chars.constEnd())
+                it = m_chars.insert(char16_t(cp), m_fm.horizontalAdvance(ch));
+            w += *it;
+        }
+        return w;
+    }
+
+private:
+    static QHash<QString, QHash<char16_t, int>> &widths()
+    {
+        static QHash<QString, QHash<char16_t, int>> byFont;
+        return byFont;
+    }
+    const QFontMetrics &m_fm;
+    QHash<char16_t, int> &m_chars;
+};
+
+} // namespace
+
 void FitColumnsToValues(spread::SpreadGrid *grid)
 {
     // Rows measured for a column's width, and the widest a value makes it
     // (in average characters of the grid's font, the unit of the widths).
     constexpr int kFitRows = 300;
     constexpr double kFitLimit = 40;
+    // Texts shaped whole per column, and the room kerning may take off a
+    // sum of characters' advances.
+    constexpr int kShaped = 6;
+    constexpr int kKerningSlack = 4;
     const QFontMetrics cells = grid->fontMetrics();
     const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
     const int charWidth = std::max(1, cells.averageCharWidth());
+    const int limitPixels = int(kFitLimit * charWidth);
     const int rows = std::min(grid->MaxRows(), kFitRows);
+    TextWidthRanker ranker(cells, grid->font());
+    std::vector<std::pair<int, int>> ranked; // rank, row
     for (int c = 1; c <= grid->MaxCols(); ++c) {
         if (grid->ColHidden(c))
             continue;
@@ -253,9 +319,37 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
         const int captionPixels = header.horizontalAdvance(grid->GetText(c, 0) + QStringLiteral("↑")) + 16;
         int valuePixels = 0;
         // A check box shows no text.
-        if (grid->colCellType(c) != spread::CellType::CheckBox)
-            for (int r = 1; r <= rows; ++r)
-                valuePixels = std::max(valuePixels, cells.horizontalAdvance(grid->GetText(c, r)) + 12);
+        if (grid->colCellType(c) != spread::CellType::CheckBox) {
+            ranked.clear();
+            for (int r = 1; r <= rows; ++r) {
+                const QByteArrayView t = grid->cellUtf8(c, r);
+                if (!t.isEmpty())
+                    ranked.emplace_back(ranker.estimate(t), r);
+            }
+            // Texts that cannot be ranked first, then the widest by rank.
+            std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+                if ((a.first < 0) != (b.first < 0))
+                    return a.first < 0;
+                return a.first > b.first;
+            });
+            int widest = 0, shaped = 0;
+            for (size_t i = 0; i < ranked.size() && widest < limitPixels; ++i) {
+                const auto [rank, row] = ranked[i];
+                if (rank >= 0 && rank + kKerningSlack < widest)
+                    break;
+                if (i > 0 && grid->cellUtf8(c, row) == grid->cellUtf8(c, ranked[i - 1].second))
+                    continue;
+                if (shaped >= kShaped && rank >= 0) {
+                    // Many texts about as wide: the rank stands for the rest.
+                    widest = std::max(widest, rank);
+                    break;
+                }
+                widest = std::max(widest, cells.horizontalAdvance(grid->GetText(c, row)));
+                ++shaped;
+            }
+            if (widest > 0)
+                valuePixels = widest + 12;
+        }
         const double need = std::max(double(captionPixels), std::min(double(valuePixels), kFitLimit * charWidth)) / charWidth;
         if (grid->ColWidth(c) < need)
             grid->setColWidth(c, need);

@@ -7,6 +7,9 @@
 #include <QSqlDriver>
 #include <QTime>
 #include <libpq-fe.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -83,7 +86,29 @@ PGconn *rowReaderConn(Connection &c)
 
 } // namespace
 
-RowReader::RowReader(Connection &connection) : m_connection(connection) {}
+namespace {
+
+// A long read frees each batch and takes the next one, and a refilled grid
+// frees its old rows and takes as many again. glibc hands freed memory at
+// the heap's top (and every block above 128 KB) back to the system, so each
+// batch and each refill was faulted in again page by page, which cost more
+// than reading the rows (on a virtual machine about 2x the bare query for a
+// 20,000-row list). Freed memory is kept for the next use instead.
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+
+} // namespace
+
+RowReader::RowReader(Connection &connection) : m_connection(connection) { keepFreedMemory(); }
 
 RowReader::~RowReader() { finish(); }
 

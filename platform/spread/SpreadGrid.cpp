@@ -303,8 +303,11 @@ void SpreadGrid::setTipAppearance(const QFont &font, const QColor &text, const Q
         rules << QStringLiteral("font-size: %1pt;").arg(font.pointSize());
     rules << (font.bold() ? QStringLiteral("font-weight: bold;") : QStringLiteral("font-weight: normal;"));
     rules << (font.italic() ? QStringLiteral("font-style: italic;") : QStringLiteral("font-style: normal;"));
-    // A style sheet on the grid reaches only the tips this grid shows.
-    setStyleSheet(QStringLiteral("QToolTip { %1 }").arg(rules.join(u' ')));
+    // A style sheet on the grid reaches only the tips this grid shows. Set
+    // again unchanged at every load it would restyle and relay the grid.
+    const QString sheet = QStringLiteral("QToolTip { %1 }").arg(rules.join(u' '));
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 }
 
 void SpreadGrid::addHeaderSpan(int level, int col, int count, const QString &text)
