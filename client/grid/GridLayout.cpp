@@ -268,6 +268,66 @@ int LocalGridLayout::updateWidth(const QString &objectName, const QString &key, 
     return 0;
 }
 
+template <typename Body>
+bool LocalGridLayout::inTransaction(QString *error, Body body)
+{
+    forgetLocalRows();
+    if (!open(error))
+        return false;
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    const auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        db.rollback();
+        return false;
+    };
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    const auto run = [&](const QString &sql, const QVariantList &values) {
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        return q.exec();
+    };
+    if (!body(run))
+        return fail(q.lastError().text());
+    if (!db.commit())
+        return fail(db.lastError().text());
+    return true;
+}
+
+bool LocalGridLayout::setShownFields(const QString &objectName, const QStringList &hiddenFields,
+                                     const QStringList &shownFields, QString *error)
+{
+    return inTransaction(error, [&](const auto &run) {
+        for (const QString &f : hiddenFields)
+            if (!run(QStringLiteral("UPDATE Sys_GridMode SET Visible = 0 WHERE UserID = ? AND ObjectName = ?"
+                                    " AND FieldName = ? AND SysFlag = 0"),
+                     {m_user, objectName, f}))
+                return false;
+        for (int i = 0; i < shownFields.size(); ++i)
+            if (!run(QStringLiteral("UPDATE Sys_GridMode SET Visible = 1, ShowOrder = ? WHERE UserID = ?"
+                                    " AND ObjectName = ? AND FieldName = ? AND SysFlag = 0"),
+                     {i + 1, m_user, objectName, shownFields[i]}))
+                return false;
+        return true;
+    });
+}
+
+bool LocalGridLayout::setFuzzySearch(const QString &objectName, const std::vector<std::pair<QString, bool>> &ticks,
+                                     QString *error)
+{
+    return inTransaction(error, [&](const auto &run) {
+        for (const auto &[caption, ticked] : ticks)
+            if (!run(QStringLiteral("UPDATE Sys_GridMode SET MHJS = ? WHERE CName = ? AND UserID = ? AND ObjectName = ?"),
+                     {ticked ? 1 : 0, caption, m_user, objectName}))
+                return false;
+        return true;
+    });
+}
+
 std::optional<std::vector<GridModeRow>> ServerGridRows(const QString &objectName, const QString &userId)
 {
     if (!core::IsConnected())

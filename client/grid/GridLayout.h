@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vt::db {
@@ -65,8 +67,19 @@ public:
     // Stores a width for the column found by field name or, failing that,
     // by caption; the number of rows changed or -1.
     int updateWidth(const QString &objectName, const QString &key, double width);
+    // Shows the user's own (not system) columns of one grid in the given
+    // order and hides the others named, in one transaction.
+    bool setShownFields(const QString &objectName, const QStringList &hiddenFields, const QStringList &shownFields,
+                        QString *error);
+    // Ticks or clears fuzzy search per caption, in one transaction.
+    bool setFuzzySearch(const QString &objectName, const std::vector<std::pair<QString, bool>> &ticks,
+                        QString *error);
 
 private:
+    // Runs the body's statements inside one transaction of the file.
+    template <typename Body>
+    bool inTransaction(QString *error, Body body);
+
     QString m_user;
     std::unique_ptr<localstore::LocalFile> m_file;
 };

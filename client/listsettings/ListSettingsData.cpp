@@ -51,27 +51,6 @@ QString lsRecordError(const core::Record &row)
     return text.isEmpty() ? lsServerError() : text;
 }
 
-// Local and server statements each run inside one transaction: commit or undo all.
-template <typename Body>
-bool lsLocalTransaction(grid::LocalGridLayout &local, QString *error, Body body)
-{
-    if (!local.open(error))
-        return false;
-    QSqlDatabase db = local.database();
-    if (!db.transaction())
-        return lsFail(error, db.lastError().text());
-    if (!body(db)) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        const QString text = db.lastError().text();
-        db.rollback();
-        return lsFail(error, text);
-    }
-    return true;
-}
-
 // The body writes through record classes and returns the failed record's
 // error, empty when all went through.
 template <typename Body>
@@ -178,22 +157,7 @@ bool SaveColumnsPage(const QString &objectName, const QStringList &hiddenFields,
                      QString *error)
 {
     grid::LocalGridLayout local(core::login().userId);
-    return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        for (const QString &f : hiddenFields)
-            if (!lsExec(q,
-                        QStringLiteral("UPDATE Sys_GridMode SET Visible = 0 WHERE UserID = ? AND ObjectName = ?"
-                                       " AND FieldName = ? AND SysFlag = 0"),
-                        {core::login().userId, objectName, f}, error))
-                return false;
-        for (int i = 0; i < shownFields.size(); ++i)
-            if (!lsExec(q,
-                        QStringLiteral("UPDATE Sys_GridMode SET Visible = 1, ShowOrder = ? WHERE UserID = ?"
-                                       " AND ObjectName = ? AND FieldName = ? AND SysFlag = 0"),
-                        {i + 1, core::login().userId, objectName, shownFields[i]}, error))
-                return false;
-        return true;
-    });
+    return local.setShownFields(objectName, hiddenFields, shownFields, error);
 }
 
 bool UploadLayout(QString *error)
@@ -444,15 +408,12 @@ std::optional<std::vector<FuzzyItem>> LoadFuzzyServer(const QString &objectName,
 
 bool SaveFuzzyLocal(const QString &objectName, const std::vector<FuzzyItem> &items, QString *error)
 {
+    std::vector<std::pair<QString, bool>> ticks;
+    ticks.reserve(items.size());
+    for (const FuzzyItem &it : items)
+        ticks.emplace_back(it.cName, it.ticked);
     grid::LocalGridLayout local(core::login().userId);
-    return lsLocalTransaction(local, error, [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        for (const FuzzyItem &it : items)
-            if (!lsExec(q, QStringLiteral("UPDATE Sys_GridMode SET MHJS = ? WHERE CName = ? AND UserID = ? AND ObjectName = ?"),
-                        {it.ticked ? 1 : 0, it.cName, core::login().userId, objectName}, error))
-                return false;
-        return true;
-    });
+    return local.setFuzzySearch(objectName, ticks, error);
 }
 
 bool UploadFuzzy(const QString &objectName, const std::vector<FuzzyItem> &items, QString *error)
