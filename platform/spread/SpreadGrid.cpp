@@ -255,6 +255,19 @@ bool SpreadGrid::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
+bool SpreadGrid::viewportEvent(QEvent *event)
+{
+    // Qt's views repaint all their rows when the window gains or loses
+    // focus, for the selection's inactive colours. Where both colour groups
+    // are the same that repaint draws the same picture, and it came with
+    // every window opened over the list (a job window from a double click).
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::WindowActivate || t == QEvent::WindowDeactivate)
+        && palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return QAbstractScrollArea::viewportEvent(event);
+    return QTableView::viewportEvent(event);
+}
+
 void SpreadGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);

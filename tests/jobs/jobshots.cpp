@@ -5,6 +5,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
+#include "ui_FrmConsign.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,5 +75,38 @@ int main(int argc, char **argv)
              QStringLiteral("FrmAirEOperate"));
     shootJob(jobs::JobFlavour::Consign, QStringLiteral("00210020"), QStringLiteral("海运出口"), dir,
              QStringLiteral("FrmConsign_new"), true);
+    // Every page once: the job's lower pages, then the operation-flow tab.
+    {
+        const QString job = core::Db()
+                                .scalar(QStringLiteral("SELECT min(g.ywlsh) FROM a_gzzb g JOIN a_wtjh2 w ON "
+                                                       "w.ywlsh = g.ywlsh WHERE g.ywlx = ? AND g.sc = 0"),
+                                        {QStringLiteral("海运出口")})
+                                .toString();
+        jobs::FrmConsign w(jobs::JobFlavour::Consign);
+        w.SDFM.Tag = QStringLiteral("00210020");
+        w.IsNew = job.isEmpty();
+        w.XJobCode = job;
+        w.start();
+        w.resize(1280, 720);
+        w.show();
+        (void)QTest::qWaitForWindowExposed(&w);
+        auto *area = w.findChild<QScrollArea *>();
+        QTabWidget *pages = w.form()->SSTab1;
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            if (area)
+                area->ensureWidgetVisible(pages);
+            QTest::qWait(100);
+            const QString path = QDir(dir).filePath(QStringLiteral("FrmConsign-") + pages->widget(i)->objectName()
+                                                    + QStringLiteral(".png"));
+            w.grab().save(path);
+            std::printf("%s\n", qPrintable(path));
+        }
+        w.form()->TabStrip1->setCurrentIndex(1);
+        QTest::qWait(100);
+        const QString path = QDir(dir).filePath(QStringLiteral("FrmConsign-flow.png"));
+        w.grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+    }
     return 0;
 }
