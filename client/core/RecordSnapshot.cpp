@@ -2,7 +2,6 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/SqlIdentifier.h"
 #include "platform/decimal/Decimal.h"
 
 namespace vt::core {
@@ -111,45 +110,6 @@ static bool sameValue(const SnapshotItem &a, const SnapshotItem &b)
     return a.value == b.value;
 }
 
-std::optional<SetClause> BuildUpdateSetClause(RecordSnapshot &oldSnap, RecordSnapshot &newSnap)
-{
-    SetClause out;
-    QStringList pieces;
-    for (SnapshotItem &o : oldSnap.items) {
-        const int j = newSnap.indexOf(o.name);
-        if (j < 0)
-            return std::nullopt;
-        SnapshotItem &n = newSnap.items[size_t(j)];
-        o.value = o.value.trimmed();
-        n.value = n.value.trimmed();
-        if (o.kind == ValueKind::Num && n.value.isEmpty()) {
-            n.null = o.nullable;
-            if (!o.nullable)
-                n.value = QStringLiteral("0");
-        }
-        if (sameValue(o, n))
-            continue;
-        if (!db::isPlainIdentifier(o.name))
-            return std::nullopt;
-        if (o.kind == ValueKind::Char) {
-            if (n.value.isEmpty()) {
-                pieces << o.name + QStringLiteral(" = NULL");
-            } else {
-                pieces << o.name + QStringLiteral(" = ?");
-                out.values << n.value;
-            }
-        } else if (n.null) {
-            pieces << o.name + QStringLiteral(" = NULL");
-        } else {
-            pieces << o.name + QStringLiteral(" = ?");
-            out.values << n.value;
-        }
-    }
-    if (!pieces.isEmpty())
-        out.sql = QStringLiteral("SET ") + pieces.join(QStringLiteral(", "));
-    return out;
-}
-
 std::optional<std::vector<std::pair<QString, QString>>> ChangedColumnValues(RecordSnapshot &oldSnap,
                                                                            RecordSnapshot &newSnap)
 {
@@ -185,24 +145,6 @@ void CopyChangedValues(RecordSnapshot &oldSnap, const RecordSnapshot &newSnap)
             o.null = n.null;
         }
     }
-}
-
-std::optional<BoundStatement> BuildUpdateStatement(const QString &table, RecordSnapshot &oldSnap,
-                                                   RecordSnapshot &newSnap, const QString &keyColumn,
-                                                   const QVariant &keyValue)
-{
-    if (!db::isPlainIdentifier(table) || !db::isPlainIdentifier(keyColumn))
-        return std::nullopt;
-    auto clause = BuildUpdateSetClause(oldSnap, newSnap);
-    if (!clause)
-        return std::nullopt;
-    if (clause->isEmpty())
-        return BoundStatement{};
-    BoundStatement st;
-    st.sql = QStringLiteral("UPDATE %1 %2 WHERE %3 = ?").arg(table, clause->sql, keyColumn);
-    st.values = clause->values;
-    st.values << keyValue;
-    return st;
 }
 
 } // namespace vt::core

@@ -1,7 +1,7 @@
 #pragma once
-// Two copies of a row that a window edits with statements of its own: the
-// values as loaded and as now shown. From them comes the SET part of an
-// UPDATE that changes only the columns that differ, with bound values.
+// Two copies of a row that a window edits: the values as loaded and as now
+// shown. From them come the columns that differ, which the window writes
+// through the table's record class.
 #include <QHash>
 #include <QString>
 #include <QVariantList>
@@ -52,28 +52,11 @@ struct TableColumns {
 // type decides: integers and floating point are Num, the rest Char.
 bool SnapshotRecord(RecordSnapshot &snapshot, const db::Recordset &rs, const TableColumns *columns = nullptr);
 
-struct SetClause {
-    QString sql; // "SET a = ?, b = NULL" or empty when nothing differs
-    QVariantList values;
-    bool isEmpty() const { return sql.isEmpty(); }
-};
-// nullopt on error (a column of old that new lacks, a name that is not a
-// plain identifier). Both snapshots keep their trimmed values.
-std::optional<SetClause> BuildUpdateSetClause(RecordSnapshot &oldSnap, RecordSnapshot &newSnap);
+// After a save: the loaded copy takes the values that were written.
 void CopyChangedValues(RecordSnapshot &oldSnap, const RecordSnapshot &newSnap);
 // The columns that differ and their new values (empty: NULL), for a record
 // class's UpdateWhere; nullopt when new lacks a column of old.
 std::optional<std::vector<std::pair<QString, QString>>> ChangedColumnValues(RecordSnapshot &oldSnap,
                                                                            RecordSnapshot &newSnap);
-
-// "UPDATE table SET … WHERE key = ?" with its values; an empty text when
-// nothing differs, nullopt on error.
-struct BoundStatement {
-    QString sql;
-    QVariantList values;
-};
-std::optional<BoundStatement> BuildUpdateStatement(const QString &table, RecordSnapshot &oldSnap,
-                                                   RecordSnapshot &newSnap, const QString &keyColumn,
-                                                   const QVariant &keyValue);
 
 } // namespace vt::core

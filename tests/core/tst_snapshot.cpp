@@ -51,47 +51,42 @@ private slots:
         QCOMPARE(s.items[size_t(s.indexOf("qty"))].value, QStringLiteral("0"));
     }
 
-    void setClause_data()
+    void changedColumns_data()
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QVariantList>("values");
-        QTest::addColumn<QString>("stored"); // the column after the update, NULL as "<null>"
-        QTest::newRow("unchanged") << "name" << "甲" << "" << QVariantList{} << "甲";
-        QTest::newRow("blanks only") << "name" << "  甲 " << "" << QVariantList{} << "甲";
-        QTest::newRow("text emptied") << "name" << "" << "SET name = NULL" << QVariantList{} << "<null>";
-        QTest::newRow("apostrophe") << "name" << "O'Neil" << "SET name = ?" << QVariantList{"O'Neil"} << "O'Neil";
-        QTest::newRow("date") << "ondate" << "2024-02-03" << "SET ondate = ?" << QVariantList{"2024-02-03"} << "2024-02-03";
-        QTest::newRow("NULL number stays NULL") << "amount" << "" << "" << QVariantList{} << "<null>";
-        QTest::newRow("NULL number set to 0") << "amount" << "0" << "SET amount = ?" << QVariantList{"0"} << "0.0000";
-        QTest::newRow("number emptied, not nullable") << "qty" << "" << "" << QVariantList{} << "0";
-        QTest::newRow("number") << "qty" << "12" << "SET qty = ?" << QVariantList{"12"} << "12";
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("written"); // the value handed on; empty: NULL
+        QTest::newRow("unchanged") << "name" << "甲" << false << "";
+        QTest::newRow("blanks only") << "name" << "  甲 " << false << "";
+        QTest::newRow("text emptied") << "name" << "" << true << "";
+        QTest::newRow("apostrophe") << "name" << "O'Neil" << true << "O'Neil";
+        QTest::newRow("date") << "ondate" << "2024-02-03" << true << "2024-02-03";
+        QTest::newRow("NULL number stays NULL") << "amount" << "" << false << "";
+        QTest::newRow("NULL number set to 0") << "amount" << "0" << true << "0";
+        QTest::newRow("number emptied, not nullable") << "qty" << "" << false << "";
+        QTest::newRow("same number, other spelling") << "qty" << "0.00" << false << "";
+        QTest::newRow("number") << "qty" << "12" << true << "12";
     }
-    void setClause()
+    void changedColumns()
     {
         QFETCH(QString, column);
         QFETCH(QString, value);
-        QFETCH(QString, sql);
-        QFETCH(QVariantList, values);
-        QFETCH(QString, stored);
-        QVERIFY(core::Db().execute("UPDATE snap_t SET name = ' 甲 ', qty = 0, amount = NULL, ondate = '2024-01-02'"));
+        QFETCH(bool, changed);
+        QFETCH(QString, written);
         core::RecordSnapshot oldSnap, newSnap;
         QVERIFY(core::SnapshotRecord(oldSnap, loaded(), &*columns));
         QVERIFY(core::SnapshotRecord(newSnap, loaded(), &*columns));
         QVERIFY(newSnap.setValue(column, value));
-        auto clause = core::BuildUpdateSetClause(oldSnap, newSnap);
-        QVERIFY(clause);
-        QCOMPARE(clause->sql, sql);
-        QCOMPARE(clause->values, values);
-        auto st = core::BuildUpdateStatement("snap_t", oldSnap, newSnap, "code", "K1");
-        QVERIFY(st);
-        if (!st->sql.isEmpty())
-            QVERIFY2(core::Db().execute(st->sql, st->values), qPrintable(core::Db().lastError().message));
-        const QVariant v = core::Db().scalar(QStringLiteral("SELECT %1 FROM snap_t WHERE code = 'K1'").arg(column));
-        QCOMPARE(v.isNull() ? QStringLiteral("<null>") : SpreadTextOf(v).trimmed(), stored);
+        auto changes = core::ChangedColumnValues(oldSnap, newSnap);
+        QVERIFY(changes);
+        QCOMPARE(changes->size(), changed ? size_t(1) : size_t(0));
+        if (changed) {
+            QCOMPARE(changes->front().first, column);
+            QCOMPARE(changes->front().second, written);
+        }
         core::CopyChangedValues(oldSnap, newSnap);
-        QVERIFY(core::BuildUpdateSetClause(oldSnap, newSnap)->isEmpty());
+        QVERIFY(core::ChangedColumnValues(oldSnap, newSnap)->empty());
     }
 
     void missingColumnIsAnError()
@@ -100,7 +95,7 @@ private slots:
         QVERIFY(core::SnapshotRecord(oldSnap, loaded(), &*columns));
         auto rs = core::Db().query("SELECT code, name FROM snap_t");
         QVERIFY(core::SnapshotRecord(newSnap, *rs, &*columns));
-        QVERIFY(!core::BuildUpdateSetClause(oldSnap, newSnap));
+        QVERIFY(!core::ChangedColumnValues(oldSnap, newSnap));
     }
 
     void unsavedChanges_data()
