@@ -40,4 +40,19 @@ QString ListRowKey(spread::SpreadGrid *grid, int row, const QString &field, cons
     return col ? grid->GetText(col, row).trimmed() : QString();
 }
 
+grid::ListDefinition PortAreaList(int tickCol, int nameCol, int descCol)
+{
+    grid::ListDefinition areas;
+    areas.columns = {{QStringLiteral("'0'"), QStringLiteral("选择")},
+                     {QStringLiteral("btrim(codevalue)"), QStringLiteral("港区名称")},
+                     {QStringLiteral("codedesc"), QStringLiteral("港区说明")}};
+    areas.from = QStringLiteral(" FROM inf_standardcodedetail");
+    areas.fixed = {QStringLiteral(" WHERE yx = 1 AND codetype = 'PortPace'"), {}};
+    areas.orderBy = QStringLiteral(" ORDER BY codevalue");
+    areas.intoGridColumns = true;
+    areas.fieldColumns = {tickCol, nameCol, descCol};
+    areas.activateFirstRow = false;
+    return areas;
+}
+
 } // namespace vt::rates

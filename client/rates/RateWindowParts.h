@@ -1,5 +1,7 @@
 #pragma once
 // Parts the sea rate windows build alike.
+#include "client/grid/ListLoader.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -22,5 +24,9 @@ void AddDateRangePickers(QWidget *owner, QBoxLayout *row, const QString &separat
 // The trimmed key of a list's row, from the column of field or else the
 // column captioned caption; "" outside the rows or without such a column.
 QString ListRowKey(spread::SpreadGrid *grid, int row, const QString &field, const QString &caption);
+
+// The live port areas, none ticked, into a grid's tick, name and
+// description columns.
+grid::ListDefinition PortAreaList(int tickCol, int nameCol, int descCol);
 
 } // namespace vt::rates

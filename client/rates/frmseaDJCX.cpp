@@ -96,18 +96,7 @@ frmseaDJCX::frmseaDJCX(QWidget *parent) : QDialog(parent)
     Sp1->setColLocked(3, true);
     Sp1->setMaxRows(0);
     if (core::IsConnected()) {
-        // The live port areas, none ticked.
-        grid::ListDefinition areas;
-        areas.columns = {{QStringLiteral("'0'"), QStringLiteral("选择")},
-                         {QStringLiteral("btrim(codevalue)"), QStringLiteral("港区名称")},
-                         {QStringLiteral("codedesc"), QStringLiteral("港区说明")}};
-        areas.from = QStringLiteral(" FROM inf_standardcodedetail");
-        areas.fixed = {QStringLiteral(" WHERE yx = 1 AND codetype = 'PortPace'"), {}};
-        areas.orderBy = QStringLiteral(" ORDER BY codevalue");
-        areas.intoGridColumns = true;
-        areas.fieldColumns = {1, 2, 3};
-        areas.activateFirstRow = false;
-        grid::ListLoader(areas).load(Sp1, {});
+        grid::ListLoader(PortAreaList(1, 2, 3)).load(Sp1, {});
     }
 
     connect(form.Command1, &QPushButton::clicked, this, [this] { accept_(); });

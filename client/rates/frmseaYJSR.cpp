@@ -11,6 +11,7 @@
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
 #include "client/rates/FrmSQJBJXZZ.h"
+#include "client/rates/RateWindowParts.h"
 #include "client/rates/SeaMatchList.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
@@ -231,16 +232,7 @@ void frmseaYJSR::fillAreas(const QString &stored)
     g->setMaxRows(0);
     if (!core::IsConnected())
         return;
-    grid::ListDefinition areas;
-    areas.columns = {{QStringLiteral("'0'"), QStringLiteral("选择")},
-                     {QStringLiteral("btrim(codevalue)"), QStringLiteral("港区名称")},
-                     {QStringLiteral("codedesc"), QStringLiteral("港区说明")}};
-    areas.from = QStringLiteral(" FROM inf_standardcodedetail");
-    areas.fixed = {QStringLiteral(" WHERE yx = 1 AND codetype = 'PortPace'"), {}};
-    areas.orderBy = QStringLiteral(" ORDER BY codevalue");
-    areas.intoGridColumns = true;
-    areas.fieldColumns = {AreaTick, AreaName, AreaDesc};
-    areas.activateFirstRow = false;
+    grid::ListDefinition areas = PortAreaList(AreaTick, AreaName, AreaDesc);
     areas.errorTitle = ui::kDefaultTitle;
     const bool filling = m_filling;
     m_filling = true;
