@@ -174,8 +174,6 @@ struct CandidateFilter {
 // consolidation; the filters as its condition.
 grid::ListDefinition CandidateList();
 grid::ListFilter CandidateCondition(const CandidateFilter &f);
-// The candidate columns, in list order (the job number first).
-inline constexpr int kCandidateColumns = 10;
 
 struct JobDetails {
     QString job, date, client, marks, loadingPort, pieces, weight, volume;

@@ -435,22 +435,9 @@ void FrmPB::insertCandidateAtTop(const QString &job)
     grid::ListDefinition def = CandidateList();
     def.fixed.sql = QStringLiteral(" WHERE a.ywlsh = ?");
     def.fixed.values = {job};
-    QString sql;
-    QVariantList values;
-    grid::ListLoader loader(def);
-    if (!loader.buildStatement({}, &sql, &values))
-        return;
-    auto rs = core::Db().query(sql, values);
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kPbTitle);
-        return;
-    }
-    if (rs->eof())
-        return;
-    ConsolidationView->insertRows(1, 1);
-    for (int c = 0; c < rs->fieldCount() && c < kCandidateColumns; ++c)
-        ConsolidationView->SetText(c + 1, 1, spread::SpreadGrid::valueText(rs->value(c)));
-    ConsolidationView->setActiveCell(1, 1);
+    def.intoGridColumns = true;
+    def.insertAtRow = 1;
+    grid::ListLoader(def).load(ConsolidationView, {});
 }
 
 // ------------------------------------------------------------- consolidations

@@ -127,11 +127,12 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     m_error = {};
     m_rows = 0;
     m_skipped.clear();
-    const bool append = m_def.intoGridColumns && m_def.appendRows;
+    const int insertAt = m_def.intoGridColumns ? std::max(m_def.insertAtRow, 0) : 0;
+    const bool append = m_def.intoGridColumns && (m_def.appendRows || insertAt > 0);
     if (!append)
         grid->setMaxRows(0);
-    if (m_def.columns.empty() && m_def.selectList.isEmpty() && !m_def.intoGridColumns) {
-        m_def.columns = BuildGridSelectColumns(grid, m_def.objectName, &m_skipped);
+    if (m_def.columns.empty() && m_def.selectList.isEmpty()) {
+        m_def.columns = BuildGridSelectColumns(m_def.intoGridColumns ? nullptr : grid, m_def.objectName, &m_skipped);
         if (!m_skipped.isEmpty())
             ui::showMessage(QStringLiteral("以下列的字段不是数据列，未显示：%1").arg(m_skipped.join(QStringLiteral("、"))),
                             ui::Icon::Warning, ui::programTitle());
@@ -162,10 +163,11 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         for (int f = 0; m_def.fieldColumns.empty() && f < reader.fieldCount(); ++f)
             columnOfField[size_t(f)] = grid->columnOfField(
                 declared && size_t(f) < m_def.columns.size() ? m_def.columns[size_t(f)].caption : reader.fieldNames().at(f));
-        // Appended rows are read into a grid of the same columns and copied
-        // below the rows the grid holds.
+        // Appended (inserted) rows are read into a grid of the same columns
+        // and copied below the rows the grid holds (after row firstRow).
         const int shownCols = grid->MaxCols();
         const int keptRows = append ? grid->MaxRows() : 0;
+        const int firstRow = insertAt > 0 ? std::min(insertAt - 1, keptRows) : keptRows;
         std::unique_ptr<spread::SpreadGrid> added;
         if (append) {
             added = std::make_unique<spread::SpreadGrid>();
@@ -181,15 +183,18 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         }
         ok = target->fillFromReader(reader, false, &columnOfField);
         if (ok && append) {
-            grid->setMaxRows(keptRows + added->MaxRows());
+            if (insertAt > 0)
+                grid->insertRows(firstRow + 1, added->MaxRows());
+            else
+                grid->setMaxRows(keptRows + added->MaxRows());
             for (int r = 1; r <= added->MaxRows(); ++r)
                 for (int c = 1; c <= shownCols; ++c)
                     if (const QString text = added->GetText(c, r); !text.isEmpty())
-                        grid->SetText(c, keptRows + r, text);
+                        grid->SetText(c, firstRow + r, text);
         }
         if (colored) {
             if (ok)
-                colorRows(grid, target, shownCols + 1, shownCols, keptRows);
+                colorRows(grid, target, shownCols + 1, shownCols, firstRow);
             target->setMaxCols(shownCols);
         }
         m_rows = grid->MaxRows() - keptRows;

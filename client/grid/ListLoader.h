@@ -47,7 +47,8 @@ struct ListDefinition {
     QString errorTitle;            // else as a warning under this title; empty = the program's
     // The grid keeps the columns its layout set up: each field fills the
     // column whose data field has the field's name; a field without one is
-    // not shown. Needs columns or a select list.
+    // not shown. Without columns or a select list, the layout's columns are
+    // read (the grid keeps its own).
     bool intoGridColumns = false;
     // With intoGridColumns: the grid column of each field (1..; 0 = not
     // shown) instead of the match by name.
@@ -55,6 +56,10 @@ struct ListDefinition {
     // With intoGridColumns: the rows go below those the grid holds, which
     // stay as they are.
     bool appendRows = false;
+    // With intoGridColumns: the rows go in before this row of the grid (1 =
+    // at the top; past the last row = below them); the rows the grid holds
+    // move down and keep their values. 0 = not.
+    int insertAtRow = 0;
     bool activateFirstRow = true;  // the first row becomes the active one
     // Columns stored as text that hold quantities ("table.column", case
     // ignored): they sort, total and export as numbers, as typed columns do.

@@ -398,6 +398,57 @@ private slots:
         QVERIFY(g.cellForeColor(1, kept + 3) != QColor(Qt::red));
     }
 
+    // Rows put in at a row of the grid: the rows it held move down with
+    // their values and colours; past the last row they go below.
+    void rowsInsertedAtRow_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("at the top") << 1 << 2 << QStringList{"K1", "K2", "K0a", "K0b"};
+        QTest::newRow("between") << 2 << 2 << QStringList{"K0a", "K1", "K2", "K0b"};
+        QTest::newRow("past the last row") << 9 << 2 << QStringList{"K0a", "K0b", "K1", "K2"};
+        QTest::newRow("into an empty grid") << 1 << 0 << QStringList{"K1", "K2"};
+    }
+    void rowsInsertedAtRow()
+    {
+        QFETCH(int, at);
+        QFETCH(int, kept);
+        QFETCH(QStringList, codes);
+        SpreadGrid g;
+        g.setMaxCols(2);
+        g.setDataField(1, QStringLiteral("编号"));
+        g.setDataField(2, QStringLiteral("名称"));
+        g.setMaxRows(kept);
+        for (int r = 1; r <= kept; ++r) {
+            g.SetText(1, r, r == 1 ? QStringLiteral("K0a") : QStringLiteral("K0b"));
+            g.SetText(2, r, QStringLiteral("原有%1").arg(r));
+        }
+        if (kept > 0)
+            g.setBlockForeColor(1, 1, 2, 1, QColor(Qt::blue));
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.code"), QStringLiteral("编号")}, {QStringLiteral("v.name"), QStringLiteral("名称")}};
+        def.from = QStringLiteral(" FROM (VALUES ('K1', '甲'), ('K2', '乙')) AS v(code, name)");
+        def.orderBy = QStringLiteral(" ORDER BY v.code");
+        def.intoGridColumns = true;
+        def.insertAtRow = at;
+        grid::ListLoader loader(def);
+        QVERIFY(loader.load(&g, {}));
+        QCOMPARE(loader.rowsLoaded(), 2);
+        QStringList shown;
+        for (int r = 1; r <= g.MaxRows(); ++r)
+            shown << g.GetText(1, r);
+        QCOMPARE(shown, codes);
+        QCOMPARE(g.GetText(2, int(codes.indexOf(QStringLiteral("K2"))) + 1), QStringLiteral("乙"));
+        if (kept > 0) {
+            const int first = int(codes.indexOf(QStringLiteral("K0a"))) + 1;
+            QCOMPARE(g.GetText(2, first), QStringLiteral("原有1"));
+            QCOMPARE(g.GetText(2, int(codes.indexOf(QStringLiteral("K0b"))) + 1), QStringLiteral("原有2"));
+            QCOMPARE(g.cellForeColor(2, first), QColor(Qt::blue));
+            QVERIFY(g.cellForeColor(2, int(codes.indexOf(QStringLiteral("K1"))) + 1) != QColor(Qt::blue));
+        }
+    }
+
     // Every list the loader fills opens its columns wide enough for their
     // values, up to a limit, and never narrower than they were set up.
     void columnsFitTheirValues_data()
