@@ -203,48 +203,26 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
 
 bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<GridModeRow> &rows, QString *error)
 {
-    forgetLocalRows();
-    if (!open(error))
-        return false;
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    QSqlQuery q(db);
-    bool ok;
-    if (objectName.isEmpty()) {
-        ok = q.exec(QStringLiteral("DELETE FROM Sys_GridMode"));
-    } else {
-        q.prepare(QStringLiteral("DELETE FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ?"));
-        q.addBindValue(objectName);
-        q.addBindValue(m_user);
-        ok = q.exec();
-    }
-    if (ok)
-        ok = q.prepare(QStringLiteral("INSERT INTO Sys_GridMode (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                           .arg(QLatin1String(kColumns)));
-    for (size_t i = 0; ok && i < rows.size(); ++i) {
-        const GridModeRow &r = rows[i];
-        for (const QVariant &v : QVariantList{m_user, r.objectName, r.fieldName, r.cName, r.horizontal, r.width,
-                                              r.showOrder, r.visible, r.dataType, r.dataFormat, r.locked, r.sysFlag,
-                                              r.groupName, r.mhjs})
-            q.addBindValue(v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        if (error)
-            *error = q.lastError().text();
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    return true;
+    return inTransaction(error, [&](const auto &run) {
+        const bool cleared = objectName.isEmpty()
+                               ? run(QStringLiteral("DELETE FROM Sys_GridMode"), {})
+                               : run(QStringLiteral("DELETE FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ?"),
+                                     {objectName, m_user});
+        if (!cleared)
+            return false;
+        const QString insert =
+            QStringLiteral("INSERT INTO Sys_GridMode (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(QLatin1String(kColumns));
+        for (const GridModeRow &r : rows) {
+            QVariantList values;
+            for (const QVariant &v : QVariantList{m_user, r.objectName, r.fieldName, r.cName, r.horizontal, r.width,
+                                                  r.showOrder, r.visible, r.dataType, r.dataFormat, r.locked,
+                                                  r.sysFlag, r.groupName, r.mhjs})
+                values << (v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+            if (!run(insert, values))
+                return false;
+        }
+        return true;
+    });
 }
 
 int LocalGridLayout::updateWidth(const QString &objectName, const QString &key, double width)
@@ -284,9 +262,15 @@ bool LocalGridLayout::inTransaction(QString *error, Body body)
     };
     if (!db.transaction())
         return fail(db.lastError().text());
+    // A statement run again with other values is prepared once.
+    QString prepared;
     const auto run = [&](const QString &sql, const QVariantList &values) {
-        if (!q.prepare(sql))
-            return false;
+        if (sql != prepared) {
+            prepared.clear();
+            if (!q.prepare(sql))
+                return false;
+            prepared = sql;
+        }
         for (const QVariant &v : values)
             q.addBindValue(v);
         return q.exec();
