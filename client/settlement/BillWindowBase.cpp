@@ -111,10 +111,14 @@ bool BillWindowBase::loadFeeRows(const QString &from, const QString &orderBy, co
     def.from = from;
     def.fixed.sql = QStringLiteral(" WHERE 1 = 1");
     def.orderBy = orderBy;
+    // Appended rows go below the ones shown, which keep their converted
+    // amounts and the row the user is on.
+    def.intoGridColumns = append;
+    def.appendRows = append;
+    def.activateFirstRow = !append;
     grid::ListRequest request;
     request.condition = {condition, values};
-    grid::ListLoader loader(def);
-    return LoadFeeRows(loader, m_bill.grid, request, append);
+    return grid::ListLoader(def).load(m_bill.grid, request);
 }
 
 QString BillWindowBase::feeCondition(const QStringList &fees, QVariantList &values)

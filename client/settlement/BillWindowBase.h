@@ -109,7 +109,8 @@ protected:
     // The state a later HasUnsavedChanges compares with.
     void recordUnchangedState();
     QString cell(const QString &field, int row) const;
-    // Fee rows of `from` into the grid in the grid layout's columns.
+    // Fee rows of `from` into the grid in the grid layout's columns; append:
+    // below the rows it holds.
     bool loadFeeRows(const QString &from, const QString &orderBy, const QString &condition, const QVariantList &values,
                      bool append);
     // " AND a.expenseid IN (?, …)" with the fees bound; empty for none.

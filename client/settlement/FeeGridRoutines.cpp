@@ -33,14 +33,38 @@ void showGridError(const QString &text)
 struct GridColumn {
     const char *heading;
     bool hidden;
+    const char *expression; // over bus_expense a; times to the second, as the fee record has them
 };
 constexpr GridColumn kExpenseGrid[kExpenseGridColumns] = {
-    {"业务确认", false}, {"财务审核", false}, {"费用单号", true},  {"工作号", false},    {"工作号标识", true},
-    {"结算单位", false}, {"预付到付", false}, {"到付单位", false}, {"费用种类", false},  {"信用", true},
-    {"币种", false},     {"单位", false},     {"数    量", true},  {"单    价", true},   {"金    额", false},
-    {"佣金比例", true},  {"佣金金额", false}, {"发生时间", true},  {"录入时间", false},  {"录入人", false},
-    {"发票号码", false}, {"发票要求", false}, {"备    注", false}, {"是否删除", true},   {"收款/付款", true},
-    {"帐单号", false},   {"检核员", false},   {"检核时间", false}, {"核销金额", false},
+    {"业务确认", false, "a.validateflag"},
+    {"财务审核", false, "a.bauditing"},
+    {"费用单号", true, "a.expenseid"},
+    {"工作号", false, "a.consigncode"},
+    {"工作号标识", true, "a.consignid"},
+    {"结算单位", false, "a.balanceunitname"},
+    {"预付到付", false, "a.balancetype"},
+    {"到付单位", false, "a.payunitname"},
+    {"费用种类", false, "t.cname"},
+    {"信用", true, "a.credit"},
+    {"币种", false, "a.expensecurrid"},
+    {"单位", false, "a.measureunitid"},
+    {"数    量", true, "a.amount"},
+    {"单    价", true, "a.unitprice"},
+    {"金    额", false, "a.expensesum"},
+    {"佣金比例", true, "a.commisionproportion"},
+    {"佣金金额", false, "a.commision"},
+    {"发生时间", true, "to_char(a.occurdate, 'YYYY-MM-DD HH24:MI:SS')"},
+    {"录入时间", false, "to_char(a.operatedate, 'YYYY-MM-DD HH24:MI:SS')"},
+    {"录入人", false, "u.cname"},
+    {"发票号码", false, "a.invoicenumber"},
+    {"发票要求", false, "a.invoiceremark"},
+    {"备    注", false, "a.expenseremark"},
+    {"是否删除", true, "a.bdelflag"},
+    {"收款/付款", true, "CASE WHEN a.binorout = 0 THEN '应收' ELSE '应付' END"},
+    {"帐单号", false, "a.accountid"},
+    {"检核员", false, "a.validator"},
+    {"检核时间", false, "to_char(a.validatedate, 'YYYY-MM-DD HH24:MI:SS')"},
+    {"核销金额", false, "a.apportionamount"},
 };
 
 } // namespace
@@ -60,26 +84,21 @@ void SetExpenseGridHead(spread::SpreadGrid *grid)
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 5);
 }
 
-void FillExpenseGridRow(const fees::bus_expense *fee, spread::SpreadGrid *grid, int row)
+grid::ListDefinition ExpenseGridList()
 {
-    if (!fee || !grid)
-        return;
-    if (row < 1 || row > grid->MaxRows() || grid->MaxCols() < kExpenseGridColumns) {
-        ui::showMessage(QStringLiteral("从对象的实例到界面赋值失败！"), ui::Icon::Information, QStringLiteral("错误信息"));
-        return;
-    }
-    const fees::bus_expense &f = *fee;
-    const QString values[kExpenseGridColumns] = {
-        f.ValidateFlag(), f.bAuditing(), f.ExpenseID(), f.ConsignCode(), f.ConsignID(),
-        f.BalanceUnitName(), f.BalanceType(), f.PayUnitName(), GetExpenseTypeName(f.ExpenseTypeID()), f.Credit(),
-        f.ExpenseCurrID(), f.MeasureUnitID(), f.Amount(), f.UnitPrice(), f.ExpenseSum(),
-        f.CommisionProportion(), f.Commision(), f.OccurDate(), f.OperateDate(), GetUserNameByID(f.Operator()),
-        f.InvoiceNumber(), f.InvoiceRemark(), f.ExpenseRemark(), f.BDelFlag(),
-        f.bInOrOut() == QLatin1String("0") ? QStringLiteral("应收") : QStringLiteral("应付"),
-        f.AccountID(), f.Validator(), f.Validatedate(), f.ApportionAmount(),
-    };
+    grid::ListDefinition def;
+    for (const GridColumn &g : kExpenseGrid)
+        def.columns.push_back({QString::fromUtf8(g.expression), QString::fromUtf8(g.heading)});
+    // Type and user by their keys: one name each, or none.
+    def.from = QStringLiteral(" FROM bus_expense a"
+                              " LEFT JOIN info_expensetype t ON t.expensetypeid = a.expensetypeid"
+                              " LEFT JOIN inf_user u ON u.userid = a.operator");
+    def.fixed.sql = QStringLiteral(" WHERE true");
+    def.orderBy = QStringLiteral(" ORDER BY a.expensetypeid, a.expenseid");
+    def.intoGridColumns = true;
     for (int c = 1; c <= kExpenseGridColumns; ++c)
-        WriteSpreadCell(grid, c, row, values[c - 1]);
+        def.fieldColumns.push_back(c);
+    return def;
 }
 
 QStringList GridFeeNumbers(spread::SpreadGrid *grid)
@@ -91,26 +110,6 @@ QStringList GridFeeNumbers(spread::SpreadGrid *grid)
             out << fee;
     }
     return out;
-}
-
-bool LoadFeeRows(grid::ListLoader &loader, spread::SpreadGrid *grid, const grid::ListRequest &request, bool append)
-{
-    if (!append)
-        return loader.load(grid, request);
-    // Loaded alone, then copied over by field.
-    spread::SpreadGrid added;
-    if (!loader.load(&added, request))
-        return false;
-    const int first = grid->MaxRows();
-    grid->setMaxRows(first + added.MaxRows());
-    for (int c = 1; c <= added.MaxCols(); ++c) {
-        const int to = grid->columnOfField(added.DataField(c));
-        if (to == 0)
-            continue;
-        for (int r = 1; r <= added.MaxRows(); ++r)
-            grid->SetText(to, first + r, added.GetText(c, r));
-    }
-    return true;
 }
 
 void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, const QDate &day, bool withRate)

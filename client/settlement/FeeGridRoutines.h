@@ -1,8 +1,8 @@
 #pragma once
 // Routines that the settlement, fee and invoice windows share: the fixed
-// 29-column fee grid (heading and row writer), the red marking of other
-// fees, the fee rows of the bill and statement windows (numbers, loading,
-// currency conversion, net amount), the bills of one job, the void of a
+// 29-column fee grid (heading and list), the red marking of other fees,
+// the fee rows of the bill and statement windows (numbers, currency
+// conversion, net amount), the bills of one job, the void of a
 // bill with the release of its fees, one fee by number, and the job block
 // and title list of the bill window.
 #include "platform/decimal/Decimal.h"
@@ -22,8 +22,7 @@ namespace vt::fees {
 class bus_expense;
 }
 namespace vt::grid {
-class ListLoader;
-struct ListRequest;
+struct ListDefinition;
 }
 
 namespace vt::settlement {
@@ -31,16 +30,14 @@ namespace vt::settlement {
 // The fee grid.
 constexpr int kExpenseGridColumns = 29;
 void SetExpenseGridHead(spread::SpreadGrid *grid);
-// Writes the fee's 29 values into the row; a null fee changes nothing.
-void FillExpenseGridRow(const fees::bus_expense *fee, spread::SpreadGrid *grid, int row);
+// The fee grid's list: fees of bus_expense (alias a) into those 29
+// columns, by fee type and number; callers add " AND a.…" conditions.
+grid::ListDefinition ExpenseGridList();
 // Text red where the column bound to "是否其它费用" holds "1", else the
 // button-text colour.
 void MarkOtherFeeRows(spread::SpreadGrid *grid);
 // The fee numbers of the rows (column "费用号"), blank rows passed over.
 QStringList GridFeeNumbers(spread::SpreadGrid *grid);
-// Loads the loader's fees into the grid; append: below the rows it holds,
-// which keep their converted amounts. False on an error of its own.
-bool LoadFeeRows(grid::ListLoader &loader, spread::SpreadGrid *grid, const grid::ListRequest &request, bool append);
 // Each row's "金额" in "币种" converted into target at day's settlement rate
 // into "结算金额" and "结算币种", and "结算汇率" too when withRate; a row
 // without rate or amount stays as it is. A failed look-up is shown and ends

@@ -1328,33 +1328,40 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
 
 void frmAmortizeHistory1::showFee(const QString &feeId)
 {
-    const auto fee = GetExpenseByID(feeId);
-    if (!fee)
+    // The one fee, deleted or not.
+    if (feeId.trimmed().isEmpty() || !loadFees({QStringLiteral(" AND a.expenseid = ?"), {feeId.trimmed()}})
+        || Grid1->MaxRows() == 0)
         return;
-    Grid1->setMaxRows(1);
-    FillExpenseGridRow(&*fee, Grid1, 1);
     CmdLoad_Bus_Apportion(feeId);
 }
 
 bool frmAmortizeHistory1::CmdLoad_Bus_Expense()
 {
-    fees::bus_expense loader;
-    fees::bus_expense::Collection coll;
-    fees::FeeFilter f;
-    f.jobNumber = TxtConsignCode->text().trimmed();
-    f.feeNumber = txtExpenseID->text().trimmed();
-    f.dateFrom = dtStart->date().toString(Qt::ISODate);
-    f.dateTo = dtEnd->date().toString(Qt::ISODate);
-    f.direction = Check1->isChecked() ? QStringLiteral("0") : Check2->isChecked() ? QStringLiteral("1") : QString();
-    f.deletedFlag = QStringLiteral("0");
-    if (!loader.Getbus_expense(coll, f)) {
-        core::ShowRecordError(loader);
-        return false;
-    }
-    Grid1->setMaxRows(coll.count());
-    for (int i = 0; i < coll.count(); ++i)
-        FillExpenseGridRow(&coll[i], Grid1, i + 1);
-    return true;
+    grid::ListFilter f{QStringLiteral(" AND a.bdelflag = 0"), {}};
+    const auto add = [&f](const QString &value, const char *condition) {
+        if (value.isEmpty())
+            return;
+        f.sql += QLatin1String(condition);
+        f.values << value;
+    };
+    add(TxtConsignCode->text().trimmed(), " AND a.consigncode = ?");
+    add(txtExpenseID->text().trimmed(), " AND a.expenseid = ?");
+    // Whole days: the end day's fees are in the range, whatever their time.
+    add(dtStart->date().toString(Qt::ISODate), " AND a.occurdate >= ?::date");
+    add(dtEnd->date().toString(Qt::ISODate), " AND a.occurdate < ?::date + 1");
+    add(Check1->isChecked() ? QStringLiteral("0") : Check2->isChecked() ? QStringLiteral("1") : QString(),
+        " AND a.binorout = ?::smallint");
+    return loadFees(f);
+}
+
+bool frmAmortizeHistory1::loadFees(const grid::ListFilter &condition)
+{
+    grid::ListDefinition def = ExpenseGridList();
+    // Moving onto a fee shows its lines; the list alone does not.
+    def.activateFirstRow = false;
+    grid::ListRequest request;
+    request.condition = condition;
+    return grid::ListLoader(def).load(Grid1, request);
 }
 
 bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)

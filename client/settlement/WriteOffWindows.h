@@ -198,6 +198,9 @@ public:
     bool CmdLoad_Bus_Apportion(const QString &feeId);
     // Cancels the marked lines; the number cancelled, -1 on failure.
     int CancelMarked();
+
+private:
+    bool loadFees(const grid::ListFilter &condition);
 };
 
 // "核销历史": the live write-off lines of a receipt.

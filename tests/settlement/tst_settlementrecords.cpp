@@ -5,6 +5,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
+#include "client/grid/ListLoader.h"
 #include "client/settlement/BillRecords.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/IncomeRecords.h"
@@ -476,13 +477,21 @@ private slots:
         QCOMPARE(grid.GetText(13, 0), QStringLiteral("数    量"));
         QCOMPARE(grid.GetText(29, 0), QStringLiteral("核销金额"));
         QVERIFY(grid.ColHidden(3) && grid.ColHidden(25) && !grid.ColHidden(26));
-        grid.setMaxRows(1);
-        FillExpenseGridRow(nullptr, &grid, 1);
-        QCOMPARE(grid.GetText(3, 1), QString());
+        // The fee list fills those columns, the type and the user by name.
+        grid::ListRequest none;
+        none.condition = {QStringLiteral(" AND a.expenseid = ?"), {QString()}};
+        QVERIFY(grid::ListLoader(ExpenseGridList()).load(&grid, none));
+        QCOMPARE(grid.MaxRows(), 0);
         const auto fee = GetExpenseByID(QStringLiteral("F3"));
         QVERIFY(fee.has_value());
-        FillExpenseGridRow(&*fee, &grid, 1);
+        grid::ListRequest one;
+        one.condition = {QStringLiteral(" AND a.expenseid = ?"), {QStringLiteral("F3")}};
+        QVERIFY(grid::ListLoader(ExpenseGridList()).load(&grid, one));
+        QCOMPARE(grid.MaxRows(), 1);
+        QCOMPARE(grid.MaxCols(), kExpenseGridColumns);
         QCOMPARE(grid.GetText(3, 1), QStringLiteral("F3"));
+        QCOMPARE(grid.GetText(15, 1), fee->ExpenseSum());
+        QCOMPARE(grid.GetText(19, 1), fee->OperateDate());
         QCOMPARE(grid.GetText(9, 1), QStringLiteral("海运费"));
         QCOMPARE(grid.GetText(25, 1), QStringLiteral("应付"));
         QCOMPARE(grid.GetText(20, 1), QStringLiteral("系统管理员"));

@@ -405,6 +405,82 @@ private slots:
         found.removeIf([](const QString &f) { return !f.startsWith(u'W'); });
         QCOMPARE(found, fees);
     }
+
+    // The fee history's list: the search's conditions over live fees, whole
+    // days (a fee late on the last day is in), each value as the fee has it;
+    // one fee by number shows a deleted fee too.
+    void feeHistoryList_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<int>("side"); // 0 both, 1 income, 2 expense
+        QTest::addColumn<bool>("oneFee");
+        QTest::addColumn<QStringList>("fees");
+        QTest::newRow("job, both sides") << "J2" << "" << 0 << false << QStringList{"H1", "H2"};
+        QTest::newRow("income") << "J2" << "" << 1 << false << QStringList{"H1"};
+        QTest::newRow("expense") << "J2" << "" << 2 << false << QStringList{"H2"};
+        QTest::newRow("fee number") << "" << "H2" << 0 << false << QStringList{"H2"};
+        QTest::newRow("deleted fee not searched") << "" << "H4" << 0 << false << QStringList{};
+        QTest::newRow("job with a quote") << "J2'" << "" << 0 << false << QStringList{};
+        QTest::newRow("one fee, deleted too") << "" << "H4" << 0 << true << QStringList{"H4"};
+    }
+    void feeHistoryList()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, fee);
+        QFETCH(int, side);
+        QFETCH(bool, oneFee);
+        QFETCH(QStringList, fees);
+        if (feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = 'H1'")) == 0) {
+            for (const char *id : {"H1", "H2", "H3", "H4"}) {
+                fees::bus_expense f = test::newFee(QString::fromLatin1(id), QStringLiteral("J2"));
+                QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+            }
+            QVERIFY(feeExec(QStringLiteral(
+                "UPDATE bus_expense SET occurdate = CASE expenseid WHEN 'H1' THEN timestamp '2026-11-30 14:30:00'"
+                " WHEN 'H2' THEN timestamp '2026-11-01 00:00:00' WHEN 'H3' THEN timestamp '2026-12-01 00:00:00'"
+                " ELSE timestamp '2026-11-15 09:00:00' END, binorout = CASE expenseid WHEN 'H2' THEN 1 ELSE 0 END,"
+                " bdelflag = CASE expenseid WHEN 'H4' THEN 1 ELSE 0 END WHERE expenseid LIKE 'H_'")));
+        }
+        test::MessageRecorder messages;
+        frmAmortizeHistory1 h;
+        if (oneFee) {
+            h.showFee(fee);
+        } else {
+            h.TxtConsignCode->setText(job);
+            h.txtExpenseID->setText(fee);
+            h.dtStart->setDate(QDate(2026, 11, 1));
+            h.dtEnd->setDate(QDate(2026, 11, 30));
+            h.Check1->setChecked(side == 1);
+            h.Check2->setChecked(side == 2);
+            QVERIFY(h.CmdLoad_Bus_Expense());
+        }
+        QVERIFY(messages.isEmpty());
+        QStringList found;
+        for (int r = 1; r <= h.Grid1->MaxRows(); ++r)
+            found << h.Grid1->GetText(3, r);
+        QCOMPARE(found, fees);
+        if (fees.isEmpty())
+            return;
+        fees::bus_expense stored;
+        fees::bus_expense::Collection coll;
+        fees::FeeFilter f;
+        f.feeNumber = fees.front();
+        QVERIFY(stored.Getbus_expense(coll, f) && coll.count() == 1);
+        const fees::bus_expense &e = coll[0];
+        const QStringList expected{e.ValidateFlag(), e.bAuditing(), e.ExpenseID(), e.ConsignCode(), e.ConsignID(),
+                                   e.BalanceUnitName(), e.BalanceType(), e.PayUnitName(), QStringLiteral("海运费"),
+                                   e.Credit(), e.ExpenseCurrID(), e.MeasureUnitID(), e.Amount(), e.UnitPrice(),
+                                   e.ExpenseSum(), e.CommisionProportion(), e.Commision(), e.OccurDate(),
+                                   e.OperateDate(), QStringLiteral("系统管理员"), e.InvoiceNumber(), e.InvoiceRemark(),
+                                   e.ExpenseRemark(), e.BDelFlag(),
+                                   e.bInOrOut() == u"0" ? QStringLiteral("应收") : QStringLiteral("应付"),
+                                   e.AccountID(), e.Validator(), e.Validatedate(), e.ApportionAmount()};
+        QStringList shown;
+        for (int c = 1; c <= h.Grid1->MaxCols(); ++c)
+            shown << h.Grid1->GetText(c, 1);
+        QCOMPARE(shown, expected);
+    }
 };
 
 QTEST_MAIN(TstWriteOff)
