@@ -180,13 +180,6 @@ QString GetExpenseTypeID(const QString &name)
     return expenseTypeLookup([&name](const fees::Info_ExpenseType &t, QString *d) { return t.cmnGetID(name, d); });
 }
 
-QString GetExpenseTypeName(const QString &id)
-{
-    if (id.isEmpty())
-        return {};
-    return expenseTypeLookup([&id](const fees::Info_ExpenseType &t, QString *d) { return t.cmnGetCName(id, d); });
-}
-
 QString GetExpenseTypeCode(const QString &id)
 {
     if (id.isEmpty())

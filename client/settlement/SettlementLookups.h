@@ -41,7 +41,6 @@ bool SetPackKindCellCombo(spread::SpreadGrid *grid, int col, int row);
 // Fee types.
 bool FillExpenseTypeCbo(QComboBox *combo);
 QString GetExpenseTypeID(const QString &name);
-QString GetExpenseTypeName(const QString &id);
 QString GetExpenseTypeCode(const QString &id);
 
 // The display names of the salesmen (IsSales "1").

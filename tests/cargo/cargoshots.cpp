@@ -57,5 +57,15 @@ int main(int argc, char **argv)
             QTest::qWait(25);
         test::saveWindowShot(w, QStringLiteral("boxcheck.png"));
     }
+    {
+        // A member put back on the list: its row at the top (writes the database).
+        cargo::FrmPB w;
+        QTreeWidgetItem *pb = w.consolidationNode(QStringLiteral("PB2611001"));
+        if (pb && pb->childCount() > 0) {
+            w.ConTreeView->setCurrentItem(pb->child(pb->childCount() - 1));
+            w.dropMemberOnList();
+        }
+        test::saveWindowShot(w, QStringLiteral("consolidation-member-back.png"));
+    }
     return 0;
 }

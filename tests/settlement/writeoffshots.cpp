@@ -29,6 +29,14 @@ void setCellOf(spread::SpreadGrid *g, int row, const QString &field, const QStri
     g->SetText(g->columnOfField(field), row, text);
 }
 
+void searchFeeHistory(settlement::frmAmortizeHistory1 &h, const QString &fee)
+{
+    h.TxtConsignCode->setText(
+        core::Db().scalar(QStringLiteral("SELECT consigncode FROM bus_expense WHERE expenseid = ?"), {fee}).toString());
+    h.dtStart->setDate(QDate(h.dtEnd->date().year(), 1, 1));
+    h.CmdLoad_Bus_Expense();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,6 +117,9 @@ int main(int argc, char **argv)
         settlement::frmAmortizeHistory1 h;
         h.showFee(ids.front());
         test::saveWindowShot(h, QStringLiteral("writeoff-fee-history.png"));
+        // The search: the fees of that fee's job, both sides, this year.
+        searchFeeHistory(h, ids.front());
+        test::saveWindowShot(h, QStringLiteral("writeoff-fee-history-search.png"));
     }
     {
         settlement::frmExpenseAmortizeSearch s;
