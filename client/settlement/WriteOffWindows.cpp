@@ -1368,23 +1368,33 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
 {
     if (feeId.trimmed().isEmpty())
         return false;
-    Bus_Apportion loader;
-    Bus_Apportion::Collection coll;
-    if (!loader.GetBus_Apportion(coll, QString(), feeId.trimmed(), QString(), QStringLiteral("0"))) {
-        core::ShowRecordError(loader);
-        return false;
-    }
-    Grid2->setMaxRows(coll.count());
-    for (int i = 0; i < coll.count(); ++i) {
-        const Bus_Apportion &l = coll[i];
-        const QString values[] = {QString(),           l.ExpenseID(),     l.Bus_AID(),       l.ExpenseAppAmount(),
-                                  l.ExpenseAppCurr(),  l.IncomeAppAmount(), l.IncomeAppCurr(), l.ExchangeRate(),
-                                  l.FinanceExpense(),  l.ExchgGain(),     l.Operator(),      l.ApportionDate().left(10),
-                                  l.DelFlag(),         l.AID()};
-        for (int c = 0; c < int(std::size(values)); ++c)
-            Grid2->SetText(c + 1, i + 1, c >= 3 && c <= 9 && c != 4 && c != 6 ? woMoneyText(values[c]) : values[c]);
-    }
-    return true;
+    // Into the grid's own columns: the mark column stays empty on every row.
+    grid::ListDefinition def;
+    def.columns = {
+        {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
+        {QStringLiteral("a.bus_aid"), QStringLiteral("实际收编号")},
+        {QStringLiteral("a.expenseappamount"), QStringLiteral("费用核销金额")},
+        {QStringLiteral("a.expenseappcurr"), QStringLiteral("费用核销币种")},
+        {QStringLiteral("a.incomeappamount"), QStringLiteral("收支核销金额")},
+        {QStringLiteral("a.incomeappcurr"), QStringLiteral("收支核销币种")},
+        {QStringLiteral("a.exchangerate"), QStringLiteral("汇率")},
+        {QStringLiteral("a.financeexpense"), QStringLiteral("财务费用")},
+        {QStringLiteral("a.exchggain"), QStringLiteral("汇兑损益")},
+        {QStringLiteral("a.operator"), QStringLiteral("录入人")},
+        {QStringLiteral("a.apportiondate::date"), QStringLiteral("核销日期")},
+        {QStringLiteral("a.delflag"), QStringLiteral("删除标志")},
+        {QStringLiteral("a.aid"), QStringLiteral("内部编码")},
+    };
+    def.from = QStringLiteral(" FROM bus_apportion a");
+    def.fixed.sql = QStringLiteral(" WHERE a.delflag = 0 AND a.expenseid = ?");
+    def.fixed.values << feeId.trimmed();
+    def.orderBy = QStringLiteral(" ORDER BY a.aid");
+    def.intoGridColumns = true;
+    def.activateFirstRow = false;
+    const bool ok = grid::ListLoader(def).load(Grid2, grid::ListRequest{});
+    woFormatColumns(Grid2, {QStringLiteral("费用核销金额"), QStringLiteral("收支核销金额"), QStringLiteral("汇率"),
+                            QStringLiteral("财务费用"), QStringLiteral("汇兑损益")});
+    return ok;
 }
 
 int frmAmortizeHistory1::CancelMarked()

@@ -359,6 +359,16 @@ private slots:
         h.showFee(QStringLiteral("W1"));
         QCOMPARE(h.Grid1->MaxRows(), 1);
         QCOMPARE(h.Grid2->MaxRows(), 1);
+        // The line as the write-off stored it, in the grid's own columns.
+        QCOMPARE(h.Grid2->MaxCols(), 14);
+        QCOMPARE(h.Grid2->GetText(1, 1), QString());
+        QCOMPARE(cellOf(h.Grid2, 1, QStringLiteral("费用号")), QStringLiteral("W1"));
+        QCOMPARE(cellOf(h.Grid2, 1, QStringLiteral("费用核销金额")), QStringLiteral("100.00"));
+        QCOMPARE(cellOf(h.Grid2, 1, QStringLiteral("删除标志")), QStringLiteral("0"));
+        QCOMPARE(cellOf(h.Grid2, 1, QStringLiteral("内部编码")),
+                 feeValue(QStringLiteral("SELECT aid::text FROM bus_apportion WHERE expenseid = 'W1' AND delflag = 0")));
+        QCOMPARE(cellOf(h.Grid2, 1, QStringLiteral("核销日期")),
+                 feeValue(QStringLiteral("SELECT apportiondate::date::text FROM bus_apportion WHERE expenseid = 'W1'")));
         messages.clear();
         QCOMPARE(h.CancelMarked(), 0);
         QCOMPARE(feeSum(QStringLiteral("W1")), QStringLiteral("100.00"));
