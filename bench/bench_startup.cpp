@@ -3,7 +3,8 @@
 // window painted and to its first list painted. References: a bare window
 // with one label started and painted the same way, and the password check
 // alone (the stored argon2id hash verified with the same parameters), which
-// no login can go below. Rounds in fresh processes (bench/BenchRounds.h).
+// no login can go below; and that check beside libsodium's own check of the
+// same hash. Rounds in fresh processes (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); VT_BENCH_LOGIN and
 // VT_BENCH_PASSWORD (default admin/admin).
@@ -24,9 +25,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sodium.h>
 
 namespace {
 
@@ -100,7 +103,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    QWidget *mainWindow = nullptr;
+    QPointer<QWidget> mainWindow;
     StartPaintWatch mainWatch, listWatch;
     vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true); // as the program does
     vt::core::setMainWindowFactory([&]() -> QWidget * {
@@ -108,8 +111,7 @@ int main(int argc, char **argv)
         frame->installEventFilter(&mainWatch);
         frame->Grid()->viewport()->installEventFilter(&listWatch);
         frame->resize(1280, 720);
-        frame->show();
-        mainWindow = frame;
+        mainWindow = frame; // shown by the login once the check passed
         return frame;
     });
     // The time the file set-up above took is not the program's.
@@ -150,7 +152,7 @@ int main(int argc, char **argv)
     startWaitPainted(mainWatch);
     const double mainShown = double(t.nsecsElapsed()) / 1e6;
     // The list comes after the window's first paint: its rows, then their paint.
-    vt::spread::SpreadGrid *list = static_cast<vt::mainwindow::MDIFrmMain *>(mainWindow)->Grid();
+    vt::spread::SpreadGrid *list = static_cast<vt::mainwindow::MDIFrmMain *>(mainWindow.data())->Grid();
     for (int i = 0; i < 20000 && list->MaxRows() == 0; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
     listWatch.painted = false;
@@ -168,6 +170,13 @@ int main(int argc, char **argv)
     const double verify = double(v.nsecsElapsed()) / 1e6;
     if (!ok)
         std::fprintf(stderr, "the password does not verify alone\n");
+    // The same hash checked by libsodium in its own memory, as the login did before.
+    const QByteArray plain = vt::auth::canonicalPassword(password).toUtf8(), hashText = stored.trimmed().toLatin1();
+    v.start();
+    const bool sodiumOk = crypto_pwhash_str_verify(hashText.constData(), plain.constData(), quint64(plain.size())) == 0;
+    const double sodiumVerify = double(v.nsecsElapsed()) / 1e6;
+    if (sodiumOk != ok)
+        std::fprintf(stderr, "libsodium disagrees on the password\n");
     if (vtbench::roundNumber() == 0) {
         const QByteArray n = QStringLiteral("user %1, first list %2 rows; goal: log in to the main window painted < 400 ms")
                                  .arg(user)
@@ -179,5 +188,6 @@ int main(int argc, char **argv)
     vtbench::report("log in -> main window painted / verify", mainShown, verify);
     vtbench::report("log in -> main window painted / 400 ms", mainShown, 400, 1);
     vtbench::report("log in -> first list painted / verify", listShown, verify);
+    vtbench::report("verify alone / the same hash by libsodium", verify, sodiumVerify);
     return 0;
 }

@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true);
     vt::core::setMainWindowFactory([]() -> QWidget * {
         auto *frame = new vt::mainwindow::MDIFrmMain();
-        frame->showMaximized();
+        // Shown maximised by the login once the password check passed.
+        frame->setWindowState(Qt::WindowMaximized);
         return frame;
     });
     if (!vt::core::StartUpMain())

@@ -2,7 +2,9 @@
 #include "client/core/WebLinks.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
 #include "client/core/Session.h"
+#include "platform/auth/PasswordHash.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/ui/Messages.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -127,6 +130,8 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
         CboZT->setCurrentIndex(chosen);
     }
     resize(360, 240);
+    // The password check's memory is made ready while the user types.
+    auth::preparePasswordChecks();
 }
 
 void FrmLogin::CmdOK_Click()
@@ -174,15 +179,24 @@ void FrmLogin::CmdOK_Click()
         return;
     }
     QString checkError;
-    if (!CheckLoginUser(&checkError)) {
+    // The main window is built, hidden, while the password is checked; it is
+    // shown only once the check passed and is thrown away otherwise.
+    QPointer<QWidget> main;
+    const bool passed = CheckLoginUser(&checkError, [&] { main = loginMakeMainWindow(); });
+    if (!passed) {
+        delete main;
+        // Nothing read for the claimed user is kept for the next attempt.
+        ResetRightsCache();
         // A database error has been shown by the check itself.
         if (checkError.isEmpty())
             ui::showMessage(QStringLiteral("用户信息不对！\n"), ui::Icon::Critical);
         return;
     }
     hideStatus.dismiss();
+    auth::releasePreparedMemory();
     storeLastUserId(txtUser->text());
-    QWidget *main = loginMakeMainWindow();
+    if (!main)
+        main = loginMakeMainWindow();
     main->show();
     emit loggedIn(main);
     close();

@@ -13,7 +13,10 @@ namespace vt::core {
 
 // Makes the main window the login opens; the program sets it at start-up
 // (the main window lives in a library above this one). Without a factory
-// the login opens a bare frame.
+// the login opens a bare frame. The factory must not show the window: it
+// runs while the password is being checked, and the login shows the window
+// only once the check passed (a window state set by the factory, such as
+// maximised, is kept).
 using MainWindowFactory = std::function<QWidget *()>;
 MainWindowFactory setMainWindowFactory(MainWindowFactory factory);
 

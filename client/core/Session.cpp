@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <future>
 
 namespace vt::core {
 
@@ -56,7 +57,7 @@ bool ConnectDatabase(QString *errorText)
     return true;
 }
 
-bool CheckLoginUser(QString *errorText)
+bool CheckLoginUser(QString *errorText, const std::function<void()> &meanwhile)
 {
     if (!IsConnected())
         return false;
@@ -70,18 +71,43 @@ bool CheckLoginUser(QString *errorText)
             *errorText = why;
         return false;
     }
-    if (rs->eof() || rs->isNull(QStringLiteral("password"))) {
-        // As slow as a wrong password, so the answer does not tell whether
-        // the user exists.
-        auth::verifyPassword(core::login().password, auth::dummyHash(), false);
-        return false;
+    // An unknown user is checked against a hash of no one's password, as
+    // slowly as a wrong password, so the answer does not tell whether the
+    // user exists.
+    const bool known = !rs->eof() && !rs->isNull(QStringLiteral("password"));
+    const QString typed = core::login().password;
+    const QString stored = known ? rs->text(QStringLiteral("password")) : auth::dummyHash();
+    struct Outcome {
+        bool matches = false;
+        bool rehash = false;
+    };
+    auto check = [typed, stored] {
+        Outcome o;
+        o.matches = auth::verifyPassword(typed, stored, false, &o.rehash);
+        return o;
+    };
+    Outcome outcome;
+    if (meanwhile) {
+        // The check is pure computation on copies; any failure of the thread
+        // counts as a wrong password.
+        std::future<Outcome> pending;
+        try {
+            pending = std::async(std::launch::async, check);
+        } catch (...) {
+        }
+        meanwhile();
+        try {
+            outcome = pending.valid() ? pending.get() : check();
+        } catch (...) {
+            outcome = {};
+        }
+    } else {
+        outcome = check();
     }
-    bool rehash = false;
-    if (!auth::verifyPassword(core::login().password, rs->text(QStringLiteral("password")), rs->isNull(QStringLiteral("password")),
-                              &rehash))
+    if (!known || !outcome.matches)
         return false;
     core::editLogin().userName = rs->text(QStringLiteral("cname"));
-    if (rehash) {
+    if (outcome.rehash) {
         // A password still kept in clear is replaced by its hash; the login
         // goes on whether or not that write succeeds.
         Inf_UserAccount user;

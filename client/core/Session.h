@@ -14,7 +14,11 @@ bool ConnectDatabase(QString *errorText = nullptr);
 // True when the session's userId names a live user whose password matches
 // its password; sets its userName. errorText gets the text of an error
 // that stopped the check (after its own message was shown).
-bool CheckLoginUser(QString *errorText = nullptr);
+// meanwhile, when given, runs on the calling thread while the password hash
+// is checked on a thread of its own, whether or not the user exists (so the
+// answer's time tells nothing); it may read but must neither write nor
+// show anything: the session gets the user only after the check passed.
+bool CheckLoginUser(QString *errorText = nullptr, const std::function<void()> &meanwhile = {});
 
 // Closes the connection, unloads every window, clears the login session and
 // ends the run.

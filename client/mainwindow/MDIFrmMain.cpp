@@ -1146,6 +1146,14 @@ void MDIFrmMain::OpenJobFees()
     XJobCode = previous;
 }
 
+void MDIFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The window is built while the login's password check runs; the user's
+    // name is the session's only once the check passed.
+    m_panels[1]->setText(QStringLiteral("当前用户：") + core::login().userName);
+}
+
 void MDIFrmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);

@@ -130,6 +130,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Loads the job list's statement into a grid, with the state filter

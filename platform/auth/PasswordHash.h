@@ -19,4 +19,11 @@ const QString &dummyHash();
 // How many slow hash checks this process ran.
 int slowCheckCount();
 
+// Maps and touches the memory of one hash check on a thread of its own, so
+// that the next check does not pay for fresh pages; returns at once. The
+// login window calls it while it waits for the user.
+void preparePasswordChecks();
+// Gives that memory back (after the login); later checks map their own.
+void releasePreparedMemory();
+
 } // namespace vt::auth

@@ -15,13 +15,32 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sodium.h>
+
 using namespace vt;
+
+// Counts the show events of the windows it watches.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
 
 class TstLogin : public QObject {
     Q_OBJECT
     db::ConnectionParams dbParams;
     db::Connection admin;
     QPointer<QWidget> lastMain;
+    // The main windows the factory built during the last attempt.
+    QList<QPointer<QWidget>> built;
+    ShowCounter builtShows;
 
     void writeAccountSet(const db::ConnectionParams &p)
     {
@@ -45,6 +64,8 @@ class TstLogin : public QObject {
         w->findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(user);
         w->findChild<QLineEdit *>(QStringLiteral("txtPwd"))->setText(password);
         lastMain = nullptr;
+        built.clear();
+        builtShows.shows = 0;
         connect(w, &core::FrmLogin::loggedIn, this, [this](QWidget *m) { lastMain = m; });
         w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
         QCoreApplication::processEvents();
@@ -56,7 +77,12 @@ class TstLogin : public QObject {
 private slots:
     void initTestCase()
     {
-        core::setMainWindowFactory([] { return new mainwindow::MDIFrmMain(); });
+        core::setMainWindowFactory([this] {
+            auto *m = new mainwindow::MDIFrmMain();
+            m->installEventFilter(&builtShows);
+            built << m;
+            return m;
+        });
         dbParams = test::freshDatabase();
         QVERIFY(!dbParams.server.isEmpty());
         QVERIFY(admin.open(dbParams));
@@ -114,9 +140,25 @@ private slots:
             QCOMPARE(core::login().accountSetName, QStringLiteral("测试帐套"));
             // The last user ID is kept as typed, blanks included.
             QCOMPARE(core::FrmLogin::lastUserId(), user);
+            // The window built during the check is the one shown, with the user.
+            QCOMPARE(built.size(), 1);
+            auto *frame = qobject_cast<mainwindow::MDIFrmMain *>(main);
+            QVERIFY(frame);
+            QCOMPARE(built.first().data(), main);
+            QVERIFY(frame->isVisible());
+            QCOMPARE(frame->statusPanel(2)->text(), QStringLiteral("当前用户：王操作"));
         } else {
             QVERIFY(w);
             QVERIFY(!main);
+            // A main window was built while the password was checked, for a
+            // known user or not, and is gone again without ever being shown.
+            QCOMPARE(built.size(), 1);
+            QVERIFY(!built.first());
+            QCOMPARE(builtShows.shows, 0);
+            for (QWidget *t : QApplication::topLevelWidgets())
+                QVERIFY(!qobject_cast<mainwindow::MDIFrmMain *>(t));
+            // The session never got the user.
+            QCOMPARE(core::login().userName, user.trimmed());
             QCOMPARE(rec.count(), 1);
             QCOMPARE(rec.last().text, QStringLiteral("用户信息不对！\n"));
             QCOMPARE(rec.last().icon, ui::Icon::Critical);
@@ -189,6 +231,60 @@ private slots:
         QCOMPARE(auth::verifyPassword(typed, stored, storedIsNull, &needsRehash), matches);
         QCOMPARE(needsRehash, rehash);
         QCOMPARE(auth::slowCheckCount() - before, 1);
+    }
+
+    // Hashes written by the hashing library itself (earlier versions of the
+    // program) keep verifying, and new ones are what that library writes
+    // with the same parameters.
+    void libraryHashesVerify_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QVERIFY(sodium_init() >= 0);
+        auto libraryHash = [](unsigned long long ops, size_t mem, int alg) {
+            char out[crypto_pwhash_STRBYTES];
+            if (crypto_pwhash_str_alg(out, "PW", 2, ops, mem, alg) != 0)
+                return QString();
+            return QString::fromLatin1(out);
+        };
+        const QString interactive = libraryHash(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                                                crypto_pwhash_ALG_ARGON2ID13);
+        QTest::newRow("interactive, right") << interactive << " pw " << true;
+        QTest::newRow("interactive, wrong") << interactive << "px" << false;
+        QTest::newRow("other costs") << libraryHash(3, 8u << 20, crypto_pwhash_ALG_ARGON2ID13) << "PW" << true;
+        QTest::newRow("argon2i") << libraryHash(3, 16u << 20, crypto_pwhash_ALG_ARGON2I13) << "pw" << true;
+        QString damaged = interactive;
+        damaged[damaged.size() - 2] = damaged.at(damaged.size() - 2) == u'A' ? u'B' : u'A';
+        QTest::newRow("damaged") << damaged << "pw" << false;
+        QTest::newRow("cut short") << interactive.left(interactive.size() - 10) << "pw" << false;
+        QTest::newRow("salt missing") << interactive.left(interactive.lastIndexOf(u'$', interactive.lastIndexOf(u'$') - 1))
+                                             + interactive.mid(interactive.lastIndexOf(u'$'))
+                                      << "pw" << false;
+    }
+    void libraryHashesVerify()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2")));
+        QCOMPARE(auth::verifyPassword(typed, stored, false), matches);
+    }
+    void newHashesAreTheLibrarysForm()
+    {
+        const QByteArray ours = auth::hashPassword(QStringLiteral(" pw ")).toLatin1();
+        QVERIFY(ours.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"));
+        QCOMPARE(crypto_pwhash_str_verify(ours.constData(), "PW", 2), 0);
+        QVERIFY(crypto_pwhash_str_verify(ours.constData(), "PX", 2) != 0);
+        QCOMPARE(crypto_pwhash_str_needs_rehash(ours.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+                 0);
+        // The memory prepared ahead serves checks and is given back.
+        auth::preparePasswordChecks();
+        QVERIFY(auth::verifyPassword(QStringLiteral("pw"), QString::fromLatin1(ours), false));
+        auth::releasePreparedMemory();
+        QVERIFY(auth::verifyPassword(QStringLiteral("pw"), QString::fromLatin1(ours), false));
+        QVERIFY(!auth::verifyPassword(QStringLiteral("px"), QString::fromLatin1(ours), false));
     }
 
     void mainFrameCaptionAndStatus()
