@@ -434,9 +434,12 @@ bool FrmConsign::LoadPackageUnits()
         core::reportProgramError(QStringLiteral("件数单位加载失败!"), core::Db().lastError());
         return false;
     }
-    ui->txtJSDW->clear();
+    // One insertion of all rows: a combo signals each insertion.
+    QStringList units;
     for (; !rs->eof(); rs->moveNext())
-        ui->txtJSDW->addItem(rs->value(0).toString());
+        units << rs->value(0).toString();
+    ui->txtJSDW->clear();
+    ui->txtJSDW->addItems(units);
     return true;
 }
 
@@ -498,9 +501,11 @@ void FrmConsign::InitJobControls()
                                    {QString::fromLatin1(type)});
         if (!rs)
             return false;
-        combo->clear();
+        QStringList values;
         for (; !rs->eof(); rs->moveNext())
-            combo->addItem(rs->value(0).toString());
+            values << rs->value(0).toString();
+        combo->clear();
+        combo->addItems(values);
         return true;
     };
     // A list that could not be read stops the opening; an empty one only says so.
@@ -523,8 +528,10 @@ void FrmConsign::InitJobControls()
         return;
     }
     const QString first = rs->value(1).toString();
+    QStringList methods;
     for (; !rs->eof(); rs->moveNext())
-        ui->CboFHFS->addItem(rs->value(1).toString());
+        methods << rs->value(1).toString();
+    ui->CboFHFS->addItems(methods);
     ui->CboFHFS->setEditText(first);
 
     core::RecordCollection<core::inf_User> sales;
@@ -533,8 +540,10 @@ void FrmConsign::InitJobControls()
     if (!users.GetSalesmen(sales)) {
         ui::showMessage(users.lastError().message, ui::Icon::None, ui::programTitle());
     } else {
+        QStringList names;
         for (const core::inf_User &u : sales)
-            ui->cboXSY->addItem(u.value(QStringLiteral("CName")));
+            names << u.value(QStringLiteral("CName"));
+        ui->cboXSY->addItems(names);
     }
 
     auto *p1 = new QLabel(ui->StatusBar1);
