@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -59,6 +60,19 @@ public:
         return out;
     }
     const QList<QByteArray> &prepares() const { return m_prepares; }
+
+    // Stops and restarts the tracing: libpq writes and flushes its trace at
+    // every message, which a timed stretch should not pay for.
+    void pause()
+    {
+        std::fflush(m_file);
+        PQuntrace(m_conn);
+    }
+    void resume()
+    {
+        PQtrace(m_conn, m_file);
+        PQsetTraceFlags(m_conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    }
 
 private:
     void parse()
@@ -229,8 +243,10 @@ public:
     }
 
     // Runs the statements, each one round trip, reading every value;
-    // milliseconds. `failed` counts statements the server refused.
-    double run(const std::vector<TracedStatement> &statements, int *failed = nullptr)
+    // milliseconds. `failed` counts statements the server refused. `onValue`,
+    // when given, gets every value read (inside the clock).
+    using ValueSink = std::function<void(const char *value, int length)>;
+    double run(const std::vector<TracedStatement> &statements, int *failed = nullptr, const ValueSink &onValue = {})
     {
         QElapsedTimer t;
         t.start();
@@ -259,8 +275,11 @@ public:
                 if (st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
                     const int rows = PQntuples(r), fields = PQnfields(r);
                     for (int row = 0; row < rows; ++row)
-                        for (int f = 0; f < fields; ++f)
+                        for (int f = 0; f < fields; ++f) {
                             chars += PQgetlength(r, row, f);
+                            if (onValue)
+                                onValue(PQgetvalue(r, row, f), PQgetlength(r, row, f));
+                        }
                 } else if (st != PGRES_COMMAND_OK) {
                     ++bad;
                     if (std::getenv("VT_BENCH_VERBOSE"))

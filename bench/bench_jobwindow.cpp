@@ -2,6 +2,12 @@
 // double click to the shown, painted window, and saves one, each beside
 // every statement the window sent (taken from the connection's trace) run
 // bare: one round trip each on a plain libpq connection, every value read.
+// The open's reference also sets every value read into a line edit that
+// exists already (the bare statements plus setting the same values); the
+// statements alone are shown beside it. An open is timed without the trace
+// (libpq writes and flushes it at every message); the same row opened again
+// traced gives its statements. The first open of a process is timed traced,
+// as its own statements can be taken only then.
 // The save is timed to the list repainted after its reload; its writes and
 // the reload are shown apart too. Rounds in fresh processes (bench/BenchRounds.h).
 // Load the jobs first with bench/generate_jobs.sql.
@@ -89,15 +95,18 @@ int main(int argc, char **argv)
     std::vector<vtbench::TracedStatement> writes, reloadStatements;
     // The open's split: built and read, shown, painted.
     std::vector<double> builtMs, shownMs, paintedMs;
+    bool timed = true; // false for the traced second open of a row
     vt::ui::setModalHook([&](QDialog &d) {
         const double built = jobBenchMs(clock);
         d.show();
         const double shown = jobBenchMs(clock);
         QApplication::processEvents();
-        opened = jobBenchMs(clock);
-        builtMs.push_back(built);
-        shownMs.push_back(shown - built);
-        paintedMs.push_back(opened - shown);
+        if (timed) {
+            opened = jobBenchMs(clock);
+            builtMs.push_back(built);
+            shownMs.push_back(shown - built);
+            paintedMs.push_back(opened - shown);
+        }
         if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtYWLSH")))
             shownJob = box->text();
         if (saveNow) {
@@ -126,24 +135,58 @@ int main(int argc, char **argv)
         d.hide();
         return 0;
     });
+    // Line edits, built once, that the reference sets the values it read
+    // into (not shown: a second window would take the list's activation).
+    QWidget valueHost;
+    std::vector<QLineEdit *> valueBoxes;
+    for (int i = 0; i < 400; ++i)
+        valueBoxes.push_back(new QLineEdit(&valueHost));
+    std::vector<QByteArray> values;
+    const vtbench::BareConnection::ValueSink keepValue = [&](const char *v, int len) { values.emplace_back(v, len); };
+    size_t valueCount = 0;
     const int jobCol = main.Grid()->columnOfField(QStringLiteral("工作号"));
-    const auto openRow = [&](int row, double *bareMs, int *statements) {
+    // bareMs: the statements plus setting their values; statementsMs (when
+    // given) the statements alone. untraced: the timed open without the trace.
+    const auto openRow = [&](int row, double *bareMs, int *statements, double *statementsMs, bool untraced) {
         const QString job = main.Grid()->GetText(jobCol, row);
-        // A row is double-clicked where the user sees it: the list is put
-        // on it first, and what the last window's closing left to do (the
-        // list repainted as the active window again) is done, before the click.
-        main.Grid()->setActiveCell(1, row);
-        QApplication::processEvents();
-        trace.mark();
-        clock.start();
-        main.gridDoubleClick(1, row);
-        const auto sent = trace.take();
-        if (shownJob != job) {
-            std::fprintf(stderr, "row %d: window shows %s, list %s\n", row, qPrintable(shownJob), qPrintable(job));
-            std::exit(1);
+        const auto click = [&] {
+            // A row is double-clicked where the user sees it: the list is put
+            // on it first, and what the last window's closing left to do (the
+            // list repainted as the active window again) is done, before the click.
+            main.Grid()->setActiveCell(1, row);
+            QApplication::processEvents();
+            trace.mark();
+            clock.start();
+            main.gridDoubleClick(1, row);
+            if (shownJob != job) {
+                std::fprintf(stderr, "row %d: window shows %s, list %s\n", row, qPrintable(shownJob), qPrintable(job));
+                std::exit(1);
+            }
+        };
+        if (untraced) {
+            trace.pause();
+            click();
+            trace.resume();
+            timed = false;
+            click();
+            timed = true;
+        } else {
+            click();
         }
+        const auto sent = trace.take();
         bare.prepare(trace.prepares());
-        *bareMs = bare.run(sent);
+        const double statementsAlone = bare.run(sent);
+        // The values, read again outside the clock, set into the boxes.
+        values.clear();
+        bare.run(sent, nullptr, keepValue);
+        QElapsedTimer setting;
+        setting.start();
+        for (size_t i = 0; i < values.size(); ++i)
+            valueBoxes[i % valueBoxes.size()]->setText(QString::fromUtf8(values[i]));
+        *bareMs = statementsAlone + jobBenchMs(setting);
+        valueCount = values.size();
+        if (statementsMs)
+            *statementsMs = statementsAlone;
         *statements = int(sent.size());
         return opened;
     };
@@ -152,21 +195,26 @@ int main(int argc, char **argv)
     // The first opening of the process, then the usual one.
     double firstBare = 0;
     int firstCount = 0;
-    const double first = openRow(1 + seed % rows, &firstBare, &firstCount);
+    const double first = openRow(1 + seed % rows, &firstBare, &firstCount, nullptr, false);
     builtMs.clear();
     shownMs.clear();
     paintedMs.clear();
-    std::vector<double> ours, ref;
+    std::vector<double> ours, ref, statementsOnly;
     int count = 0;
     // More opens for a profile: VT_BENCH_OPENS.
     const int opens = qEnvironmentVariableIsSet("VT_BENCH_OPENS") ? qEnvironmentVariableIntValue("VT_BENCH_OPENS") : 5;
     for (int i = 0; i < opens; ++i) {
-        double b = 0;
-        ours.push_back(openRow(1 + (seed + (i + 1) * 37) % rows, &b, &count));
+        double b = 0, st = 0;
+        ours.push_back(openRow(1 + (seed + (i + 1) * 37) % rows, &b, &count, &st, true));
         ref.push_back(b);
+        statementsOnly.push_back(st);
     }
     if (vtbench::roundNumber() == 0) {
-        const QByteArray n = QStringLiteral("open: %1 statements the first time, %2 after").arg(firstCount).arg(count).toUtf8();
+        const QByteArray n = QStringLiteral("open: %1 statements the first time, %2 after, %3 values read")
+                                 .arg(firstCount)
+                                 .arg(count)
+                                 .arg(valueCount)
+                                 .toUtf8();
         vtbench::note(n.constData());
         const QByteArray split = QStringLiteral("open's split (medians): built and read %1 ms, shown %2 ms, painted %3 ms")
                                      .arg(vtbench::median(builtMs), 0, 'f', 1)
@@ -177,6 +225,7 @@ int main(int argc, char **argv)
     }
     vtbench::report("first open in a process", first, firstBare, 3);
     vtbench::report("open a job", vtbench::median(ours), vtbench::median(ref), 3);
+    vtbench::report("  (reference: statements alone)", vtbench::median(ours), vtbench::median(statementsOnly));
 
     // One save: the writes and the list's reload, bare in the order the
     // round asks for.
@@ -198,7 +247,7 @@ int main(int argc, char **argv)
     double ignored = 0;
     int n = 0;
     lastMessage.clear();
-    openRow(saveRow, &ignored, &n);
+    openRow(saveRow, &ignored, &n, nullptr, false);
     saveNow = false;
     if (reloadStatements.empty()) {
         std::fprintf(stderr, "the save of row %d was refused or did not reload the list: %s\n", saveRow,

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace vt::core {
@@ -41,6 +43,12 @@ void mapperSetRawText(QWidget *w, const QString &text)
         e->setText(text);
         e->setCursorPosition(0);
     } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+        // Emptying a box that is empty and has nothing to undo changes
+        // nothing, and rebuilding its document is the dearest step of a fill.
+        const QTextDocument *doc = p->document();
+        if (text.isEmpty() && doc->isEmpty() && !doc->isModified() && !doc->isUndoAvailable()
+            && !doc->isRedoAvailable())
+            return;
         p->setPlainText(text);
     } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
         t->setPlainText(text);
@@ -199,12 +207,12 @@ void RecordMapper::setControlValue(QWidget *w, MapKind kind, const QString &valu
 
 void RecordMapper::fillWhere(const std::function<bool(const Mapping &)> &wanted)
 {
-    QList<QWidget *> filled;
+    QSet<QWidget *> filled;
     for (const Mapping &m : m_maps) {
         if (m.use == MapUse::WriteOnly || !wanted(m))
             continue;
         setControlValue(m.control, m.kind, m.record->value(m.column), m.decimals);
-        filled << m.control;
+        filled.insert(m.control);
     }
     // The clean state once every fill is done: a control filled by several
     // mappings is clean in what it finally shows.

@@ -49,6 +49,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QToolBar>
 
 namespace vt::jobs {
@@ -246,6 +247,11 @@ FrmConsign::FrmConsign(JobFlavour flavour, QWidget *parent)
     : QDialog(parent), ui(new Ui::FrmConsign), m_flavour(flavour)
 {
     ui->setupUi(this);
+    const QList<QWidget *> built = findChildren<QWidget *>();
+    m_named.reserve(built.size());
+    for (QWidget *w : built)
+        if (!w->objectName().isEmpty() && !m_named.contains(w->objectName()))
+            m_named.insert(w->objectName(), w);
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (m_flavour == JobFlavour::AirExport) {
         setObjectName(QStringLiteral("FrmAirEOperate"));
@@ -428,9 +434,12 @@ bool FrmConsign::LoadPackageUnits()
         core::reportProgramError(QStringLiteral("件数单位加载失败!"), core::Db().lastError());
         return false;
     }
-    ui->txtJSDW->clear();
+    // One insertion of all rows: a combo signals each insertion.
+    QStringList units;
     for (; !rs->eof(); rs->moveNext())
-        ui->txtJSDW->addItem(rs->value(0).toString());
+        units << rs->value(0).toString();
+    ui->txtJSDW->clear();
+    ui->txtJSDW->addItems(units);
     return true;
 }
 
@@ -442,15 +451,13 @@ void FrmConsign::setupBinders()
         auto *b = new basedata::clsActorOperatorNew(this);
         b->SZ = QString::fromLatin1(d.sz);
         b->strType = d.type;
-        auto *code = findChild<QLineEdit *>(QString::fromLatin1(d.code));
-        auto *name = findChild<QLineEdit *>(QString::fromLatin1(d.name));
-        b->bind(code, name, findChild<QPushButton *>(QString::fromLatin1(d.button)));
+        b->bind(named<QLineEdit>(d.code), named<QLineEdit>(d.name), named<QPushButton>(d.button));
         m_binders.insert(QString::fromLatin1(d.code), b);
     }
     // A party's bill-of-lading address comes with its pick.
     for (const auto &[codeBox, addressBox] : kAddressBoxes) {
         basedata::clsActorOperatorNew *b = m_binders.value(QString::fromLatin1(codeBox));
-        QWidget *box = control(QString::fromLatin1(addressBox));
+        QWidget *box = named<QWidget>(addressBox);
         if (b && box)
             connect(b, &basedata::clsActorOperatorNew::getTDAdress, this,
                     [box](const QString &, const QString &address) { setControlText(box, address); });
@@ -494,9 +501,11 @@ void FrmConsign::InitJobControls()
                                    {QString::fromLatin1(type)});
         if (!rs)
             return false;
-        combo->clear();
+        QStringList values;
         for (; !rs->eof(); rs->moveNext())
-            combo->addItem(rs->value(0).toString());
+            values << rs->value(0).toString();
+        combo->clear();
+        combo->addItems(values);
         return true;
     };
     // A list that could not be read stops the opening; an empty one only says so.
@@ -519,8 +528,10 @@ void FrmConsign::InitJobControls()
         return;
     }
     const QString first = rs->value(1).toString();
+    QStringList methods;
     for (; !rs->eof(); rs->moveNext())
-        ui->CboFHFS->addItem(rs->value(1).toString());
+        methods << rs->value(1).toString();
+    ui->CboFHFS->addItems(methods);
     ui->CboFHFS->setEditText(first);
 
     core::RecordCollection<core::inf_User> sales;
@@ -529,8 +540,10 @@ void FrmConsign::InitJobControls()
     if (!users.GetSalesmen(sales)) {
         ui::showMessage(users.lastError().message, ui::Icon::None, ui::programTitle());
     } else {
+        QStringList names;
         for (const core::inf_User &u : sales)
-            ui->cboXSY->addItem(u.value(QStringLiteral("CName")));
+            names << u.value(QStringLiteral("CName"));
+        ui->cboXSY->addItems(names);
     }
 
     auto *p1 = new QLabel(ui->StatusBar1);
@@ -548,7 +561,7 @@ void FrmConsign::InitJobControls()
 void FrmConsign::setupDatePickers()
 {
     for (const char *name : kBlankablePickers) {
-        auto *dt = findChild<QDateEdit *>(QString::fromLatin1(name));
+        auto *dt = named<QDateEdit>(name);
         if (!dt)
             continue;
         auto *w = new core::clsDTCtl(this);
@@ -585,7 +598,7 @@ void FrmConsign::applyBusinessType()
         for (const auto &[box, airName] : kAirEditorNames)
             for (const auto &[consignName, consignBox] : kConsignEditors)
                 if (QLatin1String(consignBox) == QLatin1String(box))
-                    if (auto *b = findChild<QPushButton *>(QString::fromLatin1(consignName)))
+                    if (auto *b = named<QPushButton>(consignName))
                         names.insert(b, QString::fromLatin1(airName));
         ui->SmartNetXpButton7->hide();
         ui->SmartNetXpButton7->setObjectName(QStringLiteral("cmdMDDEditor"));
@@ -632,13 +645,13 @@ void FrmConsign::applyBusinessType()
 void FrmConsign::setupFieldEntry()
 {
     for (const char *name : kEnterBoxes)
-        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name))) {
+        if (auto *e = named<QLineEdit>(name)) {
             if (QLatin1String(name) == QLatin1String("txtBGBM") && m_flavour == JobFlavour::AirExport)
                 continue;
             core::KeyFilter::install(e, 0, 0, -1, 1);
         }
     for (const char *name : kMultiLineFiltered)
-        if (auto *p = findChild<QPlainTextEdit *>(QString::fromLatin1(name)))
+        if (auto *p = named<QPlainTextEdit>(name))
             p->installEventFilter(new MultiLineApostrophe(p));
     ui->CboYWLX->installEventFilter(new NoTypingFilter(ui->CboYWLX));
 
@@ -672,15 +685,15 @@ void FrmConsign::setupFieldEntry()
     connect(ui->CmdTotal1, &QPushButton::clicked, this, [this] { UpdateTotalLine(); });
     connect(ui->cmdCc, &QPushButton::clicked, this, [this] { OpenDimensions(); });
     for (const auto &[codeBox, addressBox] : kAddressBoxes)
-        if (QWidget *box = control(QString::fromLatin1(addressBox)))
+        if (QWidget *box = named<QWidget>(addressBox))
             (qobject_cast<QPlainTextEdit *>(box) ? qobject_cast<QPlainTextEdit *>(box)->viewport() : box)
                 ->installEventFilter(this);
 
     // The larger editor behind the small buttons (named as the
     // sea/air-import flavour names them until applyBusinessType renames).
     for (const auto &[button, box] : kConsignEditors) {
-        QWidget *target = control(QString::fromLatin1(box));
-        auto *b = findChild<QPushButton *>(QString::fromLatin1(button));
+        QWidget *target = named<QWidget>(box);
+        auto *b = named<QPushButton>(button);
         if (!b || !target)
             continue;
         connect(b, &QPushButton::clicked, this, [this, target] {
@@ -776,10 +789,18 @@ void FrmConsign::ClearJobControls()
         // their text, pickers get today's date below.
         if (qobject_cast<QComboBox *>(e->parentWidget()) || qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
             continue;
+        // An empty box with nothing to undo is left as it is: clearing it
+        // changes nothing but costs, on a freshly opened window, for every box.
+        if (e->text().isEmpty() && !e->isUndoAvailable() && !e->isRedoAvailable())
+            continue;
         e->clear();
     }
-    for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>())
+    for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>()) {
+        const QTextDocument *doc = p->document();
+        if (doc->isEmpty() && !doc->isModified() && !doc->isUndoAvailable() && !doc->isRedoAvailable())
+            continue;
         p->clear();
+    }
     for (QCheckBox *k : findChildren<QCheckBox *>())
         k->setChecked(false);
     // Only the consignment date starts at today; a sailing, arrival or

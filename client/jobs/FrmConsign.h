@@ -223,7 +223,17 @@ private:
     void openJobNumberDialog(bool withHouseBill);
     bool runPrint(const QString &category, const QString &keys);
 
+    // The form's controls by their Designer names, as built: the opening
+    // looks many up, and a search of the whole tree for each costs more
+    // than the one walk that fills this.
+    template <class T>
+    T *named(const char *name) const
+    {
+        return qobject_cast<T *>(m_named.value(QString::fromLatin1(name)));
+    }
+
     Ui::FrmConsign *ui;
+    QHash<QString, QWidget *> m_named;
     JobFlavour m_flavour;
     QToolBar *m_commandBar = nullptr;
     QToolBar *m_toolBar = nullptr;
