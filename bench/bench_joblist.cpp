@@ -1,5 +1,6 @@
 // Opens the sea-export job list of the main window and filters it by state
-// and by a search text, each timed to the grid's next painted frame, against
+// and by a search text, each timed to the grid's next painted frame (and to the
+// rows being in the grid, before that paint), against
 // the bare query of the same rows run, fetched and read on a plain libpq
 // connection and through QSqlQuery. Rounds in fresh processes
 // (bench/BenchRounds.h). Load the jobs first with
@@ -85,6 +86,10 @@ int main(int argc, char **argv)
     w.show();
     QApplication::processEvents();
     double o = 0, b = 0;
+    // The filter and the search are timed to the next painted frame, which
+    // the bare query never draws; the time until the rows are in the grid
+    // (before that paint) is printed too, the same work as the reference.
+    double filled = 0;
     // Opening the list: the tree's sea-export node, up to the first painted frame.
     const QString allSql = benchStatement(QString());
     benchPair(
@@ -107,12 +112,14 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             w.ComboState()->setCurrentText(state);
+            filled = vtbench::msSince(t);
             vtbench::waitPainted(w.Grid()->viewport());
             return vtbench::msSince(t);
         },
         [&] { return vtbench::bareLibpq(bare, stateSql, {state, type}); }, &o, &b);
     const double qtState = vtbench::bareQuery(stateSql, {state, type}, &rows);
     benchReport("filter by state", o, qtState, b, w.Grid()->MaxRows(), rows);
+    vtbench::report("filter by state, rows in the grid / bare QSqlQuery", filled, qtState, 1.25);
 
     QStringList parts;
     QVariantList values{state};
@@ -129,12 +136,14 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             w.searchEnter();
+            filled = vtbench::msSince(t);
             vtbench::waitPainted(w.Grid()->viewport());
             return vtbench::msSince(t);
         },
         [&] { return vtbench::bareLibpq(bare, searchSql, values); }, &o, &b);
     const double qtSearch = vtbench::bareQuery(searchSql, values, &rows);
     benchReport("search text + state", o, qtSearch, b, w.Grid()->MaxRows(), rows);
+    vtbench::report("search text + state, rows in the grid / bare QSqlQuery", filled, qtSearch, 1.25);
 
     // VT_BENCH_SHOT=<file.png>: a picture of the window with every job shown.
     const QString shot = vtbench::env("VT_BENCH_SHOT", "");

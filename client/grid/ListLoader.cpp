@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QHash>
 #include <memory>
 #include <algorithm>
@@ -131,29 +132,37 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     const bool append = m_def.intoGridColumns && (m_def.appendRows || insertAt > 0);
     if (!append)
         grid->setMaxRows(0);
+    // Columns from the layout: the grid's columns stay until the rows come,
+    // so that a reload into the same columns keeps the header as it is.
+    const bool fromLayout = m_def.columns.empty() && m_def.selectList.isEmpty() && !m_def.intoGridColumns;
+    auto failBeforeFill = [&] {
+        if (fromLayout)
+            grid->setMaxCols(0);
+        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
+        return false;
+    };
+    // Into the grid's own columns the layout only names the fields.
     if (m_def.columns.empty() && m_def.selectList.isEmpty()) {
-        m_def.columns = BuildGridSelectColumns(m_def.intoGridColumns ? nullptr : grid, m_def.objectName, &m_skipped);
+        if (fromLayout)
+            ApplySpreadTextTip(grid);
+        m_def.columns = BuildGridSelectColumns(nullptr, m_def.objectName, &m_skipped);
         if (!m_skipped.isEmpty())
             ui::showMessage(QStringLiteral("以下列的字段不是数据列，未显示：%1").arg(m_skipped.join(QStringLiteral("、"))),
                             ui::Icon::Warning, ui::programTitle());
     }
     QString sql;
     QVariantList values;
-    if (!buildStatement(request, &sql, &values)) {
-        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
-        return false;
-    }
+    if (!buildStatement(request, &sql, &values))
+        return failBeforeFill();
     if (!core::IsConnected()) {
         fail(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
-        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
-        return false;
+        return failBeforeFill();
     }
     core::BusyCursor busy;
     db::RowReader reader(core::Db());
     if (!reader.exec(sql, values)) {
         m_error = reader.error();
-        ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
-        return false;
+        return failBeforeFill();
     }
     bool ok = false;
     const bool declared = !m_def.columns.empty();
@@ -199,10 +208,18 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         }
         m_rows = grid->MaxRows() - keptRows;
     } else {
-        grid->setMaxCols(0);
+        // The same number of columns again: the columns are renewed in
+        // place and the header's sections follow at the end, only where a
+        // width or a hidden column changed.
+        if (grid->MaxRows() == 0 && grid->MaxCols() > 0 && grid->MaxCols() == reader.fieldCount()) {
+            grid->renewColumns();
+            // As with new columns, the list starts at its left edge.
+            grid->horizontalScrollBar()->setValue(0);
+        } else
+            grid->setMaxCols(0);
         ok = grid->fillFromReader(reader, true);
         for (int c = 1; c <= grid->MaxCols(); ++c) {
-            if (declared && size_t(c) <= m_def.columns.size())
+            if (declared && size_t(c) <= m_def.columns.size() && grid->GetText(c, 0) != m_def.columns[size_t(c - 1)].caption)
                 grid->SetText(c, 0, m_def.columns[size_t(c - 1)].caption);
             grid->setDataField(c, grid->GetText(c, 0));
             const bool quantity = declared && size_t(c) <= m_def.columns.size()
@@ -218,11 +235,15 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         }
     }
     if (!ok) {
+        if (!m_def.intoGridColumns)
+            grid->syncColumnView();
         m_error = reader.error();
         ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
     FitColumnsToValues(grid);
+    if (!m_def.intoGridColumns)
+        grid->syncColumnView();
     if (m_def.activateFirstRow && grid->MaxRows() > 0)
         grid->setActiveCell(1, 1);
     return true;

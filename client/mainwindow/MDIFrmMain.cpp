@@ -767,7 +767,7 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
             m_feeListSql = {sql, values};
     }
     if (ok)
-        tidyListColumns();
+        tidyListColumns(false);
 }
 
 bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &condition, bool withState,
@@ -882,7 +882,7 @@ void MDIFrmMain::showListStatus()
 
 QString MDIFrmMain::listStatusText() const { return m_panels[2]->text(); }
 
-void MDIFrmMain::tidyListColumns()
+void MDIFrmMain::tidyListColumns(bool fit)
 {
     // Key columns identify a row for the program, not for the clerk.
     static const QStringList keyFields = {QStringLiteral("AID")};
@@ -890,7 +890,8 @@ void MDIFrmMain::tidyListColumns()
         if (keyFields.contains(m_grid->DataField(c).trimmed(), Qt::CaseInsensitive))
             m_grid->setColHidden(c, true);
     // Lists set up from their layout without a load are fitted to their captions.
-    grid::FitColumnsToValues(m_grid);
+    if (fit)
+        grid::FitColumnsToValues(m_grid);
 }
 
 bool MDIFrmMain::CommmfnGridReload()
@@ -946,7 +947,7 @@ bool MDIFrmMain::CommmfnGridReload()
     grid::ListLoader loader(def);
     const bool ok = loader.load(m_grid, request);
     if (ok)
-        tidyListColumns();
+        tidyListColumns(false);
     return ok;
 }
 

@@ -155,7 +155,8 @@ private:
     QString activeJobNumber() const;
     bool isJobListCode(const QString &code) const;
     void setListControls(bool state, bool search);
-    void tidyListColumns();
+    // fit = false after a load: the loader fitted the columns already.
+    void tidyListColumns(bool fit = true);
     void showGridMenu(const QPoint &pos);
 
     spread::SpreadGrid *m_grid = nullptr;

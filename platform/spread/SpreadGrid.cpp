@@ -439,6 +439,46 @@ void SpreadGrid::setMaxCols(int cols)
     }
 }
 
+void SpreadGrid::renewColumns()
+{
+    Sheet &s = m_model->sheet();
+    for (int c = 1; c <= s.maxCols; ++c) {
+        ColumnInfo &ci = s.cols[size_t(c)];
+        QStringList headers = ci.headers.mid(0, 1);
+        const bool levelsDropped = headers.size() != ci.headers.size();
+        ci = ColumnInfo{};
+        ci.headers = std::move(headers);
+        if (levelsDropped)
+            emit m_model->headerDataChanged(Qt::Horizontal, c - 1, c - 1);
+    }
+}
+
+void SpreadGrid::syncColumnView()
+{
+    const Sheet &s = m_model->sheet();
+    QHeaderView *h = horizontalHeader();
+    int lastShown = 0;
+    for (int c = s.maxCols; c >= 1 && lastShown == 0; --c)
+        if (!s.cols[size_t(c)].hidden)
+            lastShown = c;
+    m_settingWidth = true;
+    for (int c = 1; c <= s.maxCols; ++c) {
+        const ColumnInfo &ci = s.cols[size_t(c)];
+        if (h->isSectionHidden(c - 1) != ci.hidden)
+            setColumnHidden(c - 1, ci.hidden);
+        if (ci.hidden)
+            continue;
+        // A column of no width of its own is as wide as a new one; a
+        // stretched last column keeps the room it was given.
+        if (ci.width < 0 && h->stretchLastSection() && c == lastShown)
+            continue;
+        const int pixels = ci.width >= 0 ? qRound(ci.width * charWidth()) : h->defaultSectionSize();
+        if (h->sectionSize(c - 1) != pixels)
+            setColumnWidth(c - 1, pixels);
+    }
+    m_settingWidth = false;
+}
+
 int SpreadGrid::Row() const { return m_model->sheet().row; }
 void SpreadGrid::setRow(int row) { m_model->sheet().row = row; }
 int SpreadGrid::Col() const { return m_model->sheet().col; }

@@ -51,6 +51,15 @@ public:
     void setMaxRows(int rows);
     int MaxCols() const;
     void setMaxCols(int cols);
+    // For a reload into the same columns: every column as new (no field,
+    // kind, width or other attribute; the caption kept for the next fill to
+    // compare), while the header keeps its sections as they are until
+    // syncColumnView(). Rebuilding the columns would have the header build
+    // and measure every section again at each reload.
+    void renewColumns();
+    // The header's sections to the columns' widths and hidden state, each
+    // only where it differs.
+    void syncColumnView();
     int Row() const;
     void setRow(int row);
     int Col() const;

@@ -666,9 +666,16 @@ qint64 SpreadModel::heldBytes() const
 bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map)
 {
     Sheet &s = sheet();
-    beginResetModel();
     const int nf = reader.fieldCount();
-    if (!map) {
+    // An empty sheet that keeps its columns only gains rows: a reset would
+    // have the header build all its sections again and measure them, the
+    // larger part of a short list's reload.
+    const bool rowsOnly = s.maxRows == 0 && (map || (nf > 0 && s.maxCols == nf));
+    if (rowsOnly)
+        clearRows(s);
+    else
+        beginResetModel();
+    if (!map && !rowsOnly) {
         s.maxCols = nf;
         s.cols.resize(size_t(nf) + 1);
         clearRows(s);
@@ -689,15 +696,31 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
         }
         s.rows.emplace_back().image = db::RowImage::build(s.pool, width, b.cells.data());
     }
-    s.maxRows = int(s.rows.size());
+    if (rowsOnly) {
+        // The rows are in place before the views hear of them.
+        const int n = int(s.rows.size());
+        if (n > 0) {
+            beginInsertRows({}, 0, n - 1);
+            s.maxRows = n;
+            endInsertRows();
+        }
+    } else {
+        s.maxRows = int(s.rows.size());
+    }
     if (headers && !map)
         for (int f = 0; f < nf; ++f) {
             QStringList &h = s.cols[size_t(f) + 1].headers;
+            const QString &name = reader.fieldNames().at(f);
+            if (!h.isEmpty() && h[0] == name)
+                continue;
             if (h.isEmpty())
                 h.append(QString());
-            h[0] = reader.fieldNames().at(f);
+            h[0] = name;
+            if (rowsOnly)
+                emit headerDataChanged(Qt::Horizontal, f, f);
         }
-    endResetModel();
+    if (!rowsOnly)
+        endResetModel();
     return !reader.error().isError();
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -447,6 +448,81 @@ private slots:
             QCOMPARE(g.cellForeColor(2, first), QColor(Qt::blue));
             QVERIFY(g.cellForeColor(2, int(codes.indexOf(QStringLiteral("K1"))) + 1) != QColor(Qt::blue));
         }
+    }
+
+    // A list loaded again into a grid that shows it ends as the same list
+    // loaded into a new grid: captions, fields, kinds, widths (narrower
+    // again after wide values), hidden columns, rows, colours, the first
+    // row active and the left edge shown.
+    void reloadEndsAsFreshLoad_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("twoColumns");
+        QTest::newRow("same columns, shorter values")
+            << QStringLiteral(" FROM (VALUES ('K2', 1, '乙'), ('K3', 0, '丙')) AS v(code, voided, name)") << false;
+        QTest::newRow("same columns, no row") << QStringLiteral(" FROM (VALUES ('K2', 1, '乙')) AS v(code, voided, name)"
+                                                               " WHERE v.code = 'none'")
+                                              << false;
+        QTest::newRow("other columns") << QStringLiteral(" FROM (VALUES ('K2', 1, '乙')) AS v(code, voided, name)") << true;
+    }
+    void reloadEndsAsFreshLoad()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, twoColumns);
+        auto definition = [](const QString &source, bool two) {
+            grid::ListDefinition def;
+            def.columns = {{QStringLiteral("v.code"), QStringLiteral("编号")},
+                           {QStringLiteral("v.voided"), QStringLiteral("作废")},
+                           {QStringLiteral("v.name"), QStringLiteral("名称")}};
+            if (two)
+                def.columns.pop_back();
+            def.from = source;
+            def.orderBy = QStringLiteral(" ORDER BY v.code");
+            def.colorField = 1;
+            def.rowForeColor = [](const QString &voided) { return voided == u"1" ? QColor(Qt::red) : QColor(); };
+            return def;
+        };
+        const QString wide = QString(60, u'宽');
+        SpreadGrid g;
+        g.resize(200, 200);
+        g.show();
+        {
+            grid::ListLoader first(definition(
+                QStringLiteral(" FROM (VALUES ('K1', 0, '%1'), ('K2', 1, '%1'), ('K9', 0, '%1')) AS v(code, voided, name)").arg(wide),
+                false));
+            QVERIFY(first.load(&g, {}));
+        }
+        g.setColWidth(1, 35); // a width of the last load, not stored as the user's
+        QApplication::processEvents();
+        g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+        QVERIFY(g.horizontalScrollBar()->value() > 0);
+        grid::ListLoader again(definition(from, twoColumns));
+        QVERIFY(again.load(&g, {}));
+        SpreadGrid fresh;
+        fresh.resize(200, 200);
+        fresh.show();
+        grid::ListLoader once(definition(from, twoColumns));
+        QVERIFY(once.load(&fresh, {}));
+        QApplication::processEvents();
+        QCOMPARE(g.MaxCols(), fresh.MaxCols());
+        QCOMPARE(g.MaxRows(), fresh.MaxRows());
+        for (int c = 1; c <= fresh.MaxCols(); ++c) {
+            QCOMPARE(g.GetText(c, 0), fresh.GetText(c, 0));
+            QCOMPARE(g.DataField(c), fresh.DataField(c));
+            QCOMPARE(g.colCellType(c), fresh.colCellType(c));
+            QCOMPARE(g.ColHidden(c), fresh.ColHidden(c));
+            QCOMPARE(g.isColumnHidden(c - 1), fresh.isColumnHidden(c - 1));
+            QCOMPARE(g.ColWidth(c), fresh.ColWidth(c));
+            if (!fresh.isColumnHidden(c - 1))
+                QCOMPARE(g.columnWidth(c - 1), fresh.columnWidth(c - 1));
+            for (int r = 1; r <= fresh.MaxRows(); ++r) {
+                QCOMPARE(g.GetText(c, r), fresh.GetText(c, r));
+                QCOMPARE(g.cellForeColor(c, r), fresh.cellForeColor(c, r));
+            }
+        }
+        QCOMPARE(g.ActiveRow(), fresh.ActiveRow());
+        QCOMPARE(g.ActiveCol(), fresh.ActiveCol());
+        QCOMPARE(g.horizontalScrollBar()->value(), 0);
     }
 
     // Every list the loader fills opens its columns wide enough for their
