@@ -1277,9 +1277,28 @@ void frmExpenseAmortizeCo::Choose()
 
 namespace {
 
-const char *const kWoLineHeads[] = {"选择",         "费用号",       "实际收编号", "费用核销金额", "费用核销币种",
-                                  "收支核销金额", "收支核销币种", "汇率",       "财务费用",     "汇兑损益",
-                                  "录入人",       "核销日期",     "删除标志",   "内部编码"};
+// The write-off lines grid: each column's heading and what it shows of
+// bus_apportion a (the mark column shows nothing stored).
+struct WoLineColumn {
+    const char *heading;
+    const char *expression;
+};
+constexpr WoLineColumn kWoLines[] = {
+    {"选择", nullptr},
+    {"费用号", "a.expenseid"},
+    {"实际收编号", "a.bus_aid"},
+    {"费用核销金额", "a.expenseappamount"},
+    {"费用核销币种", "a.expenseappcurr"},
+    {"收支核销金额", "a.incomeappamount"},
+    {"收支核销币种", "a.incomeappcurr"},
+    {"汇率", "a.exchangerate"},
+    {"财务费用", "a.financeexpense"},
+    {"汇兑损益", "a.exchggain"},
+    {"录入人", "a.operator"},
+    {"核销日期", "a.apportiondate::date"},
+    {"删除标志", "a.delflag"},
+    {"内部编码", "a.aid"},
+};
 
 } // namespace
 
@@ -1298,9 +1317,9 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
 
     SetExpenseGridHead(Grid1);
     woLockAll(Grid1);
-    Grid2->setMaxCols(int(std::size(kWoLineHeads)));
+    Grid2->setMaxCols(int(std::size(kWoLines)));
     for (int c = 1; c <= Grid2->MaxCols(); ++c) {
-        const QString f = QString::fromUtf8(kWoLineHeads[c - 1]);
+        const QString f = QString::fromUtf8(kWoLines[c - 1].heading);
         Grid2->setDataField(c, f);
         Grid2->setHeaderText(c, 0, f);
         Grid2->setColLocked(c, c != 1);
@@ -1370,21 +1389,9 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
         return false;
     // Into the grid's own columns: the mark column stays empty on every row.
     grid::ListDefinition def;
-    def.columns = {
-        {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
-        {QStringLiteral("a.bus_aid"), QStringLiteral("实际收编号")},
-        {QStringLiteral("a.expenseappamount"), QStringLiteral("费用核销金额")},
-        {QStringLiteral("a.expenseappcurr"), QStringLiteral("费用核销币种")},
-        {QStringLiteral("a.incomeappamount"), QStringLiteral("收支核销金额")},
-        {QStringLiteral("a.incomeappcurr"), QStringLiteral("收支核销币种")},
-        {QStringLiteral("a.exchangerate"), QStringLiteral("汇率")},
-        {QStringLiteral("a.financeexpense"), QStringLiteral("财务费用")},
-        {QStringLiteral("a.exchggain"), QStringLiteral("汇兑损益")},
-        {QStringLiteral("a.operator"), QStringLiteral("录入人")},
-        {QStringLiteral("a.apportiondate::date"), QStringLiteral("核销日期")},
-        {QStringLiteral("a.delflag"), QStringLiteral("删除标志")},
-        {QStringLiteral("a.aid"), QStringLiteral("内部编码")},
-    };
+    for (const WoLineColumn &c : kWoLines)
+        if (c.expression)
+            def.columns.push_back({QString::fromUtf8(c.expression), QString::fromUtf8(c.heading)});
     def.from = QStringLiteral(" FROM bus_apportion a");
     def.fixed.sql = QStringLiteral(" WHERE a.delflag = 0 AND a.expenseid = ?");
     def.fixed.values << feeId.trimmed();
