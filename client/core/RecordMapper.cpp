@@ -43,11 +43,7 @@ void mapperSetRawText(QWidget *w, const QString &text)
         e->setText(text);
         e->setCursorPosition(0);
     } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
-        // Emptying a box that is empty and has nothing to undo changes
-        // nothing, and rebuilding its document is the dearest step of a fill.
-        const QTextDocument *doc = p->document();
-        if (text.isEmpty() && doc->isEmpty() && !doc->isModified() && !doc->isUndoAvailable()
-            && !doc->isRedoAvailable())
+        if (text.isEmpty() && IsUntouchedEmpty(p))
             return;
         p->setPlainText(text);
     } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
@@ -90,6 +86,17 @@ const QString kMapperDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kMapperDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
+
+bool IsUntouchedEmpty(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text().isEmpty() && !e->isUndoAvailable() && !e->isRedoAvailable();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w)) {
+        const QTextDocument *doc = p->document();
+        return doc->isEmpty() && !doc->isModified() && !doc->isUndoAvailable() && !doc->isRedoAvailable();
+    }
+    return false;
+}
 
 RecordMapper::RecordMapper(QObject *parent) : QObject(parent) {}
 

@@ -120,4 +120,9 @@ private:
     QWidget *m_errorControl = nullptr;
 };
 
+// True for a line edit or multi-line box that is empty and has nothing to
+// undo or redo: emptying it again changes nothing, and rebuilding a box's
+// text is the dearest step of a window's fill.
+bool IsUntouchedEmpty(const QWidget *w);
+
 } // namespace vt::core

@@ -49,7 +49,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
-#include <QTextDocument>
 #include <QToolBar>
 
 namespace vt::jobs {
@@ -789,18 +788,13 @@ void FrmConsign::ClearJobControls()
         // their text, pickers get today's date below.
         if (qobject_cast<QComboBox *>(e->parentWidget()) || qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
             continue;
-        // An empty box with nothing to undo is left as it is: clearing it
-        // changes nothing but costs, on a freshly opened window, for every box.
-        if (e->text().isEmpty() && !e->isUndoAvailable() && !e->isRedoAvailable())
-            continue;
-        e->clear();
+        // On a freshly opened window nearly every box is untouched.
+        if (!core::IsUntouchedEmpty(e))
+            e->clear();
     }
-    for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>()) {
-        const QTextDocument *doc = p->document();
-        if (doc->isEmpty() && !doc->isModified() && !doc->isUndoAvailable() && !doc->isRedoAvailable())
-            continue;
-        p->clear();
-    }
+    for (QPlainTextEdit *p : findChildren<QPlainTextEdit *>())
+        if (!core::IsUntouchedEmpty(p))
+            p->clear();
     for (QCheckBox *k : findChildren<QCheckBox *>())
         k->setChecked(false);
     // Only the consignment date starts at today; a sailing, arrival or
