@@ -4,11 +4,26 @@
 set(VT_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 
 # One precompiled header built once and reused by every library and program.
-# All of them link the same Qt modules, so the compile flags match.
+# All of them link the same Qt modules, so the compile flags match. Off by
+# default: the header is a 375 MB file that each compile reads, it saves about
+# a second a unit, and it is built anew in every build folder, so the compiler
+# cache could not share a unit between two checkouts.
+option(VT_PCH "Precompiled Qt headers" OFF)
+function(vt_reuse_pch target from)
+  if(VT_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
+function(vt_pch_headers target)
+  if(VT_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 add_library(vt_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(vt_pch PUBLIC Qt6::Widgets Qt6::Sql)
 target_compile_options(vt_pch PRIVATE ${VT_WARNINGS})
-target_precompile_headers(vt_pch PRIVATE
+vt_pch_headers(vt_pch
   <QtCore/QtCore>
   <QtGui/QtGui>
   <QtWidgets/QtWidgets>
@@ -22,7 +37,7 @@ function(vt_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Sql ${A_DEPENDS})
   target_compile_options(${name} PRIVATE ${VT_WARNINGS})
-  target_precompile_headers(${name} REUSE_FROM vt_pch)
+  vt_reuse_pch(${name} vt_pch)
 endfunction()
 
 # vt_program(name SOURCES ... DEPENDS ...)
@@ -31,7 +46,7 @@ function(vt_program name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Sql ${A_DEPENDS})
   target_compile_options(${name} PRIVATE ${VT_WARNINGS})
-  target_precompile_headers(${name} REUSE_FROM vt_pch)
+  vt_reuse_pch(${name} vt_pch)
 endfunction()
 
 # The lower layers (platform/db, platform/decimal, the record layer) link Qt
@@ -43,7 +58,7 @@ add_library(vt_pch_core STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
 target_link_libraries(vt_pch_core PUBLIC Qt6::Core Qt6::Sql)
 set_target_properties(vt_pch_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(vt_pch_core PRIVATE ${VT_WARNINGS})
-target_precompile_headers(vt_pch_core PRIVATE
+vt_pch_headers(vt_pch_core
   <QtCore/QtCore>
   <QtSql/QtSql>
   <functional> <memory> <optional> <vector>)
@@ -63,7 +78,7 @@ function(vt_core_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql ${A_DEPENDS})
   target_compile_options(${name} PRIVATE ${VT_WARNINGS})
-  target_precompile_headers(${name} REUSE_FROM vt_pch_core)
+  vt_reuse_pch(${name} vt_pch_core)
   add_library(${name}_layercheck SHARED ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
   target_link_libraries(${name}_layercheck PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>" Qt6::Core Qt6::Sql
                         ${A_DEPENDS})
