@@ -301,7 +301,7 @@ void frmStatementAccount::showOwedFigure()
     // The figure beside the capitals: what is still owed, not the bill's total.
     spread::SpreadGrid *g = m_ui->Grid1;
     m_ui->lblOwed->setText(g->MaxRows() == 0 ? QString()
-                                             : QStringLiteral("尚欠金额(人民币): %1").arg(FormatMoney(owedOf(g).abs())));
+                                             : QStringLiteral("尚欠金额(人民币,扣除已核销): %1").arg(FormatMoney(owedOf(g).abs())));
 }
 
 void frmStatementAccount::ComputeSummary()

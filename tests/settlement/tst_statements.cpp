@@ -284,17 +284,17 @@ private slots:
         // The two totals say which is which: the fees' total, and what is
         // still owed, in figures beside the capitals.
         QCOMPARE(w->ui()->Label19->text(), QStringLiteral("帐单金额(费用合计)"));
-        QCOMPARE(w->ui()->Label20->text(), QStringLiteral("尚欠金额(人民币,扣除已核销,大写):"));
-        QCOMPARE(w->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币): 765.34"));
+        QCOMPARE(w->ui()->Label20->text(), QStringLiteral("大写:"));
+        QCOMPARE(w->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币,扣除已核销): 765.34"));
         if (!qEnvironmentVariableIsEmpty("VT_SHOTS_DIR")) {
-            w->resize(1280, 720);
             w->show();
+            w->resize(1280, 720);
             w->grab().save(qEnvironmentVariable("VT_SHOTS_DIR") + QStringLiteral("/statement-totals.png"));
         }
         // A stored statement shows the same figure.
         QVERIFY(w->Save());
         auto stored = openWindow(2, w->ui()->txtAccountID->text());
-        QCOMPARE(stored->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币): 765.34"));
+        QCOMPARE(stored->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币,扣除已核销): 765.34"));
     }
 
     // A payable fee added makes the total negative: we owe.
@@ -600,7 +600,7 @@ private slots:
         QTest::newRow("written off") << "fees" << "RD1:100.00,RD2:91.21";
         // The open RD2 in yuan: 200 x 7.812 = 1562.40; owed 108.79 x 7.812 = 849.87.
         QTest::newRow("statement, CNY") << "statement" << "我方应收 1562.40 CNY";
-        QTest::newRow("statement owed") << "owed" << "尚欠金额(人民币): 849.87|捌佰肆拾玖圆捌角柒分";
+        QTest::newRow("statement owed") << "owed" << "尚欠金额(人民币,扣除已核销): 849.87|捌佰肆拾玖圆捌角柒分";
     }
     void clerksRoad()
     {

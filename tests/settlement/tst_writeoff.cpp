@@ -138,7 +138,7 @@ private slots:
     {
         test::MessageRecorder messages;
         frmExpenseAmortize w;
-        w.resize(1280, 700);
+        w.resize(1280, 720);
         w.show();
         QTest::mouseClick(w.Option3_2, Qt::LeftButton);
         QTest::mouseClick(w.Option3_4, Qt::LeftButton);
