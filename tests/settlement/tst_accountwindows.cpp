@@ -415,6 +415,12 @@ private slots:
         QCOMPARE(w->ui()->txtYWConsignCode->text(), QStringLiteral("J2"));
         QCOMPARE(w->ui()->dtYWBoatDate->date(), core::clsDTCtl::emptyMarker());
         QCOMPARE(w->ui()->dtYWArriveDate->date(), core::clsDTCtl::emptyMarker());
+        // Stored without dates, not with today's.
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(ywboatdate::text, 'null') || ' ' || coalesce(ywarrivedate::text, 'null') "
+                                         "FROM bus_account WHERE accountid = ?"), {w->ui()->txtAccountID->text()}),
+                 QStringLiteral("null null"));
     }
 
     // Choosing a currency converts at the rate valid on the bill's day; a
