@@ -828,6 +828,8 @@ void frmExpenseAmortize::AddFees()
     search.bInOrOut = receivables() ? QStringLiteral("0") : QStringLiteral("1");
     if (kind == 1)
         search.txtBalanceUnit->setText(txtBalanceCoID->text().trimmed());
+    else if (kind == 5)
+        search.txtBalanceUnit->setText(txtTQ->property(basedata::kBinderTagProperty).toString().trimmed());
     // Only the filter's party's fees in the paid currency start ticked.
     search.tickParty = filterParty();
     search.tickCurrency = GetCurrID(cboCurrID->currentText().trimmed());
@@ -1117,7 +1119,7 @@ void frmExpenseAmortizeSearch::start()
     case 5: {
         // The code the workbench's box holds; a name alone is looked up,
         // and one that matches no party keeps the code empty.
-        QString code = type1 == 1 ? txtBalanceUnit->text().trimmed() : QString();
+        QString code = txtBalanceUnit->text().trimmed();
         if (code.isEmpty())
             code = basedata::GetActorIDByName(strInput);
         QString name = strInput;

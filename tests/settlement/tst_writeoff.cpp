@@ -217,6 +217,27 @@ private slots:
         QCOMPARE(allOff, (QStringList{"V1", "V2"}));
     }
 
+    // The debtor filter hands its code over: that party's fees only.
+    void feeSearchByDebtor()
+    {
+        test::MessageRecorder messages;
+        frmExpenseAmortize w;
+        w.setFilterKind(5);
+        w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        w.setDebtor(QStringLiteral("青岛九号物流有限公司"), QStringLiteral("C009"));
+        QStringList found, on;
+        ModalScope modal([&](QDialog &d) {
+            if (auto *search = qobject_cast<frmExpenseAmortizeSearch *>(&d)) {
+                found = listed(search->Grid1);
+                on = ticked(search->Grid1, true);
+            }
+            return 0;
+        });
+        w.AddFees();
+        QCOMPARE(found, (QStringList{"V1", "V2"}));
+        QCOMPARE(on, QStringList{QStringLiteral("V1")});
+    }
+
     // A search that names no party ticks nothing.
     void feeSearchWithoutPartyTicksNothing()
     {
