@@ -752,7 +752,8 @@ bool frmConsignAcc::Confirm(bool on)
         BillWarn(account.lastError().message);
         return false;
     }
-    core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("确认标志"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("确认标志"),
+                               on ? QStringLiteral("1") : QStringLiteral("0"));
     return true;
 }
 

@@ -1241,10 +1241,12 @@ bool frmExpenseAmortizeSearch::Search()
     // Ticked: the workbench's party's fees in the paid currency; nothing
     // when the workbench names no party.
     const QString party = tickParty.trimmed();
+    const auto is = [this](int row, const QString &field, const QString &value) {
+        return core::GetSpreadCellByField(Grid1, row, field).trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
+    };
     for (int r = 1; r <= Grid1->MaxRows(); ++r) {
-        const bool mine = !party.isEmpty()
-            && core::GetSpreadCellByField(Grid1, r, QStringLiteral("单位代码")).trimmed().compare(party, Qt::CaseInsensitive) == 0
-            && core::GetSpreadCellByField(Grid1, r, QStringLiteral("币种")).trimmed().compare(tickCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+        const bool mine = !party.isEmpty() && is(r, QStringLiteral("单位代码"), party)
+            && is(r, QStringLiteral("币种"), tickCurrency);
         core::SetSpreadCellByField(Grid1, r, QStringLiteral("选择"), mine ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return ok;
