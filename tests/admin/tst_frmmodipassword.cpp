@@ -5,6 +5,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QPushButton>
 #include <QLineEdit>
 #include <QtTest>
 

@@ -15,6 +15,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QPushButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>

@@ -10,6 +10,7 @@
 #include "client/core/LoginSession.h"
 #include "platform/spread/SpreadGrid.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>

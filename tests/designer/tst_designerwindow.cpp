@@ -13,6 +13,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QUndoStack>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>

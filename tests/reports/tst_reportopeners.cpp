@@ -6,6 +6,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QComboBox>
 #include <QAction>
 #include <QTreeWidget>
 #include <QtTest>
