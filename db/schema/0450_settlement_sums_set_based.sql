@@ -111,10 +111,10 @@ END $$;
 DROP TRIGGER bus_expense_sum_guard_update ON bus_expense;
 CREATE TRIGGER bus_expense_sum_guard_update BEFORE UPDATE OF apportionamount ON bus_expense
     FOR EACH ROW WHEN (NEW.apportionamount IS DISTINCT FROM OLD.apportionamount
-                       AND NOT (pg_trigger_depth() > 0 AND current_setting('vt.settle_sums', true) = 'on'))
+                       AND NOT (pg_trigger_depth() > 0 AND coalesce(current_setting('vt.settle_sums', true), '') = 'on'))
     EXECUTE FUNCTION settle_fee_sum_guard();
 DROP TRIGGER bus_income_sum_guard_update ON bus_income;
 CREATE TRIGGER bus_income_sum_guard_update BEFORE UPDATE OF apportionamount ON bus_income
     FOR EACH ROW WHEN (NEW.apportionamount IS DISTINCT FROM OLD.apportionamount
-                       AND NOT (pg_trigger_depth() > 0 AND current_setting('vt.settle_sums', true) = 'on'))
+                       AND NOT (pg_trigger_depth() > 0 AND coalesce(current_setting('vt.settle_sums', true), '') = 'on'))
     EXECUTE FUNCTION settle_income_sum_guard();
