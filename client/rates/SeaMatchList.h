@@ -3,11 +3,11 @@
 // lane): typing shows the rows whose code or names begin with the text, and
 // taking one puts its code into the code box and its English full name into
 // the box.
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 
 class QCompleter;
-class QLineEdit;
 class QStandardItemModel;
 
 namespace vt::rates {
