@@ -510,9 +510,12 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
         if (!lockJobOf(jobNo))
             return false;
         const QString list = arrayList(feeNos);
+        // The numbers find the rows; the job is checked on them ("IS TRUE":
+        // a reused plan would otherwise read every fee of the job by its
+        // index for each group).
         auto rs = Db().query(QStringLiteral("UPDATE bus_expense SET bauditing = 1"
                                             " WHERE expenseid = ANY (CAST(? AS citext[]))"
-                                            " AND consigncode = ? AND bauditing = 0 AND bdelflag = 0"
+                                            " AND (consigncode = ?) IS TRUE AND bauditing = 0 AND bdelflag = 0"
                                             " RETURNING expenseid"),
                              {list, jobNo});
         if (!rs)
