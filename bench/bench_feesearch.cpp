@@ -4,7 +4,8 @@
 // of the statement the window itself sent, taken from the connection's
 // trace. Rounds in fresh processes, ours and the reference interleaved
 // (VT_BENCH_ROUNDS, default 3). Load the fees first with
-// bench/generate_fees.sql (10,000 jobs).
+// bench/generate_fees.sql (10,000 jobs). VT_BENCH_SIZES ("1000,10000")
+// limits the sizes.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
@@ -34,7 +35,11 @@ int main(int argc, char **argv)
     w.show();
     QApplication::processEvents();
     int failures = 0;
-    for (const int jobs : {100, 1000, 10000}) {
+    // VT_BENCH_SIZES: the fee counts to run (1000, 10000, 100000).
+    QList<int> sizes;
+    for (const QString &n : vtbench::env("VT_BENCH_SIZES", "1000,10000,100000").split(u','))
+        sizes << n.toInt() / 10;
+    for (const int jobs : sizes) {
         w.ui()->TxtConsignCode1->setText(QStringLiteral("FB000001"));
         w.ui()->TxtConsignCode2->setText(QStringLiteral("FB") + QString::number(jobs).rightJustified(6, u'0'));
         vtbench::TracedAction action(bare);
@@ -58,6 +63,11 @@ int main(int argc, char **argv)
             } else {
                 ref = action.reference();
             }
+        }
+        // VT_BENCH_PROFILE=n: n more searches, for a profiler.
+        for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i) {
+            w.cmd_s_Click();
+            vtbench::waitPainted(w.ui()->Grid1->viewport());
         }
         const QByteArray name = "fee search, " + QByteArray::number(rows) + " fees";
         vtbench::report(name.constData(), ours, ref, 1.2);
