@@ -72,7 +72,7 @@ bool benchSetUp(vt::db::Connection &db)
         ok = ok
             && db.execute(QStringLiteral("INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, zt, jfhj, dfhj) "
                                          "SELECT 'BZ' || lpad(i::text, 6, '0'), '基准', to_date(?, 'YYYYMM') + 14, ?, "
-                                         "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, 0, 0 FROM generate_series(?, ?) AS i"),
+                                         "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, 0, 0 FROM generate_series(?::integer, ?::integer) AS i"),
                           {p, p, first, first + vouchers - 1})
             && db.execute(QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) "
                                          "SELECT 'BZ' || lpad(((g - 1) / 100 + ?)::text, 6, '0'), '基准', "
@@ -89,6 +89,8 @@ bool benchSetUp(vt::db::Connection &db)
                         "ON CONFLICT DO NOTHING")
         && benchRun(db, "SET session_replication_role = origin") && benchRun(db, "ANALYZE f_pz")
         && benchRun(db, "ANALYZE f_pzmx") && benchRun(db, "ANALYZE f_km") && benchRun(db, "ANALYZE f_jzmx");
+    if (!ok)
+        std::fprintf(stderr, "setting up: %s\n", qPrintable(db.lastError().message));
     // Each period opens from the one before.
     for (const char *p : {"209901", "209902", "209903", "209904"})
         ok = ok && db.scalar(QStringLiteral("SELECT compute_period_balances(?, 'recalc')"), {QString::fromLatin1(p)}).toInt() > 0;
