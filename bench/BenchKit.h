@@ -184,6 +184,74 @@ inline double bareLibpq(BareConnection &bare, const QString &sql, const QVariant
     return bare.run({s});
 }
 
+// The reads a traced stretch of a window sent, as plain statements: a
+// cursor's query without the cursor (same text, same bound values), other
+// SELECTs as they were (unless cursorsOnly: a list's rows are read through
+// a cursor, the small reads beside it are not the list's); transaction
+// control, fetches and closes left out.
+inline std::vector<TracedStatement> plainReads(const std::vector<TracedStatement> &traced, bool cursorsOnly = false)
+{
+    std::vector<TracedStatement> out;
+    for (TracedStatement s : traced) {
+        const QByteArray head = s.text.trimmed().left(12).toUpper();
+        if (head.startsWith("DECLARE ")) {
+            const qsizetype at = s.text.indexOf(" CURSOR FOR ");
+            if (at < 0)
+                continue;
+            s.text = s.text.mid(at + 12);
+            out.push_back(s);
+        } else if (!cursorsOnly && (head.startsWith("SELECT") || head.startsWith("WITH"))) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// A window's action and the reference read of the statements it sends:
+// the action is traced once (untimed) to learn them, the bare connection
+// then reads them once to be warm, and timed runs follow with the trace off.
+class TracedAction {
+public:
+    explicit TracedAction(BareConnection &bare) : m_bare(bare), m_trace(vt::core::Db().nativeHandle()) { m_trace.pause(); }
+    // Runs the action once under the trace; false when it sent no read.
+    template <typename F>
+    bool learn(F &&action, bool cursorsOnly = false)
+    {
+        m_trace.resume();
+        m_trace.mark();
+        action();
+        m_reads = plainReads(m_trace.take(), cursorsOnly);
+        m_trace.pause();
+        m_bare.prepare(m_trace.prepares());
+        if (m_reads.empty())
+            return false;
+        m_bare.run(m_reads);
+        return true;
+    }
+    // Keeps only the learnt reads `keep` accepts; false when none is left.
+    template <typename F>
+    bool keepOnly(F &&keep)
+    {
+        std::vector<TracedStatement> kept;
+        for (const TracedStatement &s : m_reads)
+            if (keep(s))
+                kept.push_back(s);
+        m_reads.swap(kept);
+        if (m_reads.empty())
+            return false;
+        m_bare.run(m_reads);
+        return true;
+    }
+    // The reference: the learnt reads on the warm bare connection (ms).
+    double reference(int *failed = nullptr) { return m_bare.run(m_reads, failed); }
+    const std::vector<TracedStatement> &reads() const { return m_reads; }
+
+private:
+    BareConnection &m_bare;
+    StatementTrace m_trace;
+    std::vector<TracedStatement> m_reads;
+};
+
 // Waits for the next painted frame of w (or of any of its children).
 inline void waitPainted(QWidget *w, bool children = false)
 {

@@ -17,11 +17,35 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace vtbench {
 
 inline bool isRound() { return qEnvironmentVariableIsSet("VT_BENCH_ROUND"); }
+
+// The monotonic clock in nanoseconds, the same in every process.
+inline qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Puts the time a process is started into its environment, so that it can
+// time itself from its exec (loading and static set-up included).
+inline void markSpawn(QProcessEnvironment &env)
+{
+    env.insert(QStringLiteral("VT_BENCH_SPAWNED_NS"), QString::number(monotonicNs()));
+}
+
+// Milliseconds since the parent started this process; -1 when not known.
+inline double msSinceSpawn()
+{
+    bool ok = false;
+    const qint64 at = qEnvironmentVariable("VT_BENCH_SPAWNED_NS").toLongLong(&ok);
+    return ok ? double(monotonicNs() - at) / 1e6 : -1;
+}
 
 // The round's number; even rounds measure ours first, odd ones the reference.
 inline int roundNumber() { return qEnvironmentVariableIntValue("VT_BENCH_ROUND"); }
@@ -68,8 +92,9 @@ inline int runRounds(int argc, char **argv, int rounds)
         env.insert(QStringLiteral("VT_BENCH_ROUND"), QString::number(r));
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        markSpawn(env);
+        p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             const QByteArray out = p.readAllStandardOutput();

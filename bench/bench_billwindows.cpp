@@ -1,61 +1,70 @@
 // The bill search over 20,000 bills and the bill fee picker over 100,000
-// fees: from the search command to the first painted frame, against the
-// bare query of the same rows (run, fetched and read to text) in the same
-// run. Load the rows first with bench/generate_fees.sql, then
-// bench/generate_bills.sql.
+// fees: from the search command to the first painted frame, against a warm
+// libpq read of the statement the window itself sent (taken from the
+// connection's trace). Rounds in fresh processes, ours and the reference
+// interleaved (VT_BENCH_ROUNDS, default 3). Load the rows first with
+// bench/generate_fees.sql, then bench/generate_bills.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
-#include "client/grid/GridSelectList.h"
+#include "bench/BenchRounds.h"
 #include "client/settlement/AccountPickers.h"
 #include "platform/spread/SpreadGrid.h"
 #include "ui_frmAccSelect1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cstdio>
+#include <functional>
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 3);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;
-    bool same = true;
-
+    vtbench::BareConnection bare(vtbench::benchConnInfo());
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
+    }
+    int failures = 0;
+    const auto measure = [&](const char *what, vt::spread::SpreadGrid *grid, const std::function<void()> &search) {
+        vtbench::TracedAction action(bare);
+        if (!action.learn(search, true)) {
+            std::fprintf(stderr, "%s: the window sent no read\n", what);
+            ++failures;
+            return;
+        }
+        double ours = 0, ref = 0;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == vtbench::oursFirst()) {
+                QElapsedTimer t;
+                t.start();
+                search();
+                vtbench::waitPainted(grid->viewport());
+                ours = vtbench::msSince(t);
+            } else {
+                ref = action.reference();
+            }
+        }
+        const QByteArray name = QByteArray(what) + ", " + QByteArray::number(grid->MaxRows()) + " rows";
+        vtbench::report(name.constData(), ours, ref, 1.2);
+    };
     // The bill search with no condition: every live bill.
     {
         vt::spread::SpreadGrid list;
         list.resize(1200, 600);
         list.show();
         vt::settlement::FrmAccountSearch w(&list);
-        const QString bareSql = vt::settlement::FrmAccountSearch::selectList()
-                                + QStringLiteral(" FROM vw_account1 WHERE delflag = ? ORDER BY accountid");
-        int rows = 0;
-        const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(bareSql, {0}, &rows); });
-        const double search = vtbench::best(3, [&] {
-            QElapsedTimer t;
-            t.start();
-            w.Search();
-            vtbench::waitPainted(list.viewport());
-            return vtbench::msSince(t);
-        });
-        same = vtbench::listLine(28, "bill search, live bills", list.MaxRows(), search, rows, bare, 1.5) && same;
+        measure("bill search, live bills", &list, [&] { w.Search(); });
     }
     // The fee picker with no condition: every audited live fee.
     {
         vt::settlement::frmAccSelect1 w;
         w.show();
-        const QString bareSql = vt::grid::BuildSelectList(vt::settlement::kFeePickerLayout)
-                                + QStringLiteral(" FROM vw_accselectfee") + vt::settlement::frmAccSelect1::fixedCondition();
-        int rows = 0;
-        const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(bareSql, {}, &rows); });
-        const double search = vtbench::best(3, [&] {
-            QElapsedTimer t;
-            t.start();
-            w.Cmd_S_Click();
-            vtbench::waitPainted(w.ui()->Grid1->viewport());
-            return vtbench::msSince(t);
-        });
-        same = vtbench::listLine(28, "fee picker, all fees", w.ui()->Grid1->MaxRows(), search, rows, bare, 1.5) && same;
+        measure("fee picker, all fees", w.ui()->Grid1, [&] { w.Cmd_S_Click(); });
     }
-    return same ? 0 : 5;
+    return failures == 0 ? 0 : 5;
 }

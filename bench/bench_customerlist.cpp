@@ -1,7 +1,8 @@
 // Opens the customer list over 20,000 customers (timed to the first paint
-// of the shown window), filters it by type and searches it, each against
-// the bare query of the same rows run, fetched and read on a plain libpq
-// connection (and, for the opening, through QSqlQuery too). Rounds in
+// of the shown window): first as the first window of its kind in a process
+// warmed only by the main window, then again; filters it by type and
+// searches it, each against a warm read of the window's own statement on a
+// plain libpq connection (and, for the opening, through QSqlQuery too). Rounds in
 // fresh processes (bench/BenchRounds.h). Load the customers first with
 // bench/generate_customers.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
@@ -12,6 +13,7 @@
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/core/Rights.h"
+#include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
 
 #include <QApplication>
@@ -51,19 +53,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
         return 1;
     }
-    FrmKHLL probe;
-    {
-        // What any first window of a process pays (fonts, style, the form's
-        // first use) is paid here, outside the timing: one row shown.
-        FrmKHLL warm;
-        warm.Text2->setText(QStringLiteral("1"));
-        warm.start();
-        warm.resize(1280, 720);
-        warm.show();
-        vtbench::waitPainted(warm.Grid1->viewport());
-    }
-    const CustomerCondition live{QStringLiteral(" AND d_khzb.sc = 0"), {}};
-    const CustomerCondition openSt = probe.listStatement(live, limit);
+    // The process is warmed as the program's main window warms it, nothing
+    // more: the customer list is then the first window of its kind, as a
+    // clerk opens it from the main window. The server's cache is warmed by
+    // a read of the customer table first.
+    vt::core::editLogin().accountSetName = QStringLiteral("演示帐套");
+    vt::mainwindow::MDIFrmMain mainWindow;
+    mainWindow.resize(1280, 720);
+    mainWindow.show();
+    vtbench::waitPainted(&mainWindow, true);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    vtbench::bareLibpq(bare, QStringLiteral("SELECT * FROM d_khzb"), {});
     // Ours: from building the window to its first paint with the list shown.
     int listed = 0;
     double built = 0, loaded = 0;
@@ -81,6 +82,13 @@ int main(int argc, char **argv)
         listed = w.Grid1->MaxRows();
         return vtbench::msSince(t);
     };
+    const double firstOpen = openOnce();
+    const double firstBuilt = built, firstLoaded = loaded;
+    FrmKHLL probe;
+    const CustomerCondition live{QStringLiteral(" AND d_khzb.sc = 0"), {}};
+    const CustomerCondition openSt = probe.listStatement(live, limit);
+    // The reference is warm: its statement read once before.
+    vtbench::bareLibpq(bare, openSt.sql, openSt.values);
     double open = 0, bareOpen = 0, bareQt = 0;
     if (vtbench::oursFirst()) {
         open = openOnce();
@@ -92,15 +100,16 @@ int main(int argc, char **argv)
         open = openOnce();
     }
     if (vtbench::roundNumber() == 0) {
-        const QByteArray n = QStringLiteral("%1 customers listed; open: window built %2 ms, list loaded %3 ms, painted %4 ms")
+        const QByteArray n = QStringLiteral("%1 customers listed; first open: window built %2 ms, list loaded %3 ms, painted %4 ms")
                                  .arg(listed)
-                                 .arg(built, 0, 'f', 1)
-                                 .arg(loaded - built, 0, 'f', 1)
-                                 .arg(open - loaded, 0, 'f', 1)
+                                 .arg(firstBuilt, 0, 'f', 1)
+                                 .arg(firstLoaded - firstBuilt, 0, 'f', 1)
+                                 .arg(firstOpen - firstLoaded, 0, 'f', 1)
                                  .toUtf8();
         vtbench::note(n.constData());
     }
-    vtbench::report("open customer list, painted / bare libpq", open, bareOpen, 1.5);
+    vtbench::report("first customer list of the process / bare libpq", firstOpen, bareOpen, 1.5);
+    vtbench::report("open customer list again, painted / bare libpq", open, bareOpen, 1.5);
     vtbench::report("open customer list, painted / bare QSqlQuery", open, bareQt, 1.5);
 
     FrmKHLL w;
@@ -119,6 +128,7 @@ int main(int argc, char **argv)
         return vtbench::msSince(t);
     };
     const CustomerCondition typeSt = w.listStatement(consignees, limit);
+    vtbench::bareLibpq(bare, typeSt.sql, typeSt.values);
     double bareType = 0, type = 0;
     if (vtbench::oursFirst()) {
         type = typeOnce();
@@ -131,6 +141,7 @@ int main(int argc, char **argv)
 
     const CustomerCondition search{QStringLiteral(" AND d_khzb.ywqc LIKE ?"), {QStringLiteral("%OCEAN%")}};
     const CustomerCondition searchSt = w.listStatement(search, limit);
+    vtbench::bareLibpq(bare, searchSt.sql, searchSt.values);
     const auto searchOnce = [&] {
         QElapsedTimer st;
         st.start();

@@ -1,11 +1,14 @@
 // The custom fee report by job over 100,000 fees of 10,000 jobs: from the
-// run command to the first painted frame of the grid, against one bare
-// GROUP BY query of the same sums (per job, side, fee type and currency)
-// read to text. The program loads its own jobs (numbers DRB......, sailing
+// run command to the first painted frame of the grid, against the reads the
+// run itself sends (taken from the connection's trace) on a warm plain
+// libpq connection, and against one GROUP BY of the same sums (per job,
+// side, fee type and currency). Rounds in fresh processes, ours and the
+// references interleaved (VT_BENCH_ROUNDS, default 3). The program loads its own jobs (numbers DRB......, sailing
 // in 2019, so that no other job falls in the range) when they are missing.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
+#include "bench/BenchRounds.h"
 #include "client/core/Rights.h"
 #include "client/reports/FrmDayReport.h"
 #include "platform/spread/SpreadGrid.h"
@@ -56,6 +59,8 @@ bool dayBenchLoad()
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 3);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openBenchDatabase())
         return 1;
@@ -63,6 +68,11 @@ int main(int argc, char **argv)
         return 1;
     vtbench::signIn(QStringLiteral("ADMIN"), QStringLiteral("系统管理员"));
     vt::core::ResetRightsCache();
+    vtbench::BareConnection bare(vtbench::benchConnInfo());
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
+    }
 
     vt::reports::FrmDayReport w;
     w.resize(1180, 660);
@@ -72,26 +82,38 @@ int main(int argc, char **argv)
     f->dtOperateDate1->setDate(QDate(2019, 1, 1));
     f->dtOperateDate2->setDate(QDate(2019, 12, 31));
 
-    const QString bareSql = QStringLiteral(
+    // The same server work: every read the run sends, taken from the trace,
+    // on a warm plain connection; and the plain GROUP BY of the same sums.
+    bool ok = true;
+    vtbench::TracedAction action(bare);
+    if (!action.learn([&] { ok = w.CmdOk_Click() && ok; })) {
+        std::fprintf(stderr, "the run sent no read\n");
+        return 2;
+    }
+    const QString groupSql = QStringLiteral(
         "SELECT e.consigncode, e.binorout, e.expensetypeid, e.expensecurrid, sum(e.expensesum),"
         " sum(e.expensesum * e.rate) FROM bus_expense e JOIN a_wtjh2 j ON j.ywlsh = e.consigncode"
         " WHERE j.khrq >= '2019-01-01' AND j.khrq < '2020-01-01'"
         " GROUP BY 1, 2, 3, 4 ORDER BY 1");
-    int rows = 0;
-    const double bare = vtbench::best(3, [&] { return vtbench::bareExec(bareSql, &rows); });
-    bool ok = true;
-    const double run = vtbench::best(3, [&] {
-        QElapsedTimer t;
-        t.start();
-        ok = w.CmdOk_Click() && ok;
-        vtbench::waitPainted(w.grid()->viewport());
-        return vtbench::msSince(t);
-    });
+    vtbench::bareLibpq(bare, groupSql, {});
+    double run = 0, ref = 0, group = 0;
+    for (int step = 0; step < 2; ++step) {
+        if ((step == 0) == vtbench::oursFirst()) {
+            QElapsedTimer t;
+            t.start();
+            ok = w.CmdOk_Click() && ok;
+            vtbench::waitPainted(w.grid()->viewport());
+            run = vtbench::msSince(t);
+        } else {
+            ref = action.reference();
+            group = vtbench::bareLibpq(bare, groupSql, {});
+        }
+    }
     if (!ok) {
         std::fprintf(stderr, "the run failed\n");
         return 2;
     }
-    std::printf("%-28s first frame %8.1f ms (%d jobs)   bare GROUP BY %6d rows %8.1f ms   ratio %.2f (goal <= 2)\n",
-                "custom fee report, by job", run, w.grid()->MaxRows() - 1, rows, bare, bare > 0 ? run / bare : 0.0);
+    vtbench::report("custom fee report by job / its reads bare", run, ref, 2);
+    vtbench::report("custom fee report by job / one GROUP BY", run, group, 2);
     return 0;
 }

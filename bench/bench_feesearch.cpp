@@ -1,12 +1,16 @@
-// The fee search window over 100,000 fees: from the search command to the
-// first painted frame (totals included), against the bare query of the same
-// rows (run, fetched and read to text) in the same run. Load the fees first
-// with bench/generate_fees.sql.
+// The fee search window over 1,000, 10,000 and 100,000 fees (a job-number
+// range of the fees bench/generate_fees.sql loads): from the search command
+// to the first painted frame (totals included), against a warm libpq read
+// of the statement the window itself sent, taken from the connection's
+// trace. Rounds in fresh processes, ours and the reference interleaved
+// (VT_BENCH_ROUNDS, default 3). Load the fees first with
+// bench/generate_fees.sql (10,000 jobs). VT_BENCH_SIZES ("1000,10000")
+// limits the sizes.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
+#include "bench/BenchRounds.h"
 #include "client/fees/frmExpenseSearch.h"
-#include "client/grid/GridSelectList.h"
 #include "platform/spread/SpreadGrid.h"
 #include "ui_frmExpenseSearch.h"
 
@@ -16,25 +20,57 @@
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 3);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;
-
+    vtbench::BareConnection bare(vtbench::benchConnInfo());
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
+    }
     vt::fees::frmExpenseSearch w;
+    w.resize(1180, 660);
     w.show();
-    const QString bareSql = vt::grid::BuildSelectList(QStringLiteral("frmExpenseSearch_Grid1"))
-        + QStringLiteral(" FROM vw_expensesearch WHERE bdelflag = 0 ORDER BY consigncode, expenseid");
-    int rows = 0;
-    const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(bareSql, {}, &rows); });
-    const double search = vtbench::best(3, [&] {
-        QElapsedTimer t;
-        t.start();
-        w.cmd_s_Click();
-        vtbench::waitPainted(w.ui()->Grid1->viewport());
-        return vtbench::msSince(t);
-    });
-    const int listRows = w.ui()->Grid1->MaxRows();
-    const bool same = vtbench::listLine(22, "fee search, all fees", listRows, search, rows, bare, 1.5);
-    std::printf("totals: %s\n", qPrintable(w.ui()->Text1->text()));
-    return same ? 0 : 5;
+    QApplication::processEvents();
+    int failures = 0;
+    // VT_BENCH_SIZES: the fee counts to run (1000, 10000, 100000).
+    QList<int> sizes;
+    for (const QString &n : vtbench::env("VT_BENCH_SIZES", "1000,10000,100000").split(u','))
+        sizes << n.toInt() / 10;
+    for (const int jobs : sizes) {
+        w.ui()->TxtConsignCode1->setText(QStringLiteral("FB000001"));
+        w.ui()->TxtConsignCode2->setText(QStringLiteral("FB") + QString::number(jobs).rightJustified(6, u'0'));
+        vtbench::TracedAction action(bare);
+        if (!action.learn([&] { w.cmd_s_Click(); }, true)) {
+            std::fprintf(stderr, "the search sent no read\n");
+            return 1;
+        }
+        const int rows = w.ui()->Grid1->MaxRows();
+        if (rows < jobs * 10) {
+            std::fprintf(stderr, "%d jobs: %d fees listed; load bench/generate_fees.sql\n", jobs, rows);
+            ++failures;
+        }
+        double ours = 0, ref = 0;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == vtbench::oursFirst()) {
+                QElapsedTimer t;
+                t.start();
+                w.cmd_s_Click();
+                vtbench::waitPainted(w.ui()->Grid1->viewport());
+                ours = vtbench::msSince(t);
+            } else {
+                ref = action.reference();
+            }
+        }
+        // VT_BENCH_PROFILE=n: n more searches, for a profiler.
+        for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i) {
+            w.cmd_s_Click();
+            vtbench::waitPainted(w.ui()->Grid1->viewport());
+        }
+        const QByteArray name = "fee search, " + QByteArray::number(rows) + " fees";
+        vtbench::report(name.constData(), ours, ref, 1.2);
+    }
+    return failures == 0 ? 0 : 5;
 }

@@ -1,10 +1,13 @@
 // Opening the job fee window of a job with 200 fees (both lists loaded,
 // other fees coloured, bills list, row buttons, first frame painted)
-// against the bare queries of the same rows (run, fetched and read to
-// text). The job BENCHJF200 and its fees are made on first use.
+// against a warm libpq read of the window's own two list statements, taken
+// from the connection's trace. Rounds in fresh processes, ours and the
+// reference interleaved (VT_BENCH_ROUNDS, default 5). The job BENCHJF200
+// and its fees are made on first use.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
+#include "bench/BenchRounds.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/GridSelectList.h"
 #include "platform/spread/SpreadGrid.h"
@@ -18,16 +21,6 @@
 namespace {
 
 const QString kJob = QStringLiteral("BENCHJF200");
-
-// One list's rows read to text; the number of rows.
-int jfBare(const vt::fees::FeeListStatement &st, const QString &select)
-{
-    int rows = 0;
-    if (vtbench::bareQuery(select + st.from + st.where + QStringLiteral(" ORDER BY operatedate, expenseid"), st.values,
-                           &rows) < 0)
-        return -1;
-    return rows;
-}
 
 bool jfMakeJob()
 {
@@ -50,34 +43,53 @@ bool jfMakeJob()
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 5);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;
     if (!jfMakeJob())
         return 1;
-    const QString select[2] = {vt::grid::BuildSelectList(QStringLiteral("frmFeeYW_Grid1")),
-                               vt::grid::BuildSelectList(QStringLiteral("frmFeeYW_Grid2"))};
-    int rows = 0;
-    double bare = 1e18, open = 1e18;
-    int listed = 0;
-    for (int round = 0; round < 5; ++round) {
+    vtbench::BareConnection bare(vtbench::benchConnInfo());
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
+    }
+    vt::fees::editFeeAccount().context.ConsignCode = kJob;
+    const auto openWindow = [&](int *listed) {
         QElapsedTimer t;
         t.start();
-        rows = jfBare(vt::fees::JobFeeListStatement(kJob, 0), select[0])
-            + jfBare(vt::fees::JobFeeListStatement(kJob, 1), select[1]);
-        bare = std::min(bare, vtbench::msSince(t));
-
-        t.restart();
-        vt::fees::editFeeAccount().context.ConsignCode = kJob;
         vt::fees::frmFeeYw w;
         w.start();
         w.show();
         vtbench::waitPainted(&w);
-        open = std::min(open, vtbench::msSince(t));
-        listed = w.Grid1()->MaxRows() + w.Grid2()->MaxRows();
+        const double ms = vtbench::msSince(t);
+        *listed = w.Grid1()->MaxRows() + w.Grid2()->MaxRows();
+        return ms;
+    };
+    int listed = 0;
+    // The first window of the process, before anything else opened one.
+    const double first = openWindow(&listed);
+    // The window's two list statements, as it sent them, are the reference.
+    vtbench::TracedAction action(bare);
+    action.learn([&] {
+        vt::fees::frmFeeYw w;
+        w.start();
+    });
+    const QByteArray from = vt::fees::JobFeeListStatement(kJob, 0).from.trimmed().toUtf8();
+    if (!action.keepOnly([&](const vtbench::TracedStatement &s) { return s.text.contains(from); })
+        || action.reads().size() != 2) {
+        std::fprintf(stderr, "the window's two list statements were not found (%d)\n", int(action.reads().size()));
+        return 1;
     }
-    std::printf("%-28s window %5d rows %8.1f ms   bare queries %5d rows %8.1f ms   ratio %.2f (goal <= 2)%s\n",
-                "job fee window, 200 fees", listed, open, rows, bare, bare > 0 ? open / bare : 0.0,
-                listed == rows ? "" : "   ROW COUNTS DIFFER");
-    return listed == rows ? 0 : 5;
+    double ours = 0, ref = 0;
+    for (int step = 0; step < 2; ++step) {
+        if ((step == 0) == vtbench::oursFirst())
+            ours = openWindow(&listed);
+        else
+            ref = action.reference();
+    }
+    vtbench::report("job fee window, 200 fees, first in process", first, ref, 2.0);
+    vtbench::report("job fee window, 200 fees, again", ours, ref, 2.0);
+    return listed == 200 ? 0 : 5;
 }

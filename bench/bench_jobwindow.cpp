@@ -8,8 +8,8 @@
 // (libpq writes and flushes it at every message); the same row opened again
 // traced gives its statements. The first open of a process is timed traced,
 // as its own statements can be taken only then.
-// The save is timed to the list repainted after its reload; its writes and
-// the reload are shown apart too. Rounds in fresh processes (bench/BenchRounds.h).
+// The save is timed to the list repainted after its refresh (the saved job's
+// row read again); its writes and the refresh are shown apart too. Rounds in fresh processes (bench/BenchRounds.h).
 // Load the jobs first with bench/generate_jobs.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
@@ -250,14 +250,14 @@ int main(int argc, char **argv)
     openRow(saveRow, &ignored, &n, nullptr, false);
     saveNow = false;
     if (reloadStatements.empty()) {
-        std::fprintf(stderr, "the save of row %d was refused or did not reload the list: %s\n", saveRow,
+        std::fprintf(stderr, "the save of row %d was refused or did not refresh the list: %s\n", saveRow,
                      qPrintable(lastMessage));
         return 1;
     }
     bareWrites = bare.run(writes, &failed);
     bareReload = bare.run(reloadStatements);
     if (vtbench::roundNumber() == 0) {
-        const QByteArray t = QStringLiteral("save: %1 write statements (%2 refused bare), %3 for the reload")
+        const QByteArray t = QStringLiteral("save: %1 write statements (%2 refused bare), %3 for the list's refresh")
                                  .arg(writes.size())
                                  .arg(failed)
                                  .arg(reloadStatements.size())
@@ -266,6 +266,6 @@ int main(int argc, char **argv)
     }
     vtbench::report("save a job (to the list repainted)", saved, bareWrites + bareReload, 2);
     vtbench::report("  its writes", saved - reload, bareWrites, 2);
-    vtbench::report("  the list reload", reload, bareReload, 2);
+    vtbench::report("  the list's refresh", reload, bareReload, 2);
     return 0;
 }

@@ -1,7 +1,9 @@
-// Computes one period's balances (compute_period_balances: the period's
-// rows replaced, one per account, openings from the previous period) over
-// 1,000,000 voucher lines and 2,000 accounts, beside one plain GROUP BY
-// query that produces the same debit and credit sums per account. Rounds in
+// Computes one period's balances (compute_period_balances: one row per
+// account, openings from the previous period) over 1,000, 10,000, 100,000
+// and 1,000,000 voucher lines and 2,000 accounts, first into a period
+// without rows and then again, beside one plain GROUP BY query that
+// produces the same debit and credit sums per account (VT_BENCH_SIZES, e.g.
+// "1000,10000", limits the sizes). Rounds in
 // fresh processes (bench/BenchRounds.h). The first round writes its scratch
 // rows (accounts Z000001.., periods of 2098 and 2099, vouchers BZ..); the
 // run removes them at the end.
@@ -41,32 +43,58 @@ bool benchRun(vt::db::Connection &db, const char *sql)
     return false;
 }
 
+// Periods 209901..209904 hold 1,000,000, 100,000, 10,000 and 1,000 voucher
+// lines (100 lines a voucher).
+struct Size {
+    const char *period;
+    int lines;
+};
+const Size kSizes[] = {{"209904", 1000}, {"209903", 10000}, {"209902", 100000}, {"209901", 1000000}};
+
 bool benchSetUp(vt::db::Connection &db)
 {
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM f_pz WHERE pzbh LIKE 'BZ%'")).toInt() == 10000)
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM f_pz WHERE pzbh LIKE 'BZ%'")).toInt() == 11110
+        && db.scalar(QStringLiteral("SELECT count(DISTINCT dqrq) FROM f_jzmx WHERE dqrq BETWEEN '209901' AND '209904'")).toInt() == 4)
         return true;
-    return benchRun(db, "SET session_replication_role = replica")
+    bool ok = benchRun(db, "SET session_replication_role = replica")
+        && benchRun(db, "DELETE FROM f_pzmx WHERE pzbh LIKE 'BZ%'") && benchRun(db, "DELETE FROM f_pz WHERE pzbh LIKE 'BZ%'")
         && benchRun(db, "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = '209801') THEN "
                         "PERFORM f_kjq_create_year(2098); END IF; IF NOT EXISTS (SELECT 1 FROM f_kjq WHERE "
                         "kjq = '209901') THEN PERFORM f_kjq_create_year(2099); END IF; END $$")
         && benchRun(db, "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) "
                         "SELECT 'Z' || lpad(i::text, 6, '0'), 'Z' || i, '基准科目' || i, "
                         "(SELECT lbmc FROM f_kmlb ORDER BY lbdm OFFSET i % 6 LIMIT 1), i * 10 "
-                        "FROM generate_series(1, 2000) AS i ON CONFLICT (kmdm) DO NOTHING")
-        && benchRun(db, "INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, zt, jfhj, dfhj) "
-                        "SELECT 'BZ' || lpad(i::text, 6, '0'), '基准', '2099-01-15', '209901', "
-                        "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, 0, 0 FROM generate_series(1, 10000) AS i")
-        && benchRun(db, "INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) "
-                        "SELECT 'BZ' || lpad(((g - 1) / 100 + 1)::text, 6, '0'), '基准', "
-                        "CASE WHEN g % 2 = 0 THEN 'Z' || lpad((g * 7 % 2000 + 1)::text, 6, '0') ELSE '' END, "
-                        "CASE WHEN g % 2 = 0 THEN g % 1000 + 0.01 ELSE 0 END, "
-                        "CASE WHEN g % 2 = 1 THEN 'Z' || lpad((g * 13 % 2000 + 1)::text, 6, '0') ELSE '' END, "
-                        "CASE WHEN g % 2 = 1 THEN g % 1000 + 0.01 ELSE 0 END, "
-                        "CASE WHEN g % 97 = 0 THEN 1 ELSE 0 END FROM generate_series(1, 1000000) AS g")
+                        "FROM generate_series(1, 2000) AS i ON CONFLICT (kmdm) DO NOTHING");
+    int first = 1;
+    for (const Size &s : kSizes) {
+        const int vouchers = s.lines / 100;
+        const QString p = QString::fromLatin1(s.period);
+        ok = ok
+            && db.execute(QStringLiteral("INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, zt, jfhj, dfhj) "
+                                         "SELECT 'BZ' || lpad(i::text, 6, '0'), '基准', to_date(?, 'YYYYMM') + 14, ?, "
+                                         "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, 0, 0 FROM generate_series(?::integer, ?::integer) AS i"),
+                          {p, p, first, first + vouchers - 1})
+            && db.execute(QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) "
+                                         "SELECT 'BZ' || lpad(((g - 1) / 100 + ?)::text, 6, '0'), '基准', "
+                                         "CASE WHEN g % 2 = 0 THEN 'Z' || lpad((g * 7 % 2000 + 1)::text, 6, '0') ELSE '' END, "
+                                         "CASE WHEN g % 2 = 0 THEN g % 1000 + 0.01 ELSE 0 END, "
+                                         "CASE WHEN g % 2 = 1 THEN 'Z' || lpad((g * 13 % 2000 + 1)::text, 6, '0') ELSE '' END, "
+                                         "CASE WHEN g % 2 = 1 THEN g % 1000 + 0.01 ELSE 0 END, "
+                                         "CASE WHEN g % 97 = 0 THEN 1 ELSE 0 END FROM generate_series(1, ?) AS g"),
+                          {first, s.lines});
+        first += vouchers;
+    }
+    ok = ok
         && benchRun(db, "INSERT INTO f_jzmx (dqrq, kmdm, qcye, qmye) SELECT '209812', kmdm, csz, csz FROM f_km "
                         "ON CONFLICT DO NOTHING")
         && benchRun(db, "SET session_replication_role = origin") && benchRun(db, "ANALYZE f_pz")
         && benchRun(db, "ANALYZE f_pzmx") && benchRun(db, "ANALYZE f_km") && benchRun(db, "ANALYZE f_jzmx");
+    if (!ok)
+        std::fprintf(stderr, "setting up: %s\n", qPrintable(db.lastError().message));
+    // Each period opens from the one before.
+    for (const char *p : {"209901", "209902", "209903", "209904"})
+        ok = ok && db.scalar(QStringLiteral("SELECT compute_period_balances(?, 'recalc')"), {QString::fromLatin1(p)}).toInt() > 0;
+    return ok;
 }
 
 void benchCleanUp()
@@ -102,32 +130,51 @@ int main(int argc, char **argv)
     }
     if (!benchSetUp(db))
         return 1;
-    vtbench::note("period 209901: 1,000,000 voucher lines (1 in 97 deleted, 1 voucher in 50 void), 2,000 accounts");
-    const QString ours = QStringLiteral("SELECT compute_period_balances('209901', 'recalc')");
+    vtbench::note("periods of 1,000 to 1,000,000 voucher lines (1 in 97 deleted, 1 voucher in 50 void), 2,000 accounts;"
+                  " 'first': the period's balance rows removed before, 'again': recomputed unchanged");
     const QString reference = QStringLiteral(
         "SELECT v.k, sum(v.d), sum(v.c) FROM f_pz z JOIN f_pzmx m ON m.pzbh = z.pzbh "
         "CROSS JOIN LATERAL (VALUES (m.jfkmdm, m.jfje, 0::numeric), (m.dfkmdm, 0::numeric, m.dfje)) AS v (k, d, c) "
-        "WHERE z.kjq = '209901' AND z.zt = 0 AND m.zt = 0 AND v.k <> '' GROUP BY v.k");
-    double oursMs = 0, refMs = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool runOurs = (pass == 0) == vtbench::oursFirst();
-        QElapsedTimer t;
-        t.start();
-        if (runOurs) {
-            if (db.scalar(ours).toInt() < 2000) {
-                std::fprintf(stderr, "balances: %s\n", qPrintable(db.lastError().message));
-                return 1;
+        "WHERE z.kjq = ? AND z.zt = 0 AND m.zt = 0 AND v.k <> '' GROUP BY v.k");
+    // The session is warm, as a clerk's is by the time of a recalculation:
+    // the function compiled, the tables' catalogue read, on both sides.
+    db.scalar(QStringLiteral("SELECT compute_period_balances('209904', 'recalc')"));
+    db.query(reference, {QStringLiteral("209904")});
+    QStringList only;
+    if (qEnvironmentVariableIsSet("VT_BENCH_SIZES"))
+        only = benchEnv("VT_BENCH_SIZES", "").split(u',');
+    for (const Size &s : kSizes) {
+        if (!only.isEmpty() && !only.contains(QString::number(s.lines)))
+            continue;
+        const QString period = QString::fromLatin1(s.period);
+        double first = 0, again = 0, refMs = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool runOurs = (pass == 0) == vtbench::oursFirst();
+            if (runOurs) {
+                db.execute(QStringLiteral("DELETE FROM f_jzmx WHERE dqrq = ?"), {period});
+                for (double *ms : {&first, &again}) {
+                    QElapsedTimer t;
+                    t.start();
+                    if (db.scalar(QStringLiteral("SELECT compute_period_balances(?, 'recalc')"), {period}).toInt() < 2000) {
+                        std::fprintf(stderr, "balances: %s\n", qPrintable(db.lastError().message));
+                        return 1;
+                    }
+                    *ms = double(t.nsecsElapsed()) / 1e6;
+                }
+            } else {
+                QElapsedTimer t;
+                t.start();
+                auto rs = db.query(reference, {period});
+                if (!rs || rs->recordCount() < 100) {
+                    std::fprintf(stderr, "reference: %s\n", qPrintable(db.lastError().message));
+                    return 1;
+                }
+                refMs = double(t.nsecsElapsed()) / 1e6;
             }
-            oursMs = double(t.nsecsElapsed()) / 1e6;
-        } else {
-            auto rs = db.query(reference);
-            if (!rs || rs->recordCount() < 2000) {
-                std::fprintf(stderr, "reference: %s\n", qPrintable(db.lastError().message));
-                return 1;
-            }
-            refMs = double(t.nsecsElapsed()) / 1e6;
         }
+        const QByteArray n = QByteArray::number(s.lines);
+        vtbench::report(("period balances, first, " + n + " lines").constData(), first, refMs, 1.5);
+        vtbench::report(("period balances, again, " + n + " lines").constData(), again, refMs, 1.5);
     }
-    vtbench::report("period balances (ms)", oursMs, refMs, 1.5);
     return 0;
 }

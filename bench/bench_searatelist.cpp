@@ -1,10 +1,13 @@
-// The sea rate list over 50,000 rates: from the search to the first painted
-// frame, against the bare query of the same rows (run, fetched and read to
-// text) in the same run. Both ask for 32767 rows, the most the row-limit box
-// holds. Load the rates first with bench/generate_searates.sql.
+// The sea rate list over 50,000 rates at row limits of 1,000, 10,000 and
+// 32,767 (the most its row-limit box holds): from the search to the first
+// painted frame, against a warm libpq read of the statement the window
+// itself sent, taken from the connection's trace. Rounds in fresh
+// processes, ours and the reference interleaved (VT_BENCH_ROUNDS, default 3).
+// Load the rates first with bench/generate_searates.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
+#include "bench/BenchRounds.h"
 #include "client/grid/GridSelectList.h"
 #include "client/rates/SeaRateStore.h"
 #include "client/rates/frmseaPrice.h"
@@ -17,40 +20,51 @@
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 3);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;
-
-    const int limit = 32767;
+    vtbench::BareConnection bare(vtbench::benchConnInfo());
+    if (!bare.ok()) {
+        std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
+        return 1;
+    }
     vt::rates::frmseaPrice w;
     w.resize(1180, 660);
     w.show();
-    w.Text1->setText(QString::number(limit));
-
+    QApplication::processEvents();
     // The condition the query dialog gives with nothing filled: sea freight.
     vt::rates::RateCondition c;
     QString why;
     vt::rates::BuildSeaRateCondition({}, c, why);
-    // The columns of the list's layout, as the window takes them.
-    vt::grid::ListDefinition def = vt::rates::SeaRateListDefinition(limit, false, false);
-    def.columns = vt::grid::BuildGridSelectColumns(w.g1(), def.objectName, nullptr);
-    vt::grid::ListLoader loader(def);
-    QString sql;
-    QVariantList values;
-    loader.buildStatement({QString(), QString(), {c.text, c.params}}, &sql, &values);
-
-    int rows = 0;
-    const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(sql, values, &rows); });
-    const double search = vtbench::best(3, [&] {
-        QElapsedTimer t;
-        t.start();
-        w.Search({c.text, c.params});
-        vtbench::waitPainted(w.g1()->viewport());
-        return vtbench::msSince(t);
-    });
-    const int listRows = w.g1()->MaxRows();
-    const qint64 live = vt::core::Db().scalar(QStringLiteral("SELECT count(*) FROM seae_dj WHERE sc = 0")).toLongLong();
-    const bool same = vtbench::listLine(22, "sea rate list search", listRows, search, rows, bare, 1.5);
-    std::printf("live sea rates in the table: %lld\n", live);
-    return same ? 0 : 5;
+    int failures = 0;
+    for (const int limit : {1000, 10000, 32767}) {
+        w.Text1->setText(QString::number(limit));
+        vtbench::TracedAction action(bare);
+        if (!action.learn([&] { w.Search({c.text, c.params}); }, true)) {
+            std::fprintf(stderr, "the search sent no read\n");
+            return 1;
+        }
+        const int rows = w.g1()->MaxRows();
+        if (rows < limit) {
+            std::fprintf(stderr, "limit %d: %d sea rates listed; load bench/generate_searates.sql\n", limit, rows);
+            ++failures;
+        }
+        double ours = 0, ref = 0;
+        for (int step = 0; step < 2; ++step) {
+            if ((step == 0) == vtbench::oursFirst()) {
+                QElapsedTimer t;
+                t.start();
+                w.Search({c.text, c.params});
+                vtbench::waitPainted(w.g1()->viewport());
+                ours = vtbench::msSince(t);
+            } else {
+                ref = action.reference();
+            }
+        }
+        const QByteArray name = "sea rate list, " + QByteArray::number(rows) + " rates";
+        vtbench::report(name.constData(), ours, ref, 1.2);
+    }
+    return failures == 0 ? 0 : 5;
 }

@@ -1,5 +1,6 @@
-// Start-up as a user meets it, in fresh processes: from the program's start
-// to the login window painted, and from pressing OK (admin) to the main
+// Start-up as a user meets it, in fresh processes: from the program's exec
+// (the parent's start of the process: loading and static set-up included)
+// and from main() to the login window painted, and from pressing OK (admin) to the main
 // window painted and to its first list painted. References: a bare window
 // with one label started and painted the same way, and the password check
 // alone (the stored argon2id hash verified with the same parameters), which
@@ -78,7 +79,7 @@ int main(int argc, char **argv)
         label.installEventFilter(&watch);
         label.show();
         startWaitPainted(watch);
-        std::printf("%.6f\n", double(sinceStart.nsecsElapsed()) / 1e6);
+        std::printf("%.6f %.6f\n", double(sinceStart.nsecsElapsed()) / 1e6, vtbench::msSinceSpawn());
         return 0;
     }
     vt::ui::installChineseLanguage();
@@ -90,6 +91,8 @@ int main(int argc, char **argv)
     p.server = startBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + startBenchEnv("VT_TEST_PGPORT", "5432");
     p.login = startBenchEnv("VT_TEST_PGUSER", "vantorra");
     p.database = startBenchEnv("VT_BENCH_DB", "demo");
+    QElapsedTimer fileSetUp;
+    fileSetUp.start();
     {
         vt::localstore::AccountSet s;
         s.name = QStringLiteral("演示帐套");
@@ -103,6 +106,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // The account-set file is the bench's, not the program's work.
+    const double fileSetUpMs = double(fileSetUp.nsecsElapsed()) / 1e6;
     QPointer<QWidget> mainWindow;
     StartPaintWatch mainWatch, listWatch;
     vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true); // as the program does
@@ -130,15 +135,18 @@ int main(int argc, char **argv)
     login->installEventFilter(&loginWatch);
     startWaitPainted(loginWatch);
     const double loginShown = setUp + double(t.nsecsElapsed()) / 1e6;
+    const double loginFromExec = vtbench::msSinceSpawn() - fileSetUpMs;
 
     // The reference start in a process of its own.
     QProcess ref;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VT_BENCH_START_REFERENCE"), QStringLiteral("1"));
+    vtbench::markSpawn(env);
     ref.setProcessEnvironment(env);
     ref.start(QCoreApplication::applicationFilePath(), {});
     ref.waitForFinished(-1);
-    const double refStart = ref.readAllStandardOutput().trimmed().toDouble();
+    const QList<QByteArray> refTimes = ref.readAllStandardOutput().trimmed().split(' ');
+    const double refStart = refTimes.value(0).toDouble(), refFromExec = refTimes.value(1).toDouble();
 
     const QString user = startBenchEnv("VT_BENCH_LOGIN", "admin"), password = startBenchEnv("VT_BENCH_PASSWORD", "admin");
     login->findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(user);
@@ -184,7 +192,9 @@ int main(int argc, char **argv)
                                  .toUtf8();
         vtbench::note(n.constData());
     }
-    vtbench::report("start -> login painted / bare window", loginShown, refStart);
+    vtbench::report("exec -> login painted / bare window", loginFromExec, refFromExec);
+    vtbench::report("exec -> login painted / 150 ms", loginFromExec, 150, 1);
+    vtbench::report("main() -> login painted / bare window", loginShown, refStart);
     vtbench::report("log in -> main window painted / verify", mainShown, verify);
     vtbench::report("log in -> main window painted / 400 ms", mainShown, 400, 1);
     vtbench::report("log in -> first list painted / verify", listShown, verify);

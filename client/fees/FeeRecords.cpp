@@ -4,8 +4,6 @@
 #include "client/core/LoginSession.h"
 
 #include <QDate>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace vt::fees {
 
@@ -481,13 +479,24 @@ bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo)
 }
 
 namespace {
-// The numbers as one bound value: a JSON array, read by the server.
-QString jsonList(const QStringList &items)
+// The numbers as one bound value: the text of an array, each element
+// quoted, that the statement casts to an array and matches with = ANY; the
+// planner then knows how many there are (a JSON list it took for 100).
+QString arrayList(const QStringList &items)
 {
-    QJsonArray a;
-    for (const QString &i : items)
-        a.append(i);
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+    QString out = QStringLiteral("{");
+    for (const QString &i : items) {
+        if (out.size() > 1)
+            out += u',';
+        out += u'"';
+        for (const QChar ch : i) {
+            if (ch == u'"' || ch == u'\\')
+                out += u'\\';
+            out += ch;
+        }
+        out += u'"';
+    }
+    return out + u'}';
 }
 } // namespace
 
@@ -500,10 +509,13 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
             return true;
         if (!lockJobOf(jobNo))
             return false;
-        const QString list = jsonList(feeNos);
+        const QString list = arrayList(feeNos);
+        // The numbers find the rows; the job is checked on them ("IS TRUE":
+        // a reused plan would otherwise read every fee of the job by its
+        // index for each group).
         auto rs = Db().query(QStringLiteral("UPDATE bus_expense SET bauditing = 1"
-                                            " WHERE expenseid IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))"
-                                            " AND consigncode = ? AND bauditing = 0 AND bdelflag = 0"
+                                            " WHERE expenseid = ANY (CAST(? AS citext[]))"
+                                            " AND (consigncode = ?) IS TRUE AND bauditing = 0 AND bdelflag = 0"
                                             " RETURNING expenseid"),
                              {list, jobNo});
         if (!rs)
@@ -516,10 +528,10 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
             const QString cols = QString::fromLatin1(kFeeLogColumns).arg(QStringLiteral("ExpenseTypename, "));
             const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
                                                "SELECT %1, clock_timestamp(), '', ? FROM bus_expense"
-                                               " WHERE ExpenseID IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))")
+                                               " WHERE ExpenseID = ANY (CAST(? AS citext[]))")
                                     .arg(cols);
             db::DbError e;
-            if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, jsonList(done)}); }, &e))
+            if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, arrayList(done)}); }, &e))
                 m_warning = e.message;
         }
         if (audited)

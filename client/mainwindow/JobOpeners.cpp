@@ -20,9 +20,11 @@ void openJobWindow(MDIFrmMain &main)
     QPointer<MDIFrmMain> host(&main);
     window.grd = main.Grid();
     window.SDFM.Tag = tag;
-    window.SDFM.ComboState_Change = [host] {
+    // Called after each committed save: the saved job's row is read again,
+    // or the whole list when a reload would show more than that.
+    window.SDFM.ComboState_Change = [host, &window] {
         if (host)
-            host->ComboState_Change();
+            host->refreshAfterJobSave(window.jobNumber());
     };
     window.SDFM.mfnGridReload = [host] {
         if (host)

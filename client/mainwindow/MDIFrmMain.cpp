@@ -302,8 +302,11 @@ void MDIFrmMain::buildFrame()
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_grid, &spread::SpreadGrid::HeaderClick, this, [this](int col) {
-        if (m_grid->MaxRows() > 0)
+        if (m_grid->MaxRows() > 0) {
             core::SortSpreadByColumn(m_grid, col);
+            // Rows in another order than the statement's: a save reloads.
+            m_stateList = {};
+        }
     });
     v->addWidget(m_grid, 1);
     // The list's menu: the export window with its text and formatted forms.
@@ -723,6 +726,7 @@ void MDIFrmMain::ComboState_Change()
     static const QStringList jobCodes = {mc::FeeList,   mc::AccountList, mc::FeeAudit, mc::SeaExport,
                                          mc::SeaImport, mc::AirExport,   mc::AirImport};
     m_activeFilter.clear();
+    m_stateList = {};
     if (m_tag == mc::SeaExportBills || m_tag == mc::AirExportBills) {
         CommmfnGridReload();
         if (!m_search->text().isEmpty())
@@ -732,6 +736,7 @@ void MDIFrmMain::ComboState_Change()
         // cleared so that it never claims a search the list does not show.
         m_search->clear();
         LoadJobList({}, 0);
+        m_stateList = {m_tag, m_comboState->currentText(), m_grid->MaxRows(), m_grid->MaxCols()};
     } else {
         mfnGridReload();
     }
@@ -750,6 +755,7 @@ bool MDIFrmMain::mfnGridReload()
 
 void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
 {
+    m_stateList = {};
     grid::ListDefinition used;
     const bool ok = fillJobList(m_grid, condition, mode != 1, &used);
     if (m_businessType == u"全部") {
@@ -833,6 +839,32 @@ void MDIFrmMain::refreshJobRow(const QString &jobNo)
             m_grid->SetText(c, row, fresh.GetText(from, 1));
     }
     m_grid->setActiveCell(1, row);
+}
+
+void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)
+{
+    // A reload of the same list would change only the saved job's row:
+    // nothing else filled the grid since, no search or query narrows it.
+    const QString job = jobNo.trimmed();
+    const bool sameList = !job.isEmpty() && m_stateList.rows >= 0 && m_stateList.tag == m_tag
+                       && m_stateList.state == m_comboState->currentText() && m_stateList.rows == m_grid->MaxRows()
+                       && m_stateList.cols == m_grid->MaxCols() && m_search->text().isEmpty()
+                       && m_activeFilter.isEmpty();
+    const int row = sameList ? core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job) : 0;
+    spread::SpreadGrid fresh;
+    // The row as the reload would read it (state filter and all); a job
+    // with several rows, none or one not listed yet gets the whole reload.
+    if (row <= 0 || !fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, true)
+        || fresh.MaxRows() != 1) {
+        ComboState_Change();
+        return;
+    }
+    for (int c = 1; c <= m_grid->MaxCols(); ++c) {
+        const int from = fresh.columnOfField(m_grid->DataField(c));
+        if (from > 0)
+            m_grid->SetText(c, row, fresh.GetText(from, 1));
+    }
+    showListStatus();
 }
 
 void MDIFrmMain::searchEnter()

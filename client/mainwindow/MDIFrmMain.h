@@ -105,6 +105,10 @@ public:
     // Reads one job's row of the job list on screen again, whatever the
     // state filter, and keeps the list's other rows and its search.
     void refreshJobRow(const QString &jobNo);
+    // After a job window's save: the list as ComboState_Change reloads it.
+    // While the list on screen is the one ComboState_Change last loaded and
+    // the saved job has its one row in it, only that row is read again.
+    void refreshAfterJobSave(const QString &jobNo);
     void searchEnter();
     void gridDoubleClick(int col, int row);
     void updateCommandState();
@@ -178,6 +182,13 @@ private:
     QString m_listCaption;  // the tree node's text of the current list
     QString m_activeFilter; // what narrows the list beyond the state filter
     ListCondition m_feeListSql;
+    // The job list ComboState_Change last loaded, while the grid shows it
+    // (rows < 0: the grid holds something else).
+    struct StateList {
+        QString tag, state;
+        int rows = -1, cols = -1;
+    };
+    StateList m_stateList;
     bool m_queryUsed = false;
     bool m_loadingFilter = false;
     int m_theme = 0;

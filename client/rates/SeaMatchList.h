@@ -8,7 +8,6 @@
 #include <QPointer>
 
 class QCompleter;
-class QLineEdit;
 class QStandardItemModel;
 
 namespace vt::rates {

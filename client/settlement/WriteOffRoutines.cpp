@@ -328,7 +328,8 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
     }
     const QString number = receipt.AID();
     // Every line is filled and checked first, then written in as few
-    // statements as possible; the sums follow once per statement.
+    // statements as possible; the server's triggers write the sums once per
+    // statement, so no recompute follows here.
     std::vector<Bus_Apportion> lines(rows.size());
     std::vector<core::Record *> toWrite;
     toWrite.reserve(rows.size());
@@ -351,10 +352,6 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
     Bus_Apportion line;
     if (!line.InsertAll(toWrite)) {
         out.error = QStringLiteral("核销失败：") + line.lastError().message;
-        return out;
-    }
-    if (!line.cmnUpdateAmortize(QString(), QString(), number)) {
-        out.error = line.lastError().message;
         return out;
     }
     if (!tx.commit()) {

@@ -109,20 +109,26 @@ private slots:
         QTest::addColumn<QStringList>("confirmed");
         QTest::addColumn<int>("audited");
         QTest::addColumn<QString>("state");
-        QTest::newRow("all confirmed") << QStringList{"1", "1", "1"} << 3 << QStringLiteral("费用完成");
-        QTest::newRow("one unconfirmed") << QStringList{"1", "0", "1"} << 2 << QStringLiteral("未输入");
-        QTest::newRow("no fee at all") << QStringList{} << 0 << QStringLiteral("费用完成");
+        QTest::addColumn<QString>("suffix"); // of the fee numbers
+        QTest::newRow("all confirmed") << QStringList{"1", "1", "1"} << 3 << QStringLiteral("费用完成") << QString();
+        QTest::newRow("one unconfirmed") << QStringList{"1", "0", "1"} << 2 << QStringLiteral("未输入") << QString();
+        QTest::newRow("no fee at all") << QStringList{} << 0 << QStringLiteral("费用完成") << QString();
+        // The numbers travel as one bound list: quotes, commas and braces
+        // in them neither break it nor match another fee.
+        QTest::newRow("quoted numbers") << QStringList{"1", "1", "1"} << 3 << QStringLiteral("费用完成")
+                                        << QStringLiteral("\"},{\\ x");
     }
     void auditAll()
     {
         QFETCH(QStringList, confirmed);
         QFETCH(int, audited);
         QFETCH(QString, state);
+        QFETCH(QString, suffix);
         const QString job = QStringLiteral("JA") + QString::number(QTest::currentDataTag()[0]);
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc, fyztmc) VALUES (?, ?, '海运出口', '新建', 0, 'x')"),
                         {job, job}));
         for (int i = 0; i < confirmed.size(); ++i)
-            save(job + QStringLiteral("-") + QString::number(i), job, QStringLiteral("10"), 0, confirmed[i]);
+            save(job + QStringLiteral("-") + QString::number(i) + suffix, job, QStringLiteral("10"), 0, confirmed[i]);
         auto w = openWindow(job);
         test::MessageRecorder rec;
         w->AuditAll(0);

@@ -229,6 +229,49 @@ private slots:
         QCOMPARE(balance(period, account), row);
     }
 
+    // A recompute after the vouchers changed gives the rows a first compute
+    // gives, whether the period is summed in one statement or, with many
+    // vouchers, through a table of sums; rows that did not change are left
+    // as they were, an account gone from the chart loses its row.
+    void recomputeFollowsChanges_data()
+    {
+        QTest::addColumn<int>("emptyVouchers");
+        QTest::newRow("few vouchers") << 0;
+        QTest::newRow("many vouchers") << 2100;
+    }
+    void recomputeFollowsChanges()
+    {
+        QFETCH(int, emptyVouchers);
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, zt, jfhj, dfhj) SELECT 'E' || g, "
+                                          "'2030-01-09', '203001', 0, 0, 0 FROM generate_series(1, ?) g"),
+                           {emptyVouchers}));
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES "
+                                          "('104', 'BY', '备用金', '资产类', 3)")));
+        F_JZMX b;
+        QVERIFY2(b.ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant::Recalculate),
+                 qPrintable(b.lastError().message));
+        const auto version = [](const QString &account) {
+            return ledgerScalar(QStringLiteral("SELECT xmin::text FROM f_jzmx WHERE dqrq = '203001' AND kmdm = ?"),
+                                {account});
+        };
+        const QString quiet = version(QStringLiteral("102"));
+        QVERIFY(!quiet.isEmpty());
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_pzmx SET jfje = 150 WHERE pzbh = 'V1' AND jfkmdm = '101' AND zt = 0")));
+        QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("104")), QStringLiteral("3.00/0.00/0.00/3.00"));
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_km WHERE kmdm = '104'")));
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES "
+                                          "('103', 'QT', '其他货币资金', '资产类', 9)")));
+        const std::optional<int> n = b.ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant::Recalculate);
+        QVERIFY2(n, qPrintable(b.lastError().message));
+        const int accounts = count(QStringLiteral("SELECT count(*) FROM f_km"));
+        QCOMPARE(*n, accounts);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzmx WHERE dqrq = '203001'")), accounts);
+        QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("101")), QStringLiteral("1000.00/150.00/300.00/850.00"));
+        QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("103")), QStringLiteral("9.00/0.00/0.00/9.00"));
+        QVERIFY(balance(QStringLiteral("203001"), QStringLiteral("104")).isEmpty());
+        QCOMPARE(version(QStringLiteral("102")), quiet);
+    }
+
     void reopen_data()
     {
         QTest::addColumn<QString>("period");

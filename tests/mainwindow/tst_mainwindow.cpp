@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -383,6 +384,73 @@ private slots:
         // A job window's save reloads with the state filter alone.
         w->ComboState_Change();
         QCOMPARE(w->Grid()->MaxRows(), state == u"新建" ? 2 : 4);
+    }
+
+    // A job window's save refreshes the list as the state filter's reload
+    // does: the saved job's row read again when the list on screen is that
+    // reload's, else the whole list (a search cleared, a sorted list back in
+    // its order, a new job listed).
+    void refreshAfterJobSave_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QStringList>("jobs");
+        const QStringList all{"ME0001", "ME0002", "ME0003", "ME0005"};
+        QTest::newRow("one row") << QString() << false << "ME0003" << all;
+        QTest::newRow("after a search") << "ME0003" << false << "ME0003" << all;
+        QTest::newRow("after a sort") << QString() << true << "ME0003" << all;
+        QTest::newRow("a new job") << QString() << false << "ME0006"
+                                   << QStringList{"ME0001", "ME0002", "ME0003", "ME0005", "ME0006"};
+    }
+    void refreshAfterJobSave()
+    {
+        QFETCH(QString, search);
+        QFETCH(bool, sorted);
+        QFETCH(QString, job);
+        QFETCH(QStringList, jobs);
+        auto w = open();
+        w->ComboState()->setCurrentText(QStringLiteral("(全部)"));
+        w->ComboState_Change();
+        if (!search.isEmpty()) {
+            w->txtSearchCondiction()->setText(search);
+            QTest::keyClick(w->txtSearchCondiction(), Qt::Key_Return);
+            QCOMPARE(w->Grid()->MaxRows(), 1);
+        }
+        if (sorted) {
+            // Descending: the click's direction alternates.
+            for (int i = 0; i < 2 && column(w->Grid(), QStringLiteral("工作号")).first() != u"ME0005"; ++i)
+                emit w->Grid()->HeaderClick(w->Grid()->columnOfField(QStringLiteral("工作号")));
+            QCOMPARE(column(w->Grid(), QStringLiteral("工作号")).first(), QStringLiteral("ME0005"));
+        }
+        const auto cleanUp = qScopeGuard([&] {
+            exec(QStringLiteral("UPDATE a_wtjh2 SET mawb = 'MB' || ywlsh"));
+            for (const char *t : {"a_qtxx", "a_fwxx", "a_wtjh2", "a_gzzb"})
+                exec(QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'ME0006'").arg(QLatin1String(t)));
+        });
+        if (job == u"ME0006")
+            addJob(job, QStringLiteral("海运出口"), QStringLiteral("新建"), QStringLiteral("新客户"));
+        // What the save wrote, and a change another desk made that a reload
+        // would show too: only the saved job's row is read again.
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET mawb = 'NEW-' || ywlsh")));
+        const int mawbCol = w->Grid()->columnOfField(QStringLiteral("MAWB")) > 0
+                              ? w->Grid()->columnOfField(QStringLiteral("MAWB"))
+                              : [&] {
+                                    for (int c = 1; c <= w->Grid()->MaxCols(); ++c)
+                                        if (w->Grid()->GetText(c, 1).startsWith(QStringLiteral("MB")))
+                                            return c;
+                                    return 0;
+                                }();
+        QVERIFY(mawbCol > 0);
+        w->refreshAfterJobSave(job);
+        QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
+        QVERIFY(w->txtSearchCondiction()->text().isEmpty());
+        const bool oneRow = search.isEmpty() && !sorted && job != u"ME0006";
+        for (int r = 1; r <= w->Grid()->MaxRows(); ++r) {
+            const QString no = w->Grid()->GetText(w->Grid()->columnOfField(QStringLiteral("工作号")), r);
+            const QString expected = (oneRow && no != job ? QStringLiteral("MB") : QStringLiteral("NEW-")) + no;
+            QCOMPARE(w->Grid()->GetText(mawbCol, r), expected);
+        }
     }
 
     void searchWithoutFuzzyFields()
