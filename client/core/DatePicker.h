@@ -4,6 +4,7 @@
 // the calendar shows the date again. An empty picker reads back empty and
 // writes NULL.
 #include <QDate>
+#include <QDateEdit>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>

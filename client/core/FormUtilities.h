@@ -3,6 +3,7 @@
 // upright caption on a picture box; clsCtlResize scales a form's controls
 // with the form. Sizes are pixels (the old twip figures divided by 15).
 #include <QColor>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlRecord>
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>
