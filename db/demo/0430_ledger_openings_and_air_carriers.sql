@@ -37,30 +37,30 @@ SELECT a.khbm, a.zwqc, a.zwjc, a.ywqc, a.ywjc, '上海浦东国际机场货运�
        0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
        '票结', '小于', 0, '月', 0, 'CNY', '票结', '小于', 0, '天', 0, 'CNY',
        0, 0, 'B级客户', 0, 0
-  FROM (VALUES (1, 'KH001', '远翔航空货运有限公司', '远翔航空', 'YUANXIANG AIR CARGO CO., LTD.', 'YUANXIANG'),
-               (2, 'KH002', '华翼航空货运有限公司', '华翼航空', 'HUAYI AIR CARGO CO., LTD.', 'HUAYI'))
+  FROM (VALUES (1, 'HK001', '远翔航空货运有限公司', '远翔航空', 'YUANXIANG AIR CARGO CO., LTD.', 'YUANXIANG'),
+               (2, 'HK002', '华翼航空货运有限公司', '华翼航空', 'HUAYI AIR CARGO CO., LTD.', 'HUAYI'))
        AS a (n, khbm, zwqc, zwjc, ywqc, ywjc)
 ON CONFLICT (khbm) DO NOTHING;
 
 INSERT INTO d_khtdxx (khbm, xh, tddzxx)
 SELECT z.khbm, 1, z.ywqc || E'\n' || 'TEL: ' || z.dhhm || '  FAX: ' || z.czhm
   FROM d_khzb z
- WHERE z.khbm IN ('KH001', 'KH002') AND NOT EXISTS (SELECT 1 FROM d_khtdxx t WHERE t.khbm = z.khbm);
+ WHERE z.khbm IN ('HK001', 'HK002') AND NOT EXISTS (SELECT 1 FROM d_khtdxx t WHERE t.khbm = z.khbm);
 
 INSERT INTO a_hqmc (khbm, hqmc)
 SELECT z.khbm, a.hqmc
   FROM d_khzb z CROSS JOIN (VALUES ('美西'), ('欧洲'), ('东南亚')) AS a (hqmc)
- WHERE z.khbm IN ('KH001', 'KH002') AND NOT EXISTS (SELECT 1 FROM a_hqmc h WHERE h.khbm = z.khbm);
+ WHERE z.khbm IN ('HK001', 'HK002') AND NOT EXISTS (SELECT 1 FROM a_hqmc h WHERE h.khbm = z.khbm);
 INSERT INTO a_hqgk (hq, khbm, gkdm, gkmc)
 SELECT a.hqmc, a.khbm, p.portid, p.cname
   FROM a_hqmc a
   JOIN (VALUES ('美西', 'USLAX'), ('欧洲', 'DEHAM'), ('东南亚', 'SGSIN')) AS m (hqmc, portid) ON m.hqmc = a.hqmc::text
   JOIN inf_port p ON p.portid = m.portid
- WHERE a.khbm IN ('KH001', 'KH002') AND NOT EXISTS (SELECT 1 FROM a_hqgk g WHERE g.khbm = a.khbm);
+ WHERE a.khbm IN ('HK001', 'HK002') AND NOT EXISTS (SELECT 1 FROM a_hqgk g WHERE g.khbm = a.khbm);
 
 -- The demo air rates fly with the first of them.
 UPDATE e_dj d
-   SET cgsdm = 'KH001', cgsmc = (SELECT zwjc FROM d_khzb WHERE khbm = 'KH001')
+   SET cgsdm = 'HK001', cgsmc = (SELECT zwjc FROM d_khzb WHERE khbm = 'HK001')
  WHERE d.bh LIKE 'DJ2501%'
-   AND EXISTS (SELECT 1 FROM d_khzb z WHERE z.khbm = d.cgsdm AND z.zwqc LIKE '%海运%')
-   AND EXISTS (SELECT 1 FROM d_khzb WHERE khbm = 'KH001');
+   AND d.cgsdm NOT IN ('HK001', 'HK002')
+   AND EXISTS (SELECT 1 FROM d_khzb WHERE khbm = 'HK001');
