@@ -58,6 +58,22 @@ bool Bus_Account::DeleteByID(const QString &accountId)
     return true;
 }
 
+bool Bus_Account::ConfirmByID(const QString &accountId, int flag)
+{
+    clearError();
+    if (accountId.trimmed().isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kBillNoConnection);
+    int n = 0;
+    if (!Db().execute(QStringLiteral("UPDATE bus_account SET qrbz = ? WHERE accountid = ? AND delflag = 0"),
+                      {flag == 1 ? 1 : 0, accountId.trimmed()}, &n))
+        return failWithDbError();
+    if (n == 0)
+        return refuse(QStringLiteral("帐单 %1 已作废或不存在").arg(accountId.trimmed()));
+    return true;
+}
+
 bool Bus_Account::ObjToDb(Bus_Account &obj, const Bus_Account *objOld)
 {
     clearError();

@@ -26,6 +26,8 @@ public:
     // Voids the header (DelFlag 1); its lines are released by the caller
     // (RemoveAccountExpense). False for an empty number, nothing run.
     bool DeleteByID(const QString &accountId);
+    // The customer's confirmation of a live bill (1) or its withdrawal (0).
+    bool ConfirmByID(const QString &accountId, int flag);
     // Insert (always live: DelFlag 0) or update of the row keyed by this
     // object's AccountID with obj's values: the columns that differ from
     // objOld when given, else from obj as loaded or saved, else all.
