@@ -40,7 +40,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 
