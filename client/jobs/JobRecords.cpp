@@ -33,7 +33,13 @@ constexpr JobRowsColumn kJobRowsColumns[] = {
     {"Bus_FileManager", "JobCode"}, {"Bus_GZHWJ", "WJCode"},    {"A_GZHFJ", "YWLSH"},
     {"Bus_GZHSM", "JobCode"},     {"C_HYCWT", "YWLSH"},         {"C_HYCYWCZ", "YWLSH"},
     {"C_HYJWT", "YWLSH"},         {"A_KYYWCZLC", "YWDH"},       {"A_KYGZHZTGXJL", "GZH"},
-    {"A_REL_INVOICE", "REFNO"},   {"Bus_PB", "OperCode"},
+    {"A_REL_INVOICE", "REFNO"},   {"Bus_PB", "OperCode"},       {"TB_Sea_ZXCZ", "vYWGZH"},
+    {"TB_Sea_ContainerUp_Header", "vYWGZH"}, {"C_HYCClpHWMX", "TDH"},
+};
+
+// Columns of other records that name a job by its number.
+constexpr JobRowsColumn kJobLinkColumns[] = {
+    {"E_BJD", "ConsignCode"},
 };
 
 const TableDef *jobRowsTable(const QString &table)
@@ -53,6 +59,21 @@ const TableDef *jobRowsTable(const QString &table)
 }
 
 } // namespace
+
+bool ClearJobLinks(const QString &jobNo)
+{
+    if (jobNo.trimmed().isEmpty())
+        return false;
+    for (const JobRowsColumn &l : kJobLinkColumns) {
+        const TableDef def(l.table, std::initializer_list<ColumnDef>{
+                                        {l.column, core::ColumnType::VarChar, 50, 0, false, "关联工作号"}});
+        JobRowsOfTable links(def);
+        const QString column = QString::fromLatin1(l.column);
+        if (!links.UpdateWhere({{column, QString()}}, {{column, jobNo}}))
+            return false;
+    }
+    return true;
+}
 
 bool RemoveJobRows(const QString &table, const QString &jobNo)
 {

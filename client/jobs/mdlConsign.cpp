@@ -111,13 +111,16 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
         deleted = RemoveJobRows(QStringLiteral("Bus_GZHWJ"), documents->text(QStringLiteral("code")));
     for (const char *table : {"A_QTXX", "A_TDFYXX", "A_MAWB2HAWB", "TB_Sea_YWLSH_Container_Info", "Bus_FileManager",
                               "A_GZHFJ", "Bus_GZHSM", "C_HYCWT", "C_HYCYWCZ", "C_HYJWT", "A_KYYWCZLC",
-                              "A_KYGZHZTGXJL", "Bus_PB"}) {
+                              "A_KYGZHZTGXJL", "Bus_PB", "TB_Sea_ZXCZ", "TB_Sea_ContainerUp_Header",
+                              "C_HYCClpHWMX"}) {
         if (!deleted)
             break;
         deleted = RemoveJobRows(QString::fromLatin1(table), jobNo);
     }
     if (deleted && ref.isValid() && !ref.toString().trimmed().isEmpty())
         deleted = RemoveJobRows(QStringLiteral("A_REL_INVOICE"), ref.toString());
+    if (deleted)
+        deleted = ClearJobLinks(jobNo);
     if (!deleted) {
         const QString why = c.lastError().message;
         showConsignError(why.isEmpty() ? QStringLiteral("删除失败!") : why);

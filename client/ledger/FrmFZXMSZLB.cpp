@@ -96,7 +96,7 @@ FrmFZXMSZLB::FrmFZXMSZLB(QWidget *parent) : QDialog(parent)
         m_outputFolder = QDir::homePath();
 
     setUpGrid();
-    FillPeriodList(m_period);
+    FillPeriodList(m_period, QString(), PeriodChoice::Current);
     LoadReportTypes();
 }
 
@@ -269,7 +269,7 @@ bool FrmFZXMSZLB::Save()
         return false;
     }
     m_unsavedFigures = false;
-    bbExclaim(QStringLiteral("系统保存成功"));
+    ui::showMessage(QStringLiteral("系统保存成功"), ui::Icon::Information, ui::programTitle());
     return true;
 }
 
@@ -277,7 +277,15 @@ bool FrmFZXMSZLB::Calculate()
 {
     if (!core::CheckCmdRight(kBbModule, QStringLiteral("B")))
         return false;
-    if (!AskAndComputePeriodBalances(m_period, m_progress, F_JZMX::Variant::Report))
+    // A closed period's balances are final: its figures are fetched as
+    // they were closed, nothing is computed again.
+    F_KJQ periods;
+    const std::optional<bool> closed = periods.IsClosed(m_period->currentData().toString());
+    if (!closed) {
+        bbExclaim(periods.lastError().message);
+        return false;
+    }
+    if (!*closed && !AskAndComputePeriodBalances(m_period, m_progress, F_JZMX::Variant::Report))
         return false;
     return FetchFigures();
 }

@@ -5,6 +5,7 @@
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
 #include "client/ledger/LedgerRecords.h"
+#include "client/ledger/LedgerReports.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -216,6 +217,12 @@ bool FrmKJQ::ClosePeriod()
         return false;
     const bool shownClosed = cell(ColClosed) == QLatin1String("1");
     const QString name = cell(ColName);
+    if (shownClosed) {
+        kjqWarn(kClosedPeriodKept);
+        return false;
+    }
+    if (!ConfirmClosing(code, name))
+        return false;
     core::BusyCursor busy;
     // One server call: the progress bar only says that it runs.
     m_progress->setRange(0, 0);

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,14 @@ const QString kKmhzbModule = QStringLiteral("00110015");
 const QString kKmhzbAmounts = QStringLiteral(
     "%1(j.qcye)::numeric(19,2) AS \"期初余额\", %1(j.jfje)::numeric(19,2) AS \"本月借方发生额\", "
     "%1(j.dfje)::numeric(19,2) AS \"本月贷方发生额\", %1(j.qmye)::numeric(19,2) AS \"期末余额\"");
+
+// A column wide enough for a whole ten-character account code.
+double kmhzbCodeWidth(const QWidget *grid)
+{
+    const QFontMetrics fm(grid->font());
+    return std::max(12.0, double(fm.horizontalAdvance(QStringLiteral("0000000000")) + 16)
+                              / std::max(1, fm.averageCharWidth()));
+}
 
 } // namespace
 
@@ -125,7 +134,7 @@ bool FrmKMHZB::showDetail()
     const bool ok = loader.load(m_grid, {QString(), m_search->text(), {}});
     m_grid->SetText(0, 0, QStringLiteral("序号"));
     if (ok && m_grid->MaxCols() >= 6) {
-        m_grid->setColWidth(1, 12);
+        m_grid->setColWidth(1, kmhzbCodeWidth(m_grid));
         m_grid->setColWidth(2, 30);
         for (int c = 3; c <= 6; ++c)
             m_grid->setColWidth(c, 16);

@@ -6,6 +6,7 @@
 #include "client/core/Rights.h"
 #include "client/grid/ListLoader.h"
 #include "client/ledger/LedgerRecords.h"
+#include "client/ledger/LedgerReports.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -132,6 +133,8 @@ bool FrmYDJZ::CarryForward()
     }
     if (!ui::askYesNo(QStringLiteral("当前资料将结转到下一月度，请确认？"), ui::programTitle(), ui::Icon::Warning))
         return false;
+    if (!ConfirmClosing(m_open, F_KJQ::MonthText(m_open)))
+        return false;
     core::BusyCursor busy;
     // One server call: the progress bar only says that it runs.
     m_progress->setRange(0, 0);
@@ -148,7 +151,8 @@ bool FrmYDJZ::CarryForward()
     }
     ShowLog();
     ReadState();
-    ydjzWarn(QStringLiteral("月度结转成功，当前会计期为：") + F_KJQ::MonthText(*next));
+    ui::showMessage(QStringLiteral("月度结转成功，当前会计期为：") + F_KJQ::MonthText(*next), ui::Icon::Information,
+                    ui::programTitle());
     return true;
 }
 
@@ -172,7 +176,8 @@ bool FrmYDJZ::StepBack()
         return false;
     }
     ReadState();
-    ydjzWarn(QStringLiteral("当前会计期已经恢复至上一会计期：（") + F_KJQ::MonthText(*back) + QStringLiteral("）"));
+    ui::showMessage(QStringLiteral("当前会计期已经恢复至上一会计期：（") + F_KJQ::MonthText(*back) + QStringLiteral("）"),
+                    ui::Icon::Information, ui::programTitle());
     ShowLog();
     return true;
 }

@@ -58,6 +58,24 @@ std::optional<bool> F_KM::IsUsed(const QString &code)
     return v.toBool();
 }
 
+std::optional<bool> F_KM::OpeningClosed(const QString &code)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    const QVariant v = core::Db().scalar(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM f_jzmx j JOIN f_kjq k ON k.kjq = j.dqrq "
+                       "WHERE j.kmdm = ? AND k.jz = 1)"),
+        {code.trimmed()});
+    if (!v.isValid()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return std::nullopt;
+    }
+    clearError();
+    return v.toBool();
+}
+
 bool F_KM::Save(const QString &oldCode)
 {
     if (oldCode.trimmed().isEmpty())
@@ -115,6 +133,34 @@ std::optional<bool> F_KJQ::IsClosed(const QString &code)
     }
     clearError();
     return v.toBool();
+}
+
+std::optional<int> F_KJQ::UnauditedVouchers(const QString &code)
+{
+    const auto n = callText(QStringLiteral("SELECT count(*) FROM f_pz WHERE kjq = ? AND zt = 0 AND sh = 0"),
+                            {code.trimmed()});
+    if (!n)
+        return std::nullopt;
+    return n->toInt();
+}
+
+std::optional<std::pair<Decimal, Decimal>> F_KJQ::OpeningTrialBalance()
+{
+    const auto both = callText(QStringLiteral("SELECT debit::text || ' ' || credit::text FROM f_km_opening_trial()"), {});
+    if (!both)
+        return std::nullopt;
+    const auto debit = Decimal::parse(both->section(u' ', 0, 0));
+    const auto credit = Decimal::parse(both->section(u' ', 1, 1));
+    if (!debit || !credit) {
+        setError(QStringLiteral("22000"), QStringLiteral("期初余额不是数字：") + *both);
+        return std::nullopt;
+    }
+    return std::pair{*debit, *credit};
+}
+
+std::optional<QString> F_KJQ::StartPeriod()
+{
+    return callText(QStringLiteral("SELECT coalesce(trim(csny), '') FROM inf_baseinf ORDER BY id LIMIT 1"), {});
 }
 
 // Runs a statement that returns nothing of use.
@@ -211,6 +257,16 @@ std::optional<int> F_JZMX::ComputePeriodBalances(const QString &period, Variant 
 {
     if (!core::IsConnected()) {
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    F_KJQ periods;
+    const std::optional<bool> closed = periods.IsClosed(period);
+    if (!closed) {
+        setError(periods.lastError().code, periods.lastError().message);
+        return std::nullopt;
+    }
+    if (*closed) {
+        setError(QStringLiteral("P0001"), kClosedPeriodKept);
         return std::nullopt;
     }
     const char *name = variant == Variant::CarryForward ? "carry"

@@ -7,6 +7,9 @@
 
 namespace vt::ledger {
 
+// The refusal of a closed period's balances, as the server words it too.
+inline const QString kClosedPeriodKept = QStringLiteral("该会计期已经结帐，不能重新计算！");
+
 // One account of F_KM. Codes have 3, 7 or 10 characters; a longer code
 // begins with the code of its parent.
 class F_KM : public core::Record {
@@ -40,6 +43,9 @@ public:
     // Whether any voucher line, in any state, names the code; nullopt on
     // failure (lastError).
     std::optional<bool> IsUsed(const QString &code);
+    // Whether a closed period has taken the account's opening value (it has
+    // a balance row there); nullopt on failure (lastError).
+    std::optional<bool> OpeningClosed(const QString &code);
     // Inserts a new account, or updates the one stored under oldCode (which
     // may differ from the new code). False with lastError.
     bool Save(const QString &oldCode);
@@ -76,6 +82,13 @@ public:
     // Whether the period is closed; nullopt on failure (lastError) and
     // false for a period that does not exist.
     std::optional<bool> IsClosed(const QString &code);
+    // The live vouchers of the period not yet audited; nullopt on failure.
+    std::optional<int> UnauditedVouchers(const QString &code);
+    // The opening values of the chart on the debit-normal side and on the
+    // other; nullopt on failure.
+    std::optional<std::pair<Decimal, Decimal>> OpeningTrialBalance();
+    // The ledger's start period (CSNY); "" when none is set.
+    std::optional<QString> StartPeriod();
 
     // The period-moving commands. Each is one server call, so one
     // transaction, serialised for the whole ledger; false or nullopt with
@@ -134,7 +147,8 @@ public:
     // the ledger is in its initial state.
     enum class Variant { Close, Recalculate, CarryForward, Report };
     // Replaces the period's rows in one transaction; the number of rows
-    // written, nullopt with lastError.
+    // written, nullopt with lastError. A closed period is refused: its rows
+    // stay as it was closed with.
     std::optional<int> ComputePeriodBalances(const QString &period, Variant variant);
     // The period's rows in account order.
     bool GetByPeriod(core::RecordCollection<F_JZMX> &coll, const QString &period);

@@ -2,6 +2,7 @@
 
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/ledger/LedgerRecords.h"
 #include "platform/ui/Messages.h"
 
@@ -14,21 +15,12 @@ namespace vt::ledger {
 VT_REGISTER_RECORD_TABLE(F_BBXMWZ)
 VT_REGISTER_RECORD_TABLE(F_BBPath)
 
-QStringList FetchMethods()
-{
-    return {QString(),           QStringLiteral("年初数"),   QStringLiteral("期初余额"), QStringLiteral("期末数"),
-            QStringLiteral("本年累计数"), QStringLiteral("上年同期累计数"), QStringLiteral("本期借方"),
-            QStringLiteral("本期贷方"), QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"),
-            QStringLiteral("APR"), QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"),
-            QStringLiteral("AUG"), QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"),
-            QStringLiteral("DEC")};
-}
+namespace {
 
-bool FillPeriodList(QComboBox *combo)
+// The current period of the company settings, or the first one when none
+// is set.
+bool fillCurrentPeriodList(QComboBox *combo)
 {
-    combo->clear();
-    if (!core::IsConnected())
-        return false;
     const QVariant current =
         core::Db().scalar(QStringLiteral("SELECT coalesce(trim(dqny), '') FROM inf_baseinf ORDER BY id LIMIT 1"));
     if (core::Db().lastError().isError()) {
@@ -55,6 +47,54 @@ bool FillPeriodList(QComboBox *combo)
                         ui::kDefaultTitle);
         return false;
     }
+    combo->setCurrentIndex(select);
+    return true;
+}
+
+} // namespace
+
+QStringList FetchMethods()
+{
+    return {QString(),           QStringLiteral("年初数"),   QStringLiteral("期初余额"), QStringLiteral("期末数"),
+            QStringLiteral("本年累计数"), QStringLiteral("上年同期累计数"), QStringLiteral("本期借方"),
+            QStringLiteral("本期贷方"), QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"),
+            QStringLiteral("APR"), QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"),
+            QStringLiteral("AUG"), QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"),
+            QStringLiteral("DEC")};
+}
+
+bool FillPeriodList(QComboBox *combo, const QString &firstEntry, PeriodChoice choice)
+{
+    combo->clear();
+    if (!firstEntry.isEmpty())
+        combo->addItem(firstEntry, QString());
+    if (!core::IsConnected())
+        return false;
+    F_KJQ loader;
+    if (choice == PeriodChoice::Current)
+        return fillCurrentPeriodList(combo);
+    const std::optional<QString> open = loader.OpenMonth();
+    if (!open) {
+        ui::showMessage(loader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    core::RecordCollection<F_KJQ> periods;
+    if (!loader.GetAll(periods)) {
+        ui::showMessage(loader.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    // The open month; before its year is created, the first open period;
+    // with every period closed, the last one.
+    int select = -1, firstOpen = -1;
+    for (const F_KJQ &p : periods) {
+        if (p.KJQ() == *open)
+            select = combo->count();
+        if (firstOpen < 0 && p.JZ().trimmed() != QLatin1String("1"))
+            firstOpen = combo->count();
+        combo->addItem(p.KJQMC(), p.KJQ());
+    }
+    if (select < 0)
+        select = firstOpen >= 0 ? firstOpen : combo->count() - 1;
     combo->setCurrentIndex(select);
     return true;
 }
@@ -197,11 +237,50 @@ bool F_BBPath::Store(const QString &path)
     return true;
 }
 
+bool ConfirmClosing(const QString &code, const QString &name)
+{
+    F_KJQ periods;
+    const auto fail = [&periods] {
+        ui::showMessage(periods.lastError().message, ui::Icon::Warning, ui::programTitle());
+        return false;
+    };
+    const std::optional<int> unaudited = periods.UnauditedVouchers(code);
+    if (!unaudited)
+        return fail();
+    if (*unaudited > 0
+        && !ui::askYesNo(QStringLiteral("%1还有%2张凭证未审核，是否继续结帐？").arg(name).arg(*unaudited),
+                         ui::kDefaultTitle, ui::Icon::Question))
+        return false;
+    const std::optional<QString> start = periods.StartPeriod();
+    if (!start)
+        return fail();
+    if (*start != code.trimmed())
+        return true;
+    const auto trial = periods.OpeningTrialBalance();
+    if (!trial)
+        return fail();
+    const auto &[debit, credit] = *trial;
+    if (debit == credit)
+        return true;
+    const QString pattern = QStringLiteral("#,##0.00");
+    return ui::askYesNo(QStringLiteral("期初余额试算不平衡：借方%1，贷方%2，相差%3。是否继续结帐？")
+                            .arg(core::FormatAmount(debit, pattern), core::FormatAmount(credit, pattern),
+                                 core::FormatAmount(debit > credit ? debit - credit : credit - debit, pattern)),
+                        ui::kDefaultTitle, ui::Icon::Question);
+}
+
 bool AskAndComputePeriodBalances(QComboBox *period, QProgressBar *progress, F_JZMX::Variant variant)
 {
     const QString code = period->currentData().toString();
     if (code.isEmpty()) {
         ui::showMessage(QStringLiteral("请选择会计期！"), ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    // A closed period keeps the balances it was closed with.
+    F_KJQ periods;
+    const std::optional<bool> closed = periods.IsClosed(code);
+    if (!closed || *closed) {
+        ui::showMessage(closed ? kClosedPeriodKept : periods.lastError().message, ui::Icon::Warning, ui::programTitle());
         return false;
     }
     if (!ui::askYesNo(QStringLiteral("计算（") + period->currentText() + QStringLiteral("）的资料，请确认？"),

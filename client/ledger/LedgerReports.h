@@ -13,9 +13,15 @@ class QProgressBar;
 namespace vt::ledger {
 
 // Computes the balances of the period chosen in `period` after the user
-// confirmed it, the bar showing that the server call runs; false (with the
+// confirmed it (a closed period is refused), the bar showing that the server call runs; false (with the
 // message shown) when no period is chosen, the user declines or it fails.
 bool AskAndComputePeriodBalances(QComboBox *period, QProgressBar *progress, F_JZMX::Variant variant);
+// Before a period is closed: asks whether to close it with vouchers not yet
+// audited, and, for the start period, with opening values whose two sides
+// differ. False when the user declines or a check failed (shown).
+bool ConfirmClosing(const QString &code, const QString &name);
+
+
 
 // One report item of F_BBXMWZ.
 class F_BBXMWZ : public core::Record {
@@ -93,9 +99,13 @@ class QComboBox;
 
 namespace vt::ledger {
 
-// Fills a period list with every period (text KJQMC, data KJQ) and selects
-// the current period, or the first one when none is set. False with the
-// failure shown (critical, "系统提示").
-bool FillPeriodList(QComboBox *combo);
+// Which period a period list selects: the open month, the period new
+// vouchers go into (the one after the last closed); or the current period
+// of the company settings (the last closed), which the reports read.
+enum class PeriodChoice { OpenMonth, Current };
+// Fills a period list with every period (text KJQMC, data KJQ), after a
+// first entry carrying no period when one is given, and selects the chosen
+// period. False with the failure shown (critical, "系统提示").
+bool FillPeriodList(QComboBox *combo, const QString &firstEntry = {}, PeriodChoice choice = PeriodChoice::OpenMonth);
 
 } // namespace vt::ledger

@@ -234,7 +234,15 @@ bool frmHZ::OpenLines(int row)
     // The range the summary was made with; before any summary, the boxes'.
     const QDate from = m_lastCall.isEmpty() ? ui->dtpQS->date() : m_lastFrom;
     const QDate to = m_lastCall.isEmpty() ? ui->dtpJZ->date() : m_lastTo;
-    FrmPZMX lines(code, from, to, this);
+    RolledUpLines scope;
+    if (!m_lastCall.isEmpty() && m_lastByFirstLevel) {
+        scope.subAccounts = true;
+        scope.codeFrom = m_lastCall.value(3).toString();
+        scope.codeTo = m_lastCall.value(4).toString();
+        scope.category = m_lastCall.value(7).toString();
+        scope.account = m_lastCall.value(8).toString();
+    }
+    FrmPZMX lines(code, from, to, this, scope);
     ui::runModal(lines);
     return true;
 }
@@ -258,8 +266,9 @@ void frmHZ::runCommand(const QString &key)
 
 // ---- FrmPZMX
 
-FrmPZMX::FrmPZMX(const QString &accountCode, const QDate &from, const QDate &to, QWidget *parent)
-    : QDialog(parent), SKMDM(accountCode), dateFrom(from), dateTo(to)
+FrmPZMX::FrmPZMX(const QString &accountCode, const QDate &from, const QDate &to, QWidget *parent,
+                 const RolledUpLines &scope)
+    : QDialog(parent), SKMDM(accountCode), dateFrom(from), dateTo(to), rolledUp(scope)
 {
     setObjectName(QStringLiteral("FrmPZMX"));
     setWindowTitle(QStringLiteral("凭证明细"));
@@ -318,22 +327,43 @@ bool FrmPZMX::fillSide(spread::SpreadGrid *grid, bool debit)
     def.selectList = QStringLiteral("SELECT m.pzbh AS \"凭证编号\", m.zy AS \"凭证摘要\", m.khmc AS \"%1\", m.%2je AS \"%3\"")
                          .arg(debit ? QStringLiteral("借方单位名称") : QStringLiteral("贷方单位名称"), side,
                               debit ? QStringLiteral("借方金额") : QStringLiteral("贷方金额"));
-    // Only exactly this account; the whole of the to-date counts.
-    def.from = QStringLiteral(" FROM f_pzmx m INNER JOIN f_pz z ON z.pzbh = m.pzbh "
-                              "WHERE m.%1kmdm = ? AND m.zt = 0 AND z.zt = 0 AND z.cjsj >= ?::date "
-                              "AND z.cjsj < ?::date")
-                   .arg(side);
-    def.fixed.values = {SKMDM, dateFrom, dateTo.addDays(1)};
-    def.orderBy = QStringLiteral(" ORDER BY z.cjsj, m.pzbh, m.bh");
+    // Exactly this account, or every account the summary's row rolled up;
+    // the whole of the to-date counts.
+    const QString account = QStringLiteral("m.") + side + QStringLiteral("kmdm");
+    if (rolledUp.subAccounts) {
+        def.selectList += QStringLiteral(", %1 AS \"科目代码\"").arg(account);
+        def.from = QStringLiteral(" FROM f_pzmx m INNER JOIN f_pz z ON z.pzbh = m.pzbh "
+                                  "WHERE left(%1, length(?::text)) = ?::citext AND m.%2je <> 0 AND m.zt = 0 AND z.zt = 0 "
+                                  "AND z.cjsj >= ?::date AND z.cjsj < ?::date "
+                                  "AND (?::text = '' OR %1 >= ?::citext) AND (?::text = '' OR %1 <= ?::citext) "
+                                  "AND (?::text = '' OR left(%1, length(?::text)) = ?::citext) "
+                                  "AND (?::text = '' OR EXISTS (SELECT 1 FROM f_km a WHERE a.kmdm = %1 "
+                                  "AND a.kmlb = ?::citext))")
+                       .arg(account, side);
+        def.fixed.values = {SKMDM, SKMDM, dateFrom, dateTo.addDays(1),
+                            rolledUp.codeFrom, rolledUp.codeFrom, rolledUp.codeTo, rolledUp.codeTo,
+                            rolledUp.account, rolledUp.account, rolledUp.account,
+                            rolledUp.category, rolledUp.category};
+    } else {
+        def.from = QStringLiteral(" FROM f_pzmx m INNER JOIN f_pz z ON z.pzbh = m.pzbh "
+                                  "WHERE %1 = ? AND m.zt = 0 AND z.zt = 0 AND z.cjsj >= ?::date "
+                                  "AND z.cjsj < ?::date")
+                       .arg(account);
+        def.fixed.values = {SKMDM, dateFrom, dateTo.addDays(1)};
+    }
+    def.orderBy = rolledUp.subAccounts ? QStringLiteral(" ORDER BY z.cjsj, m.pzbh, %1, m.bh").arg(account)
+                                       : QStringLiteral(" ORDER BY z.cjsj, m.pzbh, m.bh");
     def.errorTitle = ui::kDefaultTitle;
     grid::ListLoader loader(def);
     const bool ok = loader.load(grid, {});
-    if (grid->MaxCols() < 4) {
-        grid->setMaxCols(4);
+    const int columns = rolledUp.subAccounts ? 5 : 4;
+    if (grid->MaxCols() < columns) {
+        grid->setMaxCols(columns);
         const QStringList heads = {QStringLiteral("凭证编号"), QStringLiteral("凭证摘要"),
                                    debit ? QStringLiteral("借方单位名称") : QStringLiteral("贷方单位名称"),
-                                   debit ? QStringLiteral("借方金额") : QStringLiteral("贷方金额")};
-        for (int c = 1; c <= 4; ++c)
+                                   debit ? QStringLiteral("借方金额") : QStringLiteral("贷方金额"),
+                                   QStringLiteral("科目代码")};
+        for (int c = 1; c <= columns; ++c)
             grid->SetText(c, 0, heads[c - 1]);
     }
     Decimal total;
@@ -350,6 +380,8 @@ bool FrmPZMX::fillSide(spread::SpreadGrid *grid, bool debit)
     grid->setColWidth(2, 24);
     grid->setColWidth(3, 20);
     grid->setColWidth(4, 15);
+    if (grid->MaxCols() >= 5)
+        grid->setColWidth(5, 14);
     return ok;
 }
 

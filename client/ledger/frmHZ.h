@@ -63,16 +63,30 @@ private:
     QDate m_lastTo;
 };
 
+// Which lines a first-level row of the summary rolled up: those of every
+// sub-account, within the summary's account bounds, category and account.
+struct RolledUpLines {
+    bool subAccounts = false;
+    QString codeFrom;
+    QString codeTo;
+    QString category;
+    QString account;
+};
+
 // "凭证明细": the debit lines and the credit lines of one account over a
-// date range, each list with its total. The range covers whole days.
+// date range, each list with its total. The range covers whole days. For a
+// first-level row rolled up from its sub-accounts, the lines of all of them,
+// each with its account.
 class FrmPZMX : public QDialog {
     Q_OBJECT
 public:
-    FrmPZMX(const QString &accountCode, const QDate &from, const QDate &to, QWidget *parent = nullptr);
+    FrmPZMX(const QString &accountCode, const QDate &from, const QDate &to, QWidget *parent = nullptr,
+            const RolledUpLines &scope = {});
 
     QString SKMDM;
     QDate dateFrom;
     QDate dateTo;
+    RolledUpLines rolledUp;
 
     bool Data_Load();
     spread::SpreadGrid *sp1() const { return m_debit; }

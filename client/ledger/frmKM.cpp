@@ -168,6 +168,25 @@ bool frmKM::Save()
         }
     }
 
+    // An opening value that a closed period took stays as it was taken.
+    if (!mIsNew) {
+        const auto typed = Decimal::parse(ui->TxtCSZ->text().trimmed().remove(QLatin1Char(',')));
+        const auto stored = m_km.CSZValue();
+        if (!typed || !stored || *typed != *stored) {
+            F_KM probe;
+            const auto closed = probe.OpeningClosed(m_openedCode);
+            if (!closed) {
+                ui::showMessage(probe.lastError().message + QStringLiteral("\n保存失败！"), ui::Icon::Critical);
+                return false;
+            }
+            if (*closed) {
+                ui::showMessage(QStringLiteral("该科目的起始会计期已经结帐，不能修改初始值！"), ui::Icon::Warning);
+                ui->TxtCSZ->setFocus();
+                return false;
+            }
+        }
+    }
+
     const F_KM before = m_km;
     if (!m_mapper.writeBack(true))
         return false;

@@ -7,6 +7,7 @@
 #include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "client/grid/ListLoader.h"
+#include "client/ledger/LedgerReports.h"
 #include "client/ledger/VoucherStore.h"
 #include "platform/db/LikePattern.h"
 #include "platform/spread/SpreadGrid.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTextCursor>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -48,6 +50,11 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
     ui->CmdSH->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("D")));
     ui->CmdXH->setEnabled(core::HasCmdRight(kPzModule, QStringLiteral("E")));
     setupGrid();
+    // The time boxes show their seconds whole.
+    const int timeWidth = ui->txtXGSJ->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 24;
+    for (QWidget *box : std::initializer_list<QWidget *>{ui->txtXGSJ, ui->TxtZFSJ, ui->TxtSHSJ})
+        box->setMinimumWidth(timeWidth);
+    ui->DTPCJSJ->setMinimumWidth(timeWidth + 24);
 
     using core::MapKind;
     m_mapper.addMapping(ui->txtPZBH, &m_pz, QStringLiteral("PZBH"), MapKind::Code);
@@ -131,27 +138,8 @@ spread::SpreadGrid *frmPZ::Sp() const { return ui->Sp; }
 
 void frmPZ::fillPeriods()
 {
-    ui->CboNY->clear();
-    if (!core::IsConnected())
-        return;
-    const QVariant current = core::Db().scalar(QStringLiteral("SELECT coalesce(nullif(trim(dqny), ''), '0') FROM inf_baseinf"));
-    if (core::Db().lastError().isError()) {
-        pzError(core::Db().lastError().message);
-        return;
-    }
-    core::RecordCollection<F_KJQ> periods;
-    F_KJQ loader;
-    if (!loader.GetAll(periods)) {
-        pzError(loader.lastError().message);
-        return;
-    }
-    int select = 0;
-    for (const F_KJQ &p : periods) {
-        if (p.KJQ() == current.toString().trimmed())
-            select = ui->CboNY->count();
-        ui->CboNY->addItem(p.KJQMC(), p.KJQ());
-    }
-    ui->CboNY->setCurrentIndex(ui->CboNY->count() ? select : -1);
+    // New vouchers go into the open month.
+    FillPeriodList(ui->CboNY);
 }
 
 void frmPZ::setupGrid()
@@ -196,8 +184,53 @@ void frmPZ::setCell(int col, int row, const QString &text)
     m_filling = filling;
 }
 
+bool frmPZ::hasUnsavedEdits() const
+{
+    const bool isNew = m_pzLoaded.PZBH().trimmed().isEmpty();
+    if (isNew && !ui->TxtPZZY->toPlainText().trimmed().isEmpty())
+        return true;
+    if (!isNew && (m_removedStored || m_mapper.isDirty()))
+        return true;
+    for (int r = 1; r <= ui->Sp->MaxRows(); ++r) {
+        if (cell(ColState, r) != QLatin1String("1"))
+            continue;
+        const QString bh = cell(ColBH, r).trimmed();
+        if ((!bh.isEmpty() && bh != QLatin1String("0")) || !cell(ColKMDM, r).trimmed().isEmpty()
+            || !cell(ColJFJE, r).trimmed().isEmpty() || !cell(ColDFJE, r).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void frmPZ::reject()
+{
+    if (m_closing)
+        return;
+    if (hasUnsavedEdits()) {
+        const ui::Answer a = ui::showMessage(QStringLiteral("凭证已修改，是否保存？"), ui::Icon::Question,
+                                             ui::kDefaultTitle, ui::Buttons::YesNoCancel);
+        // A chosen save that fails keeps the window open with every edit.
+        if (a == ui::Answer::Cancel || (a == ui::Answer::Yes && !Save()))
+            return;
+    }
+    m_closing = true;
+    QDialog::reject();
+    m_closing = false;
+}
+
+void frmPZ::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
 void frmPZ::Data_Load()
 {
+    m_removedStored = false;
     m_lookupKind = 0;
     hideLookup();
     ui->txtPZBH->setText(mPZBH);
@@ -452,6 +485,9 @@ bool frmPZ::DeleteLine()
     if (!ui::askYesNo(QStringLiteral("删除记录（%1）？").arg(cell(ColZY, row))))
         return false;
     // A stored line goes with the next save, in its transaction.
+    const QString bh = cell(ColBH, row).trimmed();
+    if (!bh.isEmpty() && bh != QLatin1String("0"))
+        m_removedStored = true;
     m_filling = true;
     sp->deleteRows(row, 1);
     m_filling = false;
@@ -633,6 +669,7 @@ bool frmPZ::Save()
     }
     for (int r = 1; r <= sp->MaxRows(); ++r)
         setCell(ColState, r, QString());
+    m_removedStored = false;
     mPZBH = header.PZBH();
     Data_Load();
     afterWrite();
@@ -703,7 +740,7 @@ bool frmPZ::changeState(F_PZ::StateChange change)
     m_pz.dr = core::Record::ModeNormal;
     m_mapper.fillColumns(&m_pz, stateColumns);
     afterWrite();
-    pzWarn(done);
+    ui::showMessage(done, ui::Icon::Information, ui::programTitle());
     return true;
 }
 

@@ -66,9 +66,16 @@ public:
     Ui::frmPZ *form() const { return ui.get(); }
     spread::SpreadGrid *Sp() const;
     const F_PZ &voucher() const { return m_pz; }
+    // Whether the window holds edits not saved: typed lines or summary of a
+    // new voucher; changed header, lines or removed lines of a saved one.
+    bool hasUnsavedEdits() const;
+
+    // Closing asks about unsaved edits: save, drop them, or stay.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void fillPeriods();
@@ -95,6 +102,8 @@ private:
     int m_lookupRow = 0;
     int m_lookupCol = 0;
     bool m_filling = false;
+    bool m_removedStored = false; // a stored line was removed from the grid
+    bool m_closing = false;
 };
 
 } // namespace vt::ledger

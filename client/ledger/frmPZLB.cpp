@@ -5,6 +5,7 @@
 #include "client/core/Rights.h"
 #include "client/grid/GridExport.h"
 #include "client/ledger/LedgerRecords.h"
+#include "client/ledger/LedgerReports.h"
 #include "client/ledger/frmPZ.h"
 #include "platform/db/LikePattern.h"
 #include "platform/spread/SpreadGrid.h"
@@ -162,29 +163,7 @@ QAction *frmPZLB::button(const QString &key) const
 
 void frmPZLB::fillPeriods()
 {
-    ui->CboNY->clear();
-    ui->CboNY->addItem(kPzlbAll, QString());
-    if (!core::IsConnected())
-        return;
-    const QVariant current =
-        core::Db().scalar(QStringLiteral("SELECT coalesce(trim(dqny), '') FROM inf_baseinf ORDER BY id LIMIT 1"));
-    if (core::Db().lastError().isError()) {
-        pzlbError(core::Db().lastError().message);
-        return;
-    }
-    core::RecordCollection<F_KJQ> periods;
-    F_KJQ loader;
-    if (!loader.GetAll(periods)) {
-        pzlbError(loader.lastError().message);
-        return;
-    }
-    int select = 0;
-    for (const F_KJQ &p : periods) {
-        if (p.KJQ() == current.toString())
-            select = ui->CboNY->count();
-        ui->CboNY->addItem(p.KJQMC(), p.KJQ());
-    }
-    ui->CboNY->setCurrentIndex(select);
+    FillPeriodList(ui->CboNY, kPzlbAll);
 }
 
 bool frmPZLB::Data_Load()

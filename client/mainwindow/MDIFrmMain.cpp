@@ -106,6 +106,9 @@ std::vector<grid::ListJoin> mainJobJoins()
         {QStringLiteral("a_fyxx2"), QStringLiteral(" LEFT JOIN A_FYXX2 ON A_FYXX2.YWLSH = A_WTJH2.YWLSH AND A_FYXX2.TYPE = 1")},
         {QStringLiteral("a_qtxx"), QStringLiteral(" LEFT JOIN A_QTXX ON A_QTXX.YWLSH = A_WTJH2.YWLSH")},
         {QStringLiteral("a_fwxx"), QStringLiteral(" LEFT JOIN A_FWXX ON A_FWXX.YWLSH = A_WTJH2.YWLSH")},
+        // The job's stuffing summary (sea jobs).
+        {QStringLiteral("tb_sea_containerup_header"),
+         QStringLiteral(" LEFT JOIN TB_Sea_ContainerUp_Header ON TB_Sea_ContainerUp_Header.vYWGZH = A_WTJH2.YWLSH")},
     };
 }
 

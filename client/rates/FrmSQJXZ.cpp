@@ -19,10 +19,10 @@ enum { kTickCol = 1, kBhCol = 2 };
 
 const QString kLookupSelect = QStringLiteral(
     "SELECT (yx <> 0) AS \"选择\", bh AS \"BH\", zygmc AS \"装运港\", xhgmc AS \"卸货港\", cgsmc AS \"承运人\", "
-    "rtrim(c100bb) || ':' || c100 AS \"100KG\", rtrim(c300bb) || ':' || c300 AS \"300KG\", "
-    "rtrim(c500bb) || ':' || c500 AS \"500KG\", rtrim(c1000bb) || ':' || c1000 AS \"1000KG\", "
-    "rtrim(cmbb) || ':' || cm AS \"MKG\", rtrim(cnbb) || ':' || cn AS \"NKG\", "
-    "rtrim(c0bb) || ':' || c0 AS \"45KG\", rtrim(c3000bb) || ':' || c3000 AS \"3000KG\"");
+    "f_rate_text(c100bb, c100) AS \"100KG\", f_rate_text(c300bb, c300) AS \"300KG\", "
+    "f_rate_text(c500bb, c500) AS \"500KG\", f_rate_text(c1000bb, c1000) AS \"1000KG\", "
+    "f_rate_text(cmbb, cm) AS \"MKG\", f_rate_text(cnbb, cn) AS \"NKG\", "
+    "f_rate_text(c0bb, c0) AS \"45KG\", f_rate_text(c3000bb, c3000) AS \"3000KG\"");
 
 } // namespace
 

@@ -344,6 +344,10 @@ bool frmYJSR::ShowRate(const QString &bh)
     salesmanChanged();
     m_filling = true;
     m_mapper.fillColumns(&m_rate, {QStringLiteral("MLBL"), QStringLiteral("MLXZZ")});
+    // A ratio of 110 reads "110", not with the column's four decimals.
+    for (QLineEdit *box : {ui->txtMLBL, ui->txtMLXZZ})
+        if (const auto d = Decimal::parse(box->text()))
+            box->setText(d->normalized().toString());
     ui->txtMLXZZ->setReadOnly(true);
     m_filling = false;
     markClean();

@@ -133,9 +133,18 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         + QStringLiteral(" AS curr, sum(bus_expense.expensesum) AS amount,"
                          " sum(bus_expense.expensesum * coalesce(bus_expense.rate, 1)) AS base")
         + pivotFeeConditions(filter, options)
-        + QStringLiteral(" GROUP BY 1, 2, 3, 5) SELECT f.job::text, f.side, f.cname, f.ename, f.curr, f.amount, f.base")
+        + QStringLiteral(" GROUP BY 1, 2, 3, 5),"
+                         // Every live fee of the job, the filter's or not.
+                         " w AS (SELECT e.consigncode AS job,"
+                         " round(coalesce(sum(e.expensesum * coalesce(e.rate, 1)) FILTER (WHERE e.binorout = 0), 0), 2)"
+                         " - round(coalesce(sum(e.expensesum * coalesce(e.rate, 1)) FILTER (WHERE e.binorout <> 0), 0), 2)"
+                         " AS profit FROM bus_expense e WHERE e.bdelflag = 0")
+        + (options.includeOtherFees ? QString() : QStringLiteral(" AND e.bspecial = 0"))
+        + QStringLiteral(" AND e.consigncode IN (SELECT job FROM f) GROUP BY 1)"
+                         " SELECT f.job::text, f.side, f.cname, f.ename, f.curr, f.amount, f.base, w.profit")
         + (items.isEmpty() ? QString() : u',' + items.join(u','))
-        + QStringLiteral(" FROM f JOIN a_wtjh2 ON a_wtjh2.ywlsh = f.job JOIN a_gzzb ON a_gzzb.ywlsh = a_wtjh2.ywlsh"
+        + QStringLiteral(" FROM f JOIN w ON w.job = f.job"
+                         " JOIN a_wtjh2 ON a_wtjh2.ywlsh = f.job JOIN a_gzzb ON a_gzzb.ywlsh = a_wtjh2.ywlsh"
                          " LEFT JOIN a_fyxx2 ON a_fyxx2.ywlsh = a_wtjh2.ywlsh AND a_fyxx2.type = 1"
                          " LEFT JOIN a_qtxx ON a_qtxx.ywlsh = a_wtjh2.ywlsh"
                          " LEFT JOIN a_fwxx ON a_fwxx.ywlsh = a_wtjh2.ywlsh"
@@ -149,6 +158,7 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
     std::vector<PivotKey> keys;
     QHash<QByteArray, int> keyIndex;
     std::vector<PivotRow> rows;
+    std::vector<std::optional<Decimal>> jobProfit; // by record
     QByteArray lastJob, keyText;
     int rowsRead = 0;
     while (reader.next()) {
@@ -158,8 +168,9 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
             FeePivot::Record r;
             r.job = QString::fromUtf8(job);
             for (int i = 0; i < nl; ++i)
-                r.layout << QString::fromUtf8(reader.value(7 + i));
+                r.layout << QString::fromUtf8(reader.value(8 + i));
             pivot.records.push_back(std::move(r));
+            jobProfit.push_back(Decimal::parse(QString::fromUtf8(reader.value(7))));
         }
         const int side = reader.value(1) == QByteArrayView("0") ? 0 : 1;
         keyText.clear();
@@ -200,7 +211,7 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         (keys[size_t(k)].side == 0 ? pivot.receivable : pivot.payable).push_back(keys[size_t(k)].column);
     pivotAppendFeeFields(FeeSide::Receivable, pivot.receivable, pivot.fields);
     pivotAppendFeeFields(FeeSide::Payable, pivot.payable, pivot.fields);
-    pivot.fields << kReceivableSum << kPayableSum << kProfit;
+    pivot.fields << kReceivableSum << kPayableSum << kProfit << kJobProfit;
     const int na = int(pivot.fields.size()) - nl;
     QHash<QString, int> amountIndex;
     for (int i = nl; i < int(pivot.fields.size()); ++i)
@@ -225,7 +236,7 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         base[size_t(row.record)][size_t(keys[k].side)] += row.base;
     }
     const int rec = amountIndex.value(kReceivableSum), pay = amountIndex.value(kPayableSum),
-              profit = amountIndex.value(kProfit);
+              profit = amountIndex.value(kProfit), whole = amountIndex.value(kJobProfit);
     for (size_t i = 0; i < pivot.records.size(); ++i) {
         auto &a = pivot.records[i].amounts;
         const Decimal r = base[i][0].round(2, RoundingMode::HalfAwayFromZero);
@@ -233,6 +244,7 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
         a[size_t(rec)] = r;
         a[size_t(pay)] = p;
         a[size_t(profit)] = r - p;
+        a[size_t(whole)] = jobProfit[i];
     }
     return pivot;
 }

@@ -4,7 +4,8 @@
 // "DayReport", one amount per fee type and currency, the totals per currency
 // and the job's receivable and payable sums in the base currency with the
 // expected profit between them. Every sum is taken from the fees the filter
-// kept, never from the job's other fees.
+// kept, never from the job's other fees; only the job's expected profit
+// (工作号预计利润) is taken from all its live fees.
 #include "platform/decimal/Decimal.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ QString currencyFieldName(FeeSide side, const QString &currency);
 inline const QString kReceivableSum = QStringLiteral("应收金额");
 inline const QString kPayableSum = QStringLiteral("应付金额");
 inline const QString kProfit = QStringLiteral("预计利润");
+// The expected profit of the whole job, whatever fees the filter kept.
+inline const QString kJobProfit = QStringLiteral("工作号预计利润");
 
 struct FeePivot {
     QStringList layoutCaptions;

@@ -205,7 +205,7 @@ void FrmDayReport::AddSummaryColumns(int sheet)
             if (m_currency[k])
                 fields << currencyFieldName(FeeSide::Receivable, QLatin1String(kDayCurrencies[k]));
     } else {
-        fields << kReceivableSum << kPayableSum << kProfit;
+        fields = m_summaryFields;
     }
     if (fields.isEmpty())
         return;
@@ -262,7 +262,8 @@ void FrmDayReport::MarkNegativeProfit(int sheet)
     spread::SpreadGrid *g = ui->Grid1;
     g->setActiveSheet(sheet);
     const int last = g->MaxCols();
-    if (last < 1)
+    // Only a profit is marked: a sheet that ends with another sum has none.
+    if (last < 1 || (g->DataField(last) != kProfit && g->DataField(last) != kJobProfit))
         return;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const std::optional<Decimal> v = Decimal::parse(g->GetText(last, r));
@@ -330,6 +331,13 @@ bool FrmDayReport::CmdOk_Click()
     const QString code = ui->txtDLGSDM->text().trimmed();
     const QString department = ui->CmbBm->currentText().trimmed();
     m_external = customerExternal();
+    const bool internal = ui->CmbSCLX->currentText() == kDayInternal;
+    if (ui->Opt1->isChecked())
+        m_summaryFields = {kReceivableSum, kPayableSum, kProfit};
+    else if (ui->CmbLX->currentText() == kDayReceivable)
+        m_summaryFields = internal ? QStringList{kReceivableSum, kJobProfit} : QStringList{kReceivableSum};
+    else
+        m_summaryFields = internal ? QStringList{kPayableSum, kJobProfit} : QStringList{kPayableSum};
     bool ok = true;
     if (ui->Opt1->isChecked()) {
         m_tabs->setTabText(0, QStringLiteral("工作号统计"));
@@ -344,7 +352,6 @@ bool FrmDayReport::CmdOk_Click()
         QString title = ui->txtDLGSMC->text();
         if (!department.isEmpty())
             title += u'-' + department;
-        const bool internal = ui->CmbSCLX->currentText() == kDayInternal;
         if (ui->CmbLX->currentText() == kDayReceivable) {
             FeeFilter own = dateAndTypeFilter(true);
             own.add(QStringLiteral(" AND bus_expense.binorout = 0 AND bus_expense.balanceunitid = ?"

@@ -72,6 +72,10 @@ private:
     int m_layoutCount = 0;
     bool m_currency[CurrencyCount] = {};
     bool m_external = false; // by customer, 应收, 外部: no totals per currency, no profit
+    // The summary columns of the run, when not the currency totals: by job
+    // the sums and the profit; by customer the side's sum and the whole
+    // job's profit (internal) or the side's sum alone (for sending out).
+    QStringList m_summaryFields;
     // The pivots the sheets show; the totals row sums their exact values.
     std::optional<FeePivot> m_pivot[2];
 };

@@ -65,6 +65,10 @@ const JobTableColumn kJobTables[] = {
     {"bus_gzhsm", "jobcode", ""},     {"c_hycwt", "ywlsh", ""},        {"c_hycywcz", "ywlsh", ""},
     {"c_hyjwt", "ywlsh", ""},         {"a_kyywczlc", "ywdh", ""},      {"a_kygzhztgxjl", "gzh", ""},
     {"a_rel_invoice", "refno", "-REF"}, {"bus_pb", "opercode", ""},
+    // The container stuffing, the consolidation's loading line and the
+    // quotation that names the job (its link is emptied, the quotation stays).
+    {"tb_sea_zxcz", "vywgzh", ""},    {"tb_sea_containerup_header", "vywgzh", ""}, {"c_hycclphwmx", "tdh", ""},
+    {"e_bjd", "consigncode", ""},
 };
 
 void addFullJob(const QString &no)
@@ -93,6 +97,14 @@ void addFullJob(const QString &no)
     QVERIFY(exec(QStringLiteral("INSERT INTO a_rel_invoice (refno, invoiceno) VALUES (?, 'INV1')"),
                  {no + QStringLiteral("-REF")}));
     QVERIFY(exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode) VALUES ('PB1', ?)"), {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO tb_sea_zxcz (vywgzh, vcontainerstyle, igoodsquantity) VALUES (?, '20GP', 2)"),
+                 {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO tb_sea_containerup_header (vywgzh, vcontainertotal, iquantitycount) "
+                                "VALUES (?, E'2X20GP\\r\\n', 2)"),
+                 {no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO c_hycclphwmx (jzxxh, xh, tdh) VALUES (?, 1, ?)"),
+                 {no + QStringLiteral("-C"), no}));
+    QVERIFY(exec(QStringLiteral("INSERT INTO e_bjd (bjbh, consigncode) VALUES (?, ?)"), {no + QStringLiteral("-Q"), no}));
 }
 
 // The job's rows, table by table ("table=n"), so a failure names the table.
@@ -640,6 +652,8 @@ private slots:
                                            << false;
         QTest::newRow("scan delete fails") << true << sea << "" << "bus_gzhwj" << QStringList{ask, "不能删除服务信息"}
                                            << false;
+        QTest::newRow("stuffing delete fails") << true << sea << "" << "tb_sea_containerup_header"
+                                               << QStringList{ask, "不能删除服务信息"} << false;
     }
     void deleteJob()
     {
@@ -654,7 +668,7 @@ private slots:
         addFullJob(job);
         addFullJob(other);
         const int before = jobRowCount(job);
-        QCOMPARE(before, 22);
+        QCOMPARE(before, 26);
         if (!liveFee.isEmpty())
             QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES (?, ?, ?)"),
                          {job, job, liveFee}));

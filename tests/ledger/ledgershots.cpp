@@ -99,6 +99,33 @@ int main(int argc, char **argv)
     summary.OpenLines(1);
     ui::setModalHook({});
 
+    // By first-level account: a rolled-up row opens the lines of all its
+    // sub-accounts.
+    summary.form()->chkKMJB->setChecked(true);
+    summary.Summarize(nullptr);
+    test::saveWindowShot(summary, QStringLiteral("frmhz-firstlevel.png"));
+    int firstLevelRow = 1;
+    for (int r = 1; r <= summary.GRID1()->MaxRows(); ++r)
+        if (summary.GRID1()->GetText(1, r) == QLatin1String("102"))
+            firstLevelRow = r;
+    ui::setModalHook([](QDialog &d) {
+        d.resize(1280, 720);
+        test::saveWindowShot(d, QStringLiteral("frmpzmx-firstlevel.png"));
+        return int(QDialog::Rejected);
+    });
+    summary.OpenLines(firstLevelRow);
+    ui::setModalHook({});
+
+    // A new voucher after the months before this one were closed: it opens
+    // on the open month.
+    {
+        ledger::frmPZ afterClose;
+        afterClose.resize(1280, 720);
+        afterClose.show();
+        afterClose.editCell(ledger::frmPZ::ColZY, 1, QStringLiteral("本月第一笔"));
+        test::saveWindowShot(afterClose, QStringLiteral("frmpz-after-close.png"));
+    }
+
     ledger::FrmKMHZB table;
     table.resize(1280, 720);
     test::saveWindowShot(table, QStringLiteral("frmkmhzb.png"));

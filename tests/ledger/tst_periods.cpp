@@ -4,11 +4,14 @@
 // the balance arithmetic and the chain of openings, reopen refusals, year
 // creation, carry-forward and step back, and two desks closing at once.
 #include "client/ledger/FrmKJQ.h"
+#include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/FrmYDJZ.h"
 #include "client/ledger/LedgerRecords.h"
+#include "client/ledger/frmKM.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "ui_frmKM.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -159,16 +162,131 @@ private slots:
 
         QVERIFY(closeInWindow(w, QStringLiteral("203002")));
         QCOMPARE(baseinf(), QStringLiteral("203002/0"));
-        // An earlier closed period is not closed again (only the current one).
-        rec.clear();
-        QVERIFY(!closeInWindow(w, QStringLiteral("203001")));
-        QCOMPARE(rec.lastText(), QStringLiteral("只能对当前会计期重新结帐！"));
+        // A closed period is not closed again, the current one neither: its
+        // balances stay as closed.
+        for (const QString p : {QStringLiteral("203001"), QStringLiteral("203002")}) {
+            rec.clear();
+            QVERIFY(!closeInWindow(w, p));
+            QCOMPARE(rec.lastText(), QStringLiteral("该会计期已经结帐，不能重新计算！"));
+            F_KJQ server;
+            QVERIFY(!server.Close(p, true, core::login().userName));
+            QCOMPARE(server.lastError().message, QStringLiteral("该会计期已经结帐，不能重新计算！"));
+        }
         QCOMPARE(baseinf(), QStringLiteral("203002/0"));
-        // The current one is: its balances again, another log entry.
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_jzmx SET qmye = 0 WHERE dqrq = '203002'")));
-        QVERIFY(closeInWindow(w, QStringLiteral("203002")));
         QCOMPARE(balance(QStringLiteral("203002"), QStringLiteral("101")), QStringLiteral("800.00/10.00/0.00/810.00"));
-        QCOMPARE(logTexts().size(), 3);
+        QCOMPARE(logTexts().size(), 2);
+    }
+
+    // Closing asks about the period's vouchers not yet audited, and for the
+    // start period about opening values that do not balance; No closes
+    // nothing.
+    void closingAsks_data()
+    {
+        QTest::addColumn<QString>("prepare");
+        QTest::addColumn<QStringList>("questions");
+        QTest::newRow("unaudited and unbalanced")
+            << "" << QStringList{"2030年第1期还有2张凭证未审核，是否继续结帐？",
+                                 "期初余额试算不平衡：借方1,005.00，贷方500.00，相差505.00。是否继续结帐？"};
+        QTest::newRow("audited, unbalanced")
+            << "UPDATE f_pz SET sh = 1 WHERE kjq = '203001'"
+            << QStringList{"期初余额试算不平衡：借方1,005.00，贷方500.00，相差505.00。是否继续结帐？"};
+        QTest::newRow("audited and balanced")
+            << "UPDATE f_pz SET sh = 1 WHERE kjq = '203001'; UPDATE f_km SET csz = 1005 WHERE kmdm = '220'"
+            << QStringList{};
+    }
+    void closingAsks()
+    {
+        QFETCH(QString, prepare);
+        QFETCH(QStringList, questions);
+        for (const QString &sql : prepare.split(u';', Qt::SkipEmptyParts))
+            QVERIFY(ledgerExec(sql.trimmed()));
+        test::MessageRecorder rec;
+        FrmKJQ w;
+        // Each question declined in turn leaves the period open.
+        for (int declined = 0; declined < questions.size(); ++declined) {
+            rec.clear();
+            for (int i = 0; i < declined; ++i)
+                rec.queueAnswer(ui::Answer::Yes);
+            rec.queueAnswer(ui::Answer::No);
+            QVERIFY(!closeInWindow(w, QStringLiteral("203001")));
+            QCOMPARE(rec.texts(), questions.mid(0, declined + 1));
+            QCOMPARE(ledgerScalar(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = '203001'")), QStringLiteral("0"));
+        }
+        rec.clear();
+        QVERIFY(closeInWindow(w, QStringLiteral("203001")));
+        QCOMPARE(rec.texts(), questions);
+        QCOMPARE(baseinf(), QStringLiteral("203001/0"));
+        // A later period is not the start period: only its vouchers count.
+        rec.clear();
+        QVERIFY(closeInWindow(w, QStringLiteral("203002")));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("2030年第2期还有1张凭证未审核，是否继续结帐？")});
+    }
+
+    // Once a month is closed nothing changes what was closed: no
+    // computation of its balances by any caller, no change of an opening
+    // value it took; a new account's opening still may change.
+    void closedMonthsStayClosed_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::newRow("recalculation") << int(F_JZMX::Variant::Recalculate);
+        QTest::newRow("report") << int(F_JZMX::Variant::Report);
+        QTest::newRow("closing") << int(F_JZMX::Variant::Close);
+        QTest::newRow("carry-forward") << int(F_JZMX::Variant::CarryForward);
+    }
+    void closedMonthsStayClosed()
+    {
+        QFETCH(int, variant);
+        test::MessageRecorder rec;
+        {
+            FrmKJQ w;
+            QVERIFY(closeInWindow(w, QStringLiteral("203001")));
+        }
+        const QString closed = QStringLiteral("1000.00/100.00/300.00/800.00");
+        QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("101")), closed);
+
+        F_JZMX b;
+        QVERIFY(!b.ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant(variant)));
+        QCOMPARE(b.lastError().message, QStringLiteral("该会计期已经结帐，不能重新计算！"));
+        QVERIFY(!core::Db().execute(QStringLiteral("UPDATE f_jzmx SET qmye = 0 WHERE dqrq = '203001'")));
+
+        // The summary table's 重新计算 says so before it asks.
+        {
+            ledger::FrmKMHZB table;
+            table.CboNY()->setCurrentIndex(table.CboNY()->findData(QStringLiteral("203001")));
+            rec.clear();
+            QVERIFY(!table.Recalculate());
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("该会计期已经结帐，不能重新计算！")});
+        }
+
+        // 101's opening went into 203001: the account dialog refuses a new
+        // one, and so does the server for any other writer.
+        ledger::F_KM account;
+        bool found = false;
+        QVERIFY(account.Load(QStringLiteral("101"), found) && found);
+        {
+            ledger::frmKM d;
+            d.setAccount(account);
+            d.form()->TxtCSZ->setText(QStringLiteral("6000"));
+            rec.clear();
+            QVERIFY(!d.Save());
+            QCOMPARE(rec.lastText(), QStringLiteral("该科目的起始会计期已经结帐，不能修改初始值！"));
+            // Its name may still change.
+            d.form()->TxtCSZ->setText(QStringLiteral("1,000.00"));
+            d.form()->txtKMMC->setText(QStringLiteral("库存现金"));
+            QVERIFY(d.Save());
+        }
+        QVERIFY(!core::Db().execute(QStringLiteral("UPDATE f_km SET csz = 6000 WHERE kmdm = '101'")));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT csz FROM f_km WHERE kmdm = '101'")), QStringLiteral("1000.00"));
+        // An account added since has no closed month yet.
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, kmlb, csz) VALUES ('103', '其他货币资金', '资产类', 0)")));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_km SET csz = 30 WHERE kmdm = '103'")));
+
+        // The next month opens with what 203001 closed at.
+        FrmKJQ w;
+        QVERIFY(closeInWindow(w, QStringLiteral("203002")));
+        QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("101")), closed);
+        QCOMPARE(balance(QStringLiteral("203002"), QStringLiteral("101")), QStringLiteral("800.00/10.00/0.00/810.00"));
+        QCOMPARE(balance(QStringLiteral("203002"), QStringLiteral("103")), QStringLiteral("30.00/0.00/0.00/30.00"));
     }
 
     // A close that fails part way leaves the period, its balances, the log
@@ -368,11 +486,11 @@ private slots:
     void carryForwardFromDecember()
     {
         QVERIFY(F_KJQ().CreateYear(2031));
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 1 WHERE kjq < '203012'")));
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203011', csh = '0'")));
         F_JZMX b;
         for (QString p = QStringLiteral("203001"); p <= QStringLiteral("203011"); p = F_KJQ::NextOf(p))
             QVERIFY(b.ComputePeriodBalances(p, F_JZMX::Variant::Recalculate));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 1 WHERE kjq < '203012'")));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203011', csh = '0'")));
         test::MessageRecorder rec;
         FrmYDJZ w;
         QCOMPARE(w.openMonth(), QStringLiteral("203012"));

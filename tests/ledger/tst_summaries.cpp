@@ -223,6 +223,42 @@ private slots:
         QCOMPARE(credit, (QStringList{"V3|付款||80.00", "总计|||80.00"}));
     }
 
+    // A first-level row rolled up from its sub-accounts opens the lines of
+    // every one of them, each with its account: their totals are the row's.
+    void firstLevelLinesOfEverySubAccount()
+    {
+        ledger::frmHZ w;
+        auto *f = w.form();
+        f->dtpQS->setDate(QDate(2030, 1, 1));
+        f->dtpJZ->setDate(QDate(2030, 1, 31));
+        f->chkKMJB->setChecked(true);
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("A"))));
+        QCOMPARE(gridRows(w.GRID1()),
+                 (QStringList{"101|现金|100.00|0.00", "102|银行存款|200.00|80.00", "220|应付帐款|80.00|300.00"}));
+        QStringList debit, credit;
+        ui::ModalHook previous = ui::setModalHook([&](QDialog &d) {
+            if (auto *lines = qobject_cast<ledger::FrmPZMX *>(&d)) {
+                debit = gridRows(lines->sp1());
+                credit = gridRows(lines->sp2());
+            }
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(w.OpenLines(2));
+        QCOMPARE(debit, (QStringList{"V1|存款||200.00|1020001", "总计|||200.00|"}));
+        QCOMPARE(credit, (QStringList{"V3|付款||80.00|1020001001", "总计|||80.00|"}));
+        QVERIFY(w.OpenLines(3));
+        QCOMPARE(debit, (QStringList{"V3|付款||80.00|2200001", "总计|||80.00|"}));
+        QCOMPARE(credit, (QStringList{"V1|应付||300.00|220", "总计|||300.00|"}));
+        // The account range of the summary bounds the lines too.
+        f->txtQSDM->setText(QStringLiteral("1020001001"));
+        QVERIFY(w.Summarize(treeNode(f->tvw, QStringLiteral("A"))));
+        QCOMPARE(gridRows(w.GRID1()).value(0), QStringLiteral("102|银行存款|0.00|80.00"));
+        QVERIFY(w.OpenLines(1));
+        ui::setModalHook(previous);
+        QCOMPARE(debit, QStringList{"总计|||0|"});
+        QCOMPARE(credit, (QStringList{"V3|付款||80.00|1020001001", "总计|||80.00|"}));
+    }
+
     // Detail and first-level views of the stored balances; search; the
     // recalculation of the chosen period.
     void summaryTable()
@@ -236,6 +272,10 @@ private slots:
         QCOMPARE(w.Sp1()->MaxRows(), 6);
         QCOMPARE(w.Label2()->text(), QStringLiteral("符合条件的记录共有：6条"));
         QCOMPARE(w.Sp1()->GetText(4, 0), QStringLiteral("本月借方发生额"));
+        // A ten-character code shows whole.
+        for (int r = 1; r <= w.Sp1()->MaxRows(); ++r)
+            QVERIFY2(w.Sp1()->columnWidth(0) >= w.Sp1()->fontMetrics().horizontalAdvance(w.Sp1()->GetText(1, r)) + 8,
+                     qPrintable(w.Sp1()->GetText(1, r)));
 
         w.TabStrip1()->setCurrentIndex(1);
         QCOMPARE(gridRows(w.Sp1()),

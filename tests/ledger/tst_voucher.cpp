@@ -2,15 +2,19 @@
 // that is whole or nothing, cleared and deleted lines, audit and void, a
 // closed period, totals in capitals and the account look-up.
 #include "client/ledger/VoucherStore.h"
+#include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/frmPZ.h"
+#include "client/ledger/frmPZLB.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "ui_frmPZ.h"
+#include "ui_frmPZLB.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 using namespace vt;
 using ledger::frmPZ;
@@ -259,6 +263,7 @@ private slots:
         const QString before = ledgerScalar(QStringLiteral("SELECT localtimestamp(0)::text"));
         QVERIFY(w.Audit());
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统提示：确实要审核该凭证吗？"), QStringLiteral("该凭证已经审核！")}));
+        QCOMPARE(rec.last().icon, ui::Icon::Information);
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT sh::text || shr::text || (shsj >= ?::timestamp)::text FROM f_pz WHERE pzbh = ?"), {before, number}),
                  QStringLiteral("1会计老张true"));
         QVERIFY(w.form()->chkSH->isChecked());
@@ -282,8 +287,10 @@ private slots:
         }
         QVERIFY(w.Unaudit());
         QCOMPARE(rec.lastText(), QStringLiteral("该凭证已经取消审核！"));
+        QCOMPARE(rec.last().icon, ui::Icon::Information);
         QVERIFY(w.Void());
         QCOMPARE(rec.lastText(), QStringLiteral("该凭证已经作废！"));
+        QCOMPARE(rec.last().icon, ui::Icon::Information);
         QCOMPARE(ledgerScalar(QStringLiteral("SELECT zt::text || zfr::text || sh::text FROM f_pz WHERE pzbh = ?"), {number}), QStringLiteral("1会计老张0"));
         rec.clear();
         QVERIFY(!w.Void());
@@ -380,6 +387,98 @@ private slots:
         QTest::keyClick(w.Sp(), Qt::Key_Return);
         QCOMPARE(w.Sp()->MaxRows(), 2);
         QCOMPARE(w.Sp()->GetText(frmPZ::ColZY, 2), QStringLiteral("报销"));
+    }
+
+    // The change, void and audit times show their seconds whole.
+    void timeBoxesShowTheirSeconds()
+    {
+        test::MessageRecorder rec;
+        const QString number = savedVoucher(rec);
+        frmPZ w;
+        w.mPZBH = number;
+        w.Data_Load();
+        QVERIFY(w.Audit());
+        w.resize(1040, 640);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QLineEdit *box : {w.form()->txtXGSJ, w.form()->TxtSHSJ}) {
+            QCOMPARE(box->text().size(), 19);
+            QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->text()) + 12,
+                     qPrintable(box->objectName()));
+        }
+        QVERIFY(w.Unaudit());
+    }
+
+    // Closing asks about unsaved edits: Cancel stays, No drops them, Yes
+    // saves first; a window without edits closes without a word.
+    void unsavedVoucherAsksBeforeClosing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("cancel") << int(ui::Answer::Cancel) << false << 0;
+        QTest::newRow("no") << int(ui::Answer::No) << true << 0;
+        QTest::newRow("yes") << int(ui::Answer::Yes) << true << 1;
+    }
+    void unsavedVoucherAsksBeforeClosing()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, saved);
+        test::MessageRecorder rec;
+        {
+            frmPZ untouched;
+            QSignalSpy done(&untouched, &QDialog::finished);
+            untouched.reject();
+            QCOMPARE(done.count(), 1);
+            QVERIFY(rec.isEmpty());
+        }
+        const int before = rows(QStringLiteral("f_pz"));
+        frmPZ w;
+        typeLines(w, {{"101", "10", ""}, {"600", "", "10"}});
+        QVERIFY(w.hasUnsavedEdits());
+        QSignalSpy done(&w, &QDialog::finished);
+        rec.clear();
+        rec.queueAnswer(ui::Answer(answer));
+        w.reject();
+        QCOMPARE(rec.messages().first().text, QStringLiteral("凭证已修改，是否保存？"));
+        QCOMPARE(done.count(), closed ? 1 : 0);
+        QCOMPARE(rows(QStringLiteral("f_pz")), before + saved);
+
+        // A saved voucher whose line was removed has an edit too.
+        if (saved) {
+            frmPZ again;
+            again.mPZBH = w.voucher().PZBH();
+            again.Data_Load();
+            QVERIFY(!again.hasUnsavedEdits());
+            again.Sp()->setActiveCell(frmPZ::ColZY, 1);
+            rec.queueAnswer(ui::Answer::Yes);
+            QVERIFY(again.DeleteLine());
+            QVERIFY(again.hasUnsavedEdits());
+        }
+    }
+
+    // After the open month is closed through the period window, a new
+    // voucher, the voucher list and the summary table open on the month
+    // after it, and the voucher saves there.
+    void newVoucherAfterACloseGoesIntoTheOpenMonth()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(test::closeThroughProgram(QStringLiteral("203002")));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT f_ledger_open_month()")), QStringLiteral("203003"));
+        frmPZ w;
+        QCOMPARE(w.form()->CboNY->currentData().toString(), QStringLiteral("203003"));
+        typeLines(w, {{"101", "25", ""}, {"600", "", "25"}});
+        rec.clear();
+        QVERIFY(w.Save());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT kjq FROM f_pz WHERE pzbh = ?"), {w.voucher().PZBH()}),
+                 QStringLiteral("203003"));
+        ledger::frmPZLB list;
+        QCOMPARE(list.form()->CboNY->currentData().toString(), QStringLiteral("203003"));
+        ledger::FrmKMHZB table;
+        QCOMPARE(table.findChild<QComboBox *>(QStringLiteral("CboNY"))->currentData().toString(),
+                 QStringLiteral("203003"));
     }
 
     void amountParsing_data()

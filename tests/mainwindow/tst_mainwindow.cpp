@@ -772,6 +772,34 @@ private slots:
         QCOMPARE(checked, 3);
     }
 
+    // The sea job lists show each job's stuffing summary on one line; a
+    // job without stuffing shows none.
+    void stuffingSummaryInTheSeaLists_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("job");
+        QTest::newRow("sea export") << "C1101" << "ME0001";
+        QTest::newRow("sea import") << "C1201" << "MI0001";
+    }
+    void stuffingSummaryInTheSeaLists()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, job);
+        QVERIFY(exec(QStringLiteral("INSERT INTO tb_sea_containerup_header (vywgzh, vcontainertotal, iquantitycount) "
+                                    "VALUES (?, E'2X20\u2019GP\r\n1X40\u2019HQ\r\nCFS-CFS\r\n', 3)"),
+                     {job}));
+        auto w = open();
+        QVERIFY(w->selectTreeNode(node));
+        spread::SpreadGrid *g = w->Grid();
+        QVERIFY(g->columnOfField(QStringLiteral("箱型箱量")) > 0);
+        const QStringList jobs = column(g, QStringLiteral("工作号"));
+        const QStringList summaries = column(g, QStringLiteral("箱型箱量"));
+        QVERIFY(jobs.contains(job));
+        for (int i = 0; i < jobs.size(); ++i)
+            QCOMPARE(summaries[i], jobs[i] == job ? QStringLiteral("2X20’GP 1X40’HQ CFS-CFS") : QString());
+        QVERIFY(exec(QStringLiteral("DELETE FROM tb_sea_containerup_header WHERE vywgzh = ?"), {job}));
+    }
+
     // A column opens wide enough for its longest value, up to a limit.
     void columnsFitTheirValues()
     {

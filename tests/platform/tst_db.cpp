@@ -344,6 +344,22 @@ private slots:
         QCOMPARE(c.scalar(roleOf, {QStringLiteral("ADMIN")}).toString(), QStringLiteral("系统管理员"));
         QCOMPARE(c.scalar(roleOf, {QStringLiteral("CAOZUO")}).toString(), QStringLiteral("海运操作"));
         QCOMPARE(c.scalar(roleOf, {QStringLiteral("XIAOSHOU")}).toString(), QStringLiteral("业务员"));
+
+        // The demo chart's opening values balance, and so does every month
+        // the demo closed; its air rates fly with an airline.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT debit || '=' || credit FROM f_km_opening_trial()")).toString(),
+                 QStringLiteral("530400.00=530400.00"));
+        QCOMPARE(c.scalar(QStringLiteral(
+                              "SELECT count(*) FROM (SELECT j.dqrq FROM f_jzmx j JOIN f_km k ON k.kmdm = j.kmdm "
+                              "JOIN f_kmlb b ON b.lbmc = k.kmlb GROUP BY j.dqrq "
+                              "HAVING sum(CASE WHEN b.lbdm IN ('1', '5', '6') THEN j.qcye ELSE -j.qcye END) <> 0) x"))
+                     .toInt(),
+                 0);
+        QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM e_dj WHERE bh LIKE 'DJ2501%'")).toInt() > 0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT string_agg(DISTINCT z.zwqc, ',') FROM e_dj d JOIN d_khzb z ON z.khbm = d.cgsdm "
+                                         "WHERE d.bh LIKE 'DJ2501%'"))
+                     .toString(),
+                 QStringLiteral("远翔航空货运有限公司"));
     }
 
     void nextActionAfterSessionEndReconnects_data()

@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(w.form()->lblCount->text(), QString::number(numbers.size()));
         QVERIFY(w.g1()->ColHidden(1));
         if (!numbers.isEmpty())
-            QCOMPARE(w.g1()->GetText(5, 1), QStringLiteral("CNY:18.0000"));
+            QCOMPARE(w.g1()->GetText(5, 1), QStringLiteral("CNY:18.00"));
     }
 
     void listLaneAndLimit()

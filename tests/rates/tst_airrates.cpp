@@ -334,10 +334,29 @@ private slots:
         w.mBH = bh;
         w.Data_Load();
         QCOMPARE(w.windowTitle(), QStringLiteral("运价查看 - [") + bh + QLatin1Char(']'));
-        QCOMPARE(Decimal::parse(w.form()->txtMLBL->text())->normalized().toString(), QStringLiteral("130"));
+        // The ratio as typed, not with the column's four decimals.
+        QCOMPARE(w.form()->txtMLBL->text(), QStringLiteral("130"));
         QCOMPARE(w.sp1()->MaxRows(), 1);
         QCOMPARE(w.sp1()->GetText(frmYJSR::DestBH, 1), bh);
         QVERIFY(!w.isDirty());
+    }
+
+    // A break as the rate lists show it: two decimals, more only when the
+    // rate has them.
+    void rateText_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << "33.0000" << "CNY:33.00";
+        QTest::newRow("one decimal") << "33.5" << "CNY:33.50";
+        QTest::newRow("three decimals") << "33.1250" << "CNY:33.125";
+        QTest::newRow("zero") << "0" << "CNY:0.00";
+    }
+    void rateText()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, shown);
+        QCOMPARE(scalar(QStringLiteral("SELECT f_rate_text('CNY  ', ?::numeric(18,4))"), {rate}), shown);
     }
 
     void ratioSettingsRollBack()

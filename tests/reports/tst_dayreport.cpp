@@ -315,27 +315,57 @@ private slots:
         g->setActiveSheet(1);
     }
 
+    // By customer, for internal use: the customer's own money, and the
+    // profit of the whole job (all its fees, whoever they are billed to),
+    // under a caption that says so; a job losing money is red.
+    void customerInternal_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("sum");
+        QTest::addColumn<QString>("sumField");
+        QTest::addColumn<QString>("profit");
+        QTest::newRow("receivable, other parties' fees in the profit")
+            << "应收" << "C1" << "T6" << "80.00" << "应收金额" << "220.00";
+        QTest::newRow("receivable, payables in the profit") << "应收" << "C1" << "T1" << "1300.00" << "应收金额" << "1000.00";
+        QTest::newRow("receivable, a job losing money") << "应收" << "C2" << "T2" << "100.00" << "应收金额" << "-400.00";
+        QTest::newRow("payable, a job losing money") << "应付" << "C1" << "T5" << "70.00" << "应付金额" << "-70.00";
+        QTest::newRow("payable, a job making money") << "应付" << "V1" << "T1" << "300.00" << "应付金额" << "1000.00";
+    }
     void customerInternal()
     {
-        auto w = window(true, QStringLiteral("应收"), QStringLiteral("内部"), QStringLiteral("C1"));
+        QFETCH(QString, kind);
+        QFETCH(QString, customer);
+        QFETCH(QString, job);
+        QFETCH(QString, sum);
+        QFETCH(QString, sumField);
+        QFETCH(QString, profit);
+        auto w = window(true, kind, QStringLiteral("内部"), customer);
         QVERIFY(w->CmdOk_Click());
         SpreadGrid *g = w->grid();
-        QCOMPARE(amountFields(g, 5).mid(0, 2), (QStringList{"应收文件费(CNY)", "应收CNY"}));
-        QCOMPARE(amountFields(g, 5).last(), QStringLiteral("预计利润"));
-        // Only the fees billed to the customer count towards the profit.
-        QCOMPARE(g->GetText(col(g, "预计利润"), rowOf(g, "T6")), QStringLiteral("80.00"));
-        QCOMPARE(g->GetText(col(g, "应付金额"), rowOf(g, "T1")), QStringLiteral("0.00"));
+        g->setActiveSheet(1);
+        QCOMPARE(amountFields(g, 5).mid(amountFields(g, 5).size() - 2), (QStringList{sumField, "工作号预计利润"}));
+        QCOMPARE(g->headerText(g->MaxCols(), 0), QStringLiteral("工作号预计利润"));
+        QCOMPARE(col(g, "预计利润"), 0);
+        QCOMPARE(col(g, kind == "应收" ? "应付金额" : "应收金额"), 0);
+        const int r = rowOf(g, job);
+        QVERIFY(r > 0);
+        QCOMPARE(g->GetText(col(g, sumField), r), sum);
+        QCOMPARE(g->GetText(col(g, "工作号预计利润"), r), profit);
+        QCOMPARE(g->cellBackColor(2, r) == QColor(255, 192, 192), profit.startsWith(u'-'));
     }
 
+    // Payables for sending out: the fees and their sum, no profit, no red.
     void customerPayable()
     {
         auto w = window(true, QStringLiteral("应付"), QStringLiteral("外部"), QStringLiteral("C1"));
         QVERIFY(w->CmdOk_Click());
         SpreadGrid *g = w->grid();
         QCOMPARE(jobsShown(g), QStringList{"T5"});
-        QCOMPARE(amountFields(g, 5), (QStringList{"应付码头费(USD)", "应付USD", "应收金额", "应付金额", "预计利润"}));
-        QCOMPARE(g->GetText(col(g, "预计利润"), 1), QStringLiteral("-70.00"));
-        QCOMPARE(g->cellBackColor(2, 1), QColor(255, 192, 192));
+        QCOMPARE(amountFields(g, 5), (QStringList{"应付码头费(USD)", "应付USD", "应付金额"}));
+        QCOMPARE(g->GetText(col(g, "应付金额"), 1), QStringLiteral("70.00"));
+        QVERIFY(g->cellBackColor(2, 1) != QColor(255, 192, 192));
         g->setActiveSheet(2);
         QCOMPARE(g->MaxRows(), 0);
         g->setActiveSheet(1);
@@ -429,12 +459,12 @@ private slots:
         QCOMPARE(sheets[0].text(10, 0), QStringLiteral("工作号"));
         QCOMPARE(sheets[0].text(11, 0), QStringLiteral("T1"));
         SpreadGrid *g = w->grid();
-        const int profit = col(g, "预计利润") - 1;
-        QCOMPARE(sheets[0].text(10, profit), QStringLiteral("预计利润"));
+        const int profit = col(g, "工作号预计利润") - 1;
+        QCOMPARE(sheets[0].text(10, profit), QStringLiteral("工作号预计利润"));
         QVERIFY(!sheets[0].cell(11, profit).isText);
-        QCOMPARE(sheets[0].text(11, profit).toDouble(), 1300.0);
+        QCOMPARE(sheets[0].text(11, profit).toDouble(), 1000.0);
         QCOMPARE(sheets[0].text(13, 1), QStringLiteral("费用合计"));
-        QCOMPARE(sheets[0].text(13, profit).toDouble(), 1380.0);
+        QCOMPARE(sheets[0].text(13, profit).toDouble(), 1220.0);
         QCOMPARE(sheets[1].text(11, 0), QStringLiteral("T2"));
         QVERIFY(!sheets[1].cell(11, profit).isText);
     }
