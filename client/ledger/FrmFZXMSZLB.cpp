@@ -269,7 +269,7 @@ bool FrmFZXMSZLB::Save()
         return false;
     }
     m_unsavedFigures = false;
-    bbExclaim(QStringLiteral("系统保存成功"));
+    ui::showMessage(QStringLiteral("系统保存成功"), ui::Icon::Information, ui::programTitle());
     return true;
 }
 

@@ -148,7 +148,7 @@ bool FrmYDJZ::CarryForward()
     }
     ShowLog();
     ReadState();
-    ydjzWarn(QStringLiteral("月度结转成功，当前会计期为：") + F_KJQ::MonthText(*next));
+    ui::showMessage(QStringLiteral("月度结转成功，当前会计期为：") + F_KJQ::MonthText(*next), ui::Icon::Information, ui::programTitle());
     return true;
 }
 
