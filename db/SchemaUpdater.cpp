@@ -204,6 +204,19 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
     const QVariant exists = c.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {role});
     if (!exists.isValid())
         return fail(c.lastError().message);
+    // One working login per account set: a login granted another set's
+    // database would read both.
+    const auto elsewhere = c.query(
+        QStringLiteral("SELECT d.datname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
+                       "JOIN pg_roles r ON r.oid = a.grantee "
+                       "WHERE r.rolname = ? AND a.privilege_type = 'CONNECT' AND d.datname <> current_database() "
+                       "ORDER BY 1 LIMIT 1"),
+        {role});
+    if (!elsewhere)
+        return fail(c.lastError().message);
+    if (!elsewhere->eof())
+        return fail(QStringLiteral("登录名 %1 已是数据库 %2 的工作登录名；每个帐套须有自己的工作登录名。")
+                        .arg(role, elsewhere->text(QStringLiteral("datname"))));
     if (exists.toInt() == 0) {
         if (!run(QStringLiteral("'CREATE ROLE %I LOGIN PASSWORD %L', CAST(? AS text), CAST(? AS text)"),
                  {role, password.isEmpty() ? QVariant() : QVariant(password)})
@@ -232,6 +245,37 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
     // the setup's alone: the working login reads it, never writes it.
     if (!run(QStringLiteral("'REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database()"), {}))
         return fail(c.lastError().message);
+    // The password column and the periods' state are written through the
+    // schema's functions only.
+    const QVariant limited = c.scalar(QStringLiteral("SELECT to_regprocedure('vt_limit_working_login(text)') IS NOT NULL"));
+    if (!limited.isValid())
+        return fail(c.lastError().message);
+    if (limited.toBool() && !c.execute(QStringLiteral("SELECT vt_limit_working_login(?)"), {role}))
+        return fail(c.lastError().message);
+    // No maintenance database of the server for the working login: the
+    // right every login has there (PUBLIC's) goes to the setup's login only.
+    // Other databases are left to their owners; an account set's own
+    // database admits only the logins granted above.
+    auto reachable = c.query(
+        QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn AND datname <> current_database() "
+                       "AND datname IN ('postgres', 'template1') AND has_database_privilege(?, oid, 'CONNECT') "
+                       "ORDER BY 1"),
+        {role});
+    if (!reachable)
+        return fail(c.lastError().message);
+    for (; !reachable->eof(); reachable->moveNext()) {
+        const QString other = reachable->text(QStringLiteral("datname"));
+        if (!run(QStringLiteral("'GRANT CONNECT ON DATABASE %I TO CURRENT_USER', CAST(? AS text)"), {other})
+            || !run(QStringLiteral("'REVOKE CONNECT ON DATABASE %I FROM PUBLIC', CAST(? AS text)"), {other})) {
+            // A setup beside this one may have done it meanwhile.
+            const QVariant still = c.scalar(
+                QStringLiteral("SELECT has_database_privilege(?, d.oid, 'CONNECT') FROM pg_database d WHERE datname = ?"),
+                {role, other});
+            if (!still.isValid() || still.toBool())
+                return fail(QStringLiteral("无法收回数据库 %1 对所有登录名（PUBLIC）的连接权限，工作登录名 %2 仍可连接它：%3")
+                                .arg(other, role, c.lastError().message));
+        }
+    }
     const QVariant versioned = c.scalar(QStringLiteral("SELECT to_regclass('vt_schema_version') IS NOT NULL"));
     if (!versioned.isValid())
         return fail(c.lastError().message);

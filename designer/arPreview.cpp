@@ -80,21 +80,26 @@ report::ReportViewer *arPreview::show()
     return m_viewer;
 }
 
-std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error)
+std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error,
+                                                    QString *detail)
 {
-    return RunTemplate(layout, designer::state().requestKeys, core::login().userName, parent, error);
+    return RunTemplate(layout, designer::state().requestKeys, core::login().userName, parent, error, detail);
 }
 
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, const QString &keys,
-                                                    const QString &userName, QWidget *parent, QString *error)
+                                                    const QString &userName, QWidget *parent, QString *error,
+                                                    QString *detail)
 {
     error->clear();
+    if (detail)
+        detail->clear();
     ReportRunGuard running;
     QString why;
     auto *connection = ServerConnection();
     std::unique_ptr<report::QueryRowSource> rows;
     if (connection)
-        rows = report::QueryRowSource::open(*connection, layout.source, report::requestParameters(keys, userName), &why);
+        rows = report::QueryRowSource::open(*connection, layout.source, report::requestParameters(keys, userName), &why,
+                                            detail);
     else
         why = QStringLiteral("没有数据库连接");
     if (!rows) {
@@ -122,11 +127,17 @@ std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout
 void arPreview::run()
 {
     ActiveReport_ReportStart();
-    m_pages = RunTemplate(m_layout, m_keys, m_userName, m_viewer, &m_error);
+    m_pages = RunTemplate(m_layout, m_keys, m_userName, m_viewer, &m_error, &m_errorDetail);
     if (m_viewer)
         m_viewer->setDocument(m_pages);
-    if (!m_error.isEmpty())
-        ui::showMessage(m_error, ui::Icon::Critical, ui::programTitle());
+    if (!m_error.isEmpty()) {
+        ui::Message m;
+        m.text = m_error;
+        m.icon = ui::Icon::Critical;
+        m.title = ui::programTitle();
+        m.detail = m_errorDetail;
+        ui::showMessage(m);
+    }
 }
 
 void arPreview::ActiveReport_ReportStart()

@@ -26,11 +26,14 @@ void RegisterReportConverters();
 
 // Runs a layout read-only on the program's connection with the request's
 // keys bound; a progress dialog over parent lets a long run be stopped.
-// The error is empty when the run succeeded.
-std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error);
+// The error is empty when the run succeeded; detail gets the server's own
+// text of a refused query.
+std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error,
+                                                    QString *detail = nullptr);
 // The same with the keys and user of one request.
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, const QString &keys,
-                                                    const QString &userName, QWidget *parent, QString *error);
+                                                    const QString &userName, QWidget *parent, QString *error,
+                                                    QString *detail = nullptr);
 
 class arPreview : public QObject {
     Q_OBJECT
@@ -69,6 +72,7 @@ private:
     report::ReportViewer *m_viewer = nullptr;
     std::shared_ptr<const report::Document> m_pages;
     QString m_error;
+    QString m_errorDetail;
 };
 
 } // namespace vt::designer

@@ -244,11 +244,17 @@ void frmMain::Label2_Click()
         arv->clear();
         return;
     }
-    QString why;
-    std::shared_ptr<const report::Document> pages = RunTemplate(ard->layout(), this, &why);
+    QString why, detail;
+    std::shared_ptr<const report::Document> pages = RunTemplate(ard->layout(), this, &why, &detail);
     arv->setDocument(pages);
-    if (!why.isEmpty())
-        ui::showMessage(why, ui::Icon::Warning, ui::programTitle());
+    if (!why.isEmpty()) {
+        ui::Message m;
+        m.text = why;
+        m.icon = ui::Icon::Warning;
+        m.title = ui::programTitle();
+        m.detail = detail;
+        ui::showMessage(m);
+    }
 }
 
 bool frmMain::saveAs()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -25,9 +26,34 @@ public:
     ~ServerInfoBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-void serverInfoError(const QString &text)
+// detail: the server's own words, behind the details button.
+void serverInfoError(const QString &text, const QString &detail = QString())
 {
-    ui::showMessage(text, ui::Icon::Critical, ui::kDefaultTitle);
+    ui::Message m;
+    m.text = text;
+    m.icon = ui::Icon::Critical;
+    m.title = ui::kDefaultTitle;
+    m.detail = detail;
+    ui::showMessage(m);
+}
+
+// Why the test sign-in failed, in the user's words; the driver often gives
+// no SQLSTATE for a refused sign-in, so its text is read too.
+QString connectionTestText(const db::DbError &e)
+{
+    const QString t = e.serverText + QLatin1Char('\n') + e.message;
+    if (e.code == QLatin1String("28P01") || e.code == QLatin1String("28000")
+        || t.contains(QLatin1String("password authentication failed"))
+        || t.contains(QRegularExpression(QStringLiteral("role \\S+ does not exist"))))
+        return QStringLiteral("登录名或密码不正确，或该登录名不允许连接此数据库。");
+    if (e.code == QLatin1String("3D000") || t.contains(QRegularExpression(QStringLiteral("database \\S+ does not exist"))))
+        return QStringLiteral("服务器上没有服务器连接文件所指的数据库。");
+    // Our own texts (server away, driver missing) are Chinese already.
+    static const QRegularExpression latinWord(QStringLiteral("\\b[A-Za-z]{4,}\\b"));
+    const QString own = QString(e.message).remove(QRegularExpression(QStringLiteral("（[^）]*）")));
+    if (!e.message.isEmpty() && !own.contains(latinWord))
+        return e.message;
+    return QStringLiteral("无法连接数据库服务器，请确认服务器已启动、网络畅通后重试。");
 }
 
 } // namespace
@@ -156,7 +182,7 @@ void FrmServerInfo::cmdTest_Click()
     m_lblTestDesc->repaint();
     // The test signs in with exactly what 确定 would store, on the server
     // and database the file names.
-    QString why;
+    QString why, detail;
     bool ok = false;
     const auto link = localstore::ServerLinkFile(m_linkFile).read(&why);
     if (link && (link->server.isEmpty() || link->database.isEmpty()))
@@ -169,8 +195,11 @@ void FrmServerInfo::cmdTest_Click()
         p.password = passwordValue().value_or(link->password);
         db::Connection c(QStringLiteral("hostwise_test"));
         ok = c.open(p);
-        if (!ok)
-            why = c.lastError().message.isEmpty() ? QStringLiteral("无法连接数据库") : c.lastError().message;
+        if (!ok) {
+            const db::DbError &e = c.lastError();
+            why = connectionTestText(e);
+            detail = e.serverText;
+        }
         c.close();
     }
     if (ok) {
@@ -179,7 +208,7 @@ void FrmServerInfo::cmdTest_Click()
     }
     busy.reset();
     m_lblTestDesc->setText(QStringLiteral("连接失败！"));
-    serverInfoError(why);
+    serverInfoError(why, detail);
 }
 
 void FrmServerInfo::CmdExit_Click()

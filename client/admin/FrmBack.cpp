@@ -271,7 +271,10 @@ void FrmBack::runBackup(const QString &path)
     }
     m_connection.close();
     const QString error = fBackupDatabase_a(path, p.database);
-    backWarn(error.isEmpty() ? QStringLiteral("数据库备份成功！") : error, m_lastDetail);
+    if (error.isEmpty())
+        ui::showMessage(QStringLiteral("数据库备份成功！"), ui::Icon::Information, ui::programTitle());
+    else
+        backWarn(error, m_lastDetail);
 }
 
 void FrmBack::runRestore(const QString &path)
@@ -307,7 +310,7 @@ void FrmBack::runRestore(const QString &path)
         core::Db().close();
     const bool restored = fRestoreDatabase_a(path, p.database, true);
     if (restored)
-        backWarn(QStringLiteral("数据库恢复成功！"));
+        ui::showMessage(QStringLiteral("数据库恢复成功！"), ui::Icon::Information, ui::programTitle());
     if (ownDatabase) {
         QString why;
         if (!core::ConnectDatabase(&why))
@@ -322,7 +325,7 @@ void FrmBack::runCreate(const QString &path)
         return;
     const auto forget = qScopeGuard([this] { m_actionLogin.reset(); });
     if (fRestoreDatabase_a(path, boxValues().database, false))
-        backWarn(QStringLiteral("数据库创建成功！"));
+        ui::showMessage(QStringLiteral("数据库创建成功！"), ui::Icon::Information, ui::programTitle());
 }
 
 void FrmBack::reject()

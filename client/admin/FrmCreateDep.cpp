@@ -209,7 +209,7 @@ bool FrmCreateDep::SaveDepartment()
     LoadDepartmentTree();
     if (QTreeWidgetItem *node = findNode(code))
         ui->TVWDB1->setCurrentItem(node);
-    depMessage(QStringLiteral("系统保存成功！"));
+    ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information);
     NewMode = false;
     return true;
 }
@@ -233,7 +233,7 @@ void FrmCreateDep::DeleteDepartment()
     }
     LoadDepartmentTree();
     clearDetails();
-    depMessage(QStringLiteral("系统删除成功！"));
+    ui::showMessage(QStringLiteral("系统删除成功！"), ui::Icon::Information);
     NewMode = false;
 }
 

@@ -228,7 +228,7 @@ void FrmExp::finish(bool ok, const QString &caption, const QString &details)
     LabTab->setVisible(false);
     if (ok) {
         LabTab->setText(caption + QStringLiteral("操作成功"));
-        expWarn(caption + QStringLiteral("操作成功！") + details);
+        ui::showMessage(caption + QStringLiteral("操作成功！") + details, ui::Icon::Information, ui::programTitle());
     } else {
         LabTab->setText(caption + QStringLiteral("操作失败"));
         expWarn(caption + QStringLiteral("操作失败！\n") + details);

@@ -89,6 +89,9 @@ bool FrmModiPassWord::ChangePassword()
         return passwordMessage(QStringLiteral("旧密码录入错误！"));
     if (Text3->text().toUpper() != Text4->text().toUpper())
         return passwordMessage(QStringLiteral("新密码与确认密码录入不一致！"));
+    // The login trims what is typed: a password of blanks would be none.
+    if (Text4->text().trimmed().isEmpty())
+        return passwordMessage(QStringLiteral("新密码不能为空！"));
     core::Inf_UserAccount user;
     if (!user.SetPassword(core::login().userId, Text4->text())) {
         showDataError(user.lastError().message, kPasswordTitle);
@@ -96,7 +99,7 @@ bool FrmModiPassWord::ChangePassword()
     }
     // The print program signs in with the password of the run.
     core::editLogin().password = Text4->text().trimmed();
-    passwordMessage(QStringLiteral("密码更改成功！"));
+    ui::showMessage(QStringLiteral("密码更改成功！"), ui::Icon::Information, kPasswordTitle);
     return true;
 }
 

@@ -338,7 +338,7 @@ bool FrmRole_ModeSet::SaveRole()
         return false;
     }
     core::ResetRightsCache();
-    ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Warning, QStringLiteral("系统提示："));
+    ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information, QStringLiteral("系统提示："));
     IsNew = false;
     emit saved();
     return true;

@@ -90,7 +90,7 @@ void FrmUnitInf::cmdOk_Click()
         ReportAdminSaveFailure(info);
         return;
     }
-    ui::showMessage(QStringLiteral("更新成功！"), ui::Icon::Warning, QStringLiteral("系统提示："));
+    ui::showMessage(QStringLiteral("更新成功！"), ui::Icon::Information, QStringLiteral("系统提示："));
 }
 
 void FrmUnitInf::cmdCancel_Click()

@@ -48,6 +48,9 @@ FrmUserSet::FrmUserSet(bool isNew, const QString &userId, QWidget *parent)
     ui->setupUi(this);
     ui->ListView1->setColumnHidden(2, true);
     ui->cboSaleGrade->setEditable(false); // a grade is only chosen from the list
+    // As long as the columns take them.
+    ui->txtCode->setMaxLength(Inf_UserAccount::Columns[Inf_UserAccount::USERIDCol].length);
+    ui->txtCName->setMaxLength(Inf_UserAccount::Columns[Inf_UserAccount::CNAMECol].length);
     connect(ui->Check1, &QCheckBox::toggled, ui->cboSaleGrade, &QWidget::setEnabled);
     connect(ui->CmdOK, &QPushButton::clicked, this, [this] {
         if (SaveUser())
@@ -197,6 +200,9 @@ bool FrmUserSet::SaveUser()
     const bool newPassword = IsNew || !ui->txtPWD->text().isEmpty() || !ui->txtPWD2->text().isEmpty();
     if (newPassword && ui->txtPWD->text() != ui->txtPWD2->text())
         return refuse(QStringLiteral("登陆密码与确认密码录入不一致！"));
+    // The login trims what is typed: a password of blanks would be none.
+    if (newPassword && ui->txtPWD->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("登陆密码不能为空！"));
     if (!requireUsersRight(IsNew ? QStringLiteral("N") : QStringLiteral("M")))
         return false;
 

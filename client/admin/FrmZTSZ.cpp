@@ -248,7 +248,7 @@ void FrmZTSZ::Cmd2_Click()
         ztszWarn(error);
         return;
     }
-    ztszWarn(QStringLiteral("系统保存成功，请继续！"));
+    ui::showMessage(QStringLiteral("系统保存成功，请继续！"), ui::Icon::Information, ui::programTitle());
 }
 
 void FrmZTSZ::Cmd3_Click()
@@ -304,7 +304,8 @@ void FrmZTSZ::testConnection(int row)
         db::Connection c;
         ok = c.open(p);
     }
-    ztszWarn(ok ? QStringLiteral("服务器测试连接成功！") : QStringLiteral("服务器测试连接失败！"));
+    ui::showMessage(ok ? QStringLiteral("服务器测试连接成功！") : QStringLiteral("服务器测试连接失败！"),
+                    ok ? ui::Icon::Information : ui::Icon::Warning, ui::programTitle());
 }
 
 void FrmZTSZ::setDefaultRow(int row)

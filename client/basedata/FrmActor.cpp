@@ -560,7 +560,7 @@ bool FrmActor::SaveCustomer()
     }
     if (SDFrm)
         SDFrm->CboKHLX_Click();
-    showCustomerNote(QStringLiteral("该客户资料保存成功，请继续操作……"));
+    ui::showMessage(QStringLiteral("该客户资料保存成功，请继续操作……"), ui::Icon::Information, QString());
     return true;
 }
 

@@ -188,7 +188,7 @@ bool FrmKHTSCL::SaveComplaint()
     m_loading = false;
     if (SDFrm)
         SDFrm->CboKHLX_Click();
-    showCustomerNote(QStringLiteral("该条客户投诉信息保存成功，请继续……"));
+    ui::showMessage(QStringLiteral("该条客户投诉信息保存成功，请继续……"), ui::Icon::Information, QString());
     return true;
 }
 
@@ -201,7 +201,7 @@ void FrmKHTSCL::DeleteComplaint()
         showCustomerError(row.lastError().message);
         return;
     }
-    showCustomerNote(QStringLiteral("该条客户投诉信息删除成功，请继续……"));
+    ui::showMessage(QStringLiteral("该条客户投诉信息删除成功，请继续……"), ui::Icon::Information, QString());
 }
 
 void FrmKHTSCL::moveInList(bool forward)

@@ -240,7 +240,7 @@ void frmCountry::dropCountry()
     });
     if (!removed)
         return;
-    ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Warning, QString());
+    ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, QString());
     reload();
 }
 

@@ -33,30 +33,36 @@ QString currencyFlagText(const QString &v) { return v == u"0" ? QStringLiteral("
 
 // A rate's period may not end before it starts nor overlap another period
 // of its currency pair: the rate look-ups would have two rows to pick from.
+// A period without a start or an end is open on that side, as the look-ups
+// read it.
 bool rateCheckPeriod(const core::Record &rate)
 {
     const QDate inure = core::ParseDate(rate.value(Inf_ExchangeRate::InureDateCol));
     const QDate lapse = core::ParseDate(rate.value(Inf_ExchangeRate::LapseDateCol));
-    if (!inure.isValid() || !lapse.isValid())
-        return true;
-    if (lapse < inure) {
+    if (inure.isValid() && lapse.isValid() && lapse < inure) {
         ui::showMessage(QStringLiteral("失效日期不能早于生效日期！"), ui::Icon::Warning, ui::kDefaultTitle);
         return false;
     }
     const QString erid = rate.value(Inf_ExchangeRate::ERIDCol);
+    const auto day = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>()); };
     const auto rs = core::Db().query(
         QStringLiteral("SELECT inuredate, lapsedate FROM inf_exchangerate WHERE ycur = ? AND scur = ? "
-                       "AND erid::text <> ? AND inuredate <= ? AND lapsedate >= ? ORDER BY inuredate LIMIT 1"),
-        {rate.value(Inf_ExchangeRate::YCurCol), rate.value(Inf_ExchangeRate::SCurCol), erid, lapse, inure});
+                       "AND erid::text <> ? AND coalesce(inuredate, '-infinity'::date) <= coalesce(?::date, 'infinity'::date) "
+                       "AND coalesce(lapsedate, 'infinity'::date) >= coalesce(?::date, '-infinity'::date) "
+                       "ORDER BY inuredate NULLS FIRST LIMIT 1"),
+        {rate.value(Inf_ExchangeRate::YCurCol), rate.value(Inf_ExchangeRate::SCurCol), erid, day(lapse), day(inure)});
     if (!rs) {
         ShowBaseDataError(core::Db().lastError().message);
         return false;
     }
     if (rs->recordCount() == 0)
         return true;
+    const auto shown = [](const QVariant &v) {
+        return v.isNull() ? QStringLiteral("不限") : v.toDate().toString(Qt::ISODate);
+    };
     ui::showMessage(QStringLiteral("源币种%1到宿币种%2的汇率有效期与已有的 %3 至 %4 重叠，请修改生效日期或失效日期！")
                         .arg(rate.value(Inf_ExchangeRate::YCurCol), rate.value(Inf_ExchangeRate::SCurCol),
-                             rs->value(0).toDate().toString(Qt::ISODate), rs->value(1).toDate().toString(Qt::ISODate)),
+                             shown(rs->value(0)), shown(rs->value(1))),
                     ui::Icon::Warning, ui::kDefaultTitle);
     return false;
 }

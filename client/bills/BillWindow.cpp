@@ -1228,7 +1228,7 @@ bool BillWindow::ClearBill()
         ui::showMessage(QStringLiteral("没有找到该提单，没有删除任何提单信息。"), ui::Icon::Warning, QString());
         return false;
     }
-    ui::showMessage(QStringLiteral("该提单信息删除成功！请继续……"), ui::Icon::Warning, QString());
+    ui::showMessage(QStringLiteral("该提单信息删除成功！请继续……"), ui::Icon::Information, QString());
     return true;
 }
 

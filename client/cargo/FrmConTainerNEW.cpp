@@ -342,7 +342,7 @@ void FrmConTainerNEW::DeletePlan()
             ui::showMessage(r.error, ui::Icon::Warning, kPlanTip);
             return;
         }
-        ui::showMessage(QStringLiteral("系统删除成功！"), ui::Icon::Warning, kPlanTip);
+        ui::showMessage(QStringLiteral("系统删除成功！"), ui::Icon::Information, kPlanTip);
         // What is shown is no longer stored: a save makes it a new plan.
         m_new = true;
         ui->TxtJZXXH->clear();

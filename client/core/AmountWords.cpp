@@ -128,6 +128,7 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
     // group's leading digit may go unwritten, and are: 105000 is 壹拾万伍仟.
     QString body;
     bool zeroPending = false;
+    bool lowerUnitOwed = false;
     qsizetype pos = 0;
     for (qsizetype g = groups; g >= 1; --g) {
         const qsizetype length = g == groups ? whole.size() - (groups - 1) * 4 : 4;
@@ -147,9 +148,25 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
             body += numerals[d] + digitUnit[length - p];
             groupHasDigit = true;
         }
+        // A unit that ends with the next group's unit ("万亿" before "亿")
+        // writes its head here and leaves that unit to the next group,
+        // which writes it even without digits: 10^12 is 壹万亿,
+        // 1234500000000 壹万贰仟叁佰肆拾伍亿.
+        const QString &lower = g >= 2 ? groupUnit[g - 2] : QString();
+        QString unit = groupUnit[g - 1];
+        if (!lower.isEmpty() && unit.size() > lower.size() && unit.endsWith(lower)) {
+            if (groupHasDigit)
+                lowerUnitOwed = true;
+            unit.chop(lower.size());
+        } else if (!groupHasDigit && lowerUnitOwed && !unit.isEmpty()) {
+            body += unit;
+            lowerUnitOwed = false;
+        }
         if (groupHasDigit) {
             if (g == groups || g < groupUnit.size())
-                body += groupUnit[g - 1];
+                body += unit;
+            if (lowerUnitOwed && unit == groupUnit[g - 1])
+                lowerUnitOwed = false;
             // The trailing zeros of a written group before a leading digit of
             // the next group.
             if (g > 1 && digitAt(whole, pos) != 0)
@@ -179,7 +196,7 @@ QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QStri
 QString AmountToChineseCapital(const QString &amount)
 {
     QString digitUnits = QStringLiteral(",拾,佰,仟");
-    QString groupUnits = QStringLiteral(",万,亿,兆,万兆");
+    QString groupUnits = QStringLiteral(",万,亿,万亿");
     return AmountToChineseCapital(amount, digitUnits, groupUnits, QStringLiteral("圆"),
                                   QStringLiteral("角"), QStringLiteral("分"));
 }

@@ -7,15 +7,17 @@ namespace vt::core {
 
 // The amount in capital numerals. digitUnits lists the units of the four
 // places of a group (",拾,佰,仟"), groupUnits those of the groups
-// (",万,亿,兆,万兆"), both comma-separated; neither is changed.
+// (",万,亿,万亿"; a unit ending with the next group's unit, as 万亿 with
+// 亿, leaves that unit to the next group), both comma-separated; neither is
+// changed.
 // "整" for zero, "??" when the amount cannot be written, empty for text
 // that is no number (thousands separators are allowed).
 QString AmountToChineseCapital(const QString &amount, QString &digitUnits, QString &groupUnits,
                                const QString &unitWord, const QString &tenthWord,
                                const QString &hundredthWord);
 
-// The same with the units every invoice and voucher uses: 拾 佰 仟, 万 亿 兆
-// 万兆, 圆 角 分.
+// The same with the units every invoice and voucher uses: 拾 佰 仟, 万 亿
+// 万亿 (up to sixteen digits), 圆 角 分.
 QString AmountToChineseCapital(const QString &amount);
 
 // The amount in English capitals for debit notes ("ONE HUNDRED ONE ",

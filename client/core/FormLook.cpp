@@ -104,7 +104,10 @@ void InitFormLook(QWidget *form)
                                        {form->objectName()});
         caption = v.isNull() ? QString() : v.toString();
     }
-    form->setWindowTitle(caption);
+    // A window without a caption row keeps the title it gave itself (the job
+    // fee window names its job).
+    if (!caption.isEmpty() || form->windowTitle().isEmpty())
+        form->setWindowTitle(caption);
 }
 
 } // namespace vt::core

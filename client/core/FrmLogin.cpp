@@ -114,9 +114,13 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(txtUser, &QLineEdit::returnPressed, txtPwd, [this] { txtPwd->setFocus(); });
     connect(txtPwd, &QLineEdit::returnPressed, this, &FrmLogin::CmdOK_Click);
 
+    // The last user's ID is offered whole and selected: typing another ID
+    // replaces it instead of adding to it.
     const QString last = lastUserId();
     if (!last.isEmpty())
         txtUser->setText(last);
+    txtUser->selectAll();
+    txtUser->setFocus(Qt::OtherFocusReason);
     // The account sets of the file, the default one chosen; without a
     // default none is, so that the login says the file lacks one.
     QString unreadable;

@@ -4,6 +4,7 @@
 #include "platform/decimal/NumberPattern.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace vt::core {
 
@@ -34,6 +35,21 @@ QString NumberTooLongMessage()
     return QStringLiteral("数值太大，超出了可以计算的范围（最多38位数字），请检查输入！");
 }
 
+std::optional<Decimal> ParseTypedNumber(const QString &typed)
+{
+    QString t = typed.trimmed();
+    if (t.contains(u',')) {
+        // Commas only as thousands separators: "1,234.5", never "12,5".
+        static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+        if (!grouped.match(t).hasMatch())
+            return std::nullopt;
+        t.remove(u',');
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    return Decimal::parse(t);
+}
+
 NumberLengthValidator::NumberLengthValidator(int maxDigits, QObject *parent)
     : QValidator(parent), m_maxDigits(maxDigits)
 {
@@ -45,7 +61,9 @@ QValidator::State NumberLengthValidator::validate(QString &input, int &) const
     for (const QChar c : input)
         if (c.isDigit())
             ++digits;
-    return digits > m_maxDigits ? Invalid : Acceptable;
+    // Kept as typed: a key dropped here would silently change the number;
+    // the column's check refuses it with a message.
+    return digits > m_maxDigits ? Intermediate : Acceptable;
 }
 
 void LimitNumberInput(QLineEdit *box, int maxDigits)
@@ -61,27 +79,33 @@ NumberInputValidator::NumberInputValidator(int decimals, int maxDigits, QObject 
 
 QValidator::State NumberInputValidator::validate(QString &input, int &) const
 {
-    const QString t = input.trimmed();
-    int digits = 0, places = 0;
-    bool point = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c == u'-' && i == 0 && m_negative)
-            continue;
-        if (c == u'.' && !point && m_decimals > 0) {
-            point = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9')
-            return Invalid;
-        ++digits;
-        if (point && ++places > m_decimals)
-            return Invalid;
-    }
-    if (digits > m_maxDigits)
-        return Invalid;
-    // A lone "-" or "." is on the way to a number.
-    return t.isEmpty() || digits > 0 ? Acceptable : Intermediate;
+    return NumberInputProblem(input, m_decimals, m_maxDigits, m_negative) == NumberProblem::None ? Acceptable
+                                                                                               : Intermediate;
+}
+
+NumberProblem NumberInputProblem(const QString &text, int decimals, int maxDigits, bool negative)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return NumberProblem::None;
+    static const QRegularExpression shape(
+        QStringLiteral("^-?(\\d*|\\d{1,3}(,\\d{3})+)(\\.(\\d*))?$"));
+    const auto m = shape.match(t);
+    int digits = 0, whole = 0;
+    for (const QChar c : m.captured(1))
+        if (c.isDigit())
+            ++whole;
+    digits = whole + int(m.capturedLength(4));
+    if (!m.hasMatch() || digits == 0)
+        return NumberProblem::NotANumber;
+    if (!negative && t.startsWith(u'-'))
+        return NumberProblem::Negative;
+    if (m.capturedLength(4) > decimals || (decimals == 0 && m.capturedLength(3) > 0))
+        return decimals == 0 ? NumberProblem::NotWhole : NumberProblem::TooManyPlaces;
+    // As numeric(maxDigits, decimals) holds it.
+    if (whole > maxDigits - decimals)
+        return NumberProblem::TooLong;
+    return NumberProblem::None;
 }
 
 void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits, bool negative)
@@ -92,17 +116,24 @@ void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits, bool negat
 
 QString NumberInputError(const QString &caption, const QString &text, int decimals, int maxDigits, bool negative)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
+    switch (NumberInputProblem(text, decimals, maxDigits, negative)) {
+    case NumberProblem::None:
         return {};
-    int pos = 0;
-    if (NumberInputValidator(decimals, maxDigits, nullptr, negative).validate(t, pos) == QValidator::Acceptable)
-        return {};
-    if (!negative && t.startsWith(u'-'))
+    case NumberProblem::Negative:
         return caption + QStringLiteral("不能是负数，请重新输入！");
+    case NumberProblem::NotWhole:
+        return caption + QStringLiteral("必须是整数（不能有小数），请重新输入！");
+    case NumberProblem::TooManyPlaces:
+        return caption + QStringLiteral("最多%1位小数，请重新输入！").arg(decimals);
+    case NumberProblem::TooLong:
+        return caption + QStringLiteral("太大（整数部分最多%1位），请重新输入！").arg(maxDigits - decimals);
+    case NumberProblem::NotANumber:
+        break;
+    }
     if (decimals == 0)
         return caption + QStringLiteral("必须是整数（不能有小数），请重新输入！");
-    return caption + QStringLiteral("必须是数字（最多%1位小数，不能含逗号或字母），请重新输入！").arg(decimals);
+    return caption + QStringLiteral("必须是数字（最多%1位小数，逗号只能作千位分隔符，不能含字母），请重新输入！")
+        .arg(decimals);
 }
 
 } // namespace vt::core

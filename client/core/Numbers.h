@@ -42,9 +42,9 @@ std::optional<Decimal> ExactOrNone(F &&compute) noexcept
     }
 }
 
-// Refuses, where it is typed, a number with more digits than a column or
-// the arithmetic can hold; anything else (text the save refuses with its
-// message) is let through.
+// Marks as not acceptable a number with more digits than a column or the
+// arithmetic can hold; the text stays as typed (a dropped key would change
+// the number silently) and the column's check refuses it at the save.
 class NumberLengthValidator : public QValidator {
 public:
     explicit NumberLengthValidator(int maxDigits, QObject *parent = nullptr);
@@ -56,10 +56,24 @@ private:
 // Puts a NumberLengthValidator on box (digits: at most 38, the default).
 void LimitNumberInput(QLineEdit *box, int maxDigits = Decimal::MaxDigits);
 
+// A number as a person types it: an optional minus, digits, one point;
+// commas only as thousands separators ("1,234.5"; "12,5" is no number).
+// nullopt for anything else.
+std::optional<Decimal> ParseTypedNumber(const QString &typed);
+
+// What is wrong with a typed number for a box that holds what
+// numeric(maxDigits, decimals) holds (decimals 0: a whole number), negative
+// or not.
+enum class NumberProblem { None, NotANumber, Negative, NotWhole, TooManyPlaces, TooLong };
+NumberProblem NumberInputProblem(const QString &text, int decimals, int maxDigits = Decimal::MaxDigits,
+                                 bool negative = true);
+
 // A box that takes a quantity: digits with an optional leading minus (none
-// when negative is false) and at most decimals places after one point (none
-// for a count of packages), no more than maxDigits digits in all. Letters,
-// commas and a second point are refused where they are typed.
+// when negative is false), at most decimals places after one point (none
+// for a count of packages), commas as thousands separators, no more than
+// maxDigits - decimals digits before the point. Nothing typed is dropped: text the rule does not
+// take stays as typed (Intermediate) and the save refuses it with its
+// message (NumberInputError), so a number is stored exactly or not at all.
 class NumberInputValidator : public QValidator {
 public:
     NumberInputValidator(int decimals, int maxDigits, QObject *parent = nullptr, bool negative = true);
@@ -71,8 +85,7 @@ private:
     bool m_negative;
 };
 void RestrictNumberInput(QLineEdit *box, int decimals, int maxDigits = Decimal::MaxDigits, bool negative = true);
-// The check of the same rule before a save, for text that reached the box
-// another way (loaded, pasted past the box): empty when text is blank or a
+// The check of the same rule before a save: empty when text is blank or a
 // number the rule takes, else the message naming caption.
 QString NumberInputError(const QString &caption, const QString &text, int decimals,
                          int maxDigits = Decimal::MaxDigits, bool negative = true);

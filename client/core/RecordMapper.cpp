@@ -56,15 +56,13 @@ void mapperSetRawText(QWidget *w, const QString &text)
     }
 }
 
-// A number as typed, without group separators; the text itself when it is
-// no number, so that the column's check refuses it with its message.
+// A number as typed, without thousands separators; the text itself when it
+// is no number, so that the column's check refuses it with its message.
 QString mapperDecimalText(const QString &typed, int decimals)
 {
-    QString t = typed.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty())
+    if (typed.trimmed().isEmpty())
         return {};
-    const auto d = Decimal::parse(t);
+    const auto d = ParseTypedNumber(typed);
     if (!d)
         return typed.trimmed();
     // A number too long for the column's decimals stays as typed: the

@@ -1,6 +1,9 @@
 #include "client/core/UserAccountRecord.h"
 
+#include "client/core/LoginSession.h"
 #include "platform/auth/PasswordHash.h"
+
+#include <optional>
 
 namespace vt::core {
 
@@ -21,10 +24,38 @@ bool Inf_UserAccount::Add(const ColumnValues &values)
 
 bool Inf_UserAccount::Change(const QString &userId, const ColumnValues &values)
 {
-    int rows = 0;
-    if (!UpdateWhere(values, {{QStringLiteral("USERID"), userId}}, &rows))
+    // The working login may not write the password column: a new hash goes
+    // through the server's password function.
+    ColumnValues rest;
+    std::optional<QString> hash;
+    for (const auto &v : values) {
+        if (v.first.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
+            hash = v.second;
+        else
+            rest.push_back(v);
+    }
+    if (!rest.empty()) {
+        int rows = 0;
+        if (!UpdateWhere(rest, {{QStringLiteral("USERID"), userId}}, &rows))
+            return false;
+        if (rows == 0) {
+            setError(QStringLiteral("02000"), QStringLiteral("该用户已不存在！"));
+            return false;
+        }
+    }
+    return !hash || SetPasswordHash(userId, *hash);
+}
+
+bool Inf_UserAccount::SetPasswordHash(const QString &userId, const QString &hash)
+{
+    clearError();
+    const QVariant rows = Db().scalar(QStringLiteral("SELECT vt_set_password(?, ?)"), {userId, hash});
+    if (!rows.isValid()) {
+        const db::DbError e = Db().lastError();
+        setError(e.code, e.message);
         return false;
-    if (rows == 0) {
+    }
+    if (rows.toInt() == 0) {
         setError(QStringLiteral("02000"), QStringLiteral("该用户已不存在！"));
         return false;
     }
@@ -33,12 +64,16 @@ bool Inf_UserAccount::Change(const QString &userId, const ColumnValues &values)
 
 bool Inf_UserAccount::SetPassword(const QString &userId, const QString &password)
 {
+    if (password.isEmpty()) {
+        setError(QString(), QStringLiteral("密码不能为空！"));
+        return false;
+    }
     const QString hash = auth::hashPassword(password);
     if (hash.isEmpty()) {
         setError(QString(), QStringLiteral("密码加密失败！"));
         return false;
     }
-    return Change(userId, {{QStringLiteral("PASSWORD"), hash}});
+    return SetPasswordHash(userId, hash);
 }
 
 VT_REGISTER_RECORD_TABLE(Inf_UserAccount)

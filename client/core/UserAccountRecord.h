@@ -13,7 +13,7 @@ public:
                   XSYDJCol, TELCol, SJCol, EMAILCol, QQMSNCol, XZDCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
         {"USERID",   core::ColumnType::VarChar, 20, 0, false, "登陆用户名", "", core::Key},
-        {"CNAME",    core::ColumnType::Text,    16, 0, false, "用户全称"},
+        {"CNAME",    core::ColumnType::VarChar, 50, 0, false, "用户全称"},
         {"PASSWORD", core::ColumnType::Text,    16, 0, true,  "密码"},
         {"ROLECODE", core::ColumnType::Text,    16, 0, true,  "用户角色"},
         {"DEPID",    core::ColumnType::VarChar, 20, 0, true,  "部门"},
@@ -38,10 +38,13 @@ public:
     // Writes the values to the user; false with "no such user" when no row
     // was written.
     bool Change(const QString &userId, const ColumnValues &values);
-    // Stores the hash of password as the user's password; false with "no
-    // such user" when no row was written. The login's rehash and the
-    // password window both write through here.
+    // Stores the hash of password (never an empty one) as the user's
+    // password; false with "no such user" when no row was written. The
+    // login's rehash and the password window both write through here.
     bool SetPassword(const QString &userId, const QString &password);
+    // Stores a password hash through the server's password function (the
+    // working login may not write the column itself).
+    bool SetPasswordHash(const QString &userId, const QString &hash);
 };
 
 } // namespace vt::core

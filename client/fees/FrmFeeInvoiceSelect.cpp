@@ -140,7 +140,7 @@ bool FrmFeeInvoiceSelect::Confirm()
             return false;
         }
     }
-    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Warning, QStringLiteral("提示"));
+    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示"));
     answer(1);
     accept();
     return true;

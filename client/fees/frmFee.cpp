@@ -300,7 +300,7 @@ void frmFee::AuditOne(int direction)
     if (!AuditFeeRow(direction, row))
         return;
     UpdateJobFeeStatus();
-    ui::showMessage(QStringLiteral("审核完成！"), ui::Icon::Warning, kFinTitle);
+    ui::showMessage(QStringLiteral("审核完成！"), ui::Icon::Information, kFinTitle);
     ApplyRowRights(direction, row);
 }
 
@@ -377,7 +377,7 @@ void frmFee::AuditAll(int direction)
     if (cancelled)
         ui::showMessage(QStringLiteral("审核已取消，已审核 %1 笔费用").arg(done), ui::Icon::Warning, kFinTitle);
     else
-        ui::showMessage(QStringLiteral("审核完成，共审核 %1 笔费用").arg(done), ui::Icon::Warning, kFinTitle);
+        ui::showMessage(QStringLiteral("审核完成，共审核 %1 笔费用").arg(done), ui::Icon::Information, kFinTitle);
     if (g->ActiveRow() > 0)
         ApplyRowRights(direction, g->ActiveRow());
 }
@@ -417,7 +417,7 @@ void frmFee::CancelFeeAudit(int direction)
         core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
     else
         UpdateJobFeeStatus();
-    ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Warning, kFinTitle);
+    ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Information, kFinTitle);
     ApplyRowRights(direction, row);
 }
 

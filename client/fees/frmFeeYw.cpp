@@ -311,7 +311,7 @@ void frmFeeYw::DeleteFeeRow(int direction)
     }
     if (!stored.lastWarning().isEmpty())
         ui::showMessage(stored.lastWarning(), ui::Icon::Warning, kFeeYwTitle);
-    ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Warning, kFeeYwTitle);
+    ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, kFeeYwTitle);
     core::DeleteActiveSpreadRow(gridOf(direction));
 }
 
@@ -348,7 +348,7 @@ void frmFeeYw::ConfirmOne(int direction)
         return;
     }
     if (ConfirmFeeRow(g, row))
-        ui::showMessage(QStringLiteral("业务确认完成！"), ui::Icon::Warning, kFeeYwTitle);
+        ui::showMessage(QStringLiteral("业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
     else
         ui::showMessage(QStringLiteral("已经业务确认,不能再次确认!"), ui::Icon::Warning, kFeeYwTitle);
 }
@@ -376,7 +376,7 @@ void frmFeeYw::CancelFeeConfirmation(int direction)
         return;
     }
     core::SetSpreadCellByField(g, row, QStringLiteral("业务确认"), QStringLiteral("0"));
-    ui::showMessage(QStringLiteral("取消业务确认完成！"), ui::Icon::Warning, kFeeYwTitle);
+    ui::showMessage(QStringLiteral("取消业务确认完成！"), ui::Icon::Information, kFeeYwTitle);
 }
 
 void frmFeeYw::ConfirmAll(int direction)
@@ -393,7 +393,7 @@ void frmFeeYw::ConfirmAll(int direction)
         if (rowCommandAllowed(direction, 2, r))
             ConfirmFeeRow(g, r);
     }
-    ui::showMessage(QStringLiteral("业务确认完成"), ui::Icon::Warning, kFeeYwTitle);
+    ui::showMessage(QStringLiteral("业务确认完成"), ui::Icon::Information, kFeeYwTitle);
 }
 
 void frmFeeYw::ListSettings(int direction)

@@ -754,7 +754,7 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
     objExpense = saved;
     m_old = saved;
     m_mapper.markClean();
-    warn(QStringLiteral("保存成功！"));
+    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, kDetailTitle);
     if (FeeListHost *h = host())
         h->cmnInitExpense();
     EditStatus = 2;
@@ -783,7 +783,7 @@ void frmFeeYwDetail::AuditFee()
         warn(fee.lastError().message);
         return;
     }
-    warn(QStringLiteral("审核完成"));
+    ui::showMessage(QStringLiteral("审核完成"), ui::Icon::Information, kDetailTitle);
     u->txtbAuditing->setText(QStringLiteral("1"));
     objExpense.dr = core::Record::ModeDefaults;
     objExpense.setbAuditing(QStringLiteral("1"));
@@ -825,7 +825,7 @@ void frmFeeYwDetail::CancelAuditFee()
         warn(fee.lastError().message);
         return;
     }
-    warn(QStringLiteral("取消审核完成！"));
+    ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Information, kDetailTitle);
     setSaveEnabled(true);
     u->txtbAuditing->setText(QStringLiteral("0"));
     u->lblSh->setText(QStringLiteral("未审核"));

@@ -788,7 +788,7 @@ bool frmInvoice::SaveInvoice()
         g->setBlockBackColor(1, row, g->MaxCols(), row, failed ? kFailedRowColor : palette().color(QPalette::Base));
     }
     m_mode = 2;
-    warn(QStringLiteral("保存完成"));
+    ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, kTip);
     if (!r.failedFees.isEmpty())
         warn(QStringLiteral("以下费用未能加入发票：\n") + r.failedReasons.join(u'\n'));
     return true;
@@ -811,7 +811,7 @@ void frmInvoice::VoidInvoice()
     bus_Invoice voider;
     const QString aid = u->txtAID->text().trimmed();
     if (!aid.isEmpty() && voider.DeleteByID(aid)) {
-        warn(QStringLiteral("作废成功！"));
+        ui::showMessage(QStringLiteral("作废成功！"), ui::Icon::Information, kTip);
         u->chkbCancel->setChecked(true);
         // The voided header is gone: a later save makes a new one.
         m_aid.clear();

@@ -214,7 +214,7 @@ bool frmInvoiceLy::SaveRegister()
         ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
         return false;
     }
-    ui::showMessage(QStringLiteral("保存完成！请继续"), ui::Icon::Warning, kRegisterTip);
+    ui::showMessage(QStringLiteral("保存完成！请继续"), ui::Icon::Information, kRegisterTip);
     return true;
 }
 

@@ -67,6 +67,11 @@ const QString kMask = QStringLiteral("***");
 const QString kCrLf = QStringLiteral("\r\n");
 // Weights and volumes keep the four decimals of the bill columns.
 constexpr int kQuantityDecimals = 4;
+// The job keeps 件数, 毛重 and 体积 as text but copies them into its bills'
+// numeric(22, 4) columns; its own 计费重量 is numeric(16, 4). A box takes what
+// both hold, so that a job is never saved with a value its bills refuse.
+constexpr int kBillQuantityDigits = 22;
+constexpr int kJobChargeableDigits = 16;
 
 // The business types of the lists: combo text, caption, bill and container
 // buttons shown, label captions of the sea/air-import flavour.
@@ -122,15 +127,37 @@ struct ToolButton {
     const char *key;
     const char *tip;
 };
+// A command that both bars carry has one name in both (新增, 复制, 返回).
 const ToolButton kToolButtons[] = {
-    {"增加", "CmdNew", "增加"},     {"保存", "CmdOk", "保存"},     {"另存", "AgainSave", ""},
+    {"新增", "CmdNew", "新增"},     {"保存", "CmdOk", "保存"},     {"复制", "AgainSave", "复制为新工作"},
     {"删除", "CmdDel", "删除"},     {"刷新", "CmdRefre", ""},      {"查询", "CmdQuery", ""},
-    {"打印", "CmdPrint", "打印"},   {"帐单", "Cmdcopy", "复制"},   {"文件", "CmdFile", "文件"},
+    {"打印", "CmdPrint", "打印"},   {"帐单", "Cmdcopy", "打印业务帐单"}, {"文件", "CmdFile", "文件"},
     {"状态", "CmdState", "状态"},   {"费用", "CmdFY", "费用"},     {"提单", "CMDTD", "提单"},
     {"装箱", "ZXCZ", ""},           {"多程", "CmdDCXX", "多程信息"}, {"船卡", "CmdCK", ""},         {"说明", "CmdSM", "说明"},
     {"附件", "CmdFJ", "工作号关联附件"}, {"上条", "CmdPre", "上一条"}, {"下条", "CmdNext", "下一条"},
-    {"关闭", "CmdExit", "关闭"},
+    {"返回", "CmdExit", "返回"},
 };
+
+// The tool-bar command a command-bar button runs.
+QString barCommandKey(int id)
+{
+    static const QHash<int, QString> keys = {
+        {60001, QStringLiteral("CmdNew")},   {60002, QStringLiteral("CmdOk")},    {60003, QStringLiteral("CmdQuery")},
+        {60004, QStringLiteral("CmdDel")},   {60005, QStringLiteral("AgainSave")}, {60006, QStringLiteral("CmdPrint")},
+        {60007, QStringLiteral("ZXCZ")},     {60008, QStringLiteral("CMDTD")},    {60009, QStringLiteral("CmdFY")},
+        {60010, QStringLiteral("Cmdcopy")},  {60011, QStringLiteral("CmdFile")},  {60012, QStringLiteral("CmdState")},
+        {60016, QStringLiteral("CmdExit")}};
+    return keys.value(id);
+}
+
+// A command's tooltip, the same on both bars.
+QString commandTip(const QString &key)
+{
+    for (const ToolButton &t : kToolButtons)
+        if (key == QLatin1String(t.key) && *t.tip)
+            return QString::fromUtf8(t.tip);
+    return {};
+}
 
 // One lookup binder per party or code pair: button, code box, name box,
 // name-form column, kind.
@@ -382,6 +409,8 @@ void FrmConsign::BuildJobCommandBar()
         QAction *a = m_commandBar->addAction(core::StandardIcon(this, c.icon), QString::fromUtf8(c.caption));
         a->setObjectName(QStringLiteral("cmd%1").arg(c.id));
         a->setData(c.id);
+        if (const QString tip = commandTip(barCommandKey(c.id)); !tip.isEmpty())
+            a->setToolTip(tip);
         const int id = c.id;
         connect(a, &QAction::triggered, this, [this, id] { runBarCommand(id); });
         m_commandButtons.insert(c.id, a);
@@ -663,14 +692,11 @@ void FrmConsign::setupFieldEntry()
         });
     connect(ui->TxtWTDWDM, &QLineEdit::textChanged, this, [this] { ConsignorChanged(); });
     connect(ui->CboSHR, &QComboBox::activated, this, [this](int i) { PartnerPicked(ui->CboSHR->itemText(i)); });
-    // Letters, commas and longer numbers than the arithmetic holds are
-    // refused as they are typed; packages are counted whole.
-    core::RestrictNumberInput(ui->TxtJS, 0);
-    // Bill copies: a few, never fewer than none.
-    core::RestrictNumberInput(ui->txtZBTDFS, 0, 3, false);
-    core::RestrictNumberInput(ui->txtFBTDFS, 0, 3, false);
-    for (QLineEdit *box : {ui->TxtTJ, ui->TxtMZ, ui->TxtJFZL, ui->txtTJWZ})
-        core::RestrictNumberInput(box, kQuantityDecimals);
+    // Number boxes keep what is typed; the save stores it exactly or refuses
+    // it (checkNumberBoxes). Packages are counted whole, bill copies are a
+    // few and never fewer than none.
+    for (const NumberBox &b : numberBoxes())
+        core::RestrictNumberInput(b.box, b.decimals, b.digits, b.negative);
     connect(ui->TxtTJ, &QLineEdit::textChanged, this, [this] {
         if (windowTitle().startsWith(QStringLiteral("空运")))
             UpdateChargeableWeight();
@@ -1089,8 +1115,8 @@ void FrmConsign::UpdateChargeableWeight()
         const QSignalBlocker block(ui->TxtTJ);
         ui->TxtTJ->setText(QStringLiteral("0"));
     }
-    const auto volume = Decimal::parse(ui->TxtTJ->text().trimmed());
-    const auto gross = Decimal::parse(ui->TxtMZ->text().trimmed());
+    const auto volume = core::ParseTypedNumber(ui->TxtTJ->text());
+    const auto gross = core::ParseTypedNumber(ui->TxtMZ->text());
     if (!volume || !gross)
         return;
     // 166.67 kg per cubic metre; kept to the column's four decimals.
@@ -1411,25 +1437,34 @@ void FrmConsign::setMasked(bool masked)
         m_mapper.setWritable(w, !masked);
 }
 
+std::vector<FrmConsign::NumberBox> FrmConsign::numberBoxes() const
+{
+    return {{ui->TxtJS, "件数", 0, kBillQuantityDigits - kQuantityDecimals, true},
+            {ui->txtZBTDFS, "正本提单份数", 0, 3, false},
+            {ui->txtFBTDFS, "副本提单份数", 0, 3, false},
+            {ui->TxtMZ, "毛重", kQuantityDecimals, kBillQuantityDigits, true},
+            {ui->TxtTJ, "体积", kQuantityDecimals, kBillQuantityDigits, true},
+            {ui->TxtJFZL, "计费重量", kQuantityDecimals, kJobChargeableDigits, true},
+            {ui->txtTJWZ, "体积重", kQuantityDecimals, Decimal::MaxDigits, true}};
+}
+
 bool FrmConsign::checkNumberBoxes()
 {
-    const std::tuple<QLineEdit *, const char *, int, int, bool> boxes[] = {
-        {ui->TxtJS, "件数", 0, Decimal::MaxDigits, true},
-        {ui->txtZBTDFS, "正本提单份数", 0, 3, false},
-        {ui->txtFBTDFS, "副本提单份数", 0, 3, false},
-        {ui->TxtMZ, "毛重", kQuantityDecimals, Decimal::MaxDigits, true},
-        {ui->TxtTJ, "体积", kQuantityDecimals, Decimal::MaxDigits, true},
-        {ui->TxtJFZL, "计费重量", kQuantityDecimals, Decimal::MaxDigits, true},
-        {ui->txtTJWZ, "体积重", kQuantityDecimals, Decimal::MaxDigits, true}};
-    for (const auto &[box, caption, decimals, digits, negative] : boxes) {
+    const std::vector<NumberBox> boxes = numberBoxes();
+    for (const NumberBox &b : boxes) {
         const QString error =
-            core::NumberInputError(QString::fromUtf8(caption), box->text(), decimals, digits, negative);
+            core::NumberInputError(QString::fromUtf8(b.caption), b.box->text(), b.decimals, b.digits, b.negative);
         if (error.isEmpty())
             continue;
-        core::MarkInvalidControl(box);
+        core::MarkInvalidControl(b.box);
         ui::showMessage(error, ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
+    // The job keeps these as text and copies them into numeric bill
+    // columns: thousands separators are read, not stored.
+    for (const NumberBox &b : boxes)
+        if (b.box->text().contains(u','))
+            b.box->setText(b.box->text().trimmed().remove(u','));
     return true;
 }
 
@@ -1671,8 +1706,10 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
         return false;
     if (obj.ObjToDb(obj))
         return true;
-    // A change made elsewhere is shown once, with the offer to reload.
-    if (obj.lastError().code != core::kChangedElsewhere)
+    // A change made elsewhere is shown once, with the offer to reload; a
+    // lost connection once, by the save, which cannot go on without it.
+    const QString &code = obj.lastError().code;
+    if (code != core::kChangedElsewhere && !code.startsWith(QLatin1String("08")))
         ui::showMessage(obj.lastError().message, ui::Icon::None, ui::programTitle());
     return false;
 }
@@ -1915,13 +1952,7 @@ bool FrmConsign::confirmLeave()
 
 void FrmConsign::runBarCommand(int id)
 {
-    static const QHash<int, QString> keys = {
-        {60001, QStringLiteral("CmdNew")},   {60002, QStringLiteral("CmdOk")},    {60003, QStringLiteral("CmdQuery")},
-        {60004, QStringLiteral("CmdDel")},   {60005, QStringLiteral("AgainSave")}, {60006, QStringLiteral("CmdPrint")},
-        {60007, QStringLiteral("ZXCZ")},     {60008, QStringLiteral("CMDTD")},    {60009, QStringLiteral("CmdFY")},
-        {60010, QStringLiteral("Cmdcopy")},  {60011, QStringLiteral("CmdFile")},  {60012, QStringLiteral("CmdState")},
-        {60016, QStringLiteral("CmdExit")}};
-    const QString key = keys.value(id);
+    const QString key = barCommandKey(id);
     if (!key.isEmpty())
         runToolCommand(key);
 }

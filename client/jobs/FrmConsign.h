@@ -16,8 +16,10 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
+class QLineEdit;
 class QToolBar;
 
 namespace Ui {
@@ -254,6 +256,14 @@ private:
         std::vector<core::Record::ColumnValues> cargo;
     };
     BillCopyGroups billCopyGroups() const;
+    struct NumberBox {
+        QLineEdit *box;
+        const char *caption;
+        int decimals;
+        int digits; // as numeric(digits, decimals)
+        bool negative;
+    };
+    std::vector<NumberBox> numberBoxes() const;
     bool checkNumberBoxes();
     BillCopyGroups m_billBase;             // as loaded or last saved
     QHash<QString, A_TDFYXX> m_loadedBills; // by AID, as read with the job

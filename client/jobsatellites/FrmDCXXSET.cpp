@@ -373,7 +373,7 @@ bool VoyageLegWindow::Confirm()
     SaveVoyageLegs(true);
     if (m_saveFailed)
         return false; // the refusal has been shown
-    ui::showMessage(QStringLiteral("资料保存成功，请继续……"), ui::Icon::Warning, kLegTitle);
+    ui::showMessage(QStringLiteral("资料保存成功，请继续……"), ui::Icon::Information, kLegTitle);
     return true;
 }
 

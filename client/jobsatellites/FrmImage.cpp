@@ -240,7 +240,7 @@ bool FrmImage1::SaveImage()
         return false;
     }
     m_pathFromStore = true;
-    ui::showMessage(QStringLiteral("该文件图象保存成功，请继续操作……"), ui::Icon::Warning, QString());
+    ui::showMessage(QStringLiteral("该文件图象保存成功，请继续操作……"), ui::Icon::Information, QString());
     return true;
 }
 
@@ -259,7 +259,7 @@ bool FrmImage1::ClearImage()
     showPicture(Picture2, QByteArray());
     txtPath->clear();
     m_pathFromStore = false;
-    ui::showMessage(QStringLiteral("该文件图象清除成功，请继续操作……"), ui::Icon::Warning, QString());
+    ui::showMessage(QStringLiteral("该文件图象清除成功，请继续操作……"), ui::Icon::Information, QString());
     return true;
 }
 
@@ -431,7 +431,7 @@ bool FrmImage::SaveAttachment()
         return false;
     }
     FillGrid();
-    ui::showMessage(QStringLiteral("该文件类型保存成功，请继续操作……"), ui::Icon::Warning, QString());
+    ui::showMessage(QStringLiteral("该文件类型保存成功，请继续操作……"), ui::Icon::Information, QString());
     return true;
 }
 

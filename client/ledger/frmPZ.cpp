@@ -327,12 +327,8 @@ void frmPZ::RecomputeTotals()
 
 void frmPZ::showCapital()
 {
-    QString digits = QStringLiteral(",拾,佰,仟");
-    QString groups = QStringLiteral(",万,亿,兆,万兆");
-    ui->txtJFHJDX->setText(core::AmountToChineseCapital(ui->txtJFHJ->text(), digits, groups, QStringLiteral("圆"),
-                                                        QStringLiteral("角"), QStringLiteral("分")));
-    ui->txtDFHJDX->setText(core::AmountToChineseCapital(ui->txtDFHJ->text(), digits, groups, QStringLiteral("圆"),
-                                                        QStringLiteral("角"), QStringLiteral("分")));
+    ui->txtJFHJDX->setText(core::AmountToChineseCapital(ui->txtJFHJ->text()));
+    ui->txtDFHJDX->setText(core::AmountToChineseCapital(ui->txtDFHJ->text()));
 }
 
 void frmPZ::editCell(int col, int row, const QString &text)

@@ -628,7 +628,7 @@ bool FrmListSet::saveSystem()
         lsShowError(error + QLatin1Char('\r') + QStringLiteral("保存失败！"));
         return false;
     }
-    ui::showMessage(QStringLiteral("系统参数设置完成！"), ui::Icon::Warning, ui::programTitle());
+    ui::showMessage(QStringLiteral("系统参数设置完成！"), ui::Icon::Information, ui::programTitle());
     return true;
 }
 

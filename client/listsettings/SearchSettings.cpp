@@ -130,7 +130,7 @@ void FrmMHJS::save()
         ssWarn(error);
         return;
     }
-    ssWarn(QStringLiteral("系统保存成功！"));
+    ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information, ui::programTitle());
 }
 
 void FrmMHJS::upload()
@@ -140,7 +140,7 @@ void FrmMHJS::upload()
         ssWarn(error);
         return;
     }
-    ssWarn(QStringLiteral("系统上传成功！"));
+    ui::showMessage(QStringLiteral("系统上传成功！"), ui::Icon::Information, ui::programTitle());
 }
 
 void FrmMHJS::refill(bool defaults)
@@ -153,7 +153,7 @@ void FrmMHJS::refill(bool defaults)
         return;
     }
     fill(*list);
-    ssWarn(defaults ? QStringLiteral("系统重置成功！") : QStringLiteral("系统下载成功！"));
+    ui::showMessage(defaults ? QStringLiteral("系统重置成功！") : QStringLiteral("系统下载成功！"), ui::Icon::Information, ui::programTitle());
 }
 
 // ================================================================ frmSearchSet
@@ -242,7 +242,7 @@ bool frmSearchSet::save()
         ui::showMessage(error, ui::Icon::None, ui::programTitle());
         return false;
     }
-    ui::showMessage(QStringLiteral("设置成功!"), ui::Icon::None, QStringLiteral("提示"));
+    ui::showMessage(QStringLiteral("设置成功!"), ui::Icon::Information, QStringLiteral("提示"));
     return true;
 }
 

@@ -198,7 +198,7 @@ bool FrmQTFYSZ::Save()
         return false;
     }
     if (SYX != 0) {
-        ui::showMessage(QStringLiteral("保存成功，请继续……"), ui::Icon::Warning, ui::programTitle());
+        ui::showMessage(QStringLiteral("保存成功，请继续……"), ui::Icon::Information, ui::programTitle());
         Data_Load();
         return true;
     }

@@ -107,7 +107,7 @@ bool FrmSQJBJXZZ::Confirm()
     }
     m_filling = false;
     m_changed = false;
-    ui::showMessage(QStringLiteral("系统提示：系统保存成功，请继续……"), ui::Icon::Warning, QString());
+    ui::showMessage(QStringLiteral("系统提示：系统保存成功，请继续……"), ui::Icon::Information, QString());
     return true;
 }
 

@@ -227,7 +227,7 @@ bool frmConsignSearch::cmdSave()
         ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
-    ui::showMessage(QStringLiteral("保存完成"), ui::Icon::None, QStringLiteral("提示"));
+    ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, QStringLiteral("提示"));
     accept();
     return true;
 }

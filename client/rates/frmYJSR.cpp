@@ -621,7 +621,7 @@ bool frmYJSR::Save()
     ui->txtMLXZZ->setReadOnly(true);
     m_filling = false;
     markClean();
-    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Warning, ui::kDefaultTitle);
+    ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
     if (afterChange)
         afterChange();
     return true;
@@ -663,7 +663,7 @@ bool frmYJSR::DeleteShown()
                 mBH = d.bh;
     }
     m_filling = false;
-    ui::showMessage(QStringLiteral("系统删除成功，请继续操作……"), ui::Icon::Warning, ui::kDefaultTitle);
+    ui::showMessage(QStringLiteral("系统删除成功，请继续操作……"), ui::Icon::Information, ui::kDefaultTitle);
     if (afterChange)
         afterChange();
     return true;

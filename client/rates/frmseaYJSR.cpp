@@ -620,7 +620,10 @@ bool frmseaYJSR::Save()
     }
     if (afterSave)
         afterSave();
-    seaWarn(out.result == SeaSaveResult::Saved ? kSaved : QStringLiteral("系统提示:系统部分数据保存成功，请继续……"));
+    if (out.result == SeaSaveResult::Saved)
+        ui::showMessage(kSaved, ui::Icon::Information, ui::kDefaultTitle);
+    else
+        seaWarn(QStringLiteral("系统提示:系统部分数据保存成功，请继续……"));
     // The window goes on with the last rate written, shown alone, so that a
     // further save changes that rate only.
     if (!out.numbers.isEmpty()) {

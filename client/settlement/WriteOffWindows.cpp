@@ -331,7 +331,7 @@ bool frmExpenseAmortizeIncome::Confirm()
             return false;
         }
         txtAID->setText(result.receipt);
-        woWarn(QStringLiteral("保存成功!"));
+        woWarn(QStringLiteral("保存成功!"), ui::Icon::Information);
         strIncomeNo = result.receipt;
         accept();
         return true;
@@ -354,7 +354,7 @@ bool frmExpenseAmortizeIncome::Confirm()
         return false;
     }
     txtAID->setText(m_income.AID());
-    woWarn(QStringLiteral("保存成功!"));
+    woWarn(QStringLiteral("保存成功!"), ui::Icon::Information);
     strID = m_income.AID();
     strIncomeNo = strID;
     m_mapper->markClean();
@@ -585,7 +585,7 @@ bool frmIncome::VoidReceipt()
         return false;
     }
     core::SetSpreadCellByField(GRID1, row, QStringLiteral("是否废除"), QStringLiteral("1"));
-    woWarn(QStringLiteral("作废完成!"));
+    woWarn(QStringLiteral("作废完成!"), ui::Icon::Information);
     return true;
 }
 
@@ -1053,7 +1053,7 @@ bool frmExpenseAmortize::Run()
         ui::runModal(dialog);
     if (dialog.strIncomeNo.isEmpty())
         return false;
-    woWarn(QStringLiteral("核销完成！"));
+    woWarn(QStringLiteral("核销完成！"), ui::Icon::Information);
     Grid1->setMaxRows(0);
     return true;
 }
@@ -1577,7 +1577,7 @@ int frmAmortizeHistory1::CancelMarked()
              ui::Icon::Critical);
         return -1;
     }
-    woWarn(QStringLiteral("取消核销完成！"));
+    woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
     const QString fee = marked.front().second;
     CmdLoad_Bus_Apportion(fee);
     return int(marked.size());
@@ -1666,7 +1666,7 @@ bool frmAmortizeHistory2::CancelCurrent()
         core::ShowRecordError(line);
         return false;
     }
-    woWarn(QStringLiteral("取消核销完成！"));
+    woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
     Grid1->deleteRows(row);
     return true;
 }

@@ -501,7 +501,7 @@ AccountSaveResult frmAccount::Save()
         BillWarn(QStringLiteral("帐单 %1 已保存,以下费用未能进入帐单,已从帐单中移除:\n").arg(bill) + refused.join(u'\n'));
         return AccountSaveResult::SavedWithRefusedLines;
     }
-    BillWarn(QStringLiteral("帐单信息保存成功,请继续..."));
+    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return AccountSaveResult::Saved;
 }
 

@@ -420,7 +420,7 @@ bool frmStatementAccount::Save()
     m_saved = m_account;
     m_hasSaved = true;
     recordUnchangedState();
-    BillWarn(QStringLiteral("帐单信息保存成功,请继续..."));
+    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return true;
 }
 
@@ -597,7 +597,7 @@ void frmStatementAccountSearch::Void()
     }
     spread::SpreadGrid *g = m_ui->Grid1;
     core::SetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
-    BillWarn(QStringLiteral("该对帐单作废完成！"));
+    ui::showMessage(QStringLiteral("该对帐单作废完成！"), ui::Icon::Information, kBillTip);
 }
 
 void frmStatementAccountSearch::Confirm()

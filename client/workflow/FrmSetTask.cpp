@@ -311,7 +311,7 @@ bool FrmSetTask::SaveFlowState()
         return false;
     }
     NewMode = false;
-    setTaskWarn(QStringLiteral("状态名称：【") + name + QStringLiteral("】保存成功！"), kTitleColon);
+    ui::showMessage(QStringLiteral("状态名称：【") + name + QStringLiteral("】保存成功！"), ui::Icon::Information, kTitleColon);
     LoadStateTree();
     return true;
 }

@@ -303,7 +303,7 @@ bool FrmTDTask::SaveOperation()
         return false;
     }
     NewMode = false;
-    tdWarn(QStringLiteral("任务名称：【") + name + QStringLiteral("】保存成功！"), kTdTitleColon);
+    ui::showMessage(QStringLiteral("任务名称：【") + name + QStringLiteral("】保存成功！"), ui::Icon::Information, kTdTitleColon);
     LoadOperationTree();
     return true;
 }

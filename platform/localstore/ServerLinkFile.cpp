@@ -13,10 +13,12 @@ namespace vt::localstore {
 
 namespace {
 
-bool serverLinkFail(const QSqlQuery &q, QString *error)
+// A file that is no connection file (another program's, damaged) or that
+// can't be written: said in Chinese, the driver's words left out.
+bool serverLinkFail(const QSqlQuery &, QString *error)
 {
     if (error)
-        *error = q.lastError().text();
+        *error = QStringLiteral("服务器连接文件无法读写：它不是有效的服务器连接文件，或已损坏。");
     return false;
 }
 
@@ -125,7 +127,7 @@ bool ServerLinkFile::writeLogin(const QString &login, const std::optional<QStrin
     }
     if (!db.commit()) {
         if (error)
-            *error = db.lastError().text();
+            *error = QStringLiteral("服务器连接文件无法写入。");
         return false;
     }
     *rowsStored = stored;

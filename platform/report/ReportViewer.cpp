@@ -118,27 +118,27 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     lay->addWidget(split, 1);
 
     // Positions 0 to 20: the standard tools with separators and the boxes.
-    QAction *contents = viewerAction(m_toolBar, QStyle::SP_FileDialogListView, QString(), QStringLiteral("Table of Contents"));
+    QAction *contents = viewerAction(m_toolBar, QStyle::SP_FileDialogListView, QString(), QStringLiteral("目录"));
     contents->setCheckable(true);
     connect(contents, &QAction::toggled, m_contents, &QWidget::setVisible);
     m_toolBar->addSeparator();
-    connect(viewerAction(m_toolBar, QStyle::SP_DialogSaveButton, QStringLiteral("Print"), QStringLiteral("Print")),
+    connect(viewerAction(m_toolBar, QStyle::SP_DialogSaveButton, QStringLiteral("打印"), QStringLiteral("打印")),
             &QAction::triggered, this, [this] { print(); });
     m_toolBar->addSeparator();
-    connect(viewerAction(m_toolBar, QStyle::SP_FileIcon, QString(), QStringLiteral("Copy")), &QAction::triggered, this,
+    connect(viewerAction(m_toolBar, QStyle::SP_FileIcon, QString(), QStringLiteral("复制本页")), &QAction::triggered, this,
             &ReportViewer::copyPage);
     m_toolBar->addSeparator();
-    connect(viewerAction(m_toolBar, QStyle::SP_FileDialogContentsView, QString(), QStringLiteral("Find")),
+    connect(viewerAction(m_toolBar, QStyle::SP_FileDialogContentsView, QString(), QStringLiteral("查找")),
             &QAction::triggered, this, &ReportViewer::askFind);
     m_toolBar->addSeparator();
-    connect(viewerAction(m_toolBar, QStyle::SP_FileDialogDetailedView, QString(), QStringLiteral("Single Page")),
+    connect(viewerAction(m_toolBar, QStyle::SP_FileDialogDetailedView, QString(), QStringLiteral("单页显示")),
             &QAction::triggered, this, [this] { setMultiPage(false); });
-    connect(viewerAction(m_toolBar, QStyle::SP_FileDialogInfoView, QString(), QStringLiteral("Multiple Pages")),
+    connect(viewerAction(m_toolBar, QStyle::SP_FileDialogInfoView, QString(), QStringLiteral("多页显示")),
             &QAction::triggered, this, [this] { setMultiPage(true); });
     m_toolBar->addSeparator();
-    connect(viewerAction(m_toolBar, QStyle::SP_ArrowDown, QString(), QStringLiteral("Zoom Out")), &QAction::triggered,
+    connect(viewerAction(m_toolBar, QStyle::SP_ArrowDown, QString(), QStringLiteral("缩小")), &QAction::triggered,
             this, &ReportViewer::zoomOut);
-    connect(viewerAction(m_toolBar, QStyle::SP_ArrowUp, QString(), QStringLiteral("Zoom In")), &QAction::triggered, this,
+    connect(viewerAction(m_toolBar, QStyle::SP_ArrowUp, QString(), QStringLiteral("放大")), &QAction::triggered, this,
             &ReportViewer::zoomIn);
     m_zoomBox = new QComboBox;
     m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
@@ -147,9 +147,9 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     connect(m_zoomBox, &QComboBox::activated, this, [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     m_toolBar->addWidget(m_zoomBox);
     m_toolBar->addSeparator();
-    connect(viewerAction(m_toolBar, QStyle::SP_ArrowLeft, QString(), QStringLiteral("Previous Page")),
+    connect(viewerAction(m_toolBar, QStyle::SP_ArrowLeft, QString(), QStringLiteral("上一页")),
             &QAction::triggered, this, &ReportViewer::previousPage);
-    connect(viewerAction(m_toolBar, QStyle::SP_ArrowRight, QString(), QStringLiteral("Next Page")), &QAction::triggered,
+    connect(viewerAction(m_toolBar, QStyle::SP_ArrowRight, QString(), QStringLiteral("下一页")), &QAction::triggered,
             this, &ReportViewer::nextPage);
     m_pageBox = new QSpinBox;
     m_pageBox->setObjectName(QStringLiteral("pageBox"));
@@ -157,9 +157,9 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     connect(m_pageBox, &QSpinBox::editingFinished, this, [this] { goTo(m_pageBox->value() - 1, true); });
     m_toolBar->addWidget(m_pageBox);
     m_toolBar->addSeparator();
-    connect(viewerAction(m_toolBar, QStyle::SP_MediaSeekBackward, QString(), QStringLiteral("Back")), &QAction::triggered,
+    connect(viewerAction(m_toolBar, QStyle::SP_MediaSeekBackward, QString(), QStringLiteral("后退")), &QAction::triggered,
             this, &ReportViewer::goBack);
-    connect(viewerAction(m_toolBar, QStyle::SP_MediaSeekForward, QString(), QStringLiteral("Forward")),
+    connect(viewerAction(m_toolBar, QStyle::SP_MediaSeekForward, QString(), QStringLiteral("前进")),
             &QAction::triggered, this, &ReportViewer::goForward);
     connect(m_toolBar, &QToolBar::actionTriggered, this, &ReportViewer::toolClicked);
     connect(m_contents, &QListWidget::currentRowChanged, this, [this](int row) {

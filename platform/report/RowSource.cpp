@@ -99,6 +99,42 @@ QString bindRequestParameters(const QString &sql, const QueryParameters &params,
     return out;
 }
 
+namespace {
+
+// A template's query refused by the server, in the user's words; the
+// server's text goes behind the message.
+QString templateQueryErrorText(const db::DbError &e)
+{
+    const QString &c = e.code;
+    if (c.startsWith(QLatin1String("08")))
+        return e.message; // the link's own message says what to do
+    if (c == QLatin1String("42601"))
+        return QStringLiteral("模板的查询语句有语法错误，无法取得打印数据。请在模板设计中修改查询语句。");
+    if (c == QLatin1String("42P01"))
+        return QStringLiteral("模板的查询语句引用了不存在的表或视图，无法取得打印数据。请在模板设计中修改查询语句。");
+    if (c == QLatin1String("42703"))
+        return QStringLiteral("模板的查询语句引用了不存在的字段，无法取得打印数据。请在模板设计中修改查询语句。");
+    if (c == QLatin1String("42883") || c == QLatin1String("42804"))
+        return QStringLiteral("模板的查询语句中的函数或运算与数据类型不符，无法取得打印数据。请在模板设计中修改查询语句。");
+    if (c == QLatin1String("25006") || c == QLatin1String("42501"))
+        return QStringLiteral("报表查询只能读取数据，不能修改数据库。");
+    if (c.startsWith(QLatin1String("22")))
+        return QStringLiteral("模板的查询语句处理数据时出错（数据格式或数值不符），无法取得打印数据。");
+    if (c == QLatin1String("57014"))
+        return QStringLiteral("模板的查询语句执行时间过长，已被取消。");
+    return QStringLiteral("模板的查询语句执行失败，无法取得打印数据。");
+}
+
+void setTemplateQueryError(const db::DbError &e, QString *error, QString *detail)
+{
+    if (error)
+        *error = templateQueryErrorText(e);
+    if (detail)
+        *detail = e.serverText;
+}
+
+} // namespace
+
 QueryRowSource::~QueryRowSource()
 {
     // Every row was read at open: only the read-only transaction is left.
@@ -107,7 +143,7 @@ QueryRowSource::~QueryRowSource()
 }
 
 std::unique_ptr<QueryRowSource> QueryRowSource::open(db::Connection &connection, const QString &sql,
-                                                     const QueryParameters &params, QString *error)
+                                                     const QueryParameters &params, QString *error, QString *detail)
 {
     if (!connection.isOpen()) {
         if (error)
@@ -118,6 +154,8 @@ std::unique_ptr<QueryRowSource> QueryRowSource::open(db::Connection &connection,
     if (!connection.begin() || !connection.execute(QStringLiteral("SET TRANSACTION READ ONLY"))) {
         if (error)
             *error = connection.lastError().message;
+        if (detail)
+            *detail = connection.lastError().serverText;
         if (connection.inTransaction())
             connection.rollback();
         return nullptr;
@@ -129,8 +167,7 @@ std::unique_ptr<QueryRowSource> QueryRowSource::open(db::Connection &connection,
     // is refused by the server instead of run.
     src->m_rows = db::Recordset::read(connection, bound, values);
     if (!src->m_rows) {
-        if (error)
-            *error = connection.lastError().message;
+        setTemplateQueryError(connection.lastError(), error, detail);
         return nullptr; // the destructor ends the transaction
     }
     src->m_names = src->m_rows->fieldNames();

@@ -52,8 +52,11 @@ QString bindRequestParameters(const QString &sql, const QueryParameters &params,
 class QueryRowSource : public RowSource {
 public:
     ~QueryRowSource() override;
+    // On failure error says in Chinese what went wrong with the template's
+    // query; detail, when given, gets the server's own text.
     static std::unique_ptr<QueryRowSource> open(db::Connection &connection, const QString &sql,
-                                                const QueryParameters &params, QString *error);
+                                                const QueryParameters &params, QString *error,
+                                                QString *detail = nullptr);
     QStringList fieldNames() const override { return m_names; }
     bool next() override;
     QVariant value(int field) const override;

@@ -157,9 +157,27 @@ private slots:
     {
         const QString file = dir.filePath(QStringLiteral("备份/main.backup"));
         auto w = windowFor(mainDb);
+        // Every column of every table and view with its type, and every
+        // function with its signature: a restore brings them back exactly.
+        const auto structure = [] {
+            QStringList out;
+            const auto rs = core::Db().query(QStringLiteral(
+                "SELECT c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE n.nspname = 'public' AND a.attnum > 0 AND NOT a.attisdropped "
+                "UNION ALL SELECT p.proname || '(' || pg_get_function_arguments(p.oid) || ') ' || "
+                "pg_get_function_result(p.oid) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                "WHERE n.nspname = 'public' ORDER BY 1"));
+            for (int r = 0; rs && r < rs->recordCount(); ++r)
+                out << rs->at(r, 0).toString();
+            return out;
+        };
+        const QStringList before = structure();
+        QVERIFY(before.contains(QStringLiteral("vw_expense.提单号 citext")));
         test::MessageRecorder rec;
         runOption(*w, 1, file);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        QCOMPARE(rec.last().icon, ui::Icon::Information);
         QVERIFY(QFileInfo(file).size() > 0);
 
         QVERIFY(core::Db().execute(QStringLiteral("UPDATE inf_baseinf SET cname = '改过的公司'")));
@@ -171,6 +189,13 @@ private slots:
         // The program is connected again, to the restored database.
         QVERIFY(core::IsConnected());
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT cname FROM inf_baseinf")).toString(), QStringLiteral("原来的公司"));
+        const QStringList after = structure();
+        QStringList changed;
+        for (const QString &line : before)
+            if (!after.contains(line))
+                changed << line;
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u'\n')));
+        QCOMPARE(after.size(), before.size());
     }
 
     void restoreRefusedWhenTheSafetyBackupFails()

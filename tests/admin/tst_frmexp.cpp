@@ -128,7 +128,10 @@ private slots:
         QCOMPARE(c.scalar(QStringLiteral("SELECT rateofexchange::text FROM inf_exchangerate WHERE erid = 500")).toString(),
                  QStringLiteral("712.34567891"));
         // New rows are numbered after the highest imported ones.
-        QCOMPARE(c.scalar(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur) VALUES ('USD', 'CNY') RETURNING erid")).toInt(), 501);
+        // (A period of its own: an open one would overlap the imported rates.)
+        QCOMPARE(c.scalar(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, inuredate, lapsedate) VALUES "
+                                         "('USD', 'CNY', '1800-01-01', '1800-01-02') RETURNING erid")).toInt(),
+                 501);
         const int maxCode = c.scalar(QStringLiteral("SELECT max(codeid) FROM inf_standardcodedetail")).toInt();
         QCOMPARE(c.scalar(QStringLiteral("INSERT INTO inf_standardcodedetail (codetype, codevalue) VALUES ('X', 'x') RETURNING codeid")).toInt(),
                  maxCode + 1);

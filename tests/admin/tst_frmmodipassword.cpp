@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace vt;
@@ -44,6 +45,8 @@ private slots:
         QTest::newRow("confirmation differs") << "old" << "new" << "neu" << "新密码与确认密码录入不一致！" << false;
         QTest::newRow("old in other case") << "OLD" << "new" << "new" << "密码更改成功！" << true;
         QTest::newRow("confirmation in other case") << "old" << "new" << "NEW" << "密码更改成功！" << true;
+        QTest::newRow("empty new password") << "old" << "" << "" << "新密码不能为空！" << false;
+        QTest::newRow("blank new password") << "old" << "  " << "  " << "新密码不能为空！" << false;
     }
     void messages()
     {
@@ -63,6 +66,8 @@ private slots:
         w.CmdOK->click();
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(rec.last().title, QStringLiteral("系统提示："));
+        // Success is information, a refusal a warning.
+        QCOMPARE(rec.last().icon, changed ? ui::Icon::Information : ui::Icon::Warning);
         QCOMPARE(loginWith(QStringLiteral("new")), changed);
         QCOMPARE(loginWith(QStringLiteral("old")), !changed);
     }

@@ -1,6 +1,7 @@
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/FrmUserSet.h"
 #include "client/core/Session.h"
+#include "client/core/UserAccountRecord.h"
 #include "tests/admin/AdminTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -78,6 +79,7 @@ private slots:
         QTest::newRow("salesman without grade") << "grade" << "请录入销售员登记";
         QTest::newRow("passwords differ") << "pwd" << "登陆密码与确认密码录入不一致！";
         QTest::newRow("existing login name") << "dup" << "用户号码重复！请重新设置！";
+        QTest::newRow("empty password") << "nopwd" << "登陆密码不能为空！";
     }
     void checksInOrder()
     {
@@ -92,11 +94,15 @@ private slots:
             w.form()->CboDep->setCurrentIndex(-1);
         if (change == u"code" || change == u"dep" || change == u"zw")
             w.form()->CboZW->setCurrentIndex(-1);
-        if (change != u"pwd" && change != u"dup") {
+        if (change == u"nopwd") {
+            w.form()->txtPWD->clear();
+            w.form()->txtPWD2->clear();
+        }
+        if (change != u"pwd" && change != u"dup" && change != u"nopwd") {
             w.form()->Check1->setChecked(true);
             w.form()->cboSaleGrade->setCurrentIndex(-1);
         }
-        if (change != u"dup")
+        if (change != u"dup" && change != u"nopwd")
             w.form()->txtPWD2->setText(QStringLiteral("other"));
         else
             w.form()->txtCode->setText(QStringLiteral("admin"));
@@ -107,6 +113,26 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(users(), before);
         QVERIFY(w.isVisible()); // what was typed is kept
+    }
+
+    // The boxes take no more than their columns hold; a longer name that
+    // comes in another way is refused with the column's message.
+    void namesBoundedByTheirColumns()
+    {
+        admin::FrmUserSet w(true, QString());
+        fillNew(w, QStringLiteral("bounded"));
+        QCOMPARE(w.form()->txtCName->maxLength(), 50);
+        QCOMPARE(w.form()->txtCode->maxLength(), 20);
+        w.form()->txtCName->setText(QString(1024 * 1024, u'名'));
+        QCOMPARE(w.form()->txtCName->text().size(), 50);
+        core::Inf_UserAccount account;
+        QVERIFY(!account.Add({{QStringLiteral("USERID"), QStringLiteral("LONGNAME")},
+                              {QStringLiteral("CNAME"), QString(51, u'名')}}));
+        QVERIFY2(account.lastError().message.contains(QStringLiteral("50")), qPrintable(account.lastError().message));
+        QCOMPARE(test::value(QStringLiteral("SELECT count(*) FROM inf_user WHERE userid = 'LONGNAME'")).toInt(), 0);
+        // The server bounds it for every other writer too.
+        QVERIFY(!test::exec(QStringLiteral("INSERT INTO inf_user (userid, cname, nullity) VALUES ('LONGNAME', ?, 1)"),
+                            {QString(51, u'名')}));
     }
 
     void newUserIsHashedAndLogsIn()

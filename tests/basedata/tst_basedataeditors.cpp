@@ -344,6 +344,11 @@ private slots:
         QTest::newRow("the day after") << "2030-07-01" << "2030-12-31" << "";
         QTest::newRow("the day before") << "2029-01-01" << "2029-12-31" << "";
         QTest::newRow("ends before it starts") << "2030-09-01" << "2030-08-01" << "失效日期不能早于生效日期！";
+        // No start or no end: open on that side.
+        QTest::newRow("open end across") << "2030-06-01" << "" << overlap;
+        QTest::newRow("open start into") << "" << "2030-01-01" << overlap;
+        QTest::newRow("open start before") << "" << "2029-12-31" << "";
+        QTest::newRow("open end after") << "2030-07-01" << "" << "";
     }
     void exchangeRateRefusesOverlap()
     {
@@ -379,9 +384,12 @@ private slots:
         QCOMPARE(w.Adodc1->text(row, QStringLiteral("InureDate")), inure);
 
         // The server refuses the same overlap from any other writer.
+        const auto day = [](const QString &t) {
+            return t.isEmpty() ? QVariant(QMetaType::fromType<QDate>()) : QVariant(QDate::fromString(t, Qt::ISODate));
+        };
         QVERIFY(!core::Db().execute(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate) "
-                                                   "VALUES ('AUD', 'CNY', 100, 480, ?, ?)"),
-                                    {QDate::fromString(inure, Qt::ISODate), QDate::fromString(lapse, Qt::ISODate)}));
+                                                   "VALUES ('AUD', 'CNY', 100, 480, ?::date, ?::date)"),
+                                    {day(inure), day(lapse)}));
     }
 
     void baseCurrencyDeleteAndSwitch()

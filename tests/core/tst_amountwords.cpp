@@ -73,8 +73,12 @@ void TstAmountWords::chineseCapital_data()
         {"two points", "1.2.3", ""},
         {"third decimal", "1.001", "??"},
         {"third decimal behind fen", "1.051", "??"},
-        {"five groups", "10000000000000000000", "壹仟万兆圆整"},
-        {"six groups", "100000000000000000000", "??"},
+        {"ten to the twelfth", "1000000000000", "壹万亿圆整"},
+        {"ten thousand yi and more", "1234500000000", "壹万贰仟叁佰肆拾伍亿圆整"},
+        {"wan yi, zero yi group, wan", "1000000010000", "壹万亿零壹万圆整"},
+        {"wan yi, zero in the yi group", "1034500000000", "壹万零叁佰肆拾伍亿圆整"},
+        {"sixteen digits", "9999999999999999", "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖圆整"},
+        {"seventeen digits", "10000000000000000", "??"},
     };
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2]);

@@ -177,7 +177,15 @@ private slots:
         QCOMPARE(core::FrmLogin::lastUserId(), QStringLiteral("before"));
         // The next login window starts with it.
         core::FrmLogin w;
-        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("txtUser"))->text(), QStringLiteral("before"));
+        auto *user = w.findChild<QLineEdit *>(QStringLiteral("txtUser"));
+        QCOMPARE(user->text(), QStringLiteral("before"));
+        // Offered selected, with the focus: another ID typed replaces it.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.focusWidget(), user);
+        QCOMPARE(user->selectedText(), QStringLiteral("before"));
+        QTest::keyClicks(user, QStringLiteral("caozuo"));
+        QCOMPARE(user->text(), QStringLiteral("caozuo"));
         QCOMPARE(QSettings(QStringLiteral("QdxLogin"), QStringLiteral("QdxLogin")).value(QStringLiteral("XX1/XX2")).toString(),
                  QStringLiteral("before"));
     }

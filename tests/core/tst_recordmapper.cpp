@@ -188,6 +188,9 @@ private slots:
         QTest::newRow("too long") << "Code" << "12345678901";
         QTest::newRow("required number empty") << "Amount" << "";
         QTest::newRow("no number") << "Amount" << "12a";
+        // A comma is read only as a thousands separator, never dropped.
+        QTest::newRow("comma as point") << "Amount" << "12,5";
+        QTest::newRow("misplaced separator") << "Amount" << "1,23,456";
         QTest::newRow("too many digits") << "Amount" << "123456789012345678901234567890";
         QTest::newRow("name too long") << "CName" << "一二三四五六七八九十一二三四五六七八九十一";
     }

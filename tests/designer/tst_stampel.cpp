@@ -1,7 +1,12 @@
 // The print program: start-up and refusal, the request's fields, the
 // parameter row, the user check, the template root and its settings, the
 // preview and its toolbar, and a print request through to a PDF.
+#include "client/core/AmountWords.h"
 #include "client/core/FrmLogin.h"
+#include "client/core/Rights.h"
+#include "client/core/Session.h"
+#include "client/bills/FrmGuideSea.h"
+#include "client/jobs/FrmConsign.h"
 #include "client/grid/PrintHandoff.h"
 #include "db/SchemaUpdater.h"
 #include "designer/StampelState.h"
@@ -245,6 +250,8 @@ private slots:
     void jobSheetTotalsPerCurrency();
     void documentsReadBack_data();
     void documentsReadBack();
+    void captionsFollowedByValues_data();
+    void captionsFollowedByValues();
     void everyCategoryPrints_data();
     void everyCategoryPrints();
     void shipCardFromJobWindow();
@@ -253,6 +260,7 @@ private slots:
     void secondRequestWhileOpen();
     void billExportsAsTable();
     void demoOperatorPicksItsClients();
+    void demoOperatorRoad();
     // Last: it sets the program's names and language for the process.
     void ownDialogsReadChinese();
 
@@ -1277,6 +1285,103 @@ void TestStampel::documentsReadBack()
     }
 }
 
+namespace {
+// The line of a pdftotext -layout page where caption stands, or empty.
+QString lineWith(const QString &text, const QString &caption)
+{
+    for (const QString &line : text.split(u'\n'))
+        if (line.contains(caption))
+            return line;
+    return {};
+}
+} // namespace
+
+// Printed documents read back: every caption is followed on its line by
+// the value it names, and the heading is the company of the company
+// information.
+void TestStampel::captionsFollowedByValues_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QStringList>("pairs"); // caption, value, caption, value ...
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("debit note layout, invoice 9001")
+        << "30" << "9001" << "国外帐单"
+        << QStringList{"ATTN:", "@contact", "QTY:", "@qty", "H.B/L:", "HBME26110002", "SAY:", "@say",
+                       "NO.:", "FP2611-0001"}
+        << QStringList{"中国建设银行", "31001520313050012345", "021-6888 1234", "壹仟伍佰"};
+    QTest::newRow("debit note")
+        << "30" << "9002" << "国外帐单"
+        << QStringList{"ATTN:", "MR. SMITH", "QTY:", "10CTNS/500KGS/2CBM", "H.B/L:", "HB-NOTE-1", "REMARK:",
+                       "PLS REMIT IN 30 DAYS", "SAY:", "ONE HUNDRED", "TOTAL:", "100.00"}
+        << QStringList{"中国建设银行"};
+    QTest::newRow("sea job sheet") << "2002" << "ME26110002" << "海运委托单"
+                                   << QStringList{"工作号：", "ME26110002"} << QStringList{"万拓"};
+    QTest::newRow("air job sheet") << "1505" << "AE26110002" << "空运委托单"
+                                   << QStringList{"工作号：", "AE26110002"} << QStringList{"万拓"};
+    QTest::newRow("air operation sheet") << "1030" << "AE26110002" << "空运操作单"
+                                         << QStringList{"工作号：", "AE26110002"} << QStringList{"万拓"};
+    QTest::newRow("long bill") << "2003" << "ME26110002,HBME26110002" << "提单加长"
+                               << QStringList{} << QStringList{"万拓", "VANTORRA"};
+}
+
+void TestStampel::captionsFollowedByValues()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, keys);
+    QFETCH(QString, templateName);
+    QFETCH(QStringList, pairs);
+    QFETCH(QStringList, absent);
+    // A debit note as its window stores it: contact, quantity, house bill,
+    // remark and the total in English words.
+    QVERIFY(m_db.execute(QStringLiteral(
+        "INSERT INTO bus_invoice (aid, invoiceid, bankno, bankcono, paycono, transno, opertype, accountphone, "
+        "invoicecurrtype, invoiceamount, invoiceremark, delflag) VALUES (9002, 'DN-9002', '10CTNS/500KGS/2CBM', "
+        "'MR. SMITH', 'HAMBURG TRADING GMBH', 'HB-NOTE-1', 'DEBIT NOTE', 'PLS REMIT IN 30 DAYS', 'USD', 100, "
+        "'ME26110002', 0) ON CONFLICT DO NOTHING")));
+    QVERIFY(m_db.execute(QStringLiteral(
+        "INSERT INTO bus_invoiceexpesnecal (aid, invoiceid, expensetypename, expensecurr, expensesum, calamount, hzje, "
+        "hzcurr, hzje1, hzcurr1, delflag) VALUES (9002, 'DN-9002', 'OCEAN FREIGHT', 'USD', '100.00', '100.00', "
+        "'ONE HUNDRED ', 'USD', '100.00', 'USD', 0) ON CONFLICT DO NOTHING")));
+    const QString job = QStringLiteral("ME26110002");
+    QHash<QString, QString> expected;
+    expected.insert(QStringLiteral("@contact"),
+                    m_db.scalar(QStringLiteral("SELECT x.lxrxm FROM d_dwlxr x JOIN bus_invoice i ON x.khbm = i.paycoid "
+                                               "WHERE i.aid = 9001 ORDER BY x.xh, x.id LIMIT 1")).toString().trimmed());
+    expected.insert(QStringLiteral("@qty"),
+                    m_db.scalar(QStringLiteral("SELECT concat(trim(js), trim(jsdw), '/', trim(mz), trim(zldw), '/', "
+                                               "trim(tj), trim(tjdw)) FROM a_wtjh2 WHERE ywlsh = ?"), {job}).toString());
+    expected.insert(QStringLiteral("@say"), core::AmountToEnglishWords(QStringLiteral("1518.38")).section(u' ', 0, 2));
+    QVERIFY2(!expected.value(QStringLiteral("@contact")).isEmpty(), "the demo party has a contact");
+
+    designer::arPreview *preview = previewRequest(code, keys, templateName);
+    QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*preview->pages(), pdf, templateName, &why), qPrintable(why));
+    const QString text = stampelPdfText(pdf);
+    // The heading: the company of the company information, first.
+    const QString company = m_db.scalar(QStringLiteral("SELECT cname FROM inf_baseinf WHERE id = 1")).toString();
+    QVERIFY(!company.isEmpty());
+    QVERIFY2(text.simplified().contains(company), qPrintable(text));
+    if (code != u"2003")
+        QVERIFY2(text.trimmed().section(u'\n', 0, 0).contains(company), qPrintable(text));
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        const QString caption = pairs.at(i);
+        const QString value = expected.value(pairs.at(i + 1), pairs.at(i + 1));
+        const QString line = lineWith(text, caption);
+        QVERIFY2(!line.isEmpty(), qPrintable(caption + QStringLiteral(" missing in:\n") + text));
+        const qsizetype at = line.indexOf(caption) + caption.size();
+        QVERIFY2(line.indexOf(value, at) >= at, qPrintable(caption + QStringLiteral(" not followed by ") + value
+                                                            + QStringLiteral(":\n") + line));
+    }
+    for (const QString &wrong : absent)
+        QVERIFY2(!text.contains(wrong), qPrintable(wrong + QStringLiteral(" printed in:\n") + text));
+}
+
 void TestStampel::everyCategoryPrints_data()
 {
     // Every category the client sends, with the keys its windows send.
@@ -1294,7 +1399,7 @@ void TestStampel::everyCategoryPrints_data()
     QTest::newRow("6005 document list") << "6005" << "WJ26110001;WJ26110004" << QStringList{"WJ26110001", "WJ26110004", "核销单"};
     QTest::newRow("35 settlement bill") << "35" << "ZD26120001,ME26110003" << QStringList{"ZD26120001", "ME26110003"};
     QTest::newRow("40 statement") << "40" << "DZ26120001" << QStringList{"DZ26120001", "FYME26110009"};
-    QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1518.38", "壹仟伍佰壹拾捌圆叁角捌分"};
+    QTest::newRow("30 invoice") << "30" << "9001" << QStringList{"FP2611-0001", "1518.38"};
     QTest::newRow("1003 air quotation") << "1003" << "BJ25010001" << QStringList{"BJ25010001", "感谢贵司一直以来的支持"};
     QTest::newRow("1005 quotation cross-tab") << "1005" << "BJ25010001" << QStringList{"BJ25010001", "空运报价横表"};
 }
@@ -1510,6 +1615,57 @@ void TestStampel::demoOperatorPicksItsClients()
                                         "WHERE c.code IS NOT NULL AND c.code <> '' "
                                         "AND NOT EXISTS (SELECT 1 FROM d_khzb z WHERE z.khbm = c.code)")).toInt(),
              0);
+}
+
+// The demo sea operator's day: signs in, saves a job and its bill, prints
+// the job's sheet under the company's heading.
+void TestStampel::demoOperatorRoad()
+{
+    designer::editState().serverLinkPath = localstore::ServerLinkFile::defaultPath();
+    QVERIFY(designer::OpenServerConnection());
+    core::editLogin().userId = QStringLiteral("zhanghy");
+    core::editLogin().password = QStringLiteral("zhanghy");
+    QString why;
+    QVERIFY2(core::CheckLoginUser(&why), qPrintable(why));
+    core::ResetRightsCache();
+    const QString job = QStringLiteral("ME26110001");
+    {
+        jobs::FrmConsign w(jobs::JobFlavour::Consign);
+        w.SDFM.Tag = QStringLiteral("00210020");
+        w.IsNew = false;
+        w.XJobCode = job;
+        w.start();
+        auto *packages = w.findChild<QLineEdit *>(QStringLiteral("TxtJS"));
+        QVERIFY(packages);
+        packages->clear();
+        QTest::keyClicks(packages, QStringLiteral("1,250"));
+        m_messages.clear();
+        QVERIFY2(w.SaveJob(), qPrintable(m_messages.texts().join(u'|')));
+        QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(m_messages.last().icon, ui::Icon::Information);
+    }
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {job}).toString(), QStringLiteral("1250"));
+    {
+        bills::FrmGuideSea w;
+        w.JRLX = 1;
+        w.XJobCode = job;
+        w.start();
+        bills::BillWindow::setControlText(w.control(QStringLiteral("txtTD_TDHWMS")), QStringLiteral("LADIES COTTON BLOUSES"));
+        m_messages.clear();
+        w.runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("保存成功!")});
+    }
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND td_tdhwms = 'LADIES COTTON BLOUSES'"),
+                         {job}).toInt(), 1);
+    designer::arPreview *preview = previewRequest(QStringLiteral("2002"), job, QStringLiteral("海运委托单"));
+    QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("海运委托单"), &why), qPrintable(why));
+    const QString text = stampelPdfText(pdf);
+    const QString company = m_db.scalar(QStringLiteral("SELECT cname FROM inf_baseinf WHERE id = 1")).toString();
+    QVERIFY2(text.trimmed().section(u'\n', 0, 0).contains(company), qPrintable(text));
+    QVERIFY2(lineWith(text, QStringLiteral("件数：")).contains(QStringLiteral("1250")), qPrintable(text));
 }
 
 // The print program's own dialogs (print, file) read Chinese, as the

@@ -189,6 +189,7 @@ private slots:
             auto *w = qobject_cast<frmFeeYw *>(&d);
             QVERIFY(w);
             shownFlag = w->bCK;
+            w->show(); // the form's look is put on as it shows
             caption = w->windowTitle();
             QCOMPARE(w->ui()->txtConsignCode->text(), QStringLiteral("J1"));
             QVERIFY(w->width() <= 1280 && w->height() <= 720);

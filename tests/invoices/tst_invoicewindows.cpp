@@ -164,6 +164,7 @@ private slots:
         u->txtInvoiceID->setText(QStringLiteral("W-1"));
         QVERIFY(w->SaveInvoice());
         QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
+        QCOMPARE(rec.last().icon, ui::Icon::Information); // success is no warning
         QCOMPARE(w->mode(), 2);
         const QString aid = u->txtAID->text();
         QVERIFY(!aid.isEmpty());

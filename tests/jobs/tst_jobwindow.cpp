@@ -527,7 +527,7 @@ private slots:
     }
 
     // A volume too long to divide is an input error, not an abort; a number
-    // longer than 38 digits is refused as it is typed.
+    // longer than 38 digits stays as typed (the save refuses it).
     void overflowingVolumeGivesAMessage()
     {
         test::MessageRecorder rec;
@@ -542,7 +542,7 @@ private slots:
         QCOMPARE(text(w.get(), QStringLiteral("TxtJFZL")), QString());
         w->form()->TxtMZ->clear();
         QTest::keyClicks(w->form()->TxtMZ, QString(40, u'9'));
-        QCOMPARE(w->form()->TxtMZ->text(), QString(38, u'9'));
+        QCOMPARE(w->form()->TxtMZ->text(), QString(40, u'9'));
     }
 
     // Field entry: copies, partner list and pick, total line, the address
@@ -782,10 +782,19 @@ private slots:
         auto *copies = child<QLineEdit>(w.get(), QStringLiteral("txtFBTDFS"));
         QVERIFY(originals && copies);
         QVERIFY(originals->text().isEmpty() && copies->text().isEmpty());
+        // What is typed stays; the save refuses what is no count of copies.
         QTest::keyClicks(originals, QStringLiteral("3.a"));
         QTest::keyClicks(copies, QStringLiteral("-2"));
-        QCOMPARE(originals->text(), QStringLiteral("3"));
-        QCOMPARE(copies->text(), QStringLiteral("2"));
+        QCOMPARE(originals->text(), QStringLiteral("3.a"));
+        QCOMPARE(copies->text(), QStringLiteral("-2"));
+        rec.clear();
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("正本提单份数必须是整数（不能有小数），请重新输入！")});
+        originals->setText(QStringLiteral("3"));
+        rec.clear();
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("副本提单份数不能是负数，请重新输入！")});
+        copies->setText(QStringLiteral("2"));
         QVERIFY(w->SaveJob());
         QCOMPARE(stored(QStringLiteral("SELECT zbtdfs || '|' || fbtdfs FROM a_wtjh2 WHERE ywlsh = 'ME0720'")),
                  QStringLiteral("3|2"));
@@ -1011,61 +1020,102 @@ private slots:
         QCOMPARE(w->form()->TxtJS->text(), QStringLiteral("13"));
     }
 
-    // Number boxes take numbers only, as they are typed: packages whole,
-    // weights and volumes with a point, never a comma or a letter.
-    void numberBoxesAsTyped_data()
+    // A number box keeps every key typed; the save stores exactly that
+    // number (a comma read as a thousands separator) or refuses it at its
+    // field with a message, writing nothing. The job's quantities are
+    // bounded by the bill columns they are copied into.
+    void numberBoxesStoreOrRefuse_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("kept");
-        QTest::addRow("件数 letters") << "TxtJS" << "abc" << "";
-        QTest::addRow("件数 fraction") << "TxtJS" << "18.75" << "1875";
-        QTest::addRow("毛重 comma") << "TxtMZ" << "12,5" << "125";
-        QTest::addRow("毛重 point") << "TxtMZ" << "12.5" << "12.5";
-        QTest::addRow("体积 five places") << "TxtTJ" << "1.23456" << "1.2345";
-        QTest::addRow("计费重量 second point") << "TxtJFZL" << "1.2.3" << "1.23";
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("result"); // the stored value, or the message's start
+        QTest::addRow("件数 whole") << "TxtJS" << "18" << "js" << "=18";
+        QTest::addRow("件数 fraction") << "TxtJS" << "18.75" << "js" << "件数必须是整数";
+        QTest::addRow("件数 letters") << "TxtJS" << "1o5" << "js" << "件数必须是整数";
+        QTest::addRow("件数 thousands") << "TxtJS" << "1,250" << "js" << "=1250";
+        QTest::addRow("毛重 point") << "TxtMZ" << "12.5" << "mz" << "=12.5";
+        QTest::addRow("毛重 comma as point") << "TxtMZ" << "12,5" << "mz" << "毛重必须是数字";
+        QTest::addRow("毛重 thousands") << "TxtMZ" << "1,234.5" << "mz" << "=1234.5";
+        QTest::addRow("体积 five places") << "TxtTJ" << "1.23456" << "tj" << "体积最多4位小数";
+        QTest::addRow("体积 second point") << "TxtJFZL" << "1.2.3" << "jfzl" << "计费重量必须是数字";
+        QTest::addRow("体积 32 digits") << "TxtTJ" << QString(32, u'9') << "tj" << "体积太大（整数部分最多18位）";
+        QTest::addRow("体积 18 digits") << "TxtTJ" << QString(18, u'9') << "tj" << "=" + QString(18, u'9');
     }
-    void numberBoxesAsTyped()
+    void numberBoxesStoreOrRefuse()
     {
         QFETCH(QString, box);
         QFETCH(QString, typed);
-        QFETCH(QString, kept);
+        QFETCH(QString, column);
+        QFETCH(QString, result);
+        login(QStringLiteral("SEE"));
         test::MessageRecorder rec;
+        static int n = 0;
+        const QString job = QStringLiteral("ME095%1").arg(++n, 1, 10, QLatin1Char('0'));
         auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), job);
         auto *e = child<QLineEdit>(w.get(), box);
         e->clear();
         QTest::keyClicks(e, typed);
-        QCOMPARE(e->text(), kept);
-    }
-
-    // What reached a number box another way is refused before anything is
-    // written, at its field.
-    void numbersCheckedBeforeSave_data()
-    {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("message");
-        QTest::addRow("件数 letters") << "TxtJS" << "abc" << "件数必须是整数";
-        QTest::addRow("件数 fraction") << "TxtJS" << "18.75" << "件数必须是整数";
-        QTest::addRow("毛重 comma") << "TxtMZ" << "12,5" << "毛重必须是数字";
-        QTest::addRow("体积 letters") << "TxtTJ" << "1 CBM" << "体积必须是数字";
-    }
-    void numbersCheckedBeforeSave()
-    {
-        QFETCH(QString, box);
-        QFETCH(QString, value);
-        QFETCH(QString, message);
-        test::MessageRecorder rec;
-        auto w = openJob(QStringLiteral("00210020"), QString());
-        fillJob(w.get(), QStringLiteral("ME0640"));
-        auto *e = child<QLineEdit>(w.get(), box);
-        e->setText(value);
+        QCOMPARE(e->text(), typed);
+        rec.clear();
+        if (result.startsWith(u'=')) {
+            QVERIFY2(w->SaveJob(), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(stored(QStringLiteral("SELECT %1 FROM a_wtjh2 WHERE ywlsh = '%2'").arg(column, job)),
+                     result.mid(1));
+            return;
+        }
         QVERIFY(!w->SaveJob());
         QCOMPARE(rec.count(), 1);
-        QVERIFY2(rec.lastText().startsWith(message), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().startsWith(result), qPrintable(rec.lastText()));
         QVERIFY(isRed(e));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0640'")), 0);
-        QCOMPARE(e->text(), value);
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = '%1'").arg(job)), 0);
+        QCOMPARE(e->text(), typed);
+    }
+
+    // The server process ends in the middle of a save: one message says
+    // so, nothing is written and every edit stays in the window.
+    void connectionLostInSaveOneMessage()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION t_end_own_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.bgbm = 'END' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$")));
+        QVERIFY(exec(QStringLiteral("CREATE TRIGGER t_end_own_session BEFORE INSERT OR UPDATE ON a_fwxx "
+                                    "FOR EACH ROW EXECUTE FUNCTION t_end_own_session()")));
+        const auto drop = qScopeGuard([] { exec(QStringLiteral("DROP TRIGGER IF EXISTS t_end_own_session ON a_fwxx")); });
+        login(QStringLiteral("SEE"));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), QStringLiteral("ME0961"));
+        w->form()->txtBGBM->setText(QStringLiteral("END"));
+        QVERIFY(!w->SaveJob());
+        QVERIFY2(rec.count() == 1, qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("连接")), qPrintable(rec.lastText()));
+        QCOMPARE(w->form()->txtBGBM->text(), QStringLiteral("END"));
+        QCOMPARE(w->form()->txtYWLSH->text(), QStringLiteral("ME0961"));
+        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0961'")), 0);
+    }
+
+    // A command on both bars has one name and one tooltip on both.
+    void oneNamePerCommand()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        auto *commands = w->findChild<QToolBar *>(QStringLiteral("CommandBars1"));
+        auto *tools = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        QVERIFY(commands && tools);
+        QHash<QString, QString> toolTips;
+        for (QAction *a : tools->actions())
+            if (!a->isSeparator()) {
+                QVERIFY2(!toolTips.contains(a->text()), qPrintable(a->text()));
+                toolTips.insert(a->text(), a->toolTip());
+            }
+        for (QAction *a : commands->actions()) {
+            if (a->isSeparator())
+                continue;
+            QVERIFY2(toolTips.contains(a->text()), qPrintable(a->text()));
+            QCOMPARE(a->toolTip(), toolTips.value(a->text()));
+        }
+        QCOMPARE(toolTips.value(QStringLiteral("帐单")), QStringLiteral("打印业务帐单"));
     }
 
     // Alt keys are commands of the window: the box that has the focus never
@@ -1074,6 +1124,7 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addRow("委托编号") << "txtWTBH";
+        QTest::addRow("船名") << "txtHB";
         QTest::addRow("运费条款") << "cboYFTK";
         QTest::addRow("货物描述") << "TxtTYDHWMS";
     }
@@ -1097,6 +1148,10 @@ private slots:
         auto *combo = qobject_cast<QComboBox *>(c);
         QWidget *typed = combo && combo->lineEdit() ? combo->lineEdit() : c;
         typed->setFocus();
+        // Letters that are no command do nothing either.
+        for (const Qt::Key none : {Qt::Key_Q, Qt::Key_Z, Qt::Key_W, Qt::Key_7})
+            QTest::keyClick(typed, none, Qt::AltModifier);
+        QCOMPARE(FrmConsign::controlText(c), QStringLiteral("FREIGHT PREPAID"));
         QTest::keyClick(typed, Qt::Key_T, Qt::AltModifier);
         QTest::keyClick(typed, Qt::Key_O, Qt::AltModifier);
         links = JobWindowLinks();
@@ -1104,6 +1159,7 @@ private slots:
         QCOMPARE(done, QStringList{QStringLiteral("notes")});
         QVERIFY2(rec.texts().contains(QStringLiteral("保存成功!")), qPrintable(rec.texts().join(u'|')));
         const QString column = box == u"txtWTBH" ? QStringLiteral("wtbh")
+                             : box == u"txtHB"   ? QStringLiteral("hb")
                              : box == u"cboYFTK" ? QStringLiteral("yftk")
                                                  : QStringLiteral("tydhwms");
         QCOMPARE(stored(QStringLiteral("SELECT %1 FROM a_wtjh2 WHERE ywlsh = 'ME0043'").arg(column)),

@@ -41,6 +41,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 
@@ -1205,7 +1206,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::newRow("known window") << "FrmPort" << "港口";
-        QTest::newRow("unknown window") << "frmNobody" << "";
+        // No caption row: the window keeps the title it gave itself.
+        QTest::newRow("unknown window") << "frmNobody" << "旧标题";
     }
     void formLook()
     {

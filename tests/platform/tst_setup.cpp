@@ -264,6 +264,18 @@ private slots:
             QVERIFY(clerk.scalar(QStringLiteral("SELECT cmdcode FROM inf_role_mode WHERE rolecodeid = 1 AND modecode = ?"), {module})
                         .toString()
                         .contains(QStringLiteral(";C0")));
+        // Every demo role that saves jobs saves their bills too.
+        QCOMPARE(clerk.scalar(QStringLiteral(
+                     "SELECT count(*) FROM inf_role r WHERE r.yx = 1 AND EXISTS (SELECT 1 FROM inf_role_mode j WHERE "
+                     "j.rolecodeid = r.codeid AND j.yx = 1 AND j.modecode IN ('00010020', '00080005', '00210020', "
+                     "'00280005') AND j.cmdcode LIKE '%;N0%') AND NOT EXISTS (SELECT 1 FROM inf_role_mode b WHERE "
+                     "b.rolecodeid = r.codeid AND b.yx = 1 AND b.modecode = '00010055' AND b.cmdcode LIKE '%;N0%')"))
+                     .toInt(),
+                 0);
+        QCOMPARE(clerk.scalar(QStringLiteral("SELECT count(*) FROM inf_role r JOIN inf_role_mode b ON b.rolecodeid = r.codeid "
+                                             "WHERE r.cname = '海运操作' AND b.modecode = '00010055' AND b.cmdcode LIKE '%;N0%'"))
+                     .toInt(),
+                 1);
         QVERIFY2(clerk.execute(QStringLiteral("INSERT INTO inf_role (cname, yx) VALUES (?, 1)"), {QStringLiteral("临时")}),
                  qPrintable(clerk.lastError().message));
         QVERIFY(!clerk.execute(QStringLiteral("DROP TABLE inf_role CASCADE")));
@@ -288,6 +300,58 @@ private slots:
         // The owner as working login would make the split pointless.
         const SetupRun same = runSetup(setupServerArgs(p.database) << QStringLiteral("--working-login") << p.login);
         QVERIFY(same.exitCode != 0);
+
+        // Passwords are written through the server's function only, and as
+        // a password hash; the other columns of a user stay writable.
+        QVERIFY(!clerk.execute(QStringLiteral("UPDATE inf_user SET password = 'x' WHERE userid = 'ADMIN'")));
+        QVERIFY2(clerk.execute(QStringLiteral("UPDATE inf_user SET tel = tel WHERE userid = 'ADMIN'")),
+                 qPrintable(clerk.lastError().message));
+        for (const QString &refused : {QString(), QStringLiteral("plain text")})
+            QVERIFY(!clerk.execute(QStringLiteral("SELECT vt_set_password('ADMIN', ?)"), {refused}));
+        const QString hash = QStringLiteral(
+            "$argon2id$v=19$m=65536,t=2,p=1$KtzjH3wyPHwmDrsDgxj3yw$El/5XIm0p2gd9uYE9D9/ukhPS42TDF4IgWgdpEKKYKw");
+        QCOMPARE(clerk.scalar(QStringLiteral("SELECT vt_set_password('ADMIN', ?)"), {hash}).toInt(), 1);
+        QCOMPARE(clerk.scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = 'ADMIN'")).toString(), hash);
+        // A period's state moves through the period functions only; a
+        // voucher's save may still lock its period's row.
+        QVERIFY(!clerk.execute(QStringLiteral("UPDATE f_kjq SET jz = 0")));
+        QVERIFY(!clerk.execute(QStringLiteral("DELETE FROM f_kjq")));
+        QVERIFY(!clerk.execute(QStringLiteral("SELECT f_kjq_reopen_locked(min(kjq), 'x', 'y') FROM f_kjq")));
+        QVERIFY2(clerk.execute(QStringLiteral("SELECT f_kjq_create_year(2041)")), qPrintable(clerk.lastError().message));
+        QCOMPARE(clerk.scalar(QStringLiteral("SELECT count(*) FROM f_kjq WHERE kjq LIKE '2041%'")).toInt(), 12);
+        QVERIFY(clerk.begin());
+        QVERIFY2(clerk.query(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = '204101' FOR SHARE")),
+                 qPrintable(clerk.lastError().message));
+        clerk.rollback();
+        // No other database of the server.
+        for (const QString &other : {QStringLiteral("postgres"), QStringLiteral("template1")}) {
+            db::ConnectionParams there = clerkParams;
+            there.database = other;
+            db::Connection c;
+            QVERIFY2(!c.open(there), qPrintable(other));
+        }
+    }
+
+    void oneWorkingLoginForTwoAccountSetsIsRefused()
+    {
+        const auto a = test::freshDatabase(QStringLiteral("_share_a"));
+        const auto b = test::freshDatabase(QStringLiteral("_share_b"));
+        QVERIFY(!a.server.isEmpty() && !b.server.isEmpty());
+        const QString role = a.database + QStringLiteral("_both");
+        const SetupRun first = runSetup(setupServerArgs(a.database) << QStringLiteral("--working-login") << role);
+        QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+        const SetupRun second = runSetup(setupServerArgs(b.database) << QStringLiteral("--working-login") << role);
+        QVERIFY(second.exitCode != 0);
+        QVERIFY2(second.output.contains(QStringLiteral("每个帐套须有自己的工作登录名")), qPrintable(second.output));
+        // Nothing of the second set was granted to it.
+        QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
+                                              "JOIN pg_roles r ON r.oid = a.grantee WHERE d.datname = ? AND r.rolname = ?"),
+                               {b.database, role})
+                     .toInt(),
+                 0);
+        // Set up again for its own set, it is still fine.
+        const SetupRun again = runSetup(setupServerArgs(a.database) << QStringLiteral("--working-login") << role);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.output));
     }
 
     void workingRoleNameIsChecked_data()

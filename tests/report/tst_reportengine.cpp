@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -56,6 +57,8 @@ private slots:
     void badLayoutFile();
     void requestParameters_data();
     void requestParameters();
+    void queryErrorsInChinese_data();
+    void queryErrorsInChinese();
     void queryRunsReadOnly();
     void pdfCarriesCjkText();
     void growingBandMovesToNextPage();
@@ -279,6 +282,32 @@ void TestReportEngine::requestParameters()
     for (const auto &v : got)
         gotText << v.toString();
     QCOMPARE(gotText, values);
+}
+
+void TestReportEngine::queryErrorsInChinese_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("syntax") << "selec userid from inf_user" << "模板的查询语句有语法错误" << "syntax error";
+    QTest::newRow("no such table") << "select * from no_such_table" << "不存在的表或视图" << "no_such_table";
+    QTest::newRow("no such column") << "select no_such_column from inf_user" << "不存在的字段" << "no_such_column";
+    QTest::newRow("bad cast") << "select 'x'::integer as n" << "处理数据时出错" << "integer";
+}
+
+void TestReportEngine::queryErrorsInChinese()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    QFETCH(QString, detail);
+    QString why, serverText;
+    auto rows = report::QueryRowSource::open(m_db, sql, {}, &why, &serverText);
+    QVERIFY(!rows);
+    QVERIFY2(why.contains(message), qPrintable(why));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QVERIFY2(!why.contains(latin), qPrintable(why));
+    QVERIFY2(serverText.contains(detail), qPrintable(serverText));
+    QVERIFY(!m_db.inTransaction());
 }
 
 void TestReportEngine::queryRunsReadOnly()

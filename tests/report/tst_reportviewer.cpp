@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -86,7 +87,16 @@ void TestReportViewer::toolsAndZoom()
     report::ReportViewer v;
     QCOMPARE(v.toolCount(), int(report::ReportViewer::StandardToolCount));
     QVERIFY(v.tool(1)->isSeparator());
-    QCOMPARE(v.tool(report::ReportViewer::PrintTool)->text(), QStringLiteral("Print"));
+    QCOMPARE(v.tool(report::ReportViewer::PrintTool)->text(), QStringLiteral("打印"));
+    // Every tool says what it does in Chinese.
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int i = 0; i < v.toolCount(); ++i) {
+        const QAction *t = v.tool(i);
+        if (t->isSeparator() || t->toolTip().isEmpty())
+            continue;
+        QVERIFY2(!t->toolTip().contains(latin), qPrintable(t->toolTip()));
+    }
+    QCOMPARE(v.tool(report::ReportViewer::ZoomInTool)->toolTip(), QStringLiteral("放大"));
     QAction *added = v.addTool(QStringLiteral("mine"));
     QCOMPARE(v.tool(v.toolCount() - 1), added);
     QSignalSpy clicks(&v, &report::ReportViewer::toolClicked);

@@ -6,12 +6,15 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -154,6 +157,72 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A file that is no connection file is named in Chinese, whatever the
+    // driver says.
+    void garbageFileSpeaksChinese()
+    {
+        const QString path = dir.filePath(QStringLiteral("garbage"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]{3,}"));
+        test::MessageRecorder messages;
+        FrmServerInfo w(path);
+        QCOMPARE(messages.count(), 1);
+        box(w, "TxtUser")->setText(QStringLiteral("bob"));
+        w.CmdOk_Click();
+        w.cmdTest_Click();
+        QCOMPARE(messages.count(), 3);
+        for (const ui::Message &m : messages.messages()) {
+            QVERIFY2(!m.text.contains(latin), qPrintable(m.text));
+            QVERIFY2(m.text.contains(QStringLiteral("服务器连接文件")), qPrintable(m.text));
+        }
+    }
+
+    // The file is made private without following a link: a link, whether
+    // to a file or to a folder, is refused and what it points to keeps its
+    // mode; the file itself gets 600.
+    void linksAreNotFollowed_data()
+    {
+        QTest::addColumn<bool>("toFolder");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("link to a folder") << true;
+    }
+    void linksAreNotFollowed()
+    {
+        QFETCH(bool, toFolder);
+        const QString target = dir.filePath(toFolder ? QStringLiteral("target-folder") : QStringLiteral("target-file"));
+        if (toFolder) {
+            QVERIFY(QDir().mkpath(target));
+        } else {
+            const QString made = newLinkFile({QStringLiteral("someone"), QString(), server.server, server.database});
+            QVERIFY(QFile::rename(made, target));
+        }
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther
+                                        | (toFolder ? QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther : QFile::Permissions());
+        QVERIFY(QFile::setPermissions(target, open));
+        const QString link = dir.filePath(toFolder ? QStringLiteral("link-folder") : QStringLiteral("link-file"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(target, link));
+        test::MessageRecorder messages;
+        FrmServerInfo w(link);
+        box(w, "TxtUser")->setText(QStringLiteral("bob"));
+        w.CmdOk_Click();
+        QVERIFY(messages.count() >= 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("链接")) || messages.last().text.contains(QStringLiteral("文件夹")),
+                 qPrintable(messages.last().text));
+        QCOMPARE(QFileInfo(target).permissions() & open, open);
+        if (!toFolder)
+            QCOMPARE(stored(target).login, QStringLiteral("someone"));
+        // A plain file is made private.
+        const QString plain = newLinkFile({QStringLiteral("someone"), QString(), server.server, server.database});
+        QVERIFY(QFile::setPermissions(plain, open));
+        QCOMPARE(stored(plain).login, QStringLiteral("someone"));
+        QCOMPARE(QFileInfo(plain).permissions() & open, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void connectionTest_data()
     {
         QTest::addColumn<QString>("user");
@@ -181,7 +250,9 @@ private slots:
             QCOMPARE(messages.count(), 1);
             QCOMPARE(messages.last().icon, ui::Icon::Critical);
             QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
-            QVERIFY(messages.last().text.contains(QStringLiteral("no_such_login_x")));
+            // In the user's words; the server's own text behind the details.
+            QCOMPARE(messages.last().text, QStringLiteral("登录名或密码不正确，或该登录名不允许连接此数据库。"));
+            QVERIFY2(messages.last().detail.contains(QStringLiteral("no_such_login_x")), qPrintable(messages.last().detail));
         } else {
             QVERIFY(messages.isEmpty());
         }

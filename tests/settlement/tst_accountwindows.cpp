@@ -215,6 +215,7 @@ private slots:
         test::MessageRecorder rec;
         QCOMPARE(w->Save(), AccountSaveResult::Saved);
         QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+        QCOMPARE(rec.last().icon, ui::Icon::Information); // success is no warning
         const QString bill = w->ui()->txtAccountID->text();
         QVERIFY(bill.startsWith(QStringLiteral("ZD")));
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_expense WHERE accountid = ?"), {bill}),
