@@ -1,5 +1,6 @@
 #include "client/core/CodePage.h"
 
+#include <QList>
 #include <iconv.h>
 
 namespace vt::core {

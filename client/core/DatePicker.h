@@ -5,6 +5,8 @@
 // writes NULL.
 #include <QDate>
 #include <QObject>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QPointer>
 #include <QVariant>
 #include <optional>

@@ -4,6 +4,7 @@
 // with the form. Sizes are pixels (the old twip figures divided by 15).
 #include <QColor>
 #include <QObject>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "platform/decimal/Decimal.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "platform/office/XlsxWriter.h"
 
+#include <QStringEncoder>
 #include <xlsxwriter.h>
 
 namespace vt::office {
