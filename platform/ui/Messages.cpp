@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
+#include <QStringList>
 
 namespace vt::ui {
 namespace {
@@ -65,6 +66,24 @@ Answer boxAnswer(const Message &m)
     }
 }
 
+// A message fits a screen whatever a value in it holds (a file name of
+// thousands of characters, a long server text): a long line keeps its start
+// and end, and lines beyond a screenful are left out.
+QString boundedText(const QString &text)
+{
+    constexpr qsizetype kLineChars = 240, kHead = 160, kTail = 60, kLines = 40;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const bool cut = lines.size() > kLines;
+    if (cut)
+        lines.resize(kLines);
+    for (QString &line : lines)
+        if (line.size() > kLineChars)
+            line = line.left(kHead) + QStringLiteral("……") + line.right(kTail);
+    if (cut)
+        lines << QStringLiteral("……");
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString programTitle()
@@ -81,6 +100,7 @@ Answer showMessage(const QString &text, Icon icon, const QString &title, Buttons
 Answer showMessage(const Message &message)
 {
     Message m = message;
+    m.text = boundedText(m.text);
     if (m.title.isNull())
         m.title = programTitle();
     if (sinkRef())

@@ -226,6 +226,27 @@ private slots:
             QVERIFY2(!rec.lastText().contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(rec.lastText()));
     }
 
+    // A file the system cannot create, under a name of 32,767 characters:
+    // one short message in Chinese that keeps the name's start and end.
+    void anUnwritableFileSaysSoBriefly()
+    {
+        useDatabase(source);
+        const QString file = dir.filePath(QString(32767, u'长') + QStringLiteral(".db"));
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, false, file, {4});
+        QCOMPARE(rec.count(), 2); // the question, then the failure
+        const QString text = rec.lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("导出操作失败！\n")), qPrintable(text.left(300)));
+        QVERIFY2(text.contains(QStringLiteral("无法创建或打开文件")), qPrintable(text.left(300)));
+        QVERIFY2(text.size() < 1000, qPrintable(QString::number(text.size())));
+        QVERIFY(text.contains(dir.path().left(20)));
+        // The name's end stays beside the reason.
+        QVERIFY2(text.contains(QStringLiteral("长: 无法创建或打开文件")), qPrintable(text));
+        for (const char *raw : {"unable", "open database", "SQLite"})
+            QVERIFY2(!text.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(text));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("user");
