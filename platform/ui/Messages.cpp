@@ -1,4 +1,5 @@
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -18,6 +19,12 @@ MessageSink &sinkRef()
 ModalHook &modalHookRef()
 {
     static ModalHook hook;
+    return hook;
+}
+
+WorkingHook &workingHookRef()
+{
+    static WorkingHook hook;
     return hook;
 }
 
@@ -137,6 +144,22 @@ ModalHook setModalHook(ModalHook hook)
 {
     ModalHook previous = std::move(modalHookRef());
     modalHookRef() = std::move(hook);
+    return previous;
+}
+
+void showWhileWorking(QDialog &dialog)
+{
+    if (workingHookRef()) {
+        workingHookRef()(dialog);
+        return;
+    }
+    dialog.show();
+}
+
+WorkingHook setWorkingHook(WorkingHook hook)
+{
+    WorkingHook previous = std::move(workingHookRef());
+    workingHookRef() = std::move(hook);
     return previous;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "platform/ui/Working.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QProgressDialog>
 #include <QtTest>
 
 using namespace vt;
@@ -245,6 +247,27 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("长: 无法创建或打开文件")), qPrintable(text));
         for (const char *raw : {"unable", "open database", "SQLite"})
             QVERIFY2(!text.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(text));
+    }
+
+    // The progress dialog goes through the one routine: its 取消 stops the
+    // export and says so.
+    void progressDialogCanBeCancelled()
+    {
+        useDatabase(source);
+        const QString file = dir.filePath(QStringLiteral("cancelled.db"));
+        FrmExp w;
+        test::MessageRecorder rec;
+        QStringList shown;
+        const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+            shown << d.metaObject()->className();
+            if (auto *p = qobject_cast<QProgressDialog *>(&d))
+                p->cancel();
+        });
+        runTransfer(w, false, file, {4});
+        ui::setWorkingHook(before);
+        QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+        QCOMPARE(rec.count(), 2); // the question, then the outcome
+        QVERIFY2(rec.lastText().contains(QStringLiteral("操作已取消")), qPrintable(rec.lastText()));
     }
 
     void refusals_data()
