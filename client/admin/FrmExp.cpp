@@ -8,6 +8,7 @@
 #include "platform/localstore/LocalFile.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QApplication>
 #include <QDate>
@@ -182,7 +183,7 @@ void FrmExp::Cmd1_Click()
     progress.setAutoReset(false);
     m_cancel = false;
     connect(&progress, &QProgressDialog::canceled, this, [this] { m_cancel = true; });
-    progress.show();
+    ui::showWhileWorking(progress);
     LabTab->setVisible(true);
     TableTransfer transfer(core::Db());
     const QString step = isImport() ? QStringLiteral("正在导入信息表{") : QStringLiteral("正在导出信息表{");
@@ -193,7 +194,7 @@ void FrmExp::Cmd1_Click()
             progress.setValue(index);
         }
         QCoreApplication::processEvents();
-        return !m_cancel;
+        return !m_cancel && !progress.wasCanceled();
     });
     m_busy = true;
     const TransferResult result = [&] {

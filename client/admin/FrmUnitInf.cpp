@@ -2,6 +2,7 @@
 
 #include "client/admin/Inf_Baseinf.h"
 #include "client/core/FormLook.h"
+#include "client/core/Rights.h"
 #include "client/core/TextUtils.h"
 #include "platform/ui/Messages.h"
 #include "ui_FrmUnitInf.h"
@@ -67,6 +68,9 @@ bool FrmUnitInf::LoadData()
 
 void FrmUnitInf::cmdOk_Click()
 {
+    // The company information is the menu's 使用单位信息: its change right.
+    if (!core::CheckCmdRight(QStringLiteral("00050015"), QStringLiteral("M")))
+        return;
     Inf_Baseinf info;
     QString error;
     if (!info.GetInf_Baseinf(info, &error)) {

@@ -28,8 +28,10 @@ public:
         if (readOnly)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         m_open = db.open();
+        // The file library's own text is English and says nothing the clerk can act on.
         if (!m_open)
-            m_error = db.lastError().text();
+            m_error = readOnly ? QStringLiteral("无法打开文件，请检查文件名称、文件夹和访问权限。")
+                               : QStringLiteral("无法创建或打开文件，请检查文件名称、文件夹和访问权限。");
     }
     ~TransferFile()
     {

@@ -1,5 +1,7 @@
 #include "client/basedata/BaseDataFrame.h"
 
+#include "client/core/Rights.h"
+
 #include "client/core/ErrorReport.h"
 
 #include "client/core/DataErrorView.h"
@@ -402,11 +404,24 @@ bool BoundGrid::writeRowUnchecked(int row)
     return true;
 }
 
+bool BoundGrid::mayWrite(bool newRow) const
+{
+    if (m_rightsModule.isEmpty()) {
+        core::ShowNoRight();
+        return false;
+    }
+    if (!m_rightsLetters.isEmpty())
+        return core::CheckCmdRight(m_rightsModule, m_rightsLetters);
+    return core::CheckCmdRight(m_rightsModule, newRow ? QStringLiteral("N") : QStringLiteral("M"));
+}
+
 bool BoundGrid::writeRow(int row)
 {
     core::Record *rec = record(row);
     if (!rec || !m_rows[size_t(row - 1)].dirty)
         return true;
+    if (!mayWrite(!m_rows[size_t(row - 1)].old))
+        return false;
     if (!checkRow(*rec) || (beforeWrite && !beforeWrite(*rec, m_rows[size_t(row - 1)].old.get())))
         return false;
     if (!writeRowUnchecked(row))
@@ -426,6 +441,11 @@ bool BoundGrid::writePending()
         return true;
     if (pending.size() == 1)
         return writeRow(pending.front());
+    bool anyNew = false, anyChanged = false;
+    for (int r : pending)
+        (m_rows[size_t(r - 1)].old ? anyChanged : anyNew) = true;
+    if ((anyNew && !mayWrite(true)) || (anyChanged && !mayWrite(false)))
+        return false;
     for (int r : pending) {
         core::Record &rec = *m_rows[size_t(r - 1)].rec;
         if (!checkRow(rec) || (beforeWrite && !beforeWrite(rec, m_rows[size_t(r - 1)].old.get())))
@@ -468,6 +488,13 @@ bool BoundGrid::deleteRow(int row, const std::function<bool(core::Record &)> &re
     if (!record(row))
         return false;
     Row &r = m_rows[size_t(row - 1)];
+    // A row never written leaves the grid without any right.
+    if (r.old && (m_rightsModule.isEmpty()
+                  || !core::CheckCmdRight(m_rightsModule, m_rightsLetters.isEmpty() ? QStringLiteral("D") : m_rightsLetters))) {
+        if (m_rightsModule.isEmpty())
+            core::ShowNoRight();
+        return false;
+    }
     if (r.old && !remover(*r.old))
         return false;
     m_rows.erase(m_rows.begin() + (row - 1));

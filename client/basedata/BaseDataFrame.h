@@ -120,6 +120,16 @@ public:
     QString sortField() const { return m_sortField; }
     bool sortDescending() const { return m_sortDesc; }
 
+    // The module whose rights every write and delete of the grid needs: N
+    // for a new row, M for a change, D for a removal. A grid given none
+    // writes nothing (fail closed).
+    // An editor whose every command asks one letter gives it for all three.
+    void setRightsModule(const QString &module, const QString &allLetters = QString())
+    {
+        m_rightsModule = module;
+        m_rightsLetters = allLetters;
+    }
+
     // Refuses a write before it runs: (record, values as loaded or nullptr
     // for a new row); shows its own message.
     std::function<bool(core::Record &, const core::Record *)> beforeWrite;
@@ -142,6 +152,9 @@ private:
     bool writeRowUnchecked(int row);
     void onCurrentChanged(int current, int previous);
     void listen(core::Record &rec);
+    bool mayWrite(bool newRow) const;
+    QString m_rightsModule;
+    QString m_rightsLetters;
 
     spread::SpreadGrid *m_grid;
     RecordKind m_kind;

@@ -68,8 +68,15 @@ bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const 
     for (qsizetype i = 0; i < columns.size(); ++i)
         filters.emplace_back(columns[i], values[i].toString());
     EditorRows rows(*def);
-    if (!rows.DeleteWhere(filters)) {
+    int affected = 0;
+    if (!rows.DeleteWhere(filters, &affected)) {
         ui::showMessage(rows.lastError().message, ui::Icon::Critical, ui::kDefaultTitle);
+        return false;
+    }
+    // Nothing removed is no success: the row was gone or its key no longer matches.
+    if (affected == 0) {
+        ui::showMessage(QStringLiteral("该记录已不存在（可能已被其他用户删除），没有删除任何资料。"), ui::Icon::Warning,
+                        ui::kDefaultTitle);
         return false;
     }
     return true;

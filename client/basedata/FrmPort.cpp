@@ -1,4 +1,5 @@
 #include "client/basedata/FrmPort.h"
+#include "client/core/Rights.h"
 
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/EditorRecords.h"
@@ -30,6 +31,8 @@ namespace vt::basedata {
 namespace {
 
 const QString kPortTitle = QStringLiteral("提示");
+// The port editor's rights: N adds, M changes, D deletes.
+const QString kPortModule = QStringLiteral("00040030");
 
 // The shared inputs of the entry and the search: key filters (any
 // character, Enter moves on), the lookups and the name boxes.
@@ -98,6 +101,7 @@ FrmPort::FrmPort(QWidget *parent) : QDialog(parent)
     resize(1180, 600);
 
     adoPort = new BoundGrid(dGridPort, recordKindOf<PortEntry>(), QStringLiteral("FrmPort_dGridPort"), this);
+    adoPort->setRightsModule(kPortModule);
     AskBeforeClosingWithPending(this, {adoPort});
     adoPort->setColumns({{QStringLiteral("PortID"), QStringLiteral("港口编号"), 10, true},
                          {QStringLiteral("CName"), QStringLiteral("中文名称"), 14, true},
@@ -314,6 +318,8 @@ void FrmPortManage::cmdSave_Click()
         return;
     }
     const bool exists = rs->recordCount() > 0;
+    if (!core::CheckCmdRight(kPortModule, exists ? QStringLiteral("M") : QStringLiteral("N")))
+        return;
     if (exists && m_mode != u"MODIFY") {
         ui::showMessage(QStringLiteral("港口编号“%1”已存在，不能重复添加！").arg(code), ui::Icon::Warning, ui::kDefaultTitle);
         ui->txtPortID->setFocus();

@@ -104,6 +104,7 @@ frmCountry::frmCountry(QWidget *parent) : QDialog(parent)
     resize(1000, 560);
 
     Adodc1 = new BoundGrid(sp1, recordKindOf<Inf_Country>(), QStringLiteral("frmCountry_sp1"), this);
+    Adodc1->setRightsModule(kCountryModule, QStringLiteral("N0"));
     AskBeforeClosingWithPending(this, {Adodc1});
     Adodc1->setColumns({{QStringLiteral("CouID"), QStringLiteral("国家代码"), 9, true},
                         {QStringLiteral("EName"), QStringLiteral("英文名称"), 22, true},

@@ -155,12 +155,14 @@ frmExchangeRate::frmExchangeRate(QWidget *parent) : QDialog(parent)
     resize(1100, 560);
 
     Adodc2 = new BoundGrid(DataGrid2, recordKindOf<Inf_CurrencyKind>(), QStringLiteral("frmExchangeRate_DataGrid2"), this);
+    Adodc2->setRightsModule(kRateModule);
     Adodc2->setColumns({{QStringLiteral("CurID"), QStringLiteral("代码"), 8},
                         {QStringLiteral("CName"), QStringLiteral("中文名"), 12},
                         {QStringLiteral("EName"), QStringLiteral("英文名"), 12},
                         {QStringLiteral("StandardCur"), QStringLiteral("本位币"), 6, true}});
     Adodc2->setDisplay(QStringLiteral("StandardCur"), currencyFlagText);
     Adodc1 = new BoundGrid(DataGrid1, recordKindOf<Inf_ExchangeRate>(), QStringLiteral("frmExchangeRate_DataGrid1"), this);
+    Adodc1->setRightsModule(kRateModule);
     AskBeforeClosingWithPending(this, {Adodc1, Adodc2});
     Adodc1->beforeWrite = [](core::Record &rate, const core::Record *) { return rateCheckPeriod(rate); };
     Adodc1->setColumns({{QStringLiteral("YCur"), QStringLiteral("源币种"), 8},

@@ -32,6 +32,7 @@ frmLane::frmLane(QWidget *parent) : QDialog(parent)
     resize(820, 520);
 
     Adodc1 = new BoundGrid(DataGrid1, recordKindOf<Inf_Lane>(), QStringLiteral("frmLane_DataGrid1"), this);
+    Adodc1->setRightsModule(QStringLiteral("00040035"));
     AskBeforeClosingWithPending(this, {Adodc1});
     Adodc1->setColumns({{QStringLiteral("LineID"), QStringLiteral("航线编号"), 10},
                         {QStringLiteral("CName"), QStringLiteral("中文名称"), 18},

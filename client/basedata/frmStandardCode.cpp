@@ -59,6 +59,7 @@ frmStandardCode::frmStandardCode(QWidget *parent) : QDialog(parent)
     resize(820, 520);
 
     Adodc1 = new BoundGrid(DataGrid1, recordKindOf<Inf_StandardCodedetail>(), QStringLiteral("frmStandardCode_DataGrid1"), this);
+    Adodc1->setRightsModule(QStringLiteral("00040010"));
     AskBeforeClosingWithPending(this, {Adodc1});
     Adodc1->setColumns({{QStringLiteral("CodeValue"), QStringLiteral("代码值"), 24},
                         {QStringLiteral("CodeDesc"), QStringLiteral("描述"), 30},

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QObject>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QPointer>
 #include <QVariant>
 #include <optional>

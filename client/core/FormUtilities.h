@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QObject>
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 

@@ -27,8 +27,13 @@ RightsCache &rightsCache()
     return cache;
 }
 
+// Set when a rights or state read failed and said so: the refusal that
+// follows is then not said a second time.
+bool g_readFailureShown = false;
+
 void showRightsError(const QString &text, const QString &title = ui::kDefaultTitle)
 {
+    g_readFailureShown = true;
     ui::showMessage(text, ui::Icon::Warning, title);
 }
 
@@ -164,8 +169,12 @@ bool HasCmdRight(const QString &moduleCode, const QString &letters, const QStrin
 
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber)
 {
+    g_readFailureShown = false;
     if (HasCmdRight(moduleCode, letters, jobNumber))
         return true;
+    // The failed read (a stopped server) has been said: one message per action.
+    if (g_readFailureShown)
+        return false;
     if (jobNumber.isEmpty())
         ShowNoRight();
     else

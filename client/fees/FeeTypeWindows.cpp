@@ -168,6 +168,7 @@ frmExpenseTypeNEW::frmExpenseTypeNEW(QWidget *parent) : QDialog(parent)
 
     Adodc1 = new basedata::BoundGrid(Grid, basedata::recordKindOf<Info_ExpenseType>(),
                                      QStringLiteral("frmExpenseTypeNEW_Grid"), this);
+    Adodc1->setRightsModule(kFeeTypeModule);
     Adodc1->setColumns({{QStringLiteral("ExpenseTypeID"), QStringLiteral("费用简称（速记码）"), 14},
                         {QStringLiteral("CName"), QStringLiteral("中文名称"), 18},
                         {QStringLiteral("EName"), QStringLiteral("英文名称"), 22},

@@ -317,6 +317,7 @@ void frmFee::AuditAll(int direction)
     QList<int> rows;
     // The audit letters do not depend on the row's owner: asked once each.
     QHash<QString, bool> mayAudit;
+    int refused = 0;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString feeNo = rowValue(g, r, QStringLiteral("费用单号"));
         if (feeNo.isEmpty() || rowValue(g, r, QStringLiteral("财务审核")) == QLatin1String("1"))
@@ -324,12 +325,19 @@ void frmFee::AuditAll(int direction)
         const QString letter = rowLetter(direction, FinAudit, r);
         if (!mayAudit.contains(letter))
             mayAudit.insert(letter, core::HasCmdRight(kFeeModule, letter, strYWLSH));
-        if (!mayAudit.value(letter))
+        if (!mayAudit.value(letter)) {
+            ++refused;
             continue;
+        }
         if (rowValue(g, r, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
             continue;
         feeNos << feeNo;
         rows << r;
+    }
+    // Nothing the user may audit is no completed audit of nothing.
+    if (feeNos.isEmpty() && refused > 0) {
+        core::ShowNoRight();
+        return;
     }
     int done = 0;
     bool cancelled = false;
@@ -370,8 +378,15 @@ void frmFee::AuditAll(int direction)
         m_progress = nullptr;
     }
     UpdateJobFeeStatus();
-    if (!failure.isEmpty())
-        ui::showMessage(failure, ui::Icon::Warning, kFinTitle);
+    // One message for the action: a failure says what failed and how many
+    // were audited before it.
+    if (!failure.isEmpty()) {
+        ui::showMessage(done > 0 ? failure + QStringLiteral("\n已审核 %1 笔费用").arg(done) : failure, ui::Icon::Warning,
+                        kFinTitle);
+        if (g->ActiveRow() > 0)
+            ApplyRowRights(direction, g->ActiveRow());
+        return;
+    }
     if (!warning.isEmpty())
         ui::showMessage(warning, ui::Icon::Warning, kFinTitle);
     if (cancelled)

@@ -188,11 +188,16 @@ bool frmFeeEdit::LoadAnotherJob(const QString &typed)
 
 void frmFeeEdit::AskAnotherJob()
 {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(this, QStringLiteral("输入工作号"), QStringLiteral("输入工作号"), QLineEdit::Normal, {}, &ok);
-    if (ok)
-        LoadAnotherJob(typed);
+    // Through the one modal routine, as every dialog of the program.
+    QInputDialog ask(this);
+    ask.setObjectName(QStringLiteral("askJobNumber"));
+    ask.setWindowTitle(QStringLiteral("输入工作号"));
+    ask.setLabelText(QStringLiteral("输入工作号"));
+    ask.setTextEchoMode(QLineEdit::Normal);
+    ask.setOkButtonText(QStringLiteral("确定"));
+    ask.setCancelButtonText(QStringLiteral("取消"));
+    if (ui::runModal(ask) == QDialog::Accepted)
+        LoadAnotherJob(ask.textValue());
 }
 
 void frmFeeEdit::AddGridRow(int direction)

@@ -7,6 +7,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QSqlRecord>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>

@@ -352,6 +352,12 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
                 if (!t.isEmpty())
                     ranked.emplace_back(ranker.estimate(t), r);
             }
+            // A totals row below the measured ones counts too.
+            if (grid->MaxRows() > rows) {
+                const QByteArrayView t = grid->cellUtf8(c, grid->MaxRows());
+                if (!t.isEmpty())
+                    ranked.emplace_back(ranker.estimate(t), grid->MaxRows());
+            }
             // Texts that cannot be ranked first, then the widest by rank.
             std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
                 if ((a.first < 0) != (b.first < 0))

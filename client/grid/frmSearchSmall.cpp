@@ -6,6 +6,7 @@
 #include "client/core/LookupPick.h"
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
+#include "client/core/TypingPause.h"
 #include "client/grid/BaseDataRecords.h"
 #include "platform/ui/Messages.h"
 #include "platform/db/LikePattern.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
 namespace vt::grid {
 
@@ -87,8 +89,8 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
     DataGrid1->setMinimumHeight(DataGrid1->verticalHeader()->defaultSectionSize() * 12
                                 + DataGrid1->horizontalHeader()->sizeHint().height() + 4);
 
-    connect(txtSearchCond, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!text.isEmpty())
+    m_typingPause = core::SearchAfterTypingPause(txtSearchCond, [this] {
+        if (!txtSearchCond->text().isEmpty())
             search();
     });
     txtSearchCond->installEventFilter(this);
@@ -186,6 +188,10 @@ bool frmSearchSmall::hasQuickAdd() const
 void frmSearchSmall::setSearchText(const QString &text)
 {
     txtSearchCond->setText(text);
+    // A text the caller fills in is searched at once, not after a pause.
+    m_typingPause->stop();
+    if (!text.isEmpty())
+        search();
     // Typing replaces the text the caller filled in.
     txtSearchCond->selectAll();
 }
@@ -209,6 +215,7 @@ void frmSearchSmall::setCurrentRow(int row)
 
 bool frmSearchSmall::search()
 {
+    m_typingPause->stop();
     const QString c = db::likeContains(txtSearchCond->text());
     switch (mDataType) {
     case Port:
@@ -412,6 +419,9 @@ bool frmSearchSmall::insertQuickAdd()
 
 void frmSearchSmall::confirm()
 {
+    // Enter right after typing picks from the rows of the typed text.
+    if (m_typingPause->isActive() && !m_addMode && !txtSearchCond->text().isEmpty())
+        search();
     if (m_addMode) {
         if (hasQuickAdd() && !TxtBM->text().trimmed().isEmpty()) {
             if (!core::IsConnected()) {

@@ -7,6 +7,7 @@
 #include "client/core/LookupPick.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <optional>
 
 class QLineEdit;
@@ -52,6 +53,8 @@ public:
     // 增加: starts a quick add.
     void startAdd();
     bool inAddMode() const { return m_addMode; }
+    // Typed text whose search waits for the typing to pause.
+    bool searchPending() const { return m_typingPause->isActive(); }
     int rowCount() const;
 
     // What the dialog closed with: empty unless it was accepted.
@@ -106,6 +109,7 @@ private:
     Pick m_pick;
     bool m_sortDescending = false;
     bool m_loadFailed = false;
+    QTimer *m_typingPause = nullptr;
 };
 
 } // namespace vt::grid

@@ -348,7 +348,11 @@ void MDIFrmMain::buildFrame()
 
 void MDIFrmMain::ShowCaptionAndStatus()
 {
-    setWindowTitle(core::ClsBaseinf().sCname);
+    // The company of the company information, as every print heads with;
+    // the installation's setting only while none is recorded.
+    const QString company = core::LookupValue(QStringLiteral("inf_baseinf"), QStringLiteral("id"), QStringLiteral("cname"),
+                                              QStringLiteral("1"));
+    setWindowTitle(company.isEmpty() ? core::ClsBaseinf().sCname : company);
     m_panels[0]->setText(QStringLiteral("当前帐套：") + core::login().accountSetName + QStringLiteral(" 当前操作：")
                          + core::LookupValue(QStringLiteral("inf_ModeHead"), QStringLiteral("code"),
                                              QStringLiteral("Cname"), QStringLiteral("HYCZ")));

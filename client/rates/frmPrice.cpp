@@ -216,7 +216,9 @@ bool frmPrice::cmdSearch()
         return false;
     grid::ListDefinition def;
     def.objectName = kPriceLayout;
-    def.selectList = QStringLiteral("SELECT *");
+    // Every column of the rate, headed by its caption (the number first, hidden).
+    for (const core::ColumnDef &col : clsE_DJ::Columns)
+        def.columns.push_back({QString::fromLatin1(col.name).toLower(), QString::fromUtf8(col.caption)});
     def.from = QStringLiteral(" FROM e_dj");
     def.fixed.sql = QStringLiteral(" WHERE yx = 1");
     def.orderBy = QStringLiteral(" ORDER BY bh");

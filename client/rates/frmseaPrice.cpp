@@ -10,6 +10,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>

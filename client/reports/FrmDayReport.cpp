@@ -6,6 +6,7 @@
 #include "client/core/Rights.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/GridExport.h"
+#include "client/grid/ListLoader.h"
 #include "client/listsettings/FrmListSet.h"
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
@@ -318,6 +319,8 @@ bool FrmDayReport::buildSheet(int sheet, const FeeFilter &filter, bool receivabl
     AddSummaryColumns(sheet);
     BindPivot(*pivot, sheet);
     AddTotalsRow(sheet);
+    // Every figure shows whole, the totals row's too, as the list grids do.
+    grid::FitColumnsToValues(ui->Grid1);
     return true;
 }
 

@@ -258,4 +258,14 @@ QString DateKindOfBusiness(const QString &transport, const QString &direction, c
     return transport.trimmed() + direction.trimmed() == QStringLiteral("空运进口") ? QStringLiteral("到港日期") : own;
 }
 
+QString BusinessTypeOfRun(const QString &transport, const QString &direction)
+{
+    const QString all = QStringLiteral("全部");
+    QString text;
+    for (const QString &part : {transport.trimmed(), direction.trimmed()})
+        if (!part.isEmpty() && part != all)
+            text += part;
+    return text.isEmpty() ? all : text;
+}
+
 } // namespace vt::reports

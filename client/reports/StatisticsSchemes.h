@@ -93,5 +93,10 @@ QString DepartmentOfBusiness(const QString &transport, const QString &direction)
 // The date kind of a business type: "到港日期" for air import, else the
 // window's own entry.
 QString DateKindOfBusiness(const QString &transport, const QString &direction, const QString &own);
+// The business type a run filters by and its header names: the transport and
+// the direction the window shows, each left out when it is 全部 ("海运出口",
+// "海运", "进口"), "全部" when both are. Every layout filters the job type by
+// it (g.ywlx like '%' || :CS_19 || '%').
+QString BusinessTypeOfRun(const QString &transport, const QString &direction);
 
 } // namespace vt::reports

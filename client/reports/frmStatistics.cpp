@@ -537,11 +537,8 @@ bool frmStatistics::Command1_Click()
     values[1] = PeriodDateText(PeriodTo);
     values[11] = ui->cboDateType->currentText();
     values[18] = ui->cboFA->currentText();
-    const QString transport = ui->CboDL->currentText();
-    if (m_kind == StatKind::Profit)
-        values[19] = ui->cboYWLX->currentText();
-    else
-        values[19] = transport.trimmed() == kAll ? kAll : transport + ui->cboYWLX->currentText();
+    // Transport and direction both filter and both head the report.
+    values[19] = BusinessTypeOfRun(ui->CboDL->currentText(), ui->cboYWLX->currentText());
     const QString row = parameterRowOf(scheme);
     if (m_kind == StatKind::Profit)
         CategoryCode = row;

@@ -302,6 +302,13 @@ QSqlQuery *Connection::run(const QString &sql, const QVariantList &params, std::
     }
     // A link that broke since the last statement (the server restarted) is
     // opened again first.
+    // Refused before sending: the driver would cut the text at a NUL and the
+    // server answer with a syntax error about a statement nobody wrote.
+    if (const QString refusal = UnsendableValueText(sql, params); !refusal.isEmpty()) {
+        m_lastError = {QString::fromLatin1(kUnsendableValueCode), refusal};
+        noteFailure();
+        return nullptr;
+    }
     if (linkBroken() && !restoreLink())
         return nullptr;
     bool relinked = false;

@@ -173,6 +173,11 @@ QByteArray serverText(const QVariant &v)
 
 bool RowReader::exec(const QString &sql, const QVariantList &params)
 {
+    if (const QString refusal = UnsendableValueText(sql, params); !refusal.isEmpty()) {
+        m_error = {QString::fromLatin1(kUnsendableValueCode), refusal};
+        m_connection.setLastError(m_error);
+        return false;
+    }
     // A link that broke (the server restarted) is opened again, and a
     // reading that failed with it is tried once more outside a transaction.
     if (m_connection.linkBroken() && !m_connection.restoreLink()) {

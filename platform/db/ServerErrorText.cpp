@@ -22,7 +22,43 @@ QString serverErrorConstraint(const QString &text)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+QString unsendableText()
+{
+    return QStringLiteral("输入的内容含有数据库不能保存的字符（如空字符），请修改后再保存。");
+}
+
+bool sendable(QStringView text)
+{
+    return !text.contains(QChar(u'\0')) && text.isValidUtf16();
+}
+
+bool sendable(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::QString: return sendable(QStringView(v.toString()));
+    case QMetaType::QStringList:
+        for (const QString &s : v.toStringList())
+            if (!sendable(QStringView(s)))
+                return false;
+        return true;
+    case QMetaType::QChar: return v.toChar() != QChar(u'\0');
+    default: return true; // numbers, dates and bytes travel as themselves
+    }
+}
+
 } // namespace
+
+QString UnsendableValueText(const QString &sql, const QVariantList &params)
+{
+    if (!sendable(QStringView(sql)))
+        return unsendableText();
+    for (const QVariant &v : params)
+        if (!sendable(v))
+            return unsendableText();
+    return {};
+}
 
 QString ServerErrorText(const QString &sqlstate, const QString &serverText)
 {
@@ -69,7 +105,7 @@ QString ServerErrorText(const QString &sqlstate, const QString &serverText)
     if (sqlstate == QLatin1String("22001") || sqlstate == QLatin1String("54000"))
         return QStringLiteral("输入的内容太长，请缩短后再保存。");
     if (sqlstate == QLatin1String("22021"))
-        return QStringLiteral("输入的内容含有数据库不能保存的字符（如空字符），请修改后再保存。");
+        return unsendableText();
     if (sqlstate == QLatin1String("22003"))
         return QStringLiteral("输入的数值超出范围，请修改后再保存。");
     if (sqlstate == QLatin1String("22P02") || sqlstate == QLatin1String("22007") || sqlstate == QLatin1String("22008"))

@@ -6,9 +6,17 @@
 // server functions (SQLSTATE P0001) as its message line; anything else as
 // "数据库错误" with the server's own text below.
 #include <QString>
+#include <QVariantList>
 
 namespace vt::db {
 
 QString ServerErrorText(const QString &sqlstate, const QString &serverText);
+
+// A statement or bound value the server cannot take as it is: a NUL
+// character (the driver would cut the statement there) or text that is not
+// valid Unicode. Empty when every value can be sent; else the refusal the
+// server's own 22021 gets. Every statement passes here before it is sent.
+QString UnsendableValueText(const QString &sql, const QVariantList &params);
+inline constexpr char kUnsendableValueCode[] = "22021";
 
 } // namespace vt::db

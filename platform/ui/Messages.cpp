@@ -1,9 +1,11 @@
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
+#include <QStringList>
 
 namespace vt::ui {
 namespace {
@@ -17,6 +19,12 @@ MessageSink &sinkRef()
 ModalHook &modalHookRef()
 {
     static ModalHook hook;
+    return hook;
+}
+
+WorkingHook &workingHookRef()
+{
+    static WorkingHook hook;
     return hook;
 }
 
@@ -65,6 +73,24 @@ Answer boxAnswer(const Message &m)
     }
 }
 
+// A message fits a screen whatever a value in it holds (a file name of
+// thousands of characters, a long server text): a long line keeps its start
+// and end, and lines beyond a screenful are left out.
+QString boundedText(const QString &text)
+{
+    constexpr qsizetype kLineChars = 240, kHead = 160, kTail = 60, kLines = 40;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const bool cut = lines.size() > kLines;
+    if (cut)
+        lines.resize(kLines);
+    for (QString &line : lines)
+        if (line.size() > kLineChars)
+            line = line.left(kHead) + QStringLiteral("……") + line.right(kTail);
+    if (cut)
+        lines << QStringLiteral("……");
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString programTitle()
@@ -81,6 +107,7 @@ Answer showMessage(const QString &text, Icon icon, const QString &title, Buttons
 Answer showMessage(const Message &message)
 {
     Message m = message;
+    m.text = boundedText(m.text);
     if (m.title.isNull())
         m.title = programTitle();
     if (sinkRef())
@@ -117,6 +144,22 @@ ModalHook setModalHook(ModalHook hook)
 {
     ModalHook previous = std::move(modalHookRef());
     modalHookRef() = std::move(hook);
+    return previous;
+}
+
+void showWhileWorking(QDialog &dialog)
+{
+    if (workingHookRef()) {
+        workingHookRef()(dialog);
+        return;
+    }
+    dialog.show();
+}
+
+WorkingHook setWorkingHook(WorkingHook hook)
+{
+    WorkingHook previous = std::move(workingHookRef());
+    workingHookRef() = std::move(hook);
     return previous;
 }
 

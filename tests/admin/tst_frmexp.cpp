@@ -5,6 +5,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "platform/ui/Working.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QProgressDialog>
 #include <QtTest>
 
 using namespace vt;
@@ -227,6 +229,48 @@ private slots:
         QVERIFY2(rec.lastText().contains(QStringLiteral("文件已损坏或不是导出的数据文件")), qPrintable(rec.lastText()));
         for (const char *raw : {"file is not a database", "Unable to", "SQLite"})
             QVERIFY2(!rec.lastText().contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(rec.lastText()));
+    }
+
+    // A file the system cannot create, under a name of 32,767 characters:
+    // one short message in Chinese that keeps the name's start and end.
+    void anUnwritableFileSaysSoBriefly()
+    {
+        useDatabase(source);
+        const QString file = dir.filePath(QString(32767, u'长') + QStringLiteral(".db"));
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, false, file, {4});
+        QCOMPARE(rec.count(), 2); // the question, then the failure
+        const QString text = rec.lastText();
+        QVERIFY2(text.startsWith(QStringLiteral("导出操作失败！\n")), qPrintable(text.left(300)));
+        QVERIFY2(text.contains(QStringLiteral("无法创建或打开文件")), qPrintable(text.left(300)));
+        QVERIFY2(text.size() < 1000, qPrintable(QString::number(text.size())));
+        QVERIFY(text.contains(dir.path().left(20)));
+        // The name's end stays beside the reason.
+        QVERIFY2(text.contains(QStringLiteral("长: 无法创建或打开文件")), qPrintable(text));
+        for (const char *raw : {"unable", "open database", "SQLite"})
+            QVERIFY2(!text.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(text));
+    }
+
+    // The progress dialog goes through the one routine: its 取消 stops the
+    // export and says so.
+    void progressDialogCanBeCancelled()
+    {
+        useDatabase(source);
+        const QString file = dir.filePath(QStringLiteral("cancelled.db"));
+        FrmExp w;
+        test::MessageRecorder rec;
+        QStringList shown;
+        const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+            shown << d.metaObject()->className();
+            if (auto *p = qobject_cast<QProgressDialog *>(&d))
+                p->cancel();
+        });
+        runTransfer(w, false, file, {4});
+        ui::setWorkingHook(before);
+        QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+        QCOMPARE(rec.count(), 2); // the question, then the outcome
+        QVERIFY2(rec.lastText().contains(QStringLiteral("操作已取消")), qPrintable(rec.lastText()));
     }
 
     void refusals_data()

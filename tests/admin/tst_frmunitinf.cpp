@@ -1,5 +1,6 @@
 #include "client/admin/FrmUnitInf.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -30,7 +31,34 @@ class TstFrmUnitInf : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(test::connectFreshDatabase()); }
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        core::editLogin().userId = QStringLiteral("admin");
+        core::ResetRightsCache();
+    }
+
+    // A user without the change right of 使用单位信息 changes nothing.
+    void viewOnlyUserChangesNothing()
+    {
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) "
+                                                  "VALUES ('VIEWER', '只读', '', 1)")));
+        const QString before = stored("Cname");
+        core::editLogin().userId = QStringLiteral("VIEWER");
+        core::ResetRightsCache();
+        {
+            FrmUnitInf w;
+            w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("改名公司"));
+            test::MessageRecorder rec;
+            w.cmdOk_Click();
+            QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+            // The typed name stays in the window.
+            QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("改名公司"));
+        }
+        QCOMPARE(stored("Cname"), before);
+        core::editLogin().userId = QStringLiteral("admin");
+        core::ResetRightsCache();
+    }
 
     void everyBoxRoundTrips()
     {

@@ -92,9 +92,16 @@ private slots:
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (41, '基础资料', 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
-                                    "(41, '00040045', ';N0', 1), (41, '00040025', ';N0', 1)")));
+                                    "(41, '00040045', ';N0;M0;D0', 1), (41, '00040025', ';N0', 1), "
+                                    "(41, '00040010', ';N0;M0;D0', 1), (41, '00040030', ';N0;M0;D0', 1), "
+                                    "(41, '00040035', ';N0;M0;D0', 1)")));
+        // A role that may look at every editor and change nothing.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role (codeid, cname, yx) VALUES (42, '只读', 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
+                                    "SELECT 42, m, ';F1;E0', 1 FROM unnest(ARRAY['00040010', '00040025', '00040030', "
+                                    "'00040035', '00040045']) m")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
-                                    "('B_ALL', '基础', '41;', 1), ('B_NONE', '无权', '', 1)")));
+                                    "('B_ALL', '基础', '41;', 1), ('B_NONE', '无权', '', 1), ('B_VIEW', '只读', '42;', 1)")));
     }
 
     void init() { loginAs(QStringLiteral("B_ALL")); }
@@ -571,6 +578,120 @@ private slots:
         w.Toolbar1->click(QStringLiteral("tDrop"));
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确定要删除吗？"), QStringLiteral("删除成功！")}));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM inf_lane WHERE lineid = 'RSE'")), 0);
+    }
+
+    // Every editor's grid write and delete asks the editor's right first:
+    // a view-only role changes no row and reads one refusal.
+    void viewOnlyChangesNothing_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("action");
+        for (const char *editor : {"standard code", "lane", "port", "currency", "exchange rate", "country"})
+            for (const char *action : {"add", "change", "delete"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(editor), QLatin1String(action))))
+                    << QString::fromLatin1(editor) << QString::fromLatin1(action);
+    }
+    void viewOnlyChangesNothing()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, action);
+        const QString table = editor == u"standard code" ? QStringLiteral("inf_standardcodedetail")
+                              : editor == u"lane"        ? QStringLiteral("inf_lane")
+                              : editor == u"port"        ? QStringLiteral("inf_port")
+                              : editor == u"country"     ? QStringLiteral("inf_country")
+                              : editor == u"currency"    ? QStringLiteral("inf_currencykind")
+                                                         : QStringLiteral("inf_exchangerate");
+        const QString snapshot = QStringLiteral("SELECT md5(string_agg(t::text, '|' ORDER BY t::text)) FROM %1 t").arg(table);
+        const QString before = one(snapshot);
+        loginAs(QStringLiteral("B_VIEW"));
+        test::MessageRecorder rec;
+        std::unique_ptr<QWidget> w;
+        BoundGrid *grid = nullptr;
+        QString keyField, textField;
+        if (editor == u"standard code") {
+            auto *f = new frmStandardCode;
+            w.reset(f);
+            QVERIFY(f->selectType(QStringLiteral("FeeUnit")));
+            grid = f->Adodc1;
+            keyField = QStringLiteral("CodeValue");
+            textField = QStringLiteral("CodeDesc");
+        } else if (editor == u"lane") {
+            auto *f = new frmLane;
+            w.reset(f);
+            grid = f->Adodc1;
+            keyField = QStringLiteral("LineID");
+            textField = QStringLiteral("CName");
+        } else if (editor == u"port") {
+            auto *f = new FrmPort;
+            w.reset(f);
+            grid = f->adoPort;
+            keyField = QStringLiteral("PortID");
+            textField = QStringLiteral("CName");
+        } else if (editor == u"country") {
+            auto *f = new frmCountry;
+            w.reset(f);
+            grid = f->Adodc1;
+            keyField = QStringLiteral("CouID");
+            textField = QStringLiteral("CName");
+        } else {
+            auto *f = new frmExchangeRate;
+            w.reset(f);
+            grid = editor == u"currency" ? f->Adodc2 : f->Adodc1;
+            keyField = editor == u"currency" ? QStringLiteral("CurID") : QStringLiteral("YCur");
+            textField = editor == u"currency" ? QStringLiteral("CName") : QStringLiteral("Norm");
+        }
+        QVERIFY(grid->rowCount() > 0);
+        const QString value = editor == u"exchange rate" ? QStringLiteral("37") : QStringLiteral("只读用户");
+        rec.clear();
+        if (action == u"add") {
+            const int row = grid->addRow();
+            QVERIFY(grid->editCell(row, keyField, editor == u"exchange rate" ? QStringLiteral("USD") : QStringLiteral("ZZ")));
+            QVERIFY(grid->editCell(row, textField, value));
+            QVERIFY(!grid->writePending());
+        } else if (action == u"change") {
+            QVERIFY(grid->editCell(1, textField, value));
+            QVERIFY(!grid->writePending());
+        } else {
+            QVERIFY(!grid->deleteRow(1, [](core::Record &) { return true; }));
+        }
+        QCOMPARE(rec.texts(), QStringList{core::kNoRightText});
+        QCOMPARE(one(snapshot), before);
+        // The edit stays in the window for a user who may save it.
+        if (action == u"change")
+            QCOMPARE(grid->text(1, textField), value);
+        if (action == u"delete")
+            QVERIFY(grid->rowCount() > 0);
+    }
+
+    void portDialogAndDeleteNeedRights()
+    {
+        loginAs(QStringLiteral("B_VIEW"));
+        test::MessageRecorder rec;
+        FrmPort w;
+        const QString before = one(QStringLiteral("SELECT md5(string_agg(t::text, '|' ORDER BY t::text)) FROM inf_port t"));
+        w.dGridPort->setActiveCell(1, 1);
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.lastText(), core::kNoRightText);
+        QVERIFY(!rec.texts().contains(QStringLiteral("删除成功！")));
+        QCOMPARE(one(QStringLiteral("SELECT md5(string_agg(t::text, '|' ORDER BY t::text)) FROM inf_port t")), before);
+    }
+
+    // A delete that removed nothing (the row went meanwhile) says so and
+    // never reports success.
+    void deleteOfVanishedRowSaysSo()
+    {
+        test::MessageRecorder rec;
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_lane (lineid, cname) VALUES ('GONE', '将被删除')")));
+        frmLane w;
+        const int row = rowOf(w.DataGrid1, QStringLiteral("LineID"), QStringLiteral("GONE"));
+        QVERIFY(row > 0);
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_lane WHERE lineid = 'GONE'")));
+        w.DataGrid1->setActiveCell(1, row);
+        rec.queueAnswer(ui::Answer::Yes);
+        w.Toolbar1->click(QStringLiteral("tDrop"));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确定要删除吗？"),
+                                           QStringLiteral("该记录已不存在（可能已被其他用户删除），没有删除任何资料。")}));
     }
 
     void portsByLaneAndCountry_data()

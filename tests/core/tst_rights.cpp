@@ -94,6 +94,42 @@ private slots:
             QCOMPARE(rec.last().icon, ui::Icon::Warning);
     }
 
+    // A write command's check says one thing: the failed read (a stopped
+    // server, a table it cannot read) alone, never the refusal after it.
+    void checkCmdRightSaysOneThing_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("job unreadable") << "J_OPEN" << "a_gzzb" << "";
+        QTest::newRow("rights unreadable") << "J_OPEN" << "inf_role_mode" << "";
+        QTest::newRow("user unreadable") << "" << "inf_user" << "";
+        QTest::newRow("finished job") << "J_DONE" << "" << core::kJobClosedOrNoRightText;
+        QTest::newRow("no right") << "" << "" << core::kNoRightText;
+    }
+    void checkCmdRightSaysOneThing()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, broken);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        core::editLogin().userId = QStringLiteral("T_ONE");
+        core::ResetRightsCache();
+        if (!broken.isEmpty())
+            QVERIFY(exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_off").arg(broken)));
+        const bool got = core::CheckCmdRight(QStringLiteral("99990001"), broken.isEmpty() ? QStringLiteral("Q") : QStringLiteral("F"), job);
+        if (!broken.isEmpty())
+            QVERIFY(exec(QStringLiteral("ALTER TABLE %1_off RENAME TO %1").arg(broken)));
+        QVERIFY(!got);
+        QCOMPARE(rec.count(), 1);
+        if (message.isEmpty()) {
+            QVERIFY(rec.lastText() != core::kJobClosedOrNoRightText);
+            QVERIFY(rec.lastText() != core::kNoRightText);
+        } else {
+            QCOMPARE(rec.lastText(), message);
+        }
+    }
+
     void grantsReadOncePerUser()
     {
         core::editLogin().userId = QStringLiteral("T_ONE");

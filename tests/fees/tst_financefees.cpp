@@ -18,6 +18,7 @@
 #include "ui_frmFeeYwDetail.h"
 
 #include <QProgressDialog>
+#include <QInputDialog>
 #include <QtTest>
 
 using namespace vt;
@@ -141,6 +142,48 @@ private slots:
                           {job}),
                  audited);
         QCOMPARE(feeValue(QStringLiteral("SELECT fyztmc FROM a_gzzb WHERE gzh = ?"), {job}), state);
+    }
+
+    // Without the audit right "审核应收" says so, once, and audits nothing:
+    // never "审核完成，共审核 0 笔费用".
+    void auditAllWithoutRightSaysSo()
+    {
+        const QString job = QStringLiteral("JNR");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc, fyztmc) VALUES (?, ?, '海运出口', '新建', 0, 'x')"),
+                        {job, job}));
+        save(job + QStringLiteral("-1"), job, QStringLiteral("10"), 0, QStringLiteral("1"));
+        setUser(QStringLiteral("U_ALL"));
+        auto w = openWindow(job);
+        QVERIFY(w->Grid1()->MaxRows() > 0);
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::Yes);
+        w->AuditAll(0);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将审核应收项目的所有票据，确认吗？"), core::kNoRightText}));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}), 0);
+    }
+
+    // "新增一票" asks for the job number through the one modal routine, so
+    // that its answer can be given; the typed job becomes the window's.
+    void anotherJobIsAskedThroughTheModalRoutine()
+    {
+        setUser(QStringLiteral("ADMIN"));
+        frmFeeEdit w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.startCombined();
+        QStringList asked;
+        const ui::ModalHook before = ui::setModalHook([&asked](QDialog &d) {
+            asked << d.objectName();
+            auto *input = qobject_cast<QInputDialog *>(&d);
+            if (!input)
+                return int(QDialog::Rejected);
+            input->setTextValue(QStringLiteral("J2"));
+            return int(QDialog::Accepted);
+        });
+        test::MessageRecorder rec;
+        w.AskAnotherJob();
+        ui::setModalHook(before);
+        QCOMPARE(asked, QStringList{QStringLiteral("askJobNumber")});
+        QCOMPARE(w.strYWLSH, QStringLiteral("J2"));
     }
 
     // A cancel between two groups keeps what was audited and says how much.

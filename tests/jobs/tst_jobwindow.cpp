@@ -12,6 +12,7 @@
 #include "ui_FrmConsign.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -731,6 +732,32 @@ private slots:
         fresh->show();
         QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
         QCOMPARE(fresh->focusWidget(), fresh->form()->txtYWLSH);
+    }
+
+    // Tab walks the party rows in reading order and stops in every party's
+    // address box, the notify party's and the agent's too.
+    void tabReachesEveryAddressBox()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->resize(1280, 720);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->form()->txtMFHRDM->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList order = {QStringLiteral("txtMFHRDM"), QStringLiteral("TxtWTFHRADRESS"),
+                                   QStringLiteral("txtMSHRDM"), QStringLiteral("TxtWTSHRADRESS"),
+                                   QStringLiteral("Txtshrdm"), QStringLiteral("TxtWTTZRADDRESS"),
+                                   QStringLiteral("TxtDLRDM"), QStringLiteral("txtDLRADDRESS")};
+        qsizetype at = -1;
+        for (const QString &name : order) {
+            const qsizetype i = visited.indexOf(name);
+            QVERIFY2(i > at, qPrintable(name + QStringLiteral(" out of order in: ") + visited.join(u' ')));
+            at = i;
+        }
     }
 
     // A new job dates only its consignment; the other dates stay blank

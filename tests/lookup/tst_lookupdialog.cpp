@@ -38,6 +38,13 @@ void type(QLineEdit *box, const QString &text)
     }
 }
 
+// Types into the lookup's search box and waits for the pause's search.
+void typeAndPause(frmSearchSmall &d, const QString &text)
+{
+    type(d.txtSearchCond, text);
+    QTRY_VERIFY(!d.searchPending());
+}
+
 void loginAs(const QString &user)
 {
     core::editLogin().userId = user;
@@ -147,7 +154,7 @@ private slots:
         test::MessageRecorder rec;
         frmSearchSmall d(kind);
         d.show();
-        type(d.txtSearchCond, text);
+        typeAndPause(d, text);
         QStringList got;
         const auto *model = d.DataGrid1->model();
         for (int r = 0; r < model->rowCount(); ++r)
@@ -158,6 +165,44 @@ private slots:
             QCOMPARE(d.TxtBM->text(), codes.first());
             QCOMPARE(core::picked().code, codes.first());
         }
+    }
+
+    void typingSearchesOncePerPause()
+    {
+        test::MessageRecorder rec;
+        frmSearchSmall d(0);
+        d.show();
+        type(d.txtSearchCond, QStringLiteral("sha"));
+        // Nothing is asked of the server per keystroke.
+        QVERIFY(d.searchPending());
+        QCOMPARE(d.rowCount(), 0);
+        QTRY_VERIFY(!d.searchPending());
+        QCOMPARE(d.rowCount(), 1);
+        QVERIFY(rec.isEmpty());
+    }
+
+    void hostileSearchTextSaysOneChineseMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (const int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16})
+            QTest::newRow(qPrintable(QStringLiteral("kind %1").arg(kind))) << kind;
+    }
+    void hostileSearchTextSaysOneChineseMessage()
+    {
+        QFETCH(int, kind);
+        test::MessageRecorder rec;
+        frmSearchSmall d(kind);
+        d.show();
+        const int before = d.rowCount();
+        type(d.txtSearchCond, QStringLiteral("ab"));
+        d.txtSearchCond->insert(QString(QChar(u'\0')) + QStringLiteral("' or 1=1"));
+        QTRY_VERIFY(!d.searchPending());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.lastText(), QStringLiteral("输入的内容含有数据库不能保存的字符（如空字符），请修改后再保存。"));
+        QCOMPARE(d.rowCount(), before);
+        // The next search works as before.
+        d.setSearchText(QStringLiteral("zz"));
+        QCOMPARE(rec.count(), 1);
     }
 
     void customerGrantedToUserOnly()
@@ -184,7 +229,7 @@ private slots:
         d.show();
         QTest::mouseClick(d.cmdSearch, Qt::LeftButton);
         QCOMPARE(d.rowCount(), 3 - 0); // SHA, NGB and LAX have countries
-        type(d.txtSearchCond, QStringLiteral("sha"));
+        typeAndPause(d, QStringLiteral("sha"));
         QCOMPARE(d.rowCount(), 1);
         d.txtSearchCond->clear(); // emptying runs no search
         QCOMPARE(d.rowCount(), 1);
@@ -259,7 +304,7 @@ private slots:
         QFETCH(bool, closeBox);
         frmSearchSmall d(1);
         d.show();
-        type(d.txtSearchCond, QStringLiteral("C100"));
+        typeAndPause(d, QStringLiteral("C100"));
         QCOMPARE(core::picked().code, QStringLiteral("C100")); // the current row counts until the window closes
         if (closeBox)
             d.close();
@@ -275,7 +320,7 @@ private slots:
     {
         frmSearchSmall d(1);
         d.show();
-        type(d.txtSearchCond, QStringLiteral("nothing like it"));
+        typeAndPause(d, QStringLiteral("nothing like it"));
         QCOMPARE(d.rowCount(), 0);
         QTest::mouseClick(d.cmdReturn, Qt::LeftButton);
         QVERIFY(d.isVisible());
@@ -462,7 +507,7 @@ private slots:
         QCOMPARE(d.txtSearchCond->selectedText(), QStringLiteral("sha"));
         // Typing replaces the caller's text; a search that finds nothing
         // shows no record of the earlier one.
-        type(d.txtSearchCond, QStringLiteral("zz"));
+        typeAndPause(d, QStringLiteral("zz"));
         QCOMPARE(d.txtSearchCond->text(), QStringLiteral("zz"));
         QCOMPARE(d.rowCount(), 0);
         QVERIFY(d.TxtBM->text().isEmpty());

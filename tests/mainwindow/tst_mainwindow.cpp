@@ -22,6 +22,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QToolBar>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -127,8 +128,11 @@ private slots:
     void captionAndStatus()
     {
         test::MessageRecorder rec;
+        // The title bar names the company of the company information, as the prints do.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_baseinf (id, cname) VALUES (1, '青岛远帆国际物流有限公司') "
+                                    "ON CONFLICT (id) DO UPDATE SET cname = EXCLUDED.cname")));
         auto w = open();
-        QVERIFY(!w->windowTitle().isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("青岛远帆国际物流有限公司"));
         QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("当前帐套：测试帐套 当前操作：货代业务操作"));
         QCOMPARE(w->statusPanel(2)->text(), QStringLiteral("当前用户：老板"));
         QCOMPARE(w->Tag(), kSeaExport);

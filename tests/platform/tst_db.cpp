@@ -51,6 +51,47 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    void unsendableValuesAreRefusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        const QString select = QStringLiteral("SELECT count(*) FROM t WHERE code = ?");
+        QTest::newRow("NUL in a bound value") << select << QVariantList{QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("' or '1")};
+        QTest::newRow("NUL alone") << select << QVariantList{QString(QChar(u'\0'))};
+        QTest::newRow("lone surrogate") << select << QVariantList{QString(QChar(0xD800))};
+        QTest::newRow("NUL in a second value") << QStringLiteral("SELECT count(*) FROM t WHERE code = ? OR code = ?")
+                                               << QVariantList{QStringLiteral("a"), QStringLiteral("b") + QChar(u'\0')};
+        QTest::newRow("NUL in a list value") << QStringLiteral("SELECT count(*) FROM t WHERE code = ANY(?)")
+                                             << QVariantList{QStringList{QStringLiteral("a"), QString(QChar(u'\0'))}};
+        QTest::newRow("NUL in the statement") << QStringLiteral("SELECT count(*) FROM t WHERE code = 'a") + QChar(u'\0') + QStringLiteral("'")
+                                              << QVariantList{};
+    }
+    void unsendableValuesAreRefusedBeforeSending()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        const QString refusal = QStringLiteral("输入的内容含有数据库不能保存的字符（如空字符），请修改后再保存。");
+        // Every way a statement is sent says the same, in Chinese, with
+        // nothing of the server's syntax error.
+        QVERIFY(!c.query(sql, params));
+        QCOMPARE(c.lastError().code, QStringLiteral("22021"));
+        QCOMPARE(c.lastError().message, refusal);
+        QVERIFY(!c.execute(sql, params));
+        QCOMPARE(c.lastError().message, refusal);
+        QVERIFY(!c.scalar(sql, params).isValid());
+        QCOMPARE(c.lastError().message, refusal);
+        db::RowReader reader(c);
+        QVERIFY(!reader.exec(sql, params));
+        QCOMPARE(reader.error().message, refusal);
+        // Inside a transaction the refused statement fails the whole work.
+        QVERIFY(c.begin());
+        QVERIFY(!c.execute(sql, params));
+        QVERIFY(!c.commit());
+        QCOMPARE(c.lastError().message, refusal);
+        // The connection goes on serving.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = ?"), {QStringLiteral("中国")}).toInt(), 0);
+    }
+
     void serverErrorsReadAsChinese_data()
     {
         QTest::addColumn<QString>("sql");

@@ -7,6 +7,7 @@
 #include "client/rates/FrmQTFYSZ.h"
 #include "client/rates/FrmSQJXZ.h"
 #include "client/rates/frmDJCX.h"
+#include "platform/ui/Messages.h"
 #include "client/rates/frmJGBL.h"
 #include "client/rates/frmPrice.h"
 #include "client/rates/frmYJSR.h"
@@ -61,6 +62,12 @@ int main(int argc, char **argv)
     rates::frmPrice list;
     list.CmdFind();
     test::saveWindowShot(list, QStringLiteral("frmprice.png"));
+    // The list after the query dialog, left without conditions: every column.
+    rates::frmPrice queried;
+    const ui::ModalHook before = ui::setModalHook([](QDialog &) { return int(QDialog::Rejected); });
+    queried.cmdSearch();
+    ui::setModalHook(before);
+    test::saveWindowShot(queried, QStringLiteral("frmprice-query.png"));
 
     rates::FrmQTFYSZ defaults;
     defaults.SYX = -1;

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vt;
@@ -562,7 +563,11 @@ private slots:
         QCOMPARE(w.g1()->MaxRows(), 1);
         QCOMPARE(w.g1()->GetText(1, 1), QStringLiteral("R1"));
         QVERIFY(w.g1()->ColHidden(1));
-        QVERIFY(w.g1()->columnOfField(QStringLiteral("c100sqj")) > 0);
+        // Every column under its caption, never the table's column name.
+        QVERIFY(w.g1()->columnOfField(QStringLiteral("100KG+授权价")) > 0);
+        for (int c = 1; c <= w.g1()->MaxCols(); ++c)
+            QVERIFY2(!w.g1()->DataField(c).contains(QRegularExpression(QStringLiteral("^[a-z0-9_]+$"))),
+                     qPrintable(w.g1()->DataField(c)));
         QCOMPARE(w.form()->lblCount->text(), QStringLiteral("1"));
     }
 

@@ -13,6 +13,7 @@
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmDayReport.h"
 
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -246,6 +247,26 @@ private slots:
         QCOMPARE(g->cellBackColor(3, rowOf(g, "T2")), QColor(255, 192, 192));
         QCOMPARE(g->cellBackColor(3, rowOf(g, "T5")), QColor(255, 192, 192));
         QVERIFY(g->cellBackColor(3, rowOf(g, "T1")) != QColor(255, 192, 192));
+    }
+
+    // Large figures and their totals show whole: no column cuts its text.
+    void everyFigureFits()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET expensesum = 36458017.62 WHERE expenseid = 'F3'")));
+        auto w = window(false);
+        const bool ran = w->CmdOk_Click();
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET expensesum = 200 WHERE expenseid = 'F3'")));
+        QVERIFY(ran);
+        SpreadGrid *g = w->grid();
+        QCOMPARE(g->GetText(col(g, "预计利润"), g->MaxRows()), QStringLiteral("36458567.62"));
+        const QFontMetrics fm = g->fontMetrics();
+        for (int c = 1; c <= g->MaxCols(); ++c) {
+            if (g->ColHidden(c))
+                continue;
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                QVERIFY2(fm.horizontalAdvance(g->GetText(c, r)) < g->columnWidth(c - 1),
+                         qPrintable(g->DataField(c) + QStringLiteral(": ") + g->GetText(c, r)));
+        }
     }
 
     void filters_data()

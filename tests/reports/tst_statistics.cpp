@@ -288,7 +288,8 @@ void TstStatistics::periodWritten()
     QTEST(rowValue("500103", "cs_1"), "to");
     QTEST(rowValue("500103", "cs_10"), "text");
     QCOMPARE(rowValue("500103", "cs_18"), QStringLiteral("客户业务量统计表"));
-    QCOMPARE(rowValue("500103", "cs_19"), QStringLiteral("海运全部"));
+    // The business type the run filters by and heads with: 海运, every direction.
+    QCOMPARE(rowValue("500103", "cs_19"), QStringLiteral("海运"));
     QCOMPARE(rowValue("500103", "cs_2"), QStringLiteral("*"));
     QCOMPARE(rowValue("500103", "zbr"), QStringLiteral("admin"));
 }
@@ -397,7 +398,8 @@ void TstStatistics::profitRows()
     QVERIFY2(w.Command1_Click(), qPrintable(m_messages.texts().join('|')));
     QCOMPARE(w.CategoryCode, code);
     QCOMPARE(rowValue(code, "zbr"), QStringLiteral("admin"));
-    QCOMPARE(rowValue(code, "cs_19"), QStringLiteral("进口"));
+    // The transport filters the profit figures as the direction does.
+    QCOMPARE(rowValue(code, "cs_19"), QStringLiteral("海运进口"));
     QCOMPARE(rowValue(code, "cs_12"), scheme);
     // After the monthly comparison the box is enabled again.
     choose(f->cboFA, QStringLiteral("月度业务量利润对比表"));
@@ -440,7 +442,7 @@ void TstStatistics::secondRunReplaces()
     QVERIFY(w.Command1_Click());
     const auto first = w.lastDocument();
     QVERIFY(first && f->arv->document() == first.get());
-    QVERIFY(report::documentAsText(*first).contains(QStringLiteral("海运全部")));
+    QVERIFY(report::documentAsText(*first).contains(QStringLiteral("海运")));
     choose(f->CboDL, QStringLiteral("空运"));
     w.CboDL_Click();
     QCOMPARE(f->cboFA->currentText(), QStringLiteral("月度业务量统计表"));
@@ -449,8 +451,8 @@ void TstStatistics::secondRunReplaces()
     QVERIFY(second && second != first);
     QCOMPARE(f->arv->document(), second.get());
     const QString text = report::documentAsText(*second);
-    QVERIFY(text.contains(QStringLiteral("空运全部")));
-    QVERIFY(!text.contains(QStringLiteral("海运全部")));
+    QVERIFY(text.contains(QStringLiteral("空运")));
+    QVERIFY(!text.contains(QStringLiteral("海运")));
 }
 
 void TstStatistics::missingLayoutAfterWrite()
@@ -528,6 +530,10 @@ void TstStatistics::schemeFigures_data()
                                     << volumeTotals(QStringLiteral("g.ywlx LIKE '海运%'"));
     QTest::newRow("volume monthly detail") << StatKind::Volume << true << "空运" << "进口" << "月度业务量统计表" << ""
                                            << volumeTotals(QStringLiteral("g.ywlx = '空运进口'"));
+    QTest::newRow("volume by client, export") << StatKind::Volume << false << "全部" << "出口" << "客户业务量统计表" << ""
+                                              << volumeTotals(QStringLiteral("g.ywlx LIKE '%出口'"));
+    QTest::newRow("volume monthly, air") << StatKind::Volume << false << "空运" << "全部" << "月度业务量统计表" << ""
+                                         << volumeTotals(QStringLiteral("g.ywlx LIKE '空运%'"));
     QTest::newRow("volume by client") << StatKind::Volume << false << "全部" << "全部" << "客户业务量统计表" << ""
                                       << volumeTotals(QStringLiteral("true"))
                                              + QStringLiteral(" UNION ALL SELECT j.wtdwmc::text, count(*)::text")
@@ -545,12 +551,27 @@ void TstStatistics::schemeFigures_data()
     const QString allFees = QStringLiteral(
         " FROM a_gzzb g JOIN a_wtjh2 j ON j.ywlsh = g.ywlsh LEFT JOIN bus_expense e ON e.consigncode = g.ywlsh AND "
         "e.bdelflag = 0 WHERE g.sc = 0 AND ") + kYear;
+    // The transport filters as the direction does, whatever the kind.
     QTest::newRow("profit monthly") << StatKind::Profit << false << "空运" << "全部" << "月度业务量利润对比表" << ""
-                                    << profitTotals(allFees, QStringLiteral("left(j.khrq::text, 7)"), true);
+                                    << profitTotals(allFees + QStringLiteral(" AND g.ywlx LIKE '空运%'"),
+                                                    QStringLiteral("left(j.khrq::text, 7)"), true);
+    QTest::newRow("profit monthly, sea") << StatKind::Profit << false << "海运" << "全部" << "月度业务量利润对比表" << ""
+                                         << profitTotals(allFees + QStringLiteral(" AND g.ywlx LIKE '海运%'"),
+                                                         QStringLiteral("left(j.khrq::text, 7)"), true);
+    QTest::newRow("profit monthly, import") << StatKind::Profit << false << "全部" << "进口" << "月度业务量利润对比表" << ""
+                                            << profitTotals(allFees + QStringLiteral(" AND g.ywlx LIKE '%进口'"),
+                                                            QStringLiteral("left(j.khrq::text, 7)"), true);
     QTest::newRow("profit by party") << StatKind::Profit << false << "空运" << "全部" << "客户业务量利润统计表" << ""
-                                     << profitTotals(fees(QStringLiteral("true")), QStringLiteral("e.balanceunitid, e.balanceunitname"), false);
+                                     << profitTotals(fees(QStringLiteral("g.ywlx LIKE '空运%'")),
+                                                     QStringLiteral("e.balanceunitid, e.balanceunitname"), false);
+    QTest::newRow("profit by party, sea export") << StatKind::Profit << false << "海运" << "出口" << "客户业务量利润统计表" << ""
+                                                 << profitTotals(fees(QStringLiteral("g.ywlx = '海运出口'")),
+                                                                 QStringLiteral("e.balanceunitid, e.balanceunitname"), false);
+    QTest::newRow("profit by party, export") << StatKind::Profit << false << "全部" << "出口" << "客户业务量利润统计表" << ""
+                                             << profitTotals(fees(QStringLiteral("g.ywlx LIKE '%出口'")),
+                                                             QStringLiteral("e.balanceunitid, e.balanceunitname"), false);
     QTest::newRow("profit one party") << StatKind::Profit << true << "海运" << "出口" << "客户业务量利润统计表" << party
-                                      << profitTotals(fees(QStringLiteral("g.ywlx LIKE '%出口' AND e.balanceunitid = '%1'").arg(party)),
+                                      << profitTotals(fees(QStringLiteral("g.ywlx = '海运出口' AND e.balanceunitid = '%1'").arg(party)),
                                                       QStringLiteral("g.ywlsh"), false);
     QTest::newRow("profit department") << StatKind::Profit << false << "空运" << "出口" << "部门业务量利润统计表" << ""
                                        << profitTotals(allFees + QStringLiteral(" AND g.ywlx = '空运出口'"),
@@ -605,6 +626,15 @@ void TstStatistics::schemeFigures()
     const QString text = pdfText(*w.lastDocument(), &why);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     const QStringList lines = text.split(QLatin1Char('\n'));
+    // The header names the transport and the direction the figures are of.
+    QString header;
+    for (const QString &part : {transport, direction})
+        if (part != QStringLiteral("全部"))
+            header += part;
+    if (header.isEmpty())
+        header = QStringLiteral("全部");
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("业务类型：\\s*") + header + QStringLiteral("(\\s|$)"))),
+             qPrintable(header + QStringLiteral(" not in the header:\n") + text));
 
     auto rs = core::Db().query(expected);
     QVERIFY2(rs, qPrintable(core::Db().lastError().message));
