@@ -7,7 +7,6 @@
 #include <QDateEdit>
 #include <QObject>
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QPointer>
 #include <QVariant>
 #include <optional>

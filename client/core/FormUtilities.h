@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QLabel>
 #include <QObject>
-#include <QLabel>
 #include <QPointer>
 #include <QString>
 

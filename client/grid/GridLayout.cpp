@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlRecord>
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>

@@ -7,7 +7,6 @@
 
 #include <QPushButton>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace vt;

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QCalendarWidget>
@@ -42,7 +41,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 
