@@ -4,6 +4,7 @@
 // taking one puts its code into the code box and its English full name into
 // the box.
 #include <QObject>
+#include <QLineEdit>
 #include <QPointer>
 
 class QCompleter;
