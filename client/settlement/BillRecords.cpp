@@ -58,6 +58,25 @@ bool Bus_Account::DeleteByID(const QString &accountId)
     return true;
 }
 
+bool Bus_Account::ConfirmByID(const QString &accountId, int flag, int *affected)
+{
+    clearError();
+    if (affected)
+        *affected = 0;
+    if (accountId.isEmpty())
+        return false;
+    if (!IsConnected())
+        return refuse(kBillNoConnection);
+    auto rs = Db().query(QStringLiteral("UPDATE bus_account SET qrbz = ? WHERE accountid = ? AND delflag = 0"
+                                        " RETURNING accountid"),
+                         {flag == 1 ? 1 : 0, accountId});
+    if (!rs)
+        return failWithDbError();
+    if (affected)
+        *affected = rs->recordCount();
+    return true;
+}
+
 bool Bus_Account::ObjToDb(Bus_Account &obj, const Bus_Account *objOld)
 {
     clearError();

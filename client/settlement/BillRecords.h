@@ -32,6 +32,9 @@ public:
     bool ObjToDb(Bus_Account &obj, const Bus_Account *objOld = nullptr);
     core::SqlStatement GetSql(const BillFilter &filter) const;
     bool GetBus_Account(Collection &coll, const BillFilter &filter);
+    // The customer's confirmation (QRBZ) of a live bill; affected: the rows
+    // changed (0 for a void or missing bill).
+    bool ConfirmByID(const QString &accountId, int flag, int *affected = nullptr);
     // Sets the audit flag and date.
     bool AuditingByID(const QString &accountId, int flag, const QString &date);
     // Releases the bill's fees and sets AbroGateFlag, in one transaction.

@@ -256,6 +256,23 @@ bool VoidAccount(const QString &accountId)
     return ok;
 }
 
+bool ConfirmAccount(const QString &accountId, bool confirmed)
+{
+    if (accountId.isEmpty() || !IsConnected())
+        return false;
+    Bus_Account bill;
+    int affected = 0;
+    if (!bill.ConfirmByID(accountId, confirmed ? 1 : 0, &affected)) {
+        showGridError(bill.lastError().message);
+        return false;
+    }
+    if (affected == 0) {
+        ui::showMessage(QStringLiteral("该帐单已经作废或不存在！"), ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
 std::optional<fees::bus_expense> GetExpenseByID(const QString &expenseId)
 {
     if (expenseId.isEmpty())
