@@ -12,6 +12,7 @@
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeGridWindow.h"
 #include "client/fees/FeeRates.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/ListLoader.h"
@@ -768,6 +769,20 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
                                                          : (bGetOrSet == 0 ? QStringLiteral("C") : QStringLiteral("D")),
                              strYWLSH))
         return false;
+    // A stored fee is saved only within the edit scope of its list: a
+    // colleague's fee reached by stepping is refused as 修改 refuses it.
+    if (EditStatus == 2) {
+        const bool other = m_old.bSpecial().trimmed() != QLatin1String("0");
+        const bool allowed =
+            other ? core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH)
+                  : FeeGridWindow::ownerInScope(
+                        core::CmdRightScope(kFeeModule, QLatin1Char(bGetOrSet == 1 ? 'D' : 'C'), strYWLSH),
+                        m_old.Operator());
+        if (!allowed) {
+            core::ShowNoRight();
+            return false;
+        }
+    }
     if (confirm)
         u->chkValidateFlag->setChecked(true);
     // The fee is filled checked; a refused value has been shown at its box

@@ -24,6 +24,7 @@
 #include "ui_frmFeeYwDetail.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -96,6 +97,30 @@ int main(int argc, char **argv)
         n.ui()->txtExpenseTypeID->setFocus();
         n.ShowTypeList(true);
         test::saveWindowShot(n, QStringLiteral("fee-entry-new.png"));
+        // A prefilled party overtyped with another code and left with Tab.
+        n.ShowTypeList(false);
+        n.activateWindow();
+        QTest::qWaitForWindowActive(&n);
+        n.ui()->txtBalanceUnit->setText(QStringLiteral("WT001"));
+        n.ui()->txtBalanceUnitID->setText(
+            core::Db().scalar(QStringLiteral("SELECT zwqc FROM d_khzb WHERE khbm = 'WT001'")).toString());
+        n.ui()->txtBalanceUnit->setFocus();
+        n.ui()->txtBalanceUnit->selectAll();
+        QTest::keyClick(n.ui()->txtBalanceUnit, Qt::Key_Delete);
+        QTest::keyClicks(n.ui()->txtBalanceUnit, QStringLiteral("WT002"));
+        QTest::keyClick(n.ui()->txtBalanceUnit, Qt::Key_Tab);
+        test::saveWindowShot(n, QStringLiteral("fee-entry-party-tab.png"));
+        // The bills tab of a job with a bill: its void and confirmation commands.
+        fees::editFeeAccount().context.ConsignCode =
+            core::Db()
+                .scalar(QStringLiteral("SELECT consigncode FROM bus_account WHERE delflag = 0 ORDER BY accountid LIMIT 1"))
+                .toString();
+        fees::frmFeeYw b;
+        b.start();
+        b.ui()->Tab1->setCurrentIndex(1);
+        if (b.grdAccount()->MaxRows() > 0)
+            b.grdAccount()->setActiveCell(1, 1);
+        test::saveWindowShot(b, QStringLiteral("job-fees-bill-commands.png"));
     }
     {
         // The finance fee window over the demo job with the most fees, its

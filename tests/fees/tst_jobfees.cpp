@@ -833,6 +833,22 @@ private slots:
         emit g->doubleClicked(g->model()->index(row - 1, 0));
         QCOMPARE(modal.opened, opened);
         QCOMPARE(rec.texts().contains(core::kNoRightText), opened == 0);
+        // However the dialog reached the fee (stepping), its save keeps the scope.
+        bus_expense stored;
+        bus_expense::Collection found;
+        FeeFilter filter;
+        filter.feeNumber = fee;
+        QVERIFY(stored.Getbus_expense(found, filter) && !found.isEmpty());
+        frmFeeYwDetail d;
+        d.strYWLSH = QStringLiteral("J1");
+        d.EditStatus = 2;
+        d.bGetOrSet = 0;
+        d.objExpense = found[0];
+        d.start();
+        d.ui()->txtExpenseRemark->setText(QStringLiteral("改"));
+        rec.clear();
+        QCOMPARE(d.SaveFee(), opened == 1);
+        QCOMPARE(rec.texts().contains(core::kNoRightText), opened == 0);
     }
 };
 

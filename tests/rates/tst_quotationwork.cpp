@@ -313,6 +313,12 @@ private slots:
         QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q2"), {QStringLiteral("AE2")}).ok);
         QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
         QCOMPARE(scalar(QStringLiteral("SELECT bjbh FROM e_bjdtogzh WHERE gzh = 'AE2'")), QStringLiteral("Q2"));
+        // A job of another client is not linked to the client's quotation.
+        QVERIFY(addJob(QStringLiteral("AE9"), QStringLiteral("空运出口"), QStringLiteral("100"), QStringLiteral("K2")));
+        const rates::WorkOutcome other = rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE9")});
+        QVERIFY(!other.ok);
+        QCOMPARE(other.message, QStringLiteral("工作号“AE9”的委托单位（K2）不是报价单的客户（K1），不能关联！"));
+        QCOMPARE(scalar(QStringLiteral("SELECT coalesce(bjbh, '') FROM a_wtjh2 WHERE ywlsh = 'AE9'")), QString());
         // A deleted job refuses the whole link.
         QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'AE2'")));
         QVERIFY(!rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1"), QStringLiteral("AE2")}).ok);
