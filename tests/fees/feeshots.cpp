@@ -97,19 +97,6 @@ int main(int argc, char **argv)
         n.ui()->txtExpenseTypeID->setFocus();
         n.ShowTypeList(true);
         test::saveWindowShot(n, QStringLiteral("fee-entry-new.png"));
-        // A prefilled party overtyped with another code and left with Tab.
-        n.ShowTypeList(false);
-        n.activateWindow();
-        QTest::qWaitForWindowActive(&n);
-        n.ui()->txtBalanceUnit->setText(QStringLiteral("WT001"));
-        n.ui()->txtBalanceUnitID->setText(
-            core::Db().scalar(QStringLiteral("SELECT zwqc FROM d_khzb WHERE khbm = 'WT001'")).toString());
-        n.ui()->txtBalanceUnit->setFocus();
-        n.ui()->txtBalanceUnit->selectAll();
-        QTest::keyClick(n.ui()->txtBalanceUnit, Qt::Key_Delete);
-        QTest::keyClicks(n.ui()->txtBalanceUnit, QStringLiteral("WT002"));
-        QTest::keyClick(n.ui()->txtBalanceUnit, Qt::Key_Tab);
-        test::saveWindowShot(n, QStringLiteral("fee-entry-party-tab.png"));
         // The bills tab of a job with a bill: its void and confirmation commands.
         fees::editFeeAccount().context.ConsignCode =
             core::Db()

@@ -14,6 +14,7 @@
 #include "ui_frmFeeYwDetail.h"
 #include "ui_frmFeeYwTj.h"
 
+#include <QDir>
 #include <QtTest>
 #include <functional>
 
@@ -732,6 +733,9 @@ private slots:
             QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
         QCOMPARE(u->txtBalanceUnitID->text(), name);
         QCOMPARE(u->txtBalanceUnit->text(), typed);
+        if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR") && leave == u"tab")
+            d->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR"))
+                               .filePath(QStringLiteral("fee-dialog-party-tab-") + typed + QStringLiteral(".png")));
         if (message.isEmpty())
             QVERIFY2(!rec.texts().join(u'|').contains(QStringLiteral("不存在")), qPrintable(rec.texts().join(u'|')));
         else
