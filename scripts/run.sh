@@ -5,7 +5,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 vt_install_deps
-vt_build vantorra vantorra-setup stampel hostwise
+# What it starts: the setup, the program and the print program it hands
+# prints to.
+vt_build vantorra vantorra-setup stampel
 
 if [ "$(id -u)" -eq 0 ]; then
   # The server cannot run as root and cannot enter root's home folder.

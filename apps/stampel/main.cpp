@@ -5,6 +5,7 @@
 #include "designer/modBegin.h"
 
 #include <QApplication>
+#include <QWidget>
 
 int main(int argc, char **argv)
 {

@@ -12,6 +12,7 @@
 #include "client/settlement/WriteOffSearch.h"
 #include "client/settlement/WriteOffWindows.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
 
 namespace vt::mainwindow {
 
@@ -35,6 +36,19 @@ void registerSettlementOpeners()
     };
     MDIFrmMain::setMenuHandler(70075, search);
     MDIFrmMain::setMenuHandler(70080, newBill);
+    // The bill list window; the bills of the job of the list's current row.
+    MDIFrmMain::setMenuHandler(70077, [](MDIFrmMain &main) { settlement::ShowAccountList(&main); });
+    MDIFrmMain::setMenuHandler(70078, [](MDIFrmMain &main) {
+        spread::SpreadGrid *g = main.Grid();
+        const QString job = g && g->ActiveRow() > 0
+            ? core::GetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("工作号")).trimmed()
+            : QString();
+        if (job.isEmpty()) {
+            ui::showMessage(QStringLiteral("请先在列表中选择一个工作号"), ui::Icon::Warning, QStringLiteral("提示"));
+            return;
+        }
+        settlement::ShowJobAccounts(&main, job);
+    });
     // Statements are reached through their search.
     MDIFrmMain::setMenuHandler(70110, [](MDIFrmMain &main) { settlement::ShowStatementSearch(&main); });
     MDIFrmMain::setListCommandHandler(mc::AccountList, 100, newBill);

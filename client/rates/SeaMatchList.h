@@ -3,6 +3,7 @@
 // lane): typing shows the rows whose code or names begin with the text, and
 // taking one puts its code into the code box and its English full name into
 // the box.
+#include <QLineEdit>
 #include <QObject>
 #include <QLineEdit>
 #include <QPointer>

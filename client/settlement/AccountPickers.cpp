@@ -1,6 +1,7 @@
 #include "client/settlement/AccountPickers.h"
 
 #include "ui_FrmAccountSearch.h"
+#include "ui_frmAccSelect.h"
 #include "ui_frmAccSelect1.h"
 
 #include "client/basedata/ActorBinders.h"
@@ -10,6 +11,7 @@
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
 #include "client/fees/frmFeeYw.h"
@@ -18,12 +20,15 @@
 #include "client/grid/frmSearchSmall.h"
 #include "client/listsettings/FrmListSet.h"
 #include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/BillRecords.h"
 #include "client/settlement/SettlementLookups.h"
 #include "client/settlement/frmAccount.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -385,13 +390,20 @@ QString FrmAccountSearch::selectList()
                           "结算单位, 抬头, 币种, 金额, 余额, 核销, 核销金额, 制作人, 制作时间, 船名航次, 装运港, 卸货港");
 }
 
-grid::ListFilter FrmAccountSearch::searchCondition() const
+namespace {
+
+// The conditions of a bill-list form's boxes (the search and the bill list
+// name them alike): the party by the code its binder keeps, else the code
+// box.
+template <class Form>
+grid::ListFilter accountListCondition(const Form *u)
 {
-    auto *u = m_ui.get();
     fees::FeeListFilter f;
     f.contains("consigncode", u->txtConsignCode->text());
     f.between("consigncode", u->txtConsignCode1->text(), u->txtConsignCode2->text());
-    const QString party = basedata::BinderTag(u->txtBalanceUnitID).trimmed();
+    QString party = basedata::BinderTag(u->txtBalanceUnitID).trimmed();
+    if (party.isEmpty())
+        party = u->txtBalanceUnit->text().trimmed();
     if (!party.isEmpty())
         f.equals("balancecono", party);
     f.contains("accountid", u->txtAccountID->text());
@@ -411,6 +423,10 @@ grid::ListFilter FrmAccountSearch::searchCondition() const
     return out;
 }
 
+} // namespace
+
+grid::ListFilter FrmAccountSearch::searchCondition() const { return accountListCondition(m_ui.get()); }
+
 bool FrmAccountSearch::Search()
 {
     if (!m_target)
@@ -428,6 +444,334 @@ bool FrmAccountSearch::Search()
         return false;
     close();
     return true;
+}
+
+// ---------------------------------------------------------------- bill list
+
+frmAccSelect::frmAccSelect(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmAccSelect>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAccSelect"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *u = m_ui.get();
+    const QDate today = core::GetToday();
+    u->dtStart->setDate(firstOfMonth(today));
+    u->dtEnd->setDate(today);
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(u->txtBalanceUnit, u->txtBalanceUnitID, u->Command6);
+    connect(u->txtBalanceUnitID, &QLineEdit::textChanged, this, [u](const QString &t) {
+        if (t.isEmpty())
+            u->txtBalanceUnitID->setProperty(basedata::kBinderTagProperty, QString());
+    });
+    if (core::IsConnected()) {
+        FillAccountTypeCbo(u->cboAccountType);
+        u->cboAccountType->insertItem(0, QString());
+        u->cboAccountType->setCurrentIndex(0);
+        core::FillUserComboByDepartment(u->cboOperatorID, QString());
+        u->cboOperatorID->insertItem(0, QString());
+        u->cboOperatorID->setCurrentIndex(0);
+        const bool find = core::HasCmdRight(kAccountModule, QStringLiteral("F"));
+        u->Cmd_s->setEnabled(find);
+        u->cmdView->setEnabled(find);
+        u->cmdVoid->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("D")));
+    }
+    u->Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    u->Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid::SetupSpreadColumns(kAccountListLayout, u->Grid1, 0, true, true);
+    connect(u->Cmd_s, &QPushButton::clicked, this, [this] { Search(); });
+    connect(u->cmdView, &QPushButton::clicked, this, &frmAccSelect::View);
+    connect(u->cmdVoid, &QPushButton::clicked, this, [this] { Void(); });
+    connect(u->cmdSet, &QPushButton::clicked, this, &frmAccSelect::LayoutSettings);
+    connect(u->cmdExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(u->Grid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_ui->cmdView->isEnabled())
+            View();
+    });
+    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
+    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
+            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kAccountListLayout); });
+    resize(1100, 640);
+}
+
+frmAccSelect::~frmAccSelect() = default;
+
+void frmAccSelect::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+grid::ListFilter frmAccSelect::searchCondition() const { return accountListCondition(m_ui.get()); }
+
+bool frmAccSelect::Search()
+{
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("F")))
+        return false;
+    grid::ListDefinition def;
+    def.objectName = kAccountListLayout;
+    def.selectList = FrmAccountSearch::selectList();
+    def.from = QStringLiteral(" FROM vw_account1");
+    def.fixed = {QStringLiteral(" WHERE delflag = ?"), {m_ui->Check1->isChecked() ? 1 : 0}};
+    def.orderBy = QStringLiteral(" ORDER BY accountid");
+    grid::ListRequest request;
+    request.condition = searchCondition();
+    const bool ok = grid::ListLoader(def).load(m_ui->Grid1, request);
+    computeTotals();
+    return ok;
+}
+
+void frmAccSelect::computeTotals()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const auto sum = [g](const QString &field) {
+        Decimal total;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            if (const auto v = Decimal::parse(core::GetSpreadCellByField(g, r, field).trimmed()))
+                total += *v;
+        return FormatMoney(total);
+    };
+    m_ui->txtSum->setText(sum(QStringLiteral("金额")));
+    m_ui->txtApportion->setText(sum(QStringLiteral("核销金额")));
+    m_ui->txtBalance->setText(sum(QStringLiteral("余额")));
+}
+
+QString frmAccSelect::activeCell(const QString &field) const
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    const int row = g->ActiveRow();
+    if (row < 1 || row > g->MaxRows())
+        return {};
+    return core::GetSpreadCellByField(g, row, field).trimmed();
+}
+
+void frmAccSelect::View()
+{
+    const QString bill = activeCell(QStringLiteral("帐单号"));
+    if (bill.isEmpty())
+        return;
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("F")))
+        return;
+    fees::editFeeAccount().mode = 2;
+    fees::editFeeAccount().context.AccountID = bill;
+    ShowAccountWindow(this);
+}
+
+bool frmAccSelect::Void()
+{
+    const QString bill = activeCell(QStringLiteral("帐单号"));
+    if (bill.isEmpty())
+        return false;
+    if (activeCell(QStringLiteral("有效标志")) == u"0") {
+        BillWarn(QStringLiteral("已经作废，不能再次作废除！"));
+        return false;
+    }
+    if (activeCell(QStringLiteral("确认标志")) == u"1") {
+        BillWarn(QStringLiteral("已经客户确认，不能再次作废除！"));
+        return false;
+    }
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D")))
+        return false;
+    if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) != ui::Answer::Ok)
+        return false;
+    if (!VoidAccount(bill))
+        return false;
+    core::DeleteActiveSpreadRow(m_ui->Grid1);
+    computeTotals();
+    return true;
+}
+
+void frmAccSelect::LayoutSettings()
+{
+    listsettings::FrmListSet settings(this);
+    settings.mObjectName = kAccountListLayout;
+    ui::runModal(settings);
+    if (core::picked().code.isEmpty())
+        return;
+    grid::SetupSpreadColumns(kAccountListLayout, m_ui->Grid1, 0, true, true);
+    Search();
+}
+
+// ---------------------------------------------------------------- bills of a job
+
+frmConsignAcc::frmConsignAcc(const QString &job, QWidget *parent) : QDialog(parent), m_job(job.trimmed())
+{
+    setObjectName(QStringLiteral("frmConsignAcc"));
+    setWindowTitle(QStringLiteral("帐单管理"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("工作号"), this));
+    lblYWLSH = new QLabel(this);
+    lblYWLSH->setObjectName(QStringLiteral("lblYWLSH"));
+    head->addWidget(lblYWLSH, 1);
+    Grid1 = new spread::SpreadGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *frame = new QGroupBox(QStringLiteral("帐单管理"), this);
+    (new QVBoxLayout(frame))->addWidget(Grid1);
+    const auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    cmdNew = button("cmdNew", QStringLiteral("新建(&A)"));
+    cmdEdit = button("cmdEdit", QStringLiteral("编辑(&E)"));
+    cmdVoid = button("cmdVoid", QStringLiteral("帐单作废(&W)"));
+    cmdRefresh = button("cmdRefresh", QStringLiteral("刷新(&R)"));
+    cmdSet = button("cmdSet", QStringLiteral("设置"));
+    cmdUnconfirm = button("cmdUnconfirm", QStringLiteral("帐单确认取消(&O)"));
+    cmdConfirm = button("cmdConfirm", QStringLiteral("帐单确认(&K)"));
+    cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdNew, cmdEdit, cmdVoid, cmdRefresh, cmdSet, cmdUnconfirm, cmdConfirm})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClose);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(head);
+    outer->addWidget(frame, 1);
+    outer->addLayout(buttons);
+    if (core::IsConnected()) {
+        const bool write = core::HasCmdRight(kAccountModule, QStringLiteral("N"));
+        for (QPushButton *b : {cmdNew, cmdEdit, cmdUnconfirm, cmdConfirm})
+            b->setEnabled(write);
+        cmdVoid->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("D")));
+        cmdRefresh->setEnabled(core::HasCmdRight(kAccountModule, QStringLiteral("F")));
+    }
+    grid::SetupSpreadColumns(kAccountListLayout, Grid1, 0, true, true);
+    connect(cmdNew, &QPushButton::clicked, this, &frmConsignAcc::NewBill);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmConsignAcc::Edit);
+    connect(cmdVoid, &QPushButton::clicked, this, [this] { Void(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { Refresh(); });
+    connect(cmdConfirm, &QPushButton::clicked, this, [this] { Confirm(true); });
+    connect(cmdUnconfirm, &QPushButton::clicked, this, [this] { Confirm(false); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdSet, &QPushButton::clicked, this, [this] {
+        listsettings::FrmListSet settings(this);
+        settings.mObjectName = kAccountListLayout;
+        ui::runModal(settings);
+        if (core::picked().code.isEmpty())
+            return;
+        grid::SetupSpreadColumns(kAccountListLayout, Grid1, 0, true, true);
+        Refresh();
+    });
+    connect(Grid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (cmdEdit->isEnabled())
+            Edit();
+    });
+    resize(1000, 520);
+    Refresh();
+}
+
+void frmConsignAcc::showEvent(QShowEvent *event)
+{
+    core::InitFormLook(this);
+    QDialog::showEvent(event);
+}
+
+bool frmConsignAcc::Refresh()
+{
+    if (m_job.isEmpty())
+        return false;
+    lblYWLSH->setText(m_job);
+    grid::ListDefinition def;
+    def.objectName = kAccountListLayout;
+    def.selectList = QStringLiteral("SELECT 有效标志, 确认标志, 帐单号, 制单人, 生成日期, 结算单位, 帐单类型, 币种, 金额, "
+                                    "已销金额, 核销");
+    def.from = QStringLiteral(" FROM vw_account");
+    def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_job}};
+    def.orderBy = QStringLiteral(" ORDER BY 帐单号");
+    return grid::ListLoader(def).load(Grid1, grid::ListRequest{});
+}
+
+QString frmConsignAcc::activeCell(const QString &field) const
+{
+    const int row = Grid1->ActiveRow();
+    if (row < 1 || row > Grid1->MaxRows())
+        return {};
+    return core::GetSpreadCellByField(Grid1, row, field).trimmed();
+}
+
+void frmConsignAcc::NewBill()
+{
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N"), m_job))
+        return;
+    ShowNewAccountPicker(this, m_job);
+    Refresh();
+}
+
+void frmConsignAcc::Edit()
+{
+    const QString bill = activeCell(QStringLiteral("帐单号"));
+    if (bill.isEmpty())
+        return;
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N")))
+        return;
+    ShowAccountOfJob(this, m_job, bill);
+    Refresh();
+}
+
+bool frmConsignAcc::Void()
+{
+    const QString bill = activeCell(QStringLiteral("帐单号"));
+    if (bill.isEmpty())
+        return false;
+    if (activeCell(QStringLiteral("有效标志")) == u"0") {
+        BillWarn(QStringLiteral("已经作废，不能再作废！"));
+        return false;
+    }
+    if (activeCell(QStringLiteral("确认标志")) == u"1") {
+        BillWarn(QStringLiteral("已经客户确认，不能作废！"));
+        return false;
+    }
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("D")))
+        return false;
+    if (ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    if (!VoidAccount(bill))
+        return false;
+    core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("有效标志"), QStringLiteral("0"));
+    return true;
+}
+
+bool frmConsignAcc::Confirm(bool on)
+{
+    const QString bill = activeCell(QStringLiteral("帐单号"));
+    if (bill.isEmpty())
+        return false;
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N")))
+        return false;
+    if (ui::showMessage(on ? QStringLiteral("是否执行帐单确认？") : QStringLiteral("是否执行取消该帐单确认？"),
+                        ui::Icon::Warning, kBillTip, ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return false;
+    Bus_Account account;
+    if (!account.ConfirmByID(bill, on ? 1 : 0)) {
+        BillWarn(account.lastError().message);
+        return false;
+    }
+    core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("确认标志"),
+                               on ? QStringLiteral("1") : QStringLiteral("0"));
+    return true;
+}
+
+void ShowAccountList(QWidget *parent)
+{
+    if (!core::CheckCmdRight(kAccountModule, QStringLiteral("F")))
+        return;
+    auto *w = new frmAccSelect(parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+void ShowJobAccounts(QWidget *parent, const QString &job)
+{
+    if (job.trimmed().isEmpty())
+        return;
+    frmConsignAcc w(job, parent);
+    ui::runModal(w);
 }
 
 void ShowAccountSearch(QWidget *parent, spread::SpreadGrid *target)

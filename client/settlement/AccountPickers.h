@@ -12,6 +12,7 @@ class QPushButton;
 class QTreeWidget;
 
 namespace Ui {
+class frmAccSelect;
 class frmAccSelect1;
 class FrmAccountSearch;
 }
@@ -116,6 +117,63 @@ private:
     QPointer<spread::SpreadGrid> m_target;
     basedata::clsActorOperatorNew *m_party = nullptr;
 };
+
+// "帐单管理": the bill list with its search, the bill, its void and totals.
+class frmAccSelect : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAccSelect(QWidget *parent = nullptr);
+    ~frmAccSelect() override;
+    Ui::frmAccSelect *ui() const { return m_ui.get(); }
+
+    grid::ListFilter searchCondition() const;
+    bool Search();
+    void computeTotals();
+    // 查看帐单: the current row's bill, modally.
+    void View();
+    // 帐单作废: true when the current row's bill was voided.
+    bool Void();
+    void LayoutSettings();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString activeCell(const QString &field) const;
+    std::unique_ptr<Ui::frmAccSelect> m_ui;
+    basedata::clsActorOperatorNew *m_party = nullptr;
+};
+
+// "帐单管理" of one job: its bills, new, edit, void and the customer's
+// confirmation.
+class frmConsignAcc : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmConsignAcc(const QString &job, QWidget *parent = nullptr);
+    QLabel *lblYWLSH = nullptr;
+    spread::SpreadGrid *Grid1 = nullptr;
+    QPushButton *cmdNew = nullptr, *cmdEdit = nullptr, *cmdVoid = nullptr, *cmdRefresh = nullptr, *cmdSet = nullptr,
+                *cmdUnconfirm = nullptr, *cmdConfirm = nullptr, *cmdClose = nullptr;
+
+    bool Refresh();
+    void NewBill();
+    void Edit();
+    bool Void();
+    // 帐单确认 (true) and 帐单确认取消 (false); true when stored.
+    bool Confirm(bool on);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString activeCell(const QString &field) const;
+    QString m_job;
+};
+
+// The bill list, without waiting.
+void ShowAccountList(QWidget *parent);
+// The bills of a job, modally.
+void ShowJobAccounts(QWidget *parent, const QString &job);
 
 // The party picker of a new bill of the job, modally (hand-off mode 1).
 void ShowNewAccountPicker(QWidget *parent, const QString &job);

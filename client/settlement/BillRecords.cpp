@@ -58,22 +58,19 @@ bool Bus_Account::DeleteByID(const QString &accountId)
     return true;
 }
 
-bool Bus_Account::ConfirmByID(const QString &accountId, int flag, int *affected)
+bool Bus_Account::ConfirmByID(const QString &accountId, int flag)
 {
     clearError();
-    if (affected)
-        *affected = 0;
-    if (accountId.isEmpty())
+    if (accountId.trimmed().isEmpty())
         return false;
     if (!IsConnected())
         return refuse(kBillNoConnection);
-    auto rs = Db().query(QStringLiteral("UPDATE bus_account SET qrbz = ? WHERE accountid = ? AND delflag = 0"
-                                        " RETURNING accountid"),
-                         {flag == 1 ? 1 : 0, accountId});
-    if (!rs)
+    int n = 0;
+    if (!Db().execute(QStringLiteral("UPDATE bus_account SET qrbz = ? WHERE accountid = ? AND delflag = 0"),
+                      {flag == 1 ? 1 : 0, accountId.trimmed()}, &n))
         return failWithDbError();
-    if (affected)
-        *affected = rs->recordCount();
+    if (n == 0)
+        return refuse(QStringLiteral("帐单 %1 已作废或不存在").arg(accountId.trimmed()));
     return true;
 }
 

@@ -26,15 +26,14 @@ public:
     // Voids the header (DelFlag 1); its lines are released by the caller
     // (RemoveAccountExpense). False for an empty number, nothing run.
     bool DeleteByID(const QString &accountId);
+    // The customer's confirmation of a live bill (1) or its withdrawal (0).
+    bool ConfirmByID(const QString &accountId, int flag);
     // Insert (always live: DelFlag 0) or update of the row keyed by this
     // object's AccountID with obj's values: the columns that differ from
     // objOld when given, else from obj as loaded or saved, else all.
     bool ObjToDb(Bus_Account &obj, const Bus_Account *objOld = nullptr);
     core::SqlStatement GetSql(const BillFilter &filter) const;
     bool GetBus_Account(Collection &coll, const BillFilter &filter);
-    // The customer's confirmation (QRBZ) of a live bill; affected: the rows
-    // changed (0 for a void or missing bill).
-    bool ConfirmByID(const QString &accountId, int flag, int *affected = nullptr);
     // Sets the audit flag and date.
     bool AuditingByID(const QString &accountId, int flag, const QString &date);
     // Releases the bill's fees and sets AbroGateFlag, in one transaction.

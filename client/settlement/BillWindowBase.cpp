@@ -118,7 +118,11 @@ bool BillWindowBase::loadFeeRows(const QString &from, const QString &orderBy, co
     def.activateFirstRow = !append;
     grid::ListRequest request;
     request.condition = {condition, values};
-    return grid::ListLoader(def).load(m_bill.grid, request);
+    if (!grid::ListLoader(def).load(m_bill.grid, request))
+        return false;
+    // Money in cents, as the lines are totalled and printed.
+    FormatMoneyColumns(m_bill.grid, {QStringLiteral("金额"), QStringLiteral("结算金额"), QStringLiteral("RMB")});
+    return true;
 }
 
 QString BillWindowBase::feeCondition(const QStringList &fees, QVariantList &values)

@@ -3,6 +3,7 @@
 #include "client/core/ComboFillers.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Numbers.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
 #include "client/grid/ListLoader.h"
@@ -122,31 +123,80 @@ void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, cons
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         const QString cur = cell(QStringLiteral("币种"), r).trimmed();
         if (!rates.contains(cur)) {
-            const QVariant v = core::Db().scalar(QStringLiteral("SELECT settle_rate(?::citext, ?::citext, ?::date)"),
-                                                 {cur, target, day.toString(Qt::ISODate)});
-            if (!v.isValid()) {
+            bool failed = false;
+            const std::optional<Decimal> rate = SettleRateOrNone(cur, target, day, &failed);
+            if (failed) {
                 ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
                 return;
             }
-            rates.insert(cur, v.isNull() ? std::nullopt : Decimal::fromVariant(v));
+            rates.insert(cur, rate);
         }
         const std::optional<Decimal> rate = rates.value(cur);
         const std::optional<Decimal> amount = Decimal::parse(cell(QStringLiteral("金额"), r).trimmed());
         if (!rate || !amount)
             continue;
+        // Each line in cents, as it is printed and stored: the bill's total
+        // is the sum of what the lines show.
+        const auto converted = core::ExactOrNone([&] { return (*rate * *amount).round(2, RoundingMode::HalfAwayFromZero); });
+        if (!converted)
+            continue;
         if (colSum > 0)
-            grid->SetText(colSum, r, (*rate * *amount).toString());
+            grid->SetText(colSum, r, FormatFixed(*converted, 2));
         if (colCur > 0)
             grid->SetText(colCur, r, target);
         if (colRate > 0)
-            grid->SetText(colRate, r, rate->toString());
+            grid->SetText(colRate, r, rate->normalized().toString());
     }
 }
 
-Decimal NetSettledAmount(spread::SpreadGrid *grid)
+QString MoneyCellText(const QVariant &v)
+{
+    const QString t = spread::SpreadGrid::valueText(v);
+    const auto d = Decimal::parse(t);
+    if (!d)
+        return t;
+    const Decimal n = d->normalized();
+    return n.scale() <= 2 ? FormatMoney(n) : n.toString();
+}
+
+void FormatMoneyColumns(spread::SpreadGrid *grid, const QStringList &fields)
+{
+    for (const QString &f : fields) {
+        const int col = grid->columnOfField(f);
+        for (int r = 1; col > 0 && r <= grid->MaxRows(); ++r)
+            grid->SetText(col, r, MoneyCellText(grid->GetText(col, r)));
+    }
+}
+
+QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target)
+{
+    const auto cell = [grid](const QString &field, int row) { return core::GetSpreadCellByField(grid, row, field).trimmed(); };
+    QString first;
+    for (int r = 1; r <= grid->MaxRows(); ++r) {
+        if (cell(QStringLiteral("费用号"), r).isEmpty())
+            continue;
+        const QString settled = cell(QStringLiteral("结算币种"), r);
+        if (target.trimmed().isEmpty()) {
+            // Without a bill currency the lines must agree among themselves.
+            if (first.isEmpty())
+                first = settled;
+            else if (settled.compare(first, Qt::CaseInsensitive) != 0)
+                return QStringLiteral("请先选择帐单币种！");
+            continue;
+        }
+        if (settled.compare(target.trimmed(), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("汇率设置错误，不存在") + target.trimmed() + QStringLiteral("和")
+                + cell(QStringLiteral("币种"), r) + QStringLiteral("的换算！");
+    }
+    return QString();
+}
+
+Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut)
 {
     Decimal sum;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
+        if (leftOut.contains(r))
+            continue;
         const std::optional<Decimal> v =
             Decimal::parse(core::GetSpreadCellByField(grid, r, QStringLiteral("结算金额")).trimmed());
         if (!v)
@@ -261,13 +311,8 @@ bool ConfirmAccount(const QString &accountId, bool confirmed)
     if (accountId.isEmpty() || !IsConnected())
         return false;
     Bus_Account bill;
-    int affected = 0;
-    if (!bill.ConfirmByID(accountId, confirmed ? 1 : 0, &affected)) {
-        showGridError(bill.lastError().message);
-        return false;
-    }
-    if (affected == 0) {
-        ui::showMessage(QStringLiteral("该帐单已经作废或不存在！"), ui::Icon::Warning, QStringLiteral("提示"));
+    if (!bill.ConfirmByID(accountId, confirmed ? 1 : 0)) {
+        ui::showMessage(bill.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
     return true;
@@ -347,7 +392,7 @@ void fillJobBlock(AccountJobBlock &block, const QString &feeList, bool newPartyC
         "coalesce(c.hawbbh, '') AS hawb, c.khrq AS 开航日期, c.zygdm, c.zygmc, c.xhgdm, c.xhgmc, "
         "c.yjddrq AS 到港日期, a.expensecurrid, c.yftk AS 运费条款, c.hkgsmc AS 航空公司, c.tydhwms AS 中文品名, "
         "c.wtbh AS 委托编号 FROM bus_expense a LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode "
-        "WHERE a.bauditing = 1 AND a.expenseid IN (%1) ORDER BY a.expenseid LIMIT 1").arg(marks.join(QLatin1Char(','))),
+        "WHERE a.expenseid IN (%1) ORDER BY a.expenseid LIMIT 1").arg(marks.join(QLatin1Char(','))),
         params);
     if (!rs) {
         showGridError(Db().lastError().message);

@@ -8,6 +8,7 @@
 #include "platform/decimal/Decimal.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <optional>
 
@@ -43,8 +44,15 @@ QStringList GridFeeNumbers(spread::SpreadGrid *grid);
 // without rate or amount stays as it is. A failed look-up is shown and ends
 // the conversion.
 void ConvertGridToCurrency(spread::SpreadGrid *grid, const QString &target, const QDate &day, bool withRate);
-// The sum of "结算金额": income added, expense taken off.
-Decimal NetSettledAmount(spread::SpreadGrid *grid);
+// Why the rows cannot be totalled in target: the rate message of the first
+// row still in another currency; empty when every row is in target.
+QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target);
+// A number as the grids show amounts: cents when that loses nothing.
+QString MoneyCellText(const QVariant &value);
+// Those columns' cells as MoneyCellText shows them.
+void FormatMoneyColumns(spread::SpreadGrid *grid, const QStringList &fields);
+// The sum of "结算金额": income added, expense taken off; rows leftOut not counted.
+Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut = {});
 
 // The bills of a job (from vw_account); false on an error of its own.
 bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);
@@ -85,7 +93,8 @@ struct AccountJobBlock {
     QString wtbh;            // txtYWWTBH
     QString cargoDesc;       // txtYWCargoDesc
 };
-// Fills the block from the first audited fee of the list and its job. The
+// Fills the block from the first fee of the list and its job (audited or
+// not: a new bill of fresh fees still names its job). The
 // first form sets the party code box to the new party code, the second
 // (FillAccountJobInfo2) to the code the block held before. An empty list, or
 // no row, changes nothing.

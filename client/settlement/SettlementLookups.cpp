@@ -283,12 +283,34 @@ Decimal GetExchangeRateChecked(const QString &from, const QString &to)
         return Decimal();
     }
     if (rs->eof()) {
+        // No direct row: the same currency, or through the base currency.
+        if (const auto via = SettleRateOrNone(from, to, GetToday()))
+            return via->round(kQuotientScale, RoundingMode::HalfAwayFromZero).normalized();
         ui::showMessage(QStringLiteral("汇率设置错误，不存在") + to + QStringLiteral("和") + from
                             + QStringLiteral("的换算！"),
                         ui::Icon::Warning, QStringLiteral("提示"));
         return Decimal();
     }
     return rateOf(*rs);
+}
+
+std::optional<Decimal> SettleRateOrNone(const QString &from, const QString &to, const QDate &day, bool *failed)
+{
+    // The direct rate; else through the base currency, with the base's
+    // rate into the target or, lacking it, the target's rate into the base.
+    const QVariant v = Db().scalar(
+        QStringLiteral("WITH b AS (SELECT (SELECT curid FROM inf_currencykind WHERE standardcur = 1) AS cur) "
+                       "SELECT coalesce(settle_rate(?::citext, ?::citext, ?::date), "
+                       "settle_rate(?::citext, b.cur, ?::date) * settle_rate(b.cur, ?::citext, ?::date), "
+                       "settle_rate(?::citext, b.cur, ?::date) / nullif(settle_rate(?::citext, b.cur, ?::date), 0)) "
+                       "FROM b"),
+        {from, to, day.toString(Qt::ISODate), from, day.toString(Qt::ISODate), to, day.toString(Qt::ISODate), from,
+         day.toString(Qt::ISODate), to, day.toString(Qt::ISODate)});
+    if (failed)
+        *failed = !v.isValid();
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return Decimal::fromVariant(v);
 }
 
 Decimal GetExpenseRateRatio(const QString &feeId, const QString &from, const QString &to)

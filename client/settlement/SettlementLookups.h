@@ -10,7 +10,9 @@
 // and answers its empty value.
 #include "platform/decimal/Decimal.h"
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 
@@ -61,6 +63,10 @@ Decimal GetExchangeRate(const QString &from, const QString &to);
 // The same, with the warning "汇率设置错误，不存在<to>和<from>的换算！" when
 // no rate row holds.
 Decimal GetExchangeRateChecked(const QString &from, const QString &to);
+// The rate from one currency into another on a day: the direct one, else
+// through the base currency with both rates; nullopt when neither exists
+// (failed: the look-up itself failed).
+std::optional<Decimal> SettleRateOrNone(const QString &from, const QString &to, const QDate &day, bool *failed = nullptr);
 // The rate kept with a fee for a currency pair; 0 when none.
 Decimal GetExpenseRateRatio(const QString &feeId, const QString &from, const QString &to);
 

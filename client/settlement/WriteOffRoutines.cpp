@@ -1,7 +1,10 @@
 #include "client/settlement/WriteOffRoutines.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/Numbers.h"
 #include "client/settlement/SettlementLookups.h"
+
+#include <stdexcept>
 
 namespace vt::settlement {
 
@@ -31,10 +34,13 @@ QString ProposedActual(const QString &prev, const Decimal &rate)
     const auto p = num(prev);
     if (!p)
         return QString();
-    return FormatMoney(*p * rate);
+    const auto v = core::ExactOrNone([&] { return *p * rate; });
+    return v ? FormatMoney(*v) : QString();
 }
 
-WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
+namespace {
+
+WriteOffRowResult calculateRow(const WriteOffRowInput &in)
 {
     WriteOffRowResult r;
     const auto prev = num(in.prev);
@@ -51,6 +57,10 @@ WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
         r.message = kRateWrong;
     else if (!actual)
         r.message = kActualWrong;
+    else if (actual->isZero())
+        r.message = kActualZero;
+    else if (prev && !prev->isZero() && actual->sign() != prev->sign())
+        r.message = kActualWrongSign;
 
     if (rateOk && actual && prev) {
         const Decimal used = cents(*actual->divide(*rate, kQuotientScale, RoundingMode::HalfAwayFromZero));
@@ -80,7 +90,8 @@ WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
         }
     }
 
-    // The colour: payment plus charges against the converted balance.
+    // The colour: green only for a fee the row closes to the cent; else
+    // payment plus charges against the converted balance.
     if (!fin || !diff || !gain) {
         r.colour = WriteOffColour::Unchanged;
     } else if (!rateOk || !prev || !actual) {
@@ -88,10 +99,11 @@ WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
     } else {
         const Decimal s = *actual + *fin + *diff + *gain;
         const Decimal d = s - *prev * *rate;
-        if (d > *Decimal::parse(u"0.01"))
-            r.colour = WriteOffColour::Red;
-        else if (d > *Decimal::parse(u"-0.9"))
+        const bool closed = r.computed && r.message.isEmpty() && Decimal::parse(r.rest)->isZero();
+        if (closed)
             r.colour = WriteOffColour::Green;
+        else if (r.message == kActualTooLarge || d > *Decimal::parse(u"0.005"))
+            r.colour = WriteOffColour::Red;
         else if (d.sign() < 0 && s.sign() > 0)
             r.colour = WriteOffColour::Yellow;
         else if (s.isZero())
@@ -102,7 +114,42 @@ WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
     return r;
 }
 
+} // namespace
+
+WriteOffRowResult CalculateWriteOffRow(const WriteOffRowInput &in)
+{
+    // Typed amounts too long for the arithmetic refuse the row instead of
+    // ending the program.
+    try {
+        return calculateRow(in);
+    } catch (const std::overflow_error &) {
+    } catch (const std::invalid_argument &) {
+    }
+    WriteOffRowResult r;
+    r.message = core::NumberTooLongMessage();
+    r.colour = WriteOffColour::Red;
+    return r;
+}
+
+namespace {
+
+QString receiptSideActual(const WriteOffRowInput &in);
+
+} // namespace
+
 QString ReceiptSideActual(const WriteOffRowInput &in)
+{
+    try {
+        return receiptSideActual(in);
+    } catch (const std::overflow_error &) {
+    } catch (const std::invalid_argument &) {
+    }
+    return QString();
+}
+
+namespace {
+
+QString receiptSideActual(const WriteOffRowInput &in)
 {
     const auto prev = num(in.prev);
     const auto rate = num(in.rate);
@@ -123,6 +170,8 @@ QString ReceiptSideActual(const WriteOffRowInput &in)
     return FormatMoney(cents(due));
 }
 
+} // namespace
+
 QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *total)
 {
     Decimal sum;
@@ -132,8 +181,13 @@ QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *t
             return r.message;
         if (!r.computed)
             return kActualWrong;
-        sum += *num(line.row.actual);
+        const auto next = core::ExactOrNone([&] { return sum + *num(line.row.actual); });
+        if (!next)
+            return core::NumberTooLongMessage();
+        sum = *next;
     }
+    if (sum.isZero())
+        return kActualZero;
     if (total)
         *total = cents(sum);
     return QString();
@@ -146,6 +200,40 @@ QString FeePartyCode(const QString &feeId)
     return core::Db().scalar(QStringLiteral("SELECT balanceunitid FROM bus_expense WHERE expenseid = ?"), {feeId})
         .toString()
         .trimmed();
+}
+
+int OpenReceiptCount(const QString &party, const QString &type, const QString &currency, const Decimal &total)
+{
+    if (party.trimmed().isEmpty() || !core::IsConnected())
+        return 0;
+    return core::Db()
+        .scalar(QStringLiteral("SELECT count(*) FROM bus_income WHERE balancecoid = ? AND incometype = ? AND currid = ? "
+                               "AND delflag = 0 AND incomeamount - coalesce(apportionamount, 0) >= ?::numeric"),
+                {party.trimmed(), type.trimmed(), currency.trimmed(), total.toString()})
+        .toInt();
+}
+
+QString StoredReceiptRefusal(const QString &aid, const Bus_Income &edited)
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT delflag, balancecoid, incometype, currid, "
+                                              "coalesce(apportionamount, 0) <> 0 AS used FROM bus_income "
+                                              "WHERE aid = ?::integer"),
+                               {aid});
+    if (!rs)
+        return core::Db().lastError().message;
+    rs->moveFirst();
+    if (rs->eof())
+        return QStringLiteral("该收付记录不存在：") + aid;
+    if (rs->text(QStringLiteral("delflag")).trimmed() == u"1")
+        return QStringLiteral("该笔收支已经作废，不能修改！");
+    const auto same = [&rs](const QString &field, const QString &now) {
+        return rs->text(field).trimmed().compare(now.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    if (rs->value(QStringLiteral("used")).toBool()
+        && !(same(QStringLiteral("balancecoid"), edited.BalanceCoID()) && same(QStringLiteral("incometype"), edited.IncomeType())
+             && same(QStringLiteral("currid"), edited.CurrID())))
+        return QStringLiteral("该笔收支已有核销记录，不能修改结算单位、收支类型或币种！");
+    return QString();
 }
 
 QString ReceiptRefusal(const Bus_Income &receipt, const QString &currency, const Decimal &total)

@@ -32,6 +32,8 @@ struct WriteOffRowResult {
 inline const QString kRateWrong = QStringLiteral("汇率未设置正确");
 inline const QString kActualWrong = QStringLiteral("实际金额未设置正确");
 inline const QString kActualTooLarge = QStringLiteral("实际金额过大");
+inline const QString kActualZero = QStringLiteral("实际金额不能为0");
+inline const QString kActualWrongSign = QStringLiteral("实际金额的正负与费用余额相反，不能核销");
 
 // "实际金额" proposed for a balance at a rate: prev × rate, two decimals.
 QString ProposedActual(const QString &prev, const Decimal &rate);
@@ -73,6 +75,14 @@ struct WriteOffRunResult {
 // row, the sums recomputed. Any failure rolls everything back.
 WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLineInput> &rows,
                               const QString &currency, const QString &operatorId, const QString &date);
+
+// The party's live receipts of that type and currency with at least `total`
+// left; 0 on an error.
+int OpenReceiptCount(const QString &party, const QString &type, const QString &currency, const Decimal &total);
+
+// Why a stored receipt may not take the edited values: void, or written off
+// and its party, type or currency changed; empty when it may.
+QString StoredReceiptRefusal(const QString &aid, const Bus_Income &edited);
 
 // What a picked receipt must satisfy for a run of `total` in `currency`;
 // empty when it does.

@@ -8,6 +8,7 @@
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
+#include "client/core/Numbers.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeRecords.h"
@@ -21,11 +22,13 @@
 #include "platform/ui/Messages.h"
 
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +45,14 @@ const QString kWoReceiptListLayout = QStringLiteral("frmIncome_Grid1");
 const QString kWoReceiptPickerLayout = QStringLiteral("frmExpenseAmortizeIncomeSelect");
 
 void woWarn(const QString &text, ui::Icon icon = ui::Icon::Warning) { ui::showMessage(text, icon, kWoTip); }
+
+// Cancelling write-off lines reopens fees: asked first.
+bool woAskCancel(int lines)
+{
+    return ui::showMessage(QStringLiteral("确定要取消所选的 %1 条核销记录吗？取消后相关费用将重新变为未核销。").arg(lines),
+                           ui::Icon::Question, kWoTip, ui::Buttons::YesNo)
+        == ui::Answer::Yes;
+}
 
 QDate woFirstOfMonth(const QDate &d) { return QDate(d.year(), d.month(), 1); }
 
@@ -68,27 +79,6 @@ QHBoxLayout *woButtonRow(std::initializer_list<QWidget *> widgets)
     for (QWidget *w : widgets)
         row->addWidget(w);
     return row;
-}
-
-// A cell's number as the grid shows amounts: cents when that loses nothing.
-QString woMoneyText(const QVariant &v)
-{
-    const QString t = spread::SpreadGrid::valueText(v);
-    const auto d = Decimal::parse(t);
-    if (!d)
-        return t;
-    const Decimal n = d->normalized();
-    return n.scale() <= 2 ? FormatMoney(n) : n.toString();
-}
-
-// Amount columns as the grids show money: cents, more only when they hold more.
-void woFormatColumns(spread::SpreadGrid *g, const QStringList &fields)
-{
-    for (const QString &f : fields) {
-        const int col = g->columnOfField(f);
-        for (int r = 1; col > 0 && r <= g->MaxRows(); ++r)
-            g->SetText(col, r, woMoneyText(g->GetText(col, r)));
-    }
 }
 
 Decimal woSumColumn(spread::SpreadGrid *g, const QString &field)
@@ -264,7 +254,12 @@ bool frmExpenseAmortizeIncome::load(const QString &aid)
 void frmExpenseAmortizeIncome::SearchReceipt()
 {
     frmIncome picker(frmIncome::Picker, this);
-    ui::runModal(picker);
+    // The run's party and currency: the receipts that may pay it.
+    picker.presetFilter(txtBalanceCoNo->text().trimmed(), cboIncomeType->currentText(), cboCurrID->currentText());
+    if (showPicker)
+        showPicker(picker);
+    else
+        ui::runModal(picker);
     if (!picker.picked().isEmpty())
         pickReceipt(picker.picked());
 }
@@ -341,11 +336,19 @@ bool frmExpenseAmortizeIncome::Confirm()
         accept();
         return true;
     }
-    // The editor: a new receipt needs the right to create one.
-    if (txtAID->text().trimmed().isEmpty() && !core::CheckCmdRight(kReceiptModule, QStringLiteral("N")))
+    // The editor: a new receipt and a change to a stored one both need the
+    // receipt right; a stored one must still be live, and one with write-off
+    // lines keeps its party, type and currency.
+    if (!core::CheckCmdRight(kReceiptModule, QStringLiteral("N")))
         return false;
     if (!formToRecord())
         return false;
+    if (!strID.trimmed().isEmpty()) {
+        if (const QString m = StoredReceiptRefusal(strID.trimmed(), m_income); !m.isEmpty()) {
+            woWarn(m);
+            return false;
+        }
+    }
     if (!m_income.ObjToDb(m_income)) {
         core::ShowRecordError(m_income);
         return false;
@@ -424,6 +427,17 @@ frmIncome::frmIncome(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     resize(1180, 640);
 }
 
+void frmIncome::presetFilter(const QString &party, const QString &type, const QString &currency)
+{
+    txtBalanceCoID->setText(party);
+    if (!party.isEmpty())
+        txtBalanceCo->setText(basedata::GetActorCNameByID(party));
+    cboIncomeType->setCurrentText(type);
+    cboCurrID->setCurrentText(currency);
+    Check1->setChecked(false);
+    Search();
+}
+
 QString frmIncome::layoutName() const { return m_mode == List ? kWoReceiptListLayout : kWoReceiptPickerLayout; }
 
 grid::ListFilter frmIncome::searchCondition() const
@@ -487,7 +501,7 @@ bool frmIncome::Search()
     grid::ListLoader loader(def);
     const bool ok = loader.load(GRID1, request);
     woLockAll(GRID1);
-    woFormatColumns(GRID1, {QStringLiteral("金额"), QStringLiteral("摊销金额")});
+    FormatMoneyColumns(GRID1, {QStringLiteral("金额"), QStringLiteral("摊销金额")});
     computeTotals();
     return ok;
 }
@@ -513,6 +527,9 @@ void frmIncome::ViewReceipt()
         return;
     const QString aid = core::GetSpreadCellByField(GRID1, row, QStringLiteral("收付编号")).trimmed();
     if (aid.isEmpty())
+        return;
+    // Opening a receipt is 查看收付, whatever way the list was reached.
+    if (!core::CheckCmdRight(kReceiptModule, QStringLiteral("N")))
         return;
     auto *editor = new frmExpenseAmortizeIncome(frmExpenseAmortizeIncome::Editor, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
@@ -627,8 +644,16 @@ frmExpenseAmortize::frmExpenseAmortize(QWidget *parent) : QWidget(parent, Qt::Wi
     setupUi(this);
     setObjectName(QStringLiteral("frmExpenseAmortize"));
     setWindowTitle(QStringLiteral("费用核销"));
-    for (int i = 0; i < 6; ++i)
+    // Direction and filter are two choices: each its own exclusive group,
+    // whatever the form's parents make of the radios.
+    auto *direction = new QButtonGroup(this);
+    direction->addButton(Option1);
+    direction->addButton(Option2);
+    auto *filters = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        filters->addButton(filterOption(i), i);
         connect(filterOption(i), &QRadioButton::clicked, this, [this, i] { setFilterKind(i); });
+    }
     // The colour legend in the colours the rows take.
     const std::pair<QLineEdit *, WriteOffColour> swatches[] = {{txtColourNone, WriteOffColour::Window},
                                                                {txtColourFull, WriteOffColour::Green},
@@ -699,6 +724,10 @@ void frmExpenseAmortize::setupGrid()
         Grid1->setColHidden(c, !col.shown);
         Grid1->setColLocked(c, !col.editable);
         Grid1->setColWidth(c, col.width);
+        // Never narrower than the heading.
+        const int need = Grid1->horizontalHeader()->fontMetrics().horizontalAdvance(f) + 16;
+        if (col.shown && Grid1->columnWidth(c - 1) < need)
+            Grid1->setColumnWidth(c - 1, need);
         ++c;
     }
     Grid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -722,8 +751,8 @@ int frmExpenseAmortize::filterKind() const
 void frmExpenseAmortize::setFilterKind(int kind)
 {
     filterOption(kind)->setChecked(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{txtBalanceCo, TxtConsignCode, txtAccountID, txtInvoiceID,
-                                                       cmdSearch, txtTQ, Command2})
+    for (QWidget *w : std::initializer_list<QWidget *>{txtBalanceCoID, txtBalanceCo, TxtConsignCode, txtAccountID,
+                                                       txtInvoiceID, cmdSearch, txtTQ, Command2})
         w->setEnabled(false);
     switch (kind) {
     case 1:
@@ -757,6 +786,22 @@ void frmExpenseAmortize::setDebtor(const QString &name, const QString &code)
     txtTQ->setProperty(basedata::kBinderTagProperty, code);
 }
 
+QString frmExpenseAmortize::filterParty() const
+{
+    // The code the box holds; a name alone is looked up.
+    QString code;
+    if (filterKind() == 1) {
+        code = txtBalanceCoID->text().trimmed();
+        if (code.isEmpty() && !txtBalanceCo->text().trimmed().isEmpty())
+            code = basedata::GetActorIDByName(txtBalanceCo->text().trimmed());
+    } else if (filterKind() == 5) {
+        code = txtTQ->property(basedata::kBinderTagProperty).toString().trimmed();
+        if (code.isEmpty() && !txtTQ->text().trimmed().isEmpty())
+            code = basedata::GetActorIDByName(txtTQ->text().trimmed());
+    }
+    return code;
+}
+
 void frmExpenseAmortize::AddFees()
 {
     const int kind = filterKind();
@@ -764,7 +809,7 @@ void frmExpenseAmortize::AddFees()
         woWarn(QStringLiteral("拖欠单位不能为空!"));
         return;
     }
-    if (kind == 1 && txtBalanceCoID->text().trimmed().isEmpty()) {
+    if (kind == 1 && txtBalanceCoID->text().trimmed().isEmpty() && txtBalanceCo->text().trimmed().isEmpty()) {
         woWarn(QStringLiteral("结算单位不能为空!"));
         return;
     }
@@ -783,6 +828,11 @@ void frmExpenseAmortize::AddFees()
     search.bInOrOut = receivables() ? QStringLiteral("0") : QStringLiteral("1");
     if (kind == 1)
         search.txtBalanceUnit->setText(txtBalanceCoID->text().trimmed());
+    else if (kind == 5)
+        search.txtBalanceUnit->setText(txtTQ->property(basedata::kBinderTagProperty).toString().trimmed());
+    // Only the filter's party's fees in the paid currency start ticked.
+    search.tickParty = filterParty();
+    search.tickCurrency = GetCurrID(cboCurrID->currentText().trimmed());
     search.start();
     ui::runModal(search);
     if (!search.PickedFeeList.isEmpty())
@@ -833,9 +883,9 @@ bool frmExpenseAmortize::loadFees(const QString &feeList)
         woSetCell(Grid1, r, "外运编号", rs->text(QStringLiteral("外运编号")));
         woSetCell(Grid1, r, "费用", rs->text(QStringLiteral("cname")));
         woSetCell(Grid1, r, "币种", rs->text(QStringLiteral("expensecurrid")));
-        woSetCell(Grid1, r, "金额", woMoneyText(rs->value(QStringLiteral("expensesum"))));
-        woSetCell(Grid1, r, "已销金额", woMoneyText(rs->value(QStringLiteral("apportionamount"))));
-        woSetCell(Grid1, r, "上次余额", woMoneyText(rs->value(QStringLiteral("prev"))));
+        woSetCell(Grid1, r, "金额", MoneyCellText(rs->value(QStringLiteral("expensesum"))));
+        woSetCell(Grid1, r, "已销金额", MoneyCellText(rs->value(QStringLiteral("apportionamount"))));
+        woSetCell(Grid1, r, "上次余额", MoneyCellText(rs->value(QStringLiteral("prev"))));
         woSetCell(Grid1, r, "本次余额", QStringLiteral("0"));
         for (const char *f : {"实际金额", "财务费用", "汇差损益", "汇兑损益"})
             woSetCell(Grid1, r, f, QStringLiteral("0"));
@@ -986,6 +1036,17 @@ bool frmExpenseAmortize::Run()
     dialog.run = [lines, currency, user, today](Bus_Income &receipt) {
         return RunWriteOff(receipt, lines, currency, user, today);
     };
+    // A payment already recorded is used before a new one is typed.
+    const int open = OpenReceiptCount(code, receivables() ? QStringLiteral("收入") : QStringLiteral("支出"), currency, total);
+    if (open > 0
+        && ui::showMessage(QStringLiteral("该结算单位有 %1 笔尚有余额的%2收支记录，是否从中选择？\n选“否”将新建收支记录。")
+                               .arg(open)
+                               .arg(currency),
+                           ui::Icon::Question, kWoTip, ui::Buttons::YesNo)
+               == ui::Answer::Yes) {
+        dialog.showPicker = showReceiptPicker;
+        dialog.SearchReceipt();
+    }
     if (showReceiptDialog)
         showReceiptDialog(dialog);
     else
@@ -1035,20 +1096,14 @@ frmExpenseAmortizeSearch::frmExpenseAmortizeSearch(QWidget *parent) : QDialog(pa
     }
     const QString tick = QStringLiteral("选择");
     connect(find, &QPushButton::clicked, this, [this] { Search(); });
-    connect(all, &QPushButton::clicked, this, [this, tick] {
-        for (int r = 1; r <= Grid1->MaxRows(); ++r)
-            core::SetSpreadCellByField(Grid1, r, tick, QStringLiteral("1"));
-    });
+    connect(all, &QPushButton::clicked, this, [this] { tickAll(true); });
     connect(invert, &QPushButton::clicked, this, [this, tick] {
         for (int r = 1; r <= Grid1->MaxRows(); ++r) {
             const bool was = core::GetSpreadCellByField(Grid1, r, tick).trimmed() == u"0";
             core::SetSpreadCellByField(Grid1, r, tick, was ? QStringLiteral("1") : QStringLiteral("0"));
         }
     });
-    connect(untick, &QPushButton::clicked, this, [this, tick] {
-        if (Grid1->ActiveRow() > 0)
-            core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), tick, QStringLiteral("0"));
-    });
+    connect(untick, &QPushButton::clicked, this, [this] { tickAll(false); });
     connect(ok, &QPushButton::clicked, this, &frmExpenseAmortizeSearch::Confirm);
     connect(cancel, &QPushButton::clicked, this, [this] {
         PickedFeeList.clear();
@@ -1062,13 +1117,21 @@ void frmExpenseAmortizeSearch::start()
     switch (type1) {
     case 1:
     case 5: {
-        txtBalanceUnitID->setText(strInput);
-        // The name's code; a name that matches no party keeps the code empty.
+        // The code the workbench's box holds; a name alone is looked up,
+        // and one that matches no party keeps the code empty.
         QString code = txtBalanceUnit->text().trimmed();
-        if (code.isEmpty() || type1 == 5)
+        if (code.isEmpty())
             code = basedata::GetActorIDByName(strInput);
+        QString name = strInput;
+        if (name.trimmed().isEmpty() && !code.isEmpty())
+            name = basedata::GetActorCNameByID(code);
+        txtBalanceUnitID->setText(name);
         txtBalanceUnitID->setProperty(basedata::kBinderTagProperty, code);
         txtBalanceUnit->setText(code);
+        if (!code.isEmpty() || !name.trimmed().isEmpty()) {
+            Search();
+            return;
+        }
         break;
     }
     case 2: TxtConsignCode->setText(strInput); break;
@@ -1092,12 +1155,15 @@ bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f) const
         f.values << from.trimmed() << to.trimmed();
     };
     between(QStringLiteral("a.consigncode"), TxtConsignCode1->text(), TxtConsignCode2->text());
-    if (!txtBalanceUnitID->text().trimmed().isEmpty()) {
-        const QString code = txtBalanceUnit->text().trimmed();
+    // The party by the code its box holds; a name without a code is looked
+    // up, and one that matches no party lists nothing.
+    QString code = txtBalanceUnit->text().trimmed();
+    if (code.isEmpty() && !txtBalanceUnitID->text().trimmed().isEmpty()) {
+        code = basedata::GetActorIDByName(txtBalanceUnitID->text().trimmed());
         if (code.isEmpty())
             return false;
-        woAddEquals(f, QStringLiteral("a.balanceunitid"), code);
     }
+    woAddEquals(f, QStringLiteral("a.balanceunitid"), code);
     woAddContains(f, QStringLiteral("a.accountid"), txtAccountID->text());
     between(QStringLiteral("a.accountid"), txtAccountID1->text(), txtAccountID2->text());
     woAddContains(f, QStringLiteral("a.invoicenumber"), txtInvoiceNumber->text());
@@ -1138,8 +1204,9 @@ bool frmExpenseAmortizeSearch::Search()
     grid::ListDefinition def;
     def.objectName = QStringLiteral("frmExpenseAmortizeSearch_Grid1");
     def.columns = {
-        {QStringLiteral("1"), QStringLiteral("选择")},
+        {QStringLiteral("0"), QStringLiteral("选择")},
         {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
+        {QStringLiteral("a.balanceunitid"), QStringLiteral("单位代码")},
         {QStringLiteral("a.consigncode"), QStringLiteral("工作号")},
         {QStringLiteral("a.balanceunitname"), QStringLiteral("结算单位")},
         {QStringLiteral("c.cname"), QStringLiteral("费用种类")},
@@ -1162,14 +1229,33 @@ bool frmExpenseAmortizeSearch::Search()
     grid::ListLoader loader(def);
     const bool ok = loader.load(Grid1, request);
     woLockAll(Grid1);
-    woFormatColumns(Grid1, {QStringLiteral("剩余金额"), QStringLiteral("原金额")});
+    FormatMoneyColumns(Grid1, {QStringLiteral("剩余金额"), QStringLiteral("原金额")});
     const int tickCol = Grid1->columnOfField(QStringLiteral("选择"));
     if (tickCol > 0) {
         Grid1->setColCellType(tickCol, spread::CellType::CheckBox);
         Grid1->setColLocked(tickCol, false);
         Grid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     }
+    if (const int codeCol = Grid1->columnOfField(QStringLiteral("单位代码")); codeCol > 0)
+        Grid1->setColHidden(codeCol, true);
+    // Ticked: the workbench's party's fees in the paid currency; nothing
+    // when the workbench names no party.
+    const QString party = tickParty.trimmed();
+    const auto is = [this](int row, const QString &field, const QString &value) {
+        return core::GetSpreadCellByField(Grid1, row, field).trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    for (int r = 1; r <= Grid1->MaxRows(); ++r) {
+        const bool mine = !party.isEmpty() && is(r, QStringLiteral("单位代码"), party)
+            && is(r, QStringLiteral("币种"), tickCurrency);
+        core::SetSpreadCellByField(Grid1, r, QStringLiteral("选择"), mine ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     return ok;
+}
+
+void frmExpenseAmortizeSearch::tickAll(bool on)
+{
+    for (int r = 1; r <= Grid1->MaxRows(); ++r)
+        core::SetSpreadCellByField(Grid1, r, QStringLiteral("选择"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmExpenseAmortizeSearch::Confirm()
@@ -1315,6 +1401,24 @@ frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
     QPushButton *cancel = Command6;
     QPushButton *exit = Command5;
 
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(txtBalanceCoID, txtBalanceCo, Command2);
+    if (core::IsConnected()) {
+        for (QComboBox *box : {cboExpenseTypeID, cboExpenseCurrID, cboMeasureUnitID}) {
+            if (box == cboExpenseTypeID)
+                FillExpenseTypeCbo(box);
+            else if (box == cboExpenseCurrID)
+                FillCurrencyCbo(box);
+            else
+                FillFeeUnitCbo(box);
+            box->insertItem(0, QString());
+            box->setCurrentIndex(0);
+        }
+    }
+    for (QLineEdit *amount : {txtmnStart, txtmnEnd})
+        core::LimitNumberInput(amount);
+
     SetExpenseGridHead(Grid1);
     woLockAll(Grid1);
     Grid2->setMaxCols(int(std::size(kWoLines)));
@@ -1370,6 +1474,44 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Expense()
     add(dtEnd->date().toString(Qt::ISODate), " AND a.occurdate < ?::date + 1");
     add(Check1->isChecked() ? QStringLiteral("0") : Check2->isChecked() ? QStringLiteral("1") : QString(),
         " AND a.binorout = ?::smallint");
+    // The fee type by the chosen name; the unit box is shown, not searched.
+    if (const QString type = cboExpenseTypeID->currentText().trimmed(); !type.isEmpty()) {
+        const QString id = GetExpenseTypeID(type);
+        if (id.isEmpty()) {
+            woWarn(QStringLiteral("费用种类不存在：") + type);
+            Grid1->setMaxRows(0);
+            return false;
+        }
+        add(id, " AND a.expensetypeid = ?");
+    }
+    add(GetCurrID(cboExpenseCurrID->currentText().trimmed()), " AND a.expensecurrid = ?");
+    woAddContains(f, QStringLiteral("a.invoicenumber"), txtInvoiceNumber->text());
+    // The party by the code its box holds; a name alone is looked up.
+    QString party = txtBalanceCoID->text().trimmed();
+    if (party.isEmpty() && !txtBalanceCo->text().trimmed().isEmpty()) {
+        party = basedata::GetActorIDByName(txtBalanceCo->text().trimmed());
+        if (party.isEmpty()) {
+            woWarn(QStringLiteral("结算单位不存在：") + txtBalanceCo->text().trimmed());
+            Grid1->setMaxRows(0);
+            return false;
+        }
+    }
+    add(party, " AND a.balanceunitid = ?");
+    // Amounts are checked before they reach the search.
+    for (const auto &[box, condition] : {std::pair{txtmnStart, " AND a.expensesum >= ?::numeric"},
+                                         std::pair{txtmnEnd, " AND a.expensesum <= ?::numeric"}}) {
+        const QString text = box->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const auto value = Decimal::parse(text);
+        if (!value) {
+            woWarn(QStringLiteral("金额范围必须是数字！"));
+            box->setFocus();
+            Grid1->setMaxRows(0);
+            return false;
+        }
+        add(value->toString(), condition);
+    }
     return loadFees(f);
 }
 
@@ -1399,7 +1541,7 @@ bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
     def.intoGridColumns = true;
     def.activateFirstRow = false;
     const bool ok = grid::ListLoader(def).load(Grid2, grid::ListRequest{});
-    woFormatColumns(Grid2, {QStringLiteral("费用核销金额"), QStringLiteral("收支核销金额"), QStringLiteral("汇率"),
+    FormatMoneyColumns(Grid2, {QStringLiteral("费用核销金额"), QStringLiteral("收支核销金额"), QStringLiteral("汇率"),
                             QStringLiteral("财务费用"), QStringLiteral("汇兑损益")});
     return ok;
 }
@@ -1416,6 +1558,8 @@ int frmAmortizeHistory1::CancelMarked()
     }
     if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
         return -1;
+    if (!woAskCancel(int(marked.size())))
+        return 0;
     db::Connection &db = core::Db();
     Bus_Apportion line;
     bool ok = false;
@@ -1496,7 +1640,7 @@ bool frmAmortizeHistory2::Load()
     grid::ListLoader loader(def);
     const bool ok = loader.load(Grid1, grid::ListRequest{});
     woLockAll(Grid1);
-    woFormatColumns(Grid1, {QStringLiteral("收付金额"), QStringLiteral("汇率"), QStringLiteral("本次核销"),
+    FormatMoneyColumns(Grid1, {QStringLiteral("收付金额"), QStringLiteral("汇率"), QStringLiteral("本次核销"),
                             QStringLiteral("费用金额"), QStringLiteral("财务费用"), QStringLiteral("汇差损益"),
                             QStringLiteral("汇兑损益")});
     Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("费用号")), true);
@@ -1514,6 +1658,8 @@ bool frmAmortizeHistory2::CancelCurrent()
     if (aid.isEmpty() || fee.isEmpty())
         return false;
     if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
+        return false;
+    if (!woAskCancel(1))
         return false;
     Bus_Apportion line;
     if (!line.DeleteByID(aid, fee, QString())) {

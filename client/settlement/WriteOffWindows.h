@@ -41,6 +41,8 @@ namespace vt::settlement {
 
 QColor WriteOffColourValue(WriteOffColour colour, const QColor &window);
 
+class frmIncome;
+
 // "实际收支" (write-off dialog) and "IncomeDetail" (the receipts list's
 // editor): one receipt through the record class.
 class frmExpenseAmortizeIncome : public QDialog, public Ui::frmExpenseAmortizeIncome {
@@ -68,6 +70,8 @@ public:
     // when refused (确认 is disabled then).
     bool pickReceipt(const QString &aid);
     void SearchReceipt();
+    // Test hook: the receipt picker is shown through this (default: modal).
+    std::function<void(frmIncome &)> showPicker;
     void ProposeVoucher();
     bool Confirm();
 
@@ -92,6 +96,9 @@ public:
 
 
     QString layoutName() const;
+    // The picker of a run: that party's live receipts of that type and
+    // currency with money left, searched at once.
+    void presetFilter(const QString &party, const QString &type, const QString &currency);
     grid::ListFilter searchCondition() const;
     bool Search();
     void computeTotals();
@@ -141,8 +148,12 @@ public:
     bool Run();
     // What the debtor list hands back.
     void setDebtor(const QString &name, const QString &code);
+    // The party code of the party or debtor filter; empty for the others.
+    QString filterParty() const;
     // Test hook: the receipt dialog is shown through this (default: modal).
     std::function<void(frmExpenseAmortizeIncome &)> showReceiptDialog;
+    // Test hook: the receipt picker the run offers (default: modal).
+    std::function<void(frmIncome &)> showReceiptPicker;
 
 private:
     void setupGrid();
@@ -167,7 +178,12 @@ public:
     // False when the search failed or a name matched no party (nothing listed).
     bool Search();
     void Confirm();
+    // 全选 (true) and 全不选 (false): every row.
+    void tickAll(bool on);
     QString PickedFeeList;
+    // The workbench's party code and paid currency: the rows that start ticked.
+    QString tickParty;
+    QString tickCurrency;
 };
 
 // "尚未结清费用单位列表": parties with open fees and their debt in CNY.
@@ -201,6 +217,7 @@ public:
 
 private:
     bool loadFees(const grid::ListFilter &condition);
+    basedata::clsActorOperatorNew *m_party = nullptr;
 };
 
 // "核销历史": the live write-off lines of a receipt.

@@ -11,6 +11,7 @@
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Numbers.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
@@ -108,8 +109,9 @@ void frmAccount::cmnInitBasic()
     u->cboAccountCurr->insertItem(0, QString());
     u->cboAccountCurr->setCurrentIndex(0);
     const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
-    SetBillDate(u->dtYWBoatDate, today);
-    SetBillDate(u->dtYWArriveDate, today);
+    // The job's dates come from the job; a job without them leaves them empty.
+    SetBillDate(u->dtYWBoatDate, QString());
+    SetBillDate(u->dtYWArriveDate, QString());
     m_loading = false;
     const auto &ctx = fees::feeAccount().context;
     if (fees::feeAccount().mode != 1) {
@@ -411,6 +413,14 @@ AccountSaveResult frmAccount::Save()
         return AccountSaveResult::Failed;
     if (!core::CheckCmdRight(kAccountModule, QStringLiteral("N"), u->TxtConsignCode->text().trimmed()))
         return AccountSaveResult::Failed;
+
+    // Every line must be in the bill currency: a fee whose currency has no
+    // rate is never added at its own amount.
+    if (const QString m = UnconvertedRowMessage(u->Grid1, GetCurrID(u->cboAccountCurr->currentText())); !m.isEmpty()) {
+        BillWarn(m + QStringLiteral("\n保存失败"));
+        return AccountSaveResult::Failed;
+    }
+
     if (!ensureNumber(QStringLiteral("Account"), kind))
         return AccountSaveResult::Failed;
     const QString bill = u->txtAccountID->text().trimmed();
@@ -423,29 +433,43 @@ AccountSaveResult frmAccount::Save()
     }
     QString failure;
     QStringList refused;
+    QList<int> refusedRows;
+    int feeRows = 0;
+    spread::SpreadGrid *g = u->Grid1;
     {
         std::optional<db::Transaction> tx(std::in_place, core::Db());
         if (!tx->started()) {
             failure = core::Db().lastError().message;
-        } else if (!m_account.ObjToDb(m_account, m_hasSaved ? &m_saved : nullptr)) {
-            failure = m_account.lastError().message;
         } else {
+            // The lines first: the header's amount is the net of the lines
+            // that were stored, a refused fee leaves the bill.
             Bus_AccountDetail lines;
             if (!lines.DeleteByID(bill, QString()))
                 failure = lines.lastError().message;
-            spread::SpreadGrid *g = u->Grid1;
             for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
                 const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
                 if (fee.isEmpty())
                     continue;
+                ++feeRows;
                 Bus_AccountDetail line;
                 line.bDirty = false;
                 const bool set =
                     line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"));
-                const bool written = set && !line.bDirty && line.ObjToDb(line);
-                g->setBlockBackColor(1, r, g->MaxCols(), r, written ? QColor() : kRefusedLine);
-                if (!written)
-                    refused << fee + QStringLiteral(": ") + line.lastError().message;
+                if (set && !line.bDirty && line.ObjToDb(line))
+                    continue;
+                refusedRows << r;
+                refused << fee + QStringLiteral(": ") + line.lastError().message;
+            }
+            if (failure.isEmpty() && feeRows > 0 && refusedRows.size() == feeRows)
+                failure = QStringLiteral("帐单中的费用都未能进入帐单,帐单未保存:\n") + refused.join(u'\n');
+            if (failure.isEmpty()) {
+                const Decimal net = NetSettledAmount(g, refusedRows);
+                const bool typed = m_account.setValue(Bus_Account::AccountAmountCol, core::FormatFixed(net.abs(), 2))
+                    && m_account.setValue(Bus_Account::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable);
+                if (!typed)
+                    failure = m_account.lastError().message;
+                else if (!m_account.ObjToDb(m_account, m_hasSaved ? &m_saved : nullptr))
+                    failure = m_account.lastError().message;
             }
         }
         if (failure.isEmpty() && !tx->commit())
@@ -454,15 +478,27 @@ AccountSaveResult frmAccount::Save()
         // any message waits for the user.
     }
     if (!failure.isEmpty()) {
+        // Nothing was stored: the rows stay as the clerk left them, the
+        // refused ones marked.
+        for (int r : refusedRows)
+            g->setBlockBackColor(1, r, g->MaxCols(), r, kRefusedLine);
         BillWarn(failure + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
+    // The refused fees are not on the bill: they leave the grid, and the
+    // window shows the total that was stored.
+    for (int i = int(refusedRows.size()) - 1; i >= 0; --i)
+        g->deleteRows(refusedRows[i], 1);
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        g->setBlockBackColor(1, r, g->MaxCols(), r, QColor());
+    ComputeNet();
+    ComputeSummary();
     // The saved copy follows the committed bill only.
     m_saved = m_account;
     m_hasSaved = true;
     recordUnchangedState();
     if (!refused.isEmpty()) {
-        BillWarn(QStringLiteral("帐单 %1 已保存，但以下费用未能进入帐单(已标红):\n").arg(bill) + refused.join(u'\n'));
+        BillWarn(QStringLiteral("帐单 %1 已保存,以下费用未能进入帐单,已从帐单中移除:\n").arg(bill) + refused.join(u'\n'));
         return AccountSaveResult::SavedWithRefusedLines;
     }
     BillWarn(QStringLiteral("帐单信息保存成功,请继续..."));

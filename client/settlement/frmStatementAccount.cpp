@@ -12,6 +12,7 @@
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Numbers.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -183,6 +184,7 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &acco
     // amount, type and summary stay as saved.
     if (ok)
         ConvertToStatementCurrency();
+    showOwedFigure();
     return ok;
 }
 
@@ -273,25 +275,44 @@ void frmStatementAccount::ConvertToStatementCurrency()
 
 void frmStatementAccount::ComputeTotal() { showNetAmount(); }
 
-void frmStatementAccount::ComputeSummary()
+namespace {
+
+// What is still owed, in yuan: every row counts whatever its currency, the
+// RMB column being in yuan.
+Decimal owedOf(spread::SpreadGrid *g)
 {
-    spread::SpreadGrid *g = m_ui->Grid1;
-    if (g->MaxRows() == 0) {
-        m_ui->lblSum->clear();
-        return;
-    }
-    // Every row counts, whatever its currency: the RMB column is in yuan.
     Decimal owed;
     for (int r = 1; r <= g->MaxRows(); ++r) {
-        const std::optional<Decimal> v = Decimal::parse(cell(QStringLiteral("RMB"), r).trimmed());
+        const std::optional<Decimal> v = Decimal::parse(core::GetSpreadCellByField(g, r, QStringLiteral("RMB")).trimmed());
         if (!v)
             continue;
-        if (cell(QStringLiteral("收支"), r).trimmed() == u"收入")
+        if (core::GetSpreadCellByField(g, r, QStringLiteral("收支")).trimmed() == u"收入")
             owed += *v;
         else
             owed -= *v;
     }
-    m_ui->lblSum->setText(core::AmountToChineseCapital(owed.abs().toString(2)));
+    return owed;
+}
+
+} // namespace
+
+void frmStatementAccount::showOwedFigure()
+{
+    // The figure beside the capitals: what is still owed, not the bill's total.
+    spread::SpreadGrid *g = m_ui->Grid1;
+    m_ui->lblOwed->setText(g->MaxRows() == 0 ? QString()
+                                             : QStringLiteral("尚欠金额(人民币,扣除已核销): %1").arg(FormatMoney(owedOf(g).abs())));
+}
+
+void frmStatementAccount::ComputeSummary()
+{
+    spread::SpreadGrid *g = m_ui->Grid1;
+    showOwedFigure();
+    if (g->MaxRows() == 0) {
+        m_ui->lblSum->clear();
+        return;
+    }
+    m_ui->lblSum->setText(core::AmountToChineseCapital(owedOf(g).abs().toString(2)));
 }
 
 // ---------------------------------------------------------------- commands
@@ -334,12 +355,26 @@ bool frmStatementAccount::Save()
         return false;
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return false;
+    // A line still in another currency would be added at its own amount.
+    if (const QString m = UnconvertedRowMessage(u->Grid1, GetCurrID(u->cboAccountCurr->currentText())); !m.isEmpty()) {
+        BillWarn(QStringLiteral("保存失败，请检查……\n") + m);
+        return false;
+    }
     if (!ensureNumber(QStringLiteral("SAccount"), kind))
         return false;
     const QString number = u->txtAccountID->text().trimmed();
     if (!formToObj()) {
         BillWarn(QStringLiteral("保存失败，请检查……"));
         return false;
+    }
+    // The lines are stored all or none: the header's amount is their net.
+    {
+        const Decimal net = NetSettledAmount(u->Grid1);
+        if (!m_account.setValue(bus_StatementAccount::AccountAmountCol, core::FormatFixed(net.abs(), 2))
+            || !m_account.setValue(bus_StatementAccount::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable)) {
+            BillWarn(QStringLiteral("保存失败，请检查……\n") + m_account.lastError().message);
+            return false;
+        }
     }
     QString failure;
     {

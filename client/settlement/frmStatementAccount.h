@@ -84,6 +84,8 @@ private:
     bool formToObj();
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
     void askToSave();
+    // The outstanding figure beside the capitals.
+    void showOwedFigure();
 
     std::unique_ptr<Ui::frmStatementAccount> m_ui;
     bus_StatementAccount m_account;

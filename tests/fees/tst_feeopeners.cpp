@@ -232,7 +232,7 @@ private slots:
         // A void bill is not confirmed.
         rec.clear();
         ok->click();
-        QCOMPARE(rec.lastText(), QStringLiteral("该帐单已经作废或不存在！"));
+        QCOMPARE(rec.lastText(), QStringLiteral("帐单 ZDV1 已作废或不存在"));
         QCOMPARE(test::feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = 'ZDV1'")), QStringLiteral("0"));
         // Confirm and take back a live bill.
         const int c = rowOf(QStringLiteral("ZDV2"));

@@ -3,6 +3,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QRadioButton>

@@ -13,6 +13,7 @@
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
 #include "client/mainwindow/MDIFrmMain.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/settlement/AccountPickers.h"
 #include "client/settlement/BillRecords.h"
 #include "ui_FrmAccountSearch.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QCalendarWidget>
@@ -304,6 +306,37 @@ private slots:
         w->toolAction(100)->trigger();
         ui::setModalHook(previous);
         QCOMPARE(opened, (QStringList{QStringLiteral("frmAccount"), QStringLiteral("frmAccount")}));
+        QVERIFY2(!rec.texts().contains(mainwindow::kNotInThisVersion), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // The bill list window and the bills of the list row's job from the
+    // bill menu.
+    void billListsFromMenu()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE bus_account SET consigncode = 'JM1' WHERE accountid = 'ZDMAIN1'")));
+        auto w = open();
+        test::MessageRecorder rec;
+        w->menuAction(70077)->trigger();
+        auto *list = w->findChild<settlement::frmAccSelect *>();
+        QVERIFY(list);
+        list->close();
+        QVERIFY(w->selectTreeNode(QStringLiteral("H0105")));
+        w->toolAction(121)->trigger();
+        auto *search = w->findChild<settlement::FrmAccountSearch *>();
+        QVERIFY(search);
+        search->ui()->txtAccountID->setText(QStringLiteral("ZDMAIN"));
+        QVERIFY(search->Search());
+        QString job;
+        const auto previous = ui::setModalHook([&job](QDialog &d) {
+            if (auto *bills = qobject_cast<settlement::frmConsignAcc *>(&d))
+                job = bills->lblYWLSH->text();
+            return int(QDialog::Rejected);
+        });
+        w->Grid()->setActiveCell(1, 1);
+        w->menuAction(70078)->trigger();
+        ui::setModalHook(previous);
+        QCOMPARE(job, core::GetSpreadCellByField(w->Grid(), 1, QStringLiteral("工作号")).trimmed());
+        QVERIFY(!job.isEmpty());
         QVERIFY2(!rec.texts().contains(mainwindow::kNotInThisVersion), qPrintable(rec.texts().join(u'|')));
     }
 

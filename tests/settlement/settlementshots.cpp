@@ -13,6 +13,7 @@
 #include "ui_frmAccount.h"
 
 #include <QApplication>
+#include <QTreeWidget>
 
 using namespace vt;
 

@@ -1,6 +1,7 @@
 // The bill window, its fee picker, the party picker and the bill search,
 // driven offscreen on a small fixture: one job with fees of several
 // parties, currencies and states.
+#include "client/core/DatePicker.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -15,14 +16,18 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmAccountSearch.h"
+#include "ui_frmAccSelect.h"
 #include "ui_frmAccSelect1.h"
 #include "ui_frmAccount.h"
 #include "ui_frmFeeYw.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <string_view>
+#include <tuple>
 #include <functional>
 
 using namespace vt;
@@ -136,6 +141,23 @@ private slots:
         // P5 is not audited, P6 deleted: the picker never lists them.
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE expenseid = 'P5'")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'P6'")));
+        // Job J2: C004 in dollars and euros (euros have a rate into yuan
+        // only), C006 in dollars and pounds (no rate at all); not audited.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                       "('C004', '单位C004', 'C4', 1, 0), ('C006', '单位C006', 'C6', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid, cname, ename) VALUES ('EUR', '欧元', 'EUR'),"
+                                       " ('GBP', '英镑', 'GBP') ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
+                                       " VALUES ('EUR', 'CNY', 100, 780, current_date - 30, current_date + 30)")));
+        for (const auto &[id, party, currency] : {std::tuple{"D1", "C004", "USD"}, std::tuple{"D2", "C004", "EUR"},
+                                                 std::tuple{"G1", "C006", "USD"}, std::tuple{"G2", "C006", "GBP"}}) {
+            fees::bus_expense f = test::newFee(QString::fromLatin1(id), QStringLiteral("J2"), QString::fromLatin1(currency),
+                                               QStringLiteral("100.00"));
+            f.setBalanceUnitID(QString::fromLatin1(party));
+            f.setBalanceUnitName(QStringLiteral("单位") + QString::fromLatin1(party));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE consigncode = 'J2'")));
     }
 
     void init() { resetFees(); }
@@ -279,20 +301,126 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("BOOM"));
     }
 
-    // A fee standing on another live bill cannot come in: the save names it.
-    void refusedLineNamed()
+    // A fee standing on another live bill cannot come in: the save names
+    // it, the fee leaves the bill and the stored total is that of the lines
+    // stored; when another desk took every fee, nothing is stored at all.
+    void refusedLine_data()
     {
-        const QString other = savedBill(QStringLiteral("C002"));
+        QTest::addColumn<QString>("taken");    // the party whose bill another desk saves first
+        QTest::addColumn<bool>("addB1");       // B1 (on C002's bill) added to C001's bill
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("lines"); // stored lines and grid rows after the save
+        QTest::addColumn<QString>("stored");    // "type amount", empty: no bill stored
+        QTest::newRow("a fee of another bill leaves")
+            << "C002" << true << int(AccountSaveResult::SavedWithRefusedLines) << QStringList{"A1", "A2"}
+            << "我方应付 30.00";
+        QTest::newRow("every fee taken by another desk: refused whole")
+            << "C001" << false << int(AccountSaveResult::Failed) << QStringList{"A1", "A2"} << "";
+    }
+    void refusedLine()
+    {
+        QFETCH(QString, taken);
+        QFETCH(bool, addB1);
+        QFETCH(int, result);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, stored);
         auto w = newBill(QStringLiteral("C001"));
-        w->STLExpenseID = QStringLiteral("'B1'");
-        w->cmnGetExpenseInfo1();
-        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"A1", "A2", "B1"}));
+        const QString other = savedBill(taken);
+        QVERIFY(!other.isEmpty());
+        if (addB1) {
+            w->STLExpenseID = QStringLiteral("'B1'");
+            w->cmnGetExpenseInfo1();
+            QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"A1", "A2", "B1"}));
+        }
+        const int bills = test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account"));
         test::MessageRecorder rec;
-        QCOMPARE(w->Save(), AccountSaveResult::SavedWithRefusedLines);
+        QCOMPARE(int(w->Save()), result);
         QVERIFY(!rec.texts().contains(QStringLiteral("帐单信息保存成功,请继续...")));
-        QVERIFY2(rec.lastText().contains(QStringLiteral("B1")) && rec.lastText().contains(other), qPrintable(rec.lastText()));
-        QCOMPARE(w->Grid1()->cellBackColor(1, 3), QColor(0xFF, 0xC0, 0xC0));
+        QVERIFY2(rec.lastText().contains(other), qPrintable(rec.lastText()));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), lines);
+        if (!qEnvironmentVariableIsEmpty("VT_SHOTS_DIR")) {
+            w->resize(1280, 720);
+            w->show();
+            w->grab().save(qEnvironmentVariable("VT_SHOTS_DIR") + QStringLiteral("/bill-refused-line-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+        }
+        if (stored.isEmpty()) {
+            QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account")), bills);
+            QVERIFY(w->ui()->txtAccountID->text().isEmpty() || feeValue(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ?"), {w->ui()->txtAccountID->text()}) == u"0");
+            QCOMPARE(w->Grid1()->cellBackColor(1, 1), QColor(0xFF, 0xC0, 0xC0));
+            return;
+        }
+        const QString bill = w->ui()->txtAccountID->text();
+        QCOMPARE(feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) FROM bus_account "
+                                         "WHERE accountid = ?"), {bill}),
+                 stored);
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_accountdetail "
+                                         "WHERE accountid = ? AND bdelflag = 0"), {bill}),
+                 lines.join(u','));
+        QCOMPARE(w->ui()->cboAccountType->currentText() + u' ' + w->ui()->txtAccountAmount->text(), stored);
         QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = 'B1'")), other);
+        // Reopened, the bill shows the same.
+        auto again = openBill(bill);
+        QCOMPARE(again->ui()->txtAccountAmount->text(), stored.section(u' ', 1));
+    }
+
+    // A currency without a direct rate to the bill's goes through the base
+    // currency with both rates; one with no rate at all refuses the save.
+    // The rows show cents, and the job block comes from the fees' job even
+    // when they are not audited yet.
+    void conversionThroughBase_data()
+    {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QStringList>("settled"); // 结算金额 of the rows, as shown
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");     // the save's refusal; empty: saved
+        // EUR 100 at 7.80 into yuan, at 0.14 into dollars: 109.20.
+        QTest::newRow("EUR through CNY") << "C004" << QStringList{"100.00", "109.20"} << "209.20" << "";
+        QTest::newRow("GBP without any rate")
+            << "C006" << QStringList{"100.00", "100.00"} << "200.00" << "汇率设置错误，不存在USD和GBP的换算！\n保存失败";
+    }
+    void conversionThroughBase()
+    {
+        QFETCH(QString, party);
+        QFETCH(QStringList, settled);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        auto w = newBill(party, QStringLiteral("J2"));
+        QCOMPARE(w->ui()->cboAccountCurr->currentText(), QStringLiteral("USD"));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("结算金额")), settled);
+        QCOMPARE(w->ui()->txtAccountAmount->text(), amount);
+        QCOMPARE(w->ui()->txtYWConsignCode->text(), QStringLiteral("J2"));
+        QCOMPARE(w->ui()->dtYWBoatDate->date(), QDate(2026, 11, 7));
+        const int bills = test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account"));
+        if (!message.isEmpty()) {
+            QCOMPARE(w->Save(), AccountSaveResult::Failed);
+            QCOMPARE(rec.lastText(), message);
+            QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account")), bills);
+            return;
+        }
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountamount::numeric(19,2)::text FROM bus_account WHERE accountid = ?"),
+                          {w->ui()->txtAccountID->text()}),
+                 amount);
+    }
+
+    // A new bill of a job without dates leaves the job's dates empty.
+    void newBillWithoutJobDates()
+    {
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET khrq = NULL, yjddrq = NULL WHERE ywlsh = 'J2'")));
+        auto restore = qScopeGuard([] {
+            feeExec(QStringLiteral("UPDATE a_wtjh2 SET khrq = '2026/11/07', yjddrq = '2026-11-09' WHERE ywlsh = 'J2'"));
+        });
+        auto w = newBill(QStringLiteral("C004"), QStringLiteral("J2"));
+        QCOMPARE(w->ui()->txtYWConsignCode->text(), QStringLiteral("J2"));
+        QCOMPARE(w->ui()->dtYWBoatDate->date(), core::clsDTCtl::emptyMarker());
+        QCOMPARE(w->ui()->dtYWArriveDate->date(), core::clsDTCtl::emptyMarker());
+        // Stored without dates, not with today's.
+        test::MessageRecorder rec;
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(ywboatdate::text, 'null') || ' ' || coalesce(ywarrivedate::text, 'null') "
+                                         "FROM bus_account WHERE accountid = ?"), {w->ui()->txtAccountID->text()}),
+                 QStringLiteral("null null"));
     }
 
     // Choosing a currency converts at the rate valid on the bill's day; a
@@ -466,6 +594,69 @@ private slots:
         // Only the confirmed fee goes on the bill.
         QCOMPARE(opened, QStringList{QStringLiteral("A1")});
         QCOMPARE(fees::feeAccount().context.BalanceUnitID, QStringLiteral("C001"));
+    }
+
+    // The bill list window: its search (by the party's code), totals and
+    // void; a bill the customer confirmed is not voided.
+    void accountList()
+    {
+        const QString bill = savedBill(QStringLiteral("C001"));
+        const QString other = savedBill(QStringLiteral("C003"));
+        QVERIFY(!bill.isEmpty() && !other.isEmpty());
+        test::MessageRecorder rec;
+        frmAccSelect w;
+        w.ui()->txtBalanceUnit->setText(QStringLiteral("C001"));
+        QVERIFY(w.Search());
+        QCOMPARE(column(w.ui()->Grid1, QStringLiteral("帐单号")), QStringList{bill});
+        QCOMPARE(w.ui()->txtSum->text(), QStringLiteral("30.00"));
+        w.ui()->txtBalanceUnit->clear();
+        QVERIFY(w.Search());
+        QCOMPARE(sorted(column(w.ui()->Grid1, QStringLiteral("帐单号"))), sorted({bill, other}));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = ?"), {other}));
+        QVERIFY(w.Search());
+        const int otherRow = column(w.ui()->Grid1, QStringLiteral("帐单号")).indexOf(other) + 1;
+        w.ui()->Grid1->setActiveCell(1, otherRow);
+        QVERIFY(!w.Void());
+        QCOMPARE(rec.lastText(), QStringLiteral("已经客户确认，不能再次作废除！"));
+        w.ui()->Grid1->setActiveCell(1, column(w.ui()->Grid1, QStringLiteral("帐单号")).indexOf(bill) + 1);
+        rec.queueAnswer(ui::Answer::Ok);
+        QVERIFY(w.Void());
+        QCOMPARE(column(w.ui()->Grid1, QStringLiteral("帐单号")), QStringList{other});
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag || ':' || coalesce((SELECT string_agg(expenseid, ',') FROM bus_expense "
+                                         "WHERE accountid = ?), '') FROM bus_account WHERE accountid = ?"), {bill, bill}),
+                 QStringLiteral("1:"));
+    }
+
+    // The bills of one job: the customer's confirmation and its withdrawal
+    // asked and stored; a confirmed bill is not voided; a void asked first.
+    void jobAccounts()
+    {
+        const QString bill = savedBill(QStringLiteral("C001"));
+        QVERIFY(!bill.isEmpty());
+        test::MessageRecorder rec;
+        frmConsignAcc w(QStringLiteral("J1"));
+        QCOMPARE(w.lblYWLSH->text(), QStringLiteral("J1"));
+        const int row = column(w.Grid1, QStringLiteral("帐单号")).indexOf(bill) + 1;
+        QVERIFY(row > 0);
+        w.Grid1->setActiveCell(1, row);
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w.Confirm(true));
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("0"));
+        QVERIFY(w.Confirm(true));
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("1"));
+        QVERIFY(!w.Void());
+        QCOMPARE(rec.lastText(), QStringLiteral("已经客户确认，不能作废！"));
+        QVERIFY(w.Confirm(false));
+        QCOMPARE(feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("0"));
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(w.Void());
+        QCOMPARE(core::GetSpreadCellByField(w.Grid1, row, QStringLiteral("有效标志")), QStringLiteral("0"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("1"));
+        // A void bill's confirmation is refused by the record.
+        QVERIFY(w.Refresh());
+        w.Grid1->setActiveCell(1, column(w.Grid1, QStringLiteral("帐单号")).indexOf(bill) + 1);
+        QVERIFY(!w.Confirm(true));
+        QVERIFY(rec.lastText().contains(QStringLiteral("已作废")));
     }
 
     // The bill search fills a list from the bills view.

@@ -3,21 +3,30 @@
 // small fixture of one unit's fees in several states.
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFeeYw.h"
 #include "client/grid/PrintHandoff.h"
 #include "client/settlement/StatementRecords.h"
 #include "client/settlement/StatementRoutines.h"
+#include "client/settlement/WriteOffWindows.h"
+#include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
+#include "db/SchemaUpdater.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "ui_frmAccount.h"
 #include "ui_frmStatementAccount.h"
 #include "ui_frmStatementAccountSearch.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <string_view>
+#include <tuple>
 
 using namespace vt;
 using namespace vt::settlement;
@@ -272,6 +281,20 @@ private slots:
         w->Grid1()->setActiveCell(3, 3);
         QCOMPARE(w->ui()->lblSum->text(), kOwedC001);
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        // The two totals say which is which: the fees' total, and what is
+        // still owed, in figures beside the capitals.
+        QCOMPARE(w->ui()->Label19->text(), QStringLiteral("帐单金额(费用合计)"));
+        QCOMPARE(w->ui()->Label20->text(), QStringLiteral("大写:"));
+        QCOMPARE(w->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币,扣除已核销): 765.34"));
+        if (!qEnvironmentVariableIsEmpty("VT_SHOTS_DIR")) {
+            w->show();
+            w->resize(1280, 720);
+            w->grab().save(qEnvironmentVariable("VT_SHOTS_DIR") + QStringLiteral("/statement-totals.png"));
+        }
+        // A stored statement shows the same figure.
+        QVERIFY(w->Save());
+        auto stored = openWindow(2, w->ui()->txtAccountID->text());
+        QCOMPARE(stored->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币,扣除已核销): 765.34"));
     }
 
     // A payable fee added makes the total negative: we owe.
@@ -555,6 +578,150 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET hkgsmc = NULL WHERE ywlsh = 'J1'")));
         FillStatementJobInfo(b, QStringLiteral("'K1'"));
         QCOMPARE(b.boatCo, QString());
+    }
+
+    // ------------------------------------------------------------ the clerk's road
+
+    // On the demo account set (a database of its own, so last): two fees of
+    // a new party, a dollar bill of both (euros have no rate into dollars:
+    // through the yuan), a receipt in dollars writing them off, the rest in
+    // a yuan statement. Every stored total against the hand calculation of
+    // the table below. Rates of the demo: EUR->CNY 7.812, CNY->USD 0.14035.
+    void clerksRoad_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        // 200 EUR x 7.812 x 0.14035 = 219.28284 -> 219.28; + 100.00 USD.
+        QTest::newRow("bill, USD") << "bill" << "我方应收 319.28 USD";
+        QTest::newRow("bill lines") << "lines" << "RD1,RD2";
+        QTest::newRow("bill's job block from the fees' job") << "jobblock" << "RDJ1 WT-RD1 EVER ROAD026E";
+        // Paid: RD1 in full (100.00), RD2 with 100.00 USD = 91.2064... EUR.
+        QTest::newRow("receipt, USD") << "receipt" << "200.00 200.00 USD";
+        QTest::newRow("written off") << "fees" << "RD1:100.00,RD2:91.21";
+        // The open RD2 in yuan: 200 x 7.812 = 1562.40; owed 108.79 x 7.812 = 849.87.
+        QTest::newRow("statement, CNY") << "statement" << "我方应收 1562.40 CNY";
+        QTest::newRow("statement owed") << "owed" << "尚欠金额(人民币,扣除已核销): 849.87|捌佰肆拾玖圆捌角柒分";
+    }
+    void clerksRoad()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        if (m_road.isEmpty())
+            QVERIFY(walkTheRoad());
+        QVERIFY2(m_road.contains(what), qPrintable(what));
+        QCOMPARE(m_road.value(what), expected);
+    }
+
+private:
+    QHash<QString, QString> m_road;
+
+    bool walkTheRoad()
+    {
+        test::MessageRecorder rec;
+        if (!test::connectFreshDatabase(QStringLiteral("_road")))
+            return false;
+        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
+        if (!demo.ok) {
+            qWarning() << demo.error;
+            return false;
+        }
+        core::editLogin().userId = QStringLiteral("admin");
+        core::editLogin().userName = QStringLiteral("administrator");
+        core::ResetRightsCache();
+        // The demo's second-half rates, whatever day the test runs.
+        if (!feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'EUR' AND scur = 'CNY' AND rateofexchange <> 781.2"))
+            || !feeExec(QStringLiteral("UPDATE inf_exchangerate SET inuredate = DATE '2000-01-01', lapsedate = DATE '9999-12-31' "
+                                       "WHERE (ycur, scur) IN (('EUR', 'CNY'), ('CNY', 'USD'))")))
+            return false;
+        // A job of today's clerk and a party of its own beside the demo's.
+        const QString job = QStringLiteral("RDJ1");
+        if (!feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('RDJ1', 'RDJ1', '海运出口', '新建', 0)"))
+            || !feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtbh, hb, hc, khrq, zygmc, xhgmc) VALUES "
+                                       "('RDJ1', 'WT-RD1', 'EVER ROAD', '026E', current_date, 'SHANGHAI', 'HAMBURG')"))
+            || !feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                       "('RD001', '路测货运有限公司', 'ROAD TEST', 1, 0)")))
+            return false;
+        // Fees, through the fee record class.
+        for (const auto &[id, currency, sum, rate] :
+             {std::tuple{"RD1", "USD", "100.00", "7.125"}, std::tuple{"RD2", "EUR", "200.00", "7.812"}}) {
+            fees::bus_expense f = test::newFee(QString::fromLatin1(id), job, QString::fromLatin1(currency), QString::fromLatin1(sum));
+            f.setBalanceUnitID(QStringLiteral("RD001"));
+            f.setBalanceUnitName(QStringLiteral("路测货运有限公司"));
+            f.setRate(QString::fromLatin1(rate));
+            f.setOperator(QStringLiteral("admin"));
+            if (!f.ObjToDb(f)) {
+                qWarning() << f.lastError().message;
+                return false;
+            }
+        }
+        feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid IN ('RD1', 'RD2')"));
+
+        // The bill of the job and party, in the first fee's currency.
+        fees::editFeeAccount().mode = 1;
+        fees::editFeeAccount().context = {job, QStringLiteral("RD001"), QStringLiteral("路测货运有限公司"), QString()};
+        frmAccount bill;
+        bill.cmnInitBasic();
+        if (bill.Save() != AccountSaveResult::Saved) {
+            qWarning() << rec.texts();
+            return false;
+        }
+        const QString billNo = bill.ui()->txtAccountID->text();
+        m_road.insert(QStringLiteral("bill"), feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) "
+                                                                      "|| ' ' || accountcurr FROM bus_account WHERE accountid = ?"),
+                                                       {billNo}));
+        m_road.insert(QStringLiteral("jobblock"), feeValue(QStringLiteral("SELECT ywconsigncode || ' ' || ywwtbh || ' ' || ywboatline "
+                                                                          "FROM bus_account WHERE accountid = ?"),
+                                                           {billNo}));
+        m_road.insert(QStringLiteral("lines"), feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) "
+                                                                       "FROM bus_accountdetail WHERE accountid = ? AND bdelflag = 0"),
+                                                        {billNo}));
+
+        // The payment in dollars: RD1 in full, 100.00 on RD2.
+        frmExpenseAmortize bench;
+        bench.setFilterKind(1);
+        bench.txtBalanceCoID->setText(QStringLiteral("RD001"));
+        bench.cboCurrID->setCurrentText(QStringLiteral("USD"));
+        if (!bench.loadFees(QStringLiteral("'RD1','RD2'")))
+            return false;
+        const int actualCol = bench.Grid1->columnOfField(QStringLiteral("实际金额"));
+        for (int r = 1; r <= bench.Grid1->MaxRows(); ++r)
+            if (core::GetSpreadCellByField(bench.Grid1, r, QStringLiteral("费用号")) == u"RD2")
+                bench.Grid1->SetText(actualCol, r, QStringLiteral("100.00"));
+        QString receipt;
+        bench.showReceiptPicker = [](frmIncome &) {};
+        bench.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) {
+            if (d.Confirm())
+                receipt = d.strIncomeNo;
+        };
+        if (!bench.Run()) {
+            qWarning() << rec.texts();
+            return false;
+        }
+        m_road.insert(QStringLiteral("receipt"),
+                      feeValue(QStringLiteral("SELECT incomeamount::numeric(19,2) || ' ' || apportionamount::numeric(19,2) "
+                                              "|| ' ' || currid FROM bus_income WHERE aid = ?::integer"),
+                               {receipt}));
+        m_road.insert(QStringLiteral("fees"),
+                      feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || apportionamount::numeric(19,2), ',' "
+                                              "ORDER BY expenseid) FROM bus_expense WHERE balanceunitid = 'RD001'")));
+
+        // The statement of what is still open, in yuan.
+        auto st = newStatement(QStringLiteral("RD001"));
+        if (!st->Save()) {
+            qWarning() << rec.texts();
+            return false;
+        }
+        m_road.insert(QStringLiteral("statement"),
+                      feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) || ' ' || accountcurr "
+                                              "FROM bus_statementaccount WHERE accountid = ?"),
+                               {st->ui()->txtAccountID->text()}));
+        m_road.insert(QStringLiteral("owed"), st->ui()->lblOwed->text() + u'|' + st->ui()->lblSum->text());
+        const QStringList faults = test::settlementFaults();
+        if (!faults.isEmpty()) {
+            qWarning() << faults;
+            return false;
+        }
+        return true;
     }
 };
 

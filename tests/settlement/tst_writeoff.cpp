@@ -5,6 +5,7 @@
 // cancel, and the searches that must list nothing.
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
 #include "client/fees/FeeRecords.h"
 #include "client/settlement/IncomeRecords.h"
 #include "client/settlement/WriteOffWindows.h"
@@ -14,9 +15,15 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
+#include <string_view>
+#include <tuple>
+#include <functional>
 
 using namespace vt;
 using namespace vt::settlement;
@@ -25,6 +32,39 @@ using test::feeExec;
 using test::feeValue;
 
 Q_DECLARE_METATYPE(vt::settlement::WriteOffColour)
+
+namespace {
+
+// Modal windows the code under test opens go to f instead.
+class ModalScope {
+public:
+    explicit ModalScope(std::function<int(QDialog &)> f) : m_previous(ui::setModalHook(std::move(f))) {}
+    ~ModalScope() { ui::setModalHook(m_previous); }
+
+private:
+    ui::ModalHook m_previous;
+};
+
+QStringList ticked(spread::SpreadGrid *g, bool on)
+{
+    QStringList out;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        if ((g->GetText(g->columnOfField(QStringLiteral("选择")), r).trimmed() == u"1") == on)
+            out << g->GetText(g->columnOfField(QStringLiteral("费用号")), r);
+    out.sort();
+    return out;
+}
+
+QStringList listed(spread::SpreadGrid *g)
+{
+    QStringList out;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        out << g->GetText(g->columnOfField(QStringLiteral("费用号")), r);
+    out.sort();
+    return out;
+}
+
+} // namespace
 
 class TstWriteOff : public QObject {
     Q_OBJECT
@@ -71,7 +111,143 @@ private slots:
         saveFee(QStringLiteral("W2"), QStringLiteral("USD"), QStringLiteral("50.00"));
         saveFee(QStringLiteral("W3"), QStringLiteral("CNY"), QStringLiteral("300.00"));
         saveFee(QStringLiteral("W4"), QStringLiteral("USD"), QStringLiteral("20.00"));
+        // C009's fees on job J9 beside one of C001's on the same job.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('J9', 'J9', '海运出口', '新建', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq) VALUES ('J9', '2026-11-05')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc) VALUES "
+                                       "('C009', '青岛九号物流有限公司', 'QD NINE') ON CONFLICT DO NOTHING")));
+        for (const auto &[id, party, currency, sum, invoice] :
+             {std::tuple{"V1", "C009", "CNY", "80.00", "INV-8"}, std::tuple{"V2", "C009", "USD", "10.00", ""},
+              std::tuple{"V3", "C001", "CNY", "50.00", "INV-9"}}) {
+            fees::bus_expense f = test::newFee(QString::fromLatin1(id), QStringLiteral("J9"), QString::fromLatin1(currency),
+                                               QString::fromLatin1(sum));
+            f.setBalanceUnitID(QString::fromLatin1(party));
+            f.setBalanceUnitName(QString::fromUtf8(party == std::string_view("C009") ? "青岛九号物流有限公司"
+                                                                                      : "上海远航国际贸易有限公司"));
+            f.setInvoiceNumber(QString::fromLatin1(invoice));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = coalesce(occurdate, now()) WHERE expenseid LIKE 'V_'")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, bspecial = 0")));
+    }
+
+    // The filter radios clicked as a clerk clicks them: one filter at a
+    // time, the direction untouched, the typed invoice number carried into
+    // the fee search, which lists that invoice's fees only.
+    void filterRadiosClicked()
+    {
+        test::MessageRecorder messages;
+        frmExpenseAmortize w;
+        w.resize(1280, 720);
+        w.show();
+        QTest::mouseClick(w.Option3_2, Qt::LeftButton);
+        QTest::mouseClick(w.Option3_4, Qt::LeftButton);
+        QVERIFY(w.Option3_4->isChecked());
+        for (int kind : {0, 1, 2, 3, 5})
+            QVERIFY2(!w.filterOption(kind)->isChecked(), qPrintable(QString::number(kind)));
+        QVERIFY(w.Option1->isChecked() && !w.Option2->isChecked());
+        QCOMPARE(w.filterKind(), 4);
+        QVERIFY(w.txtInvoiceID->isEnabled() && !w.TxtConsignCode->isEnabled() && !w.txtBalanceCoID->isEnabled());
+        // No shown heading is cut off.
+        for (int c = 1; c <= w.Grid1->MaxCols(); ++c) {
+            if (w.Grid1->isColumnHidden(c - 1))
+                continue;
+            const QString heading = w.Grid1->model()->headerData(c - 1, Qt::Horizontal).toString();
+            QVERIFY2(w.Grid1->columnWidth(c - 1) >= w.Grid1->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 8,
+                     qPrintable(heading));
+        }
+        QTest::keyClicks(w.txtInvoiceID, QStringLiteral("INV-9"));
+        if (!qEnvironmentVariableIsEmpty("VT_SHOTS_DIR"))
+            w.grab().save(qEnvironmentVariable("VT_SHOTS_DIR") + QStringLiteral("/writeoff-radios.png"));
+        QStringList found;
+        QString invoice;
+        ModalScope modal([&](QDialog &d) {
+            auto *search = qobject_cast<frmExpenseAmortizeSearch *>(&d);
+            if (!search)
+                return 0;
+            invoice = search->txtInvoiceNumber->text();
+            found = listed(search->Grid1);
+            return 0;
+        });
+        w.AddFees();
+        QVERIFY2(!messages.texts().contains(QStringLiteral("结算单位不能为空!")), qPrintable(messages.texts().join('|')));
+        QCOMPARE(invoice, QStringLiteral("INV-9"));
+        QCOMPARE(found, QStringList{QStringLiteral("V3")});
+        // Back to the party filter: the others go off again.
+        QTest::mouseClick(w.Option3_1, Qt::LeftButton);
+        QCOMPARE(w.filterKind(), 1);
+        QVERIFY(!w.Option3_4->isChecked() && w.Option1->isChecked());
+    }
+
+    // The party by the code its box holds (typed and left with Tab): the
+    // fee search lists that party's fees only, also after a job is added;
+    // only its fees in the paid currency start ticked; 全选 and 全不选 take
+    // every row.
+    void feeSearchByPartyCode()
+    {
+        test::MessageRecorder messages;
+        frmExpenseAmortize w;
+        w.show();
+        w.setFilterKind(1);
+        w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        w.txtBalanceCoID->setFocus();
+        QTest::keyClicks(w.txtBalanceCoID, QStringLiteral("C009"));
+        QTest::keyClick(w.txtBalanceCoID, Qt::Key_Tab);
+        QStringList first, afterJob, tickedFirst, allOn, allOff;
+        ModalScope modal([&](QDialog &d) {
+            auto *search = qobject_cast<frmExpenseAmortizeSearch *>(&d);
+            if (!search)
+                return 0;
+            first = listed(search->Grid1);
+            tickedFirst = ticked(search->Grid1, true);
+            search->TxtConsignCode->setText(QStringLiteral("J9"));
+            search->cmd_s->click();
+            afterJob = listed(search->Grid1);
+            search->CmdSelectAll->click();
+            allOn = ticked(search->Grid1, true);
+            search->CmdCancel->click();
+            allOff = ticked(search->Grid1, false);
+            return 0;
+        });
+        w.AddFees();
+        QCOMPARE(first, (QStringList{"V1", "V2"}));
+        QCOMPARE(tickedFirst, QStringList{QStringLiteral("V1")});
+        QCOMPARE(afterJob, (QStringList{"V1", "V2"}));
+        QCOMPARE(allOn, (QStringList{"V1", "V2"}));
+        QCOMPARE(allOff, (QStringList{"V1", "V2"}));
+    }
+
+    // The debtor filter hands its code over: that party's fees only.
+    void feeSearchByDebtor()
+    {
+        test::MessageRecorder messages;
+        frmExpenseAmortize w;
+        w.setFilterKind(5);
+        w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        w.setDebtor(QStringLiteral("青岛九号物流有限公司"), QStringLiteral("C009"));
+        QStringList found, on;
+        ModalScope modal([&](QDialog &d) {
+            if (auto *search = qobject_cast<frmExpenseAmortizeSearch *>(&d)) {
+                found = listed(search->Grid1);
+                on = ticked(search->Grid1, true);
+            }
+            return 0;
+        });
+        w.AddFees();
+        QCOMPARE(found, (QStringList{"V1", "V2"}));
+        QCOMPARE(on, QStringList{QStringLiteral("V1")});
+    }
+
+    // A search that names no party ticks nothing.
+    void feeSearchWithoutPartyTicksNothing()
+    {
+        test::MessageRecorder messages;
+        frmExpenseAmortizeSearch s;
+        s.tickCurrency = QStringLiteral("CNY");
+        s.TxtConsignCode->setText(QStringLiteral("J9"));
+        QVERIFY(s.Search());
+        QCOMPARE(listed(s.Grid1), (QStringList{"V1", "V2", "V3"}));
+        QVERIFY(ticked(s.Grid1, true).isEmpty());
     }
 
     void rowCalculation_data()
@@ -86,8 +262,11 @@ private slots:
         QTest::addColumn<QString>("message");
         using C = WriteOffColour;
         QTest::newRow("full") << "100.00" << "7.1234" << "712.34" << "0" << C::Green << "0" << "100.00" << "";
-        QTest::newRow("short 0.50: green, open by 0.07")
-            << "100.00" << "7.1234" << "711.84" << "0" << C::Green << "0.07" << "99.93" << "";
+        // Green is a fee closed to the cent: 0.07 left open is a partial payment.
+        QTest::newRow("short 0.50: open by 0.07, not green")
+            << "100.00" << "7.1234" << "711.84" << "0" << C::Yellow << "0.07" << "99.93" << "";
+        QTest::newRow("short 0.01 in the paid currency: closed")
+            << "100.00" << "7.1234" << "712.33" << "0" << C::Green << "0" << "100.00" << "";
         QTest::newRow("short 1.00: partial") << "100.00" << "7.1234" << "711.34" << "0" << C::Yellow << "0.14"
                                              << "99.86" << "";
         QTest::newRow("over") << "100.00" << "7.1234" << "713.00" << "0" << C::Red << "-0.09" << "100.09"
@@ -102,7 +281,16 @@ private slots:
                                              << "-50.00" << "";
         QTest::newRow("credit fee, full") << "-100.00" << "1" << "-100.00" << "0" << C::Green << "0"
                                           << "-100.00" << "";
-        QTest::newRow("nothing paid") << "100.00" << "7.1234" << "0" << "0" << C::Window << "100" << "0.00" << "";
+        QTest::newRow("nothing paid") << "100.00" << "7.1234" << "0" << "0" << C::Window << "100" << "0.00"
+                                      << "实际金额不能为0";
+        QTest::newRow("negative payment on a receivable")
+            << "100.00" << "1" << "-50.00" << "0" << C::Unchanged << "100" << "0.00"
+            << "实际金额的正负与费用余额相反，不能核销";
+        QTest::newRow("29 digits: too large, no abort")
+            << "100.00" << "7.1234" << "12345678901234567890123456789" << "0" << C::Red << "*" << "0" << "实际金额过大";
+        QTest::newRow("38 digits halved: beyond the arithmetic, no abort")
+            << "100.00" << "0.5" << "99999999999999999999999999999999999999" << "0" << C::Red << "" << "0"
+            << "数值太大，超出了可以计算的范围（最多38位数字），请检查输入！";
         QTest::newRow("actual not a number") << "100.00" << "7.1234" << "abc" << "0" << C::Window << "" << "0"
                                              << "实际金额未设置正确";
     }
@@ -120,7 +308,9 @@ private slots:
                                                           QStringLiteral("0")});
         QCOMPARE(r.colour, colour);
         QCOMPARE(r.message, message);
-        if (!rest.isEmpty()) {
+        if (rest == u"*") {
+            QVERIFY(r.computed);
+        } else if (!rest.isEmpty()) {
             QVERIFY(r.computed);
             QCOMPARE(Decimal::parse(r.rest)->normalized().toString(), Decimal::parse(rest)->normalized().toString());
             QCOMPARE(r.feePart, *Decimal::parse(feePart));
@@ -141,6 +331,8 @@ private slots:
         QCOMPARE(cellOf(w.Grid1, 2, QStringLiteral("实际金额")), QStringLiteral("356.17"));
         // Pay W2 only partly.
         w.Grid1->SetText(w.Grid1->columnOfField(QStringLiteral("实际金额")), 2, QStringLiteral("200.00"));
+        // No receipt of the party has money left yet: none is offered.
+        w.showReceiptPicker = [](frmIncome &) { QFAIL("a receipt was offered"); };
         bool dialogShown = false;
         w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) {
             dialogShown = true;
@@ -231,6 +423,8 @@ private slots:
         const int receiptsBefore = feeCount(QStringLiteral("SELECT count(*) FROM bus_income"));
         const int linesBefore = feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion"));
         bool confirmed = true;
+        // The receipt of the other desk is offered; a new one is made.
+        w.showReceiptPicker = [](frmIncome &) {};
         w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) {
             d.txtRemark1->setPlainText(QStringLiteral("kept"));
             confirmed = d.Confirm();
@@ -256,6 +450,10 @@ private slots:
         QTest::newRow("no rows") << "empty" << "请输入相关费用";
         QTest::newRow("rate 0") << "rate0" << "汇率未设置正确";
         QTest::newRow("over-payment") << "over" << "实际金额过大";
+        QTest::newRow("29-digit payment: refused, no abort") << "huge" << "实际金额过大";
+        QTest::newRow("38-digit payment: refused, no abort") << "huge38" << "数值太大，超出了可以计算的范围（最多38位数字），请检查输入！";
+        QTest::newRow("negative payment") << "negative" << "实际金额的正负与费用余额相反，不能核销";
+        QTest::newRow("zero payment") << "zero" << "实际金额不能为0";
     }
     void refusals()
     {
@@ -266,7 +464,17 @@ private slots:
         if (what != u"empty") {
             prepare(w, QStringLiteral("'W2'"));
             const int col = w.Grid1->columnOfField(what == u"rate0" ? QStringLiteral("汇率") : QStringLiteral("实际金额"));
-            w.Grid1->SetText(col, 1, what == u"rate0" ? QStringLiteral("0") : QStringLiteral("999.00"));
+            const QHash<QString, QString> typed{{QStringLiteral("rate0"), QStringLiteral("0")},
+                                                {QStringLiteral("over"), QStringLiteral("999.00")},
+                                                {QStringLiteral("huge"), QStringLiteral("12345678901234567890123456789")},
+                                                {QStringLiteral("huge38"), QStringLiteral("99999999999999999999999999999999999999")},
+                                                {QStringLiteral("negative"), QStringLiteral("-50.00")},
+                                                {QStringLiteral("zero"), QStringLiteral("0")}};
+            // As typed into the cell: the cell's change runs the row's arithmetic.
+            w.Grid1->setActiveCell(col, 1);
+            w.Grid1->SetText(col, 1, typed.value(what));
+            w.calculateRow(1);
+            w.colourRow(1);
         }
         bool shown = false;
         w.showReceiptDialog = [&](frmExpenseAmortizeIncome &) { shown = true; };
@@ -354,6 +562,8 @@ private slots:
         frmExpenseAmortize w;
         prepare(w, QStringLiteral("'W1'"));
         w.showReceiptDialog = [](frmExpenseAmortizeIncome &d) { QVERIFY(d.Confirm()); };
+        // An offered receipt is not taken: a new one is made.
+        w.showReceiptPicker = [](frmIncome &) {};
         QVERIFY(w.Run());
         frmAmortizeHistory1 h;
         h.showFee(QStringLiteral("W1"));
@@ -378,6 +588,220 @@ private slots:
         QCOMPARE(h.Grid2->MaxRows(), 0);
         QCOMPARE(feeSum(QStringLiteral("W1")), QStringLiteral("0.00"));
         verifyInvariants();
+    }
+
+    // 执行核销 offers the party's live receipts of the run's currency with
+    // money left before a new one; the one picked pays the run.
+    void runOffersOpenReceipts()
+    {
+        test::MessageRecorder messages;
+        const auto receipt = [](const QString &party, const QString &currency, const QString &amount, bool voided) {
+            Bus_Income r;
+            r.setIncomeType(QStringLiteral("收入"));
+            r.setBalanceCoID(party);
+            r.setCurrID(currency);
+            r.setIncomeAmount(amount);
+            r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
+            if (!r.ObjToDb(r))
+                return QString();
+            if (voided)
+                feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {r.AID()});
+            return r.AID();
+        };
+        const QString mine = receipt(QStringLiteral("C009"), QStringLiteral("CNY"), QStringLiteral("500"), false);
+        QVERIFY(!mine.isEmpty());
+        QVERIFY(!receipt(QStringLiteral("C009"), QStringLiteral("USD"), QStringLiteral("500"), false).isEmpty());
+        QVERIFY(!receipt(QStringLiteral("C009"), QStringLiteral("CNY"), QStringLiteral("500"), true).isEmpty());
+        // Money left, but too little for this run: listed, refused if picked.
+        const QString small = receipt(QStringLiteral("C009"), QStringLiteral("CNY"), QStringLiteral("10"), false);
+        QVERIFY(!small.isEmpty());
+        frmExpenseAmortize w;
+        w.setFilterKind(1);
+        w.txtBalanceCoID->setText(QStringLiteral("C009"));
+        w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        QVERIFY(w.loadFees(QStringLiteral("'V1'")));
+        QStringList offered;
+        w.showReceiptPicker = [&](frmIncome &p) {
+            for (int r = 1; r <= p.GRID1->MaxRows(); ++r)
+                offered << cellOf(p.GRID1, r, QStringLiteral("收付编号"));
+            p.GRID1->setActiveCell(1, 1);
+            p.Pick();
+        };
+        w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) {
+            QCOMPARE(d.txtAID->text(), mine);
+            QVERIFY(d.Confirm());
+        };
+        const int receipts = feeCount(QStringLiteral("SELECT count(*) FROM bus_income"));
+        // The question counts the receipts enough for the run.
+        QVERIFY(w.Run());
+        QVERIFY2(messages.texts().filter(QStringLiteral("该结算单位有 1 笔尚有余额的CNY收支记录")).size() == 1,
+                 qPrintable(messages.texts().join('|')));
+        // Only the party's live receipts of the run's type and currency.
+        QCOMPARE(offered, (QStringList{mine, small}));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_income")), receipts);
+        QCOMPARE(feeValue(QStringLiteral("SELECT apportionamount::numeric(19,2)::text FROM bus_income WHERE aid = ?::integer"),
+                          {mine}),
+                 QStringLiteral("80.00"));
+        QCOMPARE(feeSum(QStringLiteral("V1")), QStringLiteral("80.00"));
+        verifyInvariants();
+
+        // 取消核销 asks first: No keeps the line.
+        frmAmortizeHistory1 h;
+        h.showFee(QStringLiteral("V1"));
+        QCOMPARE(h.Grid2->MaxRows(), 1);
+        h.Grid2->SetText(1, 1, QStringLiteral("1"));
+        messages.clear();
+        messages.queueAnswer(ui::Answer::No);
+        QCOMPARE(h.CancelMarked(), 0);
+        QCOMPARE(messages.messages().first().buttons, ui::Buttons::YesNo);
+        QCOMPARE(feeSum(QStringLiteral("V1")), QStringLiteral("80.00"));
+        frmAmortizeHistory2 h2(mine);
+        QVERIFY(h2.Load());
+        h2.Grid1->setActiveCell(1, 1);
+        messages.queueAnswer(ui::Answer::No);
+        QVERIFY(!h2.CancelCurrent());
+        QCOMPARE(feeSum(QStringLiteral("V1")), QStringLiteral("80.00"));
+    }
+
+    // Receipts: opening and saving need the receipt right, voiding its own;
+    // a written-off receipt keeps its party, type and currency, a void one
+    // is not rewritten. Each refusal leaves the stored receipt as it was.
+    void receiptRights_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("search-only user opens") << "reader" << "open" << core::kNoRightText;
+        QTest::newRow("search-only user saves") << "reader" << "save" << core::kNoRightText;
+        QTest::newRow("search-only user voids") << "reader" << "void" << core::kNoRightText;
+        QTest::newRow("written-off receipt to another currency")
+            << "admin" << "currency" << "该笔收支已有核销记录，不能修改结算单位、收支类型或币种！";
+        QTest::newRow("written-off receipt to another party")
+            << "admin" << "party" << "该笔收支已有核销记录，不能修改结算单位、收支类型或币种！";
+        QTest::newRow("void receipt") << "admin" << "void-edit" << "该笔收支已经作废，不能修改！";
+    }
+    void receiptRights()
+    {
+        QCOMPARE(feeValue(QStringLiteral("SELECT currid FROM bus_income WHERE aid = (SELECT min(bus_aid) FROM bus_apportion "
+                                         "WHERE delflag = 0)")),
+                 QStringLiteral("CNY"));
+        QFETCH(QString, who);
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        test::MessageRecorder messages;
+        // A CNY receipt with a live write-off line.
+        QString aid = feeValue(QStringLiteral("SELECT min(bus_aid)::text FROM bus_apportion WHERE delflag = 0"));
+        QVERIFY(!aid.isEmpty());
+        if (what == u"void-edit") {
+            // A receipt of its own, voided.
+            Bus_Income r;
+            r.setIncomeType(QStringLiteral("收入"));
+            r.setBalanceCoID(QStringLiteral("C009"));
+            r.setCurrID(QStringLiteral("CNY"));
+            r.setIncomeAmount(QStringLiteral("70"));
+            r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
+            QVERIFY2(r.ObjToDb(r), qPrintable(r.lastError().message));
+            aid = r.AID();
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid}));
+        }
+        const QString before = feeValue(QStringLiteral("SELECT row(b.*)::text FROM bus_income b WHERE aid = ?::integer"), {aid});
+        if (who == u"reader") {
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                           "(43, '00070030', ';F1', 1) ON CONFLICT DO NOTHING")));
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+                                           "('U_RCPT', '收支查询', '43;', '01', 1) ON CONFLICT DO NOTHING")));
+            core::editLogin().userId = QStringLiteral("U_RCPT");
+            core::editLogin().userName = QStringLiteral("收支查询");
+            core::ResetRightsCache();
+        }
+        auto restore = qScopeGuard([] {
+            core::editLogin().userId = QStringLiteral("ADMIN");
+            core::editLogin().userName = QStringLiteral("系统管理员");
+            core::ResetRightsCache();
+        });
+        frmIncome list(frmIncome::List);
+        list.chkDelFlag->setChecked(what == u"void-edit");
+        QVERIFY(list.Search());
+        int row = 0;
+        for (int r = 1; r <= list.GRID1->MaxRows(); ++r)
+            if (cellOf(list.GRID1, r, QStringLiteral("收付编号")) == aid)
+                row = r;
+        QVERIFY(row > 0);
+        list.GRID1->setActiveCell(1, row);
+        if (what == u"open") {
+            list.ViewReceipt();
+            QVERIFY(list.findChildren<frmExpenseAmortizeIncome *>().isEmpty());
+        } else if (what == u"void") {
+            QVERIFY(!list.VoidReceipt());
+        } else {
+            frmExpenseAmortizeIncome editor(frmExpenseAmortizeIncome::Editor);
+            QVERIFY(editor.load(aid));
+            if (what == u"currency")
+                editor.cboCurrID->setCurrentText(QStringLiteral("USD"));
+            else if (what == u"party")
+                editor.txtBalanceCoNo->setText(QStringLiteral("C009"));
+            else
+                editor.txtRemark->setPlainText(QStringLiteral("改写"));
+            QVERIFY(!editor.Confirm());
+        }
+        QVERIFY2(messages.texts().contains(message), qPrintable(messages.texts().join('|')));
+        QVERIFY(!messages.texts().contains(QStringLiteral("保存成功!")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT row(b.*)::text FROM bus_income b WHERE aid = ?::integer"), {aid}), before);
+    }
+
+    // The fee history's own boxes: type, currency, invoice, party (by the
+    // code its box holds, or a name alone) and amount range; a range that is
+    // not a number lists nothing and says so.
+    void feeHistoryBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("value2");
+        QTest::addColumn<QStringList>("fees");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fee type") << "type" << "海运费" << "" << QStringList{"V1", "V2", "V3"} << "";
+        QTest::newRow("currency") << "currency" << "USD" << "" << QStringList{"V2"} << "";
+        QTest::newRow("invoice") << "invoice" << "INV-9" << "" << QStringList{"V3"} << "";
+        QTest::newRow("party code") << "code" << "C009" << "" << QStringList{"V1", "V2"} << "";
+        QTest::newRow("party name alone") << "name" << "青岛九号物流有限公司" << "" << QStringList{"V1", "V2"} << "";
+        QTest::newRow("unknown party name") << "name" << "没有这个单位" << "" << QStringList{} << "结算单位不存在：没有这个单位";
+        QTest::newRow("amount range") << "amount" << "60" << "90" << QStringList{"V1"} << "";
+        QTest::newRow("amount not a number") << "amount" << "6x" << "" << QStringList{} << "金额范围必须是数字！";
+    }
+    void feeHistoryBoxes()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, value2);
+        QFETCH(QStringList, fees);
+        QFETCH(QString, message);
+        test::MessageRecorder messages;
+        frmAmortizeHistory1 h;
+        h.TxtConsignCode->setText(QStringLiteral("J9"));
+        h.dtStart->setDate(QDate(2000, 1, 1));
+        h.dtEnd->setDate(QDate(2100, 1, 1));
+        if (box == u"type")
+            h.cboExpenseTypeID->setCurrentText(value);
+        else if (box == u"currency")
+            h.cboExpenseCurrID->setCurrentText(value);
+        else if (box == u"invoice")
+            h.txtInvoiceNumber->setText(value);
+        else if (box == u"code")
+            h.txtBalanceCoID->setText(value);
+        else if (box == u"name")
+            h.txtBalanceCo->setText(value);
+        else {
+            h.txtmnStart->setText(value);
+            h.txtmnEnd->setText(value2);
+        }
+        QCOMPARE(h.cboExpenseTypeID->currentText(), box == u"type" ? value : QString());
+        QCOMPARE(h.CmdLoad_Bus_Expense(), message.isEmpty());
+        QCOMPARE(messages.lastText(), message);
+        QStringList found;
+        for (int r = 1; r <= h.Grid1->MaxRows(); ++r)
+            found << h.Grid1->GetText(3, r);
+        found.sort();
+        QCOMPARE(found, fees);
     }
 
     // The fee search's conditions, each bound.

@@ -89,6 +89,8 @@ int main(int argc, char **argv)
         // The run of the green and yellow rows, through the receipt dialog.
         while (w.Grid1->MaxRows() > 2)
             w.Grid1->deleteRows(w.Grid1->MaxRows());
+        // A receipt offered is not taken: the picture is of a new one.
+        w.showReceiptPicker = [](settlement::frmIncome &) {};
         w.showReceiptDialog = [&](settlement::frmExpenseAmortizeIncome &d) {
             d.txtIncomeMan->setText(QStringLiteral("张会计"));
             d.txtRemark->setPlainText(QStringLiteral("演示核销"));
