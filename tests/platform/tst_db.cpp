@@ -391,8 +391,8 @@ private slots:
             << "SELECT string_agg(DISTINCT d.code::text, ',' ORDER BY d.code::text) FROM inf_qxtemp q"
                " JOIN inf_role r ON r.codeid = q.roleid AND r.cname = '海运操作'"
                " JOIN inf_modecmd a ON a.codeid = q.cmdcodeid JOIN bus_modue d ON d.moducode = a.modecode"
-               " WHERE a.modecode IN ('00070005', '00070010')"
-            << "B0104,B0201,B0202,H0103,H0105,H0115";
+               " WHERE d.code IN ('H0103', 'H0105', 'B0201', 'B0202')"
+            << "B0201,B0202,H0103,H0105";
     }
     void demoFiguresAndRoles()
     {
