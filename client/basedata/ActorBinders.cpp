@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -158,6 +159,8 @@ void clsActorOperatorNew::bind(QLineEdit *codeBox, QLineEdit *nameBox, QAbstract
     if (codeBox) {
         codeBox->installEventFilter(this);
         connect(codeBox, &QLineEdit::textEdited, this, [this](const QString &text) {
+            // The name box no longer names what the code box holds.
+            m_typed = true;
             if (!text.isEmpty())
                 return;
             binderSetTag(Txt1, QString());
@@ -181,6 +184,12 @@ bool clsActorOperatorNew::eventFilter(QObject *watched, QEvent *event)
         resolve();
         return true;
     }
+    // Tab, a click elsewhere or another window: the pair is settled as Enter
+    // would, without the lookup dialog. A popup of the box itself is no leave.
+    // A box going away with its window is no leave either.
+    if (event->type() == QEvent::FocusOut && watched == Txt1 && m_typed && !m_settling && Txt1->isVisible()
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        settleTyped();
     return QObject::eventFilter(watched, event);
 }
 
@@ -242,6 +251,7 @@ QString clsActorOperatorNew::cmnGetCKAddress(const QString &code)
 
 void clsActorOperatorNew::take(const QString &code, const QString &name)
 {
+    m_typed = false;
     if (Txt2) {
         Txt2->setText(name);
         binderSetTag(Txt2, code);
@@ -249,14 +259,10 @@ void clsActorOperatorNew::take(const QString &code, const QString &name)
     binderSetTag(Txt1, code);
 }
 
-void clsActorOperatorNew::resolve()
+QString clsActorOperatorNew::lookupName(const QString &code, QStringList &further, bool &refused)
 {
-    if (!Txt1)
-        return;
-    const QString code = Txt1->text();
     QString name;
-    QStringList further;
-    bool refused = false;
+    refused = false;
     binderLookupFailed = false;
     switch (strType) {
     case Kind::Port:
@@ -302,6 +308,60 @@ void clsActorOperatorNew::resolve()
     default:
         break;
     }
+    return name;
+}
+
+bool clsActorOperatorNew::settleTyped()
+{
+    if (!Txt1 || !m_typed || strType == -1)
+        return !m_typed;
+    m_settling = true;
+    const QString code = Txt1->text().trimmed();
+    if (code.isEmpty()) {
+        binderSetTag(Txt1, QString());
+        if (Txt2) {
+            Txt2->clear();
+            binderSetTag(Txt2, QString());
+        }
+        m_typed = false;
+        m_settling = false;
+        return true;
+    }
+    QStringList further;
+    bool refused = false;
+    const QString name = lookupName(code, further, refused);
+    bool found = !name.isEmpty();
+    for (const QString &v : std::as_const(further))
+        found = found || !v.isEmpty();
+    if (found && !binderLookupFailed) {
+        take(code, name);
+        emit getDataComplete(code, name);
+        m_settling = false;
+        return true;
+    }
+    // No name for the code: the old name must not stay beside it.
+    binderSetTag(Txt1, QString());
+    if (Txt2) {
+        Txt2->clear();
+        binderSetTag(Txt2, QString());
+    }
+    if (!refused && !binderLookupFailed)
+        ui::showMessage(QStringLiteral("代码“%1”不存在，请重新输入或从列表中选择！").arg(code), ui::Icon::Warning,
+                        QStringLiteral("提示"));
+    m_settling = false;
+    return false;
+}
+
+void clsActorOperatorNew::resolve()
+{
+    if (!Txt1)
+        return;
+    const QString code = Txt1->text();
+    QStringList further;
+    bool refused = false;
+    m_settling = true;
+    const QString name = lookupName(code, further, refused);
+    m_settling = false;
     if (binderLookupFailed)
         return;
     bool found = !name.isEmpty();
@@ -328,7 +388,10 @@ void clsActorOperatorNew::browse()
 {
     if (strType == -1 || !Txt1)
         return;
+    // The dialog takes the focus: that is no leave of the code box.
+    m_settling = true;
     const auto pick = binderOpenDialog(Txt1, strType, strSelectType, Txt1->text());
+    m_settling = false;
     const QString code = pick.code;
     const QString name = pick.text;
     if (code.isEmpty() && name.isEmpty())

@@ -54,6 +54,13 @@ public:
     void resolve();
     // The browse buttons.
     void browse();
+    // Leaving the code box (Tab, a click, focus loss) after typing: the
+    // typed code's name, or a refusal that empties the name. True when the
+    // pair agrees (nothing typed since, or the code was found). A window
+    // whose command does not take the focus calls it before saving.
+    bool settleTyped();
+    // A code typed since the last lookup.
+    bool typedPending() const { return m_typed; }
 
 signals:
     void btnClick(const QString &resultId, const QString &resultName);
@@ -66,6 +73,10 @@ protected:
 
 private:
     void take(const QString &code, const QString &name);
+    // The name of the code for the binder's kind; found false for none.
+    QString lookupName(const QString &code, QStringList &further, bool &refused);
+    bool m_typed = false;
+    bool m_settling = false;
 };
 
 // One combo box and a browse button.

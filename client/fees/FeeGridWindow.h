@@ -33,6 +33,8 @@ public:
 
     // The last profit window this window opened.
     frmFeeYwTj *profitWindow() const;
+    // Whether a scoped right covers a fee entered by owner.
+    static bool ownerInScope(core::RightScope scope, const QString &owner);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -57,8 +59,6 @@ protected:
     // without rows turns its row buttons off.
     void selectFirstRows(const QList<QPushButton *> (&rowButtons)[2]);
 
-    // Whether a scoped right covers a fee entered by owner.
-    static bool ownerInScope(core::RightScope scope, const QString &owner);
     // The stored fee of a number; false after saying why.
     bool findFee(const QString &feeNo, bus_expense &fee, const QString &title);
     // The fee dialog: a new fee (no stored one) or the stored fee.

@@ -1,8 +1,10 @@
 #include "client/fees/QuotationImport.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/DbRoutines.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
+#include "client/fees/FeeRates.h"
 #include "client/fees/FeeRecords.h"
 #include "client/fees/frmFeeYw.h"
 
@@ -51,7 +53,29 @@ QString LinkedQuotation(const QString &job, db::DbError &error)
     return v.toString().trimmed();
 }
 
-QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob)
+namespace {
+
+// The weight breaks of a quotation line: from this chargeable weight on
+// (kg), the price column that applies.
+struct WeightBreak {
+    int from;
+    const char *stem;
+};
+constexpr WeightBreak kWeightBreaks[] = {{3000, "C3000"}, {1000, "C1000"}, {500, "C500"}, {300, "C300"},
+                                         {100, "C100"},   {45, "C0"},      {0, "CN"}};
+
+QString BreakOf(const Decimal &weight)
+{
+    for (const WeightBreak &b : kWeightBreaks)
+        if (!(weight < Decimal(qint64(b.from))))
+            return QString::fromLatin1(b.stem);
+    return QStringLiteral("CN");
+}
+
+} // namespace
+
+QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
+                                       const std::function<bool(int)> &askRepeat)
 {
     const QString n = bjbh.trimmed();
     const QString j = job.trimmed();
@@ -61,10 +85,11 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         return importRefused(QStringLiteral("请选择工作号码!"));
     if (!core::HasCmdRight(kFeeModule, QStringLiteral("N"), j))
         return importRefused(core::kJobClosedOrNoRightText);
-    auto head = core::Db().query(QStringLiteral("SELECT sh, khqr, sc FROM e_bjd WHERE bjbh = ?"), {n});
+    auto head = core::Db().query(QStringLiteral("SELECT sh, khqr, sc, khdm, khmc FROM e_bjd WHERE bjbh = ?"), {n});
     if (!head)
         return importFailed(core::Db().lastError());
     head->moveFirst();
+    QString quoteClient;
     if (!head->eof()) {
         if (head->text(QStringLiteral("sc")).trimmed() == QLatin1String("1"))
             return importRefused(QStringLiteral("该报价单已经作废，不能导入结算系统！"));
@@ -72,6 +97,7 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
             return importRefused(QStringLiteral("该报价单未经过审核，不能导入结算系统！"));
         if (head->text(QStringLiteral("khqr")).trimmed() != QLatin1String("1"))
             return importRefused(QStringLiteral("该报价单客户未经确认，不能导入结算系统！"));
+        quoteClient = head->text(QStringLiteral("khdm")).trimmed();
     }
     if (n.isEmpty())
         return importRefused(QStringLiteral("还没有进行关联,请在报价系统中设置关联"));
@@ -92,15 +118,57 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
     }
     if (items.empty())
         return importRefused(QStringLiteral("该报价单没有设置有效的报价项目,或者没有选择有效的报价项目记录，请联系相关报价人员设置有效的报价项目。"));
+    const auto chosen = [&](const QString &stem) -> const ImportItem * {
+        for (const ImportItem &it : items)
+            if (it.stem == stem)
+                return &it;
+        return nullptr;
+    };
     auto lines = core::Db().query(
-        QStringLiteral("SELECT l.*, d.lxmc AS rate_lxmc, d.cgsdm, d.cgsmc, d.ty, d.yj1, d.bzh "
+        QStringLiteral("SELECT l.*, d.lxmc AS rate_lxmc, d.xhgdm AS rate_xhgdm, d.cgsdm, d.cgsmc, d.ty, d.yj1, d.bzh "
                        "FROM e_bjmx l INNER JOIN e_bjd h ON h.bjbh = l.bjbh INNER JOIN e_dj d ON d.bh = l.bh "
                        "WHERE l.ky = 1 AND h.bjbh = ? ORDER BY l.bh"),
         {n});
     if (!lines)
         return importFailed(core::Db().lastError());
-    if (lines->recordCount() == 0)
+    if (lines->recordCount() == 0) {
+        // Lines that are there but not ticked are not "no freight".
+        const QVariant all = core::Db().scalar(QStringLiteral("SELECT count(*) FROM e_bjmx WHERE bjbh = ?"), {n});
+        if (!all.isValid())
+            return importFailed(core::Db().lastError());
+        if (all.toLongLong() > 0)
+            return importRefused(QStringLiteral("该报价单的运费记录都没有勾选“是否有效报价记录”，请在报价单中勾选要导入的运费后再导入。"));
         return importRefused(QStringLiteral("该报价单没有录入运费，操作无效"));
+    }
+    // The fees are the job's client's, at the job's chargeable weight.
+    auto jobRow = core::Db().query(QStringLiteral("SELECT wtdwdm, wtdwmc, jfzl, xhgdm FROM a_wtjh2 WHERE ywlsh = ?"), {j});
+    if (!jobRow)
+        return importFailed(core::Db().lastError());
+    if (jobRow->recordCount() == 0)
+        return importRefused(QStringLiteral("工作号“%1”不存在！").arg(j));
+    const QString clientCode = jobRow->text(QStringLiteral("wtdwdm")).trimmed();
+    const QString clientName = jobRow->text(QStringLiteral("wtdwmc")).trimmed();
+    if (clientCode.isEmpty())
+        return importRefused(QStringLiteral("该工作号没有委托单位，不能导入报价单应收费用！"));
+    if (!quoteClient.isEmpty() && quoteClient.compare(clientCode, Qt::CaseInsensitive) != 0)
+        return importRefused(QStringLiteral("报价单“%1”的客户（%2）不是该工作号的委托单位（%3），不能导入！")
+                                 .arg(n, quoteClient, clientCode));
+    const auto weight = Decimal::parse(jobRow->text(QStringLiteral("jfzl")).trimmed());
+    if (!weight || !(Decimal() < *weight))
+        return importRefused(QStringLiteral("该工作号没有计费重量，不能按重量段导入运费！"));
+    const Decimal chargeable = weight->round(2, RoundingMode::HalfAwayFromZero);
+    // The freight of the job's destination when the quotation offers it;
+    // else every line marked for import.
+    const QString destination = jobRow->text(QStringLiteral("xhgdm")).trimmed();
+    bool destinationQuoted = false;
+    for (lines->moveFirst(); !lines->eof() && !destination.isEmpty(); lines->moveNext())
+        destinationQuoted = destinationQuoted
+            || lines->text(QStringLiteral("rate_xhgdm")).trimmed().compare(destination, Qt::CaseInsensitive) == 0;
+    const QString breakStem = BreakOf(chargeable);
+    const ImportItem *breakItem = chosen(breakStem);
+    if (!breakItem)
+        return importRefused(QStringLiteral("计费重量%1所在的重量段（%2）不是该报价单选择的报价项目，不能导入！")
+                                 .arg(chargeable.toString(2), breakStem));
     auto charges = core::Db().query(
         QStringLiteral("SELECT q.fydm, q.fyje, q.fybb, q.bz, q.yfdf, q.jsdwdm, q.jsdwmc, t.cname "
                        "FROM e_qtfybj q LEFT JOIN info_expensetype t ON t.expensetypeid = q.fydm "
@@ -108,16 +176,186 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         {n});
     if (!charges)
         return importFailed(core::Db().lastError());
+    const QDate today = core::GetToday();
     const QString now =
         core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
     if (now.isEmpty())
         return importFailed(core::Db().lastError());
 
+    // Each fee takes the day's rate to yuan as a typed fee does: a currency
+    // without one stops the import before anything is written.
+    QHash<QString, Decimal> rates;
+    const auto rateOf = [&](const QString &currency, QuotationImportOutcome &refusal) {
+        const QString key = currency.trimmed().toUpper();
+        if (rates.contains(key))
+            return true;
+        if (key.isEmpty()) {
+            refusal = importRefused(QStringLiteral("报价单的费用没有币种，不能导入！"));
+            return false;
+        }
+        db::DbError error;
+        const auto rate = DayRateToCny(key, today, error);
+        if (error.isError()) {
+            refusal = importFailed(error);
+            return false;
+        }
+        if (!rate) {
+            refusal = importRefused(NoRateToCnyText(key));
+            return false;
+        }
+        rates.insert(key, *rate);
+        return true;
+    };
+    // The freight fee type: the live fee type (a leaf) named as the rate's
+    // fee item (空运费 for 运费), else the codes the import has always used.
+    const auto freightType = [&](const QString &rateType, QString &id, QString &name) {
+        // An air rate's 运费 is air freight.
+        const QStringList candidates = rateType == QStringLiteral("运费")
+                                           ? QStringList{QStringLiteral("空运费"), rateType}
+                                           : QStringList{rateType};
+        for (const QString &candidate : candidates) {
+            if (candidate.isEmpty())
+                break;
+            auto rs = core::Db().query(QStringLiteral("SELECT expensetypeid, cname FROM info_expensetype"
+                                                      " WHERE cname = ? AND bdelflag = 0 AND isend = 1"
+                                                      " ORDER BY expensetypeid LIMIT 1"),
+                                       {candidate});
+            if (!rs)
+                return false;
+            if (rs->recordCount() > 0) {
+                id = rs->text(QStringLiteral("expensetypeid")).trimmed();
+                name = rs->text(QStringLiteral("cname")).trimmed();
+                return true;
+            }
+        }
+        id = rateType == QStringLiteral("运费") ? QStringLiteral("3103") : QStringLiteral("3102");
+        name = rateType;
+        return true;
+    };
+
+    std::vector<bus_expense> planned;
+    const auto common = [&](bus_expense &fee) {
+        fee.setBalanceUnitID(clientCode);
+        fee.setBalanceUnitName(clientName);
+    };
+    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
+        if (destinationQuoted
+            && lines->text(QStringLiteral("rate_xhgdm")).trimmed().compare(destination, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString rateType = lines->text(QStringLiteral("rate_lxmc")).trimmed();
+        // Rebate kinds of a rate: 1 a percentage, 2 a fixed amount.
+        const QString kind = lines->text(QStringLiteral("ty")).trimmed();
+        const Decimal rebate = importDecimal(lines->text(QStringLiteral("yj1")));
+        const Decimal price =
+            importDecimal(lines->text(breakStem.toLower())).round(2, RoundingMode::HalfAwayFromZero);
+        const QString currency = lines->text(breakStem.toLower() + QStringLiteral("bb")).trimmed();
+        if (price.isZero())
+            return importRefused(QStringLiteral("报价单运价“%1”在计费重量%2所在的重量段（%3）没有价格，不能导入！")
+                                     .arg(lines->text(QStringLiteral("bh")).trimmed(), chargeable.toString(2),
+                                          breakItem->name));
+        Decimal quantity = chargeable;
+        Decimal unitPrice = price;
+        Decimal sum = (chargeable * price).round(2, RoundingMode::HalfAwayFromZero);
+        QString unit = QStringLiteral("KGS");
+        QString feeCurrency = currency;
+        // Below the quoted minimum the minimum is charged, once.
+        if (chosen(QStringLiteral("CM"))) {
+            const Decimal minimum = importDecimal(lines->text(QStringLiteral("cm"))).round(2, RoundingMode::HalfAwayFromZero);
+            const QString minCurrency = lines->text(QStringLiteral("cmbb")).trimmed();
+            if (!minimum.isZero() && sum < minimum
+                && (minCurrency.isEmpty() || minCurrency.compare(currency, Qt::CaseInsensitive) == 0)) {
+                quantity = Decimal(qint64(1));
+                unitPrice = minimum;
+                sum = minimum;
+                unit = QStringLiteral("MIN");
+            }
+        }
+        QuotationImportOutcome refusal;
+        if (!rateOf(feeCurrency, refusal))
+            return refusal;
+        Decimal proportion = Decimal::fromMantissa(0, 8);
+        Decimal commission = Decimal::fromMantissa(0, 4);
+        if (kind == QLatin1String("1")) {
+            proportion = *rebate.divide(Decimal(100), 8, RoundingMode::HalfEven);
+            commission = (sum * proportion).round(2, RoundingMode::HalfAwayFromZero);
+        } else if (kind == QLatin1String("2")) {
+            commission = rebate.round(2, RoundingMode::HalfAwayFromZero);
+        }
+        QString typeId, typeName;
+        if (!freightType(rateType, typeId, typeName))
+            return importFailed(core::Db().lastError());
+        bus_expense fee;
+        fee.dr = core::Record::ModeDefaults;
+        common(fee);
+        fee.setBalanceType(lines->text(QStringLiteral("yfdf")).trimmed() == QStringLiteral("预付")
+                               ? QStringLiteral("PREPAID")
+                               : QStringLiteral("COLLECT"));
+        fee.setPayUnitID(lines->text(QStringLiteral("jsdwdm")).trimmed());
+        fee.setPayUnitName(lines->text(QStringLiteral("jsdwmc")).trimmed());
+        fee.setExpenseTypeID(typeId);
+        fee.setExpenseTypeName(typeName);
+        fee.setExpenseCurrID(feeCurrency);
+        fee.setMeasureUnitID(unit);
+        fee.setAmount(quantity.toString());
+        fee.setUnitPrice(unitPrice.toString());
+        fee.setExpenseSum(sum.toString());
+        fee.setCommisionProportion(proportion.toString());
+        fee.setCommision(commission.toString());
+        fee.setExpenseRemark(lines->text(QStringLiteral("bzh")));
+        planned.push_back(fee);
+    }
+    const size_t freightCount = planned.size();
+    for (charges->moveFirst(); !charges->eof(); charges->moveNext()) {
+        const Decimal amount = importDecimal(charges->text(QStringLiteral("fyje"))).round(2, RoundingMode::HalfAwayFromZero);
+        const QString currency = charges->text(QStringLiteral("fybb")).trimmed();
+        QuotationImportOutcome refusal;
+        if (!rateOf(currency, refusal))
+            return refusal;
+        bus_expense fee;
+        fee.dr = core::Record::ModeDefaults;
+        common(fee);
+        fee.setBalanceType(charges->text(QStringLiteral("yfdf")).trimmed() == QStringLiteral("预付")
+                               ? QStringLiteral("PREPAID")
+                               : QStringLiteral("COLLECT"));
+        fee.setPayUnitID(charges->text(QStringLiteral("jsdwdm")).trimmed());
+        fee.setPayUnitName(charges->text(QStringLiteral("jsdwmc")).trimmed());
+        fee.setExpenseTypeID(charges->text(QStringLiteral("fydm")).trimmed());
+        fee.setExpenseTypeName(charges->text(QStringLiteral("cname")).trimmed());
+        fee.setExpenseCurrID(currency);
+        fee.setMeasureUnitID(QStringLiteral("票"));
+        // One charge per bill: the customer pays the quoted amount.
+        fee.setAmount(QStringLiteral("1"));
+        fee.setUnitPrice(amount.toString());
+        fee.setExpenseSum(amount.toString());
+        fee.setCommisionProportion(QStringLiteral("0"));
+        fee.setCommision(QStringLiteral("0"));
+        fee.setExpenseRemark(charges->text(QStringLiteral("bz")));
+        planned.push_back(fee);
+    }
+
+    // Fees the job already holds as this import would write them: asked first.
+    int repeated = 0;
+    for (const bus_expense &fee : planned) {
+        const QVariant v = core::Db().scalar(
+            QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND binorout = 0 AND bdelflag = 0"
+                           " AND expensetypeid = ? AND expensecurrid = ? AND expensesum = ?::numeric"
+                           " AND balanceunitid = ?"),
+            {j, fee.ExpenseTypeID(), fee.ExpenseCurrID(), fee.ExpenseSum(), fee.BalanceUnitID()});
+        if (!v.isValid())
+            return importFailed(core::Db().lastError());
+        repeated += v.toLongLong() > 0 ? 1 : 0;
+    }
+    if (repeated > 0 && !(askRepeat && askRepeat(repeated))) {
+        QuotationImportOutcome cancelled;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+
     QuotationImportOutcome out;
     db::Transaction tx(core::Db());
     if (!tx.started())
         return importFailed(core::Db().lastError());
-    const auto write = [&](bus_expense &fee) {
+    for (bus_expense &fee : planned) {
         fee.setConsignCode(j);
         fee.setConsignID(QStringLiteral(""));
         fee.setCredit(QStringLiteral(""));
@@ -131,89 +369,33 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         fee.setbSpecial(QStringLiteral("0"));
         fee.setbCK(exportJob ? QStringLiteral("1") : QStringLiteral("2"));
         fee.setValidateFlag(QStringLiteral("1"));
-        fee.setRate(QStringLiteral("0"));
+        fee.setRate(rates.value(fee.ExpenseCurrID().trimmed().toUpper()).toString());
         fee.setApportionAmount(QStringLiteral("0"));
         const QString number = core::GetAutoID(QStringLiteral("Expense"));
         if (number.trimmed().isEmpty()) {
             out.error = {QStringLiteral("XX000"), QStringLiteral("费用单号生成失败，导入取消！")};
-            return false;
+            return out;
         }
         fee.setExpenseID(number);
-        if (!fee.ObjToDb(fee)) {
-            out.error = fee.lastError();
-            return false;
-        }
-        return true;
-    };
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-        const QString typeName = lines->text(QStringLiteral("rate_lxmc")).trimmed();
-        // Rebate kinds of a rate: 1 a percentage, 2 a fixed amount.
-        const QString kind = lines->text(QStringLiteral("ty")).trimmed();
-        const Decimal rebate = importDecimal(lines->text(QStringLiteral("yj1")));
-        for (const ImportItem &it : items) {
-            bus_expense fee;
-            fee.dr = core::Record::ModeDefaults;
-            const Decimal price = importDecimal(lines->text(it.stem.toLower())).round(4, RoundingMode::HalfEven);
-            Decimal proportion = Decimal::fromMantissa(0, 8);
-            Decimal commission = Decimal::fromMantissa(0, 4);
-            if (kind == QLatin1String("1")) {
-                proportion = *rebate.divide(Decimal(100), 8, RoundingMode::HalfEven);
-                commission = (price * proportion).round(2, RoundingMode::HalfEven);
-            } else if (kind == QLatin1String("2")) {
-                commission = rebate.round(4, RoundingMode::HalfEven);
-            }
-            fee.setBalanceUnitID(lines->text(QStringLiteral("cgsdm")).trimmed());
-            fee.setBalanceUnitName(lines->text(QStringLiteral("cgsmc")).trimmed());
-            fee.setBalanceType(lines->text(QStringLiteral("yfdf")).trimmed() == QStringLiteral("预付")
-                                   ? QStringLiteral("PREPAID")
-                                   : QStringLiteral("COLLECT"));
-            fee.setPayUnitID(lines->text(QStringLiteral("jsdwdm")).trimmed());
-            fee.setPayUnitName(lines->text(QStringLiteral("jsdwmc")).trimmed());
-            fee.setExpenseTypeID(typeName == QStringLiteral("运费") ? QStringLiteral("3103") : QStringLiteral("3102"));
-            fee.setExpenseTypeName(typeName);
-            fee.setExpenseCurrID(lines->text(it.stem.toLower() + QStringLiteral("bb")).trimmed());
-            fee.setMeasureUnitID(it.name);
-            fee.setAmount(QStringLiteral("1"));
-            fee.setUnitPrice(price.toString());
-            fee.setExpenseSum(price.toString());
-            fee.setCommisionProportion(proportion.toString());
-            fee.setCommision(commission.toString());
-            fee.setExpenseRemark(lines->text(QStringLiteral("bzh")));
-            if (!write(fee))
-                return out;
-            ++out.freightFees;
-        }
-    }
-    for (charges->moveFirst(); !charges->eof(); charges->moveNext()) {
-        bus_expense fee;
-        fee.dr = core::Record::ModeDefaults;
-        const Decimal amount = importDecimal(charges->text(QStringLiteral("fyje"))).round(4, RoundingMode::HalfEven);
-        fee.setBalanceUnitID(QStringLiteral(""));
-        fee.setBalanceUnitName(QStringLiteral(""));
-        fee.setBalanceType(charges->text(QStringLiteral("yfdf")).trimmed() == QStringLiteral("预付")
-                               ? QStringLiteral("PREPAID")
-                               : QStringLiteral("COLLECT"));
-        fee.setPayUnitID(charges->text(QStringLiteral("jsdwdm")).trimmed());
-        fee.setPayUnitName(charges->text(QStringLiteral("jsdwmc")).trimmed());
-        fee.setExpenseTypeID(charges->text(QStringLiteral("fydm")).trimmed());
-        fee.setExpenseTypeName(charges->text(QStringLiteral("cname")).trimmed());
-        fee.setExpenseCurrID(charges->text(QStringLiteral("fybb")).trimmed());
-        fee.setMeasureUnitID(QStringLiteral("票"));
-        // One charge per bill: the customer pays the quoted amount.
-        fee.setAmount(QStringLiteral("1"));
-        fee.setUnitPrice(amount.toString());
-        fee.setExpenseSum(amount.toString());
-        fee.setCommisionProportion(QStringLiteral("0"));
-        fee.setCommision(QStringLiteral("0"));
-        fee.setExpenseRemark(charges->text(QStringLiteral("bz")));
-        if (!write(fee))
+        if (fee.bDirty || !fee.ObjToDb(fee)) {
+            out.error = fee.lastError().isError()
+                            ? fee.lastError()
+                            : db::DbError{QStringLiteral("22000"), QStringLiteral("报价单费用的数据无效，导入取消！")};
             return out;
-        ++out.otherFees;
+        }
+        // The rates of the day recorded beside the fee, as for a typed fee.
+        db::DbError rateError;
+        if (!AutoExchgRate(number, today, &rateError)) {
+            out.error = rateError;
+            return out;
+        }
     }
     if (!tx.commit()) {
         out.error = core::Db().lastError();
         return out;
     }
+    out.freightFees = int(freightCount);
+    out.otherFees = int(planned.size() - freightCount);
     out.ok = true;
     return out;
 }

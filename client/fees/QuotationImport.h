@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <functional>
 
 namespace vt::fees {
 
@@ -15,12 +16,21 @@ struct QuotationImportOutcome {
     bool ok = false;
     QString message;   // a refusal (nothing written); shown with a warning
     db::DbError error; // a failure (nothing of the run stays)
+    bool cancelled = false;
     int freightFees = 0;
     int otherFees = 0;
 };
 
-// Imports the quotation bjbh into the job's receivables. export: the job
-// fee window's export flag, kept on every fee.
-QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob);
+// Imports the quotation bjbh into the job's receivables, all billed to the
+// job's client at the day's rates: per line marked for import (those of the
+// job's port of discharge when there are such) one freight fee at the weight break the job's chargeable weight falls in (quantity
+// that weight, the minimum when the weight's charge is below it), then one
+// fee per other charge. export: the job fee window's export flag, kept on
+// every fee. Money is kept to cents.
+// When the job already holds live receivables equal to fees of this import
+// (a second import), askRepeat is asked with their count first; no answer
+// or false writes nothing (outcome not ok, no message, cancelled true).
+QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
+                                       const std::function<bool(int)> &askRepeat = {});
 
 } // namespace vt::fees

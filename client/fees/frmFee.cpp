@@ -1,4 +1,5 @@
 #include "client/fees/frmFee.h"
+#include "client/fees/frmExpenseSearch.h"
 
 #include "ui_frmFee.h"
 
@@ -534,9 +535,11 @@ void frmFee::ShowUnitTotals(int direction)
     QLabel *box = direction == 0 ? m_ui->lblSum1 : m_ui->lblSum2;
     box->clear();
     QStringList units;
-    QHash<QString, Decimal> sums;
+    // Per unit, per currency: amounts of different currencies are never added.
+    QHash<QString, QMap<QString, Decimal>> sums;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString unit = rowValue(g, r, QStringLiteral("结算单位"));
+        const QString currency = rowValue(g, r, QStringLiteral("币种")).trimmed().toUpper();
         const QString text = rowValue(g, r, QStringLiteral("金额"));
         std::optional<Decimal> amount = text.isEmpty() ? Decimal() : Decimal::parse(text);
         if (!amount) {
@@ -545,11 +548,16 @@ void frmFee::ShowUnitTotals(int direction)
         }
         if (!sums.contains(unit))
             units << unit;
-        sums[unit] = sums.value(unit) + *amount;
+        sums[unit][currency] += *amount;
     }
     QString out;
-    for (const QString &unit : units)
-        out += unit + QLatin1Char(':') + finMoney(sums.value(unit)) + QStringLiteral("  ");
+    for (const QString &unit : units) {
+        QMap<QString, QString> shown;
+        const QMap<QString, Decimal> &perCurrency = sums[unit];
+        for (auto it = perCurrency.cbegin(); it != perCurrency.cend(); ++it)
+            shown.insert(it.key(), finMoney(it.value()));
+        out += unit + QLatin1Char(':') + frmExpenseSearch::totalText(shown) + QStringLiteral("  ");
+    }
     box->setText(out);
 }
 

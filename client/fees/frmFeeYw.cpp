@@ -147,8 +147,9 @@ frmFeeYw::frmFeeYw(QWidget *parent) : FeeGridWindow(parent), m_ui(std::make_uniq
     connect(u->CmdSetAcc, &QPushButton::clicked, this, &frmFeeYw::BillSettings);
     connect(u->CmdAdd, &QPushButton::clicked, this, &frmFeeYw::NewBill);
     connect(u->CmdEdit, &QPushButton::clicked, this, &frmFeeYw::EditBill);
-    for (QPushButton *b : {u->CmdDel, u->Cmdok, u->Cmdok1})
-        connect(b, &QPushButton::clicked, this, &frmFeeYw::BillCommandNotYet);
+    connect(u->CmdDel, &QPushButton::clicked, this, &frmFeeYw::VoidBill);
+    connect(u->Cmdok, &QPushButton::clicked, this, [this] { ConfirmBill(true); });
+    connect(u->Cmdok1, &QPushButton::clicked, this, [this] { ConfirmBill(false); });
     connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
     u->Command1->setEnabled(false);
     u->Command3->setEnabled(false);
@@ -273,9 +274,15 @@ void frmFeeYw::AddFee(int direction)
 
 void frmFeeYw::OpenFeeDialog(int direction)
 {
-    const QString feeNo = currentFeeNo(direction);
+    int row = 0;
+    const QString feeNo = currentFeeNo(direction, &row);
     if (feeNo.isEmpty())
         return;
+    // A double click edits within the same scope as 修改.
+    if (!rowCommandAllowed(direction, 0, row)) {
+        core::ShowNoRight();
+        return;
+    }
     bus_expense stored;
     if (findFee(feeNo, stored, kFeeYwTitle))
         openFeeDialog(m_job, direction, bCK, false, &stored);
@@ -408,7 +415,45 @@ void frmFeeYw::BillSettings()
         CmdS_Click();
 }
 
-void frmFeeYw::BillCommandNotYet() { core::ShowNotInThisVersion(); }
+void frmFeeYw::VoidBill()
+{
+    spread::SpreadGrid *g = m_ui->grdAccount;
+    const int row = g->ActiveRow();
+    if (row <= 0 || row > g->MaxRows())
+        return;
+    const QString bill = rowValue(g, row, QStringLiteral("帐单号")).trimmed();
+    if (bill.isEmpty())
+        return;
+    if (rowValue(g, row, QStringLiteral("有效标志")).trimmed() == QLatin1String("0")) {
+        ui::showMessage(QStringLiteral("已经作废，不能再作废！"), ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
+    if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
+        != ui::Answer::Ok)
+        return;
+    if (!core::CheckCmdRight(kBillModule, QStringLiteral("D"), m_job))
+        return;
+    if (feeWindowLinks().voidBill(bill))
+        core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));
+}
+
+void frmFeeYw::ConfirmBill(bool on)
+{
+    spread::SpreadGrid *g = m_ui->grdAccount;
+    const int row = g->ActiveRow();
+    if (row <= 0 || row > g->MaxRows())
+        return;
+    const QString question = on ? QStringLiteral("是否执行帐单确认？") : QStringLiteral("是否执行取消该帐单确认？");
+    if (ui::showMessage(question, ui::Icon::Warning, QString(), ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    const QString bill = rowValue(g, row, QStringLiteral("帐单号")).trimmed();
+    if (bill.isEmpty())
+        return;
+    if (!core::CheckCmdRight(kJobFeeButtonsModule, QStringLiteral("B"), m_job))
+        return;
+    if (feeWindowLinks().confirmBill(bill, on))
+        core::SetSpreadCellByField(g, row, QStringLiteral("确认标志"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
 bool frmFeeYw::ImportQuotation()
 {
@@ -420,7 +465,16 @@ bool frmFeeYw::ImportQuotation()
         ui::showMessage(error.message, ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
-    const QuotationImportOutcome out = fees::ImportQuotation(m_job, bjbh, bCK);
+
+    // A second import adds every fee again: only when the clerk says so.
+    const QuotationImportOutcome out = fees::ImportQuotation(m_job, bjbh, bCK, [](int repeated) {
+        return ui::askYesNo(
+            QStringLiteral("该报价单的费用已经导入过（工作号已有%1笔相同的应收费用），再次导入会重复生成这些费用，是否继续导入？")
+                .arg(repeated),
+            ui::kDefaultTitle, ui::Icon::Warning);
+    });
+    if (out.cancelled)
+        return false;
     if (!out.ok) {
         if (!out.message.isEmpty())
             ui::showMessage(out.message, ui::Icon::Warning, QStringLiteral("提示"));

@@ -46,6 +46,10 @@ FeeAccountHandoff &editFeeAccount();
 struct FeeWindowLinks {
     core::Opener<void(QWidget *parent, const QString &job)> newBill;
     core::Opener<void(QWidget *parent, const QString &job, const QString &accountId)> openBill;
+    // The bill void (fees released, one transaction, its own messages) and
+    // the customer confirmation; true when done.
+    core::Opener<bool(const QString &accountId)> voidBill;
+    core::Opener<bool(const QString &accountId, bool confirmed)> confirmBill;
 };
 FeeWindowLinks &feeWindowLinks();
 
@@ -98,7 +102,10 @@ public:
     void OpenState();
     void BillSettings();
     // Bill commands whose windows are not in this version.
-    void BillCommandNotYet();
+    // 作废: the current bill voided with its fees released.
+    void VoidBill();
+    // 帐单确认 (on) and 帐单确认取消 (off) of the current bill.
+    void ConfirmBill(bool on);
     // "导入报价单应收费用": the linked quotation's receivables, after a
     // question; the lists reload on success.
     bool ImportQuotation();

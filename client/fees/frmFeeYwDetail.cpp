@@ -12,6 +12,8 @@
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeGridWindow.h"
+#include "client/fees/FeeRates.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
@@ -20,6 +22,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QAbstractSpinBox>
+#include <QCompleter>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -117,6 +121,11 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
 
     connect(u->cboBalanceType, &QComboBox::currentIndexChanged, this, [this] { ApplyBalanceType(); });
     connect(u->cboExpenseCurrID, &QComboBox::activated, this, [this] { ApplyCurrency(); });
+    // A typed currency is completed from the list, whatever its case.
+    if (auto *c = u->cboExpenseCurrID->completer()) {
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        c->setCompletionMode(QCompleter::InlineCompletion);
+    }
     connect(u->txtPayUnitID, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t.isEmpty())
             m_ui->txtPayUnit->clear();
@@ -361,6 +370,7 @@ void frmFeeYwDetail::TakeFeeType(int row)
     u->txtExpenseTypeName->setText(m_typeList->GetText(2, row));
     u->txtExpenseTypeKey->setText(m_typeList->GetText(4, row));
     ShowTypeList(false);
+    ApplyFeeTypeCurrency();
     u->cboExpenseCurrID->setFocus();
 }
 
@@ -410,11 +420,14 @@ bool frmFeeYwDetail::eventFilter(QObject *watched, QEvent *event)
             objOperator1->resolve();
         else if (watched == u->txtPayUnit && objOperator2 && !u->txtPayUnit->text().trimmed().isEmpty())
             objOperator2->resolve();
-        else if (watched == u->cboExpenseCurrID)
-            ApplyCurrency();
+        else if (watched == u->cboExpenseCurrID && !TakeTypedCurrency())
+            return true;
         focusNextChild();
         return true;
     }
+    if (watched == u->cboExpenseCurrID && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling)
+        TakeTypedCurrency();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -464,28 +477,70 @@ QString frmFeeYwDetail::GetRateToBaseCurrency(const QString &currency, bool tell
 {
     if (currency.trimmed().isEmpty())
         return QStringLiteral("0");
-    const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
-    const auto rs = core::Db().query(QStringLiteral("SELECT round(rate, 8) AS rate FROM vw_exchgrate"
-                                                    " WHERE inuredate <= ?::date AND lapsedate >= ?::date"
-                                                    " AND ycur = ? AND scur = 'CNY'"
-                                                    " ORDER BY inuredate DESC LIMIT 1"),
-                                     {today, today, currency.trimmed()});
-    if (!rs) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+    db::DbError error;
+    const auto rate = DayRateToCny(currency, core::GetToday(), error);
+    if (error.isError()) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
         return QStringLiteral("0");
     }
-    if (rs->eof()) {
+    if (!rate) {
         if (tell)
-            warn(QStringLiteral("汇率设置错误，不存在") + currency.trimmed() + QStringLiteral("和本位币的换算！"));
+            warn(NoRateToCnyText(currency));
         return QStringLiteral("0");
     }
-    const QVariant v = rs->value(QStringLiteral("rate"));
-    return v.isNull() ? QStringLiteral("0") : plainNumber(v.toString());
+    return rate->normalized().toString();
 }
 
 void frmFeeYwDetail::ApplyCurrency()
 {
     m_ui->txtRate->setText(GetRateToBaseCurrency(m_ui->cboExpenseCurrID->currentText()));
+    m_currency = m_ui->cboExpenseCurrID->currentText();
+}
+
+bool frmFeeYwDetail::TakeTypedCurrency()
+{
+    QComboBox *c = m_ui->cboExpenseCurrID;
+    const QString typed = c->currentText().trimmed();
+    const int i = c->findText(typed, Qt::MatchFixedString);
+    if (i >= 0) {
+        if (c->currentIndex() != i || c->currentText() != c->itemText(i) || m_currency != c->itemText(i)) {
+            c->setCurrentIndex(i);
+            c->setEditText(c->itemText(i));
+            ApplyCurrency();
+        }
+        return true;
+    }
+    // An empty box stays empty: the save says a currency is needed.
+    if (typed.isEmpty())
+        return true;
+    // Not a currency of the list: the one before stays.
+    warn(QStringLiteral("币种“%1”不存在，请从列表中选择！").arg(typed));
+    const int before = c->findText(m_currency, Qt::MatchFixedString);
+    c->setCurrentIndex(before);
+    c->setEditText(before >= 0 ? c->itemText(before) : QString());
+    return false;
+}
+
+void frmFeeYwDetail::ApplyFeeTypeCurrency()
+{
+    const QString type = m_ui->txtExpenseTypeKey->text().trimmed();
+    if (type.isEmpty() || !core::IsConnected())
+        return;
+    const auto rs = core::Db().query(QStringLiteral("SELECT defcurrid FROM info_expensetype WHERE expensetypeid = ?"),
+                                     {type});
+    if (!rs) {
+        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+        return;
+    }
+    if (rs->eof())
+        return;
+    const QString currency = rs->text(QStringLiteral("defcurrid")).trimmed();
+    const int i = currency.isEmpty() ? -1 : m_ui->cboExpenseCurrID->findText(currency, Qt::MatchFixedString);
+    if (i < 0)
+        return;
+    m_ui->cboExpenseCurrID->setCurrentIndex(i);
+    m_ui->cboExpenseCurrID->setEditText(m_ui->cboExpenseCurrID->itemText(i));
+    ApplyCurrency();
 }
 
 void frmFeeYwDetail::ApplyBalanceType()
@@ -509,6 +564,7 @@ void frmFeeYwDetail::FeeToFormExtras()
     u->txtCommisionProportion->setText(pct ? (*pct * Decimal(qint64(100))).normalized().toString() : QStringLiteral("0"));
     u->txtOperator->setText(objExpense.Operator());
     u->txtRate->setText(plainNumber(objExpense.Rate()));
+    m_currency = u->cboExpenseCurrID->currentText();
     u->cboAmount->setEditText(plainNumber(objExpense.Amount()));
     u->cboUnitPrice->setEditText(plainNumber(objExpense.UnitPrice()));
     Info_ExpenseType types;
@@ -605,9 +661,19 @@ bool frmFeeYwDetail::ValidateFeeInput()
         warn(QStringLiteral("费用单号不能为空！"));
         return false;
     }
+    // A code typed and not yet looked up is looked up now (or refused).
+    for (auto [binder, box] : {std::pair{objOperator1, u->txtBalanceUnit}, std::pair{objOperator2, u->txtPayUnit}})
+        if (binder && !binder->settleTyped()) {
+            box->setFocus();
+            return false;
+        }
     if (u->txtBalanceUnitID->text().trimmed().isEmpty() && u->txtBalanceUnit->text().trimmed().isEmpty()) {
         warn(QStringLiteral("结算单位不能为空！"));
         u->txtBalanceUnit->setFocus();
+        return false;
+    }
+    if (!TakeTypedCurrency()) {
+        u->cboExpenseCurrID->setFocus();
         return false;
     }
     if (u->cboExpenseCurrID->currentText().trimmed().isEmpty()) {
@@ -703,6 +769,20 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
                                                          : (bGetOrSet == 0 ? QStringLiteral("C") : QStringLiteral("D")),
                              strYWLSH))
         return false;
+    // A stored fee is saved only within the edit scope of its list: a
+    // colleague's fee reached by stepping is refused as 修改 refuses it.
+    if (EditStatus == 2) {
+        const bool other = m_old.bSpecial().trimmed() != QLatin1String("0");
+        const bool allowed =
+            other ? core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH)
+                  : FeeGridWindow::ownerInScope(
+                        core::CmdRightScope(kFeeModule, QLatin1Char(bGetOrSet == 1 ? 'D' : 'C'), strYWLSH),
+                        m_old.Operator());
+        if (!allowed) {
+            core::ShowNoRight();
+            return false;
+        }
+    }
     if (confirm)
         u->chkValidateFlag->setChecked(true);
     // The fee is filled checked; a refused value has been shown at its box

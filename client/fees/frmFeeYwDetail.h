@@ -69,6 +69,11 @@ public:
     // The rate of a currency to CNY today; 0 with the message when none.
     QString GetRateToBaseCurrency(const QString &currency, bool tell = true);
     void ApplyCurrency();
+    // The typed currency taken from the list (case aside); an unknown one is
+    // refused with a message and the one before stays. False when refused.
+    bool TakeTypedCurrency();
+    // The chosen fee type's default currency into 币种.
+    void ApplyFeeTypeCurrency();
     void ApplyBalanceType();
 
     // The fee-type list: prefix search of a box's text (column 1 codes,
@@ -99,6 +104,7 @@ private:
     core::RecordMapper m_mapper;
     bus_expense m_old;
     QString m_salesNo;
+    QString m_currency; // the currency last taken, whose rate txtRate shows
     basedata::clsActorOperatorNew *objOperator1 = nullptr;
     basedata::clsActorOperatorNew *objOperator2 = nullptr;
     spread::SpreadGrid *m_typeList = nullptr;

@@ -165,8 +165,13 @@ Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &tot
     Conversion c;
     const QString total = totalCurrencyIn.trimmed();
     for (const FeeLine &l : lines) {
-        if (l.currency.isEmpty() || total.isEmpty())
+        if (total.isEmpty())
             continue;
+        // A fee without a currency cannot be converted: it is named, not dropped.
+        if (l.currency.isEmpty()) {
+            c.addNoCurrency(total, l.feeId, total);
+            continue;
+        }
         const QVariant v = Db().scalar(QStringLiteral("SELECT rate FROM vw_exchgrate WHERE ycur = ? AND scur = ?"
                                                       " AND ?::date BETWEEN inuredate AND lapsedate"
                                                       " ORDER BY inuredate DESC LIMIT 1"),
@@ -174,7 +179,7 @@ Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &tot
         std::optional<Decimal> rate;
         if (v.isValid() && !v.isNull())
             rate = Decimal::fromVariant(v);
-        if (!rate)
+        if (!rate || rate->isZero())
             c.addNoRate(l.currency, l.currency, total);
         else if (!l.sum)
             c.addNoSum(l.currency);

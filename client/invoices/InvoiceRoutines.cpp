@@ -56,6 +56,13 @@ void Conversion::addNoRate(const QString &lineCurrency, const QString &feeCurren
     converted << QString();
 }
 
+void Conversion::addNoCurrency(const QString &lineCurrency, const QString &feeId, const QString &totalCurrency)
+{
+    currencies << lineCurrency;
+    rateMessages << QStringLiteral("费用%1没有币种，不能折算为%2！").arg(feeId.trimmed(), totalCurrency);
+    converted << QString();
+}
+
 void Conversion::addNoSum(const QString &lineCurrency)
 {
     currencies << lineCurrency;
@@ -293,7 +300,13 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
         return totalRate;
     };
     for (const FeeLine &l : lines) {
-        if (l.currency.isEmpty() || !l.rate) {
+        if (l.currency.isEmpty()) {
+            c.addNoCurrency(total, l.feeId, total);
+            continue;
+        }
+        const bool sameCurrency = l.currency.compare(total, Qt::CaseInsensitive) == 0;
+        // A stored rate of 0 is no rate: the fee would convert to nothing.
+        if (!sameCurrency && (!l.rate || l.rate->isZero())) {
             c.addNoRate(total, l.currency, total);
             continue;
         }
@@ -302,7 +315,7 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
             continue;
         }
         Decimal amount = *l.sum;
-        if (l.currency.compare(total, Qt::CaseInsensitive) != 0) {
+        if (!sameCurrency) {
             const auto tr = rateOfTotal();
             if (!tr || *tr == Decimal()) {
                 c.addNoRate(total, l.currency, total);
@@ -366,6 +379,12 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
 {
     InvoiceSaveResult result;
     const QStringList feeIds = CleanFeeIds(feeIdsIn);
+    // The links carry the number: a document without one would hold no fee.
+    if (header.InvoiceID().trimmed().isEmpty()) {
+        result.outcome = InvoiceSaveResult::HeaderRefused;
+        result.error = {QStringLiteral("23502"), QStringLiteral("发票号不能为空！")};
+        return result;
+    }
     db::Connection &c = Db();
     db::Transaction tx(c);
     if (!tx.started()) {

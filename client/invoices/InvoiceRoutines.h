@@ -74,6 +74,8 @@ struct Conversion {
     // of the missing rate; "0.00" for a fee without an amount; an amount,
     // added to the total at cents.
     void addNoRate(const QString &lineCurrency, const QString &feeCurrency, const QString &totalCurrency);
+    // A fee without a currency: an empty line and a message naming the fee.
+    void addNoCurrency(const QString &lineCurrency, const QString &feeId, const QString &totalCurrency);
     void addNoSum(const QString &lineCurrency);
     void add(const QString &lineCurrency, const Decimal &amount);
 };

@@ -493,8 +493,8 @@ void frmInvoice::Load()
         u->txtTaxNo->setText(rs->at(0, 2).toString());
         u->txtAccountPhone->setText(rs->at(0, 3).toString());
     }
-    // The job's reference number in place of the telephone, for one job; a
-    // note shows the job's quantity instead.
+    // 财务电话 is the company's finance phone; a note shows the job's
+    // quantity in the account box instead.
     const QString job = u->txtInvoiceRemark->text().trimmed();
     if (isDebitNote()) {
         bool found = false;
@@ -504,15 +504,6 @@ void frmInvoice::Load()
             ui::showMessage(error.message, ui::Icon::None, QString());
         else if (found)
             u->txtBankNo->setEditText(qty);
-    } else if (!job.isEmpty()) {
-        auto rs = Db().query(QStringLiteral("SELECT 业务类型 FROM vw_dt_ywcktj WHERE 工作号 = ?"), {job});
-        if (rs && rs->recordCount()) {
-            const bool seaExport = rs->at(0, 0).toString() == u"海运出口";
-            const QVariant ref = Db().scalar(seaExport ? QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?")
-                                                       : QStringLiteral("SELECT bjbh FROM a_wtjh2 WHERE ywlsh = ?"),
-                                             {job});
-            u->txtAccountPhone->setText(ref.toString().trimmed());
-        }
     }
     if (!objInvoice) {
         m_mode = 1;
@@ -649,20 +640,46 @@ void frmInvoice::RefreshAmountBlock()
     ConvertCurrency();
 }
 
-void frmInvoice::ConvertCurrency()
+bool frmInvoice::ConvertCurrency()
 {
     auto *u = m_ui.get();
     const QString total = u->txtHZCURR->currentText().trimmed();
     const Conversion c = isDebitNote() ? ConvertNoteFees(m_lines, total, core::GetToday())
                                        : ConvertFees(m_lines, total, core::GetToday());
+    // Each missing rate once, however many fees need it.
+    QStringList shown;
     for (const QString &m : c.rateMessages)
-        ui::showMessage(m, ui::Icon::None, QString());
+        if (!shown.contains(m)) {
+            shown << m;
+            ui::showMessage(m, ui::Icon::None, QString());
+        }
     u->txtCalAmount->setPlainText(joinedLines(c.converted));
     u->txtHZCURR1->setText(total);
     u->txtHZJE1->setText(c.totalText);
+    showConvertedTotal(c.totalText);
     // The currency column keeps each fee's own currency: it names the amount
     // column beside it; the converted column's currency is the total's.
     u->txtHZJE->setText(c.words);
+    return c.rateMessages.isEmpty();
+}
+
+void frmInvoice::showConvertedTotal(const QString &totalText)
+{
+    const QString currency = m_ui->txtHZCURR->currentText().trimmed();
+    m_ui->txtInvoiceAmountCurr->setText(currency.isEmpty() || totalText.isEmpty() ? QString()
+                                                                                 : currency + u' ' + totalText);
+}
+
+bool frmInvoice::amountBlockFollowsFees()
+{
+    QStringList shown;
+    for (const FeeLine &l : m_lines)
+        shown << l.feeId.trimmed();
+    const QStringList ids = CleanFeeIds(feeIds());
+    if (shown.join(u'\n').compare(ids.join(u'\n'), Qt::CaseInsensitive) == 0)
+        return true;
+    RefreshAmountBlock();
+    return false;
 }
 
 void frmInvoice::AutoSum()
@@ -670,6 +687,7 @@ void frmInvoice::AutoSum()
     auto *u = m_ui.get();
     const Decimal sum = SumNumberLines(u->txtCalAmount->toPlainText());
     u->txtHZJE1->setText(FormatTotal(sum));
+    showConvertedTotal(FormatTotal(sum));
     if (isDebitNote())
         u->txtHZJE->setText(TotalInEnglish(sum));
     else
@@ -697,16 +715,22 @@ void frmInvoice::AddFees()
     applyHeaderFill(chosen);
     addJobsToBox();
     updateAmountFromGrid(false);
+    RefreshAmountBlock();
 }
 
+// The amount block follows the lines: what is saved is what the grid holds.
 void frmInvoice::RemoveFee()
 {
     core::DeleteActiveSpreadRow(m_ui->grdExpense);
+    updateAmountFromGrid(false);
+    RefreshAmountBlock();
 }
 
 void frmInvoice::ClearFees()
 {
     m_ui->grdExpense->setMaxRows(0);
+    updateAmountFromGrid(false);
+    RefreshAmountBlock();
 }
 
 bool frmInvoice::SaveInvoice()
@@ -723,6 +747,24 @@ bool frmInvoice::SaveInvoice()
     if (ids.isEmpty()) {
         warn(QStringLiteral("相关费用明细不能为空,请加入费用!"));
         return false;
+    }
+    // Without a number no fee can be linked: refused before anything is written.
+    if (u->txtInvoiceID->text().trimmed().isEmpty()) {
+        core::MarkInvalidControl(u->txtInvoiceID);
+        warn(isDebitNote() ? QStringLiteral("帐单号不能为空！") : QStringLiteral("发票号不能为空！"));
+        u->txtInvoiceID->setFocus();
+        return false;
+    }
+    // The amount block is the grid's fees, each converted at a real rate.
+    amountBlockFollowsFees();
+    {
+        const QString total = u->txtHZCURR->currentText().trimmed();
+        const Conversion c = isDebitNote() ? ConvertNoteFees(m_lines, total, core::GetToday())
+                                           : ConvertFees(m_lines, total, core::GetToday());
+        if (!c.rateMessages.isEmpty()) {
+            warn(c.rateMessages.front());
+            return false;
+        }
     }
     if (m_mode == 1) {
         const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ? AND delflag = 0"),

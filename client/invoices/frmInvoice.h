@@ -71,7 +71,8 @@ public:
     void RemoveFee();
     void ClearFees();
     void RefreshAmountBlock();
-    void ConvertCurrency();
+    // false when a fee could not be converted (its rate message shown).
+    bool ConvertCurrency();
     void AutoSum();
     // Loads a saved document into the window (query, previous, next).
     bool LoadInvoice(const QString &aid);
@@ -100,6 +101,11 @@ private:
     void fillContact();
     void addJobsToBox();
     void updateAmountFromGrid(bool warn);
+    // The converted total in the invoice currency, beside 发票金额.
+    void showConvertedTotal(const QString &totalText);
+    // Refreshes the amount block when its fees are not the grid's; true when
+    // they already were.
+    bool amountBlockFollowsFees();
     void showDocument();
     void applyRights();
     void setCollectionLock();

@@ -5,6 +5,7 @@
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/mainwindow/ModuleCodes.h"
 #include "client/settlement/AccountPickers.h"
+#include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/frmAccount.h"
 #include "client/settlement/frmStatementAccount.h"
 #include "client/fees/frmFee.h"
@@ -83,6 +84,10 @@ void registerSettlementOpeners()
     };
     fees::feeWindowLinks().openBill = [](QWidget *parent, const QString &job, const QString &bill) {
         settlement::ShowAccountOfJob(parent, job, bill);
+    };
+    fees::feeWindowLinks().voidBill = [](const QString &bill) { return settlement::VoidAccount(bill); };
+    fees::feeWindowLinks().confirmBill = [](const QString &bill, bool confirmed) {
+        return settlement::ConfirmAccount(bill, confirmed);
     };
 }
 

@@ -126,7 +126,8 @@ Decimal ComputeQuotedPrice(const Decimal &authorised, const Decimal &ratio, cons
     if (a.isZero())
         return Decimal::fromMantissa(0, 4);
     const Decimal scaled = *(a * ratio).divide(Decimal(100), 12, RoundingMode::HalfEven);
-    return (scaled + correction).round(4, RoundingMode::HalfEven);
+    // A quoted price is money: kept to cents as the editor writes it ("0.00").
+    return (scaled + correction).round(2, RoundingMode::HalfAwayFromZero);
 }
 
 std::optional<Decimal> ParseQuoteRatio(const QString &text)

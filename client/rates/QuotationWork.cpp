@@ -134,7 +134,8 @@ std::optional<Decimal> typedPrice(const QString &text)
     auto d = Decimal::parse(t);
     if (!d)
         return std::nullopt;
-    const Decimal r = d->round(4, RoundingMode::HalfEven);
+    // Written as "0.00": a quoted price is kept to cents.
+    const Decimal r = d->round(2, RoundingMode::HalfAwayFromZero);
     if (!r.fitsColumn(18, 4))
         return std::nullopt;
     return r;
@@ -519,14 +520,20 @@ WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobList)
             const QString job = raw.trimmed();
             if (job.isEmpty())
                 continue;
-            const QVariant live = core::Db().scalar(
-                QStringLiteral("SELECT count(*) FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
+            auto live = core::Db().query(
+                QStringLiteral("SELECT coalesce(w.wtdwdm, '') AS wtdwdm FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
                                "WHERE g.ywlsh = ? AND g.sc = 0"),
                 {job});
-            if (!live.isValid())
+            if (!live)
                 return workFailed(core::Db().lastError());
-            if (live.toLongLong() == 0)
+            if (live->recordCount() == 0)
                 return workRefused(QStringLiteral("工作号“%1”不存在或已删除！").arg(job));
+            // A quotation is the client's: its fees are billed to the job's client.
+            const QString client = live->text(QStringLiteral("wtdwdm")).trimmed();
+            const QString quoted = head.value(QStringLiteral("KHDM")).trimmed();
+            if (!quoted.isEmpty() && client.compare(quoted, Qt::CaseInsensitive) != 0)
+                return workRefused(QStringLiteral("工作号“%1”的委托单位（%2）不是报价单的客户（%3），不能关联！")
+                                       .arg(job, client, quoted));
             // The quotation this job was linked to before names it no more.
             clsE_BJD old;
             if (!old.UpdateWhere({{QStringLiteral("ConsignCode"), QStringLiteral("")}},

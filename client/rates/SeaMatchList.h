@@ -5,6 +5,7 @@
 // the box.
 #include <QLineEdit>
 #include <QObject>
+#include <QLineEdit>
 #include <QPointer>
 
 class QCompleter;

@@ -306,6 +306,18 @@ bool VoidAccount(const QString &accountId)
     return ok;
 }
 
+bool ConfirmAccount(const QString &accountId, bool confirmed)
+{
+    if (accountId.isEmpty() || !IsConnected())
+        return false;
+    Bus_Account bill;
+    if (!bill.ConfirmByID(accountId, confirmed ? 1 : 0)) {
+        ui::showMessage(bill.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
 std::optional<fees::bus_expense> GetExpenseByID(const QString &expenseId)
 {
     if (expenseId.isEmpty())

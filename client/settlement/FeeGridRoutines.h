@@ -64,6 +64,9 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {
 // Voids the bill and releases its fees in one transaction: "成功作废!" and
 // true, or "作废失败!" (after the reason) and nothing changed.
 bool VoidAccount(const QString &accountId);
+// The customer's confirmation of a live bill set (or taken back); a void or
+// missing bill and a failure are shown and give false.
+bool ConfirmAccount(const QString &accountId, bool confirmed);
 
 // The fee of that number, deleted ones too; nullopt for an empty number,
 // none, or an error (shown).

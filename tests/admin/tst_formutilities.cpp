@@ -11,9 +11,85 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QDirIterator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace vt;
+
+namespace {
+
+// The mnemonics of one Designer form: each widget's text or title with an
+// "&" letter, with the pages (of tab widgets, stacks, tool boxes) it lies on.
+struct FormMnemonic {
+    QChar letter;
+    QStringList pages;
+    QString widget, text;
+};
+
+QList<FormMnemonic> formMnemonics(const QString &path, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return {};
+    }
+    struct Open {
+        QString tag, cls, name, property;
+        QStringList pages;
+    };
+    QList<Open> stack;
+    QList<FormMnemonic> out;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            Open e{xml.name().toString(), xml.attributes().value(QLatin1String("class")).toString(),
+                   xml.attributes().value(QLatin1String("name")).toString(), QString(), {}};
+            // The pages of the nearest enclosing widget, and this widget as a
+            // page when its parent widget shows one page at a time.
+            const Open *parentWidget = nullptr;
+            for (qsizetype i = stack.size() - 1; i >= 0 && !parentWidget; --i)
+                if (stack[i].tag == u"widget")
+                    parentWidget = &stack[i];
+            if (parentWidget)
+                e.pages = parentWidget->pages;
+            if (e.tag == u"widget" && !stack.isEmpty() && stack.last().tag == u"widget"
+                && QStringList{QStringLiteral("QTabWidget"), QStringLiteral("QStackedWidget"), QStringLiteral("QToolBox")}
+                       .contains(stack.last().cls))
+                e.pages << e.name;
+            if (e.tag == u"property" && !stack.isEmpty() && stack.last().tag == u"widget")
+                e.property = e.name;
+            if (e.tag == u"string" && !stack.isEmpty() && stack.last().tag == u"property"
+                && (stack.last().property == u"text" || stack.last().property == u"title")) {
+                const Open &owner = stack[stack.size() - 2];
+                const QString text = xml.readElementText();
+                QString plain = text;
+                plain.replace(QStringLiteral("&&"), QString());
+                const qsizetype at = plain.indexOf(u'&');
+                if (at >= 0 && at + 1 < plain.size() && owner.cls != u"QTabWidget")
+                    out.push_back({plain.at(at + 1).toUpper(), owner.pages, owner.name, text});
+                continue;
+            }
+            stack.push_back(e);
+        } else if (xml.isEndElement() && !stack.isEmpty()) {
+            stack.pop_back();
+        }
+    }
+    if (xml.hasError())
+        error = xml.errorString();
+    return out;
+}
+
+// Whether two widgets can be on screen together: one's pages begin the other's.
+bool shownTogether(const QStringList &a, const QStringList &b)
+{
+    const QStringList &shorter = a.size() <= b.size() ? a : b;
+    const QStringList &longer = a.size() <= b.size() ? b : a;
+    return longer.mid(0, shorter.size()) == shorter;
+}
+
+} // namespace
 
 class TstFormUtilities : public QObject {
     Q_OBJECT
@@ -209,6 +285,39 @@ private slots:
         QVERIFY(rec.lastText().endsWith(QStringLiteral(" 邮件发送失败！")));
         QCOMPARE(rec.last().icon, ui::Icon::Critical);
         QCOMPARE(rec.last().title, QStringLiteral("提示"));
+    }
+
+    // Alt+letter reaches one command: no two widgets shown together in a form
+    // share a mnemonic letter.
+    void formMnemonicsAreUnique_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QString root = QStringLiteral(VT_SOURCE_DIR);
+        int forms = 0;
+        for (const char *dir : {"client", "controls", "designer", "serverset", "settingslibs", "apps", "platform"}) {
+            QDirIterator it(root + u'/' + QString::fromLatin1(dir), {QStringLiteral("*.ui")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QTest::newRow(qPrintable(QDir(root).relativeFilePath(path))) << path;
+                ++forms;
+            }
+        }
+        QVERIFY2(forms > 50, "the forms of the tree were not found");
+    }
+    void formMnemonicsAreUnique()
+    {
+        QFETCH(QString, path);
+        QString error;
+        const QList<FormMnemonic> found = formMnemonics(path, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList clashes;
+        for (qsizetype i = 0; i < found.size(); ++i)
+            for (qsizetype j = 0; j < i; ++j)
+                if (found[i].letter == found[j].letter && shownTogether(found[i].pages, found[j].pages))
+                    clashes << found[j].widget + u' ' + found[j].text + QStringLiteral(" / ") + found[i].widget + u' '
+                                   + found[i].text;
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }
 };
 

@@ -24,6 +24,7 @@
 #include "ui_frmFeeYwDetail.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -96,6 +97,17 @@ int main(int argc, char **argv)
         n.ui()->txtExpenseTypeID->setFocus();
         n.ShowTypeList(true);
         test::saveWindowShot(n, QStringLiteral("fee-entry-new.png"));
+        // The bills tab of a job with a bill: its void and confirmation commands.
+        fees::editFeeAccount().context.ConsignCode =
+            core::Db()
+                .scalar(QStringLiteral("SELECT consigncode FROM bus_account WHERE delflag = 0 ORDER BY accountid LIMIT 1"))
+                .toString();
+        fees::frmFeeYw b;
+        b.start();
+        b.ui()->Tab1->setCurrentIndex(1);
+        if (b.grdAccount()->MaxRows() > 0)
+            b.grdAccount()->setActiveCell(1, 1);
+        test::saveWindowShot(b, QStringLiteral("job-fees-bill-commands.png"));
     }
     {
         // The finance fee window over the demo job with the most fees, its

@@ -2,6 +2,7 @@
 // fit the screen and no longer say they are not in this version.
 #include "client/bills/BillWindow.h"
 #include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FrmExpenseQuery.h"
 #include "client/fees/frmFee.h"
 #include "client/fees/frmFeeYw.h"
@@ -14,6 +15,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -177,6 +179,78 @@ private slots:
         spread::SpreadGrid *list = mainWindow.Grid();
         QVERIFY(list->columnOfField(QStringLiteral("收付编号")) > 0);
         QVERIFY(list->columnOfField(QStringLiteral("拖欠金额")) > 0);
+    }
+
+    // The bills tab's 作废, 帐单确认 and 帐单确认取消 run the settlement
+    // routines: the void releases the bill's fee, the confirmation sets QRBZ.
+    void billCommandsOfTheJobFeeWindow()
+    {
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain mainWindow;
+        fees::bus_expense f = test::newFee(QStringLiteral("BV1"), QStringLiteral("J1"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QVERIFY(test::feeExec(QStringLiteral(
+            "INSERT INTO bus_account (accountid, consigncode, accounttype, balanceco, accountcurr, accountamount) VALUES"
+            " ('ZDV1', 'J1', '我方应收', '上海远航国际贸易有限公司', 'USD', 100),"
+            " ('ZDV2', 'J1', '我方应收', '上海远航国际贸易有限公司', 'USD', 0)")));
+        QVERIFY(test::feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid, bdelflag) VALUES"
+                                             " ('ZDV1', 'BV1', 0)")));
+        QVERIFY(test::feeExec(QStringLiteral("UPDATE bus_expense SET accountid = 'ZDV1' WHERE expenseid = 'BV1'")));
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
+        fees::frmFeeYw w;
+        w.start();
+        spread::SpreadGrid *g = w.grdAccount();
+        const auto rowOf = [g](const QString &bill) {
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                if (core::GetSpreadCellByField(g, r, QStringLiteral("帐单号")).trimmed() == bill)
+                    return r;
+            return 0;
+        };
+        const auto cell = [g](int row, const QString &field) {
+            return core::GetSpreadCellByField(g, row, field).trimmed();
+        };
+        auto *del = w.findChild<QPushButton *>(QStringLiteral("CmdDel"));
+        auto *ok = w.findChild<QPushButton *>(QStringLiteral("Cmdok"));
+        auto *undo = w.findChild<QPushButton *>(QStringLiteral("Cmdok1"));
+        QVERIFY(del && ok && undo && del->isEnabled() && ok->isEnabled() && undo->isEnabled());
+        // Void: asked, done in one step, the row and the fee follow.
+        const int v = rowOf(QStringLiteral("ZDV1"));
+        QVERIFY(v > 0);
+        g->setActiveCell(1, v);
+        rec.clear();
+        del->click();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("是否作废?"), QStringLiteral("成功作废!")}));
+        QCOMPARE(cell(v, QStringLiteral("有效标志")), QStringLiteral("0"));
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT delflag FROM bus_account WHERE accountid = 'ZDV1'")),
+                 QStringLiteral("1"));
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT coalesce(accountid, '') FROM bus_expense WHERE expenseid = 'BV1'")),
+                 QString());
+        // A second void is refused without a question.
+        rec.clear();
+        del->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("已经作废，不能再作废！")});
+        // A void bill is not confirmed.
+        rec.clear();
+        ok->click();
+        QCOMPARE(rec.lastText(), QStringLiteral("帐单 ZDV1 已作废或不存在"));
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = 'ZDV1'")), QStringLiteral("0"));
+        // Confirm and take back a live bill.
+        const int c = rowOf(QStringLiteral("ZDV2"));
+        QVERIFY(c > 0);
+        g->setActiveCell(1, c);
+        rec.clear();
+        ok->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("是否执行帐单确认？")});
+        QCOMPARE(cell(c, QStringLiteral("确认标志")), QStringLiteral("1"));
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = 'ZDV2'")), QStringLiteral("1"));
+        // Answered No: nothing changes.
+        rec.queueAnswer(ui::Answer::No);
+        undo->click();
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = 'ZDV2'")), QStringLiteral("1"));
+        undo->click();
+        QCOMPARE(cell(c, QStringLiteral("确认标志")), QStringLiteral("0"));
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = 'ZDV2'")), QStringLiteral("0"));
+        QVERIFY(!rec.texts().contains(mainwindow::kNotInThisVersion));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "ui_frmFee.h"
 #include "ui_frmFeeYwDetail.h"
 
+#include <QLabel>
 #include <QProgressDialog>
 #include <QInputDialog>
 #include <QtTest>
@@ -533,6 +534,24 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("没有此票业务!"));
         QVERIFY(w.LoadAnotherJob(QStringLiteral("J2")));
         QCOMPARE(w.strYWLSH, QStringLiteral("J2"));
+    }
+
+    // The sums per settlement unit never add different currencies.
+    void unitSumsPerCurrency()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('JSUM', 'JSUM', '海运出口', '新建', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, wtdwdm, wtdwmc) VALUES"
+                                       " ('JSUM', '2026-11-05', 'C001', '上海远航国际贸易有限公司')")));
+        save(QStringLiteral("PC1"), QStringLiteral("JSUM"), QStringLiteral("1330.30"), 0);
+        save(QStringLiteral("PC2"), QStringLiteral("JSUM"), QStringLiteral("2501.00"), 0, QStringLiteral("1"),
+             QStringLiteral("ADMIN"), QStringLiteral("0"), QStringLiteral("USD"));
+        save(QStringLiteral("PC3"), QStringLiteral("JSUM"), QStringLiteral("10.00"), 0, QStringLiteral("1"),
+             QStringLiteral("ADMIN"), QStringLiteral("0"), QStringLiteral("USD"));
+        test::MessageRecorder rec;
+        auto w = openWindow(QStringLiteral("JSUM"));
+        const QString sums = w->findChild<QLabel *>(QStringLiteral("lblSum1"))->text().trimmed();
+        QCOMPARE(sums, QStringLiteral("上海远航国际贸易有限公司:CNY 1330.30; USD 2511.00"));
+        QVERIFY(!sums.contains(QStringLiteral("3841.30")));
     }
 
     void windowsFitTheScreen()

@@ -14,6 +14,7 @@
 #include "ui_frmFeeYwDetail.h"
 #include "ui_frmFeeYwTj.h"
 
+#include <QDir>
 #include <QtTest>
 #include <functional>
 
@@ -684,13 +685,175 @@ private slots:
         p->close();
     }
 
-    void billCommandsNotYet()
+    // A retyped party code and its name are one pair however the box is left.
+    void partyPairOnLeaving_data()
     {
-        auto w = openWindow(QStringLiteral("J1"));
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Tab") << "C002" << "tab" << "宁波港务代理有限公司" << "";
+        QTest::newRow("Enter") << "C002" << "enter" << "宁波港务代理有限公司" << "";
+        QTest::newRow("click") << "C002" << "click" << "宁波港务代理有限公司" << "";
+        QTest::newRow("focus loss") << "C002" << "lose" << "宁波港务代理有限公司" << "";
+        QTest::newRow("save button") << "C002" << "save" << "宁波港务代理有限公司" << "";
+        QTest::newRow("unknown code, Tab") << "WT999" << "tab" << ""
+                                           << "代码“WT999”不存在，请重新输入或从列表中选择！";
+        QTest::newRow("emptied, Tab") << "" << "tab" << "" << "";
+    }
+    void partyPairOnLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         test::MessageRecorder rec;
-        w->ui()->CmdAdd->setEnabled(true);
-        QTest::mouseClick(w->ui()->CmdAdd, Qt::LeftButton);
-        QCOMPARE(rec.lastText(), QStringLiteral("该功能尚未在本版本中提供。"));
+        ModalDriver modal;
+        auto d = newDialog(nullptr, QStringLiteral("J1"));
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        auto *u = d->ui();
+        // The party as prefilled, then overtyped.
+        u->txtBalanceUnit->setText(QStringLiteral("C001"));
+        u->txtBalanceUnitID->setText(QStringLiteral("上海远航国际贸易有限公司"));
+        u->txtBalanceUnit->setFocus();
+        u->txtBalanceUnit->selectAll();
+        QTest::keyClick(u->txtBalanceUnit, Qt::Key_Delete);
+        QTest::keyClicks(u->txtBalanceUnit, typed);
+        rec.clear();
+        if (leave == u"tab")
+            QTest::keyClick(u->txtBalanceUnit, Qt::Key_Tab);
+        else if (leave == u"enter")
+            QTest::keyClick(u->txtBalanceUnit, Qt::Key_Return);
+        else if (leave == u"click")
+            QTest::mouseClick(u->txtExpenseRemark, Qt::LeftButton);
+        else if (leave == u"lose")
+            u->txtBalanceUnit->clearFocus();
+        else
+            QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        QCOMPARE(u->txtBalanceUnitID->text(), name);
+        QCOMPARE(u->txtBalanceUnit->text(), typed);
+        if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR") && leave == u"tab")
+            d->grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR"))
+                               .filePath(QStringLiteral("fee-dialog-party-tab-") + typed + QStringLiteral(".png")));
+        if (message.isEmpty())
+            QVERIFY2(!rec.texts().join(u'|').contains(QStringLiteral("不存在")), qPrintable(rec.texts().join(u'|')));
+        else
+            QCOMPARE(rec.texts().first(), message);
+        QCOMPARE(modal.opened, 0);
+        if (leave == u"save") {
+            const QString feeNo = u->txtExpenseID->text();
+            QCOMPARE(feeValue(QStringLiteral("SELECT balanceunitid || '|' || balanceunitname FROM bus_expense"
+                                             " WHERE expenseid = ?"),
+                              {feeNo}),
+                     QStringLiteral("C002|宁波港务代理有限公司"));
+        }
+    }
+
+    // The fee type brings its default currency; a typed currency is taken.
+    void currencyOfTypeAndTyped_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("type 3101 brings USD") << "3101" << "" << "" << "USD" << "7.1234" << "";
+        QTest::newRow("typed usd, Enter") << "3201" << "usd" << "enter" << "USD" << "7.1234" << "";
+        QTest::newRow("typed USD, Tab") << "3201" << "USD" << "tab" << "USD" << "7.1234" << "";
+        QTest::newRow("unknown currency") << "3201" << "XYZ" << "enter" << "CNY" << "1"
+                                          << "币种“XYZ”不存在，请从列表中选择！";
+    }
+    void currencyOfTypeAndTyped()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        QFETCH(QString, currency);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        QVERIFY(feeExec(QStringLiteral("UPDATE info_expensetype SET defcurrid = 'USD' WHERE expensetypeid = '3101'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE info_expensetype SET defcurrid = 'CNY' WHERE expensetypeid = '3201'")));
+        test::MessageRecorder rec;
+        auto d = newDialog(nullptr, QStringLiteral("J1"));
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        auto *u = d->ui();
+        u->txtExpenseTypeID->setFocus();
+        QTest::keyClicks(u->txtExpenseTypeID, type);
+        QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Return);
+        QCOMPARE(u->txtExpenseTypeKey->text(), type);
+        if (!typed.isEmpty()) {
+            QVERIFY(u->cboExpenseCurrID->hasFocus());
+            u->cboExpenseCurrID->lineEdit()->selectAll();
+            QTest::keyClicks(u->cboExpenseCurrID, typed);
+            QTest::keyClick(u->cboExpenseCurrID, key == u"tab" ? Qt::Key_Tab : Qt::Key_Return);
+        }
+        QCOMPARE(u->cboExpenseCurrID->currentText(), currency);
+        QCOMPARE(u->txtRate->text(), rate);
+        QCOMPARE(rec.lastText(), message);
+        // A fee in dollar figures is stored in dollars.
+        if (message.isEmpty()) {
+            u->txtBalanceUnit->setText(QStringLiteral("C001"));
+            u->txtBalanceUnitID->setText(QStringLiteral("上海远航国际贸易有限公司"));
+            QVERIFY(d->SaveFee());
+            QCOMPARE(feeValue(QStringLiteral("SELECT expensecurrid || '|' || rate::numeric(18,4) FROM bus_expense"
+                                             " WHERE expenseid = ?"),
+                              {u->txtExpenseID->text()}),
+                     currency + u'|' + Decimal::parse(rate)->toString(4));
+        }
+    }
+
+    // A double click edits within the scope of 修改: a colleague's fee is refused.
+    void doubleClickFollowsEditScope_data()
+    {
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("own fee") << "R_SEE" << 1;
+        QTest::newRow("colleague's fee") << "R_MATE" << 0;
+    }
+    void doubleClickFollowsEditScope()
+    {
+        QFETCH(QString, fee);
+        QFETCH(int, opened);
+        // Sees every receivable, edits his own.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES"
+                                       " (26, '00070005', ';A3;C1', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES"
+                                       " ('U_SEE', '看全部', '26;', '01', 1) ON CONFLICT DO NOTHING")));
+        if (feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE expenseid = 'R_SEE'")) == 0)
+            save(QStringLiteral("R_SEE"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("12.00"), 0,
+                 QStringLiteral("U_SEE"));
+        setUser(QStringLiteral("U_SEE"));
+        auto w = openWindow(QStringLiteral("J1"));
+        spread::SpreadGrid *g = w->Grid1();
+        const int row = rowOf(g, fee);
+        QVERIFY(row > 0);
+        g->setActiveCell(1, row);
+        test::MessageRecorder rec;
+        ModalDriver modal;
+        emit g->doubleClicked(g->model()->index(row - 1, 0));
+        QCOMPARE(modal.opened, opened);
+        QCOMPARE(rec.texts().contains(core::kNoRightText), opened == 0);
+        // However the dialog reached the fee (stepping), its save keeps the scope.
+        bus_expense stored;
+        bus_expense::Collection found;
+        FeeFilter filter;
+        filter.feeNumber = fee;
+        QVERIFY(stored.Getbus_expense(found, filter) && !found.isEmpty());
+        frmFeeYwDetail d;
+        d.strYWLSH = QStringLiteral("J1");
+        d.EditStatus = 2;
+        d.bGetOrSet = 0;
+        d.objExpense = found[0];
+        d.start();
+        d.ui()->txtExpenseRemark->setText(QStringLiteral("改"));
+        rec.clear();
+        QCOMPARE(d.SaveFee(), opened == 1);
+        QCOMPARE(rec.texts().contains(core::kNoRightText), opened == 0);
     }
 };
 

@@ -41,6 +41,12 @@ int main(int argc, char **argv)
         w.STLExpenseID = {QStringLiteral("FDME261100042"), QStringLiteral("FDME261100043"), QStringLiteral("FDME261100044")};
         w.Load();
         test::saveWindowShot(w, QStringLiteral("invoice-new.png"));
+        // The last fee taken off: the amounts follow the lines at once.
+        w.ui()->grdExpense->setActiveCell(1, w.ui()->grdExpense->MaxRows());
+        w.RemoveFee();
+        test::saveWindowShot(w, QStringLiteral("invoice-fee-removed.png"));
+        w.ui()->Tab1->setCurrentIndex(1);
+        test::saveWindowShot(w, QStringLiteral("invoice-fee-removed-block.png"));
     }
     {
         invoices::frmInvoiceExpenseSelect1 w;

@@ -198,6 +198,15 @@ private slots:
         QCOMPARE(ConvertNoteFees(lines, QStringLiteral("CNY"), QDate(2027, 1, 2)).rateMessages.size(), 2);
         // No total currency: no line at all.
         QVERIFY(ConvertNoteFees(lines, QString(), day).converted.isEmpty());
+        // A fee without a currency keeps its line and is named, never dropped.
+        FeeLine bare = lines[1];
+        bare.feeId = QStringLiteral("N9");
+        bare.currency.clear();
+        lines.push_back(bare);
+        c = ConvertNoteFees(lines, QStringLiteral("CNY"), day);
+        QCOMPARE(c.converted, (QStringList{QStringLiteral("7123.40"), QStringLiteral("1670.86"), QString()}));
+        QCOMPARE(c.rateMessages, QStringList{QStringLiteral("费用N9没有币种，不能折算为CNY！")});
+        QCOMPARE(c.totalText, QStringLiteral("8794.26"));
     }
 
     void quantityAndContact()
@@ -240,7 +249,17 @@ private slots:
         QCOMPARE(u->txtHZJE->text(), QStringLiteral("ONE THOUSAND TWO HUNDRED THIRTY FOUR AND FIFTY SIX CENTS"));
         w.noteTypeBox()->setCurrentText(QStringLiteral("CREDIT NOTE"));
         u->txtInvoiceID->setText(QStringLiteral("DN-1"));
-        QVERIFY2(w.SaveInvoice(), qPrintable(rec.texts().join(u'\n')));
+        // A fee that cannot be converted at a real rate stops the save.
+        rec.clear();
+        QVERIFY(!w.SaveInvoice());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("汇率设置错误，请设置EUR和CNY的汇率")});
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'DN-1'")), QStringLiteral("0"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
+                                       " VALUES ('EUR', 'CNY', 100, 781.20, current_date, current_date)")));
+        const bool saved = w.SaveInvoice();
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'EUR' AND scur = 'CNY'"
+                                       " AND inuredate = current_date")));
+        QVERIFY2(saved, qPrintable(rec.texts().join(u'\n')));
         const QString aid = w.rememberedAid();
         QCOMPARE(feeValue(QStringLiteral("SELECT opertype FROM bus_invoice WHERE aid::text = ?"), {aid}), QStringLiteral("CREDIT NOTE"));
         QCOMPARE(feeValue(QStringLiteral("SELECT bankno FROM bus_invoice WHERE aid::text = ?"), {aid}), QStringLiteral("10PKGS/500KGS/2CBM"));

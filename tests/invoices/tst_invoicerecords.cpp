@@ -242,6 +242,45 @@ private slots:
         QCOMPARE(DefaultInvoiceCurrency({QStringLiteral("F1"), QStringLiteral("F2")}, error), QStringLiteral("USD"));
     }
 
+    // A stored rate of 0 is no rate: the fee gets the rate message, never 0.00.
+    void zeroRateIsNoRate_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("rate 0") << "0";
+        QTest::newRow("rate 0.00000000") << "0.00000000";
+        QTest::newRow("no rate") << "";
+    }
+    void zeroRateIsNoRate()
+    {
+        QFETCH(QString, rate);
+        FeeLine usd;
+        usd.feeId = QStringLiteral("Z1");
+        usd.currency = QStringLiteral("USD");
+        usd.sum = Decimal::parse(u"100.00");
+        if (!rate.isEmpty())
+            usd.rate = Decimal::parse(rate);
+        FeeLine cny;
+        cny.feeId = QStringLiteral("Z2");
+        cny.currency = QStringLiteral("CNY");
+        cny.sum = Decimal::parse(u"50.00");
+        cny.rate = Decimal::parse(u"1");
+        const Conversion c = ConvertFees({usd, cny}, QStringLiteral("CNY"), QDate(2026, 6, 1));
+        QCOMPARE(c.converted, (QStringList{QString(), QStringLiteral("50.00")}));
+        QCOMPARE(c.rateMessages, QStringList{QStringLiteral("汇率设置错误，请设置USD和CNY的汇率")});
+    }
+
+    // A document without a number would link no fee: refused, nothing written.
+    void emptyNumberIsRefusedBeforeAnyWrite()
+    {
+        const int headers = feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice"));
+        const int blocks = feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpesnecal"));
+        const InvoiceSaveResult r = test::saveDocument(QStringLiteral("  "), {QStringLiteral("F1")});
+        QCOMPARE(r.outcome, InvoiceSaveResult::HeaderRefused);
+        QCOMPARE(r.error.message, QStringLiteral("发票号不能为空！"));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice")), headers);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpesnecal")), blocks);
+    }
+
     void capitals_data()
     {
         QTest::addColumn<QString>("amount");

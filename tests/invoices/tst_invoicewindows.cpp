@@ -240,6 +240,107 @@ private slots:
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ?"), {QString(21, u'7')}), 0);
     }
 
+    // A fee whose rate is 0 or missing stops the save with the rate message;
+    // nothing is written.
+    void missingRateStopsTheSave_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::newRow("dollars at rate 0") << "USD";
+        QTest::newRow("euros at rate 0") << "EUR";
+    }
+    void missingRateStopsTheSave()
+    {
+        QFETCH(QString, currency);
+        const QString fee = QStringLiteral("Z_") + currency;
+        QVERIFY(test::invoiceFee(fee, QStringLiteral("J1"), currency, QStringLiteral("100.00"), QStringLiteral("0")));
+        const QString message = QStringLiteral("汇率设置错误，请设置%1和CNY的汇率").arg(currency);
+        test::MessageRecorder rec;
+        auto w = newInvoice({fee, QStringLiteral("G4")});
+        auto *u = w->ui();
+        u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));
+        rec.clear();
+        QVERIFY(!w->ConvertCurrency());
+        QCOMPARE(rec.texts(), QStringList{message});
+        // The fee's line stays empty beside the other's 40.00; the total is only what converted.
+        const QString lines = u->txtCalAmount->toPlainText();
+        QVERIFY2(lines == u"40.00\n\n" || lines == u"\n40.00\n", qPrintable(lines));
+        QCOMPARE(u->txtHZJE1->text(), QStringLiteral("40.00"));
+        const QString number = QStringLiteral("RZ-") + fee;
+        u->txtInvoiceID->setText(number);
+        rec.clear();
+        QVERIFY(!w->SaveInvoice());
+        QCOMPARE(rec.lastText(), message);
+        QVERIFY(!rec.texts().contains(QStringLiteral("保存完成")));
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ?"), {number}), 0);
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = ?"), {fee}), QString());
+    }
+
+    // No number: refused before anything is written, the fees stay free.
+    void emptyNumberIsRefused()
+    {
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("G5")});
+        const int headers = feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice"));
+        w->ui()->txtInvoiceID->setText(QStringLiteral("   "));
+        rec.clear();
+        QVERIFY(!w->SaveInvoice());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("发票号不能为空！")});
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice")), headers);
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'G5'")), QString());
+        QCOMPARE(w->mode(), 1);
+    }
+
+    // The amount block follows the lines: a removed fee leaves the total and
+    // the stored block, with no 刷新金额内容 needed; the converted total
+    // stands beside 发票金额.
+    void removedFeeLeavesTheAmountBlock()
+    {
+        QVERIFY(test::invoiceFee(QStringLiteral("H7"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("70.00"),
+                                 QStringLiteral("1")));
+        QVERIFY(test::invoiceFee(QStringLiteral("H6"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("60.00"),
+                                 QStringLiteral("7.1234")));
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("H7"), QStringLiteral("H6")});
+        auto *u = w->ui();
+        u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));
+        w->ConvertCurrency();
+        QCOMPARE(u->txtHZJE1->text(), QStringLiteral("497.40"));
+        QCOMPARE(u->txtInvoiceAmountCurr->text(), QStringLiteral("CNY 497.40"));
+        spread::SpreadGrid *g = u->grdExpense;
+        int row = 0;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            if (g->GetText(1, r).trimmed() == u"H6")
+                row = r;
+        QVERIFY(row > 0);
+        g->setActiveCell(1, row);
+        u->cmdRemoveFee->click();
+        QCOMPARE(g->MaxRows(), 1);
+        QCOMPARE(u->txtHZJE1->text(), QStringLiteral("70.00"));
+        QCOMPARE(u->txtInvoiceAmount->text(), QStringLiteral("70.00"));
+        QCOMPARE(u->txtInvoiceAmountCurr->text(), QStringLiteral("CNY 70.00"));
+        QCOMPARE(u->txtExpenseTypeName->toPlainText().count(u'\n'), 1);
+        u->txtInvoiceID->setText(QStringLiteral("RM-1"));
+        QVERIFY(w->SaveInvoice());
+        QCOMPARE(feeValue(QStringLiteral("SELECT c.hzje1 FROM bus_invoiceexpesnecal c JOIN bus_invoice h ON h.aid = c.aid"
+                                         " WHERE h.invoiceid = 'RM-1'")),
+                 QStringLiteral("70.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoiceamount::numeric(9,2)::text FROM bus_invoice WHERE invoiceid = 'RM-1'")),
+                 QStringLiteral("70.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'H6'")), QString());
+    }
+
+    // 财务电话 is the company's finance phone, never the job's reference.
+    void financePhoneIsTheCompanys()
+    {
+        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtbh = 'WTJ1-REF', bjbh = 'BJ-REF' WHERE ywlsh = 'J1'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_baseinf SET cwtel = '021-50001030'")));
+        if (feeCount(QStringLiteral("SELECT count(*) FROM inf_baseinf")) == 0)
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_baseinf (cname, cwtel) VALUES ('示范公司', '021-50001030')")));
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("G3")});
+        QCOMPARE(w->ui()->txtAccountPhone->text(), QStringLiteral("021-50001030"));
+    }
+
     void voidAndNew()
     {
         test::MessageRecorder rec;

@@ -305,6 +305,72 @@ private slots:
         QVERIFY(rec.isEmpty());
     }
 
+    // Leaving the code box by Tab, a click or focus loss settles the pair as
+    // Enter does, without the lookup dialog: the typed code's name, or a
+    // refusal that empties the name.
+    void leavingSettlesThePair_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString unknown = QStringLiteral("代码“K9”不存在，请重新输入或从列表中选择！");
+        QTest::newRow("customer, Tab") << 1 << "tab" << "K1" << "甲公司" << "";
+        QTest::newRow("customer, click") << 1 << "click" << "K1" << "甲公司" << "";
+        QTest::newRow("customer, focus loss") << 1 << "lose" << "K1" << "甲公司" << "";
+        QTest::newRow("settlement unit, Tab") << 11 << "tab" << "K1" << "甲公司" << "";
+        QTest::newRow("port, Tab") << 0 << "tab" << "TSHA" << "上海" << "";
+        QTest::newRow("unknown code, Tab") << 1 << "tab" << "K9" << "" << unknown;
+        QTest::newRow("unknown code, click") << 11 << "click" << "K9" << "" << unknown;
+        QTest::newRow("problem customer, Tab") << 1 << "tab" << "K3" << "" << "该客户为问题客户，不能发生业务往来";
+    }
+    void leavingSettlesThePair()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, leave);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QVERIFY(exec(QStringLiteral("UPDATE sys_selectmode SET wtdw = 0, gk = 0, hx = 0 WHERE userid = ?"),
+                     {core::login().userId}));
+        DialogProbe probe;
+        test::MessageRecorder rec;
+        BinderWindow w(kind, QString());
+        QLineEdit other(&w.window);
+        w.window.layout()->addWidget(&other);
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        // A pair as a window shows it, then another code typed over it.
+        w.code->setText(kind == 0 ? QStringLiteral("TPEK") : QStringLiteral("K2"));
+        w.name->setText(kind == 0 ? QStringLiteral("北京") : QStringLiteral("乙公司"));
+        QSignalSpy complete(&w.binder, &clsActorOperatorNew::getDataComplete);
+        w.code->setFocus();
+        w.code->selectAll();
+        QTest::keyClicks(w.code, code);
+        QVERIFY(w.binder.typedPending());
+        rec.clear();
+        if (leave == u"tab")
+            QTest::keyClick(w.code, Qt::Key_Tab);
+        else if (leave == u"click")
+            QTest::mouseClick(&other, Qt::LeftButton);
+        else
+            w.code->clearFocus();
+        QVERIFY(!w.code->hasFocus());
+        QCOMPARE(probe.opened, 0);
+        QCOMPARE(w.code->text(), code);
+        QCOMPARE(w.name->text(), name);
+        QCOMPARE(BinderTag(w.code), name.isEmpty() ? QString() : code);
+        QCOMPARE(complete.count(), name.isEmpty() ? 0 : 1);
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(!w.binder.typedPending() || name.isEmpty());
+        // Leaving again without typing looks nothing up again.
+        rec.clear();
+        w.code->setFocus();
+        QTest::keyClick(w.code, Qt::Key_Tab);
+        QCOMPARE(rec.count(), name.isEmpty() ? 1 : 0);
+    }
+
     void addressEvents()
     {
         BinderWindow w(1, QString());

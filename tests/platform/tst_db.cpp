@@ -403,6 +403,63 @@ private slots:
                  QStringLiteral("远翔航空货运有限公司"));
     }
 
+    // The demo's figures add up as a newcomer checks them, and its sea
+    // operators can do their fee work (the demo rows are applied above).
+    void demoFiguresAndRoles_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("every fee at its day's rate")
+            << "SELECT count(*) FROM bus_expense e WHERE e.rate IS DISTINCT FROM (SELECT round(v.rate, 8) FROM vw_exchgrate v"
+               " WHERE v.ycur = e.expensecurrid AND v.scur = 'CNY' AND coalesce(e.occurdate, e.operatedate)::date"
+               " BETWEEN v.inuredate AND v.lapsedate ORDER BY v.inuredate DESC LIMIT 1)"
+            << "0";
+        QTest::newRow("100 USD there and back")
+            << "SELECT round(round(100 * u.rate, 2) * c.rate, 2)::text FROM vw_exchgrate u, vw_exchgrate c"
+               " WHERE u.ycur = 'USD' AND u.scur = 'CNY' AND c.ycur = 'CNY' AND c.scur = 'USD'"
+               " AND u.inuredate = c.inuredate"
+            << "100.00";
+        QTest::newRow("quoted prices in cents")
+            << "SELECT count(*) FROM e_bjmx WHERE cm <> round(cm, 2) OR c100 <> round(c100, 2) OR c1000 <> round(c1000, 2)"
+            << "0";
+        QTest::newRow("each job's client is the customer of its name")
+            << "SELECT count(*) FROM a_wtjh2 w LEFT JOIN d_khzb k ON k.khbm = w.wtdwdm"
+               " WHERE coalesce(w.wtdwdm, '') <> '' AND (k.zwqc IS DISTINCT FROM w.wtdwmc OR k.chkwtdw <> 1)"
+            << "0";
+        QTest::newRow("the linked quotation is the job's client's")
+            << "SELECT count(*) FROM e_bjd q JOIN a_wtjh2 w ON w.bjbh = q.bjbh WHERE q.khdm <> w.wtdwdm"
+            << "0";
+        QTest::newRow("the debit note's quantity in its units")
+            << "SELECT bankno FROM bus_invoice WHERE aid = 9101"
+            << "28CTNS/1422KGS/14CBM";
+        QTest::newRow("sea operator: own fees listed, entered, edited, deleted, confirmed")
+            << "SELECT m.cmdcode FROM inf_role_mode m JOIN inf_role r ON r.codeid = m.rolecodeid"
+               " WHERE r.cname = '海运操作' AND m.modecode = '00070005'"
+            << ";M0;N0;Z0;A1;B1;C1;D1;E1;F1;G1;H1";
+        QTest::newRow("sea operator: the bills of his jobs")
+            << "SELECT m.cmdcode FROM inf_role_mode m JOIN inf_role r ON r.codeid = m.rolecodeid"
+               " WHERE r.cname = '海运操作' AND m.modecode = '00070010'"
+            << ";M0;N0;P0;F1";
+        QTest::newRow("sea operator: the fee window's confirmation, state and profit")
+            << "SELECT m.cmdcode FROM inf_role_mode m JOIN inf_role r ON r.codeid = m.rolecodeid"
+               " WHERE r.cname = '海运操作' AND m.modecode = '00010020'"
+            << ";B0;G0;J0";
+        QTest::newRow("sea operator: the fee and bill nodes")
+            << "SELECT string_agg(DISTINCT d.code::text, ',' ORDER BY d.code::text) FROM inf_qxtemp q"
+               " JOIN inf_role r ON r.codeid = q.roleid AND r.cname = '海运操作'"
+               " JOIN inf_modecmd a ON a.codeid = q.cmdcodeid JOIN bus_modue d ON d.moducode = a.modecode"
+               " WHERE d.code IN ('H0103', 'H0105', 'B0201', 'B0202')"
+            << "B0201,B0202,H0103,H0105";
+    }
+    void demoFiguresAndRoles()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        const QVariant v = c.scalar(sql);
+        QVERIFY2(v.isValid(), qPrintable(c.lastError().message));
+        QCOMPARE(v.toString(), expected);
+    }
+
     void nextActionAfterSessionEndReconnects_data()
     {
         QTest::addColumn<int>("kind");

@@ -151,8 +151,11 @@ private slots:
         QTest::newRow("90 and 5") << "20.00" << "90" << "5" << "23.0000";
         QTest::newRow("empty ratio is 100") << "20.00" << "" << "" << "20.0000";
         QTest::newRow("no authorised price quotes 0") << "0" << "90" << "5" << "0.0000";
-        QTest::newRow("half to even") << "14.0745" << "100" << "0" << "14.0745";
-        QTest::newRow("rounded") << "12.3456" << "85" << "0.5" << "10.9938";
+        // A quoted price is money: kept to cents, halves away from zero.
+        QTest::newRow("to cents") << "14.0745" << "100" << "0" << "14.0700";
+        QTest::newRow("rounded") << "12.3456" << "85" << "0.5" << "10.9900";
+        QTest::newRow("90 % of 354.005") << "354.005" << "90" << "0" << "318.6000";
+        QTest::newRow("a half cent up") << "10.005" << "100" << "0" << "10.0100";
         QTest::newRow("negative correction") << "100" << "110" << "-2.5" << "107.5000";
     }
     void quotedPrice()

@@ -78,11 +78,15 @@ bool chooseItems(const QString &bjbh, const QStringList &stems)
                 {bjbh, QStringLiteral("{") + stems.join(u',') + QStringLiteral("}")});
 }
 
-bool addJob(const QString &job, const QString &type = QStringLiteral("空运出口"))
+// An air job of the quotations' client K1 with a chargeable weight.
+bool addJob(const QString &job, const QString &type = QStringLiteral("空运出口"),
+            const QString &weight = QStringLiteral("1274"), const QString &client = QStringLiteral("K1"))
 {
     return exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, ?, '新建', 0)"),
                 {job, job, type})
-        && exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwmc, khrq) VALUES (?, '委托方', '2026-11-05')"), {job})
+        && exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwdm, wtdwmc, jfzl, khrq) VALUES"
+                               " (?, ?, '客户甲', ?::numeric, '2026-11-05')"),
+                {job, client, weight})
         && exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh) VALUES (?)"), {job})
         && exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh) VALUES (?)"), {job});
 }
@@ -309,6 +313,12 @@ private slots:
         QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q2"), {QStringLiteral("AE2")}).ok);
         QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
         QCOMPARE(scalar(QStringLiteral("SELECT bjbh FROM e_bjdtogzh WHERE gzh = 'AE2'")), QStringLiteral("Q2"));
+        // A job of another client is not linked to the client's quotation.
+        QVERIFY(addJob(QStringLiteral("AE9"), QStringLiteral("空运出口"), QStringLiteral("100"), QStringLiteral("K2")));
+        const rates::WorkOutcome other = rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE9")});
+        QVERIFY(!other.ok);
+        QCOMPARE(other.message, QStringLiteral("工作号“AE9”的委托单位（K2）不是报价单的客户（K1），不能关联！"));
+        QCOMPARE(scalar(QStringLiteral("SELECT coalesce(bjbh, '') FROM a_wtjh2 WHERE ywlsh = 'AE9'")), QString());
         // A deleted job refuses the whole link.
         QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'AE2'")));
         QVERIFY(!rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1"), QStringLiteral("AE2")}).ok);
@@ -442,7 +452,19 @@ private slots:
         QTest::newRow("no link") << "110" << false << "CM" << 1 << "还没有进行关联,请在报价系统中设置关联";
         QTest::newRow("no item") << "110" << true << "" << 1
                                  << "该报价单没有设置有效的报价项目,或者没有选择有效的报价项目记录，请联系相关报价人员设置有效的报价项目。";
-        QTest::newRow("no line to import") << "110" << true << "CM" << 0 << "该报价单没有录入运费，操作无效";
+        QTest::newRow("no line to import") << "110" << true << "CM" << 0
+                                           << "该报价单的运费记录都没有勾选“是否有效报价记录”，请在报价单中勾选要导入的运费后再导入。";
+        QTest::newRow("no line at all") << "110" << true << "CM" << -1 << "该报价单没有录入运费，操作无效";
+        QTest::newRow("job of another client") << "110" << true << "C1000" << 1
+                                               << "报价单“Q1”的客户（K1）不是该工作号的委托单位（K2），不能导入！";
+        QTest::newRow("no chargeable weight") << "110" << true << "C1000" << 1
+                                              << "该工作号没有计费重量，不能按重量段导入运费！";
+        QTest::newRow("weight's break not chosen") << "110" << true << "C100" << 1
+                                                   << "计费重量1274.00所在的重量段（C1000）不是该报价单选择的报价项目，不能导入！";
+        QTest::newRow("no price at the weight's break") << "110" << true << "C1000" << 1
+                                                        << "报价单运价“R1”在计费重量1274.00所在的重量段（1000KG）没有价格，不能导入！";
+        QTest::newRow("no rate of the currency") << "110" << true << "C1000" << 1
+                                                 << "汇率设置错误，不存在GBP和本位币的换算！";
         QTest::newRow("stem of no column") << "110" << true << "XX" << 1 << "报价项目“坏项”的价格列“XX”不存在，不能导入！";
     }
     void importRefusals()
@@ -452,11 +474,18 @@ private slots:
         QFETCH(QString, stems);
         QFETCH(int, ky);
         QFETCH(QString, message);
-        QVERIFY(addJob(QStringLiteral("AE1")));
+        const QString row = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"),
+                       row == u"no chargeable weight" ? QStringLiteral("0") : QStringLiteral("1274"),
+                       row == u"job of another client" ? QStringLiteral("K2") : QStringLiteral("K1")));
         QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
         QVERIFY(addQuotation(QStringLiteral("Q1"), flags.mid(0, 1).toInt(), flags.mid(1, 1).toInt(),
                              flags.mid(2, 1).toInt()));
-        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15"), ky));
+        if (ky >= 0)
+            QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15"), ky));
+        if (row != u"no price at the weight's break")
+            QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 12.5, c1000bb = ? WHERE bjbh = 'Q1'"),
+                         {row == u"no rate of the currency" ? QStringLiteral("GBP") : QStringLiteral("CNY")}));
         if (stems == QLatin1String("XX"))
             QVERIFY(exec(QStringLiteral("INSERT INTO e_bjxm (bjbh, xmdm, xmmc, xz, sfileld, bjlist, sorder) VALUES "
                                         "('Q1', 'X', '坏项', 1, 'XX', '', 1)")));
@@ -475,10 +504,15 @@ private slots:
         QVERIFY(!core::Db().inTransaction());
     }
 
-    // 2 lines x 3 chosen items + 1 other charge: 6 freight fees and 1 other.
+    // Per line marked for import one freight fee at the break the job's
+    // chargeable weight falls in, then the other charges; all billed to the
+    // job's client at the day's rates, money to cents.
     void importEndToEnd()
     {
         QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
+                                    " lapsedate) VALUES ('USD', 'CNY', 100, 712.50, current_date - 30, current_date + 30)")));
         QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
         QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18"),
                         QStringLiteral("头程运费")));
@@ -488,7 +522,9 @@ private slots:
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Confirm).ok);
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("14"), 1, QStringLiteral("到付")));
-        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0"), QStringLiteral("C100")}));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 12.5, c1000bb = 'CNY' WHERE bh = 'R1'")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 11.355, c1000bb = 'USD' WHERE bh = 'R2'")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100"), QStringLiteral("C1000")}));
         QVERIFY(exec(QStringLiteral("INSERT INTO e_qtfybj (bjbh, fydm, fyje, fybb, bz) VALUES "
                                     "('Q1', '3201', 50, 'CNY', '每票')")));
         QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1")}).ok);
@@ -498,21 +534,85 @@ private slots:
         w.start();
         rec.clear();
         QVERIFY(w.ImportQuotation());
-        QCOMPARE(rec.lastText(), QStringLiteral("系统提示：报价单应收费用项目已经导入!"));
-        QCOMPARE(w.Grid1()->MaxRows(), 7);
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确定要导入报价单应收费用吗？"),
+                                           QStringLiteral("系统提示：报价单应收费用项目已经导入!")}));
+        QCOMPARE(w.Grid1()->MaxRows(), 3);
         QCOMPARE(scalar(QStringLiteral(
-                     "SELECT string_agg(expensetypeid || ':' || measureunitid || ':' || amount::numeric(9,1) || ':' || "
-                     "expensesum || ':' || balancetype || ':' || commisionproportion::numeric(9,2), ',' "
-                     "ORDER BY expenseid) FROM bus_expense WHERE consigncode = 'AE1' AND binorout = 0")),
-                 QStringLiteral("3103:MIN:1.0:300.0000:PREPAID:0.05,3103:45KG:1.0:22.0000:PREPAID:0.05,"
-                                "3103:100KG:1.0:15.5000:PREPAID:0.05,3102:MIN:1.0:300.0000:COLLECT:0.00,"
-                                "3102:45KG:1.0:22.0000:COLLECT:0.00,3102:100KG:1.0:14.0000:COLLECT:0.00,"
-                                "3201:票:1.0:50.0000:COLLECT:0.00"));
-        QCOMPARE(scalar(QStringLiteral("SELECT expensetypename FROM bus_expense WHERE expensetypeid = '3201'")),
-                 QStringLiteral("文件费"));
-        // A second run adds the fees once more, with new numbers.
+                     "SELECT string_agg(balanceunitid || ':' || expensetypeid || ':' || expensetypename || ':' || "
+                     "measureunitid || ':' || amount::numeric(9,2) || ':' || unitprice::numeric(9,2) || ':' || "
+                     "expensesum || ':' || expensecurrid || ':' || rate::numeric(9,4) || ':' || balancetype || ':' || "
+                     "commision, ',' ORDER BY expenseid) FROM bus_expense WHERE consigncode = 'AE1' AND binorout = 0")),
+                 QStringLiteral("K1:3102:空运费:KGS:1274.00:12.50:15925.0000:CNY:1.0000:PREPAID:796.2500,"
+                                "K1:3102:头程运费:KGS:1274.00:11.36:14472.6400:USD:7.1250:COLLECT:0.0000,"
+                                "K1:3201:文件费:票:1.00:50.00:50.0000:CNY:1.0000:COLLECT:0.0000"));
+        // The day's rates are recorded beside each fee, as for a typed fee.
+        QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT c.expenseid) FROM bus_expensechgrate c"
+                                       " JOIN bus_expense e ON e.expenseid = c.expenseid WHERE e.consigncode = 'AE1'")),
+                 QStringLiteral("3"));
+        // A second import asks first: No writes nothing, Yes adds them again.
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w.ImportQuotation());
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已经导入过（工作号已有3笔相同的应收费用）")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("3"));
+        rec.queueAnswer(ui::Answer::Yes);
+        rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.ImportQuotation());
-        QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("14"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("6"));
+    }
+
+    // The break of the weight, and the minimum below it.
+    void importWeightBreaks_data()
+    {
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("fee"); // unit:quantity:price:sum
+        QTest::newRow("below 45 kg: N") << "20" << "KGS:20.00:25.00:500.0000";
+        QTest::newRow("below the minimum") << "8" << "MIN:1.00:300.00:300.0000";
+        QTest::newRow("45 kg") << "45" << "KGS:45.00:22.00:990.0000";
+        QTest::newRow("at 100 kg") << "100" << "KGS:100.00:15.00:1500.0000";
+        QTest::newRow("a fraction of a kilo") << "299.5" << "KGS:299.50:15.00:4492.5000";
+        QTest::newRow("1000 kg and more") << "1274" << "KGS:1274.00:12.50:15925.0000";
+    }
+    void importWeightBreaks()
+    {
+        QFETCH(QString, weight);
+        QFETCH(QString, fee);
+        QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), weight));
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 12.5, c1000bb = 'CNY' WHERE bh = 'R1'")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("CN"), QStringLiteral("C0"),
+                                                   QStringLiteral("C100"), QStringLiteral("C1000")}));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
+        const fees::QuotationImportOutcome out = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true);
+        QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
+        QCOMPARE(out.freightFees, 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT measureunitid || ':' || amount::numeric(9,2) || ':' || "
+                                       "unitprice::numeric(9,2) || ':' || expensesum FROM bus_expense")),
+                 fee);
+    }
+
+    // Of the lines marked for import, those to the job's port of discharge.
+    void importTakesTheJobsDestination()
+    {
+        QVERIFY(addJob(QStringLiteral("AE1")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM' WHERE ywlsh = 'AE1'")));
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
+        QVERIFY(addQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("14")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = CASE bh WHEN 'R1' THEN 12.5 ELSE 11.5 END,"
+                                    " c1000bb = 'CNY' WHERE bjbh = 'Q1'")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("C1000")}));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
+        const fees::QuotationImportOutcome out = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true);
+        QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
+        QCOMPARE(out.freightFees, 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT unitprice::numeric(9,2)::text FROM bus_expense")), QStringLiteral("11.50"));
     }
 
     // An insert that fails leaves no fee of the run.
@@ -522,7 +622,8 @@ private slots:
         QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
         QVERIFY(addQuotation(QStringLiteral("Q1"), 1, 1));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
-        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 12.5, c1000bb = 'CNY' WHERE bh = 'R1'")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C1000")}));
         QVERIFY(exec(QStringLiteral("INSERT INTO e_qtfybj (bjbh, fydm, fyje, fybb, bz) VALUES "
                                     "('Q1', '3201', 50, 'CNY', 'BOOM')")));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
