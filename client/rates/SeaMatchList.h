@@ -5,7 +5,6 @@
 // the box.
 #include <QLineEdit>
 #include <QObject>
-#include <QLineEdit>
 #include <QPointer>
 
 class QCompleter;
