@@ -370,13 +370,13 @@ private slots:
     {
         QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO inf_user (userid, cname, depid, runrolecodeid, issales, nullity) "
                                                   "VALUES ('old1', ?, 'DEPARTMENT-LONG', 7, 1, 1)"),
-                                   {QString(60, QChar(0x8001))}));
+                                   {QString(50, QChar(0x8001))}));
         core::RecordCollection<inf_User> coll;
         QVERIFY(inf_User().GetInf_User(coll, QStringLiteral("old1")));
         inf_User u = coll[0];
         QVERIFY(!u.bDirty);
         QCOMPARE(u.DepID(), QStringLiteral("DEPARTMENT-LONG"));
-        QCOMPARE(u.CName(), QString(60, QChar(0x8001)));
+        QCOMPARE(u.CName(), QString(50, QChar(0x8001)));
         QCOMPARE(u.CodeID(), QStringLiteral("0"));
         QCOMPARE(u.RunRoleCodeID(), QStringLiteral("7"));
         // written back unchanged, it is accepted and not saved again

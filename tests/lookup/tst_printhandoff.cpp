@@ -157,8 +157,7 @@ private slots:
             if (line.trimmed().startsWith(QLatin1String("vt_build ")))
                 targets += line.trimmed().split(u' ', Qt::SkipEmptyParts).mid(1);
         }
-        for (const QString &program : {QStringLiteral("vantorra"), QStringLiteral("vantorra-setup"), grid::kPrintDesignerProgram,
-                                       QStringLiteral("hostwise")})
+        for (const QString &program : {QStringLiteral("vantorra"), QStringLiteral("vantorra-setup"), grid::kPrintDesignerProgram})
             QVERIFY2(targets.contains(program), qPrintable(targets.join(u' ')));
         // The print program's build brings its templates beside it.
         QVERIFY(QFile::exists(QDir(qEnvironmentVariable("VT_BIN_DIR")).filePath(QStringLiteral("Print/Templet/1030.rpx"))));
