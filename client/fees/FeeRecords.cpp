@@ -256,9 +256,6 @@ bool bus_expense::checkStoredRow(const Record &stored, const Record &obj)
     QString why = cmnGetUnAudReason(use.billLines, use.invoiceLinks, use.writeOffs);
     if (stored.value(bAuditingCol) == QLatin1String("1"))
         why = why.isEmpty() ? QStringLiteral("已经财务审核") : QStringLiteral("已经财务审核、") + why.mid(2);
-    else if (why.isEmpty() && !core::finance().allowChangeConfirmedFee
-             && stored.value(ValidateFlagCol) == QLatin1String("1"))
-        why = QStringLiteral("已经业务确认");
     if (why.isEmpty())
         return true;
     return refuse(QStringLiteral("费用 %1 %2，不能修改%3。\n本次保存未写入，请重新载入后再修改。")

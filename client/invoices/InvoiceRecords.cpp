@@ -208,8 +208,10 @@ bool bus_Invoice::ObjToDb(bus_Invoice &obj, QString &aid, const bus_Invoice *obj
             old.dr = ModeDefaults;
             old.setAID(aid.trimmed());
             ok = obj.Record::ObjToDb(obj, &old);
-        } else {
+        } else if (obj.isLoadedRow()) {
             ok = obj.Record::ObjToDb(obj, nullptr);
+        } else {
+            ok = obj.updateObject(obj, nullptr);
         }
     } else {
         // A new row is always live.

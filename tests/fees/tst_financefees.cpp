@@ -237,17 +237,19 @@ private slots:
         w->Grid1()->setActiveCell(1, row);
         test::MessageRecorder rec;
         w->DeleteSelectedFee(0);
-        QCOMPARE(rec.messages().first().text, QStringLiteral("您确定要删除当前海运费费用吗?"));
+        // A written-off fee is refused before the question.
+        if (writtenOff)
+            QVERIFY2(rec.messages().first().text.contains(QStringLiteral("核销")), qPrintable(rec.messages().first().text));
+        else
+            QCOMPARE(rec.messages().first().text, QStringLiteral("您确定要删除当前海运费费用吗?"));
         const QString expected = writtenOff ? QStringLiteral("0") : QStringLiteral("1");
         QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = ?"), {id}), expected);
         QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_expensechgrate WHERE expenseid = ?"), {id}), expected);
-        if (writtenOff) {
+        if (writtenOff)
             QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_apportion WHERE expenseid = ?"), {id}),
                      QStringLiteral("0"));
-            QVERIFY2(rec.lastText().contains(QStringLiteral("核销")), qPrintable(rec.lastText()));
-        }
         QCOMPARE(rowOf(w->Grid1(), id) > 0, writtenOff);
-        QCOMPARE(rec.count(), writtenOff ? 2 : 1);
+        QCOMPARE(rec.count(), 1);
     }
 
     // The invoice flag switches, is logged, and refuses other fees and the
