@@ -1245,8 +1245,8 @@ void TestStampel::documentsReadBack_data()
                                << QStringList{"DZ26120001", "深圳恒信海运有限公司", "FDME261100054", "FDME261100063",
                                               "FDME261100072", "FDME261100134", "FDME261100143", "FDME261100152",
                                               "FYME26110009", "FZME261100011", "FZME261100012", "FZME261100013",
-                                              "FZME261100091", "FZME261100092", "FZME261100093", "10,463.84",
-                                              "壹万零肆佰陆拾叁圆捌角肆分", "我方应收", "李静",
+                                              "FZME261100091", "FZME261100092", "FZME261100093", "25,782.47",
+                                              "贰万伍仟柒佰捌拾贰圆肆角柒分", "我方应收", "李静",
                                               "中国银行宁波分行 3801 2345 6789"};
     // The master bill the bill window opens on prints too, with the port
     // of discharge the window shows.
