@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/frmMailTo.h"
 #include "client/core/FormUtilities.h"
 #include "client/core/MailHandOff.h"
@@ -321,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFormUtilities)
+VT_TEST_MAIN(TstFormUtilities)
 #include "tst_formutilities.moc"

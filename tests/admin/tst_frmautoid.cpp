@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/frmAutoID.h"
 #include "client/admin/frmAutoIDPreview.h"
 #include "ui_frmAutoIDPreview.h"
@@ -379,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmAutoID)
+VT_TEST_MAIN(TstFrmAutoID)
 #include "tst_frmautoid.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/DatabaseTools.h"
 #include "client/admin/FrmBack.h"
 #include "client/core/LoginSession.h"
@@ -407,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmBack)
+VT_TEST_MAIN(TstFrmBack)
 #include "tst_frmback.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/FrmCreateDep.h"
 #include "ui_FrmCreateDep.h"
 #include "tests/admin/AdminTestSupport.h"
@@ -185,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmCreateDep)
+VT_TEST_MAIN(TstFrmCreateDep)
 #include "tst_frmcreatedep.moc"

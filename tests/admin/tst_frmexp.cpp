@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/FrmExp.h"
 #include "client/admin/TableTransfer.h"
 #include "client/core/LoginSession.h"
@@ -331,5 +332,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmExp)
+VT_TEST_MAIN(TstFrmExp)
 #include "tst_frmexp.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/FrmModifySet.h"
 #include "ui_FrmModifySet.h"
 #include "client/core/JobLock.h"
@@ -195,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmModifySet)
+VT_TEST_MAIN(TstFrmModifySet)
 #include "tst_frmmodifyset.moc"

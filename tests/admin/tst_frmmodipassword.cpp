@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/FrmModiPassWord.h"
 #include "client/core/Session.h"
 #include "platform/auth/PasswordHash.h"
@@ -94,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmModiPassWord)
+VT_TEST_MAIN(TstFrmModiPassWord)
 #include "tst_frmmodipassword.moc"

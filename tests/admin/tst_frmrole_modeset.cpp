@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/FrmRole_ModeSet.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmRoleModeSet)
+VT_TEST_MAIN(TstFrmRoleModeSet)
 #include "tst_frmrole_modeset.moc"

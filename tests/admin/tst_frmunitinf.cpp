@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/FrmUnitInf.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmUnitInf)
+VT_TEST_MAIN(TstFrmUnitInf)
 #include "tst_frmunitinf.moc"

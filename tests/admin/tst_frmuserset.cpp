@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/FrmUserSet.h"
 #include "client/core/Session.h"
@@ -280,5 +281,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmUserSet)
+VT_TEST_MAIN(TstFrmUserSet)
 #include "tst_frmuserset.moc"

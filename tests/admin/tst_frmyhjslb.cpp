@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/AdminRoutines.h"
 #include "client/admin/FrmYHJSLB.h"
 #include "client/core/PopupMenu.h"
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmYHJSLB)
+VT_TEST_MAIN(TstFrmYHJSLB)
 #include "tst_frmyhjslb.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/admin/FrmZTSZ.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/LoginSession.h"
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmZTSZ)
+VT_TEST_MAIN(TstFrmZTSZ)
 #include "tst_frmztsz.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/basedata/Inf_Actor.h"
 #include "client/basedata/Inf_Address.h"
 #include "client/basedata/Inf_CoRelation.h"
@@ -432,5 +433,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBaseData)
+VT_TEST_MAIN(TstBaseData)
 #include "tst_basedata.moc"

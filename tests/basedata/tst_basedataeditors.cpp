@@ -1,3 +1,5 @@
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/frmCountry.h"
@@ -29,16 +31,10 @@ using namespace vt::basedata;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using vt::test::exec;
 
 QString one(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toString(); }
-int count(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
+using vt::test::count;
 
 void loginAs(const QString &user)
 {
@@ -956,5 +952,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBaseDataEditors)
+VT_TEST_MAIN(TstBaseDataEditors)
 #include "tst_basedataeditors.moc"

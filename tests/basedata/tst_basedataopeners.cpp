@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -56,5 +57,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBaseDataOpeners)
+VT_TEST_MAIN(TstBaseDataOpeners)
 #include "tst_basedataopeners.moc"

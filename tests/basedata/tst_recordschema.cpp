@@ -1,5 +1,6 @@
 // Every record class's column list against the columns the schema made: a
 // class that drifts from its table is caught here, not by a user's save.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Record.h"
 #include "tests/support/TestDatabase.h"
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRecordSchema)
+VT_TEST_MAIN(TstRecordSchema)
 #include "tst_recordschema.moc"

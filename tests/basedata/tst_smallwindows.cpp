@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/basedata/TextEditors.h"
 #include "client/core/ComboFillers.h"
@@ -173,5 +174,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSmallWindows)
+VT_TEST_MAIN(TstSmallWindows)
 #include "tst_smallwindows.moc"

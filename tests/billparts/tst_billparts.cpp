@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/billparts/BillOperationPage.h"
 #include "client/billparts/BillParties.h"
 #include "client/billparts/BillPrint.h"
@@ -618,5 +619,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBillParts)
+VT_TEST_MAIN(TstBillParts)
 #include "tst_billparts.moc"

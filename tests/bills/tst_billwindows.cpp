@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/bills/FrmGuide.h"
 #include "client/bills/FrmGuideSea.h"
 #include "client/bills/FrmManifest.h"
@@ -31,11 +32,7 @@ using namespace vt::bills;
 
 namespace {
 
-QString stored(const QString &sql, const QVariantList &params = {})
-{
-    const QVariant v = core::Db().scalar(sql, params);
-    return v.isNull() ? QStringLiteral("<null>") : v.toString();
-}
+using vt::test::stored;
 
 // A job with its header, parties and other-information rows; the house
 // numbers one per line.
@@ -786,5 +783,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBillWindows)
+VT_TEST_MAIN(TstBillWindows)
 #include "tst_billwindows.moc"

@@ -1,5 +1,6 @@
 // The consolidation window from its menu command and its tree node, and the
 // job window's container stuffing, through the main window's registrations.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCargoOpeners)
+VT_TEST_MAIN(TstCargoOpeners)
 #include "tst_cargoopeners.moc"

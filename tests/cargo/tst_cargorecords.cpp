@@ -2,6 +2,8 @@
 // insert leaves, NULL against '' on insert, the load filters, the guarded
 // deletes, the status functions inside the caller's transaction and the
 // collection keys of the lines.
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/cargo/BookingNoteRecords.h"
 #include "client/cargo/WarehouseRecords.h"
 #include "client/core/LoginSession.h"
@@ -47,21 +49,10 @@ const char *const kCargoKinds[] = {"bus_BookingNote", "bus_BookingNoteDetail", "
                                    "Bus_BoxingUp",    "Bus_BoxingUpDetail",    "Bus_Instock",   "Bus_InStockDetail",
                                    "Bus_OutStock",    "Bus_OutStockDetail"};
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using vt::test::exec;
 
-int countRows(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
 
-QString stored(const QString &sql, const QVariantList &params = {})
-{
-    const QVariant v = core::Db().scalar(sql, params);
-    return v.isNull() ? QStringLiteral("<null>") : v.toString();
-}
+using vt::test::stored;
 
 // Empties every cargo table, so each test starts from its own rows.
 void clearCargo()
@@ -312,7 +303,7 @@ private slots:
         QVERIFY2(r->ObjToDb(), qPrintable(r->lastError().message));
         const QString where = lines ? QStringLiteral("loadbillno = 'K1'")
                                     : r->table().columns[size_t(r->table().keys.front())].name + QStringLiteral(" = 'K1'");
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(kind, where)), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(kind, where)), 1);
         QCOMPARE(stored(QStringLiteral("SELECT %1::text FROM %2 WHERE %3").arg(column, kind, where)), expected);
     }
 
@@ -335,7 +326,7 @@ private slots:
                  QStringLiteral("<null>"));
         QCOMPARE(stored(QStringLiteral("SELECT transportco FROM bus_outstock WHERE outstockid = 'R1'")),
                  QStringLiteral("车队"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_outstock")), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_outstock")), 1);
     }
 
     void savedValuesLoadBack()
@@ -376,21 +367,21 @@ private slots:
         Bus_Instock renumbered = coll[0];
         QVERIFY(renumbered.setInstockID(QStringLiteral("I2")));
         QVERIFY(renumbered.ObjToDb());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_instock WHERE instockid IN ('I1', 'I2')")), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_instock WHERE instockid IN ('I1', 'I2')")), 2);
         // The called object's number names the row; the argument's values,
         // its number too, are written.
         Bus_Instock other;
         QVERIFY(other.setInstockID(QStringLiteral("I3")));
         QVERIFY(other.setStockPos(QStringLiteral("B区")));
         QVERIFY(a.ObjToDb(other));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_instock WHERE instockid = 'I1'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_instock WHERE instockid = 'I1'")), 0);
         QCOMPARE(stored(QStringLiteral("SELECT stockpos FROM bus_instock WHERE instockid = 'I3'")), QStringLiteral("B区"));
         // Renumbering onto a number in use is refused, the reason kept.
         Bus_Instock onto;
         QVERIFY(onto.setInstockID(QStringLiteral("I2")));
         QVERIFY(!other.ObjToDb(onto));
         QVERIFY(onto.lastError().isError());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_instock")), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_instock")), 2);
     }
 
     void newLineIsInsertedByEverySave()
@@ -401,7 +392,7 @@ private slots:
         QVERIFY2(line.ObjToDb(), qPrintable(line.lastError().message));
         QVERIFY2(line.ObjToDb(), qPrintable(line.lastError().message));
         QVERIFY(line.CodeID().isEmpty());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_bookingnotedetail WHERE loadbillno = 'BN1'")), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_bookingnotedetail WHERE loadbillno = 'BN1'")), 2);
         // A loaded line is found by its number and updated.
         bus_BookingNoteDetail::Collection coll;
         QVERIFY(bus_BookingNoteDetail().Getbus_BookingNoteDetail(coll, {}, QStringLiteral("BN1"), QStringLiteral("0")));
@@ -411,7 +402,7 @@ private slots:
         QVERIFY(coll.item(loaded.CodeID()));
         QVERIFY(loaded.setSealNo(QStringLiteral("S9")));
         QVERIFY(loaded.ObjToDb());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_bookingnotedetail")), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_bookingnotedetail")), 2);
         QCOMPARE(stored(QStringLiteral("SELECT sealno FROM bus_bookingnotedetail WHERE codeid = ?"), {loaded.CodeID()}),
                  QStringLiteral("S9"));
     }
@@ -537,7 +528,7 @@ private slots:
             QVERIFY(r->setValue(QStringLiteral("CargoName"), key.join(u'+')));
             QVERIFY2(r->ObjToDb(), qPrintable(r->lastError().message));
         }
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1").arg(kind)), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM %1").arg(kind)), 2);
         const auto check = [](auto &&obj) {
             typename std::decay_t<decltype(obj)>::Collection coll;
             QVERIFY(obj.GetSql().params.isEmpty());
@@ -614,7 +605,7 @@ private slots:
         const QString live = r->table().softDeleteColumn.isEmpty()
             ? count
             : count + QStringLiteral(" WHERE ") + r->table().softDeleteColumn + QStringLiteral(" = 0");
-        QCOMPARE(countRows(live), 1);
+        QCOMPARE(vt::test::count(live), 1);
         const auto deleteBlank = [&]() -> bool {
             if (auto *x = dynamic_cast<Bus_BookingNote *>(r.get()))
                 return x->DeleteByID(blank);
@@ -639,7 +630,7 @@ private slots:
         const bool deleted = deleteBlank();
         QVERIFY(!deleted);
         QVERIFY(!r->lastError().isError()); // nothing was tried
-        QCOMPARE(countRows(live), 1);
+        QCOMPARE(vt::test::count(live), 1);
     }
 
     void bookingNoteDeleteFlagsTheNoteOnly()
@@ -654,7 +645,7 @@ private slots:
         }
         QVERIFY(note.DeleteByID(QStringLiteral("N1")));
         QCOMPARE(stored(QStringLiteral("SELECT delflag FROM bus_bookingnote WHERE loadbillno = 'N1'")), QStringLiteral("1"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_bookingnotedetail WHERE delflag = 0")), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_bookingnotedetail WHERE delflag = 0")), 2);
         QVERIFY(note.DeleteByID(QStringLiteral("N1"))); // again: runs, true
         // A save of the note with DelFlag 0 makes it live again.
         QVERIFY(note.setDelFlag(QStringLiteral("0")));
@@ -677,13 +668,13 @@ private slots:
         bus_BookingNoteDetail d;
         // A line number with another note's number deletes nothing.
         QVERIFY(d.DeleteByID(first, QStringLiteral("N2")));
-        QCOMPARE(countRows(live), 4);
+        QCOMPARE(vt::test::count(live), 4);
         // Both numbers of one line: that line only.
         QVERIFY(d.DeleteByID(first, QStringLiteral("N1")));
-        QCOMPARE(countRows(live), 3);
+        QCOMPARE(vt::test::count(live), 3);
         // The note's number alone: every line of that note.
         QVERIFY(d.DeleteByID(QString(), QStringLiteral("N2")));
-        QCOMPARE(countRows(live), 1);
+        QCOMPARE(vt::test::count(live), 1);
         // A line number that is no number is refused without a statement.
         QVERIFY(!d.DeleteByID(QStringLiteral("x")));
         QCOMPARE(d.lastError().message, QStringLiteral("主键应该是数据类型！"));
@@ -725,11 +716,11 @@ private slots:
         const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(kind);
         // The header's number and the cargo code, the job empty.
         QVERIFY(del(QStringLiteral("H1"), QString(), QStringLiteral("C1")));
-        QCOMPARE(countRows(count), 2);
+        QCOMPARE(vt::test::count(count), 2);
         // The header's number alone: the rest of its lines; the other header's stay.
         QVERIFY(del(QStringLiteral("H1"), QString(), QString()));
-        QCOMPARE(countRows(count), 1);
-        QCOMPARE(countRows(count + QStringLiteral(" WHERE cargoid = 'C1' AND consigncode = 'J1'")), 1);
+        QCOMPARE(vt::test::count(count), 1);
+        QCOMPARE(vt::test::count(count + QStringLiteral(" WHERE cargoid = 'C1' AND consigncode = 'J1'")), 1);
     }
 
     void headerDeleteLeavesItsLines()
@@ -741,8 +732,8 @@ private slots:
         QVERIFY(setKeys(line, {QStringLiteral("I1"), QStringLiteral("J1"), QStringLiteral("C1")}));
         QVERIFY(line.ObjToDb());
         QVERIFY(receipt.DeleteByID(QStringLiteral("I1")));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_instock")), 0);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_instockdetail")), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_instock")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_instockdetail")), 1);
     }
 
     // ------------------------------------------------------------ status functions
@@ -819,5 +810,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCargoRecords)
+VT_TEST_MAIN(TstCargoRecords)
 #include "tst_cargorecords.moc"

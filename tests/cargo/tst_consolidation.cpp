@@ -1,6 +1,8 @@
 // Consolidation of LCL jobs, the containers and load plans of a
 // consolidation, a job's container stuffing and the container-number check,
 // on a real database and with the windows shown offscreen.
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmConTainerNEW.h"
@@ -25,13 +27,7 @@ using namespace vt::cargo;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using vt::test::exec;
 QString scalar(const QString &sql, const QVariantList &params = {})
 {
     const QVariant v = core::Db().scalar(sql, params);
@@ -596,5 +592,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstConsolidation)
+VT_TEST_MAIN(TstConsolidation)
 #include "tst_consolidation.moc"

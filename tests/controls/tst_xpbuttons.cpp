@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "controls/ZvAddress.h"
 #include "controls/ZvCheckBox.h"
 #include "controls/ZvCommand.h"
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestXpButtons)
+VT_TEST_MAIN(TestXpButtons)
 #include "tst_xpbuttons.moc"

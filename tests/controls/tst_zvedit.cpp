@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "controls/MonthPopup.h"
 #include "controls/ZvEdit.h"
 #include "controls/ByteLength.h"
@@ -499,5 +500,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestZvEdit)
+VT_TEST_MAIN(TestZvEdit)
 #include "tst_zvedit.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/AmountWords.h"
 
 #include <QtTest>
@@ -156,5 +157,5 @@ void TstAmountWords::pinyinInitials()
     QCOMPARE(GetPinyinInitials(text), expected);
 }
 
-QTEST_GUILESS_MAIN(TstAmountWords)
+VT_TEST_GUILESS_MAIN(TstAmountWords)
 #include "tst_amountwords.moc"

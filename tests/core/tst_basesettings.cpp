@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/BaseSettings.h"
 #include "client/core/LoginSession.h"
 #include "tests/support/MessageRecorder.h"
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBaseSettings)
+VT_TEST_MAIN(TstBaseSettings)
 #include "tst_basesettings.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/CheckData.h"
 
 #include <QtTest>
@@ -214,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCheckData)
+VT_TEST_GUILESS_MAIN(TstCheckData)
 #include "tst_checkdata.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/DatePicker.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDatePicker)
+VT_TEST_MAIN(TstDatePicker)
 #include "tst_datepicker.moc"

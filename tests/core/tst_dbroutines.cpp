@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
 #include "client/core/LoginSession.h"
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDbRoutines)
+VT_TEST_MAIN(TstDbRoutines)
 #include "tst_dbroutines.moc"

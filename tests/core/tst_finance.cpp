@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFinance)
+VT_TEST_MAIN(TstFinance)
 #include "tst_finance.moc"

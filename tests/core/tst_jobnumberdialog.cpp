@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/frmGetYWGZH.h"
@@ -193,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstJobNumberDialog)
+VT_TEST_MAIN(TstJobNumberDialog)
 #include "tst_jobnumberdialog.moc"

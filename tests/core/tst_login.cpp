@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
@@ -411,5 +412,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLogin)
+VT_TEST_MAIN(TstLogin)
 #include "tst_login.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/MainModule.h"
 #include "tests/support/MessageRecorder.h"
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMainModule)
+VT_TEST_MAIN(TstMainModule)
 #include "tst_mainmodule.moc"

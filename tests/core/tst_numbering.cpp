@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "tests/support/MessageRecorder.h"
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNumbering)
+VT_TEST_MAIN(TstNumbering)
 #include "tst_numbering.moc"

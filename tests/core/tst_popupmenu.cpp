@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/PopupMenu.h"
 
 #include <QMenu>
@@ -58,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPopupMenu)
+VT_TEST_MAIN(TstPopupMenu)
 #include "tst_popupmenu.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/PrintLayoutRecords.h"
 #include "tests/support/TestDatabase.h"
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPrintLayout)
+VT_TEST_MAIN(TstPrintLayout)
 #include "tst_printlayout.moc"

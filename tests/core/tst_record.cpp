@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/DataErrorView.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/ErrorReport.h"
@@ -573,5 +574,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRecord)
+VT_TEST_MAIN(TstRecord)
 #include "tst_record.moc"

@@ -1,5 +1,6 @@
 // The record mapper: controls filled from record columns, edits written back
 // through the column checks, dirty controls, the control of a refused value.
+#include "tests/support/TestMain.h"
 #include "client/core/Record.h"
 #include "client/core/RecordMapper.h"
 #include "tests/support/MessageRecorder.h"
@@ -400,5 +401,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRecordMapper)
+VT_TEST_MAIN(TstRecordMapper)
 #include "tst_recordmapper.moc"

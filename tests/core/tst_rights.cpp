@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "tests/support/MessageRecorder.h"
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRights)
+VT_TEST_MAIN(TstRights)
 #include "tst_rights.moc"

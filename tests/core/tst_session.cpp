@@ -1,6 +1,7 @@
 // A session as an office meets it: a working login that does not own the
 // database, a database of another program version, a server that ends the
 // session, rights withdrawn while the program runs.
+#include "tests/support/TestMain.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -308,5 +309,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSession)
+VT_TEST_MAIN(TstSession)
 #include "tst_session.moc"

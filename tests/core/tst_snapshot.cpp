@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/RecordSnapshot.h"
@@ -178,5 +179,5 @@ private:
     static QString SpreadTextOf(const QVariant &v) { return spread::SpreadGrid::valueText(v); }
 };
 
-QTEST_MAIN(TstSnapshot)
+VT_TEST_MAIN(TstSnapshot)
 #include "tst_snapshot.moc"

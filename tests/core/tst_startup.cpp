@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/LoginSession.h"
 #include "client/core/StartUp.h"
@@ -59,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstStartUp)
+VT_TEST_MAIN(TstStartUp)
 #include "tst_startup.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/TextUtils.h"
 
 #include "tests/support/MessageRecorder.h"
@@ -266,5 +267,5 @@ void TstTextUtils::checkTextBoxValue()
     QCOMPARE(box.palette().color(QPalette::Base), background);
 }
 
-QTEST_MAIN(TstTextUtils)
+VT_TEST_MAIN(TstTextUtils)
 #include "tst_textutils.moc"

@@ -1,3 +1,6 @@
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
+#include "tests/support/WidgetCheck.h"
 #include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmBZ.h"
 #include "client/basedata/FrmKHLL.h"
@@ -27,13 +30,7 @@ using spread::SpreadGrid;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using vt::test::exec;
 
 QString value(const QString &sql, const QVariantList &params = {})
 {
@@ -61,13 +58,7 @@ T *child(QWidget *w, const char *name)
 QLineEdit *box(QWidget *w, const char *name) { return child<QLineEdit>(w, name); }
 SpreadGrid *spreadGrid(QWidget *w, const char *name) { return child<SpreadGrid>(w, name); }
 
-QStringList gridColumn(SpreadGrid *g, int col)
-{
-    QStringList out;
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        out << g->GetText(col, r);
-    return out;
-}
+using vt::test::gridColumn;
 
 void addRow(SpreadGrid *g, const QStringList &cells, int firstCol = 2)
 {
@@ -813,5 +804,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCustomers)
+VT_TEST_MAIN(TstCustomers)
 #include "tst_customers.moc"

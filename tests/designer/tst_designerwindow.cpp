@@ -1,6 +1,7 @@
 // The designer window: a new template from the category's starting layout,
 // the data-source list and request, the save question, and editing (a
 // field from the field list, arrow keys, undo, save and reopen).
+#include "tests/support/TestMain.h"
 #include "db/SchemaUpdater.h"
 #include "designer/ReportDesigner.h"
 #include "designer/StampelState.h"
@@ -679,5 +680,5 @@ void TestDesignerWindow::pageSetupAndSource()
     QVERIFY(d->fieldNames().contains(QStringLiteral("提单号")));
 }
 
-QTEST_MAIN(TestDesignerWindow)
+VT_TEST_MAIN(TestDesignerWindow)
 #include "tst_designerwindow.moc"

@@ -1,6 +1,8 @@
 // The print program: start-up and refusal, the request's fields, the
 // parameter row, the user check, the template root and its settings, the
 // preview and its toolbar, and a print request through to a PDF.
+#include "tests/support/TestMain.h"
+#include "tests/support/PdfCheck.h"
 #include "client/core/AmountWords.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/Rights.h"
@@ -82,14 +84,7 @@ void resetStampelState()
     designer::editState().canDesignTemplates = false;
 }
 
-QString stampelPdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + p.errorString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using vt::test::pdfText;
 
 // Two pages of a small report holding Chinese text.
 std::shared_ptr<const report::Document> twoPages()
@@ -732,7 +727,7 @@ void TestStampel::seaBillOfLadingToPdf()
     const bool printed = preview->viewer()->print();
     ui::setModalHook(previous);
     QVERIFY(printed);
-    const QString text = stampelPdfText(pdf);
+    const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("BILL OF LADING")), qPrintable(text));
     QStringList missing;
     // The bill's own description of the goods.
@@ -768,7 +763,7 @@ void TestStampel::seaBillOfLadingToPdf()
     const QString written = dir.filePath(QStringLiteral("bl2.pdf"));
     QString why;
     QVERIFY2(report::writePdf(*preview->pages(), written, QStringLiteral("海运提单"), &why), qPrintable(why));
-    const QString writtenText = stampelPdfText(written);
+    const QString writtenText = pdfText(written);
     QVERIFY2(writtenText.contains(QStringLiteral("BILL OF LADING")), qPrintable(writtenText));
     QVERIFY(writtenText.contains(QStringLiteral("HBME26110001")));
     QCOMPARE(categoryParameters(QStringLiteral("2001")).section(u'|', 0, 1), QStringLiteral("HBME26110002|ME26110001"));
@@ -841,7 +836,7 @@ void TestStampel::exportWindow()
     QCOMPARE(status->text(), QStringLiteral("文件保存成功"));
     QVERIFY(status->isVisible() && send->isEnabled());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("帐单")});
-    QVERIFY(stampelPdfText(pdf).contains(QStringLiteral("货物4 & <b>")));
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("货物4 & <b>")));
     QCOMPARE(w.savedFilePath(), pdf);
     if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
         w.grab().save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("stampel-export.png")));
@@ -1156,7 +1151,7 @@ void TestStampel::pdfTextEveryCharacter()
         QVERIFY2(report::printDocument(*doc, printer, &why), qPrintable(why));
     }
     for (const QString &pdf : {exported, printed}) {
-        const QString back = withoutBlanks(stampelPdfText(pdf));
+        const QString back = withoutBlanks(pdfText(pdf));
         if (back != written) {
             QStringList wrong;
             for (qsizetype i = 0; i < qMin(back.size(), written.size()) && wrong.size() < 20; ++i)
@@ -1275,7 +1270,7 @@ void TestStampel::documentsReadBack()
     const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
     QString why;
     QVERIFY2(report::writePdf(*doc, pdf, templateName, &why), qPrintable(why));
-    const QString text = stampelPdfText(pdf);
+    const QString text = pdfText(pdf);
     const QStringList missingWords = wordsMissingIn(*doc, text);
     QVERIFY2(missingWords.isEmpty(), qPrintable(missingWords.join(u' ') + QStringLiteral(" missing in:\n") + text));
     QStringList missing;
@@ -1367,7 +1362,7 @@ void TestStampel::captionsFollowedByValues()
     const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
     QString why;
     QVERIFY2(report::writePdf(*preview->pages(), pdf, templateName, &why), qPrintable(why));
-    const QString text = stampelPdfText(pdf);
+    const QString text = pdfText(pdf);
     // The heading: the company of the company information, first.
     const QString company = m_db.scalar(QStringLiteral("SELECT cname FROM inf_baseinf WHERE id = 1")).toString();
     QVERIFY(!company.isEmpty());
@@ -1436,7 +1431,7 @@ void TestStampel::everyCategoryPrints()
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
         QVERIFY2(report::writePdf(*preview->pages(), pdf, lv->name(row), &why), qPrintable(why));
-        const QString text = stampelPdfText(pdf);
+        const QString text = pdfText(pdf);
         for (const QString &v : values)
             QVERIFY2(text.contains(v), qPrintable(lv->name(row) + QStringLiteral(": ") + v + QStringLiteral(" missing in:\n") + text));
         preview->viewer()->close();
@@ -1459,7 +1454,7 @@ void TestStampel::invoiceToPdf()
     const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
     QString why;
     QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("发票"), &why), qPrintable(why));
-    const QString text = stampelPdfText(pdf);
+    const QString text = pdfText(pdf);
     QStringList missing;
     for (const QString &v : {QStringLiteral("FP2611-0001"), payer, QStringLiteral("燃油附加费"), QStringLiteral("文件费"),
                              QStringLiteral("171.00"), QStringLiteral("300.00"), QStringLiteral("1218.38"),
@@ -1488,7 +1483,7 @@ void TestStampel::debitNoteToPdf()
     const QString pdf = dir.filePath(QStringLiteral("debitnote.pdf"));
     QString why;
     QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("国外帐单"), &why), qPrintable(why));
-    const QString text = stampelPdfText(pdf);
+    const QString text = pdfText(pdf);
     QStringList missing;
     for (const QString &v : {QStringLiteral("DEBIT NOTE"), QStringLiteral("DN2611-0001"), payer, QStringLiteral("FUEL SURCHARGE"),
                              QStringLiteral("OCEAN FREIGHT"), QStringLiteral("171.00"), QStringLiteral("2360.00"),
@@ -1515,7 +1510,7 @@ void TestStampel::shipCardFromJobWindow()
     const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
     QString why;
     QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("船卡"), &why), qPrintable(why));
-    const QString text = stampelPdfText(pdf);
+    const QString text = pdfText(pdf);
     for (const QString &v : {QStringLiteral("ME26110001"), QStringLiteral("BK2611-0001"), QStringLiteral("COSCO PRIDE"),
                              QStringLiteral("2026-11-06"), QStringLiteral("宁波海联进出口有限公司")})
         QVERIFY2(text.contains(v), qPrintable(v + QStringLiteral(" missing in:\n") + text));
@@ -1667,7 +1662,7 @@ void TestStampel::demoOperatorRoad()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("海运委托单"), &why), qPrintable(why));
-    const QString text = stampelPdfText(pdf);
+    const QString text = pdfText(pdf);
     const QString company = m_db.scalar(QStringLiteral("SELECT cname FROM inf_baseinf WHERE id = 1")).toString();
     QVERIFY2(text.trimmed().section(u'\n', 0, 0).contains(company), qPrintable(text));
     QVERIFY2(lineWith(text, QStringLiteral("件数：")).contains(QStringLiteral("1250")), qPrintable(text));
@@ -1686,5 +1681,5 @@ void TestStampel::ownDialogsReadChinese()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
-QTEST_MAIN(TestStampel)
+VT_TEST_MAIN(TestStampel)
 #include "tst_stampel.moc"

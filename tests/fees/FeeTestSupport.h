@@ -4,6 +4,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/fees/FeeRecords.h"
+#include "platform/spread/SpreadGrid.h"
 
 #include <QDebug>
 #include <QVariant>
@@ -73,6 +74,24 @@ inline fees::bus_expense newFee(const QString &id, const QString &job, const QSt
     f.setbSpecial(QStringLiteral("0"));
     f.setbInOrOut(QStringLiteral("0"));
     return f;
+}
+
+// The grid row of a fee by its number, 0 when it is not listed.
+inline int rowOf(spread::SpreadGrid *g, const QString &feeNo)
+{
+    const int c = g->columnOfField(QStringLiteral("费用单号"));
+    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
+        if (g->GetText(c, r).trimmed() == feeNo)
+            return r;
+    return 0;
+}
+
+// Signs in as another user, with that user's rights read afresh.
+inline void setUser(const QString &id)
+{
+    core::editLogin().userId = id;
+    core::editLogin().userName = id;
+    core::ResetRightsCache();
 }
 
 } // namespace vt::test

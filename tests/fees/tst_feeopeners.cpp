@@ -1,5 +1,6 @@
 // The fee windows are reached from the main window's fee menu and tree,
 // fit the screen and no longer say they are not in this version.
+#include "tests/support/TestMain.h"
 #include "client/bills/BillWindow.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeeOpeners)
+VT_TEST_MAIN(TstFeeOpeners)
 #include "tst_feeopeners.moc"

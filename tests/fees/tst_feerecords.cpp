@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
@@ -449,5 +450,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFeeRecords)
+VT_TEST_MAIN(TstFeeRecords)
 #include "tst_feerecords.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
@@ -298,5 +299,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TstFeeWindows)
+VT_TEST_MAIN(TstFeeWindows)
 #include "tst_feewindows.moc"

@@ -1,6 +1,7 @@
 // The finance fee window, its fee dialog, the invoice-fee selection, the
 // combined fee window and the fee list query, driven through their
 // controls on a real database.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -30,14 +31,7 @@ using test::feeValue;
 
 namespace {
 
-int rowOf(spread::SpreadGrid *g, const QString &feeNo)
-{
-    const int c = g->columnOfField(QStringLiteral("费用单号"));
-    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
-        if (g->GetText(c, r).trimmed() == feeNo)
-            return r;
-    return 0;
-}
+using vt::test::rowOf;
 
 QStringList feeNumbers(spread::SpreadGrid *g)
 {
@@ -49,12 +43,7 @@ QStringList feeNumbers(spread::SpreadGrid *g)
     return out;
 }
 
-void setUser(const QString &id)
-{
-    core::editLogin().userId = id;
-    core::editLogin().userName = id;
-    core::ResetRightsCache();
-}
+using vt::test::setUser;
 
 } // namespace
 
@@ -571,5 +560,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFinanceFees)
+VT_TEST_MAIN(TstFinanceFees)
 #include "tst_financefees.moc"

@@ -1,5 +1,6 @@
 // The job fee window, the fee entry dialog and the profit window, driven
 // through their controls on a real database.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -35,14 +36,7 @@ QStringList column(spread::SpreadGrid *g, const QString &caption)
     return out;
 }
 
-int rowOf(spread::SpreadGrid *g, const QString &feeNo)
-{
-    const int c = g->columnOfField(QStringLiteral("费用单号"));
-    for (int r = 1; c > 0 && r <= g->MaxRows(); ++r)
-        if (g->GetText(c, r).trimmed() == feeNo)
-            return r;
-    return 0;
-}
+using vt::test::rowOf;
 
 // Runs what a modal window would show through a callback instead.
 class ModalDriver {
@@ -65,12 +59,7 @@ private:
     ui::ModalHook m_previous;
 };
 
-void setUser(const QString &id)
-{
-    core::editLogin().userId = id;
-    core::editLogin().userName = id;
-    core::ResetRightsCache();
-}
+using vt::test::setUser;
 
 } // namespace
 
@@ -857,5 +846,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstJobFees)
+VT_TEST_MAIN(TstJobFees)
 #include "tst_jobfees.moc"

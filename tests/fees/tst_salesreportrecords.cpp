@@ -1,5 +1,6 @@
 // The record classes of sales reports, their fee links and numbered rates
 // on a real database.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/fees/SalesReportRecords.h"
 #include "tests/fees/FeeTestSupport.h"
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSalesReportRecords)
+VT_TEST_MAIN(TstSalesReportRecords)
 #include "tst_salesreportrecords.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/grid/GridExport.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/spread/SpreadGrid.h"
@@ -389,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGridExport)
+VT_TEST_MAIN(TstGridExport)
 #include "tst_gridexport.moc"

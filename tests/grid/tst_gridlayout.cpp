@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
@@ -566,5 +567,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGridLayout)
+VT_TEST_MAIN(TstGridLayout)
 #include "tst_gridlayout.moc"

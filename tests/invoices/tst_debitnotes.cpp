@@ -3,6 +3,8 @@
 // English, the quantity text and contact, a credit note saved and opened
 // again, the note frame of the job fee window, and the register of
 // collected invoice forms.
+#include "tests/support/TestMain.h"
+#include "tests/support/WidgetCheck.h"
 #include "client/core/AmountWords.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -36,14 +38,7 @@ using test::feeValue;
 
 namespace {
 
-class ModalScope {
-public:
-    explicit ModalScope(std::function<int(QDialog &)> f) : m_previous(ui::setModalHook(std::move(f))) {}
-    ~ModalScope() { ui::setModalHook(m_previous); }
-
-private:
-    ui::ModalHook m_previous;
-};
+using vt::test::ModalScope;
 
 // A fee of the job for a party, with its audit, confirmation, delete and other-fee flags.
 bool noteFee(const QString &id, const QString &job, const QString &party, const QString &currency, const QString &sum,
@@ -354,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDebitNotes)
+VT_TEST_MAIN(TstDebitNotes)
 #include "tst_debitnotes.moc"

@@ -2,6 +2,7 @@
 // fee links with their history, the amount block's checks, the void in one
 // transaction, one live header per number from two desks at once, and the
 // amounts of the amount block.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/invoices/InvoiceRecords.h"
 #include "client/invoices/InvoiceRoutines.h"
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstInvoiceRecords)
+VT_TEST_MAIN(TstInvoiceRecords)
 #include "tst_invoicerecords.moc"

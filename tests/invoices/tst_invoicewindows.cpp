@@ -2,6 +2,8 @@
 // invoice window's save, duplicate number, link and amount-block failures,
 // void and new, the amount block, the print hand-off, the invoice query
 // with its rights, the look-up by job, and how the main window opens them.
+#include "tests/support/TestMain.h"
+#include "tests/support/WidgetCheck.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/invoices/InvoiceEntry.h"
@@ -54,14 +56,7 @@ std::unique_ptr<frmInvoice> newInvoice(const QStringList &fees)
 }
 
 // Runs modal windows through f while the scope lives.
-class ModalScope {
-public:
-    explicit ModalScope(std::function<int(QDialog &)> f) : m_previous(ui::setModalHook(std::move(f))) {}
-    ~ModalScope() { ui::setModalHook(m_previous); }
-
-private:
-    ui::ModalHook m_previous;
-};
+using vt::test::ModalScope;
 
 } // namespace
 
@@ -497,5 +492,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstInvoiceWindows)
+VT_TEST_MAIN(TstInvoiceWindows)
 #include "tst_invoicewindows.moc"

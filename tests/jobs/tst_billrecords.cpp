@@ -1,3 +1,5 @@
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/jobs/BillRecords.h"
@@ -13,23 +15,12 @@ using namespace vt::jobs;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using vt::test::exec;
 
-int countRows(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
 
-QString stored(const QString &sql, const QVariantList &params = {})
-{
-    const QVariant v = core::Db().scalar(sql, params);
-    return v.isNull() ? QStringLiteral("<null>") : v.toString();
-}
+using vt::test::stored;
 
-int updates() { return countRows(QStringLiteral("SELECT count(*) FROM t_bill_updates")); }
+int updates() { return vt::test::count(QStringLiteral("SELECT count(*) FROM t_bill_updates")); }
 
 // A bill of a job saved through the class and loaded back, as a bill
 // window holds it after opening.
@@ -135,7 +126,7 @@ private slots:
                                        "WHERE ywlsh = 'DEF1'")),
                  QStringLiteral("0|0|0|0|true"));
         // AID, the two keys, the date and the four numbers; null elsewhere.
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx t, json_each_text(to_json(t)) j "
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx t, json_each_text(to_json(t)) j "
                                           "WHERE t.ywlsh = 'DEF1' AND j.value IS NOT NULL")),
                  8);
     }
@@ -217,7 +208,7 @@ private slots:
         test::MessageRecorder rec;
         QVERIFY(typed.ObjToDb1(typed, &old));
         QVERIFY(rec.isEmpty());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}), 2);
         QCOMPARE(stored(QStringLiteral("SELECT td_hc || '|' || td_jfzl::int FROM a_tdfyxx WHERE aid = ?"),
                         {second.AID()}),
                  QStringLiteral("V.12|0"));
@@ -247,8 +238,8 @@ private slots:
         A_TDFYXX renamed = coll[0];
         QVERIFY(renamed.setAWBNO(QStringLiteral("SAME-2")));
         QVERIFY(renamed.ObjToDb1(renamed, &coll[0]));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-A'")), 2);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE awbno = 'SAME-1'")), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-A'")), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE awbno = 'SAME-1'")), 2);
     }
 
     // The bill window saves against the copy it loaded: a field another desk
@@ -280,7 +271,7 @@ private slots:
         A_TDFYXX orphan = loaded;
         QVERIFY(!orphan.ObjToDb1(orphan, &loaded));
         QCOMPARE(orphan.lastError().message, QStringLiteral("该业务已被其他用户删除"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-2D'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-2D'")), 0);
     }
 
     void deletedBillIsUpdatedNotDuplicated()
@@ -293,7 +284,7 @@ private slots:
         QVERIFY(again.setAWBNO(QStringLiteral("D1")));
         QVERIFY(again.setDelFlag(QStringLiteral("0")));
         QVERIFY(again.ObjToDb1(again));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-DEL'")), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'JOB-DEL'")), 1);
         QCOMPARE(stored(QStringLiteral("SELECT delflag FROM a_tdfyxx WHERE ywlsh = 'JOB-DEL'")), QStringLiteral("0"));
         QVERIFY(!A_TDFYXX().DeleteByID(QString()));
         A_TDFYXX noAid;
@@ -324,9 +315,9 @@ private slots:
         QVERIFY(A_TDFYXX().GetA_TDFYXX1(coll, number, job));
         QCOMPARE(coll.count(), 1);
         QCOMPARE(coll[0].FHRMC(), name);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND fhrmc = ?"), {job, name}),
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ? AND fhrmc = ?"), {job, name}),
                  1);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}), 2);
     }
 
     void masterRename()
@@ -386,7 +377,7 @@ private slots:
         A_TDMBLFYXX edited = coll[0];
         QVERIFY(edited.setAWBNO(QStringLiteral("MBL-2")));
         QVERIFY(edited.ObjToDb(edited, &snapshot));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_tdmblfyxx WHERE ywlsh = ?"), {code}), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdmblfyxx WHERE ywlsh = ?"), {code}), 1);
         QCOMPARE(stored(QStringLiteral("SELECT awbno FROM a_tdmblfyxx WHERE ywlsh = ?"), {code}),
                  QStringLiteral("MBL-2"));
         QVERIFY(edited.DeleteByID(code));
@@ -401,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBillRecords)
+VT_TEST_MAIN(TstBillRecords)
 #include "tst_billrecords.moc"

@@ -1,3 +1,5 @@
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -31,21 +33,10 @@ std::unique_ptr<core::Record> newJobRecord(const QString &kind)
     return std::make_unique<A_CMZ>();
 }
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using vt::test::exec;
 
-int countRows(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
 
-QString stored(const QString &sql, const QVariantList &params = {})
-{
-    const QVariant v = core::Db().scalar(sql, params);
-    return v.isNull() ? QStringLiteral("<null>") : v.toString();
-}
+using vt::test::stored;
 
 QString today() { return core::GetToday().toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -113,7 +104,7 @@ QStringList jobRowCounts(const QString &no)
     QStringList counts;
     for (const JobTableColumn &t : kJobTables)
         counts << QStringLiteral("%1=%2").arg(QLatin1String(t.table))
-                      .arg(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                      .arg(vt::test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
                                          .arg(QLatin1String(t.table), QLatin1String(t.column)),
                                      {no + QLatin1String(t.suffix)}));
     return counts;
@@ -332,15 +323,15 @@ private slots:
         test::MessageRecorder rec;
         QVERIFY(h.ObjToDb());
         QVERIFY(rec.isEmpty());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 1);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE wtrq::date = current_date AND "
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE wtrq::date = current_date AND "
                                           "yjddrq::date = current_date AND sisj IS NOT NULL AND zhsj IS NOT NULL "
                                           "AND air = 0 AND bclk = 0 AND yjts = 0 AND ywlsh = ?"),
                            {job}),
                  1);
         // The job number, 7 dates, 11 numbers, the 3 values set and the
         // table's own flag wt_move_is: null everywhere else.
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 w, json_each_text(to_json(w)) j "
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_wtjh2 w, json_each_text(to_json(w)) j "
                                           "WHERE w.ywlsh = ? AND j.value IS NOT NULL"),
                            {job}),
                  23);
@@ -358,7 +349,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT wtdwcz FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
         QCOMPARE(stored(QStringLiteral("SELECT wt_move_is || wt_purpose_name FROM a_wtjh2 WHERE ywlsh = ?"), {job}),
                  QStringLiteral("1实际委托"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 1);
 
         A_WTJH2::Collection coll;
         QVERIFY(A_WTJH2().GetA_WTJH2(coll, job));
@@ -369,7 +360,7 @@ private slots:
         QVERIFY(coll[0].WTRQ().startsWith(today()));
         QVERIFY(rec.isEmpty());
         QVERIFY(A_WTJH2().DeleteByID(job));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = ?"), {job}), 0);
         QVERIFY(!A_WTJH2().DeleteByID(QString()));
     }
 
@@ -402,7 +393,7 @@ private slots:
         QVERIFY(f.ObjToDb());
         QVERIFY(f.setBGGSMC(QString()));
         QVERIFY(f.ObjToDb());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_fwxx WHERE ywlsh = ?"), {job}), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_fwxx WHERE ywlsh = ?"), {job}), 1);
         QCOMPARE(stored(QStringLiteral("SELECT thdz || '|' || mddz FROM a_fwxx WHERE ywlsh = ?"), {job}),
                  QStringLiteral("O'Brien Road|Door's ' OR 1=1 --"));
         QCOMPARE(stored(QStringLiteral("SELECT bggsmc FROM a_fwxx WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
@@ -433,7 +424,7 @@ private slots:
                  QStringLiteral("O'Neil0"));
         QVERIFY(p.DeleteByID(job));
         QVERIFY(p.DeleteByID(job)); // no row left: still runs
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_fyxx2 WHERE ywlsh = ?"), {job}), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_fyxx2 WHERE ywlsh = ?"), {job}), 0);
     }
 
     void dimensionLines()
@@ -457,11 +448,11 @@ private slots:
         A_CMZ first = coll[0];
         QVERIFY(first.setHEIGHT(QStringLiteral("40")));
         QVERIFY(first.ObjToDb());
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_cmz WHERE ywlsh = ?"), {job}), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_cmz WHERE ywlsh = ?"), {job}), 2);
         QCOMPARE(stored(QStringLiteral("SELECT height::int FROM a_cmz WHERE aid = ?"), {first.AID()}),
                  QStringLiteral("40"));
         QVERIFY(line.DeleteByID(job));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_cmz WHERE ywlsh = ?"), {job}), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_cmz WHERE ywlsh = ?"), {job}), 0);
         QVERIFY(line.DeleteByID(job));
         QVERIFY(!line.DeleteByID(QString()));
     }
@@ -570,11 +561,11 @@ private slots:
         QVERIFY(r->ObjToDb(*r) == false);
         QCOMPARE(r->lastError().code, core::kDeletedElsewhere);
         QCOMPARE(r->lastError().message, QStringLiteral("该业务已被其他用户删除"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(kind), {job}), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(kind), {job}), 0);
         // With its job the same object saves.
         QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
         QVERIFY2(r->ObjToDb(*r), qPrintable(r->lastError().message));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(kind), {job}), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(kind), {job}), 1);
     }
 
     // Written past the record classes too, a job's own row can't outlive
@@ -592,7 +583,7 @@ private slots:
         QVERIFY(!core::Db().execute(QStringLiteral("INSERT INTO %1 (ywlsh) VALUES (?)").arg(table), {job}));
         QCOMPARE(core::Db().lastError().code, QStringLiteral("23503"));
         QCOMPARE(core::Db().lastError().message, QStringLiteral("该业务已被其他用户删除"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(table), {job}), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(table), {job}), 0);
         // The job's row may come later in the same transaction.
         {
             db::Transaction t(core::Db());
@@ -603,8 +594,8 @@ private slots:
         }
         // The job alone can't go while its rows stay.
         QVERIFY(!core::Db().execute(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = ?"), {job}));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}), 1);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(table), {job}), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM %1 WHERE ywlsh = ?").arg(table), {job}), 1);
     }
 
     void deleteCheckLooksAtLiveFees_data()
@@ -700,7 +691,7 @@ private slots:
         }
         QCOMPARE(jobRowCount(other), before);
         if (!liveFee.isEmpty())
-            QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ?"), {job}), 1);
+            QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ?"), {job}), 1);
         if (deleted)
             QCOMPARE(rec.last().title, QStringLiteral("提示信息"));
     }
@@ -729,5 +720,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstJobRecords)
+VT_TEST_MAIN(TstJobRecords)
 #include "tst_jobrecords.moc"

@@ -1,3 +1,5 @@
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -33,15 +35,8 @@ using namespace vt::jobs;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    const bool ok = core::Db().execute(sql, params);
-    if (!ok)
-        qWarning() << core::Db().lastError().message;
-    return ok;
-}
+using vt::test::exec;
 
-int countRows(const QString &sql, const QVariantList &params = {}) { return core::Db().scalar(sql, params).toInt(); }
 
 void login(const QString &user)
 {
@@ -122,11 +117,7 @@ std::function<int(QDialog &)> drawJobNumber(const QString &number, QString *tag 
     };
 }
 
-QString stored(const QString &sql, const QVariantList &params = {})
-{
-    const QVariant v = core::Db().scalar(sql, params);
-    return v.isNull() ? QStringLiteral("<null>") : v.toString();
-}
+using vt::test::stored;
 
 bool isRed(QWidget *w)
 {
@@ -423,7 +414,7 @@ private slots:
         w->form()->txtYWLSH->setText(QStringLiteral("ME0099"));
         w->form()->Command4->click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先保存该工作号后，再创建^")});
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0099'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0099'")), 0);
         rec.clear();
         w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0003"));
         w->form()->txtMAWB->setText(QStringLiteral("MB-9"));
@@ -438,7 +429,7 @@ private slots:
         QCOMPARE(drawn.size(), 3);
         QVERIFY(drawn[0].startsWith(QStringLiteral("KVG")));
         QVERIFY(drawn[0] != drawn[1] && drawn[1] != drawn[2]);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0003' AND mawb = 'MB-9'")),
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = 'ME0003' AND mawb = 'MB-9'")),
                  3);
         // The second rule draws by its own key.
         w->form()->Option2->setChecked(true);
@@ -474,13 +465,13 @@ private slots:
         rec.clear();
         w->form()->Command1->click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先保存该工作号后，再创建发票号")});
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 0);
         w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0003"));
         w->form()->txtCKH->setText(ref);
         w->form()->Command1->click();
         w->form()->Command1->click();
         QCOMPARE(text(w.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).size(), 2);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 2);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {ref}), 2);
         QVERIFY(exec(QStringLiteral("DELETE FROM a_rel_invoice WHERE refno = ?"), {ref}));
     }
 
@@ -619,8 +610,8 @@ private slots:
         fillJob(w.get(), QStringLiteral("ME0500"));
         QVERIFY(!w->SaveJob());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统提示：请选择业务类型！")});
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0500'")), 0);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = 'ME0500'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0500'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = 'ME0500'")), 0);
     }
 
     // The checks before a save, in order.
@@ -662,7 +653,7 @@ private slots:
         QCOMPARE(answer.calls, dialogs);
         if (dialogs)
             QCOMPARE(tag, QStringLiteral("ME"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0600'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0600'")), 0);
     }
 
     // A blank master bill is asked for in the job's own term, with its
@@ -708,7 +699,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(tabs->currentWidget(), page);
         QCOMPARE(w->focusWidget(), w->form()->txtMAWB);
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0610'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0610'")), 0);
     }
 
     // After 新增, on opening and from the button, typing goes into the
@@ -861,7 +852,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT gzh || '|' || ywlx || '|' || lrry || '|' || gzhztmc || '|' || tdztmc || '|' "
                                        "|| jsztmc || '|' || fyztmc || '|' || sc FROM a_gzzb WHERE ywlsh = 'ME0700'")),
                  QStringLiteral("ME0700|海运出口|SEE|新建|未制单|未结算|未输入|0"));
-        QVERIFY(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0700' AND "
+        QVERIFY(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0700' AND "
                                          "lrsj BETWEEN LOCALTIMESTAMP - interval '5 minutes' AND LOCALTIMESTAMP")) == 1);
         QCOMPARE(stored(QStringLiteral("SELECT czy || '|' || mawb || '|' || mawbbh || '|' || hawbbh || '|' || bhzk || '|' "
                                        "|| coalesce(khrq, '<null>') || '|' || wt_move_is || '|' || wt_purpose_id "
@@ -869,7 +860,7 @@ private slots:
                  QStringLiteral("全看员|MB-1|MB-1|H1\r\nH2|1|<null>|1|P7"));
         QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0700'")), QStringLiteral("BG7"));
         QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_qtxx WHERE ywlsh = 'ME0700'")), QStringLiteral("MB-1"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_fyxx2 WHERE ywlsh = 'ME0700'")), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_fyxx2 WHERE ywlsh = 'ME0700'")), 1);
         QCOMPARE(stored(QStringLiteral("SELECT string_agg(hawb, ',' ORDER BY hawb) FROM a_mawb2hawb WHERE ywlsh = 'ME0700' "
                                        "AND mawb = 'MB-1'")),
                  QStringLiteral("H1,H2"));
@@ -1096,7 +1087,7 @@ private slots:
         QCOMPARE(rec.count(), 1);
         QVERIFY2(rec.lastText().startsWith(result), qPrintable(rec.lastText()));
         QVERIFY(isRed(e));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = '%1'").arg(job)), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = '%1'").arg(job)), 0);
         QCOMPARE(e->text(), typed);
     }
 
@@ -1120,7 +1111,7 @@ private slots:
         QVERIFY2(rec.lastText().contains(QStringLiteral("连接")), qPrintable(rec.lastText()));
         QCOMPARE(w->form()->txtBGBM->text(), QStringLiteral("END"));
         QCOMPARE(w->form()->txtYWLSH->text(), QStringLiteral("ME0961"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0961'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0961'")), 0);
     }
 
     // A command on both bars has one name and one tooltip on both.
@@ -1162,7 +1153,7 @@ private slots:
         QStringList done;
         JobWindowLinks &links = jobWindowLinks();
         links.notes = [&done](QWidget *, const QString &) { done << QStringLiteral("notes"); };
-        if (!countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0043'")))
+        if (!vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0043'")))
             addJob(QStringLiteral("ME0043"), QStringLiteral("海运出口"), QString(), QString(), QString());
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0043"));
         w->form()->TxtWTDWDM->setText(QStringLiteral("K1"));
@@ -1230,12 +1221,12 @@ private slots:
         QCOMPARE(tag, QStringLiteral("ME"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         QCOMPARE(FrmConsign::controlText(w->form()->txtHAWB), QStringLiteral("ME0777"));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777' AND gzhztmc = '新建'")), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777' AND gzhztmc = '新建'")), 1);
         QCOMPARE(stored(QStringLiteral("SELECT wtrq::date = current_date FROM a_wtjh2 WHERE ywlsh = 'ME0777'")),
                  QStringLiteral("true"));
         QCOMPARE(stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0777'")),
                  stored(QStringLiteral("SELECT bgbm FROM a_fwxx WHERE ywlsh = 'ME0002'")));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), 1);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), 1);
     }
 
 
@@ -1387,7 +1378,7 @@ private slots:
             g->setActiveCell(2, rowOf(code));
             w->flowMenuCommand(3);
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("只能删除本人录入的操作记录！")});
-            QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_kyywczlc WHERE yx = 1")), 3);
+            QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_kyywczlc WHERE yx = 1")), 3);
         }
         rec.clear();
         g->setActiveCell(2, rowOf("LC2"));
@@ -1448,7 +1439,7 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(QString, number);
         QFETCH(bool, opened);
-        if (!countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE0901'"))) {
+        if (!vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE0901'"))) {
             addJob(QStringLiteral("AE0901"), QStringLiteral("空运出口"), QString(), QString(), QString());
             addJob(QStringLiteral("AE0903"), QStringLiteral("空运出口"), QString(), QString(), QString());
             addJob(QStringLiteral("MI0901"), QStringLiteral("海运进口"), QString(), QString(), QString());
@@ -1552,17 +1543,17 @@ private slots:
         } else if (command == u"new") {
             fillJob(w.get(), newNumber);
             w->SaveJob();
-            done = countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {newNumber}) == 1;
+            done = vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {newNumber}) == 1;
         } else if (command == u"copy") {
             w->form()->txtMAWB->setText(QStringLiteral("MB-") + job);
             w->SaveJobCopy();
-            done = countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {newNumber}) == 1;
+            done = vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {newNumber}) == 1;
             if (!done) // a refused copy leaves the window as it was
                 QCOMPARE(w->jobNumber(), job);
         } else if (command == u"delete") {
             rec.queueAnswer(ui::Answer::Yes);
             w->DeleteCurrentJob();
-            done = countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}) == 0;
+            done = vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}) == 0;
         } else if (command == u"flowAdd" || command == u"flowEdit") {
             w->refillFlowGrid();
             if (command == u"flowAdd")
@@ -1578,10 +1569,10 @@ private slots:
         } else if (command == u"houseBill") {
             w->form()->txtMAWB->setText(QStringLiteral("MB-") + job);
             w->form()->Command4->click();
-            done = countRows(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = ?"), {job}) == 1;
+            done = vt::test::count(QStringLiteral("SELECT count(*) FROM a_mawb2hawb WHERE ywlsh = ?"), {job}) == 1;
         } else if (command == u"invoice") {
             w->form()->Command1->click();
-            done = countRows(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {job + QStringLiteral("-R")}) == 1;
+            done = vt::test::count(QStringLiteral("SELECT count(*) FROM a_rel_invoice WHERE refno = ?"), {job + QStringLiteral("-R")}) == 1;
         }
         jobWindowLinks().taskStep = previousStep;
         QCOMPARE(done, allowed);
@@ -1642,7 +1633,7 @@ private slots:
             w->toolButton(QStringLiteral("CmdDel"))->trigger();
             QVERIFY(rec.texts().contains(QStringLiteral("已经录入费用,不能删除!")));
             QVERIFY(!rec.texts().contains(QStringLiteral("删除成功!")));
-            QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0001'")), 1);
+            QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0001'")), 1);
             QCOMPARE(reloads, 0);
             QCOMPARE(w->jobNumber(), QStringLiteral("ME0001"));
         }
@@ -1651,7 +1642,7 @@ private slots:
         w->SDFM.mfnGridReload = [&reloads] { ++reloads; };
         w->commandButton(60004)->trigger();
         QVERIFY2(rec.texts().contains(QStringLiteral("删除成功!")), qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(countRows(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777'")), 0);
         QCOMPARE(reloads, 1);
         QVERIFY(w->IsNew);
         QCOMPARE(w->jobNumber(), QString());
@@ -1836,5 +1827,5 @@ private:
     }
 };
 
-QTEST_MAIN(TstJobWindow)
+VT_TEST_MAIN(TstJobWindow)
 #include "tst_jobwindow.moc"

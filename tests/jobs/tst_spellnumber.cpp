@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/jobs/mdlYW.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSpellNumber)
+VT_TEST_MAIN(TstSpellNumber)
 #include "tst_spellnumber.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/jobsatellites/FrmFileBrowse.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFileBrowse)
+VT_TEST_MAIN(TstFileBrowse)
 #include "tst_filebrowse.moc"

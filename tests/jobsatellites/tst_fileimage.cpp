@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/Rights.h"
 #include "client/jobsatellites/FrmImage.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFileImage)
+VT_TEST_MAIN(TstFileImage)
 #include "tst_fileimage.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/jobsatellites/FrmFileManager.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/spread/SpreadGrid.h"
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFileManager)
+VT_TEST_MAIN(TstFileManager)
 #include "tst_filemanager.moc"

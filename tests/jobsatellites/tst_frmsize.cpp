@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/Rights.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "client/jobsatellites/frmSize.h"
@@ -257,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmSize)
+VT_TEST_MAIN(TstFrmSize)
 #include "tst_frmsize.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/jobsatellites/FrmGZHSM.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstJobNotes)
+VT_TEST_MAIN(TstJobNotes)
 #include "tst_jobnotes.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/FrmConsign.h"
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstJobSatelliteOpeners)
+VT_TEST_MAIN(TstJobSatelliteOpeners)
 #include "tst_jobsatelliteopeners.moc"

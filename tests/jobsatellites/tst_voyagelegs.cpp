@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/DatePicker.h"
 #include "client/jobsatellites/FrmDCXXSET.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVoyageLegs)
+VT_TEST_MAIN(TstVoyageLegs)
 #include "tst_voyagelegs.moc"

@@ -1,6 +1,7 @@
 // The chart of accounts and the account dialog: code rules, the opening
 // value, saves by the code as opened, refusals for used and duplicate codes,
 // the delete, the tree and the quick search.
+#include "tests/support/TestMain.h"
 #include "client/ledger/LedgerRecords.h"
 #include "client/ledger/frmKM.h"
 #include "client/ledger/frmKMLB.h"
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstChart)
+VT_TEST_MAIN(TstChart)
 #include "tst_chart.moc"

@@ -1,4 +1,5 @@
 // The ledger's menu commands open its windows.
+#include "tests/support/TestMain.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "tests/ledger/LedgerTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -44,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLedgerOpeners)
+VT_TEST_MAIN(TstLedgerOpeners)
 #include "tst_ledgeropeners.moc"

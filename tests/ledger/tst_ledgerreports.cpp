@@ -2,6 +2,7 @@
 // sheets, the fetch of the figures by method and account prefix, the save
 // as one transaction, the delete, the template path, and the export into a
 // dated copy of the template that keeps its styles and other sheets.
+#include "tests/support/TestMain.h"
 #include "client/grid/GridExport.h"
 #include "client/ledger/FrmFZXMSZLB.h"
 #include "client/ledger/LedgerRecords.h"
@@ -485,5 +486,5 @@ private:
     QString m_template;
 };
 
-QTEST_MAIN(TestLedgerReports)
+VT_TEST_MAIN(TestLedgerReports)
 #include "tst_ledgerreports.moc"

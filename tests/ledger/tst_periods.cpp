@@ -3,6 +3,7 @@
 // order, one balance row per account written with the flag or not at all,
 // the balance arithmetic and the chain of openings, reopen refusals, year
 // creation, carry-forward and step back, and two desks closing at once.
+#include "tests/support/TestMain.h"
 #include "client/ledger/FrmKJQ.h"
 #include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/FrmYDJZ.h"
@@ -547,5 +548,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPeriods)
+VT_TEST_MAIN(TstPeriods)
 #include "tst_periods.moc"

@@ -2,6 +2,7 @@
 // category and account), the summary window frmHZ with its subtotals,
 // totals and the account lines it opens, and the summary table FrmKMHZB
 // over the stored period balances.
+#include "tests/support/TestMain.h"
 #include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/LedgerRecords.h"
 #include "client/ledger/frmHZ.h"
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSummaries)
+VT_TEST_MAIN(TestSummaries)
 #include "tst_summaries.moc"

@@ -1,6 +1,7 @@
 // The voucher window: line checks before a save, the drawn number, a save
 // that is whole or nothing, cleared and deleted lines, audit and void, a
 // closed period, totals in capitals and the account look-up.
+#include "tests/support/TestMain.h"
 #include "client/ledger/VoucherStore.h"
 #include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/frmPZ.h"
@@ -501,5 +502,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVoucher)
+VT_TEST_MAIN(TstVoucher)
 #include "tst_voucher.moc"

@@ -1,6 +1,7 @@
 // The voucher list: its first load, each filter, the record count, the
 // state changes acting only on vouchers still in the state shown, and the
 // account pick list.
+#include "tests/support/TestMain.h"
 #include "client/ledger/frmPZLB.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/ledger/LedgerTestSupport.h"
@@ -257,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVoucherList)
+VT_TEST_MAIN(TstVoucherList)
 #include "tst_voucherlist.moc"

@@ -1,3 +1,5 @@
+#include "tests/support/TestMain.h"
+#include "tests/support/WidgetCheck.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/grid/GridLayout.h"
@@ -97,13 +99,7 @@ void insertServer(const QString &user, const QString &object, const QString &fie
                  {user, object, field, QStringLiteral("列") + field, order}));
 }
 
-QStringList gridColumn(spread::SpreadGrid *g, int col)
-{
-    QStringList out;
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        out << g->GetText(col, r);
-    return out;
-}
+using vt::test::gridColumn;
 
 QStringList hiddenTags(QTreeWidget *t)
 {
@@ -115,13 +111,7 @@ QStringList hiddenTags(QTreeWidget *t)
     return out;
 }
 
-void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    QVERIFY2(b->isEnabled(), name);
-    b->click();
-}
+using vt::test::click;
 
 } // namespace
 
@@ -481,5 +471,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TstListSettings)
+VT_TEST_MAIN(TstListSettings)
 #include "tst_listsettings.moc"

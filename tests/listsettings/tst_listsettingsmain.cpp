@@ -1,5 +1,7 @@
 // The list panel's commands that open the list settings, and the main
 // lists' searches after the fuzzy-search and search-field windows.
+#include "tests/support/TestMain.h"
+#include "tests/support/WidgetCheck.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/grid/GridLayout.h"
@@ -23,21 +25,9 @@ using test::exec;
 
 namespace {
 
-QStringList gridColumn(spread::SpreadGrid *g, int col)
-{
-    QStringList out;
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        out << g->GetText(col, r);
-    return out;
-}
+using vt::test::gridColumn;
 
-void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    QVERIFY2(b->isEnabled(), name);
-    b->click();
-}
+using vt::test::click;
 
 void addJob(const QString &no, const QString &client)
 {
@@ -258,5 +248,5 @@ private:
     }
 };
 
-QTEST_MAIN(TstListSettingsMain)
+VT_TEST_MAIN(TstListSettingsMain)
 #include "tst_listsettingsmain.moc"

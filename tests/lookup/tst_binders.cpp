@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LookupRoutines.h"
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/CustomerLookups.h"
@@ -658,5 +659,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstBinders)
+VT_TEST_MAIN(TstBinders)
 #include "tst_binders.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmSearch.h"
 #include "client/core/DbRoutines.h"
@@ -236,5 +237,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstJobSearch)
+VT_TEST_MAIN(TstJobSearch)
 #include "tst_jobsearch.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
@@ -522,5 +523,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLookupDialog)
+VT_TEST_MAIN(TstLookupDialog)
 #include "tst_lookupdialog.moc"

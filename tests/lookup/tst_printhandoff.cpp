@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/grid/PrintHandoff.h"
 #include "platform/localstore/TemplatePathFile.h"
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPrintHandoff)
+VT_TEST_MAIN(TstPrintHandoff)
 #include "tst_printhandoff.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/basedata/FrmSearch.h"
 #include "client/core/FormLook.h"
 #include "client/core/FrmLogin.h"
@@ -1247,5 +1248,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMainWindow)
+VT_TEST_MAIN(TstMainWindow)
 #include "tst_mainwindow.moc"

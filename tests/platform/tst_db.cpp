@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowReader.h"
@@ -597,5 +598,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDb)
+VT_TEST_GUILESS_MAIN(TstDb)
 #include "tst_db.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "platform/decimal/Decimal.h"
 
 #include <QtTest>
@@ -513,5 +514,5 @@ void TestDecimal::fromDouble()
     }
 }
 
-QTEST_APPLESS_MAIN(TestDecimal)
+VT_TEST_APPLESS_MAIN(TestDecimal)
 #include "tst_decimal.moc"

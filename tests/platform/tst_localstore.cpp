@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/LocalFile.h"
 
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLocalStore)
+VT_TEST_GUILESS_MAIN(TstLocalStore)
 #include "tst_localstore.moc"

@@ -1,6 +1,7 @@
 // The setup program and the schema updater at the edges an office meets:
 // names, setups running at once, a damaged account-set file, files and
 // databases of other program versions, the working login.
+#include "tests/support/TestMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/localstore/AccountSetFile.h"
@@ -398,5 +399,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSetup)
+VT_TEST_GUILESS_MAIN(TstSetup)
 #include "tst_setup.moc"

@@ -1,6 +1,8 @@
 // Air quotations: the header record, quoted prices from authorised prices,
 // adding rates to a quotation, the other charges and their summary, the
 // rate list's search, delete, row limit and rights.
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
@@ -26,18 +28,8 @@ using namespace vt;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    if (core::Db().execute(sql, params))
-        return true;
-    qWarning() << sql << core::Db().lastError().message;
-    return false;
-}
+using vt::test::exec;
 
-QString scalar(const QString &sql, const QVariantList &params = {})
-{
-    return core::Db().scalar(sql, params).toString();
-}
 
 // A live rate valid from..to with the authorised price of 100KG+ and MIN.
 bool addRate(const QString &bh, const QString &from, const QString &to, const QString &sqj100 = QStringLiteral("20.00"),
@@ -100,9 +92,9 @@ private slots:
         // Apostrophes are only text.
         h.setBZ(QStringLiteral("O'Brien's 货"));
         QVERIFY2(h.NewSave(), qPrintable(h.lastError().message));
-        QCOMPARE(scalar(QStringLiteral("SELECT sc || ',' || khqr || ',' || sh || ',' || cjry || ',' || bz FROM e_bjd")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sc || ',' || khqr || ',' || sh || ',' || cjry || ',' || bz FROM e_bjd")),
                  QStringLiteral("0,0,0,运价员小周,O'Brien's 货"));
-        QCOMPARE(scalar(QStringLiteral("SELECT cjsj > localtimestamp(0) - interval '1 minute' FROM e_bjd")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cjsj > localtimestamp(0) - interval '1 minute' FROM e_bjd")),
                  QStringLiteral("true"));
         rates::clsE_BJD again;
         QVERIFY(!again.NewSave());
@@ -132,8 +124,8 @@ private slots:
         h.setJSY(QStringLiteral("结束"));
         h.setQTFY(QStringLiteral("X:1.00CNY\t"));
         QVERIFY2(h.ModifySave(), qPrintable(h.lastError().message));
-        QCOMPARE(scalar(QStringLiteral("SELECT sc || ',' || khqr || ',' || sh FROM e_bjd")), flags);
-        QCOMPARE(scalar(QStringLiteral("SELECT ksy || '|' || jsy || '|' || cjry || '|' || cjsj FROM e_bjd")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sc || ',' || khqr || ',' || sh FROM e_bjd")), flags);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT ksy || '|' || jsy || '|' || cjry || '|' || cjsj FROM e_bjd")),
                  QStringLiteral("开始|结束|原创建人|2024-03-01 08:00:00"));
         rates::clsE_BJD gone;
         gone.setBJBH(QStringLiteral("NONE"));
@@ -215,11 +207,11 @@ private slots:
         test::MessageRecorder rec;
         QVERIFY(w.AddRates());
         QCOMPARE(refreshed, QStringList{QStringLiteral("BJ3")});
-        QCOMPARE(scalar(QStringLiteral("SELECT c100 || '|' || cm || '|' || bjbl || '|' || bjxzz || '|' || c100bb || '|' "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || cm || '|' || bjbl || '|' || bjxzz || '|' || c100bb || '|' "
                                        "|| c0bb || '|' || ky FROM e_bjmx WHERE bh = 'R1'")),
                  QStringLiteral("23.0000|293.0000|0.900000|5.0000|CNY|USD|0"));
         // A break without authorised price quotes nothing, not the correction.
-        QCOMPARE(scalar(QStringLiteral("SELECT c100 || '|' || c300 FROM e_bjmx WHERE bh = 'R2'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || c300 FROM e_bjmx WHERE bh = 'R2'")),
                  QStringLiteral("0.0000|0.0000"));
         QVERIFY(rec.lastText().contains(QStringLiteral("GONE")));
 
@@ -230,9 +222,9 @@ private slots:
         w.g1()->SetText(1, 2, QStringLiteral("0"));
         w.g1()->SetText(1, 3, QStringLiteral("0"));
         QVERIFY(w.AddRates());
-        QCOMPARE(scalar(QStringLiteral("SELECT c100 || '|' || ky || '|' || bz || '|' || bjbl FROM e_bjmx WHERE bh = 'R1'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || ky || '|' || bz || '|' || bjbl FROM e_bjmx WHERE bh = 'R1'")),
                  QStringLiteral("20.0000|0||1.000000"));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("2"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("2"));
     }
 
     void addRatesRefused_data()
@@ -257,7 +249,7 @@ private slots:
             rates::AddRatesToQuotation(bjbh, {QStringLiteral("R1")}, ratio, QStringLiteral("5"));
         QVERIFY(!out.ok);
         QCOMPARE(out.message, message);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("0"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("0"));
     }
 
     // ---- other charges
@@ -272,8 +264,8 @@ private slots:
         QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
         QCOMPARE(out.summary, QStringLiteral("X:50.00CNY\tY:30.50USD\t"));
         // Stored as every text column is, without the blanks around it.
-        QCOMPARE(scalar(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'BJ7'")), out.summary.trimmed());
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(fydm || ':' || fyje || fybb || bz, ',' ORDER BY fydm) FROM e_qtfybj")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'BJ7'")), out.summary.trimmed());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(fydm || ':' || fyje || fybb || bz, ',' ORDER BY fydm) FROM e_qtfybj")),
                  QStringLiteral("T1:50.00CNY,T2:30.50USDO'k"));
 
         // Through the window: the summary comes back in PickedText.
@@ -297,8 +289,8 @@ private slots:
         QVERIFY(e.Save());
         QCOMPARE(core::picked().text, QString());
         QVERIFY(e.summarySaved());
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
-        QCOMPARE(scalar(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'BJ7'")), QString());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT qtfy FROM e_bjd WHERE bjbh = 'BJ7'")), QString());
     }
 
     void chargesDeleteOnlyThatRow()
@@ -313,14 +305,14 @@ private slots:
         w.Sp1->setActiveCell(1, 1);
         QVERIFY(w.DeleteRow());
         QCOMPARE(w.Sp1->MaxRows(), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bz, ',') FROM e_qtfy")), QStringLiteral("二"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bz, ',') FROM e_qtfy")), QStringLiteral("二"));
         // The default list stays open after its save.
         w.AddRows();
         w.Sp1->SetText(rates::FrmQTFYSZ::ColName, 2, QStringLiteral("测试文件费"));
         w.Sp1->SetText(rates::FrmQTFYSZ::ColAmount, 2, QStringLiteral("12.5"));
         QVERIFY(w.Save());
         QCOMPARE(rec.lastText(), QStringLiteral("保存成功，请继续……"));
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(fydm || ':' || fyje, ',' ORDER BY fydm) FROM e_qtfy")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(fydm || ':' || fyje, ',' ORDER BY fydm) FROM e_qtfy")),
                  QStringLiteral("T1:60.00,T3:12.50"));
         QCOMPARE(w.Sp1->MaxRows(), 2);
 
@@ -334,7 +326,7 @@ private slots:
         q.AddRows();
         QCOMPARE(q.Sp1->MaxRows(), 2);
         QCOMPARE(q.Sp1->GetText(rates::FrmQTFYSZ::ColName, 2), QStringLiteral("测试文件费"));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_qtfybj")), QStringLiteral("0"));
         QVERIFY(q.Save());
         QCOMPARE(core::picked().text, QStringLiteral("X:60.00CNY\t测试文件费:12.50\t"));
     }
@@ -371,7 +363,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("ALTER TABLE e_qtfybj DROP CONSTRAINT test_no_boom")));
         QVERIFY(!rec.isEmpty());
         QCOMPARE(w.Sp1->GetText(rates::FrmQTFYSZ::ColName, r), name);
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(fydm || ':' || fyje, ',') FROM e_qtfybj")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(fydm || ':' || fyje, ',') FROM e_qtfybj")),
                  QStringLiteral("T1:50.00"));
         QVERIFY(!w.summarySaved());
     }
@@ -488,7 +480,7 @@ private slots:
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.DeleteRates());
         QCOMPARE(rec.texts().first(), QStringLiteral("删除当前运价数据？"));
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bh, ',' ORDER BY bh) FROM e_dj WHERE yx = 0 "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh, ',' ORDER BY bh) FROM e_dj WHERE yx = 0 "
                                        "AND xgrxm = '运价员小周'")),
                  QStringLiteral("R3,R4,R5"));
         QStringList left;
@@ -503,7 +495,7 @@ private slots:
         QVERIFY(!w.DeleteRates());
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.DeleteRates());
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bh, ',' ORDER BY bh) FROM e_dj WHERE yx = 1")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh, ',' ORDER BY bh) FROM e_dj WHERE yx = 1")),
                  QStringLiteral("R2,R6"));
     }
 
@@ -544,7 +536,7 @@ private slots:
         core::editLogin().userId = QStringLiteral("YJ");
         core::ResetRightsCache();
         QVERIFY(opened.isEmpty());
-        QCOMPARE(scalar(QStringLiteral("SELECT yx FROM e_dj WHERE bh = 'R1'")), QStringLiteral("1"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT yx FROM e_dj WHERE bh = 'R1'")), QStringLiteral("1"));
     }
 
     void listQueryDialogSearch()
@@ -595,5 +587,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAirQuotes)
+VT_TEST_MAIN(TstAirQuotes)
 #include "tst_airquotes.moc"

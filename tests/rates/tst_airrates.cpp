@@ -1,6 +1,8 @@
 // Air rates: the authorised-price rule, the rate record, the entry window's
 // save, refusals, delete and destination removal, the salesman's ratio, the
 // ratio settings and the query's conditions.
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -22,20 +24,10 @@ using rates::frmYJSR;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    if (core::Db().execute(sql, params))
-        return true;
-    qWarning() << sql << core::Db().lastError().message;
-    return false;
-}
+using vt::test::exec;
 
-QString scalar(const QString &sql, const QVariantList &params = {})
-{
-    return core::Db().scalar(sql, params).toString();
-}
 
-int liveRates() { return scalar(QStringLiteral("SELECT count(*) FROM e_dj WHERE yx = 1")).toInt(); }
+int liveRates() { return vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_dj WHERE yx = 1")).toInt(); }
 
 // A new entry with the given destinations (code, ticked) and the MIN and
 // 100KG+ rates typed.
@@ -117,7 +109,7 @@ private slots:
         r.setValue(rates::clsE_DJ::C3000Col, QStringLiteral("8.1234"));
         QVERIFY2(r.NewSave(), qPrintable(r.lastError().message));
         // The server's clock, not the client's.
-        QCOMPARE(scalar(QStringLiteral("SELECT xgsj = localtimestamp(0) OR xgsj > localtimestamp(0) - interval '1 minute' "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT xgsj = localtimestamp(0) OR xgsj > localtimestamp(0) - interval '1 minute' "
                                        "FROM e_dj WHERE bh = 'T1'")),
                  QStringLiteral("true"));
         rates::clsE_DJ loaded;
@@ -128,11 +120,11 @@ private slots:
         loaded.setValue(rates::clsE_DJ::C3000SQJCol, QStringLiteral("11.5"));
         loaded.setValue(rates::clsE_DJ::C3000BBCol, QStringLiteral("USD"));
         QVERIFY2(loaded.ModifySave(), qPrintable(loaded.lastError().message));
-        QCOMPARE(scalar(QStringLiteral("SELECT cm || '/' || c3000 || '/' || c3000sqj || '/' || c3000bb || '/' || yx "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cm || '/' || c3000 || '/' || c3000sqj || '/' || c3000bb || '/' || yx "
                                        "FROM e_dj WHERE bh = 'T1'")),
                  QStringLiteral("400.0000/9.0000/11.5000/USD/1"));
         QVERIFY(loaded.SoftDelete(QStringLiteral("运价员小周")));
-        QCOMPARE(scalar(QStringLiteral("SELECT yx || xgrxm FROM e_dj WHERE bh = 'T1'")), QStringLiteral("0运价员小周"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT yx || xgrxm FROM e_dj WHERE bh = 'T1'")), QStringLiteral("0运价员小周"));
         // A deleted rate is neither changed nor deleted again.
         QVERIFY(!loaded.ModifySave());
         QVERIFY(!loaded.SoftDelete(QStringLiteral("运价员小周")));
@@ -152,17 +144,17 @@ private slots:
         const QString n3 = w.sp1()->GetText(frmYJSR::DestBH, 3);
         QVERIFY(!n1.isEmpty() && !n3.isEmpty() && n1 != n3);
         QVERIFY(w.sp1()->GetText(frmYJSR::DestBH, 2).isEmpty());
-        QCOMPARE(scalar(QStringLiteral(
+        QCOMPARE(vt::test::scalarText(QStringLiteral(
                      "SELECT count(*) FROM (SELECT DISTINCT lxmc, hxdm, hxmc, cgsdm, cgsmc, zygdm, zygmc, zzgdm, zzgdm2, "
                      "zzgmc, zzgmc2, jhd, sxrq, sxrq1, dlgsdm, dlgsmc, xsyxm, xgsj, xgrxm, ty, yj1, hwlx, mlbl, mlxzz, xyh, "
                      "jsdw, hb, hq, c100, c300, c500, c1000, cm, cn, c3000, c0, c100bb, c300bb, c500bb, c1000bb, cmbb, "
                      "cnbb, c3000bb, c0bb, c100sqj, c300sqj, c500sqj, c1000sqj, cmsqj, cnsqj, c3000sqj, c0sqj, yx "
                      "FROM e_dj) x")),
                  QStringLiteral("1"));
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(xhgdm || ':' || bzh, ',' ORDER BY xhgdm) FROM e_dj")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(xhgdm || ':' || bzh, ',' ORDER BY xhgdm) FROM e_dj")),
                  QStringLiteral("BEANR:备注BEANR,DEHAM:备注DEHAM"));
         // 10/100/0 and 12.34/100/0 from the starting ratio; the lane code found by code.
-        QCOMPARE(scalar(QStringLiteral("SELECT cmsqj || '/' || c100sqj || '/' || c3000bb || '/' || hxdm || '/' || xgrxm "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cmsqj || '/' || c100sqj || '/' || c3000bb || '/' || hxdm || '/' || xgrxm "
                                        "FROM e_dj WHERE bh = ?"), {n1}),
                  QStringLiteral("10.0000/12.3400/USD/EUR/运价员小周"));
         QVERIFY(!w.isDirty());
@@ -170,7 +162,7 @@ private slots:
         w.form()->txtXYH->setText(QStringLiteral("XY-8"));
         QVERIFY(w.Save());
         QCOMPARE(liveRates(), 2);
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(DISTINCT xyh, ',') FROM e_dj")), QStringLiteral("XY-8"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(DISTINCT xyh, ',') FROM e_dj")), QStringLiteral("XY-8"));
         // Ticking the third row inserts it with a new number.
         w.sp1()->SetText(frmYJSR::DestTick, 2, QStringLiteral("1"));
         QVERIFY(w.Save());
@@ -188,7 +180,7 @@ private slots:
         w.form()->txtMLBL->setText(QStringLiteral("120"));
         w.form()->txtMLXZZ->setText(QStringLiteral("5"));
         QVERIFY(w.Save());
-        QCOMPARE(scalar(QStringLiteral("SELECT cmsqj || '/' || c0sqj || '/' || c100sqj || '/' || mlbl FROM e_dj")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cmsqj || '/' || c0sqj || '/' || c100sqj || '/' || mlbl FROM e_dj")),
                  QStringLiteral("17.0000/0.0000/19.8080/120.0000"));
     }
 
@@ -238,7 +230,7 @@ private slots:
         w.sp1()->setActiveCell(frmYJSR::DestName, 1);
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.DeleteShown());
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bh || ':' || yx, ',' ORDER BY bh) FROM e_dj WHERE bh IN (?, ?)"),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh || ':' || yx, ',' ORDER BY bh) FROM e_dj WHERE bh IN (?, ?)"),
                         {first, second}),
                  first < second ? first + QStringLiteral(":0,") + second + QStringLiteral(":1")
                                 : second + QStringLiteral(":1,") + first + QStringLiteral(":0"));
@@ -263,7 +255,7 @@ private slots:
         QCOMPARE(w.sp1()->MaxRows(), 1);
         QCOMPARE(liveRates(), 2); // not before the save
         QVERIFY(w.Save());
-        QCOMPARE(scalar(QStringLiteral("SELECT yx FROM e_dj WHERE bh = ?"), {first}), QStringLiteral("0"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT yx FROM e_dj WHERE bh = ?"), {first}), QStringLiteral("0"));
         QCOMPARE(liveRates(), 1);
     }
 
@@ -328,7 +320,7 @@ private slots:
             w.form()->txtMLBL->setText(QStringLiteral("130"));
             QVERIFY(w.Save());
         }
-        const QString bh = scalar(QStringLiteral("SELECT bh FROM e_dj"));
+        const QString bh = vt::test::scalarText(QStringLiteral("SELECT bh FROM e_dj"));
         frmYJSR w;
         w.mIsNew = false;
         w.mBH = bh;
@@ -356,7 +348,7 @@ private slots:
     {
         QFETCH(QString, rate);
         QFETCH(QString, shown);
-        QCOMPARE(scalar(QStringLiteral("SELECT f_rate_text('CNY  ', ?::numeric(18,4))"), {rate}), shown);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT f_rate_text('CNY  ', ?::numeric(18,4))"), {rate}), shown);
     }
 
     void ratioSettingsRollBack()
@@ -382,19 +374,19 @@ private slots:
             }
             QVERIFY(!w.Save());
             QVERIFY(!rec.texts().contains(QStringLiteral("保存成功！")));
-            QCOMPARE(scalar(QStringLiteral("SELECT string_agg(xsydj || xqjbl::numeric(9,0), ',') FROM e_sqjlr")),
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(xsydj || xqjbl::numeric(9,0), ',') FROM e_sqjlr")),
                      QStringLiteral("中级120"));
             // A failing statement rolls back what the save wrote before it.
             QVERIFY(exec(QStringLiteral("ALTER TABLE e_bjlr ADD CONSTRAINT t_no_big CHECK (bjbl < 1000)")));
             w.Grid1->SetText(rates::frmJGBL::ColRatio, mid, QStringLiteral("115"));
             w.Grid2->SetText(rates::frmJGBL::ColRatio, 1, QStringLiteral("5000"));
             QVERIFY(!w.Save());
-            QCOMPARE(scalar(QStringLiteral("SELECT string_agg(xsydj || xqjbl::numeric(9,0), ',') FROM e_sqjlr")),
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(xsydj || xqjbl::numeric(9,0), ',') FROM e_sqjlr")),
                      QStringLiteral("中级120"));
             QVERIFY(exec(QStringLiteral("ALTER TABLE e_bjlr DROP CONSTRAINT t_no_big")));
             QVERIFY(w.Save());
             QCOMPARE(rec.lastText(), QStringLiteral("保存成功！"));
-            QCOMPARE(scalar(QStringLiteral("SELECT xqjbl::numeric(9,0) FROM e_sqjlr WHERE xsydj = '中级'")),
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT xqjbl::numeric(9,0) FROM e_sqjlr WHERE xsydj = '中级'")),
                      QStringLiteral("115"));
         }
         // A new customer grade shows on the next open, a removed one goes.
@@ -517,5 +509,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAirRates)
+VT_TEST_MAIN(TstAirRates)
 #include "tst_airrates.moc"

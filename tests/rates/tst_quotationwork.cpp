@@ -1,6 +1,8 @@
 // Work on air quotations: the editor's save, lines and items, the order of
 // audit and confirmation, void, the cross-tab, the link to jobs, the list,
 // and the import of a quotation into a job's receivable fees.
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
@@ -28,21 +30,11 @@ using namespace vt;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    if (core::Db().execute(sql, params))
-        return true;
-    qWarning() << sql << core::Db().lastError().message;
-    return false;
-}
+using vt::test::exec;
 
-QString scalar(const QString &sql, const QVariantList &params = {})
-{
-    return core::Db().scalar(sql, params).toString();
-}
 
 // A rate of a carrier to a destination: 100KG+ rate p100, MIN 300.
-bool addRate(const QString &bh, const QString &carrier, const QString &dest, const QString &p100,
+bool addLaneRate(const QString &bh, const QString &carrier, const QString &dest, const QString &p100,
              const QString &lxmc = QStringLiteral("运费"))
 {
     return exec(QStringLiteral("INSERT INTO e_dj (bh, lxmc, cgsdm, cgsmc, zygdm, zygmc, xhgdm, xhgmc, sxrq, sxrq1, "
@@ -62,7 +54,7 @@ bool addLine(const QString &bjbh, const QString &bh, const QString &p100, int ky
                 {bjbh, bh, p100, ky, yfdf});
 }
 
-bool addQuotation(const QString &bjbh, int sh = 0, int khqr = 0, int sc = 0)
+bool addFlaggedQuotation(const QString &bjbh, int sh = 0, int khqr = 0, int sc = 0)
 {
     return exec(QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc, sh, khqr, sc) VALUES (?, 'K1', '客户甲', ?, ?, ?)"),
                 {bjbh, sh, khqr, sc});
@@ -136,12 +128,12 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("报价单制作完成，请继续……"));
         const QString n = w.form()->TxtBJBH->text();
         QVERIFY(n.startsWith(QStringLiteral("BJ")));
-        QCOMPARE(scalar(QStringLiteral("SELECT khmc || '|' || ksy || '|' || consigncode FROM e_bjd WHERE bjbh = ?"), {n}),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT khmc || '|' || ksy || '|' || consigncode FROM e_bjd WHERE bjbh = ?"), {n}),
                  QStringLiteral("O'Neil 贸易|您好|"));
         // The first display copies every template item, each chosen.
         w.FillsPREAD(n);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) || '/' || sum(xz) FROM e_bjxm WHERE bjbh = ?"), {n}),
-                 scalar(QStringLiteral("SELECT count(*) || '/' || count(*) FROM e_bjxm WHERE bjbh = ''")));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) || '/' || sum(xz) FROM e_bjxm WHERE bjbh = ?"), {n}),
+                 vt::test::scalarText(QStringLiteral("SELECT count(*) || '/' || count(*) FROM e_bjxm WHERE bjbh = ''")));
         QVERIFY(w.g2()->columnOfField(QStringLiteral("3000KG")) > 0);
         // "新增" after it: a new header without job and other charges.
         w.NewQuotation();
@@ -155,8 +147,8 @@ private slots:
     void editorSavesChosenItemsOnly()
     {
         test::MessageRecorder rec;
-        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
         QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
         rates::frmBJD w;
@@ -170,7 +162,7 @@ private slots:
         g->SetText(g->columnOfField(QStringLiteral("45币别")), 1, QString());
         g->SetText(g->columnOfField(QStringLiteral("MINKG")), 1, QStringLiteral("280.5"));
         QVERIFY(w.SaveQuotation());
-        QCOMPARE(scalar(QStringLiteral("SELECT cm || '|' || c0 || '|' || c0bb || '|' || c100 || '|' || c100bb "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cm || '|' || c0 || '|' || c0bb || '|' || c100 || '|' || c100bb "
                                        "FROM e_bjmx WHERE bjbh = 'Q1'")),
                  QStringLiteral("280.5000|0.0000||15.5000|CNY"));
         // A price that is no number: no success, nothing written.
@@ -180,15 +172,15 @@ private slots:
         QVERIFY(!w.SaveQuotation());
         QVERIFY(!rec.texts().contains(QStringLiteral("报价单制作完成，请继续……")));
         QCOMPARE(rec.lastText(), QStringLiteral("报价单制作失败"));
-        QCOMPARE(scalar(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1'")),
                  QStringLiteral("280.5000|0.0000"));
     }
 
     void editorDeletesLineAtOnce()
     {
-        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("15")));
         rates::frmBJD w;
@@ -199,14 +191,14 @@ private slots:
         w.g2()->setActiveCell(2, 1);
         w.popupMenu()->findChild<QAction *>(QStringLiteral("Del"))->trigger();
         QCOMPARE(w.g2()->MaxRows(), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bh, ',') FROM e_bjmx WHERE bjbh = 'Q1'")), QStringLiteral("R2"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh, ',') FROM e_bjmx WHERE bjbh = 'Q1'")), QStringLiteral("R2"));
     }
 
     // ---- flags: audit first, then confirmation; a void quotation takes nothing
 
     void flagOrder()
     {
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         using F = rates::QuotationFlag;
         auto o = rates::SetQuotationFlag(QStringLiteral("Q1"), F::Confirm);
         QCOMPARE(o.message, QStringLiteral("报价单未经审核,不能确认"));
@@ -215,7 +207,7 @@ private slots:
                  QStringLiteral("客户已经审核，不能再次审核！"));
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Confirm).ok);
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), F::Void).ok);
-        QCOMPARE(scalar(QStringLiteral("SELECT sh::text || khqr::text || sc::text FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("111"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh::text || khqr::text || sc::text FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("111"));
         QVERIFY(!rates::SetQuotationFlag(QStringLiteral("Q1"), F::Void).ok);
         QVERIFY(!rates::CheckQuotationEditable(QStringLiteral("Q1")).ok);
     }
@@ -223,7 +215,7 @@ private slots:
     void editorFlagsAndVoid()
     {
         test::MessageRecorder rec;
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         rates::frmBJD w;
         w.IsNew = false;
         w.MBJBH = QStringLiteral("Q1");
@@ -244,7 +236,7 @@ private slots:
         // A void quotation is not saved again.
         w.form()->TxtBZ->setText(QStringLiteral("改"));
         QVERIFY(!w.SaveQuotation());
-        QCOMPARE(scalar(QStringLiteral("SELECT bz FROM e_bjd WHERE bjbh = 'Q1'")), QString());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bz FROM e_bjd WHERE bjbh = 'Q1'")), QString());
         QCOMPARE(w.form()->TxtBZ->text(), QStringLiteral("改"));
     }
 
@@ -266,10 +258,10 @@ private slots:
     {
         QFETCH(QStringList, rates);
         QFETCH(QStringList, rows);
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         for (const QString &r : rates) {
             const QStringList p = r.split(u':');
-            QVERIFY(addRate(p[0], p[1], p[2], p[3]));
+            QVERIFY(addLaneRate(p[0], p[1], p[2], p[3]));
             QVERIFY(addLine(QStringLiteral("Q1"), p[0], p[3]));
         }
         QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
@@ -285,15 +277,15 @@ private slots:
         QCOMPARE(shown, rows);
         // A build again replaces the user's rows, never adds to them.
         QVERIFY(w.BuildCrossTab());
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM e_bjhb")), QString::number(rows.size()));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjhb")), QString::number(rows.size()));
     }
 
     // ---- link to jobs
 
     void linkJobs()
     {
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
-        QVERIFY(addQuotation(QStringLiteral("Q2")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q2")));
         QVERIFY(addJob(QStringLiteral("AE1")));
         QVERIFY(addJob(QStringLiteral("AE2")));
         QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("海运出口")));
@@ -305,25 +297,25 @@ private slots:
         w.selectAll();
         QVERIFY(w.cmdSave());
         QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(ywlsh || '=' || bjbh, ',' ORDER BY ywlsh) FROM a_wtjh2 "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(ywlsh || '=' || bjbh, ',' ORDER BY ywlsh) FROM a_wtjh2 "
                                        "WHERE bjbh IS NOT NULL")),
                  QStringLiteral("AE1=Q1,AE2=Q1"));
-        QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("AE2"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QStringLiteral("AE2"));
         // The job moved to another quotation: the old one names it no more.
         QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q2"), {QStringLiteral("AE2")}).ok);
-        QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
-        QCOMPARE(scalar(QStringLiteral("SELECT bjbh FROM e_bjdtogzh WHERE gzh = 'AE2'")), QStringLiteral("Q2"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bjbh FROM e_bjdtogzh WHERE gzh = 'AE2'")), QStringLiteral("Q2"));
         // A job of another client is not linked to the client's quotation.
         QVERIFY(addJob(QStringLiteral("AE9"), QStringLiteral("空运出口"), QStringLiteral("100"), QStringLiteral("K2")));
         const rates::WorkOutcome other = rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE9")});
         QVERIFY(!other.ok);
         QCOMPARE(other.message, QStringLiteral("工作号“AE9”的委托单位（K2）不是报价单的客户（K1），不能关联！"));
-        QCOMPARE(scalar(QStringLiteral("SELECT coalesce(bjbh, '') FROM a_wtjh2 WHERE ywlsh = 'AE9'")), QString());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT coalesce(bjbh, '') FROM a_wtjh2 WHERE ywlsh = 'AE9'")), QString());
         // A deleted job refuses the whole link.
         QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'AE2'")));
         QVERIFY(!rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1"), QStringLiteral("AE2")}).ok);
-        QCOMPARE(scalar(QStringLiteral("SELECT bjbh FROM a_wtjh2 WHERE ywlsh = 'AE2'")), QStringLiteral("Q2"));
-        QCOMPARE(scalar(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bjbh FROM a_wtjh2 WHERE ywlsh = 'AE2'")), QStringLiteral("Q2"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT consigncode FROM e_bjd WHERE bjbh = 'Q1'")), QString());
     }
 
     // The picker's tip over a job number: one rule for the job and the
@@ -367,7 +359,7 @@ private slots:
     void listAuditAndVoid()
     {
         for (const char *n : {"Q1", "Q2", "Q3", "Q4"})
-            QVERIFY(addQuotation(QString::fromLatin1(n)));
+            QVERIFY(addFlaggedQuotation(QString::fromLatin1(n)));
         QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET sh = 1 WHERE bjbh = 'Q4'")));
         test::MessageRecorder rec;
         rates::frmBJLB w;
@@ -395,7 +387,7 @@ private slots:
         QVERIFY(w.VoidRows());
         QCOMPARE(g->MaxRows(), 1);
         QCOMPARE(core::GetSpreadCellByField(g, 1, QStringLiteral("报价编号")), QStringLiteral("Q2"));
-        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(bjbh, ',' ORDER BY bjbh) FROM e_bjd WHERE sc = 1")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bjbh, ',' ORDER BY bjbh) FROM e_bjd WHERE sc = 1")),
                  QStringLiteral("Q1,Q3,Q4"));
     }
 
@@ -418,8 +410,8 @@ private slots:
         QFETCH(QString, to);
         QFETCH(QString, name);
         QFETCH(QString, listed);
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
-        QVERIFY(addQuotation(QStringLiteral("Q2")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q2")));
         QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET cjsj = '2026-01-10 10:00', khmc = '1000 公司' WHERE bjbh = 'Q1'")));
         QVERIFY(exec(QStringLiteral("UPDATE e_bjd SET cjsj = '2026-01-11 23:30', khmc = '100% 公司' WHERE bjbh = 'Q2'")));
         test::MessageRecorder rec;
@@ -478,8 +470,8 @@ private slots:
         QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"),
                        row == u"no chargeable weight" ? QStringLiteral("0") : QStringLiteral("1274"),
                        row == u"job of another client" ? QStringLiteral("K2") : QStringLiteral("K1")));
-        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addQuotation(QStringLiteral("Q1"), flags.mid(0, 1).toInt(), flags.mid(1, 1).toInt(),
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), flags.mid(0, 1).toInt(), flags.mid(1, 1).toInt(),
                              flags.mid(2, 1).toInt()));
         if (ky >= 0)
             QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15"), ky));
@@ -500,7 +492,7 @@ private slots:
         rec.clear();
         QVERIFY(!w.ImportQuotation());
         QCOMPARE(rec.lastText(), message);
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
         QVERIFY(!core::Db().inTransaction());
     }
 
@@ -513,11 +505,11 @@ private slots:
         QVERIFY(exec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
                                     " lapsedate) VALUES ('USD', 'CNY', 100, 712.50, current_date - 30, current_date + 30)")));
-        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18"),
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18"),
                         QStringLiteral("头程运费")));
         QVERIFY(exec(QStringLiteral("UPDATE e_dj SET ty = 1, yj1 = 5 WHERE bh = 'R1'")));
-        QVERIFY(addQuotation(QStringLiteral("Q1")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Audit).ok);
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Confirm).ok);
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
@@ -537,7 +529,7 @@ private slots:
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确定要导入报价单应收费用吗？"),
                                            QStringLiteral("系统提示：报价单应收费用项目已经导入!")}));
         QCOMPARE(w.Grid1()->MaxRows(), 3);
-        QCOMPARE(scalar(QStringLiteral(
+        QCOMPARE(vt::test::scalarText(QStringLiteral(
                      "SELECT string_agg(balanceunitid || ':' || expensetypeid || ':' || expensetypename || ':' || "
                      "measureunitid || ':' || amount::numeric(9,2) || ':' || unitprice::numeric(9,2) || ':' || "
                      "expensesum || ':' || expensecurrid || ':' || rate::numeric(9,4) || ':' || balancetype || ':' || "
@@ -546,7 +538,7 @@ private slots:
                                 "K1:3102:头程运费:KGS:1274.00:11.36:14472.6400:USD:7.1250:COLLECT:0.0000,"
                                 "K1:3201:文件费:票:1.00:50.00:50.0000:CNY:1.0000:COLLECT:0.0000"));
         // The day's rates are recorded beside each fee, as for a typed fee.
-        QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT c.expenseid) FROM bus_expensechgrate c"
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT c.expenseid) FROM bus_expensechgrate c"
                                        " JOIN bus_expense e ON e.expenseid = c.expenseid WHERE e.consigncode = 'AE1'")),
                  QStringLiteral("3"));
         // A second import asks first: No writes nothing, Yes adds them again.
@@ -556,11 +548,11 @@ private slots:
         QVERIFY(!w.ImportQuotation());
         QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已经导入过（工作号已有3笔相同的应收费用）")),
                  qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("3"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("3"));
         rec.queueAnswer(ui::Answer::Yes);
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.ImportQuotation());
-        QCOMPARE(scalar(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("6"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("6"));
     }
 
     // The break of the weight, and the minimum below it.
@@ -580,8 +572,8 @@ private slots:
         QFETCH(QString, weight);
         QFETCH(QString, fee);
         QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), weight));
-        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
         QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 12.5, c1000bb = 'CNY' WHERE bh = 'R1'")));
         QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("CN"), QStringLiteral("C0"),
@@ -590,7 +582,7 @@ private slots:
         const fees::QuotationImportOutcome out = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true);
         QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
         QCOMPARE(out.freightFees, 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT measureunitid || ':' || amount::numeric(9,2) || ':' || "
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT measureunitid || ':' || amount::numeric(9,2) || ':' || "
                                        "unitprice::numeric(9,2) || ':' || expensesum FROM bus_expense")),
                  fee);
     }
@@ -600,9 +592,9 @@ private slots:
     {
         QVERIFY(addJob(QStringLiteral("AE1")));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM' WHERE ywlsh = 'AE1'")));
-        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
-        QVERIFY(addQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("14")));
         QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = CASE bh WHEN 'R1' THEN 12.5 ELSE 11.5 END,"
@@ -612,15 +604,15 @@ private slots:
         const fees::QuotationImportOutcome out = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true);
         QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
         QCOMPARE(out.freightFees, 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT unitprice::numeric(9,2)::text FROM bus_expense")), QStringLiteral("11.50"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT unitprice::numeric(9,2)::text FROM bus_expense")), QStringLiteral("11.50"));
     }
 
     // An insert that fails leaves no fee of the run.
     void importRollsBackWhole()
     {
         QVERIFY(addJob(QStringLiteral("AE1")));
-        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
-        QVERIFY(addQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
         QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET c1000 = 12.5, c1000bb = 'CNY' WHERE bh = 'R1'")));
         QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C1000")}));
@@ -640,10 +632,10 @@ private slots:
             fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true);
         QVERIFY(!out.ok);
         QVERIFY2(out.error.message.contains(QStringLiteral("injected failure")), qPrintable(out.error.message));
-        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
         QVERIFY(!core::Db().inTransaction());
     }
 };
 
-QTEST_MAIN(TstQuotationWork)
+VT_TEST_MAIN(TstQuotationWork)
 #include "tst_quotationwork.moc"

@@ -1,4 +1,5 @@
 // The rate menu's commands open their windows.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstRateOpeners)
+VT_TEST_MAIN(TstRateOpeners)
 #include "tst_rateopeners.moc"

@@ -2,6 +2,8 @@
 // no-expiry date, the correction rules, the query conditions, the list's
 // delete, the container-type corrections, the quotation sheet and its
 // price sheet, the shared number series, and the quotation list's marks.
+#include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
@@ -35,20 +37,10 @@ using rates::frmseaYJSR;
 
 namespace {
 
-bool exec(const QString &sql, const QVariantList &params = {})
-{
-    if (core::Db().execute(sql, params))
-        return true;
-    qWarning() << sql << core::Db().lastError().message;
-    return false;
-}
+using vt::test::exec;
 
-QString scalar(const QString &sql, const QVariantList &params = {})
-{
-    return core::Db().scalar(sql, params).toString();
-}
 
-int count(const QString &sql, const QVariantList &params = {}) { return scalar(sql, params).toInt(); }
+int count(const QString &sql, const QVariantList &params = {}) { return vt::test::scalarText(sql, params).toInt(); }
 
 const QString kSaved = QStringLiteral("系统提示:系统保存成功，请继续……");
 
@@ -134,9 +126,9 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(DISTINCT bh) FROM seae_dj WHERE bh > ? AND bh < ?"), {before, after}),
                  4);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj WHERE xxmc = '40’HC'")), 0);
-        QCOMPARE(scalar(QStringLiteral("SELECT yj1 FROM seae_dj WHERE xhgdm = 'NLRTM' AND xxmc = '40’GP'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT yj1 FROM seae_dj WHERE xhgdm = 'NLRTM' AND xxmc = '40’GP'")),
                  QStringLiteral("1850.0000"));
-        QCOMPARE(scalar(QStringLiteral("SELECT lxdm || '/' || zygdm || '/' || cgsdm || '/' || hxdm FROM seae_dj LIMIT 1")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT lxdm || '/' || zygdm || '/' || cgsdm || '/' || hxdm FROM seae_dj LIMIT 1")),
                  QStringLiteral("0096/CNSHA/COSCO/EUR"));
         // The window goes on with the last rate alone: a further save
         // changes that rate only.
@@ -148,8 +140,8 @@ private slots:
         QVERIFY(w.Save());
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 4);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj WHERE yj = 1900")), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT xxmc || xhgdm FROM seae_dj WHERE yj = 1900")),
-                 scalar(QStringLiteral("SELECT xxmc || xhgdm FROM seae_dj WHERE bh = ?"), {last}));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT xxmc || xhgdm FROM seae_dj WHERE yj = 1900")),
+                 vt::test::scalarText(QStringLiteral("SELECT xxmc || xhgdm FROM seae_dj WHERE bh = ?"), {last}));
     }
 
     void emptyExpiryMeansNoExpiry()
@@ -159,10 +151,10 @@ private slots:
         fillEntry(w, {QStringLiteral("DEHAM")}, {QStringLiteral("1000")});
         w.expiry()->clear();
         QVERIFY(w.Save());
-        QCOMPARE(scalar(QStringLiteral("SELECT sxrq1::text FROM seae_dj")), QStringLiteral("2100-01-01"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sxrq1::text FROM seae_dj")), QStringLiteral("2100-01-01"));
         frmseaYJSR again;
         again.mIsNew = false;
-        again.mBH = scalar(QStringLiteral("SELECT bh FROM seae_dj"));
+        again.mBH = vt::test::scalarText(QStringLiteral("SELECT bh FROM seae_dj"));
         again.Data_Load();
         QVERIFY(again.expiry()->isEmpty());
         QVERIFY(!again.isDirty());
@@ -192,7 +184,7 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("当前记录已经指向尾记录！"));
         w.form()->txtBZH->setText(QStringLiteral("O'Neil's 备注"));
         QVERIFY(w.Save());
-        QCOMPARE(scalar(QStringLiteral("SELECT bzh FROM seae_dj WHERE bh = 'S2'")), QStringLiteral("O'Neil's 备注"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bzh FROM seae_dj WHERE bh = 'S2'")), QStringLiteral("O'Neil's 备注"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 2);
     }
 
@@ -259,7 +251,7 @@ private slots:
         w.typeCellChanged(frmseaYJSR::TypeCorrection, 1);
         QCOMPARE(w.sp2()->GetText(frmseaYJSR::TypePrice, 1), QStringLiteral("30.00"));
         QVERIFY(w.Save());
-        QCOMPARE(scalar(QStringLiteral("SELECT yj || '/' || mlxzz || '/' || yj1 FROM seae_dj WHERE xxmc = '20’GP'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT yj || '/' || mlxzz || '/' || yj1 FROM seae_dj WHERE xxmc = '20’GP'")),
                  QStringLiteral("0.0000/30.0000/30.0000"));
     }
 
@@ -318,7 +310,7 @@ private slots:
             + w.Sp3()->GetText(frmseaYJSR::AreaName, 2);
         QCOMPARE(w.form()->TxtGQ->text(), joined);
         QVERIFY(w.Save());
-        QCOMPARE(scalar(QStringLiteral("SELECT zzgdm || '|' || gq FROM seae_dj")), QStringLiteral("|") + joined);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT zzgdm || '|' || gq FROM seae_dj")), QStringLiteral("|") + joined);
     }
 
     // "Yes" to saving on close closes only after a save that worked.
@@ -405,21 +397,21 @@ private slots:
         QVERIFY(d.isChanged());
         QVERIFY(d.Confirm());
         QCOMPARE(rec.lastText(), QStringLiteral("系统提示：系统保存成功，请继续……"));
-        QCOMPARE(scalar(QStringLiteral("SELECT sqjxzz || '/' || bjxzz FROM inf_container WHERE cname = '20’GP'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sqjxzz || '/' || bjxzz FROM inf_container WHERE cname = '20’GP'")),
                  QStringLiteral("12.3500/0.0000"));
         QVERIFY(!d.isChanged());
         d.Sp1()->SetText(rates::FrmSQJBJXZZ::ColBJXZZ, row, QStringLiteral("abc"));
         d.cellChanged(rates::FrmSQJBJXZZ::ColBJXZZ, row);
         QCOMPARE(rec.lastText(), QStringLiteral("录入了非法字符"));
         QVERIFY(!d.Confirm());
-        QCOMPARE(scalar(QStringLiteral("SELECT bjxzz FROM inf_container WHERE cname = '20’GP'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bjxzz FROM inf_container WHERE cname = '20’GP'")),
                  QStringLiteral("0.0000"));
         QVERIFY(exec(QStringLiteral("UPDATE inf_container SET bjxzz = 40 WHERE cname = '20’GP'")));
         frmseaYJSR w;
         fillEntry(w, {QStringLiteral("DEHAM")}, {QStringLiteral("1000")});
         QCOMPARE(w.sp2()->GetText(frmseaYJSR::TypeCorrection, 1), QStringLiteral("12.35"));
         QVERIFY(w.Save());
-        QCOMPARE(scalar(QStringLiteral("SELECT mlxzz || '/' || yj1 || '/' || bjxzz FROM seae_dj")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT mlxzz || '/' || yj1 || '/' || bjxzz FROM seae_dj")),
                  QStringLiteral("12.3500/1012.3500/40.0000"));
     }
 
@@ -454,7 +446,7 @@ private slots:
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.DeleteRate());
         QCOMPARE(w.g1()->MaxRows(), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT sc || xgrxm FROM seae_dj WHERE bh = 'S1'")),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sc || xgrxm FROM seae_dj WHERE bh = 'S1'")),
                  QStringLiteral("1运价员小周"));
         QVERIFY(w.Search({}));
         QCOMPARE(w.g1()->MaxRows(), 1);
@@ -521,7 +513,7 @@ private slots:
         const QString after = core::GetAutoID(QStringLiteral("E_BJD"));
         QVERIFY(s.XBJBH > before && s.XBJBH < after);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ?"), {s.XBJBH}), 4);
-        QCOMPARE(scalar(QStringLiteral("SELECT bj FROM seae_bjmx WHERE bh = 'S2'")), QStringLiteral("340.0000"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bj FROM seae_bjmx WHERE bh = 'S2'")), QStringLiteral("340.0000"));
     }
 
     // A failing line leaves nothing stored: not the header, not a line.
@@ -602,7 +594,7 @@ private slots:
         QVERIFY(maker.Generate());
         ui::setModalHook(before);
         QCOMPARE(shown, (QStringList{QStringLiteral("S2"), QStringLiteral("1")}));
-        QCOMPARE(scalar(QStringLiteral("SELECT sh::text || khqr::text FROM seae_bjd WHERE bjbh = ?"), {numbers[0]}),
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT sh::text || khqr::text FROM seae_bjd WHERE bjbh = ?"), {numbers[0]}),
                  QStringLiteral("11"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ?"), {numbers[0]}), 1);
 
@@ -693,5 +685,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSeaRates)
+VT_TEST_MAIN(TstSeaRates)
 #include "tst_searates.moc"

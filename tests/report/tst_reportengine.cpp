@@ -1,5 +1,7 @@
 // The report engine: bands on pages with exact sums, value formats, the
 // layout file, request parameters in queries, read-only runs and PDF text.
+#include "tests/support/TestMain.h"
+#include "tests/support/PdfCheck.h"
 #include "ReportFixtures.h"
 #include "platform/report/LayoutXml.h"
 #include "platform/report/PagePainter.h"
@@ -33,14 +35,7 @@ int countText(const report::Document &doc, const QString &text)
     return n;
 }
 
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + p.errorString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using vt::test::pdfText;
 
 } // namespace
 
@@ -386,5 +381,5 @@ void TestReportEngine::growingBandMovesToNextPage()
     QCOMPARE(pageTexts(doc, 1), QStringList{QStringLiteral("尾")});
 }
 
-QTEST_MAIN(TestReportEngine)
+VT_TEST_MAIN(TestReportEngine)
 #include "tst_reportengine.moc"

@@ -1,6 +1,8 @@
 // The exports of a run, each read back: a two-page report holding Chinese
 // text, an ampersand and "<script>" written as TIFF, PDF, HTML, text, RTF
 // and Excel under exactly the name given.
+#include "tests/support/TestMain.h"
+#include "tests/support/PdfCheck.h"
 #include "ReportFixtures.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/report/Exporters.h"
@@ -56,14 +58,7 @@ QString readUtf8(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + p.errorString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using vt::test::pdfText;
 
 int tiffPages(const QString &path, int *width)
 {
@@ -320,5 +315,5 @@ void TestReportExport::textGrid()
     QCOMPARE(report::documentAsText(doc), QStringLiteral("中文 ABC  X\n\nthird"));
 }
 
-QTEST_MAIN(TestReportExport)
+VT_TEST_MAIN(TestReportExport)
 #include "tst_reportexport.moc"

@@ -1,4 +1,5 @@
 // The viewer: paging, history, find, contents, zoom and its tools.
+#include "tests/support/TestMain.h"
 #include "platform/report/ReportViewer.h"
 
 #include <QAction>
@@ -114,5 +115,5 @@ void TestReportViewer::toolsAndZoom()
     QVERIFY(!v.print());
 }
 
-QTEST_MAIN(TestReportViewer)
+VT_TEST_MAIN(TestReportViewer)
 #include "tst_reportviewer.moc"

@@ -2,6 +2,7 @@
 // the marked losses, the by-customer sheets (their own money only), the
 // filters, what never shows (deleted jobs and fees), and the export read
 // back.
+#include "tests/support/TestMain.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -491,5 +492,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDayReport)
+VT_TEST_MAIN(TstDayReport)
 #include "tst_dayreport.moc"

@@ -1,5 +1,6 @@
 // The statistics windows are reached from the statistics menu and the tree,
 // one of each kind, not modal, and fit the screen.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportOpeners)
+VT_TEST_MAIN(TstReportOpeners)
 #include "tst_reportopeners.moc"

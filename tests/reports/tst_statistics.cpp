@@ -2,6 +2,7 @@
 // state, the scheme folders and their lists, the scheme checks, the
 // parameter row, the run into the viewer, and every shipped layout run over
 // the demo rows to a PDF whose figures equal a direct query.
+#include "tests/support/TestMain.h"
 #include "client/basedata/ActorBinders.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -658,5 +659,5 @@ void TstStatistics::schemeFigures()
     }
 }
 
-QTEST_MAIN(TstStatistics)
+VT_TEST_MAIN(TstStatistics)
 #include "tst_statistics.moc"

@@ -1,5 +1,6 @@
 // Hostwise: the login of the server-link file shown trimmed, the password
 // never shown back, saved intact, tested exactly as it would be saved.
+#include "tests/support/TestMain.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "serverset/FrmServerInfo.h"
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstHostwise)
+VT_TEST_MAIN(TstHostwise)
 #include "tst_hostwise.moc"

@@ -1,6 +1,7 @@
 // The grid-settings library: the reload statement, save and reload of a
 // user's layout, the column settings window's rules and the quick-search
 // fields of a grid.
+#include "tests/support/TestMain.h"
 #include "platform/spread/SpreadGrid.h"
 #include "settingslibs/ClsGrid.h"
 #include "settingslibs/FrmQuickFields.h"
@@ -415,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstZvGrid)
+VT_TEST_MAIN(TstZvGrid)
 #include "tst_zvgrid.moc"

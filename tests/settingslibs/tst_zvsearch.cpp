@@ -1,6 +1,7 @@
 // The search library: the filter-condition text and its errors, the
 // look-up by key, the search window's steps and returned value, and the
 // quick-search field settings.
+#include "tests/support/TestMain.h"
 #include "controls/ZvCheckBox.h"
 #include "controls/ZvEdit.h"
 #include "platform/spread/SpreadGrid.h"
@@ -20,7 +21,7 @@ using namespace vt::settingslibs;
 
 namespace {
 
-const QString kForm = QStringLiteral("frmPortSearch");
+const QString kSearchForm = QStringLiteral("frmPortSearch");
 const QString kButton = QStringLiteral("cmdPort");
 
 QString cond(const QString &name, const QString &value)
@@ -55,7 +56,7 @@ class TstZvSearch : public QObject {
             QVERIFY(w);
             how(*w);
         };
-        return clsSearch().fnSearch(ret, conn, kForm, kButton, user, QStringLiteral("港口"), kSplit1Default,
+        return clsSearch().fnSearch(ret, conn, kSearchForm, kButton, user, QStringLiteral("港口"), kSplit1Default,
                                     kSplit2Default, where, def, cln);
     }
 
@@ -119,19 +120,19 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("three parts") << kForm << cond(QStringLiteral("国家"), QStringLiteral("CN")) + kSplit2Default + "X"
+        QTest::newRow("three parts") << kSearchForm << cond(QStringLiteral("国家"), QStringLiteral("CN")) + kSplit2Default + "X"
                                      << QString() << QStringLiteral("筛选条件赋值有误!");
-        QTest::newRow("no second separator") << kForm << QStringLiteral("国家CN") << QString()
+        QTest::newRow("no second separator") << kSearchForm << QStringLiteral("国家CN") << QString()
                                              << QStringLiteral("筛选条件赋值有误!");
-        QTest::newRow("unknown name") << kForm << cond(QStringLiteral("无此条件"), QStringLiteral("CN")) << QString()
+        QTest::newRow("unknown name") << kSearchForm << cond(QStringLiteral("无此条件"), QStringLiteral("CN")) << QString()
                                       << QStringLiteral("筛选条件赋值在设置中不存在!");
-        QTest::newRow("operator with a blank") << kForm << cond(QStringLiteral("坏条件"), QStringLiteral("CN"))
+        QTest::newRow("operator with a blank") << kSearchForm << cond(QStringLiteral("坏条件"), QStringLiteral("CN"))
                                                << QString() << QStringLiteral("筛选条件设置不正确!");
-        QTest::newRow("empty operator") << kForm << cond(QStringLiteral("空条件"), QStringLiteral("x")) << QString()
+        QTest::newRow("empty operator") << kSearchForm << cond(QStringLiteral("空条件"), QStringLiteral("x")) << QString()
                                         << QStringLiteral("筛选条件设置不正确!");
-        QTest::newRow("two blanks in Not Like") << kForm << cond(QStringLiteral("双空格"), QStringLiteral("x"))
+        QTest::newRow("two blanks in Not Like") << kSearchForm << cond(QStringLiteral("双空格"), QStringLiteral("x"))
                                                 << QString() << QStringLiteral("筛选条件设置不正确!");
-        QTest::newRow("key count") << kForm << QString() << QStringLiteral("CNSHA") + kSplit2Default + "X"
+        QTest::newRow("key count") << kSearchForm << QString() << QStringLiteral("CNSHA") + kSplit2Default + "X"
                                    << QStringLiteral("查询主键赋值个数与设置个数不符!");
         QTest::newRow("no search") << QStringLiteral("frmNone") << QString() << QString()
                                    << QStringLiteral("要求的查询没有设置!");
@@ -191,7 +192,7 @@ private slots:
         test::MessageRecorder messages;
         QString ret = QStringLiteral("passed in");
         QStringList cln;
-        QCOMPARE(clsSearch().fnReturnByID(ret, conn, kForm, kButton, user, kSplit1Default, kSplit2Default, where, keys,
+        QCOMPARE(clsSearch().fnReturnByID(ret, conn, kSearchForm, kButton, user, kSplit1Default, kSplit2Default, where, keys,
                                           &cln),
                  answer);
         QCOMPARE(ret, value);
@@ -205,7 +206,7 @@ private slots:
         QString ret = QStringLiteral("x");
         QVERIFY(clsSearch().fnFindSearchID(ret, conn, QStringLiteral("FRMPORTSEARCH"), kButton));
         QCOMPARE(ret, QStringLiteral("S_PORT"));
-        QVERIFY(!clsSearch().fnFindSearchID(ret, conn, kForm, QStringLiteral("cmdNone")));
+        QVERIFY(!clsSearch().fnFindSearchID(ret, conn, kSearchForm, QStringLiteral("cmdNone")));
         QCOMPARE(ret, QString());
         QCOMPARE(messages.lastText(), failureBox(QStringLiteral("查找表格编号失败!"), QStringLiteral("要求的查询没有设置!")));
     }
@@ -342,7 +343,7 @@ private slots:
             QCOMPARE(w->lst()->currentRow(), -1);
             w->cmdOK_Click();
         };
-        QVERIFY(clsSearch().fnSearchUserSetting(conn, kForm, kButton, QStringLiteral("U1")));
+        QVERIFY(clsSearch().fnSearchUserSetting(conn, kSearchForm, kButton, QStringLiteral("U1")));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tb_sea_usersearchsetting WHERE vuserid = 'U1'")), fields);
         // Two of them.
         drive = [&](QDialog &d) {
@@ -352,7 +353,7 @@ private slots:
             w->lst()->item(3)->setSelected(true);
             w->cmdOK_Click();
         };
-        QVERIFY(clsSearch().fnSearchUserSetting(conn, kForm, kButton, QStringLiteral("U1")));
+        QVERIFY(clsSearch().fnSearchUserSetting(conn, kSearchForm, kButton, QStringLiteral("U1")));
         drive = [&](QDialog &d) {
             auto *w = qobject_cast<frmQuickFields *>(&d);
             QCOMPARE(w->lst()->selectedItems().size(), 2);
@@ -362,7 +363,7 @@ private slots:
             w->cmdCancel_Click();
         };
         // 退出 keeps the rows and answers False, also after an earlier save.
-        QVERIFY(!clsSearch().fnSearchUserSetting(conn, kForm, kButton, QStringLiteral("U1")));
+        QVERIFY(!clsSearch().fnSearchUserSetting(conn, kSearchForm, kButton, QStringLiteral("U1")));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tb_sea_usersearchsetting WHERE vuserid = 'U1'")), 2);
         // None selected: the rows go and the search falls back to every detail row.
         drive = [&](QDialog &d) {
@@ -370,7 +371,7 @@ private slots:
             w->lst()->clearSelection();
             w->cmdOK_Click();
         };
-        QVERIFY(clsSearch().fnSearchUserSetting(conn, kForm, kButton, QStringLiteral("U1")));
+        QVERIFY(clsSearch().fnSearchUserSetting(conn, kSearchForm, kButton, QStringLiteral("U1")));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM tb_sea_usersearchsetting WHERE vuserid = 'U1'")), 0);
         QString ret;
         search(ret, [&](frmSearch &w) {
@@ -404,5 +405,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstZvSearch)
+VT_TEST_MAIN(TstZvSearch)
 #include "tst_zvsearch.moc"

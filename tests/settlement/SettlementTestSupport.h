@@ -2,6 +2,8 @@
 // What the settlement tests share: the two written-off sums checked against
 // the live write-off lines, straight from the tables.
 #include "tests/fees/FeeTestSupport.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/settlement/WriteOffRoutines.h"
 
 #include <QStringList>
 
@@ -37,4 +39,15 @@ inline QStringList settlementFaults()
     return faults;
 }
 
+// Every row's text in the grid column bound to the field.
+inline QStringList column(spread::SpreadGrid *g, const QString &field)
+{
+    QStringList out;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        out << core::GetSpreadCellByField(g, r, field).trimmed();
+    return out;
+}
+
 } // namespace vt::test
+
+Q_DECLARE_METATYPE(vt::settlement::WriteOffColour)

@@ -1,6 +1,8 @@
 // The bill window, its fee picker, the party picker and the bill search,
 // driven offscreen on a small fixture: one job with fees of several
 // parties, currencies and states.
+#include "tests/support/TestMain.h"
+#include "tests/support/WidgetCheck.h"
 #include "client/core/DatePicker.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
@@ -37,22 +39,9 @@ using test::feeValue;
 
 namespace {
 
-class ModalScope {
-public:
-    explicit ModalScope(std::function<int(QDialog &)> f) : m_previous(ui::setModalHook(std::move(f))) {}
-    ~ModalScope() { ui::setModalHook(m_previous); }
+using vt::test::ModalScope;
 
-private:
-    ui::ModalHook m_previous;
-};
-
-QStringList column(spread::SpreadGrid *g, const QString &field)
-{
-    QStringList out;
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        out << core::GetSpreadCellByField(g, r, field).trimmed();
-    return out;
-}
+using vt::test::column;
 
 QStringList sorted(QStringList l)
 {
@@ -740,5 +729,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAccountWindows)
+VT_TEST_MAIN(TstAccountWindows)
 #include "tst_accountwindows.moc"

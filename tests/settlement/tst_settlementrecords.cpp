@@ -2,6 +2,7 @@
 // one job, four fees, one receipt. The rate look-ups, the record defaults,
 // the bill-line protocol, the bill void under an injected failure, the
 // receipt insert and the write-off sums recomputed by fee, receipt and line.
+#include "tests/support/TestMain.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
@@ -563,5 +564,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSettlementRecords)
+VT_TEST_MAIN(TstSettlementRecords)
 #include "tst_settlementrecords.moc"

@@ -1,6 +1,7 @@
 // Statements of account: the record classes of header, lines and receipts,
 // the statement window and the statement search, driven offscreen on a
 // small fixture of one unit's fees in several states.
+#include "tests/support/TestMain.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -35,13 +36,7 @@ using test::feeValue;
 
 namespace {
 
-QStringList column(spread::SpreadGrid *g, const QString &field)
-{
-    QStringList out;
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        out << core::GetSpreadCellByField(g, r, field).trimmed();
-    return out;
-}
+using vt::test::column;
 
 const QString kOwedC001 = QStringLiteral("柒佰陆拾伍圆叁角肆分");
 
@@ -725,5 +720,5 @@ private:
     }
 };
 
-QTEST_MAIN(TstStatements)
+VT_TEST_MAIN(TstStatements)
 #include "tst_statements.moc"

@@ -3,6 +3,8 @@
 // each step that every fee's and receipt's written-off sum equals its live
 // lines: a run, a run that must write nothing, a receipt void, a history
 // cancel, and the searches that must list nothing.
+#include "tests/support/TestMain.h"
+#include "tests/support/WidgetCheck.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
@@ -31,19 +33,11 @@ using test::feeCount;
 using test::feeExec;
 using test::feeValue;
 
-Q_DECLARE_METATYPE(vt::settlement::WriteOffColour)
 
 namespace {
 
 // Modal windows the code under test opens go to f instead.
-class ModalScope {
-public:
-    explicit ModalScope(std::function<int(QDialog &)> f) : m_previous(ui::setModalHook(std::move(f))) {}
-    ~ModalScope() { ui::setModalHook(m_previous); }
-
-private:
-    ui::ModalHook m_previous;
-};
+using vt::test::ModalScope;
 
 QStringList ticked(spread::SpreadGrid *g, bool on)
 {
@@ -917,5 +911,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWriteOff)
+VT_TEST_MAIN(TstWriteOff)
 #include "tst_writeoff.moc"

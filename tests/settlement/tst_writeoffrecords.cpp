@@ -1,6 +1,7 @@
 // Write-off records after the fact: the search's conditions (cancelled
 // lines listed too), the record window's totals, a job's write-off summary
 // and its sums, and the workbench's receipt-side calculation.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/settlement/WriteOffSearch.h"
 #include "client/settlement/WriteOffWindows.h"
@@ -23,7 +24,6 @@ using namespace vt::settlement;
 using test::feeExec;
 using test::feeValue;
 
-Q_DECLARE_METATYPE(vt::settlement::WriteOffColour)
 
 class TstWriteOffRecords : public QObject {
     Q_OBJECT
@@ -315,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWriteOffRecords)
+VT_TEST_MAIN(TstWriteOffRecords)
 #include "tst_writeoffrecords.moc"

@@ -1,5 +1,6 @@
 // The grid's cell editors, events, sort order, totals, header spans and its
 // fills straight from the server.
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/JobProgress.h"
@@ -611,5 +612,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGridCells)
+VT_TEST_MAIN(TstGridCells)
 #include "tst_gridcells.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "platform/spread/SpreadGrid.h"
@@ -304,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSpread)
+VT_TEST_MAIN(TstSpread)
 #include "tst_spread.moc"

@@ -35,4 +35,19 @@ int count(const QString &sql, const QVariantList &params)
     return core::Db().scalar(sql, params).toInt();
 }
 
+QString scalarText(const QString &sql, const QVariantList &params)
+{
+    if (!core::login().connection)
+        return QStringLiteral("<no connection>");
+    return core::Db().scalar(sql, params).toString();
+}
+
+QString stored(const QString &sql, const QVariantList &params)
+{
+    if (!core::login().connection)
+        return QStringLiteral("<no connection>");
+    const QVariant v = core::Db().scalar(sql, params);
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
 } // namespace vt::test

@@ -17,6 +17,10 @@ QString dbErrorText();
 bool exec(const QString &sql, const QVariantList &params = {});
 // The first column of the first row as a number (a count).
 int count(const QString &sql, const QVariantList &params = {});
+// The first column of the first row as text, empty for NULL or no row.
+QString scalarText(const QString &sql, const QVariantList &params = {});
+// The first column of the first row as text, "<null>" for NULL.
+QString stored(const QString &sql, const QVariantList &params = {});
 
 } // namespace vt::test
 

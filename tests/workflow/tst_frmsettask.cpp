@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/workflow/FrmSetTask.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -222,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmSetTask)
+VT_TEST_MAIN(TstFrmSetTask)
 #include "tst_frmsettask.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/workflow/FrmTaskGait.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -134,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmTaskGait)
+VT_TEST_MAIN(TstFrmTaskGait)
 #include "tst_frmtaskgait.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/workflow/FrmTDTask.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -187,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmTDTask)
+VT_TEST_MAIN(TstFrmTDTask)
 #include "tst_frmtdtask.moc"

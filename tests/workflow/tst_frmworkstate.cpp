@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/workflow/FrmWorkState.h"
 #include "client/workflow/WorkflowRoutines.h"
 #include "platform/spread/SpreadGrid.h"
@@ -264,5 +265,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmWorkState)
+VT_TEST_MAIN(TstFrmWorkState)
 #include "tst_frmworkstate.moc"

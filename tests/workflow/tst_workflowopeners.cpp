@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -54,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstWorkflowOpeners)
+VT_TEST_MAIN(TstWorkflowOpeners)
 #include "tst_workflowopeners.moc"
