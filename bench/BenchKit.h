@@ -2,12 +2,14 @@
 // What the window benchmarks share: the server from the environment, a
 // settings folder of their own, the bare query they compare with (run,
 // fetched and every value read to text, as a grid fill would), the wait for
-// a widget's next painted frame, the best of a few timings and the line a
-// list's figure is printed on.
+// a widget's next painted frame, ours and the reference timed in the round's
+// order, the best of a few timings and the line a list's figure is printed on.
 //
 //   vtbench::BenchApp app(argc, argv);          // own settings, then the application
 //   if (!vtbench::openAsAdmin()) return 1;
 //   const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(sql, values, &rows); });
+//   const auto m = vtbench::oursAndReference([&] { return oursMs(); }, [&] { return action.reference(); });
+#include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace vtbench {
 
@@ -275,6 +278,52 @@ inline void waitPainted(QWidget *w, bool children = false)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     for (QWidget *c : watched)
         c->removeEventFilter(&watch);
+}
+
+// One measurement: our figure and the reference's, as the sides returned
+// them; ok false when a check failed.
+struct Measured {
+    double ours = 0;
+    double reference = 0;
+    bool ok = true;
+};
+
+// Our side and the reference once each, in the order the round asks for
+// (even rounds ours first), so that neither always runs on the caches the
+// other warmed. Each side times its own work and returns the figure.
+// `check` runs after each side: false (the side did not do the work asked
+// for, such as fewer rows than the bench's load gives) stops there.
+template <typename Ours, typename Reference, typename Check>
+Measured oursAndReference(Ours &&ours, Reference &&reference, Check &&check)
+{
+    Measured m;
+    for (const bool ourTurn : {oursFirst(), !oursFirst()}) {
+        if (ourTurn)
+            m.ours = ours();
+        else
+            m.reference = reference();
+        if (!check()) {
+            m.ok = false;
+            break;
+        }
+    }
+    return m;
+}
+
+template <typename Ours, typename Reference>
+Measured oursAndReference(Ours &&ours, Reference &&reference)
+{
+    return oursAndReference(std::forward<Ours>(ours), std::forward<Reference>(reference), [] { return true; });
+}
+
+// Whether a list shows at least the rows asked for; else a line on stderr
+// naming the script in bench/ that loads them.
+inline bool rowsLoaded(int listed, int asked, const char *rows, const char *generator)
+{
+    if (listed >= asked)
+        return true;
+    std::fprintf(stderr, "%d %s asked for, %d listed; load bench/%s\n", asked, rows, listed, generator);
+    return false;
 }
 
 // The smallest of n timings.

@@ -6,6 +6,7 @@
 // the bare tool in turn first (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); rounds VT_BENCH_ROUNDS (5).
+#include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "client/admin/DatabaseTools.h"
 #include "platform/db/Connection.h"
@@ -112,14 +113,7 @@ int main(int argc, char **argv)
         });
     };
     const auto oursDump = [&] { return backupBenchTime([&] { return runner.backupDatabase(p, ours).isEmpty(); }); };
-    double d = 0, od = 0;
-    if (vtbench::oursFirst()) {
-        od = oursDump();
-        d = bareDump();
-    } else {
-        d = bareDump();
-        od = oursDump();
-    }
+    const vtbench::Measured dump = vtbench::oursAndReference(oursDump, bareDump);
     // The bare replacement of an existing database: drop it, create it,
     // pg_restore with the same parallel jobs as ours.
     const auto bareRestore = [&] {
@@ -134,20 +128,13 @@ int main(int argc, char **argv)
         });
     };
     const auto oursRestore = [&] { return backupBenchTime([&] { return runner.restoreDatabase(copy, ours).isEmpty(); }); };
-    double r = 0, orr = 0;
-    if (vtbench::oursFirst()) {
-        orr = oursRestore();
-        r = bareRestore();
-    } else {
-        r = bareRestore();
-        orr = oursRestore();
-    }
+    const vtbench::Measured restore = vtbench::oursAndReference(oursRestore, bareRestore);
     // What the window runs: the safety backup of the database, then the restore.
     const QString safety = dir.filePath(QStringLiteral("safety.backup"));
     const double sr = backupBenchTime([&] {
         return runner.backupDatabase(copy, safety).isEmpty() && runner.restoreDatabase(copy, ours).isEmpty();
     });
-    if (d < 0 || od < 0 || r < 0 || orr < 0 || sr < 0)
+    if (dump.reference < 0 || dump.ours < 0 || restore.reference < 0 || restore.ours < 0 || sr < 0)
         return 1;
     if (vtbench::roundNumber() == 0) {
         const QByteArray n = QStringLiteral("backup file %1 MB (bare %2 MB)")
@@ -156,9 +143,9 @@ int main(int argc, char **argv)
                                  .toUtf8();
         vtbench::note(n.constData());
     }
-    vtbench::report("backup / pg_dump", od, d, 1.1);
-    vtbench::report("restore over the database / pg_restore", orr, r, 1.1);
-    vtbench::report("restore with safety backup / both bare", sr, d + r, 1.1);
+    vtbench::report("backup / pg_dump", dump.ours, dump.reference, 1.1);
+    vtbench::report("restore over the database / pg_restore", restore.ours, restore.reference, 1.1);
+    vtbench::report("restore with safety backup / both bare", sr, dump.reference + restore.reference, 1.1);
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bareTarget));
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy.database));
     return 0;

@@ -37,20 +37,17 @@ int main(int argc, char **argv)
             ++failures;
             return;
         }
-        double ours = 0, ref = 0;
-        for (int step = 0; step < 2; ++step) {
-            if ((step == 0) == vtbench::oursFirst()) {
+        const auto m = vtbench::oursAndReference(
+            [&] {
                 QElapsedTimer t;
                 t.start();
                 search();
                 vtbench::waitPainted(grid->viewport());
-                ours = vtbench::msSince(t);
-            } else {
-                ref = action.reference();
-            }
-        }
+                return vtbench::msSince(t);
+            },
+            [&] { return action.reference(); });
         const QByteArray name = QByteArray(what) + ", " + QByteArray::number(grid->MaxRows()) + " rows";
-        vtbench::report(name.constData(), ours, ref, 1.2);
+        vtbench::report(name.constData(), m.ours, m.reference, 1.2);
     };
     // The bill search with no condition: every live bill.
     {

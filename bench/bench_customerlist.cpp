@@ -89,16 +89,12 @@ int main(int argc, char **argv)
     const CustomerCondition openSt = probe.listStatement(live, limit);
     // The reference is warm: its statement read once before.
     vtbench::bareLibpq(bare, openSt.sql, openSt.values);
-    double open = 0, bareOpen = 0, bareQt = 0;
-    if (vtbench::oursFirst()) {
-        open = openOnce();
-        bareOpen = vtbench::bareLibpq(bare, openSt.sql, openSt.values);
+    double bareQt = 0;
+    const auto open = vtbench::oursAndReference(openOnce, [&] {
+        const double bareOpen = vtbench::bareLibpq(bare, openSt.sql, openSt.values);
         bareQt = vtbench::bareQuery(openSt.sql, openSt.values, &rows);
-    } else {
-        bareOpen = vtbench::bareLibpq(bare, openSt.sql, openSt.values);
-        bareQt = vtbench::bareQuery(openSt.sql, openSt.values, &rows);
-        open = openOnce();
-    }
+        return bareOpen;
+    });
     if (vtbench::roundNumber() == 0) {
         const QByteArray n = QStringLiteral("%1 customers listed; first open: window built %2 ms, list loaded %3 ms, painted %4 ms")
                                  .arg(listed)
@@ -108,9 +104,9 @@ int main(int argc, char **argv)
                                  .toUtf8();
         vtbench::note(n.constData());
     }
-    vtbench::report("first customer list of the process / bare libpq", firstOpen, bareOpen, 1.5);
-    vtbench::report("open customer list again, painted / bare libpq", open, bareOpen, 1.5);
-    vtbench::report("open customer list, painted / bare QSqlQuery", open, bareQt, 1.5);
+    vtbench::report("first customer list of the process / bare libpq", firstOpen, open.reference, 1.5);
+    vtbench::report("open customer list again, painted / bare libpq", open.ours, open.reference, 1.5);
+    vtbench::report("open customer list, painted / bare QSqlQuery", open.ours, bareQt, 1.5);
 
     FrmKHLL w;
     w.Text2->setText(QString::number(limit));
@@ -129,15 +125,9 @@ int main(int argc, char **argv)
     };
     const CustomerCondition typeSt = w.listStatement(consignees, limit);
     vtbench::bareLibpq(bare, typeSt.sql, typeSt.values);
-    double bareType = 0, type = 0;
-    if (vtbench::oursFirst()) {
-        type = typeOnce();
-        bareType = vtbench::bareLibpq(bare, typeSt.sql, typeSt.values);
-    } else {
-        bareType = vtbench::bareLibpq(bare, typeSt.sql, typeSt.values);
-        type = typeOnce();
-    }
-    vtbench::report("filter by type, painted / bare libpq", type, bareType, 1.5);
+    const auto type =
+        vtbench::oursAndReference(typeOnce, [&] { return vtbench::bareLibpq(bare, typeSt.sql, typeSt.values); });
+    vtbench::report("filter by type, painted / bare libpq", type.ours, type.reference, 1.5);
 
     const CustomerCondition search{QStringLiteral(" AND d_khzb.ywqc LIKE ?"), {QStringLiteral("%OCEAN%")}};
     const CustomerCondition searchSt = w.listStatement(search, limit);
@@ -150,15 +140,9 @@ int main(int argc, char **argv)
         vtbench::waitPainted(w.Grid1->viewport());
         return vtbench::msSince(st);
     };
-    double bareSearch = 0, searched = 0;
-    if (vtbench::oursFirst()) {
-        searched = searchOnce();
-        bareSearch = vtbench::bareLibpq(bare, searchSt.sql, searchSt.values);
-    } else {
-        bareSearch = vtbench::bareLibpq(bare, searchSt.sql, searchSt.values);
-        searched = searchOnce();
-    }
-    vtbench::report("search, painted / bare libpq", searched, bareSearch, 1.5);
+    const auto searched =
+        vtbench::oursAndReference(searchOnce, [&] { return vtbench::bareLibpq(bare, searchSt.sql, searchSt.values); });
+    vtbench::report("search, painted / bare libpq", searched.ours, searched.reference, 1.5);
 
     // VT_BENCH_SHOT=<file.png>: pictures of the customer window with the
     // customer VT_BENCH_SHOT_CODE (default WT001) and of the list.

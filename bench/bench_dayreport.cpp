@@ -96,24 +96,25 @@ int main(int argc, char **argv)
         " WHERE j.khrq >= '2019-01-01' AND j.khrq < '2020-01-01'"
         " GROUP BY 1, 2, 3, 4 ORDER BY 1");
     vtbench::bareLibpq(bare, groupSql, {});
-    double run = 0, ref = 0, group = 0;
-    for (int step = 0; step < 2; ++step) {
-        if ((step == 0) == vtbench::oursFirst()) {
+    double group = 0;
+    const auto m = vtbench::oursAndReference(
+        [&] {
             QElapsedTimer t;
             t.start();
             ok = w.CmdOk_Click() && ok;
             vtbench::waitPainted(w.grid()->viewport());
-            run = vtbench::msSince(t);
-        } else {
-            ref = action.reference();
+            return vtbench::msSince(t);
+        },
+        [&] {
+            const double ref = action.reference();
             group = vtbench::bareLibpq(bare, groupSql, {});
-        }
-    }
+            return ref;
+        });
     if (!ok) {
         std::fprintf(stderr, "the run failed\n");
         return 2;
     }
-    vtbench::report("custom fee report by job / its reads bare", run, ref, 2);
-    vtbench::report("custom fee report by job / one GROUP BY", run, group, 2);
+    vtbench::report("custom fee report by job / its reads bare", m.ours, m.reference, 2);
+    vtbench::report("custom fee report by job / one GROUP BY", m.ours, group, 2);
     return 0;
 }

@@ -47,30 +47,27 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the search sent no read\n");
             return 1;
         }
-        const int rows = w.ui()->Grid1->MaxRows();
-        if (rows < jobs * 10) {
-            std::fprintf(stderr, "%d jobs: %d fees listed; load bench/generate_fees.sql\n", jobs, rows);
-            ++failures;
-        }
-        double ours = 0, ref = 0;
-        for (int step = 0; step < 2; ++step) {
-            if ((step == 0) == vtbench::oursFirst()) {
+        const auto m = vtbench::oursAndReference(
+            [&] {
                 QElapsedTimer t;
                 t.start();
                 w.cmd_s_Click();
                 vtbench::waitPainted(w.ui()->Grid1->viewport());
-                ours = vtbench::msSince(t);
-            } else {
-                ref = action.reference();
-            }
+                return vtbench::msSince(t);
+            },
+            [&] { return action.reference(); },
+            [&] { return vtbench::rowsLoaded(w.ui()->Grid1->MaxRows(), jobs * 10, "fees", "generate_fees.sql"); });
+        if (!m.ok) {
+            ++failures;
+            continue;
         }
         // VT_BENCH_PROFILE=n: n more searches, for a profiler.
         for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i) {
             w.cmd_s_Click();
             vtbench::waitPainted(w.ui()->Grid1->viewport());
         }
-        const QByteArray name = "fee search, " + QByteArray::number(rows) + " fees";
-        vtbench::report(name.constData(), ours, ref, 1.2);
+        const QByteArray name = "fee search, " + QByteArray::number(w.ui()->Grid1->MaxRows()) + " fees";
+        vtbench::report(name.constData(), m.ours, m.reference, 1.2);
     }
     return failures == 0 ? 0 : 5;
 }

@@ -106,26 +106,37 @@ int main(int argc, char **argv)
         vt::fees::frmFee w;
         w.strYWLSH = job;
         w.start();
-        double ours = 0, ref = 0;
-        for (int step = 0; step < 2; ++step) {
-            if (!faReset(job))
-                return 2;
-            if ((step == 0) == vtbench::oursFirst()) {
+        // Each side starts from unaudited fees and must leave every one audited.
+        bool reset = true;
+        const auto m = vtbench::oursAndReference(
+            [&] {
+                if (!(reset = faReset(job)))
+                    return 0.0;
                 w.cmnInitExpense();
                 QElapsedTimer t;
                 t.start();
                 w.AuditAll(0);
-                ours = vtbench::msSince(t);
-            } else {
-                ref = reference(job);
-            }
-            if (auditedCount(job) != fees) {
-                std::fprintf(stderr, "%d fees: %d audited\n", fees, auditedCount(job));
-                return 5;
-            }
-        }
+                return vtbench::msSince(t);
+            },
+            [&] {
+                if (!(reset = faReset(job)))
+                    return 0.0;
+                return reference(job);
+            },
+            [&] {
+                if (!reset) {
+                    std::fprintf(stderr, "%d fees: the reset failed\n", fees);
+                    return false;
+                }
+                const int audited = auditedCount(job);
+                if (audited != fees)
+                    std::fprintf(stderr, "%d fees: %d audited\n", fees, audited);
+                return audited == fees;
+            });
+        if (!m.ok)
+            return 5;
         const QByteArray name = QByteArray("audit all receivable, ") + QByteArray::number(fees) + " fees";
-        vtbench::report(name.constData(), ours, ref, 2.0);
+        vtbench::report(name.constData(), m.ours, m.reference, 2.0);
     }
     return 0;
 }

@@ -82,14 +82,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window's two list statements were not found (%d)\n", int(action.reads().size()));
         return 1;
     }
-    double ours = 0, ref = 0;
-    for (int step = 0; step < 2; ++step) {
-        if ((step == 0) == vtbench::oursFirst())
-            ours = openWindow(&listed);
-        else
-            ref = action.reference();
-    }
-    vtbench::report("job fee window, 200 fees, first in process", first, ref, 2.0);
-    vtbench::report("job fee window, 200 fees, again", ours, ref, 2.0);
+    const auto m = vtbench::oursAndReference([&] { return openWindow(&listed); }, [&] { return action.reference(); });
+    vtbench::report("job fee window, 200 fees, first in process", first, m.reference, 2.0);
+    vtbench::report("job fee window, 200 fees, again", m.ours, m.reference, 2.0);
     return listed == 200 ? 0 : 5;
 }

@@ -26,19 +26,6 @@ namespace {
 
 int benchFailures = 0;
 
-// Ours and the reference once each, in the order the round asks for.
-template <typename A, typename B>
-void benchPair(A &&ours, B &&reference, double *o, double *r)
-{
-    if (vtbench::oursFirst()) {
-        *o = ours();
-        *r = reference();
-    } else {
-        *r = reference();
-        *o = ours();
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -77,8 +64,8 @@ int main(int argc, char **argv)
             ++benchFailures;
             return;
         }
-        double o = 0, r = 0, filled = 0;
-        benchPair(
+        double filled = 0;
+        const auto m = vtbench::oursAndReference(
             [&] {
                 before();
                 QElapsedTimer t;
@@ -88,10 +75,11 @@ int main(int argc, char **argv)
                 vtbench::waitPainted(w.Grid()->viewport());
                 return vtbench::msSince(t);
             },
-            [&] { return traced.reference(); }, &o, &r);
-        vtbench::report((QByteArray(what) + ", painted / bare libpq").constData(), o, r, 1.2);
+            [&] { return traced.reference(); });
+        vtbench::report((QByteArray(what) + ", painted / bare libpq").constData(), m.ours, m.reference, 1.2);
         if (filledToo)
-            vtbench::report((QByteArray(what) + ", rows in the grid / bare libpq").constData(), filled, r, 1.2);
+            vtbench::report((QByteArray(what) + ", rows in the grid / bare libpq").constData(), filled, m.reference,
+                            1.2);
     };
     // Opening the list: the tree's sea-export node, after another list.
     measure(

@@ -10,6 +10,7 @@
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); the login must be a
 // superuser (the scratch rows are written with the triggers off).
+#include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/Connection.h"
@@ -147,34 +148,41 @@ int main(int argc, char **argv)
         if (!only.isEmpty() && !only.contains(QString::number(s.lines)))
             continue;
         const QString period = QString::fromLatin1(s.period);
-        double first = 0, again = 0, refMs = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool runOurs = (pass == 0) == vtbench::oursFirst();
-            if (runOurs) {
+        double again = 0;
+        bool failed = false;
+        const auto m = vtbench::oursAndReference(
+            [&] {
                 db.execute(QStringLiteral("DELETE FROM f_jzmx WHERE dqrq = ?"), {period});
-                for (double *ms : {&first, &again}) {
+                double ms[2] = {0, 0};
+                for (double &each : ms) {
                     QElapsedTimer t;
                     t.start();
                     if (db.scalar(QStringLiteral("SELECT compute_period_balances(?, 'recalc')"), {period}).toInt() < 2000) {
                         std::fprintf(stderr, "balances: %s\n", qPrintable(db.lastError().message));
-                        return 1;
+                        failed = true;
+                        break;
                     }
-                    *ms = double(t.nsecsElapsed()) / 1e6;
+                    each = double(t.nsecsElapsed()) / 1e6;
                 }
-            } else {
+                again = ms[1];
+                return ms[0];
+            },
+            [&] {
                 QElapsedTimer t;
                 t.start();
                 auto rs = db.query(reference, {period});
                 if (!rs || rs->recordCount() < 100) {
                     std::fprintf(stderr, "reference: %s\n", qPrintable(db.lastError().message));
-                    return 1;
+                    failed = true;
                 }
-                refMs = double(t.nsecsElapsed()) / 1e6;
-            }
-        }
+                return double(t.nsecsElapsed()) / 1e6;
+            },
+            [&] { return !failed; });
+        if (!m.ok)
+            return 1;
         const QByteArray n = QByteArray::number(s.lines);
-        vtbench::report(("period balances, first, " + n + " lines").constData(), first, refMs, 1.5);
-        vtbench::report(("period balances, again, " + n + " lines").constData(), again, refMs, 1.5);
+        vtbench::report(("period balances, first, " + n + " lines").constData(), m.ours, m.reference, 1.5);
+        vtbench::report(("period balances, again, " + n + " lines").constData(), again, m.reference, 1.5);
     }
     return 0;
 }

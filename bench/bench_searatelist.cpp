@@ -46,25 +46,22 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the search sent no read\n");
             return 1;
         }
-        const int rows = w.g1()->MaxRows();
-        if (rows < limit) {
-            std::fprintf(stderr, "limit %d: %d sea rates listed; load bench/generate_searates.sql\n", limit, rows);
-            ++failures;
-        }
-        double ours = 0, ref = 0;
-        for (int step = 0; step < 2; ++step) {
-            if ((step == 0) == vtbench::oursFirst()) {
+        const auto m = vtbench::oursAndReference(
+            [&] {
                 QElapsedTimer t;
                 t.start();
                 w.Search({c.text, c.params});
                 vtbench::waitPainted(w.g1()->viewport());
-                ours = vtbench::msSince(t);
-            } else {
-                ref = action.reference();
-            }
+                return vtbench::msSince(t);
+            },
+            [&] { return action.reference(); },
+            [&] { return vtbench::rowsLoaded(w.g1()->MaxRows(), limit, "sea rates", "generate_searates.sql"); });
+        if (!m.ok) {
+            ++failures;
+            continue;
         }
-        const QByteArray name = "sea rate list, " + QByteArray::number(rows) + " rates";
-        vtbench::report(name.constData(), ours, ref, 1.2);
+        const QByteArray name = "sea rate list, " + QByteArray::number(w.g1()->MaxRows()) + " rates";
+        vtbench::report(name.constData(), m.ours, m.reference, 1.2);
     }
     return failures == 0 ? 0 : 5;
 }

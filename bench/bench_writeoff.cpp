@@ -148,11 +148,22 @@ int main(int argc, char **argv)
         }
         vt::Decimal total;
         vt::settlement::CheckWriteOffRows(rows, &total);
-        double run = 0, ref = 0, del = 0, delRef = 0;
+        double del = 0, delRef = 0;
         QString sums[2];
-        for (int step = 0; step < 2; ++step) {
-            const bool ours = (step == 0) == vtbench::oursFirst();
-            if (ours) {
+        bool failed = false;
+        // After each side: every fee has its line, the sums are kept, then
+        // the lines are removed (timed: the second figure).
+        const auto settle = [&](bool ours) {
+            if (linesWritten(job) != fees) {
+                std::fprintf(stderr, "%d fees: %d lines\n", fees, linesWritten(job));
+                failed = true;
+                return;
+            }
+            sums[ours ? 0 : 1] = sumsOf(job);
+            (ours ? del : delRef) = woReset(job, !ours);
+        };
+        const auto m = vtbench::oursAndReference(
+            [&] {
                 vt::settlement::Bus_Income receipt;
                 receipt.setIncomeType(QStringLiteral("收入"));
                 receipt.setBalanceCoID(QStringLiteral("C001"));
@@ -164,27 +175,29 @@ int main(int argc, char **argv)
                 t.start();
                 const auto result = vt::settlement::RunWriteOff(receipt, rows, QStringLiteral("CNY"),
                                                                 QStringLiteral("ADMIN"), today);
-                run = vtbench::msSince(t);
+                const double ms = vtbench::msSince(t);
                 if (!result.ok) {
                     std::fprintf(stderr, "run failed: %s\n", qPrintable(result.error));
-                    return 3;
+                    failed = true;
+                    return ms;
                 }
-            } else {
-                ref = reference(job, total, today);
-            }
-            if (linesWritten(job) != fees) {
-                std::fprintf(stderr, "%d fees: %d lines\n", fees, linesWritten(job));
-                return 5;
-            }
-            sums[ours ? 0 : 1] = sumsOf(job);
-            (ours ? del : delRef) = woReset(job, !ours);
-        }
+                settle(true);
+                return ms;
+            },
+            [&] {
+                const double ms = reference(job, total, today);
+                settle(false);
+                return ms;
+            },
+            [&] { return !failed; });
+        if (!m.ok)
+            return 5;
         if (sums[0] != sums[1]) {
             std::fprintf(stderr, "sums differ: %s against %s\n", qPrintable(sums[0]), qPrintable(sums[1]));
             return 5;
         }
         const QByteArray n = QByteArray::number(fees);
-        vtbench::report(("write-off run, " + n + " lines").constData(), run, ref, 1.5);
+        vtbench::report(("write-off run, " + n + " lines").constData(), m.ours, m.reference, 1.5);
         vtbench::report(("remove the lines, " + n).constData(), del, delRef, 1.5);
     }
     return 0;

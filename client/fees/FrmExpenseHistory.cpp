@@ -9,7 +9,6 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
-#include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
 #include "client/fees/FeeTypeWindows.h"
 #include "client/grid/GridLayout.h"
@@ -58,9 +57,7 @@ FrmExpenseHistory::FrmExpenseHistory(QWidget *parent) : QDialog(parent), m_ui(st
         if (t.isEmpty())
             u->txtBalanceUnitID->setProperty(basedata::kBinderTagProperty, QString());
     });
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kHistoryLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kHistoryLayout);
 
     const QDate today = QDate::currentDate();
     u->dtOperateDate1->setDate(QDate(today.year(), today.month(), 1));

@@ -34,9 +34,7 @@ FrmFeeInvoiceSelect::FrmFeeInvoiceSelect(QWidget *parent)
     u->GRID1->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->GRID1->setSelectionMode(QAbstractItemView::SingleSelection);
     u->GRID1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(u->GRID1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->GRID1, col); });
-    connect(u->GRID1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->GRID1, col, kInvSelLayout); });
+    grid::SortAndKeepWidths(u->GRID1, kInvSelLayout);
     connect(u->CmdSelectAll, &QPushButton::clicked, this, &FrmFeeInvoiceSelect::SelectAll);
     connect(u->CmdCancel, &QPushButton::clicked, this, &FrmFeeInvoiceSelect::CancelSelected);
     connect(u->CmdDSelectAll, &QPushButton::clicked, this, &FrmFeeInvoiceSelect::InvertSelection);

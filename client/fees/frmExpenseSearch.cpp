@@ -9,7 +9,6 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
-#include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/GridLayout.h"
@@ -66,9 +65,7 @@ frmExpenseSearch::frmExpenseSearch(QWidget *parent) : QDialog(parent), m_ui(std:
     connect(u->Command1, &QPushButton::clicked, this, &frmExpenseSearch::Command1_Click);
     connect(u->CmdSet, &QPushButton::clicked, this, &frmExpenseSearch::CmdSet_Click);
     connect(u->CmdExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kSearchLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kSearchLayout);
 
     u->cboExpenseCurrID->addItem(QString());
     if (core::IsConnected()) {

@@ -123,10 +123,7 @@ frmFeeYw::frmFeeYw(QWidget *parent) : FeeGridWindow(parent), m_ui(std::make_uniq
     u->grdAccount->setSelectionBehavior(QAbstractItemView::SelectRows);
     u->grdAccount->setSelectionMode(QAbstractItemView::SingleSelection);
     u->grdAccount->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(u->grdAccount, &spread::SpreadGrid::HeaderClick, this,
-            [u](int col) { core::SortSpreadByColumn(u->grdAccount, col); });
-    connect(u->grdAccount, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->grdAccount, col, kAccountLayout); });
+    grid::SortAndKeepWidths(u->grdAccount, kAccountLayout);
 
     connect(u->CmdAddI, &QPushButton::clicked, this, [this] { AddFee(0); });
     connect(u->cmdAddO, &QPushButton::clicked, this, [this] { AddFee(1); });

@@ -2,6 +2,7 @@
 #include "client/grid/GridModeRecord.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "platform/db/Recordset.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/spread/SpreadGrid.h"
@@ -459,6 +460,14 @@ void SaveColumnWidth(spread::SpreadGrid *grid, int col, const QString &objectNam
         if (!row.SetWidth(core::login().userId, objectName, QLatin1String(column), key, width, &affected) || affected > 0)
             return;
     }
+}
+
+void SortAndKeepWidths(spread::SpreadGrid *grid, const QString &objectName)
+{
+    QObject::connect(grid, &spread::SpreadGrid::HeaderClick, grid,
+                     [grid](int col) { core::SortSpreadByColumn(grid, col); });
+    QObject::connect(grid, &spread::SpreadGrid::ColWidthChange, grid,
+                     [grid, objectName](int col) { SaveColumnWidth(grid, col, objectName); });
 }
 
 void FillSpreadFromRecordset(const db::Recordset *rs, spread::SpreadGrid *grid, int startRows)

@@ -98,6 +98,9 @@ bool CreateLocalGridFile(const QString &objectName);
 // factory rows; true when at least one row was copied.
 bool LoadSystemGridLayout(const QString &objectName);
 void SaveColumnWidth(spread::SpreadGrid *grid, int col, const QString &objectName);
+// A list grid's usual wiring: a header click sorts by that column, a
+// column's new width is saved under objectName.
+void SortAndKeepWidths(spread::SpreadGrid *grid, const QString &objectName);
 void FillSpreadFromRecordset(const db::Recordset *rs, spread::SpreadGrid *grid, int startRows);
 
 struct TextTipSettings {

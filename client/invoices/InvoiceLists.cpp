@@ -9,7 +9,6 @@
 #include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
 #include "client/core/Rights.h"
-#include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
@@ -209,9 +208,7 @@ frmConsignInvoice::frmConsignInvoice(QWidget *parent) : QDialog(parent)
         if (!core::picked().code.isEmpty())
             LoadList();
     });
-    connect(Grid1, &spread::SpreadGrid::HeaderClick, this, [this](int col) { core::SortSpreadByColumn(Grid1, col); });
-    connect(Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [this](int col) { grid::SaveColumnWidth(Grid1, col, kConsignLayout); });
+    grid::SortAndKeepWidths(Grid1, kConsignLayout);
     resize(1100, 560);
 }
 

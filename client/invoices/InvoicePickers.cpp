@@ -11,7 +11,6 @@
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
-#include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListFilter.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
@@ -158,9 +157,7 @@ frmInvoiceExpenseSelect::frmInvoiceExpenseSelect(FeePickerKind kind, QWidget *pa
         if (!core::picked().code.isEmpty())
             Cmd_S_Click();
     });
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [this](int col) { grid::SaveColumnWidth(m_ui->Grid1, col, layoutName()); });
+    grid::SortAndKeepWidths(u->Grid1, layoutName());
     resize(1200, 640);
 }
 
@@ -307,9 +304,7 @@ frmInvoiceExpenseSelect1::frmInvoiceExpenseSelect1(QWidget *parent)
         if (!core::picked().code.isEmpty())
             cmd_s_Click();
     });
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kCreationLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kCreationLayout);
     resize(1200, 640);
 }
 

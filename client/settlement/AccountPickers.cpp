@@ -96,9 +96,7 @@ frmAccSelect1::frmAccSelect1(QWidget *parent) : QDialog(parent), m_ui(std::make_
     connect(u->Command2, &QPushButton::clicked, this, &frmAccSelect1::Confirm);
     connect(u->Command3, &QPushButton::clicked, this, &frmAccSelect1::CancelPick);
     connect(u->CmdSet, &QPushButton::clicked, this, &frmAccSelect1::LayoutSettings);
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kFeePickerLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kFeePickerLayout);
     resize(1200, 640);
 }
 
@@ -488,9 +486,7 @@ frmAccSelect::frmAccSelect(QWidget *parent) : QDialog(parent), m_ui(std::make_un
         if (m_ui->cmdView->isEnabled())
             View();
     });
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kAccountListLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kAccountListLayout);
     resize(1100, 640);
 }
 

@@ -301,9 +301,7 @@ frmAmortizeHistory3::frmAmortizeHistory3(QWidget *parent)
         if (!core::picked().code.isEmpty() && m_ui->cmdSearch->isEnabled())
             Search();
     });
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kWriteOffRecordLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kWriteOffRecordLayout);
     connect(u->Grid1, &QAbstractItemView::doubleClicked, this, &frmAmortizeHistory3::ShowJobSummary);
     resize(1240, 660);
 }
@@ -417,9 +415,7 @@ frmConsignApportion::frmConsignApportion(QWidget *parent)
         if (!core::picked().code.isEmpty())
             Load();
     });
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kJobWriteOffLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kJobWriteOffLayout);
     resize(1100, 560);
 }
 

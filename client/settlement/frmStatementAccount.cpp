@@ -485,9 +485,7 @@ frmStatementAccountSearch::frmStatementAccountSearch(QWidget *parent)
         if (m_ui->cmdView->isEnabled())
             View();
     });
-    connect(u->Grid1, &spread::SpreadGrid::HeaderClick, this, [u](int col) { core::SortSpreadByColumn(u->Grid1, col); });
-    connect(u->Grid1, &spread::SpreadGrid::ColWidthChange, this,
-            [u](int col) { grid::SaveColumnWidth(u->Grid1, col, kStatementSearchLayout); });
+    grid::SortAndKeepWidths(u->Grid1, kStatementSearchLayout);
     resize(1000, 620);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
@@ -58,7 +59,8 @@ void insertServer(const Row &r)
          r.order, r.visible, QString::fromUtf8(r.type), r.sysFlag, r.width}));
 }
 
-// A list window of its own: its grid saves dragged widths as the list windows do.
+// A list window of its own, wired as the list windows are: a header click
+// sorts, a dragged width is saved.
 struct ListWindow : QWidget {
     SpreadGrid *grid;
     explicit ListWindow(const QString &object)
@@ -68,8 +70,7 @@ struct ListWindow : QWidget {
         grid->setObjectName(QStringLiteral("Grid1"));
         grid->resize(800, 300);
         grid::SetupSpreadColumns(object, grid, 0, true, true);
-        QObject::connect(grid, &SpreadGrid::ColWidthChange, grid,
-                         [this, object](int col) { grid::SaveColumnWidth(grid, col, object); });
+        grid::SortAndKeepWidths(grid, object);
         show();
     }
 };
@@ -220,6 +221,34 @@ private slots:
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
         file.close();
         QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->front().cName, QStringLiteral("他处改名"));
+    }
+
+    // A click on a column's header sorts the rows by it, the next click the other way.
+    void headerClickSorts()
+    {
+        reset(1, false);
+        ListWindow w(kObject);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        SpreadGrid *g = w.grid;
+        const QStringList jobs{"J2", "J3", "J1"};
+        g->setMaxRows(int(jobs.size()));
+        for (int r = 1; r <= jobs.size(); ++r)
+            g->SetText(1, r, jobs[r - 1]);
+        const auto column1 = [g] {
+            QStringList out;
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                out << g->GetText(1, r);
+            return out.join(u'|');
+        };
+        core::SortDescendingNext = false;
+        QHeaderView *h = g->horizontalHeader();
+        const QPoint first(h->sectionViewportPosition(0) + h->sectionSize(0) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(column1(), QStringLiteral("J1|J2|J3"));
+        QCOMPARE(g->GetText(1, 0), QStringLiteral("↑业务编号"));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(column1(), QStringLiteral("J3|J2|J1"));
+        QCOMPARE(g->GetText(1, 0), QStringLiteral("↓业务编号"));
     }
 
     void widthsSurviveRestart_data()
