@@ -179,8 +179,8 @@ private slots:
 
     void oneLiveHeaderPerNumberFromTwoDesks()
     {
-        // The other desk saves the number and holds its transaction open;
-        // this desk's save waits for it and is then refused.
+        // The other desk saves the number and holds its transaction open
+        // until this desk's save waits for it; that save is then refused.
         std::atomic<int> stage{0};
         QString otherError;
         const db::ConnectionParams params = core::Db().params();
@@ -195,7 +195,16 @@ private slots:
             if (!c.execute(QStringLiteral("INSERT INTO bus_invoice (invoiceid, invoiceremark) VALUES ('D-1', '')")))
                 otherError = c.lastError().message;
             stage = 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            // Holds the number until this desk's save waits on it (or a
+            // generous limit passes, should the save not wait at all).
+            for (int i = 0; i < 2000; ++i) {
+                if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"
+                                            " AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
+                        .toInt()
+                    > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             c.commit();
             c.close();
             stage = 2;
