@@ -5,6 +5,7 @@
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QApplication>
 #include <charconv>
@@ -77,8 +78,7 @@ public:
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setValue(0);
+        ui::showWhileWorking(*m_dialog);
     }
     // False once the user cancelled.
     bool step(int done)
