@@ -112,6 +112,7 @@ std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    progress.setMinimumDuration(800);
     ui::showWhileWorking(progress);
     report::RunOptions options;
     options.pageDone = [&progress](int pages) {

@@ -178,6 +178,7 @@ void frmExport::btnOK_Click()
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    progress.setMinimumDuration(800);
     ui::showWhileWorking(progress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     report::ExportError error;

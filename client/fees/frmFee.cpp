@@ -350,6 +350,7 @@ void frmFee::AuditAll(int direction)
         progress.setWindowModality(Qt::WindowModal);
         progress.setAutoClose(false);
         progress.setAutoReset(false);
+        progress.setMinimumDuration(300);
         m_progress = &progress;
         ui::showWhileWorking(progress);
         QHash<QString, int> rowOf;

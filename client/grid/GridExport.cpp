@@ -78,6 +78,8 @@ public:
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setValue(0);
         ui::showWhileWorking(*m_dialog);
     }
     // False once the user cancelled.

@@ -31,6 +31,7 @@ public:
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(300);
         ui::showWhileWorking(*m_dialog);
     }
     // False when the user cancelled.

@@ -297,6 +297,7 @@ bool FrmDayReport::buildSheet(int sheet, const FeeFilter &filter, bool receivabl
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    progress.setMinimumDuration(600);
     ui::showWhileWorking(progress);
     FeePivotOptions options;
     options.includeOtherFees = core::HasCmdRight(fees::kFeeModule, QStringLiteral("I0"));

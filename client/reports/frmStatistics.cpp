@@ -587,6 +587,7 @@ bool frmStatistics::runLayout(const QString &path, const QStringList &values)
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    progress.setMinimumDuration(800);
     ui::showWhileWorking(progress);
     report::RunOptions options;
     options.pageDone = [&progress](int pages) {
