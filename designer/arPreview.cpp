@@ -9,6 +9,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/report/ValueFormat.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,7 +110,10 @@ std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout
     // Long runs show their progress and can be stopped.
     QProgressDialog progress(QStringLiteral("正在生成报表……"), QStringLiteral("取消"), 0, 0, parent);
     progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
     progress.setMinimumDuration(800);
+    ui::showWhileWorking(progress);
     report::RunOptions options;
     options.pageDone = [&progress](int pages) {
         if (pages % 10 == 0) {
@@ -120,6 +124,7 @@ std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout
     };
     report::RunResult r = report::runReport(layout, *rows, options);
     rows.reset();
+    progress.hide();
     *error = r.error;
     return r.document ? r.document : std::make_shared<report::Document>();
 }

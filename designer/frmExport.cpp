@@ -3,6 +3,7 @@
 #include "client/core/MailHandOff.h"
 #include "platform/report/Exporters.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -175,7 +176,10 @@ void frmExport::btnOK_Click()
     SavedFilePath = path;
     QProgressDialog progress(QStringLiteral("正在导出……"), QStringLiteral("取消"), 0, Pages->pageCount(), this);
     progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
     progress.setMinimumDuration(800);
+    ui::showWhileWorking(progress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     report::ExportError error;
     const bool ok = report::exportDocument(*Pages, kExportFormats[position], path, &error, [&progress](int pages) {
@@ -183,7 +187,7 @@ void frmExport::btnOK_Click()
         return !progress.wasCanceled();
     });
     QApplication::restoreOverrideCursor();
-    progress.reset();
+    progress.hide();
     if (!ok) {
         setStatus(QStringLiteral("文件保存失败"));
         CmdSend->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "client/core/Rights.h"
 #include "client/core/Session.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 #include "ui_FrmBack.h"
 
 #include <QApplication>
@@ -154,7 +155,7 @@ QString FrmBack::withProgress(const QString &caption, const std::function<QStrin
         dialog.setMaximum(total);
         dialog.setValue(total > 0 ? done : 0);
     });
-    dialog.show();
+    ui::showWhileWorking(dialog);
     m_busy = true;
     const QString result = operation(runner);
     m_lastDetail = result.isEmpty() ? QString() : runner.detail();

@@ -125,6 +125,13 @@ void ShowBaseDataError(const QString &text)
 
 void ReportRecordFailure(const core::Record &record) { core::ShowRecordError(record, ui::Icon::Critical, ui::kDefaultTitle); }
 
+void ShowRowGone(bool deleting)
+{
+    ui::showMessage(deleting ? QStringLiteral("该记录已不存在（可能已被其他用户删除），没有删除任何资料。")
+                             : QStringLiteral("该记录已不存在（可能已被其他用户删除），没有保存任何修改。"),
+                    ui::Icon::Warning, ui::kDefaultTitle);
+}
+
 BoundGrid::BoundGrid(spread::SpreadGrid *grid, RecordKind kind, QString layoutName, QObject *parent)
     : QObject(parent), m_grid(grid), m_kind(std::move(kind)), m_layoutName(std::move(layoutName))
 {
@@ -393,6 +400,15 @@ bool BoundGrid::writeRowUnchecked(int row)
         }
         ok = r.rec->ObjToDb(*r.rec);
     } else {
+        // A change of a row deleted meanwhile would write it back as new.
+        const int exists = r.old->table().keys.empty() ? 1 : keyExists(*r.old);
+        if (exists <= 0) {
+            if (exists < 0)
+                ShowBaseDataError(core::Db().lastError().message);
+            else
+                ShowRowGone(false);
+            return false;
+        }
         ok = r.old->ObjToDb(*r.rec, r.old.get());
     }
     if (!ok) {

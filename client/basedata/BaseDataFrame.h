@@ -45,6 +45,10 @@ void ShowBaseDataError(const QString &text);
 // Where the editors report a record write or delete that returned false.
 void ReportRecordFailure(const core::Record &record);
 
+// A row another desk removed meanwhile: the delete or the change wrote
+// nothing, and the message says so (warning icon, "系统提示").
+void ShowRowGone(bool deleting);
+
 // How a bound grid makes and copies the objects of its record class.
 struct RecordKind {
     std::function<std::unique_ptr<core::Record>()> make;

@@ -1,5 +1,6 @@
 #include "client/basedata/EditorRecords.h"
 
+#include "client/basedata/BaseDataFrame.h"
 #include "client/basedata/Inf_StandardCodedetail.h"
 #include "client/core/CheckData.h"
 #include "client/core/LoginSession.h"
@@ -75,8 +76,7 @@ bool DeleteBaseDataRows(const QString &table, const QStringList &columns, const 
     }
     // Nothing removed is no success: the row was gone or its key no longer matches.
     if (affected == 0) {
-        ui::showMessage(QStringLiteral("该记录已不存在（可能已被其他用户删除），没有删除任何资料。"), ui::Icon::Warning,
-                        ui::kDefaultTitle);
+        ShowRowGone(true);
         return false;
     }
     return true;

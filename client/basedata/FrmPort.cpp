@@ -318,6 +318,11 @@ void FrmPortManage::cmdSave_Click()
         return;
     }
     const bool exists = rs->recordCount() > 0;
+    // A port changed here and deleted at another desk is not added back as new.
+    if (!exists && m_mode == u"MODIFY") {
+        ShowRowGone(false);
+        return;
+    }
     if (!core::CheckCmdRight(kPortModule, exists ? QStringLiteral("M") : QStringLiteral("N")))
         return;
     if (exists && m_mode != u"MODIFY") {

@@ -289,6 +289,11 @@ void frmCountryAdd::cmdSave_Click()
         failed(QStringLiteral("国家代码“%1”已存在。").arg(code));
         return;
     }
+    // A country changed here and deleted at another desk is not added back as new.
+    if (edit && !exists) {
+        ShowRowGone(false);
+        return;
+    }
     Inf_Country before;
     if (exists)
         before.Db2Obj(*rs);

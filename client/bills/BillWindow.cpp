@@ -81,7 +81,7 @@ struct BillFlavourLook {
     const char *dischargeCaption; // the last port
     const char *issueDateCaption;
     const char *extraPrint;       // the button at the right end of the tool bar
-    bool innerPieces;             // the airline-name box is the small pieces beside the figures
+    bool innerPieces;             // the small pieces beside the figures; no place of receipt
     bool blocksEditText;          // a party block's button opens the text editor, not the address list
     bool totalCommand;            // the total line's button is a command button
 };
@@ -108,6 +108,8 @@ const std::pair<const char *, const char *> kCargoColumns[] = {
 };
 
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
+// The small pieces: a whole count, as numeric(22, 4) holds it.
+constexpr int kInnerPiecesDigits = 18;
 
 // Splits a job's list of numbers, one per line.
 QStringList numberLines(const QString &text)
@@ -201,16 +203,15 @@ void BillWindow::applyFlavour()
     ui->lblDischarge->setText(QString::fromUtf8(look.dischargeCaption));
     ui->lblIssueDate->setText(QString::fromUtf8(look.issueDateCaption));
     if (look.innerPieces) {
-        // The sea bill keeps its small pieces beside the figures, typed.
-        ui->lblReceipt->hide();
-        for (QWidget *w : {static_cast<QWidget *>(ui->txtTD_HKGSMC), static_cast<QWidget *>(ui->Cmd1)}) {
-            ui->hlReceipt->removeWidget(w);
-            ui->hlInnerPieces->addWidget(w);
-        }
-        ui->txtTD_HKGSMC->setReadOnly(false);
-        ui->txtTD_HKGSMC->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The sea bill has no place of receipt; the carrier's name stays
+        // bound (hidden) so that a save keeps it.
+        for (QWidget *w : {static_cast<QWidget *>(ui->lblReceipt), static_cast<QWidget *>(ui->txtTD_HKGSMC),
+                           static_cast<QWidget *>(ui->Cmd1)})
+            w->hide();
+        core::RestrictNumberInput(ui->txtTD_XJS, 0, kInnerPiecesDigits, false);
     } else {
         ui->lblInnerPieces->hide();
+        ui->txtTD_XJS->hide();
     }
 }
 
@@ -253,6 +254,8 @@ void BillWindow::setupMapping()
     jobs::BillRecord *record = &shownRecord();
     for (const auto &m : maps)
         m_mapper.addMapping(m.control, record, QString::fromLatin1(m.column), m.kind);
+    // A whole count: shown without decimals (a typed fraction is refused before the save).
+    m_mapper.addMapping(ui->txtTD_XJS, record, QStringLiteral("TD_XJS"), K::Decimal, 0);
     m_mapper.showErrorsOf(*record, QStringLiteral("提示\""));
 }
 
@@ -353,7 +356,7 @@ void BillWindow::setupButtons()
             core::ShowNotInThisVersion();
             return;
         }
-        const QString inner = lookOf(m_flavour).innerPieces ? ui->txtTD_HKGSMC->text() : QString();
+        const QString inner = lookOf(m_flavour).innerPieces ? ui->txtTD_XJS->text().trimmed() : QString();
         QString line = ui->txtTD_TOTAL->toPlainText();
         if (billWindowLinks().totalLine(this, windowName(), ui->txtTD_JS->text(), ui->txtJSDW->currentText(), inner,
                                         line))
@@ -1144,6 +1147,15 @@ void BillWindow::SaveCommand()
 {
     if (!CheckBillKey())
         return;
+    if (lookOf(m_flavour).innerPieces) {
+        const QString why = core::NumberInputError(QStringLiteral("小件数"), ui->txtTD_XJS->text().trimmed(), 0,
+                                                   kInnerPiecesDigits, false);
+        if (!why.isEmpty()) {
+            ui::showMessage(why, ui::Icon::Warning, QStringLiteral("提示"));
+            ui->txtTD_XJS->setFocus();
+            return;
+        }
+    }
     if (!MayWriteBill())
         return;
     // The bill and what it copies into its job are saved whole or not at

@@ -17,6 +17,7 @@
 #include "client/grid/ListLoader.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -347,8 +348,11 @@ void frmFee::AuditAll(int direction)
         QProgressDialog progress(QStringLiteral("正在审核费用…"), QStringLiteral("取消"), 0, int(feeNos.size()), this);
         progress.setWindowTitle(kFinTitle);
         progress.setWindowModality(Qt::WindowModal);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
         progress.setMinimumDuration(300);
         m_progress = &progress;
+        ui::showWhileWorking(progress);
         QHash<QString, int> rowOf;
         for (int i = 0; i < feeNos.size(); ++i)
             rowOf.insert(feeNos[i], rows[i]);

@@ -5,6 +5,7 @@
 #include "platform/office/XlsxWriter.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 
 #include <QApplication>
 #include <charconv>
@@ -79,6 +80,7 @@ public:
         m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(0);
         m_dialog->setValue(0);
+        ui::showWhileWorking(*m_dialog);
     }
     // False once the user cancelled.
     bool step(int done)

@@ -2,7 +2,7 @@
 // The bill-of-lading records: the master and house bills of a job
 // (A_TDFYXX, a bill is its number within its job) and the master bill of a
 // consolidation (A_TDMBLFYXX, keyed by the consolidation code in YWLSH).
-// Both tables carry the same 53 columns; they differ in two widths and in
+// Both tables carry the same 54 columns; they differ in two widths and in
 // their key.
 //
 // A save of an existing bill writes the columns that differ from the old
@@ -14,7 +14,7 @@
 
 namespace vt::jobs {
 
-// The 53 columns of both bill tables. The key columns hold empty text rather
+// The 54 columns of both bill tables. The key columns hold empty text rather
 // than null, so that a bill is always found again under its key.
 #define VT_BILL_COLUMNS(AWBNO_NULLABLE, AWBNO_FLAGS, HKGSMC_LENGTH, TDHWMS_LENGTH)                                     \
     {"AID",         ::vt::core::ColumnType::BigInt,    19, 0, false, "AID", "0", ::vt::core::Identity},                                                   \
@@ -69,7 +69,8 @@ namespace vt::jobs {
     {"FYTOTAL",     ::vt::core::ColumnType::VarChar,   50, 0, true,  "费用合计"},                                                             \
     {"OTHERCHARGE", ::vt::core::ColumnType::VarChar,   50, 0, true,  "其他费用"},                                                             \
     {"Curr",        ::vt::core::ColumnType::VarChar,   10, 0, true,  "币种"},                                                                 \
-    {"TD_XHGAlIAS", ::vt::core::ColumnType::VarChar,   50, 0, true,  "卸货港别名"}
+    {"TD_XHGAlIAS", ::vt::core::ColumnType::VarChar,   50, 0, true,  "卸货港别名"},                                                           \
+    {"TD_XJS",      ::vt::core::ColumnType::Decimal,   22, 4, true,  "小件数"}
 
 class BillRecord : public core::Record {
 public:
@@ -79,7 +80,8 @@ public:
         TD_ZYGDMCol, TD_ZYGMCCol, TD_ZZGDMCol, TD_ZZGMCCol, TD_XHGDMCol, TD_XHGMCCol, TD_YFTKCol, TD_QFRQCol,
         TD_QFDDCol, TD_TDHWMSCol, TD_JSCol, TD_MZCol, TD_JFZLCol, TD_TJCol, TD_BJMMCol, TD_TOTALCol, DelFlagCol,
         TD_REMARK2Col, TD_REMARK3Col, TD_REMARK4Col, TD_REMARK5Col, TD_REMARK6Col, TD_REMARK7Col, TD_REMARK8Col,
-        TD_REMARK9Col, TD_REMARK10Col, JSDWCol, YFCol, FYTOTALCol, OTHERCHARGECol, CurrCol, TD_XHGAlIASCol, ColumnCount
+        TD_REMARK9Col, TD_REMARK10Col, JSDWCol, YFCol, FYTOTALCol, OTHERCHARGECol, CurrCol, TD_XHGAlIASCol,
+        TD_XJSCol, ColumnCount
     };
     // The house-bill list; the names are those of both tables.
     static constexpr core::ColumnDef Columns[] = {VT_BILL_COLUMNS(false, ::vt::core::Key, 250, 2500)};
@@ -139,6 +141,9 @@ public:
     VT_COLUMN(OTHERCHARGECol, OTHERCHARGE)
     VT_COLUMN(CurrCol, Curr)
     VT_COLUMN(TD_XHGAlIASCol, TD_XHGAlIAS)
+    // The sea bill's small pieces (the count of inner packages), its own
+    // column: the carrier's name column beside it is not reused.
+    VT_COLUMN(TD_XJSCol, TD_XJS)
 
     // Writes the bill row whose AID is given with the changed columns of
     // record, the bill number included (a master bill may be renamed). A

@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
+#include "platform/ui/Working.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,7 +29,10 @@ public:
         m_dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, int(total / m_scale), parent);
         m_dialog->setWindowTitle(QStringLiteral("系统提示"));
         m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
         m_dialog->setMinimumDuration(300);
+        ui::showWhileWorking(*m_dialog);
     }
     // False when the user cancelled.
     bool step(qint64 done)

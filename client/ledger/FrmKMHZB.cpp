@@ -3,6 +3,7 @@
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/core/TypingPause.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
 #include "client/ledger/LedgerRecords.h"
@@ -16,11 +17,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vt::ledger {
@@ -99,18 +102,37 @@ FrmKMHZB::FrmKMHZB(QWidget *parent) : QDialog(parent)
     m_recalc->setEnabled(core::HasCmdRight(kKmhzbModule, QStringLiteral("A")));
     FillPeriodList(m_period);
     connect(m_period, &QComboBox::currentIndexChanged, this, [this] { ShowView(); });
-    connect(m_search, &QLineEdit::textChanged, this, [this] {
+    m_typingPause = core::SearchAfterTypingPause(m_search, [this] {
         core::BusyCursor busy;
         ShowView();
     });
+    m_search->installEventFilter(this);
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { ShowView(); });
     connect(m_recalc, &QPushButton::clicked, this, [this] { Recalculate(); });
     connect(m_export, &QPushButton::clicked, this, [this] { Export(); });
     ShowView();
 }
 
+bool FrmKMHZB::searchPending() const { return m_typingPause->isActive(); }
+
+bool FrmKMHZB::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            core::BusyCursor busy;
+            ShowView();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 bool FrmKMHZB::ShowView()
 {
+    // Every view reads the search text: a search still waiting is done now.
+    if (m_typingPause)
+        m_typingPause->stop();
     const bool ok = m_tabs->tabData(m_tabs->currentIndex()).toString() == QLatin1String("KMHZ") ? showSummary()
                                                                                                : showDetail();
     m_count->setText(QStringLiteral("符合条件的记录共有：%1条").arg(m_grid->MaxRows()));

@@ -10,6 +10,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
+class QTimer;
 
 namespace vt::spread {
 class SpreadGrid;
@@ -27,6 +28,8 @@ public:
     // 重新计算: the chosen period's balances, after the question.
     bool Recalculate();
     bool Export();
+    // The search: after a pause in typing, or at once with Enter.
+    bool searchPending() const;
 
     QComboBox *CboNY() const { return m_period; }
     QLineEdit *TxtJS() const { return m_search; }
@@ -36,6 +39,9 @@ public:
     spread::SpreadGrid *Sp1() const { return m_grid; }
     QLabel *Label2() const { return m_count; }
     QProgressBar *PRG() const { return m_progress; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool showDetail();
@@ -49,6 +55,7 @@ private:
     spread::SpreadGrid *m_grid;
     QLabel *m_count;
     QProgressBar *m_progress;
+    QTimer *m_typingPause = nullptr;
 };
 
 } // namespace vt::ledger

@@ -3,6 +3,7 @@
 #include "client/core/BusyCursor.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/core/TypingPause.h"
 #include "client/grid/GridExport.h"
 #include "client/grid/ListLoader.h"
 #include "client/ledger/LedgerRecords.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -99,11 +101,8 @@ frmKMLB::frmKMLB(QWidget *parent) : QDialog(parent)
         button(QString::fromLatin1(key))->setEnabled(may);
 
     connect(m_tvw, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { onTreeClick(item); });
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_filter = Filter::Search;
-        m_filterText = text;
-        Data_Load();
-    });
+    m_typingPause = core::SearchAfterTypingPause(m_search, [this] { searchNow(); });
+    m_search->installEventFilter(this);
     connect(m_dg, &QAbstractItemView::doubleClicked, this, [this] { EditAccount(); });
 
     core::BusyCursor busy;
@@ -111,8 +110,25 @@ frmKMLB::frmKMLB(QWidget *parent) : QDialog(parent)
     Data_Load();
 }
 
+void frmKMLB::searchNow()
+{
+    m_typingPause->stop();
+    m_filter = Filter::Search;
+    m_filterText = m_search->text();
+    Data_Load();
+}
+
+bool frmKMLB::searchPending() const { return m_typingPause->isActive(); }
+
 bool frmKMLB::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            searchNow();
+            return true;
+        }
+    }
     if (watched == m_dg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_dg->ActiveRow() > 0) {
@@ -159,6 +175,8 @@ void frmKMLB::onTreeClick(QTreeWidgetItem *item)
 {
     if (!item)
         return;
+    // The node chosen after typing wins over the search still waiting.
+    m_typingPause->stop();
     if (!item->parent()) {
         m_filter = Filter::All;
         m_filterText.clear();

@@ -7,6 +7,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -31,6 +32,9 @@ public:
     void EditAccount();
     // Deletes the account of the active row after the question.
     bool DeleteAccount();
+    // The quick search: after a pause in typing, or at once with Enter.
+    void searchNow();
+    bool searchPending() const;
 
     QTreeWidget *tvw() const { return m_tvw; }
     spread::SpreadGrid *dg() const { return m_dg; }
@@ -53,6 +57,7 @@ private:
     QLineEdit *m_search;
     spread::SpreadGrid *m_dg;
     QLabel *m_count;
+    QTimer *m_typingPause = nullptr;
     Filter m_filter = Filter::All;
     QString m_filterText;
 };

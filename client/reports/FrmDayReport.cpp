@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 #include "ui_FrmDayReport.h"
 
 #include <QApplication>
@@ -294,7 +295,10 @@ bool FrmDayReport::buildSheet(int sheet, const FeeFilter &filter, bool receivabl
     QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 0, this);
     progress.setWindowTitle(ui::kDefaultTitle);
     progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
     progress.setMinimumDuration(600);
+    ui::showWhileWorking(progress);
     FeePivotOptions options;
     options.includeOtherFees = core::HasCmdRight(fees::kFeeModule, QStringLiteral("I0"));
     options.progress = [&progress](int rows) {
@@ -304,7 +308,10 @@ bool FrmDayReport::buildSheet(int sheet, const FeeFilter &filter, bool receivabl
     };
     QString error;
     std::optional<FeePivot> pivot = GetImportCustBillRS(filter, options, &error);
-    progress.reset();
+    progress.hide();
+    // A cancel pressed while the last rows were read still stops the report.
+    if (progress.wasCanceled())
+        return false;
     if (!pivot) {
         if (!error.isEmpty())
             ui::showMessage(QStringLiteral("统计失败：") + error, ui::Icon::Critical);

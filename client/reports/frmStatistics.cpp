@@ -11,6 +11,7 @@
 #include "platform/report/ReportRunner.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Working.h"
 #include "ui_frmStatistics.h"
 
 #include <QAction>
@@ -584,7 +585,10 @@ bool frmStatistics::runLayout(const QString &path, const QStringList &values)
         return fail(why);
     QProgressDialog progress(QStringLiteral("正在统计……"), QStringLiteral("取消"), 0, 0, this);
     progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
     progress.setMinimumDuration(800);
+    ui::showWhileWorking(progress);
     report::RunOptions options;
     options.pageDone = [&progress](int pages) {
         if (pages % 10 == 0) {
@@ -595,6 +599,7 @@ bool frmStatistics::runLayout(const QString &path, const QStringList &values)
     };
     report::RunResult result = report::runReport(layout, *rows, options);
     rows.reset();
+    progress.hide();
     if (result.cancelled)
         return false;
     if (!result.ok())

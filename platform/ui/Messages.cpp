@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 
 namespace vt::ui {
@@ -153,6 +154,10 @@ void showWhileWorking(QDialog &dialog)
         workingHookRef()(dialog);
         return;
     }
+    // A progress dialog with a minimum duration shows itself once its work
+    // has run that long: short work does not flash a window.
+    if (auto *progress = qobject_cast<QProgressDialog *>(&dialog); progress && progress->minimumDuration() > 0)
+        return;
     dialog.show();
 }
 

@@ -2,7 +2,8 @@
 // A window-modal dialog that work runs under (a progress dialog) is shown
 // through here, without a loop of its own, as every modal window goes
 // through runModal: a test's hook sees it and may press its buttons
-// (cancel) instead.
+// (cancel) instead. A QProgressDialog with a minimum duration is left to
+// show itself after it.
 #include <functional>
 
 class QDialog;

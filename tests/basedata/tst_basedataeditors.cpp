@@ -690,6 +690,122 @@ private slots:
                                            QStringLiteral("该记录已不存在（可能已被其他用户删除），没有删除任何资料。")}));
     }
 
+    // A change of a row another desk deleted meanwhile writes nothing (the
+    // row is not added back) and says so; the edit stays in the window.
+    void changeOfVanishedRowSaysSo_data()
+    {
+        QTest::addColumn<QString>("editor");
+        for (const char *editor : {"standard code", "lane", "port", "currency", "exchange rate", "country", "port dialog",
+                                   "country dialog"})
+            QTest::newRow(editor) << QString::fromLatin1(editor);
+    }
+    void changeOfVanishedRowSaysSo()
+    {
+        QFETCH(QString, editor);
+        const QString gone = QStringLiteral("该记录已不存在（可能已被其他用户删除），没有保存任何修改。");
+        struct Table {
+            const char *name, *key, *insert;
+        };
+        const Table t = editor == u"standard code"
+            ? Table{"inf_standardcodedetail", "codeid",
+                    "INSERT INTO inf_standardcodedetail (codeid, codetype, codevalue, codedesc) "
+                    "VALUES (990001, 'FeeUnit', 'ZZGONE', '将被删除') RETURNING codeid"}
+            : editor == u"lane" ? Table{"inf_lane", "lineid", "INSERT INTO inf_lane (lineid, cname) VALUES ('ZZGONE', '将被删除') RETURNING lineid"}
+            : editor.startsWith(u"port")
+                ? Table{"inf_port", "portid", "INSERT INTO inf_port (portid, cname, ename) VALUES ('ZZGONE', '将被删除', 'GONE') RETURNING portid"}
+            : editor == u"currency"
+                ? Table{"inf_currencykind", "curid", "INSERT INTO inf_currencykind (curid, cname) VALUES ('ZZG', '将被删除') RETURNING curid"}
+            : editor == u"exchange rate"
+                ? Table{"inf_exchangerate", "erid",
+                        "INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange) VALUES ('USD', 'RMB', 100, 1) RETURNING erid"}
+                : Table{"inf_country", "couid", "INSERT INTO inf_country (couid, cname) VALUES ('ZZ', '将被删除') RETURNING couid"};
+        const QString key = one(QString::fromLatin1(t.insert));
+        QVERIFY(!key.isEmpty());
+        const QString remaining = QStringLiteral("SELECT count(*) FROM %1 WHERE %2::text = ?").arg(QLatin1String(t.name), QLatin1String(t.key));
+        auto removeRow = [&] { QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE %2::text = ?").arg(QLatin1String(t.name), QLatin1String(t.key)), {key})); };
+        test::MessageRecorder rec;
+        if (editor.endsWith(u"dialog")) {
+            const bool port = editor == u"port dialog";
+            std::unique_ptr<QWidget> list;
+            spread::SpreadGrid *shown = nullptr;
+            BaseDataToolbar *bar = nullptr;
+            if (port) {
+                auto *f = new FrmPort;
+                list.reset(f);
+                shown = f->dGridPort;
+                bar = f->Toolbar1;
+            } else {
+                auto *f = new frmCountry;
+                list.reset(f);
+                QVERIFY(f->clickNode(QStringLiteral("A")));
+                shown = f->sp1;
+                bar = f->Toolbar1;
+            }
+            const int row = rowOf(shown, port ? QStringLiteral("PortID") : QStringLiteral("CouID"), key);
+            QVERIFY(row > 0);
+            shown->setActiveCell(1, row);
+            QString typed;
+            ModalAnswer answer([&](QDialog &d) {
+                if (auto *m = qobject_cast<FrmPortManage *>(&d)) {
+                    m->ui->txtPortCName->setText(QStringLiteral("改过的名称"));
+                    removeRow();
+                    m->ui->cmdSave->click();
+                    typed = m->ui->txtPortCName->text();
+                } else if (auto *a = qobject_cast<frmCountryAdd *>(&d)) {
+                    a->txtCouCName->setText(QStringLiteral("改过的名称"));
+                    removeRow();
+                    a->cmdSave->click();
+                    typed = a->txtCouCName->text();
+                }
+                return 0;
+            });
+            bar->click(QStringLiteral("tModify"));
+            QCOMPARE(typed, QStringLiteral("改过的名称"));
+        } else {
+            std::unique_ptr<QWidget> w;
+            BoundGrid *grid = nullptr;
+            QString textField = QStringLiteral("CName");
+            if (editor == u"standard code") {
+                auto *f = new frmStandardCode;
+                w.reset(f);
+                QVERIFY(f->selectType(QStringLiteral("FeeUnit")));
+                grid = f->Adodc1;
+                textField = QStringLiteral("CodeDesc");
+            } else if (editor == u"lane") {
+                auto *f = new frmLane;
+                w.reset(f);
+                grid = f->Adodc1;
+            } else if (editor == u"port") {
+                auto *f = new FrmPort;
+                w.reset(f);
+                grid = f->adoPort;
+            } else if (editor == u"country") {
+                auto *f = new frmCountry;
+                w.reset(f);
+                QVERIFY(f->clickNode(QStringLiteral("A")));
+                grid = f->Adodc1;
+            } else {
+                auto *f = new frmExchangeRate;
+                w.reset(f);
+                grid = editor == u"currency" ? f->Adodc2 : f->Adodc1;
+                if (editor == u"exchange rate")
+                    textField = QStringLiteral("Norm");
+            }
+            int row = 0;
+            for (int r = 1; r <= grid->rowCount() && !row; ++r)
+                if (grid->record(r)->value(QString::fromLatin1(t.key)).compare(key, Qt::CaseInsensitive) == 0)
+                    row = r;
+            QVERIFY(row > 0);
+            const QString value = editor == u"exchange rate" ? QStringLiteral("37") : QStringLiteral("改过的名称");
+            QVERIFY(grid->editCell(row, textField, value));
+            removeRow();
+            QVERIFY(!grid->writePending());
+            QCOMPARE(grid->text(row, textField), value);
+        }
+        QCOMPARE(rec.texts(), QStringList{gone});
+        QCOMPARE(count(remaining, {key}), 0);
+    }
+
     void portsByLaneAndCountry_data()
     {
         QTest::addColumn<int>("mode");

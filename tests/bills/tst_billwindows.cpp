@@ -494,6 +494,55 @@ private slots:
                  copied ? QStringLiteral("HOUSE VESSEL") : QStringLiteral("MU581"));
     }
 
+    // The sea bill's small pieces have their own column: the carrier's name
+    // a new bill carries is neither shown under 小件数 nor overwritten.
+    void seaInnerPieces_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("storedPieces");
+        QTest::newRow("count") << "300" << "保存成功!" << "300";
+        QTest::newRow("emptied") << "" << "保存成功!" << "<null>";
+        QTest::newRow("not whole") << "2.5" << "小件数必须是整数（不能有小数），请重新输入！" << "7";
+        QTest::newRow("negative") << "-3" << "小件数不能是负数，请重新输入！" << "7";
+    }
+    void seaInnerPieces()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, storedPieces);
+        const QString job = QStringLiteral("XJS-") + QString::fromLatin1(QTest::currentDataTag()).left(9);
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MXJS"));
+        makeBill(job, QStringLiteral("MXJS"), 0);
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_tdfyxx SET td_hkgsmc = '中远海运', td_xjs = 7 WHERE ywlsh = ?"), {job}));
+        auto w = openBills<FrmGuideSea>(job);
+        QCOMPARE(text(*w, "txtTD_XJS"), QStringLiteral("7"));
+        QVERIFY(w->control(QStringLiteral("txtTD_XJS"))->isVisibleTo(w.get()));
+        QVERIFY(!w->control(QStringLiteral("txtTD_HKGSMC"))->isVisibleTo(w.get()));
+        setText(*w, "txtTD_XJS", typed);
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{message});
+        const QVariantList key{job};
+        QCOMPARE(stored(QStringLiteral("SELECT trim_scale(td_xjs)::text FROM a_tdfyxx WHERE ywlsh = ?"), key), storedPieces);
+        QCOMPARE(stored(QStringLiteral("SELECT td_hkgsmc FROM a_tdfyxx WHERE ywlsh = ?"), key), QStringLiteral("中远海运"));
+        // A refused count stays in the box for the next save.
+        if (message != u"保存成功!")
+            QCOMPARE(text(*w, "txtTD_XJS"), typed);
+        // Opened again, the stored count; the air window neither shows nor
+        // changes it.
+        auto again = openBills<FrmGuideSea>(job);
+        QCOMPARE(text(*again, "txtTD_XJS"), storedPieces == u"<null>" ? QString() : storedPieces);
+        auto air = openBills<FrmGuide>(job);
+        QVERIFY(!air->control(QStringLiteral("txtTD_XJS"))->isVisibleTo(air.get()));
+        QVERIFY(air->control(QStringLiteral("txtTD_HKGSMC"))->isVisibleTo(air.get()));
+        setText(*air, "txtTD_HB", QStringLiteral("AIR SAVE"));
+        rec.clear();
+        air->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT trim_scale(td_xjs)::text FROM a_tdfyxx WHERE ywlsh = ?"), key), storedPieces);
+    }
+
     void refusedValuesWriteNothing()
     {
         const QString job = QStringLiteral("BAD-1");
@@ -770,7 +819,7 @@ private slots:
         // The total line.
         setText(*w, "txtTD_JS", QStringLiteral("25"));
         setText(*w, "txtJSDW", QStringLiteral("CARTONS"));
-        setText(*w, "txtTD_HKGSMC", QStringLiteral("3"));
+        setText(*w, "txtTD_XJS", QStringLiteral("3"));
         test::MessageRecorder rec;
         auto *totalButton = w->findChild<controls::zvCommand *>(QStringLiteral("CmdTotal1"));
         QVERIFY(totalButton);

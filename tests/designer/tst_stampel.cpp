@@ -1224,7 +1224,7 @@ void TestStampel::documentsReadBack_data()
     QTest::addColumn<QStringList>("values");
     QTest::newRow("bill of lading") << "2001" << "HBME26110001,ME26110001" << "海运提单"
                                     << QStringList{"HBME26110001", "COSCO PRIDE V.001", "COTTON BLOUSES", "HAMBURG TRADING GMBH",
-                                                   "FREIGHT PREPAID", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
+                                                   "FREIGHT PREPAID", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY", "小件数 300"};
     QTest::newRow("air waybill") << "1050" << "HBAE26110001" << "空运提单"
                                  << QStringList{"HBAE26110001", "MBAE26110001", "MU001", "女式棉质服装",
                                                 "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};

@@ -11,6 +11,7 @@
 #include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYwDetail.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Working.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -19,6 +20,7 @@
 #include "ui_frmFeeYwDetail.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QInputDialog>
 #include <QtTest>
@@ -189,12 +191,18 @@ private slots:
             " FROM generate_series(1, 500) g")));
         auto w = openWindow(job);
         QCOMPARE(w->Grid1()->MaxRows(), 500);
-        w->onAuditProgress = [&w](int, int) {
-            if (w->auditProgress())
-                w->auditProgress()->cancel();
+        // The dialog is shown through the working routine; its cancel,
+        // pressed after the first group, stops the audit.
+        QPointer<QProgressDialog> dialog;
+        const ui::WorkingHook before = ui::setWorkingHook([&dialog](QDialog &d) { dialog = qobject_cast<QProgressDialog *>(&d); });
+        w->onAuditProgress = [&dialog](int, int) {
+            if (dialog)
+                dialog->cancel();
         };
         test::MessageRecorder rec;
         w->AuditAll(0);
+        ui::setWorkingHook(before);
+        QVERIFY(!w->auditProgress());
         const int done = feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = 'JC' AND bauditing = 1"));
         QVERIFY(done > 0 && done < 500);
         QCOMPARE(rec.lastText(), QStringLiteral("审核已取消，已审核 %1 笔费用").arg(done));

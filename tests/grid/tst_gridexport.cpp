@@ -2,6 +2,7 @@
 #include "client/grid/GridExport.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Working.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QGroupBox>
@@ -369,12 +370,19 @@ private slots:
             if (done >= 500)
                 d.cancel();
         });
+        // Shown through the working routine, like every progress dialog.
+        QStringList shown;
+        const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+        });
         grid::Frmat f;
         f.m_spdData = &g;
         f.optExcel->setChecked(excel);
         m_chosen = m_dir.filePath(excel ? QStringLiteral("cancel.xlsx") : QStringLiteral("cancel.txt"));
         test::MessageRecorder rec;
         f.confirm();
+        ui::setWorkingHook(before);
+        QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
         QVERIFY(rec.isEmpty());
         QVERIFY(updates >= 1);
         QCOMPARE(maximum, 1200);

@@ -3,11 +3,13 @@
 #include "client/jobsatellites/FrmImage.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Working.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +100,34 @@ private slots:
         QVERIFY(view.ShowStoredImage());
         QCOMPARE(view.txtPath->text(), path);
         QVERIFY(readFile(view.txtPath1->text()) == bytes);
+    }
+
+    // A large file's progress dialog comes through the working routine; its
+    // cancel stops the save and stores nothing.
+    void cancelledSaveStoresNothing()
+    {
+        QVERIFY(test::satExec(QStringLiteral("DELETE FROM bus_gzhwj")));
+        const QString path = writeFile(QStringLiteral("cancelled.bin"), bytesOf(5 * 1024 * 1024, 5));
+        QVERIFY(!path.isEmpty());
+        QStringList shown;
+        const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            if (auto *p = qobject_cast<QProgressDialog *>(&d))
+                p->cancel();
+        });
+        test::MessageRecorder rec;
+        jobsatellites::FrmImage1 w;
+        w.SCode = QStringLiteral("WJ1");
+        w.SJobCode = QStringLiteral("AE1");
+        w.LoadForm();
+        w.ChooseFile(path);
+        const bool saved = w.SaveImage();
+        ui::setWorkingHook(before);
+        QVERIFY(!saved);
+        QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM bus_gzhwj")).toInt(), 0);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已取消")), qPrintable(rec.lastText()));
     }
 
     // Scans are the job's documents: a finished job keeps them as they are.

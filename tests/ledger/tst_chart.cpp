@@ -11,6 +11,7 @@
 #include "ui_frmKM.h"
 
 #include <QLabel>
+#include <QtTest>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -31,6 +32,13 @@ void typeAccount(ledger::frmKM &d, const QString &code, const QString &name, con
     d.form()->txtKMMC->setText(name);
     d.form()->txtZJM->setText(QStringLiteral("ZJ"));
     d.form()->TxtCSZ->setText(opening);
+}
+
+// A search text as a person enters it: typed, then Enter.
+void searchFor(ledger::frmKMLB &w, const QString &text)
+{
+    w.TxtJS()->setText(text);
+    QTest::keyClick(w.TxtJS(), Qt::Key_Return);
 }
 
 QStringList listedCodes(ledger::frmKMLB &w)
@@ -200,17 +208,45 @@ private slots:
         emit w.tvw()->itemClicked(assets, 0);
         for (const QString &c : listedCodes(w))
             QVERIFY(c != QLatin1String("600"));
-        w.TxtJS()->setText(QStringLiteral("工行"));
+        searchFor(w, QStringLiteral("工行"));
         QCOMPARE(listedCodes(w), QStringList{QStringLiteral("1020001001")});
-        w.TxtJS()->setText(QStringLiteral("1020"));
+        searchFor(w, QStringLiteral("1020"));
         QVERIFY(listedCodes(w).contains(QStringLiteral("1020001")));
-        w.TxtJS()->clear();
+        searchFor(w, QString());
         QCOMPARE(w.dg()->MaxRows(), all);
         QCOMPARE(w.lblCount()->text(), QStringLiteral("【科目内容】共计：%1条记录").arg(all));
         // A typed wildcard matches only itself.
-        w.TxtJS()->setText(QStringLiteral("%"));
+        searchFor(w, QStringLiteral("%"));
         QCOMPARE(w.dg()->MaxRows(), 0);
         QVERIFY(rec.isEmpty());
+    }
+
+    // The quick search runs once the typing pauses, not per key: a list
+    // that cannot be read says so once per pause; Enter searches at once.
+    void typingSearchesOncePerPause()
+    {
+        test::MessageRecorder rec;
+        ledger::frmKMLB w;
+        w.show();
+        const int all = w.dg()->MaxRows();
+        QTest::keyClicks(w.TxtJS(), QStringLiteral("1020001001"));
+        QVERIFY(w.searchPending());
+        QCOMPARE(w.dg()->MaxRows(), all);
+        QTRY_VERIFY(!w.searchPending());
+        QCOMPARE(listedCodes(w), QStringList{QStringLiteral("1020001001")});
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(w.TxtJS(), Qt::Key_Backspace);
+        QVERIFY(w.searchPending());
+        QTest::keyClick(w.TxtJS(), Qt::Key_Return);
+        QVERIFY(!w.searchPending());
+        QVERIFY(listedCodes(w).contains(QStringLiteral("1020001")));
+        QVERIFY(rec.isEmpty());
+        // The list unreadable: one message for the whole typed word.
+        QVERIFY(ledgerExec(QStringLiteral("ALTER TABLE f_km RENAME TO f_km_away")));
+        QTest::keyClicks(w.TxtJS(), QStringLiteral("999"));
+        QTRY_VERIFY(!w.searchPending());
+        QVERIFY(ledgerExec(QStringLiteral("ALTER TABLE f_km_away RENAME TO f_km")));
+        QCOMPARE(rec.count(), 1);
     }
 };
 

@@ -284,7 +284,11 @@ private slots:
                               "220|应付帐款|500.00|80.00|300.00|720.00"}));
 
         // A name is searched in the detail view only; a code in both.
-        w.TxtJS()->setText(QStringLiteral("工商"));
+        auto searchFor = [&w](const QString &text) {
+            w.TxtJS()->setText(text);
+            QTest::keyClick(w.TxtJS(), Qt::Key_Return);
+        };
+        searchFor(QStringLiteral("工商"));
         QCOMPARE(w.Sp1()->MaxRows(), 0);
         QCOMPARE(w.Label2()->text(), QStringLiteral("符合条件的记录共有：0条"));
         w.TabStrip1()->setCurrentIndex(0);
@@ -292,7 +296,7 @@ private slots:
         w.TxtJS()->setText(QStringLiteral("1020001"));
         w.TabStrip1()->setCurrentIndex(1);
         QCOMPARE(gridRows(w.Sp1()), QStringList{"102|银行存款|12.00|200.00|80.00|132.00"});
-        w.TxtJS()->setText(QStringLiteral("x'y%"));
+        searchFor(QStringLiteral("x'y%"));
         QCOMPARE(w.Sp1()->MaxRows(), 0);
         QVERIFY(rec.isEmpty());
 
@@ -310,6 +314,40 @@ private slots:
         w.CboNY()->setCurrentIndex(w.CboNY()->findData(QStringLiteral("203003")));
         QVERIFY(!w.Recalculate());
         QCOMPARE(w.Sp1()->MaxRows(), 0);
+    }
+
+    // The search runs once the typing pauses, not per key: a table that
+    // cannot be read says so once per pause; Enter searches at once.
+    void typingSearchesOncePerPause()
+    {
+        test::MessageRecorder rec;
+        F_JZMX balances;
+        QVERIFY(balances.ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant::Recalculate));
+        ledger::FrmKMHZB w;
+        w.show();
+        w.CboNY()->setCurrentIndex(w.CboNY()->findData(QStringLiteral("203001")));
+        w.TabStrip1()->setCurrentIndex(0);
+        QCOMPARE(w.Sp1()->MaxRows(), 6);
+        QTest::keyClicks(w.TxtJS(), QStringLiteral("1020001"));
+        QVERIFY(w.searchPending());
+        QCOMPARE(w.Sp1()->MaxRows(), 6);
+        QTRY_VERIFY(!w.searchPending());
+        const QStringList found = gridRows(w.Sp1());
+        QVERIFY(!found.isEmpty() && found.size() < 6);
+        for (const QString &row : found)
+            QVERIFY2(row.startsWith(u"1020001"), qPrintable(row));
+        w.TxtJS()->clear();
+        QVERIFY(w.searchPending());
+        QTest::keyClick(w.TxtJS(), Qt::Key_Return);
+        QVERIFY(!w.searchPending());
+        QCOMPARE(w.Sp1()->MaxRows(), 6);
+        QVERIFY(rec.isEmpty());
+        // The balances unreadable: one message for the whole typed word.
+        QVERIFY(ledgerExec(QStringLiteral("ALTER TABLE f_jzmx RENAME TO f_jzmx_away")));
+        QTest::keyClicks(w.TxtJS(), QStringLiteral("999"));
+        QTRY_VERIFY(!w.searchPending());
+        QVERIFY(ledgerExec(QStringLiteral("ALTER TABLE f_jzmx_away RENAME TO f_jzmx")));
+        QCOMPARE(rec.count(), 1);
     }
 };
 

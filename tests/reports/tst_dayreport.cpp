@@ -10,11 +10,13 @@
 #include "client/reports/FrmDayReport.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Working.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmDayReport.h"
 
 #include <QFontMetrics>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -226,6 +228,27 @@ private slots:
                     {job});
                 QCOMPARE(g->GetText(col(g, field), rowOf(g, job)), v.toString());
             }
+    }
+
+    // The progress dialog comes through the working routine; its cancel
+    // stops the report: no rows, no message.
+    void cancelStopsTheReport()
+    {
+        auto w = window(false);
+        QStringList shown;
+        const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            if (auto *p = qobject_cast<QProgressDialog *>(&d))
+                p->cancel();
+        });
+        const bool ran = w->CmdOk_Click();
+        ui::setWorkingHook(before);
+        QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+        QVERIFY(!ran);
+        QCOMPARE(w->grid()->MaxRows(), 0);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'|')));
+        QVERIFY(w->CmdOk_Click());
+        QVERIFY(w->grid()->MaxRows() > 0);
     }
 
     void totalsRow()

@@ -12,11 +12,13 @@
 #include "platform/report/Exporters.h"
 #include "platform/report/PageDocument.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/ui/Working.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmStatistics.h"
 
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -141,6 +143,7 @@ private slots:
     void profitRows();
     void detailKeepsScheme();
     void secondRunReplaces();
+    void cancelStopsTheRun();
     void missingLayoutAfterWrite();
     void runBindsItsOwnValues();
     void schemeFigures_data();
@@ -454,6 +457,32 @@ void TstStatistics::secondRunReplaces()
     const QString text = report::documentAsText(*second);
     QVERIFY(text.contains(QStringLiteral("空运")));
     QVERIFY(!text.contains(QStringLiteral("海运")));
+}
+
+// The progress dialog comes through the working routine; its cancel stops
+// the run: nothing shown, no message.
+void TstStatistics::cancelStopsTheRun()
+{
+    reports::frmStatistics w(StatKind::Volume);
+    auto *f = w.form();
+    choose(f->cboFA, QStringLiteral("月度业务量统计表"));
+    w.cboFA_Click();
+    chooseYear(w, 2026);
+    QStringList shown;
+    const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        if (auto *p = qobject_cast<QProgressDialog *>(&d))
+            p->cancel();
+    });
+    const bool ran = w.Command1_Click();
+    ui::setWorkingHook(before);
+    QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+    QVERIFY(!ran);
+    QVERIFY(!w.lastDocument());
+    QVERIFY(!f->arv->document());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'|')));
+    QVERIFY(w.Command1_Click());
+    QVERIFY(w.lastDocument());
 }
 
 void TstStatistics::missingLayoutAfterWrite()
