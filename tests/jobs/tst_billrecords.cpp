@@ -353,8 +353,9 @@ private slots:
         }
         A_TDFYXX target;
         QVERIFY(source.Construct(target));
-        QCOMPARE(int(target.table().columns.size()), 53);
-        for (int i = 0; i < 53; ++i)
+        // Every stored column of a bill, 小件数 (TD_XJS) included.
+        QCOMPARE(int(target.table().columns.size()), 54);
+        for (int i = 0; i < 54; ++i)
             QCOMPARE(target.value(i), source.value(i));
         QCOMPARE(target.Curr(), QStringLiteral("Curr"));
         QCOMPARE(target.TD_XHGAlIAS(), QStringLiteral("TD_X"));
