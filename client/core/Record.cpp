@@ -390,26 +390,20 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
             return false;
         }
         m_changedElsewhere.clear();
-        if (!ready() || !lockOwner(obj))
+        if (!ready())
             return false;
         if (m_def->keys.empty())
-            return insertRow(obj);
-        QStringList conditions;
-        QVariantList params;
-        for (int k : m_def->keys) {
-            conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
-            params << m_values[size_t(k)];
-        }
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                           .arg(m_def->name, conditions.join(QStringLiteral(" AND "))),
-                                       params);
-        if (!n.isValid()) {
-            // A save that silently did nothing would look done.
+            return lockOwner(obj) && insertRow(obj);
+        // The row lock, the rules and the write are one unit: a state
+        // another desk commits meanwhile waits for this save or refuses it.
+        db::Transaction tx(Db());
+        if (!tx.started())
             return failWithDbError();
-        }
-        if (n.toLongLong() == 0)
-            return insertRow(obj);
-        return updateRow(obj, objOld);
+        if (!lockOwner(obj) || !saveLocked(obj, objOld))
+            return false;
+        if (!tx.commit())
+            return failWithDbError();
+        return true;
     };
     const bool ok = save();
     // Callers show the error of the object they saved, whichever object ran the save.
@@ -418,6 +412,92 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
         obj.m_changedElsewhere = m_changedElsewhere;
     }
     return ok;
+}
+
+bool Record::lockStoredRow(const QStringList &keyValues, Record &stored, bool &found)
+{
+    found = false;
+    QStringList cols, conditions;
+    QVariantList params;
+    for (const auto &c : m_def->columns)
+        if (!c.has(NotLoaded))
+            cols << c.name;
+    for (int n = 0; n < int(m_def->keys.size()); ++n) {
+        conditions << m_def->columns[size_t(m_def->keys[size_t(n)])].name + QStringLiteral(" = ?");
+        params << (n < keyValues.size() ? keyValues[n] : QString());
+    }
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
+                             .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
+                         params);
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0)
+        return true;
+    rs->moveFirst();
+    stored.Db2Obj(*rs);
+    found = true;
+    return true;
+}
+
+bool Record::isLoadedRow() const
+{
+    const std::vector<QString> *saved = savedValues();
+    if (!saved || m_def->keys.empty())
+        return false;
+    for (int k : m_def->keys)
+        if ((*saved)[size_t(k)].compare(m_values[size_t(k)], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+bool Record::saveLocked(Record &obj, const Record *objOld)
+{
+    QStringList keyValues;
+    for (int k : m_def->keys)
+        keyValues << m_values[size_t(k)];
+    // The copy the window loaded: objOld, else what obj holds as loaded or
+    // saved, as long as it is of the same row.
+    const std::vector<QString> *loaded = objOld ? &objOld->m_values : nullptr;
+    if (!loaded && !m_allColumns && obj.isLoadedRow())
+        loaded = obj.savedValues();
+    Record stored(obj);
+    bool found = false;
+    if (!lockStoredRow(keyValues, stored, found))
+        return false;
+    const QString gone = m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText;
+    if (!found) {
+        if (loaded && !m_allColumns) {
+            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            return false;
+        }
+        return insertRow(obj);
+    }
+    if (!loaded && !m_allColumns && !settingsOfKey()) {
+        QStringList shown;
+        for (int n = 0; n < int(m_def->keys.size()); ++n) {
+            const auto &c = m_def->columns[size_t(m_def->keys[size_t(n)])];
+            if (!keyValues[n].isEmpty())
+                shown << (c.caption.isEmpty() ? c.name : c.caption) + QStringLiteral(" ") + keyValues[n];
+        }
+        setError(kKeyExists, QStringLiteral("%1 已存在，新记录不能覆盖已有的记录。\n本次保存未写入，请重新取号后再保存。")
+                                 .arg(shown.join(QStringLiteral("、"))));
+        return false;
+    }
+    if (loaded && !m_def->softDeleteColumn.isEmpty()) {
+        // Flagged deleted by another desk since it was loaded.
+        const int sd = m_def->indexOf(m_def->softDeleteColumn);
+        if (stored.m_values[size_t(sd)] == m_def->softDeleteValue && (*loaded)[size_t(sd)] != m_def->softDeleteValue
+            && obj.m_values[size_t(sd)] != m_def->softDeleteValue) {
+            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            return false;
+        }
+    }
+    if (!checkStoredRow(stored, obj)) {
+        if (!m_lastError.isError())
+            setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能修改。"));
+        return false;
+    }
+    return updateRow(obj, objOld);
 }
 
 namespace {
@@ -608,9 +688,10 @@ bool Record::updateRow(Record &obj, const Record *objOld)
 {
     const std::vector<QString> *before = objOld ? &objOld->m_values
                                        : (m_allColumns ? nullptr : obj.savedValues());
-    // Against the values as loaded: a column is written only where the row
-    // still holds what this desk loaded, in the update's own statement.
-    const bool guarded = before && !objOld;
+    // Against the values as loaded (objOld or obj's own): a column is
+    // written only where the row still holds what this desk loaded, in the
+    // update's own statement.
+    const bool guarded = before != nullptr;
     QStringList sets;
     SqlStatement st;
     std::vector<int> written;
@@ -622,7 +703,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
             continue;
         sets << c.name + QStringLiteral(" = ?");
         st.params << obj.bindValue(i);
-        if (guarded && !c.has(NotLoaded) && c.type != ColumnType::Image)
+        if (guarded && !c.has(NotLoaded) && !c.has(SaveStamp) && c.type != ColumnType::Image)
             written.push_back(i);
     }
     if (sets.isEmpty())
@@ -659,6 +740,31 @@ bool Record::DeleteByID(const QStringList &keyValues)
     clearError();
     if (conditions.isEmpty())
         return false;
+    if (!ready())
+        return false;
+    // The rows are locked and the class's delete rules run on them as
+    // stored now, in one unit with the delete.
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    QStringList cols;
+    for (const auto &c : m_def->columns)
+        if (!c.has(NotLoaded))
+            cols << c.name;
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
+                             .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
+                         params);
+    if (!rs)
+        return failWithDbError();
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        Record stored(*this);
+        stored.Db2Obj(*rs);
+        if (!checkStoredDelete(stored)) {
+            if (!m_lastError.isError())
+                setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能删除。"));
+            return false;
+        }
+    }
     SqlStatement st;
     if (m_def->softDeleteColumn.isEmpty()) {
         st.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, conditions.join(QStringLiteral(" AND ")));
@@ -668,7 +774,11 @@ bool Record::DeleteByID(const QStringList &keyValues)
         params.prepend(m_def->softDeleteValue);
     }
     st.params = params;
-    return run(st);
+    if (!run(st))
+        return false;
+    if (!tx.commit())
+        return failWithDbError();
+    return true;
 }
 
 bool Record::insertObject(Record &obj)

@@ -86,6 +86,10 @@ bool seaclsE_DJ::ModifySave()
     seaSetRaw(*this, XGSJCol, now);
     if (SXRQ1().trimmed().isEmpty())
         seaSetRaw(*this, SXRQ1Col, kNoExpiry);
+    // A rate as loaded writes what this desk changed, and only while the row
+    // still holds what it loaded: another desk's change is never put back.
+    if (isLoadedRow())
+        return Record::ObjToDb(*this);
     ColumnValues values;
     for (int c = 0; c < ColumnCount; ++c) {
         if (c == BHCol || c == SCCol)
