@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <atomic>
+
 namespace vt::core {
 
 namespace {
@@ -73,6 +76,11 @@ QString textOf(const QVariant &v)
 // An object about to be filled from a row skips the server's date: one
 // round trip per loaded row would cost too much.
 int g_loading = 0;
+
+// Orders the loaded and saved copies of all objects: of two copies of one
+// row, the later is what this desk last knew of it.
+std::atomic<quint64> g_snapshotClock{0};
+quint64 snapshotTick() { return ++g_snapshotClock; }
 
 } // namespace
 
@@ -238,13 +246,31 @@ void Record::takeSnapshot()
 {
     if (IsConnected()) {
         if (auto scope = Db().currentScope()) {
-            m_pending.push_back({std::move(scope), m_values});
+            m_pending.push_back({std::move(scope), m_values, snapshotTick()});
             return;
         }
     }
     m_saved = m_values;
     m_hasSnapshot = true;
+    m_savedAt = snapshotTick();
+    m_savedBySave = true;
     m_pending.clear();
+}
+
+quint64 Record::snapshotTime(bool *bySave) const
+{
+    if (bySave)
+        *bySave = false;
+    if (!savedValues())
+        return 0;
+    if (!m_pending.empty()) {
+        if (bySave)
+            *bySave = true;
+        return m_pending.back().at;
+    }
+    if (bySave)
+        *bySave = m_savedBySave;
+    return m_savedAt;
 }
 
 const std::vector<QString> *Record::savedValues() const
@@ -254,6 +280,8 @@ const std::vector<QString> *Record::savedValues() const
         case db::TxScope::Committed:
             m_saved = std::move(it->values);
             m_hasSnapshot = true;
+            m_savedAt = it->at;
+            m_savedBySave = true;
             it = m_pending.erase(it);
             break;
         case db::TxScope::RolledBack:
@@ -280,6 +308,8 @@ bool Record::Db2Obj(const db::Recordset &rs)
     // What was read is what is stored, whatever becomes of a transaction.
     m_saved = m_values;
     m_hasSnapshot = true;
+    m_savedAt = snapshotTick();
+    m_savedBySave = false;
     m_pending.clear();
     return true;
 }
@@ -406,6 +436,10 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
         return true;
     };
     const bool ok = save();
+    // The save's own transaction has rolled back, which clears the
+    // connection's error: callers that read it there still find why.
+    if (!ok && m_lastError.isError() && IsConnected())
+        Db().setLastError(m_lastError);
     // Callers show the error of the object they saved, whichever object ran the save.
     if (&obj != this) {
         obj.m_lastError = m_lastError;
@@ -444,9 +478,15 @@ bool Record::isLoadedRow() const
     const std::vector<QString> *saved = savedValues();
     if (!saved || m_def->keys.empty())
         return false;
-    for (int k : m_def->keys)
+    for (int k : m_def->keys) {
         if ((*saved)[size_t(k)].compare(m_values[size_t(k)], Qt::CaseInsensitive) != 0)
             return false;
+        // A key the server numbers and this object never read back names no
+        // stored row: saved again, the object is another new row.
+        const QString &v = (*saved)[size_t(k)];
+        if (m_def->columns[size_t(k)].has(Identity) && (v.isEmpty() || v == QLatin1String("0")))
+            return false;
+    }
     return true;
 }
 
@@ -456,10 +496,23 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     for (int k : m_def->keys)
         keyValues << m_values[size_t(k)];
     // The copy the window loaded: objOld, else what obj holds as loaded or
-    // saved, as long as it is of the same row.
+    // saved, as long as it is of the same row. A save of obj after objOld
+    // was taken is newer than it: the window's own earlier save is then the
+    // copy, not a change made elsewhere.
     const std::vector<QString> *loaded = objOld ? &objOld->m_values : nullptr;
-    if (!loaded && !m_allColumns && obj.isLoadedRow())
-        loaded = obj.savedValues();
+    std::optional<Record> ownSave;
+    if (!m_allColumns && obj.isLoadedRow()) {
+        bool bySave = false;
+        const quint64 at = obj.snapshotTime(&bySave);
+        if (!objOld) {
+            loaded = obj.savedValues();
+        } else if (bySave && at > objOld->snapshotTime()) {
+            ownSave.emplace(*objOld);
+            ownSave->m_values = *obj.savedValues();
+            objOld = &*ownSave;
+            loaded = &objOld->m_values;
+        }
+    }
     Record stored(obj);
     bool found = false;
     if (!lockStoredRow(keyValues, stored, found))
@@ -473,6 +526,17 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
         return insertRow(obj);
     }
     if (!loaded && !m_allColumns && !settingsOfKey()) {
+        // A row that is nothing but its key (a link of two codes) is the
+        // same row when stored again: nothing to overwrite, nothing written.
+        bool onlyKey = true;
+        for (int i = 0; i < int(m_def->columns.size()) && onlyKey; ++i) {
+            const auto &c = m_def->columns[size_t(i)];
+            onlyKey = c.has(Key) || c.has(Identity) || c.has(NotWritten);
+        }
+        if (onlyKey) {
+            obj.takeSnapshot();
+            return true;
+        }
         QStringList shown;
         for (int n = 0; n < int(m_def->keys.size()); ++n) {
             const auto &c = m_def->columns[size_t(m_def->keys[size_t(n)])];
@@ -729,55 +793,83 @@ bool Record::updateRow(Record &obj, const Record *objOld)
 
 bool Record::DeleteByID(const QStringList &keyValues)
 {
-    QStringList conditions;
-    QVariantList params;
-    for (int i = 0; i < int(m_def->keys.size()) && i < int(keyValues.size()); ++i) {
-        if (keyValues[i].isEmpty())
-            continue;
-        conditions << m_def->columns[size_t(m_def->keys[size_t(i)])].name + QStringLiteral(" = ?");
-        params << keyValues[i];
-    }
-    clearError();
-    if (conditions.isEmpty())
-        return false;
-    if (!ready())
-        return false;
-    // The rows are locked and the class's delete rules run on them as
-    // stored now, in one unit with the delete.
-    db::Transaction tx(Db());
-    if (!tx.started())
-        return failWithDbError();
-    QStringList cols;
-    for (const auto &c : m_def->columns)
-        if (!c.has(NotLoaded))
-            cols << c.name;
-    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
-                             .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
-                         params);
-    if (!rs)
-        return failWithDbError();
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        Record stored(*this);
-        stored.Db2Obj(*rs);
-        if (!checkStoredDelete(stored)) {
-            if (!m_lastError.isError())
-                setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能删除。"));
-            return false;
+    const auto remove = [&]() -> bool {
+        QStringList conditions;
+        QVariantList params;
+        for (int i = 0; i < int(m_def->keys.size()) && i < int(keyValues.size()); ++i) {
+            if (keyValues[i].isEmpty())
+                continue;
+            conditions << m_def->columns[size_t(m_def->keys[size_t(i)])].name + QStringLiteral(" = ?");
+            params << keyValues[i];
         }
-    }
-    SqlStatement st;
-    if (m_def->softDeleteColumn.isEmpty()) {
-        st.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, conditions.join(QStringLiteral(" AND ")));
-    } else {
-        st.text = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                      .arg(m_def->name, m_def->softDeleteColumn, conditions.join(QStringLiteral(" AND ")));
-        params.prepend(m_def->softDeleteValue);
-    }
-    st.params = params;
-    if (!run(st))
+        clearError();
+        if (conditions.isEmpty())
+            return false;
+        if (!ready())
+            return false;
+        // The rows are locked and the class's delete rules run on them as
+        // stored now, in one unit with the delete.
+        db::Transaction tx(Db());
+        if (!tx.started())
+            return failWithDbError();
+        QStringList cols;
+        for (const auto &c : m_def->columns)
+            if (!c.has(NotLoaded))
+                cols << c.name;
+        auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
+                                 .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
+                             params);
+        if (!rs)
+            return failWithDbError();
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            Record stored(*this);
+            stored.Db2Obj(*rs);
+            if (!checkStoredDelete(stored)) {
+                if (!m_lastError.isError())
+                    setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能删除。"));
+                return false;
+            }
+        }
+        SqlStatement st;
+        if (m_def->softDeleteColumn.isEmpty()) {
+            st.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, conditions.join(QStringLiteral(" AND ")));
+        } else {
+            st.text = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                          .arg(m_def->name, m_def->softDeleteColumn, conditions.join(QStringLiteral(" AND ")));
+            params.prepend(m_def->softDeleteValue);
+        }
+        st.params = params;
+        if (!run(st))
+            return false;
+        if (!tx.commit())
+            return failWithDbError();
+        return true;
+    };
+    const bool ok = remove();
+    // As for a save: the connection keeps why, after the rollback.
+    if (!ok && m_lastError.isError() && IsConnected())
+        Db().setLastError(m_lastError);
+    return ok;
+}
+
+bool Record::saveColumns(const std::vector<int> &columns)
+{
+    const std::vector<QString> *saved = savedValues();
+    if (!saved || !isLoadedRow())
+        return ObjToDb(*this);
+    Record part(*this);
+    for (int i = 0; i < int(m_values.size()); ++i)
+        if (std::find(columns.begin(), columns.end(), i) == columns.end())
+            part.m_values[size_t(i)] = (*saved)[size_t(i)];
+    if (!ObjToDb(part))
         return false;
-    if (!tx.commit())
-        return failWithDbError();
+    // The loaded copy is now the row as written: the columns not written
+    // keep what this object holds, changed against it.
+    m_saved = part.m_saved;
+    m_hasSnapshot = part.m_hasSnapshot;
+    m_savedAt = part.m_savedAt;
+    m_savedBySave = part.m_savedBySave;
+    m_pending = part.m_pending;
     return true;
 }
 

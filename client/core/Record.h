@@ -343,6 +343,10 @@ protected:
     // column that record changes against loaded holds another value in
     // stored (the row as read now, for update) than in loaded.
     bool checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored);
+    // ObjToDb of a loaded row that writes only these columns: the others are
+    // saved as loaded, whatever this object holds (boxes of a window whose
+    // save does not own them). The values written become the loaded copy.
+    bool saveColumns(const std::vector<int> &columns);
     // The writers of ObjToDb for classes whose Part names them.
     bool insertObject(Record &obj);
     // Every written column when objOld is null, else those that differ.
@@ -387,6 +391,9 @@ private:
     // The values as last loaded or saved by committed (or still open) work;
     // null when there are none.
     const std::vector<QString> *savedValues() const;
+    // When savedValues() were taken (a clock shared by all objects, 0: never)
+    // and whether by a save of this object rather than a load.
+    quint64 snapshotTime(bool *bySave = nullptr) const;
 
     const TableDef *m_def;
     mutable db::DbError m_lastError;
@@ -394,12 +401,15 @@ private:
     std::vector<QString> m_values;
     mutable std::vector<QString> m_saved;
     mutable bool m_hasSnapshot = false;
+    mutable quint64 m_savedAt = 0;
+    mutable bool m_savedBySave = false;
     // Written inside a transaction: the values become the saved copy when
     // the transaction commits and are dropped when it rolls back, so that a
     // failed save leaves the next one every edit to write.
     struct PendingSnapshot {
         std::shared_ptr<const db::TxScope> scope;
         std::vector<QString> values;
+        quint64 at = 0;
     };
     mutable std::vector<PendingSnapshot> m_pending;
     bool m_allColumns = false; // updateObject without an old object

@@ -86,10 +86,11 @@ bool clsE_BJD::ModifySave()
         setError(quoteNoConnection().code, kQuoteNoConnection);
         return false;
     }
-    // A header as loaded writes what this desk changed, and only while the
-    // row still holds what it loaded.
+    // A header as loaded writes what this desk changed of the columns below,
+    // and only while the row still holds what it loaded; its flags are set
+    // by their own commands, never by this save.
     if (isLoadedRow())
-        return Record::ObjToDb(*this);
+        return saveColumns({KHDMCol, KHMCCol, KSYCol, JSYCol, BZCol, ConsignCodeCol, QTFYCol});
     int affected = 0;
     if (!UpdateWhere({{QStringLiteral("KHDM"), notNull(KHDM())},
                       {QStringLiteral("KHMC"), notNull(KHMC())},

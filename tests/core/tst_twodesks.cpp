@@ -273,6 +273,67 @@ private slots:
         QCOMPARE(stored(QString::fromLatin1(c.storedSql)), QStringLiteral("乙的修改"));
     }
 
+    // One window saves the object it loaded twice, each time against the
+    // copy it loaded: its own first save is the loaded copy of the second,
+    // not a change made elsewhere. Another desk's change after it still
+    // refuses.
+    void ownSaveIsTheNewLoadedCopy_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("storedSql");
+        QTest::newRow("bill of lading") << 0 << "UPDATE a_tdfyxx SET td_tdhwms = '丙' WHERE awbno = 'HB1'"
+                                        << "SELECT td_tdhwms FROM a_tdfyxx WHERE awbno = 'HB1'";
+        QTest::newRow("fee") << 1 << "UPDATE bus_expense SET expenseremark = '丙' WHERE expenseid = 'F1'"
+                             << "SELECT expenseremark FROM bus_expense WHERE expenseid = 'F1'";
+        QTest::newRow("settlement bill") << 2 << "UPDATE bus_account SET accountremark = '丙' WHERE accountid = 'ZD1'"
+                                         << "SELECT accountremark FROM bus_account WHERE accountid = 'ZD1'";
+    }
+    void ownSaveIsTheNewLoadedCopy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, storedSql);
+        // Saves text into the case's field against the copy loaded at first.
+        std::function<bool(const QString &)> saveAgainstLoaded;
+        std::function<db::DbError()> error;
+        jobs::A_TDFYXX bill, billOld;
+        fees::bus_expense fee, feeOld;
+        settlement::Bus_Account account, accountOld;
+        if (kind == 0) {
+            jobs::A_TDFYXX::Collection c;
+            QVERIFY(bill.GetA_TDFYXX1(c, QStringLiteral("HB1"), QStringLiteral("J1")) && c.count() == 1);
+            bill = billOld = c[0];
+            saveAgainstLoaded = [&](const QString &v) { return bill.setTD_TDHWMS(v) && bill.ObjToDb1(bill, &billOld); };
+            error = [&] { return bill.lastError(); };
+        } else if (kind == 1) {
+            fees::bus_expense::Collection c;
+            fees::FeeFilter f;
+            f.feeNumber = QStringLiteral("F1");
+            QVERIFY(fee.Getbus_expense(c, f) && c.count() == 1);
+            fee = feeOld = c[0];
+            saveAgainstLoaded = [&](const QString &v) { return fee.setExpenseRemark(v) && fee.ObjToDb(fee, &feeOld); };
+            error = [&] { return fee.lastError(); };
+        } else {
+            settlement::Bus_Account::Collection c;
+            settlement::BillFilter f;
+            f.accountId = QStringLiteral("ZD1");
+            QVERIFY(account.GetBus_Account(c, f) && c.count() == 1);
+            account = accountOld = c[0];
+            saveAgainstLoaded = [&](const QString &v) {
+                return account.setAccountRemark(v) && account.ObjToDb(account, &accountOld);
+            };
+            error = [&] { return account.lastError(); };
+        }
+        QVERIFY2(saveAgainstLoaded(QStringLiteral("一")), qPrintable(error().message));
+        QVERIFY2(saveAgainstLoaded(QStringLiteral("二")), qPrintable(error().message));
+        QCOMPARE(stored(storedSql), QStringLiteral("二"));
+        QVERIFY(exec(otherDesk));
+        QVERIFY(!saveAgainstLoaded(QStringLiteral("三")));
+        QCOMPARE(error().code, core::kChangedElsewhere);
+        QCOMPARE(stored(storedSql), QStringLiteral("丙"));
+    }
+
     // Desk B deletes the row; desk A's save must not bring it back.
     void saveOfDeletedRowIsRefused_data()
     {
