@@ -321,6 +321,12 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
         return dbFailed(QStringLiteral("加入拼箱失败"));
     if (own->eof())
         return failed(QStringLiteral("拼箱号“%1”不存在，可能已被删除。").arg(n));
+    // The member's job, held until the commit so that its delete waits.
+    auto member = db.query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {j});
+    if (!member)
+        return dbFailed(QStringLiteral("加入拼箱失败"));
+    if (member->eof())
+        return failed(QStringLiteral("工作号“%1”不存在，不能加入拼箱。").arg(j));
     const QVariant in = db.scalar(QStringLiteral("SELECT min(mawbno) FROM bus_pb WHERE opercode = ?"), {j});
     if (!in.isNull() && in.isValid())
         return failed(QStringLiteral("工作号“%1”已在拼箱“%2”中。").arg(j, in.toString()));
@@ -487,6 +493,11 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         const bool exists = !r.key.trimmed().isEmpty() && stored.load(r.key.trimmed());
         if (!exists && !stored.lastError().message.isEmpty())
             return failed(stored, QStringLiteral("资料保存失败，请继续……!"));
+        // A container deleted by another desk is not brought back under a new key.
+        if (!exists && !r.key.trimmed().isEmpty())
+            return failed(QStringLiteral("第%1行的集装箱“%2”已被其他用户删除，本次保存未写入，请重新载入后再修改。")
+                              .arg(int(i) + 1)
+                              .arg(trimmedUpper(r.number)));
         C_HYCZXJZXMX now = exists ? stored : C_HYCZXJZXMX();
         QString key = r.key.trimmed();
         if (!exists) {
@@ -510,7 +521,16 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         }
         if (!now.setValues(v))
             return failed(now, QStringLiteral("资料保存失败，请继续……!"));
-        const bool ok = exists ? now.ObjToDb(now, &stored) : now.Insert();
+        // Against the row as this desk loaded it: another desk's change since is refused.
+        C_HYCZXJZXMX loaded = stored;
+        if (exists && r.loaded) {
+            loaded.dr = core::Record::ModeDefaults;
+            loaded.setValues({{QStringLiteral("JZXH"), r.loaded->number}, {QStringLiteral("FH"), r.loaded->seal},
+                              {QStringLiteral("XXDM"), r.loaded->type}, {QStringLiteral("ZJS"), r.loaded->pieces},
+                              {QStringLiteral("ZMZ"), r.loaded->gross}, {QStringLiteral("ZJZ"), r.loaded->net},
+                              {QStringLiteral("ZTJ"), r.loaded->volume}});
+        }
+        const bool ok = exists ? now.ObjToDb(now, &loaded) : now.Insert();
         if (!ok)
             return failed(now, QStringLiteral("资料保存失败，请继续……!"));
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // Consolidation of LCL jobs (Bus_PB), the containers of a consolidation with
 // their load plans (C_HYCZXJZXMX, C_HYCClpHWMX), and the container stuffing
 // of one job (TB_Sea_ZXCZ, TB_Sea_ContainerUp_Header): the record classes
@@ -224,6 +225,8 @@ std::optional<MemberTotals> LoadMemberTotals(const QString &number, QString *err
 // One row of the consolidation's container grid.
 struct ContainerRow {
     QString key, number, seal, type, pieces, gross, net, volume;
+    // The row as this desk loaded it (stored values); null for a new row.
+    std::shared_ptr<const ContainerRow> loaded = {};
 };
 // "2X20’GP；1X40’HQ": per type, in the order the server groups them.
 QString ContainerSummary(const QString &number, QString *error);

@@ -595,12 +595,22 @@ void FrmPB::LoadContainerGrid()
 
 std::vector<ContainerRow> FrmPB::gridRows() const
 {
+    // Each stored row goes with its values as loaded, so that the save sees
+    // what another desk changed since.
+    QHash<QString, std::shared_ptr<const ContainerRow>> asLoaded;
+    if (m_containers) {
+        for (int i = 0; i < m_containers->recordCount(); ++i) {
+            const auto t = [&](const char *c) { return m_containers->at(i, QString::fromLatin1(c)).toString().trimmed(); };
+            asLoaded.insert(t("jzxxh"), std::make_shared<const ContainerRow>(ContainerRow{
+                                            t("jzxxh"), t("jzxh"), t("fh"), t("xxdm"), t("zjs"), t("zmz"), t("zjz"), t("ztj")}));
+        }
+    }
     std::vector<ContainerRow> rows;
     for (int r = 1; r <= fpSpread2->MaxRows(); ++r)
         rows.push_back({fpSpread2->GetText(ColKey, r), fpSpread2->GetText(ColNumber, r), fpSpread2->GetText(ColSeal, r),
                         fpSpread2->GetText(ColType, r), fpSpread2->GetText(ColPieces, r),
                         fpSpread2->GetText(ColGross, r), fpSpread2->GetText(ColNet, r),
-                        fpSpread2->GetText(ColVolume, r)});
+                        fpSpread2->GetText(ColVolume, r), asLoaded.value(fpSpread2->GetText(ColKey, r).trimmed())});
     return rows;
 }
 

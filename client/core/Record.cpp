@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <atomic>
+
 namespace vt::core {
 
 namespace {
@@ -73,6 +76,11 @@ QString textOf(const QVariant &v)
 // An object about to be filled from a row skips the server's date: one
 // round trip per loaded row would cost too much.
 int g_loading = 0;
+
+// Orders the loaded and saved copies of all objects: of two copies of one
+// row, the later is what this desk last knew of it.
+std::atomic<quint64> g_snapshotClock{0};
+quint64 snapshotTick() { return ++g_snapshotClock; }
 
 } // namespace
 
@@ -238,13 +246,31 @@ void Record::takeSnapshot()
 {
     if (IsConnected()) {
         if (auto scope = Db().currentScope()) {
-            m_pending.push_back({std::move(scope), m_values});
+            m_pending.push_back({std::move(scope), m_values, snapshotTick()});
             return;
         }
     }
     m_saved = m_values;
     m_hasSnapshot = true;
+    m_savedAt = snapshotTick();
+    m_savedBySave = true;
     m_pending.clear();
+}
+
+quint64 Record::snapshotTime(bool *bySave) const
+{
+    if (bySave)
+        *bySave = false;
+    if (!savedValues())
+        return 0;
+    if (!m_pending.empty()) {
+        if (bySave)
+            *bySave = true;
+        return m_pending.back().at;
+    }
+    if (bySave)
+        *bySave = m_savedBySave;
+    return m_savedAt;
 }
 
 const std::vector<QString> *Record::savedValues() const
@@ -254,6 +280,8 @@ const std::vector<QString> *Record::savedValues() const
         case db::TxScope::Committed:
             m_saved = std::move(it->values);
             m_hasSnapshot = true;
+            m_savedAt = it->at;
+            m_savedBySave = true;
             it = m_pending.erase(it);
             break;
         case db::TxScope::RolledBack:
@@ -280,6 +308,8 @@ bool Record::Db2Obj(const db::Recordset &rs)
     // What was read is what is stored, whatever becomes of a transaction.
     m_saved = m_values;
     m_hasSnapshot = true;
+    m_savedAt = snapshotTick();
+    m_savedBySave = false;
     m_pending.clear();
     return true;
 }
@@ -390,34 +420,148 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
             return false;
         }
         m_changedElsewhere.clear();
-        if (!ready() || !lockOwner(obj))
+        if (!ready())
             return false;
         if (m_def->keys.empty())
-            return insertRow(obj);
-        QStringList conditions;
-        QVariantList params;
-        for (int k : m_def->keys) {
-            conditions << m_def->columns[size_t(k)].name + QStringLiteral(" = ?");
-            params << m_values[size_t(k)];
-        }
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                           .arg(m_def->name, conditions.join(QStringLiteral(" AND "))),
-                                       params);
-        if (!n.isValid()) {
-            // A save that silently did nothing would look done.
+            return lockOwner(obj) && insertRow(obj);
+        // The row lock, the rules and the write are one unit: a state
+        // another desk commits meanwhile waits for this save or refuses it.
+        db::Transaction tx(Db());
+        if (!tx.started())
             return failWithDbError();
-        }
-        if (n.toLongLong() == 0)
-            return insertRow(obj);
-        return updateRow(obj, objOld);
+        if (!lockOwner(obj) || !saveLocked(obj, objOld))
+            return false;
+        if (!tx.commit())
+            return failWithDbError();
+        return true;
     };
     const bool ok = save();
+    // The save's own transaction has rolled back, which clears the
+    // connection's error: callers that read it there still find why.
+    if (!ok && m_lastError.isError() && IsConnected())
+        Db().setLastError(m_lastError);
     // Callers show the error of the object they saved, whichever object ran the save.
     if (&obj != this) {
         obj.m_lastError = m_lastError;
         obj.m_changedElsewhere = m_changedElsewhere;
     }
     return ok;
+}
+
+bool Record::lockStoredRow(const QStringList &keyValues, Record &stored, bool &found)
+{
+    found = false;
+    QStringList cols, conditions;
+    QVariantList params;
+    for (const auto &c : m_def->columns)
+        if (!c.has(NotLoaded))
+            cols << c.name;
+    for (int n = 0; n < int(m_def->keys.size()); ++n) {
+        conditions << m_def->columns[size_t(m_def->keys[size_t(n)])].name + QStringLiteral(" = ?");
+        params << (n < keyValues.size() ? keyValues[n] : QString());
+    }
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
+                             .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
+                         params);
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0)
+        return true;
+    rs->moveFirst();
+    stored.Db2Obj(*rs);
+    found = true;
+    return true;
+}
+
+bool Record::isLoadedRow() const
+{
+    const std::vector<QString> *saved = savedValues();
+    if (!saved || m_def->keys.empty())
+        return false;
+    for (int k : m_def->keys) {
+        if ((*saved)[size_t(k)].compare(m_values[size_t(k)], Qt::CaseInsensitive) != 0)
+            return false;
+        // A key the server numbers and this object never read back names no
+        // stored row: saved again, the object is another new row.
+        const QString &v = (*saved)[size_t(k)];
+        if (m_def->columns[size_t(k)].has(Identity) && (v.isEmpty() || v == QLatin1String("0")))
+            return false;
+    }
+    return true;
+}
+
+bool Record::saveLocked(Record &obj, const Record *objOld)
+{
+    QStringList keyValues;
+    for (int k : m_def->keys)
+        keyValues << m_values[size_t(k)];
+    // The copy the window loaded: objOld, else what obj holds as loaded or
+    // saved, as long as it is of the same row. A save of obj after objOld
+    // was taken is newer than it: the window's own earlier save is then the
+    // copy, not a change made elsewhere.
+    const std::vector<QString> *loaded = objOld ? &objOld->m_values : nullptr;
+    std::optional<Record> ownSave;
+    if (!m_allColumns && obj.isLoadedRow()) {
+        bool bySave = false;
+        const quint64 at = obj.snapshotTime(&bySave);
+        if (!objOld) {
+            loaded = obj.savedValues();
+        } else if (bySave && at > objOld->snapshotTime()) {
+            ownSave.emplace(*objOld);
+            ownSave->m_values = *obj.savedValues();
+            objOld = &*ownSave;
+            loaded = &objOld->m_values;
+        }
+    }
+    Record stored(obj);
+    bool found = false;
+    if (!lockStoredRow(keyValues, stored, found))
+        return false;
+    const QString gone = m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText;
+    if (!found) {
+        if (loaded && !m_allColumns) {
+            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            return false;
+        }
+        return insertRow(obj);
+    }
+    if (!loaded && !m_allColumns && !settingsOfKey()) {
+        // A row that is nothing but its key (a link of two codes) is the
+        // same row when stored again: nothing to overwrite, nothing written.
+        bool onlyKey = true;
+        for (int i = 0; i < int(m_def->columns.size()) && onlyKey; ++i) {
+            const auto &c = m_def->columns[size_t(i)];
+            onlyKey = c.has(Key) || c.has(Identity) || c.has(NotWritten);
+        }
+        if (onlyKey) {
+            obj.takeSnapshot();
+            return true;
+        }
+        QStringList shown;
+        for (int n = 0; n < int(m_def->keys.size()); ++n) {
+            const auto &c = m_def->columns[size_t(m_def->keys[size_t(n)])];
+            if (!keyValues[n].isEmpty())
+                shown << (c.caption.isEmpty() ? c.name : c.caption) + QStringLiteral(" ") + keyValues[n];
+        }
+        setError(kKeyExists, QStringLiteral("%1 已存在，新记录不能覆盖已有的记录。\n本次保存未写入，请重新取号后再保存。")
+                                 .arg(shown.join(QStringLiteral("、"))));
+        return false;
+    }
+    if (loaded && !m_def->softDeleteColumn.isEmpty()) {
+        // Flagged deleted by another desk since it was loaded.
+        const int sd = m_def->indexOf(m_def->softDeleteColumn);
+        if (stored.m_values[size_t(sd)] == m_def->softDeleteValue && (*loaded)[size_t(sd)] != m_def->softDeleteValue
+            && obj.m_values[size_t(sd)] != m_def->softDeleteValue) {
+            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            return false;
+        }
+    }
+    if (!checkStoredRow(stored, obj)) {
+        if (!m_lastError.isError())
+            setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能修改。"));
+        return false;
+    }
+    return updateRow(obj, objOld);
 }
 
 namespace {
@@ -608,9 +752,10 @@ bool Record::updateRow(Record &obj, const Record *objOld)
 {
     const std::vector<QString> *before = objOld ? &objOld->m_values
                                        : (m_allColumns ? nullptr : obj.savedValues());
-    // Against the values as loaded: a column is written only where the row
-    // still holds what this desk loaded, in the update's own statement.
-    const bool guarded = before && !objOld;
+    // Against the values as loaded (objOld or obj's own): a column is
+    // written only where the row still holds what this desk loaded, in the
+    // update's own statement.
+    const bool guarded = before != nullptr;
     QStringList sets;
     SqlStatement st;
     std::vector<int> written;
@@ -622,7 +767,7 @@ bool Record::updateRow(Record &obj, const Record *objOld)
             continue;
         sets << c.name + QStringLiteral(" = ?");
         st.params << obj.bindValue(i);
-        if (guarded && !c.has(NotLoaded) && c.type != ColumnType::Image)
+        if (guarded && !c.has(NotLoaded) && !c.has(SaveStamp) && c.type != ColumnType::Image)
             written.push_back(i);
     }
     if (sets.isEmpty())
@@ -648,27 +793,84 @@ bool Record::updateRow(Record &obj, const Record *objOld)
 
 bool Record::DeleteByID(const QStringList &keyValues)
 {
-    QStringList conditions;
-    QVariantList params;
-    for (int i = 0; i < int(m_def->keys.size()) && i < int(keyValues.size()); ++i) {
-        if (keyValues[i].isEmpty())
-            continue;
-        conditions << m_def->columns[size_t(m_def->keys[size_t(i)])].name + QStringLiteral(" = ?");
-        params << keyValues[i];
-    }
-    clearError();
-    if (conditions.isEmpty())
+    const auto remove = [&]() -> bool {
+        QStringList conditions;
+        QVariantList params;
+        for (int i = 0; i < int(m_def->keys.size()) && i < int(keyValues.size()); ++i) {
+            if (keyValues[i].isEmpty())
+                continue;
+            conditions << m_def->columns[size_t(m_def->keys[size_t(i)])].name + QStringLiteral(" = ?");
+            params << keyValues[i];
+        }
+        clearError();
+        if (conditions.isEmpty())
+            return false;
+        if (!ready())
+            return false;
+        // The rows are locked and the class's delete rules run on them as
+        // stored now, in one unit with the delete.
+        db::Transaction tx(Db());
+        if (!tx.started())
+            return failWithDbError();
+        QStringList cols;
+        for (const auto &c : m_def->columns)
+            if (!c.has(NotLoaded))
+                cols << c.name;
+        auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
+                                 .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
+                             params);
+        if (!rs)
+            return failWithDbError();
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            Record stored(*this);
+            stored.Db2Obj(*rs);
+            if (!checkStoredDelete(stored)) {
+                if (!m_lastError.isError())
+                    setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能删除。"));
+                return false;
+            }
+        }
+        SqlStatement st;
+        if (m_def->softDeleteColumn.isEmpty()) {
+            st.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, conditions.join(QStringLiteral(" AND ")));
+        } else {
+            st.text = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                          .arg(m_def->name, m_def->softDeleteColumn, conditions.join(QStringLiteral(" AND ")));
+            params.prepend(m_def->softDeleteValue);
+        }
+        st.params = params;
+        if (!run(st))
+            return false;
+        if (!tx.commit())
+            return failWithDbError();
+        return true;
+    };
+    const bool ok = remove();
+    // As for a save: the connection keeps why, after the rollback.
+    if (!ok && m_lastError.isError() && IsConnected())
+        Db().setLastError(m_lastError);
+    return ok;
+}
+
+bool Record::saveColumns(const std::vector<int> &columns)
+{
+    const std::vector<QString> *saved = savedValues();
+    if (!saved || !isLoadedRow())
+        return ObjToDb(*this);
+    Record part(*this);
+    for (int i = 0; i < int(m_values.size()); ++i)
+        if (std::find(columns.begin(), columns.end(), i) == columns.end())
+            part.m_values[size_t(i)] = (*saved)[size_t(i)];
+    if (!ObjToDb(part))
         return false;
-    SqlStatement st;
-    if (m_def->softDeleteColumn.isEmpty()) {
-        st.text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_def->name, conditions.join(QStringLiteral(" AND ")));
-    } else {
-        st.text = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                      .arg(m_def->name, m_def->softDeleteColumn, conditions.join(QStringLiteral(" AND ")));
-        params.prepend(m_def->softDeleteValue);
-    }
-    st.params = params;
-    return run(st);
+    // The loaded copy is now the row as written: the columns not written
+    // keep what this object holds, changed against it.
+    m_saved = part.m_saved;
+    m_hasSnapshot = part.m_hasSnapshot;
+    m_savedAt = part.m_savedAt;
+    m_savedBySave = part.m_savedBySave;
+    m_pending = part.m_pending;
+    return true;
 }
 
 bool Record::insertObject(Record &obj)

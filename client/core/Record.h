@@ -33,6 +33,7 @@ enum ColumnFlag : unsigned {
     NotLoaded = 8,    // not read from the row; keeps its default
     DefaultToday = 16, // a new object starts with the server's date
     GbkBytes = 32,    // the length is a count of GBK bytes
+    SaveStamp = 64,   // set by every save (its time, its user): written, but not a change another desk's save is checked for
 };
 
 // One column as a record class declares it. Names and captions are UTF-8
@@ -84,6 +85,9 @@ struct RowOwner {
 // deleted the row (or its owner) since this desk loaded it.
 inline const QString kChangedElsewhere = QStringLiteral("changed-elsewhere");
 inline const QString kDeletedElsewhere = QStringLiteral("deleted-elsewhere");
+// lastError().code of a new record whose key another row already holds: a
+// new record is inserted, never written over a stored one.
+inline const QString kKeyExists = QStringLiteral("key-exists");
 
 // A statement and its bound values.
 struct SqlStatement {
@@ -248,21 +252,28 @@ public:
     // Whether a column differs from the values as loaded or last saved.
     bool isChanged(int column) const;
     bool hasSnapshot() const { return savedValues() != nullptr; }
+    // Whether this object holds a stored row as loaded or saved, under the
+    // key it has now (a copy given a new key is a new row).
+    bool isLoadedRow() const;
     // The captions of the columns the last refused save found changed by
     // another desk.
     const QStringList &changedElsewhere() const { return m_changedElsewhere; }
 
-    // Existence test by this object's key, then an insert of obj or an
-    // update of obj's changed columns (against objOld when given, else
-    // against obj's values as loaded or saved; all columns when obj has
-    // neither). Runs nothing when nothing changed. False on failure, the
-    // server's reason in lastError().
-    // An update against the values as loaded writes only while the row
-    // still holds them: where another desk changed one of the written
-    // columns, or deleted the row, nothing is written and the code is
-    // kChangedElsewhere (changedElsewhere() names the columns) or
-    // kDeletedElsewhere. A table with an owner takes the owner's row FOR
-    // SHARE first and refuses (kDeletedElsewhere) when it is gone.
+    // Takes this object's key row FOR UPDATE (in its own transaction, or a
+    // savepoint of the caller's), then inserts obj or updates obj's changed
+    // columns. The loaded copy is objOld when given, else obj's values as
+    // loaded or saved under the same key:
+    // - without a loaded copy obj is new: it is inserted, and a key already
+    //   stored is refused (kKeyExists), never written over;
+    // - with one, the row must still be there and live (else
+    //   kDeletedElsewhere), the class's rules must pass on the row as now
+    //   stored (checkStoredRow), and a column is written only while the row
+    //   still holds the loaded value: where another desk changed one of the
+    //   written columns nothing is written and the code is
+    //   kChangedElsewhere (changedElsewhere() names the columns).
+    // Runs no update when nothing changed. A table with an owner takes the
+    // owner's row FOR SHARE first and refuses (kDeletedElsewhere) when it
+    // is gone. False on failure, the reason in lastError().
     bool ObjToDb(Record &obj, const Record *objOld = nullptr);
     bool ObjToDb() { return ObjToDb(*this); }
     // Deletes (or flags deleted) the rows whose key columns equal the
@@ -271,6 +282,26 @@ public:
     bool DeleteByID(const QStringList &keys);
     virtual bool ChkWhetherCanEdit(const Record &) const { return true; }
     virtual bool ChkWhetherCanDel(const Record &) const { return true; }
+    // The class's edit and delete rules (audited, billed, closed...) run
+    // again by ObjToDb and DeleteByID inside their transaction, on the row
+    // as stored now and locked, so that a state another desk set after the
+    // window opened still refuses. False refuses: nothing is written, the
+    // reason in lastError().
+    virtual bool checkStoredRow(const Record &stored, const Record &obj)
+    {
+        (void)stored;
+        (void)obj;
+        return true;
+    }
+    virtual bool checkStoredDelete(const Record &stored)
+    {
+        (void)stored;
+        return true;
+    }
+    // A table whose row holds the settings of its key (the statistics flags
+    // of one fee, the parameters of one user): a new object of it writes
+    // over the stored row instead of being refused.
+    virtual bool settingsOfKey() const { return false; }
     // Copies every column into obj through obj's column writes; false for an
     // object of another class.
     bool Construct(Record &obj) const;
@@ -312,6 +343,10 @@ protected:
     // column that record changes against loaded holds another value in
     // stored (the row as read now, for update) than in loaded.
     bool checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored);
+    // ObjToDb of a loaded row that writes only these columns: the others are
+    // saved as loaded, whatever this object holds (boxes of a window whose
+    // save does not own them). The values written become the loaded copy.
+    bool saveColumns(const std::vector<int> &columns);
     // The writers of ObjToDb for classes whose Part names them.
     bool insertObject(Record &obj);
     // Every written column when objOld is null, else those that differ.
@@ -339,6 +374,11 @@ private:
     bool loadRows(const SqlStatement &st, const std::function<bool(const db::Recordset &, QString &)> &addRow);
     bool insertRow(Record &obj);
     bool updateRow(Record &obj, const Record *objOld);
+    // ObjToDb's work once the transaction is open.
+    bool saveLocked(Record &obj, const Record *objOld);
+    // The row of these key values FOR UPDATE into stored; false with no
+    // error when there is none.
+    bool lockStoredRow(const QStringList &keyValues, Record &stored, bool &found);
     bool ready() const;
     bool run(const SqlStatement &st, int *rowsAffected = nullptr);
     QVariant bindValue(int column) const;
@@ -351,6 +391,9 @@ private:
     // The values as last loaded or saved by committed (or still open) work;
     // null when there are none.
     const std::vector<QString> *savedValues() const;
+    // When savedValues() were taken (a clock shared by all objects, 0: never)
+    // and whether by a save of this object rather than a load.
+    quint64 snapshotTime(bool *bySave = nullptr) const;
 
     const TableDef *m_def;
     mutable db::DbError m_lastError;
@@ -358,12 +401,15 @@ private:
     std::vector<QString> m_values;
     mutable std::vector<QString> m_saved;
     mutable bool m_hasSnapshot = false;
+    mutable quint64 m_savedAt = 0;
+    mutable bool m_savedBySave = false;
     // Written inside a transaction: the values become the saved copy when
     // the transaction commits and are dropped when it rolls back, so that a
     // failed save leaves the next one every edit to write.
     struct PendingSnapshot {
         std::shared_ptr<const db::TxScope> scope;
         std::vector<QString> values;
+        quint64 at = 0;
     };
     mutable std::vector<PendingSnapshot> m_pending;
     bool m_allColumns = false; // updateObject without an old object

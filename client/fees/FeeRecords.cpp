@@ -211,8 +211,11 @@ bool bus_expense::writeFee(bus_expense &obj, const bus_expense *previous)
                                      {feeNo});
     if (!existing)
         return failWithDbError();
+    // The record layer decides: a new fee is inserted and never written over
+    // a stored one, a loaded one is written only while the row still holds
+    // what was loaded and its state still lets it change.
     if (existing->recordCount() == 0) {
-        if (!insertObject(obj))
+        if (!Record::ObjToDb(obj, previous))
             return false;
         logStep(feeNo, ChangeWord::New, ChangeWord::New, false);
     } else {
@@ -221,12 +224,40 @@ bool bus_expense::writeFee(bus_expense &obj, const bus_expense *previous)
             setError(e.code, e.message);
             return false;
         }
-        if (!updateObject(obj, previous))
+        if (!Record::ObjToDb(obj, previous))
             return false;
         logStep(feeNo, QStringLiteral("新值"), ChangeWord::Modify);
     }
     setCurrencyColumns(feeNo);
     return true;
+}
+
+bool bus_expense::checkStoredRow(const Record &stored, const Record &obj)
+{
+    const QString feeNo = stored.value(ExpenseIDCol);
+    if (stored.value(BDelFlagCol) == QLatin1String("1") && obj.value(BDelFlagCol) != QLatin1String("1"))
+        return refuse(QStringLiteral("费用 %1 已被其他用户删除，本次保存未写入。").arg(feeNo));
+    // The money of a fee that is audited, confirmed or in use is frozen.
+    QStringList moved;
+    for (int c : {int(ExpenseSumCol), int(AmountCol), int(UnitPriceCol), int(ExpenseCurrIDCol), int(RateCol),
+                  int(BalanceUnitIDCol), int(bInOrOutCol)}) {
+        const QString a = stored.value(c).trimmed(), b = obj.value(c).trimmed();
+        const auto x = Decimal::parse(a), y = Decimal::parse(b);
+        if (a.compare(b, Qt::CaseInsensitive) != 0 && !(x && y && *x == *y))
+            moved << table().columns[size_t(c)].caption.simplified().remove(QLatin1Char(' '));
+    }
+    if (moved.isEmpty())
+        return true;
+    FeeUse use;
+    if (!countUse(feeNo, use))
+        return false;
+    QString why = cmnGetUnAudReason(use.billLines, use.invoiceLinks, use.writeOffs);
+    if (stored.value(bAuditingCol) == QLatin1String("1"))
+        why = why.isEmpty() ? QStringLiteral("已经财务审核") : QStringLiteral("已经财务审核、") + why.mid(2);
+    if (why.isEmpty())
+        return true;
+    return refuse(QStringLiteral("费用 %1 %2，不能修改%3。\n本次保存未写入，请重新载入后再修改。")
+                      .arg(feeNo, why, moved.join(QStringLiteral("、"))));
 }
 
 bool bus_expense::ObjToDb(bus_expense &obj, const bus_expense *previous)
@@ -371,6 +402,9 @@ bool bus_expense::ChkWhetherCanDel(const bus_expense &obj) const
         return false;
     if (use.billLines > 0)
         return refuse(QStringLiteral("已经进入帐单,不能删除!"));
+    // Deleting it would silently take back what a receipt paid on it.
+    if (use.writeOffs > 0)
+        return refuse(QStringLiteral("已经核销,不能删除!请先取消核销。"));
     if (obj.bAuditing() == QLatin1String("1"))
         return refuse(QStringLiteral("已经财务审核,不能删除!"));
     if (!core::finance().allowChangeConfirmedFee) {

@@ -194,6 +194,12 @@ public:
     // The live rows that refer to the fee; false on a read error.
     bool countUse(const QString &feeNo, FeeUse &use) const;
 
+protected:
+    // Under the fee's lock in its save: a fee deleted since, or one whose
+    // amount, currency, rate, party or direction changes while it is
+    // audited, confirmed, billed, invoiced or written off, is refused.
+    bool checkStoredRow(const Record &stored, const Record &obj) override;
+
 private:
     bool writeFee(bus_expense &obj, const bus_expense *previous);
     bool lockJobOf(const QString &jobNo);
@@ -337,6 +343,9 @@ public:
     VT_COLUMN(expenseidCol, expenseid)
     VT_COLUMN(blrtjCol, blrtj)
     VT_COLUMN(bystjCol, bystj)
+
+protected:
+    bool settingsOfKey() const override { return true; }
 };
 
 // Runs the server routine that records the rates valid on the day for the

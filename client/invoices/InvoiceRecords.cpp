@@ -187,18 +187,29 @@ bool bus_Invoice::ObjToDb(bus_Invoice &obj, QString &aid, const bus_Invoice *obj
             return failWithDbError();
         exists = n.toLongLong() > 0;
     }
+    if (!aid.trimmed().isEmpty() && !exists) {
+        // Voided by another desk since this one loaded it: saving the open
+        // copy must not bring it back.
+        setError(core::kDeletedElsewhere, QStringLiteral("该发票已被其他用户作废或删除，本次保存未写入。"));
+        if (&obj != this)
+            obj.setError(lastError().code, lastError().message);
+        return false;
+    }
     const qint16 mode = obj.dr;
     obj.dr = ModeDefaults;
     bool ok;
     if (exists) {
-        // The key to save under is the one given.
+        // The key to save under is the one given; the row is locked and
+        // written only where it still holds what this desk loaded.
         obj.setAID(aid.trimmed());
         obj.dr = mode;
         if (objOld) {
             bus_Invoice old = *objOld;
             old.dr = ModeDefaults;
             old.setAID(aid.trimmed());
-            ok = obj.updateObject(obj, &old);
+            ok = obj.Record::ObjToDb(obj, &old);
+        } else if (obj.isLoadedRow()) {
+            ok = obj.Record::ObjToDb(obj, nullptr);
         } else {
             ok = obj.updateObject(obj, nullptr);
         }

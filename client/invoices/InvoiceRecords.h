@@ -231,6 +231,10 @@ public:
     bool Load(const QString &aid, bool &found);
     // Soft delete of the block of an AID; false for an empty AID.
     bool DeleteByID(const QString &aid);
+
+protected:
+    // The amount block of one invoice, written whole with the invoice.
+    bool settingsOfKey() const override { return true; }
 };
 
 class bus_InvoiceExpensePrint : public core::Record {

@@ -76,12 +76,8 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
     }
     const bool oldIsThisBill = old && old->AID() == stored.AID();
     // A column the window changed that another desk changed too since the
-    // window loaded it is not overwritten: the save stops and names it.
-    if (oldIsThisBill && !record.checkUnchangedSince(record, *old, stored)) {
-        if (&record != this)
-            setError(record.lastError().code, record.lastError().message);
-        return false;
-    }
+    // window loaded it is not overwritten: the record layer's save stops and
+    // names it (and takes this object's own later save as its loaded copy).
     return Record::ObjToDb(record, oldIsThisBill ? old : &stored);
 }
 

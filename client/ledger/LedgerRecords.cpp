@@ -80,6 +80,10 @@ bool F_KM::Save(const QString &oldCode)
 {
     if (oldCode.trimmed().isEmpty())
         return insertObject(*this);
+    // An account as loaded, under its code as opened: what this desk changed
+    // is written only while the row still holds what it loaded.
+    if (isLoadedRow() && KMDM().trimmed().compare(oldCode.trimmed(), Qt::CaseInsensitive) == 0)
+        return Record::ObjToDb(*this);
     F_KM old;
     old.dr = ModeDefaults;
     old.setValue(KMDMCol, oldCode.trimmed());
@@ -348,14 +352,21 @@ bool F_PZ::ChangeState(StateChange change, const QString &userName, bool touchCh
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return false;
     }
+    // The period row is held FOR SHARE until the change commits, as a
+    // voucher save holds it: a close (which takes it FOR UPDATE) waits for
+    // the void or restore, or the change waits for the close and is refused.
+    db::Transaction tx(core::Db());
+    if (!tx.started()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return false;
+    }
     if (change != StateChange::Audit && change != StateChange::Unaudit) {
-        F_KJQ period;
-        const auto closed = period.IsClosed(KJQ());
-        if (!closed) {
-            setError(period.lastError().code, period.lastError().message);
+        const auto period = core::Db().query(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = ? FOR SHARE"), {KJQ().trimmed()});
+        if (!period) {
+            setError(core::Db().lastError().code, core::Db().lastError().message);
             return false;
         }
-        if (*closed) {
+        if (period->recordCount() > 0 && period->at(0, 0).toInt() == 1) {
             setError(QStringLiteral("P0001"), QStringLiteral("该会计期已经结帐"));
             return false;
         }
@@ -397,6 +408,10 @@ bool F_PZ::ChangeState(StateChange change, const QString &userName, bool touchCh
     if (rows != 1) {
         // Another desk changed the voucher since it was read here.
         setError(QStringLiteral("40001"), QStringLiteral("该凭证的状态已经被他人改变，请重新打开该凭证！"));
+        return false;
+    }
+    if (!tx.commit()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
         return false;
     }
     F_PZ fresh;

@@ -102,6 +102,10 @@ bool clsE_DJ::ModifySave()
     }
     if (!stampServerTime())
         return false;
+    // A rate as loaded writes what this desk changed, and only while the row
+    // still holds what it loaded: another desk's change is never put back.
+    if (isLoadedRow())
+        return Record::ObjToDb(*this);
     clsE_DJ old;
     old.dr = ModeDefaults;
     old.setValue(BHCol, BH().trimmed());

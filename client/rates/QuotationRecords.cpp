@@ -86,6 +86,11 @@ bool clsE_BJD::ModifySave()
         setError(quoteNoConnection().code, kQuoteNoConnection);
         return false;
     }
+    // A header as loaded writes what this desk changed of the columns below,
+    // and only while the row still holds what it loaded; its flags are set
+    // by their own commands, never by this save.
+    if (isLoadedRow())
+        return saveColumns({KHDMCol, KHMCCol, KSYCol, JSYCol, BZCol, ConsignCodeCol, QTFYCol});
     int affected = 0;
     if (!UpdateWhere({{QStringLiteral("KHDM"), notNull(KHDM())},
                       {QStringLiteral("KHMC"), notNull(KHMC())},
@@ -249,7 +254,8 @@ QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rate
             return out;
         }
         clsE_DJ rate;
-        if (!rate.FindRecord(bh)) {
+        // A rate deleted since the list was shown is no rate to quote.
+        if (!rate.FindRecord(bh) || rate.YX() != QLatin1String("1")) {
             if (rate.lastError().isError()) {
                 out.error = rate.lastError();
                 return out;

@@ -329,15 +329,24 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
         withExtras = withExtras || it.stem == QLatin1String("CM");
     }
     std::vector<core::Record::ColumnValues> values;
+    // Per written column its label and kind, to compare with the loaded copy.
+    struct Cell {
+        QString label;
+        bool price = false;
+    };
+    std::vector<std::vector<Cell>> cells;
     for (const TypedLine &line : lines) {
         core::Record::ColumnValues v;
+        std::vector<Cell> c;
         for (const QString &stem : stems) {
             const QString typed = line.cells.value(PriceLabel(stem));
             const auto price = typedPrice(typed);
             if (!price)
                 return workRefused(QStringLiteral("运价“%1”的%2“%3”不是有效的价格！").arg(line.bh, PriceLabel(stem), typed));
             v.emplace_back(stem, price->toString());
+            c.push_back({PriceLabel(stem), true});
             v.emplace_back(stem + QStringLiteral("BB"), line.cells.value(CurrencyLabel(stem)).trimmed());
+            c.push_back({CurrencyLabel(stem), false});
         }
         if (withExtras) {
             const QString ky = line.cells.value(LineExtraLabels()[0]).trimmed();
@@ -348,10 +357,61 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
             v.emplace_back(QStringLiteral("JSDWDM"), line.cells.value(LineExtraLabels()[2]).trimmed());
             v.emplace_back(QStringLiteral("JSDWMC"), line.cells.value(LineExtraLabels()[3]).trimmed());
             v.emplace_back(QStringLiteral("BZ"), line.cells.value(LineExtraLabels()[4]));
+            for (int k = 0; k < 5; ++k)
+                c.push_back({LineExtraLabels()[k], false});
         }
         values.push_back(std::move(v));
+        cells.push_back(std::move(c));
     }
+    // A cell's value as stored or shown: prices by amount, the flag empty as 0.
+    const auto same = [](const Cell &cell, const QString &a, const QString &b) {
+        if (cell.price) {
+            const auto x = typedPrice(a), y = typedPrice(b);
+            return x && y && *x == *y;
+        }
+        const QString s = a.trimmed(), t = b.trimmed();
+        if (cell.label == LineExtraLabels()[0])
+            return (s.isEmpty() ? QStringLiteral("0") : s) == (t.isEmpty() ? QStringLiteral("0") : t);
+        return s == t;
+    };
     return onLiveHeader(n, [&](clsE_BJD &) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (values[i].empty() || lines[i].loaded.isEmpty())
+                continue;
+            // Against the line as the grid loaded it, locked until the commit.
+            QStringList columns;
+            for (const auto &[column, value] : values[i]) {
+                if (E_BJMX::Table().indexOf(column) < 0)
+                    return workFailed({QStringLiteral("42703"), QStringLiteral("列名无效: ") + column});
+                columns << column + QStringLiteral("::text");
+            }
+            auto rs = core::Db().query(QStringLiteral("SELECT %1 FROM e_bjmx WHERE bjbh = ? AND bh = ? FOR UPDATE")
+                                           .arg(columns.join(QStringLiteral(", "))),
+                                       {n, lines[i].bh.trimmed()});
+            if (!rs)
+                return workFailed(core::Db().lastError());
+            if (rs->recordCount() == 0)
+                return workRefused(QStringLiteral("运价“%1”已被其他用户从报价单中删除。\n本次保存未写入，请重新载入后再修改。")
+                                       .arg(lines[i].bh));
+            rs->moveFirst();
+            core::Record::ColumnValues typedOver;
+            QStringList elsewhere;
+            for (size_t k = 0; k < values[i].size(); ++k) {
+                const Cell &cell = cells[i][k];
+                const QString typed = lines[i].cells.value(cell.label);
+                const QString was = lines[i].loaded.value(cell.label);
+                const QString now = rs->value(int(k)).toString();
+                if (same(cell, typed, was))
+                    continue; // not typed over: another desk's change stays
+                if (!same(cell, was, now) && !same(cell, typed, now))
+                    elsewhere << cell.label;
+                typedOver.push_back(values[i][k]);
+            }
+            if (!elsewhere.isEmpty())
+                return workRefused(QStringLiteral("运价“%1”的以下内容已被其他用户修改：%2\n本次保存未写入，请重新载入后再修改。")
+                                       .arg(lines[i].bh, elsewhere.join(QStringLiteral("、"))));
+            values[i] = std::move(typedOver);
+        }
         for (size_t i = 0; i < lines.size(); ++i) {
             if (values[i].empty())
                 continue;

@@ -103,16 +103,21 @@ WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &
 // columns come from the stems, never from stored SQL text.
 QString PriceGridStatement(const std::vector<QuotationItem> &items);
 
-// One typed line of the price grid: its rate number and its cells by label.
+// One typed line of the price grid: its rate number and its cells by label,
+// and the cells as the grid loaded them (empty: a line without a loaded copy).
 struct TypedLine {
     QString bh;
     QHash<QString, QString> cells;
+    QHash<QString, QString> loaded;
 };
 
 // Writes the typed lines in one transaction: for each line the price and
 // currency of the chosen items only (an unchosen item keeps what is stored),
 // and the extra columns when the MIN item is chosen. Empty prices are 0, an
-// empty flag 0. A price that is no number refuses the whole save.
+// empty flag 0. A price that is no number refuses the whole save. A line with
+// a loaded copy writes only the cells typed over, and only while the stored
+// line still holds what was loaded: a cell another desk changed meanwhile
+// refuses the whole save, naming the rate and the cells.
 WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
                                const std::vector<TypedLine> &lines);
 

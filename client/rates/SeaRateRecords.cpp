@@ -86,6 +86,16 @@ bool seaclsE_DJ::ModifySave()
     seaSetRaw(*this, XGSJCol, now);
     if (SXRQ1().trimmed().isEmpty())
         seaSetRaw(*this, SXRQ1Col, kNoExpiry);
+    // A rate as loaded writes what this desk changed, and only while the row
+    // still holds what it loaded: another desk's change is never put back.
+    // Its delete flag is the delete's, as below.
+    if (isLoadedRow()) {
+        std::vector<int> columns;
+        for (int c = 0; c < ColumnCount; ++c)
+            if (c != BHCol && c != SCCol)
+                columns.push_back(c);
+        return saveColumns(columns);
+    }
     ColumnValues values;
     for (int c = 0; c < ColumnCount; ++c) {
         if (c == BHCol || c == SCCol)

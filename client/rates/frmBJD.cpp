@@ -181,6 +181,7 @@ void frmBJD::FillsPREAD(const QString &number)
     g->setMaxRows(0);
     g->setMaxCols(0);
     m_items.clear();
+    m_loadedLines.clear();
     // A quotation not yet saved has no prices.
     if (this->number().isEmpty())
         return;
@@ -196,6 +197,8 @@ void frmBJD::FillsPREAD(const QString &number)
     grid::ListLoader loader(def);
     if (!loader.load(g, {}))
         return;
+    for (const TypedLine &line : typedLines())
+        m_loadedLines.insert(line.bh, line.cells);
     if (g->MaxCols() < 5)
         return;
     g->setColHidden(1, true);
@@ -265,6 +268,7 @@ std::vector<TypedLine> frmBJD::typedLines() const
         line.bh = g->GetText(1, r).trimmed();
         for (int c = 2; c <= g->MaxCols(); ++c)
             line.cells.insert(g->DataField(c).isEmpty() ? g->GetText(c, 0) : g->DataField(c), g->GetText(c, r));
+        line.loaded = m_loadedLines.value(line.bh);
         lines.push_back(line);
     }
     return lines;
@@ -343,6 +347,9 @@ bool frmBJD::SaveQuotation()
         return false;
     }
     m_record = row;
+    // What was saved is the new base of the next save.
+    for (const TypedLine &line : lines)
+        m_loadedLines.insert(line.bh, line.cells);
     if (wasNew) {
         MBJBH = drawn.trimmed();
         ui->TxtBJBH->setText(MBJBH);

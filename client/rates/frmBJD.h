@@ -90,6 +90,9 @@ private:
     core::RecordMapper m_mapper;
     basedata::clsActorOperatorNew *m_customer = nullptr;
     std::vector<QuotationItem> m_items;
+    // The price grid's lines as loaded or last saved, by rate number: what
+    // a save compares with the stored lines.
+    QHash<QString, QHash<QString, QString>> m_loadedLines;
 };
 
 } // namespace vt::rates

@@ -96,6 +96,30 @@ public:
 
 protected:
     explicit AccountHeaderRecord(const core::TableDef &def) : Record(def) {}
+    // Under the bill's lock in its save: a bill voided or audited by another
+    // desk since it was loaded is not written (the audit's own change of the
+    // flag is).
+    bool checkStoredRow(const core::Record &stored, const core::Record &obj) override
+    {
+        const QString one = QStringLiteral("1");
+        const QString bill = stored.value(AccountIDCol);
+        if (stored.value(DelFlagCol) == one && obj.value(DelFlagCol) != one) {
+            setError(core::kDeletedElsewhere, QStringLiteral("帐单 %1 已被其他用户作废，本次保存未写入。").arg(bill));
+            return false;
+        }
+        if (stored.value(AuditingFlagCol) == one && obj.value(AuditingFlagCol) == one) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                const auto a = Decimal::parse(obj.value(c)), b = Decimal::parse(stored.value(c));
+                if (obj.value(c).trimmed() != stored.value(c).trimmed() && !(a && b && *a == *b)
+                    && !Columns[c].flags) {
+                    setError(QStringLiteral("refused"),
+                             QStringLiteral("帐单 %1 已经审核，不能修改。本次保存未写入。").arg(bill));
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
 };
 
 } // namespace vt::settlement

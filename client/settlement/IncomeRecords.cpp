@@ -109,6 +109,10 @@ bool Bus_Income::ObjToDb(Bus_Income &obj)
     const QString key = AID().trimmed();
     if (key.isEmpty() || !isWholeNumber(key)) {
         ok = insertReturningAid(obj);
+    } else if (obj.isLoadedRow() && &obj == this) {
+        // A receipt as loaded: written only while the row is still there and
+        // holds what this desk loaded.
+        ok = Record::ObjToDb(obj);
     } else {
         const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_income WHERE aid = ?::integer"), {key});
         if (!n.isValid())

@@ -88,6 +88,19 @@ public:
     // a live write-off line.
     bool ChkWhetherCanDel(const QString &aid, QString &message) const;
 
+protected:
+    // Under the receipt's lock in its save: one deleted by another desk since
+    // it was loaded is not brought back.
+    bool checkStoredRow(const core::Record &stored, const core::Record &obj) override
+    {
+        if (stored.value(DelFlagCol) == QLatin1String("1") && obj.value(DelFlagCol) != QLatin1String("1")) {
+            setError(core::kDeletedElsewhere,
+                     QStringLiteral("收支 %1 已被其他用户删除，本次保存未写入。").arg(stored.value(AIDCol)));
+            return false;
+        }
+        return true;
+    }
+
 private:
     bool insertReturningAid(Bus_Income &obj);
     bool refuse(const QString &reason) const;

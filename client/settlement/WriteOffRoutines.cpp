@@ -4,6 +4,9 @@
 #include "client/core/Numbers.h"
 #include "client/settlement/SettlementLookups.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vt::settlement {
@@ -322,6 +325,48 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
         out.error = QStringLiteral("收支币种必须与核销币种(%1)相同！").arg(currency.trimmed());
         return out;
     }
+    // The fees, locked in fee-number order (the order the lines are written
+    // in, so that two desks writing off the same fees take turns instead of
+    // deadlocking), must still be live, audited and in the currency shown.
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
+        return rows[a].feeId.trimmed().toCaseFolded() < rows[b].feeId.trimmed().toCaseFolded();
+    });
+    {
+        QStringList ids;
+        for (size_t i : order)
+            ids << rows[i].feeId.trimmed();
+        auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid FROM bus_expense"
+                                            " WHERE expenseid IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))"
+                                            " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
+                             {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact))});
+        if (!fees) {
+            out.error = db.lastError().message;
+            return out;
+        }
+        QHash<QString, int> found;
+        for (int r = 0; r < fees->recordCount(); ++r)
+            found.insert(fees->at(r, 0).toString().toCaseFolded(), r);
+        for (size_t i : order) {
+            const QString fee = rows[i].feeId.trimmed();
+            const auto it = found.constFind(fee.toCaseFolded());
+            if (it == found.cend() || fees->at(*it, 1).toInt() != 0) {
+                out.error = QStringLiteral("费用%1已被其他用户删除，不能核销！").arg(fee);
+                return out;
+            }
+            if (fees->at(*it, 2).toInt() != 1) {
+                out.error = QStringLiteral("费用%1已被其他用户取消审核，不能核销！").arg(fee);
+                return out;
+            }
+            const QString cur = fees->at(*it, 3).toString().trimmed();
+            if (!rows[i].feeCurrency.trimmed().isEmpty() && cur.compare(rows[i].feeCurrency.trimmed(), Qt::CaseInsensitive) != 0) {
+                out.error = QStringLiteral("费用%1的币种已被其他用户修改，请重新查询后再核销！").arg(fee);
+                return out;
+            }
+        }
+    }
     if (!receipt.ObjToDb(receipt)) {
         out.error = receipt.lastError().message;
         return out;
@@ -334,7 +379,7 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
     std::vector<core::Record *> toWrite;
     toWrite.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto &row = rows[i];
+        const auto &row = rows[order[i]];
         Bus_Apportion &line = lines[i];
         const WriteOffRowResult r = CalculateWriteOffRow(row.row);
         const bool filled = line.setExpenseID(row.feeId) && line.setBus_AID(number)

@@ -468,6 +468,43 @@ private slots:
                  QStringLiteral("MEN'S SHIRTS/25"));
     }
 
+    // Two windows on one bill, as on two desks: both change the goods
+    // description. The second save is refused naming the field, writes
+    // nothing (neither the bill nor its copy into the job) and keeps its
+    // edit in the window.
+    void twoWindowsOnOneBill()
+    {
+        const QString job = QStringLiteral("TWO-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MTWO"));
+        makeBill(job, QStringLiteral("MTWO"), 0);
+        auto first = openBills<FrmGuideSea>(job);
+        auto second = openBills<FrmGuideSea>(job);
+        QCOMPARE(first->numberText(), QStringLiteral("MTWO"));
+        QCOMPARE(second->numberText(), QStringLiteral("MTWO"));
+        setText(*first, "txtTD_TDHWMS", QStringLiteral("FIRST DESK"));
+        setText(*second, "txtTD_TDHWMS", QStringLiteral("SECOND DESK"));
+        test::MessageRecorder rec;
+        first->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        rec.clear();
+        second->runToolCommand(QStringLiteral("CmdOk"));
+        const QString said = rec.texts().join(u'|');
+        QVERIFY2(!rec.texts().contains(QStringLiteral("保存成功!")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("货物描述")), qPrintable(said));
+        QVERIFY(!core::Db().inTransaction());
+        const QVariantList key{job};
+        QCOMPARE(stored(QStringLiteral("SELECT td_tdhwms FROM a_tdfyxx WHERE ywlsh = ?"), key), QStringLiteral("FIRST DESK"));
+        QCOMPARE(stored(QStringLiteral("SELECT tydhwms FROM a_wtjh2 WHERE ywlsh = ?"), key), QStringLiteral("FIRST DESK"));
+        QCOMPARE(text(*second, "txtTD_TDHWMS"), QStringLiteral("SECOND DESK"));
+        // The first window saves again: its own save is no change made elsewhere.
+        rec.clear();
+        setText(*first, "txtTD_TDHWMS", QStringLiteral("FIRST DESK AGAIN"));
+        first->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT td_tdhwms FROM a_tdfyxx WHERE ywlsh = ?"), key),
+                 QStringLiteral("FIRST DESK AGAIN"));
+    }
+
     void seaCopyBackOnlyFromMasterOrOnlyHouse_data()
     {
         QTest::addColumn<int>("houses");

@@ -92,6 +92,9 @@ private slots:
 
     void logExpenseChangeCopiesTheFeeRow()
     {
+        // A fee names a job that exists.
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh) VALUES (?, ?) ON CONFLICT DO NOTHING"),
+                                   {QStringLiteral("JOB;1"), QStringLiteral("JOB;1")}));
         QVERIFY2(core::Db().execute(QStringLiteral(
                      "INSERT INTO bus_expense (%1) VALUES (?, ?, 'C1', 'BU1', ?, '应收', 'PU1', '付款单位', "
                      "'海运费', '海运费', '信用', 'USD', 'CBM', 12.5, 1234.5678, 15432.0975, 0.12345678, 99.9999, "
@@ -184,6 +187,7 @@ private slots:
         QVERIFY(core::Db().execute(QStringLiteral(
             "INSERT INTO info_expensetype (expensetypecode, cname, bmusted) VALUES ('F1', '海运费', 1), "
             "('F2', '报关费', 1), ('F3', '杂费', 0);"
+            "INSERT INTO a_gzzb (ywlsh, gzh) VALUES ('JOBM', 'JOBM') ON CONFLICT DO NOTHING;"
             "INSERT INTO bus_expense (expenseid, consigncode, expensetypeid) VALUES ('E1', 'JOBM', '海运费'), "
             "('E2', 'JOBM', '')")));
         QCOMPARE(core::GetFirstMissingMandatoryFee(QStringLiteral("JOBM")), QStringLiteral("报关费"));

@@ -1203,12 +1203,32 @@ void TestStampel::jobSheetTotalsPerCurrency()
     QVERIFY2(text.contains(QStringLiteral("CNY 1,330.30")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("3,831.30")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("圆")) && !text.contains(QStringLiteral("整")), qPrintable(text));
-    // All in yuan: one total, in figures and in words.
+    // All in yuan: one total, in figures and in words. The money of a fee on
+    // a live bill is frozen: the job's live bills are voided meanwhile, and
+    // live again with the fee back in dollars.
+    QStringList liveBills;
+    {
+        auto rs = m_db.query(QStringLiteral("SELECT DISTINCT b.accountid FROM bus_account b JOIN bus_accountdetail a ON "
+                                            "a.accountid = b.accountid JOIN bus_expense e ON e.expenseid = a.expenseid "
+                                            "WHERE b.delflag = 0 AND e.consigncode = ?"),
+                             {job});
+        QVERIFY(rs);
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            liveBills << rs->value(0).toString();
+    }
+    const auto setBillsVoid = [&](int flag) {
+        bool ok = true;
+        for (const QString &bill : std::as_const(liveBills))
+            ok = m_db.execute(QStringLiteral("UPDATE bus_account SET delflag = ? WHERE accountid = ?"), {flag, bill}) && ok;
+        return ok;
+    };
+    QVERIFY(setBillsVoid(1));
     QVERIFY(m_db.execute(QStringLiteral("UPDATE bus_expense SET expensecurrid = 'CNY' WHERE consigncode = ? AND expensecurrid = 'USD'"),
                          {job}));
     auto restore = qScopeGuard([&] {
         m_db.execute(QStringLiteral("UPDATE bus_expense SET expensecurrid = 'USD' WHERE consigncode = ? AND expenseid = ?"),
                      {job, QStringLiteral("FY") + job});
+        setBillsVoid(0);
     });
     text = sheet(job);
     QVERIFY2(text.contains(QStringLiteral("CNY 3,831.30")), qPrintable(text));

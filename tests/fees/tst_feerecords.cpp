@@ -155,7 +155,7 @@ private slots:
         QTest::newRow("void bill") << false << "void" << "" << false << true << "" << true;
         QTest::newRow("live invoice") << false << "" << "live" << false << false << "已经进入发票,不能删除!" << false;
         QTest::newRow("deleted invoice") << false << "" << "void" << false << true << "" << true;
-        QTest::newRow("write-off") << false << "" << "" << true << false << "" << false;
+        QTest::newRow("write-off") << false << "" << "" << true << false << "已经核销,不能删除!请先取消核销。" << false;
     }
     void guardMatrix()
     {
@@ -331,7 +331,7 @@ private slots:
         saveNew(QStringLiteral("F3"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("30.00"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid) VALUES ('BILL-F')")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid, bdelflag) VALUES "
-                                       "('BILL-F', 'F1', 0), ('BILL-F', 'F2', 1), ('BILL-F', 'GONE', 0)")));
+                                       "('BILL-F', 'F1', 0), ('BILL-F', 'F2', 1)")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'F3'")));
         bus_expense loader;
         bus_expense::Collection coll;

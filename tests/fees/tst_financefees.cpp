@@ -256,46 +256,47 @@ private slots:
                  cancelled ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
-    // The delete takes rate rows, fee and write-offs together; a failing
-    // step leaves all three as they were.
+    // The delete takes the rate rows and the fee together; a fee with a live
+    // write-off is not deleted at all (the receipt's payment stays) and the
+    // message says why.
     void deleteFee_data()
     {
-        QTest::addColumn<bool>("failWriteOffs");
+        QTest::addColumn<bool>("writtenOff");
         QTest::newRow("deleted") << false;
-        QTest::newRow("write-offs refused") << true;
+        QTest::newRow("written off: refused") << true;
     }
     void deleteFee()
     {
-        QFETCH(bool, failWriteOffs);
-        const QString id = QStringLiteral("DEL-") + QString::number(failWriteOffs);
+        QFETCH(bool, writtenOff);
+        const QString id = QStringLiteral("DEL-") + QString::number(writtenOff);
         // Unconfirmed: a confirmed fee stays unless the setting allows it.
         save(id, QStringLiteral("J1"), QStringLiteral("10"), 0, QStringLiteral("0"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensechgrate (expenseid, erid, ycur, scur, norm, rateofexchange)"
                                        " VALUES (?, 1, 'USD', 'CNY', 100, 7.1)"),
                         {id}));
-        QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
-                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
-                                       "expenseappamount, incomeappamount) SELECT ?, aid, 5, 5 FROM r"), {id}));
-        if (failWriteOffs)
-            QVERIFY(feeExec(QStringLiteral(
-                "CREATE FUNCTION refuse_apportion() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-                " RAISE EXCEPTION 'write-off refused'; END $$;"
-                " CREATE TRIGGER refuse_apportion BEFORE UPDATE ON bus_apportion FOR EACH ROW EXECUTE FUNCTION refuse_apportion()")));
+        if (writtenOff)
+            QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
+                                           "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
+                                           "expenseappamount, incomeappamount) SELECT ?, aid, 5, 5 FROM r"), {id}));
         auto w = openWindow(QStringLiteral("J1"));
         const int row = rowOf(w->Grid1(), id);
         QVERIFY(row > 0);
         w->Grid1()->setActiveCell(1, row);
         test::MessageRecorder rec;
         w->DeleteSelectedFee(0);
-        if (failWriteOffs)
-            QVERIFY(feeExec(QStringLiteral("DROP TRIGGER refuse_apportion ON bus_apportion; DROP FUNCTION refuse_apportion()")));
-        QCOMPARE(rec.messages().first().text, QStringLiteral("您确定要删除当前海运费费用吗?"));
-        const QString expected = failWriteOffs ? QStringLiteral("0") : QStringLiteral("1");
+        // A written-off fee is refused before the question.
+        if (writtenOff)
+            QVERIFY2(rec.messages().first().text.contains(QStringLiteral("核销")), qPrintable(rec.messages().first().text));
+        else
+            QCOMPARE(rec.messages().first().text, QStringLiteral("您确定要删除当前海运费费用吗?"));
+        const QString expected = writtenOff ? QStringLiteral("0") : QStringLiteral("1");
         QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = ?"), {id}), expected);
         QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_expensechgrate WHERE expenseid = ?"), {id}), expected);
-        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_apportion WHERE expenseid = ?"), {id}), expected);
-        QCOMPARE(rowOf(w->Grid1(), id) > 0, failWriteOffs);
-        QCOMPARE(rec.count(), failWriteOffs ? 2 : 1);
+        if (writtenOff)
+            QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_apportion WHERE expenseid = ?"), {id}),
+                     QStringLiteral("0"));
+        QCOMPARE(rowOf(w->Grid1(), id) > 0, writtenOff);
+        QCOMPARE(rec.count(), 1);
     }
 
     // The invoice flag switches, is logged, and refuses other fees and the

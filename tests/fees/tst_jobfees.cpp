@@ -486,7 +486,9 @@ private slots:
         QVERIFY(rowOf(w->Grid1(), feeNo) > 0);
     }
 
-    void deleteCancelsWriteOffs()
+    // A written-off fee is not deleted: the receipt's payment on it stays,
+    // and the window says why.
+    void deleteRefusedWhileWrittenOff()
     {
         save(QStringLiteral("D_WO"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("60.00"), 0);
         QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (25, 'CNY') "
@@ -497,46 +499,20 @@ private slots:
         QVERIFY(r > 0);
         w->Grid1()->setActiveCell(1, r);
         test::MessageRecorder rec;
-        rec.queueAnswer(ui::Answer::Cancel);
         w->DeleteFeeRow(0);
-        QCOMPARE(rec.lastText(), QStringLiteral("是否确认删除？"));
-        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = 'D_WO'")),
-                 QStringLiteral("0"));
-        rec.clear();
-        w->DeleteFeeRow(0);
-        QCOMPARE(rec.lastText(), QStringLiteral("删除成功！"));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("核销")), qPrintable(rec.lastText()));
         QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag || '|' || apportionamount::text FROM bus_expense"
                                          " WHERE expenseid = 'D_WO'")),
-                 QStringLiteral("1|0.0000"));
+                 QStringLiteral("0|25.0000"));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE expenseid = 'D_WO' AND delflag = 0")),
-                 0);
-        QCOMPARE(rowOf(w->Grid1(), QStringLiteral("D_WO")), 0);
+                 1);
+        QVERIFY(rowOf(w->Grid1(), QStringLiteral("D_WO")) > 0);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = 'D_WO'"
                                          " AND operatetype = '删除'")),
-                 1);
-    }
-
-    void deleteIsOneTransaction()
-    {
-        save(QStringLiteral("D_TX"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("61.00"), 0);
-        QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (5, 'CNY') "
-                                       "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
-                                       "expenseappamount, incomeappamount) SELECT 'D_TX', aid, 5, 5 FROM r")));
-        // The write-off step fails: the fee's delete goes back with it.
-        QVERIFY(feeExec(QStringLiteral(
-            "CREATE FUNCTION t_refuse_apportion() RETURNS trigger LANGUAGE plpgsql AS $$"
-            " BEGIN IF new.expenseid = 'D_TX' THEN RAISE EXCEPTION 'write-off refused'; END IF; RETURN new; END $$")));
-        QVERIFY(feeExec(QStringLiteral("CREATE TRIGGER t_refuse_apportion BEFORE UPDATE ON bus_apportion FOR EACH ROW"
-                                       " EXECUTE FUNCTION t_refuse_apportion()")));
-        bus_expense fee;
-        QVERIFY(!fee.DeleteWithWriteOffs(QStringLiteral("D_TX")));
-        QVERIFY(fee.lastError().message.contains(QStringLiteral("write-off refused")));
-        QVERIFY(feeExec(QStringLiteral("DROP TRIGGER t_refuse_apportion ON bus_apportion")));
-        QCOMPARE(feeValue(QStringLiteral("SELECT bdelflag FROM bus_expense WHERE expenseid = 'D_TX'")),
-                 QStringLiteral("0"));
-        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = 'D_TX'"
-                                         " AND operatetype = '删除'")),
                  0);
+        bus_expense fee;
+        QVERIFY(!fee.DeleteWithWriteOffs(QStringLiteral("D_WO")));
+        QVERIFY2(fee.lastError().message.contains(QStringLiteral("核销")), qPrintable(fee.lastError().message));
     }
 
     void confirmAndCancel()

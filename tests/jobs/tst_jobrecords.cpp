@@ -309,8 +309,8 @@ private slots:
         QCOMPARE(one.params, QVariantList{QStringLiteral(" J1 ")});
     }
 
-    // A job header written new, then rewritten by a fresh object, as the
-    // job windows do; the trade columns outside the class stay.
+    // A job header written new, then rewritten by the object loaded from
+    // it, as the job window does; the trade columns outside the class stay.
     void headerInsertThenUpdate()
     {
         const QString job = QStringLiteral("HDR'1");
@@ -339,11 +339,24 @@ private slots:
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wt_move_is = 1, wt_purpose_name = '实际委托' WHERE ywlsh = ?"),
                      {job}));
 
-        A_WTJH2 again;
-        QVERIFY(again.setYWLSH(job));
+        // A fresh object of a stored job is a new record: refused, nothing
+        // written over the stored row.
+        A_WTJH2 fresh;
+        QVERIFY(fresh.setYWLSH(job));
+        QVERIFY(fresh.setWTBH(QStringLiteral("WT-9")));
+        QVERIFY(!fresh.ObjToDb());
+        QCOMPARE(fresh.lastError().code, core::kKeyExists);
+        QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
+
+        // The window's object, loaded, writes what changed.
+        A_WTJH2::Collection loaded;
+        QVERIFY(A_WTJH2().GetA_WTJH2(loaded, job));
+        QCOMPARE(loaded.count(), 1);
+        A_WTJH2 again = loaded[0];
         QVERIFY(again.setWTBH(QStringLiteral("WT-9")));
         QVERIFY(again.setJSSM(QString()));
-        QVERIFY(again.ObjToDb());
+        QVERIFY(again.setWTDWCZ(QString()));
+        QVERIFY2(again.ObjToDb(), qPrintable(again.lastError().message));
         QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("WT-9"));
         QCOMPARE(stored(QStringLiteral("SELECT jssm FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
         QCOMPARE(stored(QStringLiteral("SELECT wtdwcz FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
@@ -611,6 +624,8 @@ private slots:
         QFETCH(QStringList, feeFlags);
         QFETCH(bool, canDelete);
         const QString job = QStringLiteral("FEE-") + QTest::currentDataTag();
+        // A live fee names a job that exists.
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, sc) VALUES (?, ?, 0)"), {job, job}));
         for (int i = 0; i < feeFlags.size(); ++i)
             QVERIFY(exec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, bdelflag) VALUES (?, ?, ?)"),
                          {job + QString::number(i), job, feeFlags[i]}));

@@ -189,8 +189,10 @@ private slots:
         QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("2030-01-01"), QStringLiteral("2030-03-01")));
         QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("2030-01-01"), QStringLiteral("2030-03-01"),
                         QStringLiteral("0")));
-        // Deleted after it was listed: still added, the row exists.
-        QVERIFY(exec(QStringLiteral("UPDATE e_dj SET yx = 0 WHERE bh = 'R2'")));
+        QVERIFY(addRate(QStringLiteral("R3"), QStringLiteral("2030-01-01"), QStringLiteral("2030-03-01")));
+        // Deleted after it was listed: not added, named with the missing ones
+        // (it would be imported as fees).
+        QVERIFY(exec(QStringLiteral("UPDATE e_dj SET yx = 0 WHERE bh = 'R3'")));
         QStringList refreshed;
         rates::FrmSQJXZ w;
         w.STRKHDJ = QStringLiteral("A级");
@@ -198,15 +200,18 @@ private slots:
         w.FillsPREAD = [&](const QString &n) { refreshed << n; };
         w.Data_Load();
         w.g1()->setMaxCols(2);
-        w.g1()->setMaxRows(3);
-        for (int r = 1; r <= 3; ++r)
+        w.g1()->setMaxRows(4);
+        for (int r = 1; r <= 4; ++r)
             w.g1()->SetText(1, r, QStringLiteral("1"));
         w.g1()->SetText(2, 1, QStringLiteral("R1"));
         w.g1()->SetText(2, 2, QStringLiteral("R2"));
-        w.g1()->SetText(2, 3, QStringLiteral("GONE"));
+        w.g1()->SetText(2, 3, QStringLiteral("R3"));
+        w.g1()->SetText(2, 4, QStringLiteral("GONE"));
         test::MessageRecorder rec;
         QVERIFY(w.AddRates());
         QCOMPARE(refreshed, QStringList{QStringLiteral("BJ3")});
+        QVERIFY2(rec.lastText().contains(QStringLiteral("R3")), qPrintable(rec.lastText()));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx WHERE bh = 'R3'")), QStringLiteral("0"));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || cm || '|' || bjbl || '|' || bjxzz || '|' || c100bb || '|' "
                                        "|| c0bb || '|' || ky FROM e_bjmx WHERE bh = 'R1'")),
                  QStringLiteral("23.0000|293.0000|0.900000|5.0000|CNY|USD|0"));
@@ -219,8 +224,8 @@ private slots:
         QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET ky = 1, bz = '改过', c100 = 1 WHERE bh = 'R1'")));
         w.form()->TxtBJBL->setText(QString());
         w.form()->TxtXZZ->setText(QString());
-        w.g1()->SetText(1, 2, QStringLiteral("0"));
-        w.g1()->SetText(1, 3, QStringLiteral("0"));
+        for (int r = 2; r <= 4; ++r)
+            w.g1()->SetText(1, r, QStringLiteral("0"));
         QVERIFY(w.AddRates());
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || ky || '|' || bz || '|' || bjbl FROM e_bjmx WHERE bh = 'R1'")),
                  QStringLiteral("20.0000|0||1.000000"));

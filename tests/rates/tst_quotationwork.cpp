@@ -176,6 +176,70 @@ private slots:
                  QStringLiteral("280.5000|0.0000"));
     }
 
+    // Two desks on one quotation's price grid: the other desk (its own
+    // connection) writes the line after this window loaded it. Only the
+    // cells typed over are written, and only while the line still holds
+    // what the grid loaded; a refusal names the rate and the cells and
+    // keeps the typed text.
+    void editorLineSavedAgainstLoaded_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("typedMin");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("stored");  // cm|c0 afterwards
+        QTest::newRow("other cell kept") << "UPDATE e_bjmx SET c0 = 30 WHERE bh = 'R1'" << "280" << ""
+                                         << "280.0000|30.0000";
+        QTest::newRow("same cell") << "UPDATE e_bjmx SET cm = 310 WHERE bh = 'R1'" << "280"
+                                   << "运价“R1”的以下内容已被其他用户修改：MINKG" << "310.0000|22.0000";
+        QTest::newRow("same value") << "UPDATE e_bjmx SET cm = 280 WHERE bh = 'R1'" << "280" << ""
+                                    << "280.0000|22.0000";
+        QTest::newRow("line removed") << "DELETE FROM e_bjmx WHERE bh = 'R1'" << "280"
+                                      << "运价“R1”已被其他用户从报价单中删除。" << "<none>";
+    }
+    void editorLineSavedAgainstLoaded()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, typedMin);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        test::MessageRecorder rec;
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
+        rates::frmBJD w;
+        w.IsNew = false;
+        w.MBJBH = QStringLiteral("Q1");
+        w.Data_Load();
+        spread::SpreadGrid *g = w.g2();
+        QCOMPARE(g->MaxRows(), 1);
+        const int minCol = g->columnOfField(QStringLiteral("MINKG"));
+        QVERIFY(minCol > 0);
+
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+
+        g->SetText(minCol, 1, typedMin);
+        const auto line = [] {
+            const QString v = vt::test::scalarText(QStringLiteral("SELECT cm || '|' || c0 FROM e_bjmx WHERE bjbh = 'Q1' AND bh = 'R1'"));
+            return v.isEmpty() ? QStringLiteral("<none>") : v;
+        };
+        QCOMPARE(w.SaveQuotation(), refusal.isEmpty());
+        QCOMPARE(line(), stored);
+        if (refusal.isEmpty()) {
+            QVERIFY(rec.texts().contains(QStringLiteral("报价单制作完成，请继续……")));
+            // The save is the new base: a further edit is no conflict with it.
+            g->SetText(minCol, 1, QStringLiteral("290"));
+            QVERIFY2(w.SaveQuotation(), qPrintable(rec.texts().join(u'\n')));
+            QVERIFY(line().startsWith(QStringLiteral("290.0000|")));
+        } else {
+            QVERIFY2(rec.texts().join(u'\n').contains(refusal), qPrintable(rec.texts().join(u'\n')));
+            QCOMPARE(rec.lastText(), QStringLiteral("报价单制作失败"));
+            QCOMPARE(g->GetText(minCol, 1), typedMin);
+        }
+    }
+
     void editorDeletesLineAtOnce()
     {
         QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));

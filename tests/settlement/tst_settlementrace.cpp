@@ -1,17 +1,22 @@
-// Two desks, each with its own connection (a second process), write off the
+// Desks, each with its own connection (a process of its own), write off the
 // same fee against the same receipt at the same moment, round after round.
 // The desk that gets the rows first holds them a little before it commits,
 // so the other one always has to wait for it. After every round both sums
 // equal their live lines and nothing is written off beyond its amount.
 #include "client/core/LoginSession.h"
+#include "client/settlement/BillRecords.h"
+#include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/IncomeRecords.h"
+#include "client/settlement/WriteOffRoutines.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <iostream>
 #include <string>
 
@@ -65,6 +70,95 @@ int runDesk(const QString &database)
         std::cout << writeOff(f[0], f[1], f[2], f[3].toInt()).toStdString() << std::endl;
     }
     return 0;
+}
+
+// One of eight desks: rounds of fee saves, bills made and voided, and
+// write-offs of two fees at once (in either order), all on the same few
+// fees. Prints "deadlock" and fails when the server ever answered with one.
+constexpr int kMixedRounds = 25;
+const QStringList kAuditedFees = {QStringLiteral("MA1"), QStringLiteral("MA2"), QStringLiteral("MA3")};
+const QStringList kOpenFees = {QStringLiteral("MU1"), QStringLiteral("MU2"), QStringLiteral("MU3")};
+
+int runMixedDesk(const QString &database, int desk)
+{
+    core::editLogin().connection = std::make_unique<db::Connection>(QStringLiteral("mixed%1").arg(desk));
+    if (!core::login().connection->open(test::serverParams(database)))
+        return 2;
+    core::editLogin().userId = QStringLiteral("DESK%1").arg(desk);
+    int deadlocks = 0;
+    const auto note = [&deadlocks](const QString &message) {
+        if (message.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) || message.contains(QLatin1String("死锁"))
+            || core::Db().lastError().code == QLatin1String("40P01"))
+            ++deadlocks;
+    };
+    for (int round = 0; round < kMixedRounds; ++round) {
+        const int turn = (round + desk) % 3;
+        const QString a = kAuditedFees[(round + desk) % 3], b = kAuditedFees[(round + desk + 1) % 3];
+        const QString open = kOpenFees[(round + desk) % 3], other = kOpenFees[(round + desk + 2) % 3];
+        // A write-off of 1.00 on two audited fees, odd desks in the other order.
+        {
+            Bus_Income receipt;
+            receipt.setIncomeType(QStringLiteral("收入"));
+            receipt.setBalanceCoID(QStringLiteral("C001"));
+            receipt.setCurrID(QStringLiteral("USD"));
+            receipt.setIncomeAmount(QStringLiteral("2"));
+            std::vector<WriteOffLineInput> rows;
+            for (const QString &fee : desk % 2 ? QStringList{b, a} : QStringList{a, b})
+                rows.push_back({fee, QStringLiteral("USD"), {QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("1"), {}, {}, {}}});
+            const WriteOffRunResult r = RunWriteOff(receipt, rows, QStringLiteral("USD"), core::login().userId,
+                                                    QStringLiteral("2026-12-15"));
+            if (!r.ok)
+                note(r.error);
+        }
+        // A bill of two open fees, voided again every other round.
+        if (turn != 2) {
+            const QString bill = QStringLiteral("ZM%1-%2").arg(desk).arg(round);
+            db::Transaction tx(core::Db());
+            bool ok = tx.started();
+            Bus_Account header;
+            ok = ok && header.setAccountID(bill) && header.setAccountCurr(QStringLiteral("USD"))
+                && header.setAccountType(QStringLiteral("应收")) && header.ObjToDb(header);
+            for (const QString &fee : {open, other}) {
+                Bus_AccountDetail line;
+                ok = ok && line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"))
+                    && line.ObjToDb(line);
+                if (!ok)
+                    note(line.lastError().message);
+            }
+            // The total of the live lines, read under their fees' locks.
+            const QVariant sum = core::Db().scalar(QStringLiteral("SELECT coalesce(sum(e.expensesum), 0) FROM bus_accountdetail d"
+                                                                  " JOIN bus_expense e ON e.expenseid = d.expenseid"
+                                                                  " WHERE d.accountid = ? AND d.bdelflag = 0"),
+                                                   {bill});
+            Bus_Account saved = header;
+            ok = ok && sum.isValid() && saved.setAccountAmount(sum.toString()) && saved.ObjToDb(saved);
+            ok = ok && tx.commit();
+            if (!ok)
+                note(core::Db().lastError().message);
+            if (ok && round % 2 == 0) {
+                db::Transaction v(core::Db());
+                if (!(v.started() && DeleteAccount(bill) && RemoveAccountExpense(bill) && v.commit()))
+                    note(core::Db().lastError().message);
+            }
+        }
+        // The money of an open fee changed from a loaded copy; refused while
+        // it is on a bill.
+        {
+            fees::bus_expense fee;
+            fees::bus_expense::Collection coll;
+            fees::FeeFilter f;
+            f.feeNumber = open;
+            if (fee.Getbus_expense(coll, f) && coll.count() == 1) {
+                fees::bus_expense loaded = coll[0];
+                fees::bus_expense changed = loaded;
+                changed.setExpenseSum(QString::number(100 + round));
+                if (!changed.ObjToDb(changed, &loaded))
+                    note(changed.lastError().message);
+            }
+        }
+    }
+    std::cout << (deadlocks ? "deadlock" : "done") << std::endl;
+    return deadlocks ? 1 : 0;
 }
 
 } // namespace
@@ -149,6 +243,46 @@ private slots:
         QCOMPARE(refusals, kRounds / 2);
     }
 
+    // Eight desks at once on the same few fees: afterwards every bill's total
+    // is the sum of its live lines' fees, every fee's and receipt's written-off
+    // sum that of its live lines, and no desk ever met a deadlock.
+    void eightDesksOnOverlappingFees()
+    {
+        QVERIFY(test::feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, expensecurrid, expensesum, "
+                                             "bauditing, binorout, bspecial) SELECT f, 'J1', 'USD', 100, a, 0, 0 FROM (VALUES "
+                                             "('MA1', 1), ('MA2', 1), ('MA3', 1), ('MU1', 0), ('MU2', 0), ('MU3', 0)) v (f, a)")));
+        std::vector<std::unique_ptr<QProcess>> desks;
+        for (int d = 1; d <= 8; ++d) {
+            auto p = std::make_unique<QProcess>();
+            p->setProgram(QCoreApplication::applicationFilePath());
+            p->setArguments({QStringLiteral("--mixed"), core::Db().params().database, QString::number(d)});
+            p->start();
+            QVERIFY(p->waitForStarted());
+            desks.push_back(std::move(p));
+        }
+        for (auto &p : desks) {
+            QVERIFY(p->waitForFinished(300000));
+            const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+            QVERIFY2(p->exitCode() == 0 && out == QLatin1String("done"),
+                     qPrintable(out + QLatin1Char(' ') + QString::fromLocal8Bit(p->readAllStandardError())));
+        }
+        const QStringList faults = test::settlementFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account a WHERE a.delflag = 0 AND a.accountid LIKE 'ZM%'"
+                                               " AND a.accountamount <> (SELECT coalesce(sum(e.expensesum), 0)"
+                                               " FROM bus_accountdetail d JOIN bus_expense e ON e.expenseid = d.expenseid"
+                                               " WHERE d.accountid = a.accountid AND d.bdelflag = 0)")),
+                 0);
+        // Something was written off, billed and changed at all.
+        QVERIFY(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE expenseid LIKE 'MA%' AND delflag = 0")) > 0);
+        QVERIFY(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid LIKE 'ZM%' AND delflag = 0")) > 0);
+        // No fee is on two live bills.
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM (SELECT d.expenseid FROM bus_accountdetail d JOIN bus_account a"
+                                               " ON a.accountid = d.accountid WHERE a.delflag = 0 AND d.bdelflag = 0"
+                                               " GROUP BY d.expenseid HAVING count(*) > 1) x")),
+                 0);
+    }
+
     void twoDesksCancelAndWriteOffAtOnce()
     {
         // Desk 2 writes off 30 more of each fee while desk 1 cancels the
@@ -174,6 +308,10 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--desk") == 0) {
         QCoreApplication app(argc, argv);
         return runDesk(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--mixed") == 0) {
+        QCoreApplication app(argc, argv);
+        return runMixedDesk(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     }
     QApplication app(argc, argv);
     TstSettlementRace t;

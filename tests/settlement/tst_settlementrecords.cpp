@@ -447,11 +447,9 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_apportion")));
         QVERIFY(writeOff(QStringLiteral("F1"), QStringLiteral("40"), QStringLiteral("284.94")));
         QVERIFY(writeOff(QStringLiteral("F2"), QStringLiteral("50"), QStringLiteral("356.17")));
-        // Deleting the fee (as the fee windows do) cancels its lines in the same statement.
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'F2'")));
-        QCOMPARE(sumOf(QStringLiteral("F2")), QStringLiteral("0.0000"));
-        QCOMPARE(receiptSum(), QStringLiteral("284.9400"));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 0 WHERE expenseid = 'F2'")));
+        // A written-off fee is not deleted: its lines and the receipt's sum stay.
+        QVERIFY(!core::Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'F2'")));
+        QCOMPARE(sumOf(QStringLiteral("F2")), QStringLiteral("50.0000"));
         // An amount is never cut below what is written off of it.
         QVERIFY(!core::Db().execute(QStringLiteral("UPDATE bus_expense SET expensesum = 30 WHERE expenseid = 'F1'")));
         QVERIFY(!core::Db().execute(QStringLiteral("UPDATE bus_income SET incomeamount = 100 WHERE aid = ?::integer"),

@@ -108,8 +108,9 @@ private slots:
         saveFee(QStringLiteral("K5"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("10.00"), QStringLiteral("0"));
         saveFee(QStringLiteral("K6"), QStringLiteral("C002"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("40.00"), QStringLiteral("0"));
         saveFee(QStringLiteral("K7"), QStringLiteral("C001"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("5.00"), QStringLiteral("0"));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1")));
+        // The rate before the audit: an audited fee's money is frozen.
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 7.1234 WHERE expensecurrid = 'USD'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1")));
         // K4 written off whole, K7 by 2 of its 5.
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
                                        "VALUES (901, '收入', 'C001', 'CNY', 22, now())")));
@@ -202,6 +203,14 @@ private slots:
 
     void lineRecords()
     {
+        // Lines name a statement and a fee that exist.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid) VALUES ('S1'), ('S12')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode) VALUES "
+                                       "('K''9', 'J1'), ('23', 'J1'), ('3', 'J1'), ('F9', 'J1')")));
+        const auto dropFees = qScopeGuard([] {
+            feeExec(QStringLiteral("DELETE FROM bus_statementaccountdetail"));
+            feeExec(QStringLiteral("DELETE FROM bus_expense WHERE expenseid IN ('K''9', '23', '3', 'F9')"));
+        });
         bus_StatementAccountDetail line;
         QVERIFY(line.setValues({{QStringLiteral("AccountID"), QStringLiteral("S1")}, {QStringLiteral("ExpenseID"), QStringLiteral("K'9")},
                                 {QStringLiteral("JSHL"), QStringLiteral("6.8275")}, {QStringLiteral("DJ"), QString()},

@@ -79,8 +79,9 @@ private slots:
         // A payable of J1 nothing was paid on.
         saveFee(QStringLiteral("R4"), QStringLiteral("J1"), QStringLiteral("C002"), QStringLiteral("CNY"),
                 QStringLiteral("40.00"), QStringLiteral("1"));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, bspecial = 0")));
+        // The rate before the audit: an audited fee's money is frozen.
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 7 WHERE expenseid = 'R1'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, bspecial = 0")));
         writeOff(QStringLiteral("C001"), QStringLiteral("'R1','R2'"));
         writeOff(QStringLiteral("C002"), QStringLiteral("'R3'"));
         // R2's line is cancelled through the receipt's history.
