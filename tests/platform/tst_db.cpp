@@ -185,7 +185,7 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
-    // The reader's rows over several batches, in or out of the caller's
+    // The reader's rows, many or few, in or out of the caller's
     // transaction, a statement that is no SELECT, a reading stopped early and
     // a failure halfway: every row once, in order, and the link idle (or in
     // the caller's transaction) afterwards.
@@ -205,6 +205,8 @@ private slots:
         QTest::newRow("fails halfway")
             << QStringLiteral("SELECT g, (10 / (3000 - g))::text FROM generate_series(1, ?) g ORDER BY g") << 0 << false
             << -1 << true; // how many rows came before the failure is not promised
+        QTest::newRow("fails after rows were sent")
+            << QStringLiteral("SELECT g, (10 / (30000 - g))::text FROM generate_series(1, ?) g") << 0 << false << -1 << true;
         QTest::newRow("comment before SELECT") << QStringLiteral("-- list\n (SELECT g, '' FROM generate_series(1, ?) g)")
                                                << 0 << false << 45000 << false;
     }
@@ -221,9 +223,12 @@ private slots:
         bool inOrder = true;
         {
             db::RowReader reader(c);
-            QVERIFY2(reader.exec(sql, {45000}), qPrintable(reader.error().message));
-            QCOMPARE(reader.fieldCount(), 2);
-            while (reader.next()) {
+            // A failure may come with the first answer (no row read) or
+            // with a later row; either way it is reported.
+            const bool sent = reader.exec(sql, {45000});
+            QVERIFY2(sent || fails, qPrintable(reader.error().message));
+            QCOMPARE(reader.fieldCount(), sent ? 2 : 0);
+            while (sent && reader.next()) {
                 ++n;
                 inOrder = inOrder && reader.value(0).toByteArray() == QByteArray::number(sql.startsWith(u"VALUES") && n == 2 ? 45000 : n);
                 if (n == stopAfter)
