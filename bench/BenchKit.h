@@ -274,6 +274,17 @@ inline void waitPainted(QWidget *w, bool children = false)
         c->removeEventFilter(&watch);
 }
 
+// A painted frame of a grid and its headers and scroll bars with nothing
+// reloaded (ms): the part of a list's time that is painting what is on
+// screen, which a plain read of the statement does not do.
+inline double repaintOnly(QWidget *grid)
+{
+    QElapsedTimer t;
+    t.start();
+    waitPainted(grid, true);
+    return msSince(t);
+}
+
 // The smallest of n timings.
 template <typename F>
 double best(int n, F &&f)

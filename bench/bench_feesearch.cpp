@@ -71,6 +71,9 @@ int main(int argc, char **argv)
         }
         const QByteArray name = "fee search, " + QByteArray::number(rows) + " fees";
         vtbench::report(name.constData(), ours, ref, 1.2);
+        // The painting alone: what is left of the list's time beside the read.
+        const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
+        vtbench::report(again.constData(), vtbench::repaintOnly(w.ui()->Grid1), ref);
     }
     return failures == 0 ? 0 : 5;
 }

@@ -65,6 +65,9 @@ int main(int argc, char **argv)
         }
         const QByteArray name = "sea rate list, " + QByteArray::number(rows) + " rates";
         vtbench::report(name.constData(), ours, ref, 1.2);
+        // The painting alone: what is left of the list's time beside the read.
+        const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
+        vtbench::report(again.constData(), vtbench::repaintOnly(w.g1()), ref);
     }
     return failures == 0 ? 0 : 5;
 }
