@@ -266,8 +266,16 @@ bool RowReader::next()
     }
     if (r && PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
         setServerError(r);
-    if (r)
-        PQclear(r);
+    if (!r) {
+        // The statement's closing result never came: a statement sent on the
+        // link while it was busy took the rest of the rows. Not the end of
+        // the rows but a failure, so a short result is never taken as whole.
+        m_error = {QStringLiteral("08000"), QStringLiteral("读取记录时被其他操作打断，结果不完整，请重试。")};
+        m_connection.setLastError(m_error);
+        m_active = false;
+        return false;
+    }
+    PQclear(r);
     drain();
     return false;
 }

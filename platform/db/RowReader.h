@@ -4,6 +4,8 @@
 // The statement is sent once and its rows taken in libpq's single-row mode
 // as the server sends them (never the whole result at once, and no round
 // trip per batch). Values are bound ("?" placeholders, as everywhere else).
+// The link is busy until the reading ends (or finish()): a statement sent on
+// it meanwhile fails or cuts the reading short, which next() reports.
 #include "platform/db/Connection.h"
 
 #include <QByteArrayView>

@@ -1,6 +1,8 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowReader.h"
+
+#include <QSqlQuery>
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -248,6 +250,29 @@ private slots:
         }
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM pg_cursors")).toInt(), 0);
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = 'in-tx'")).toInt(), 0);
+    }
+
+    // A statement sent on the link while a reading is under way takes the
+    // rest of its rows: the reading reports a failure instead of ending as
+    // if it had read them all, and the link takes the next statement.
+    void rowReaderCutShortIsAFailure()
+    {
+        int n = 0;
+        {
+            db::RowReader reader(c);
+            QVERIFY2(reader.exec(QStringLiteral("SELECT g FROM generate_series(1, ?) g"), {45000}),
+                     qPrintable(reader.error().message));
+            QVERIFY(reader.next());
+            QSqlQuery other(c.database());
+            other.exec(QStringLiteral("SELECT 1"));
+            n = 1;
+            while (reader.next())
+                ++n;
+            QVERIFY(reader.error().isError());
+            QVERIFY(!reader.error().message.isEmpty());
+        }
+        QVERIFY(n < 45000);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 7")).toInt(), 7);
     }
 
     void transactionsAndSavepoints()
