@@ -187,25 +187,22 @@ inline double bareLibpq(BareConnection &bare, const QString &sql, const QVariant
     return bare.run({s});
 }
 
-// The reads a traced stretch of a window sent, as plain statements: a
-// cursor's query without the cursor (same text, same bound values), other
-// SELECTs as they were (unless cursorsOnly: a list's rows are read through
-// a cursor, the small reads beside it are not the list's); transaction
-// control, fetches and closes left out.
-inline std::vector<TracedStatement> plainReads(const std::vector<TracedStatement> &traced, bool cursorsOnly = false)
+// The reads a traced stretch of a window sent: SELECTs (and WITH, VALUES)
+// as they were, with their bound values (unless listsOnly: a list's rows
+// are read by the row reader, the one sender of bound values in the
+// extended protocol; the driver's small reads beside it go as simple
+// queries and are not the list's); transaction control left out.
+inline std::vector<TracedStatement> plainReads(const std::vector<TracedStatement> &traced, bool listsOnly = false)
 {
     std::vector<TracedStatement> out;
-    for (TracedStatement s : traced) {
-        const QByteArray head = s.text.trimmed().left(12).toUpper();
-        if (head.startsWith("DECLARE ")) {
-            const qsizetype at = s.text.indexOf(" CURSOR FOR ");
-            if (at < 0)
-                continue;
-            s.text = s.text.mid(at + 12);
+    for (const TracedStatement &s : traced) {
+        QByteArray head = s.text.trimmed();
+        while (head.startsWith('('))
+            head = head.mid(1).trimmed();
+        head = head.left(12).toUpper();
+        const bool read = head.startsWith("SELECT") || head.startsWith("WITH") || head.startsWith("VALUES");
+        if (read && (!listsOnly || s.extended))
             out.push_back(s);
-        } else if (!cursorsOnly && (head.startsWith("SELECT") || head.startsWith("WITH"))) {
-            out.push_back(s);
-        }
     }
     return out;
 }
@@ -218,12 +215,12 @@ public:
     explicit TracedAction(BareConnection &bare) : m_bare(bare), m_trace(vt::core::Db().nativeHandle()) { m_trace.pause(); }
     // Runs the action once under the trace; false when it sent no read.
     template <typename F>
-    bool learn(F &&action, bool cursorsOnly = false)
+    bool learn(F &&action, bool listsOnly = false)
     {
         m_trace.resume();
         m_trace.mark();
         action();
-        m_reads = plainReads(m_trace.take(), cursorsOnly);
+        m_reads = plainReads(m_trace.take(), listsOnly);
         m_trace.pause();
         m_bare.prepare(m_trace.prepares());
         if (m_reads.empty())
@@ -324,6 +321,17 @@ inline bool rowsLoaded(int listed, int asked, const char *rows, const char *gene
         return true;
     std::fprintf(stderr, "%d %s asked for, %d listed; load bench/%s\n", asked, rows, listed, generator);
     return false;
+}
+
+// A painted frame of a grid and its headers and scroll bars with nothing
+// reloaded (ms): the part of a list's time that is painting what is on
+// screen, which a plain read of the statement does not do.
+inline double repaintOnly(QWidget *grid)
+{
+    QElapsedTimer t;
+    t.start();
+    waitPainted(grid, true);
+    return msSince(t);
 }
 
 // The smallest of n timings.

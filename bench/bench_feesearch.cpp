@@ -66,8 +66,12 @@ int main(int argc, char **argv)
             w.cmd_s_Click();
             vtbench::waitPainted(w.ui()->Grid1->viewport());
         }
-        const QByteArray name = "fee search, " + QByteArray::number(w.ui()->Grid1->MaxRows()) + " fees";
+        const int rows = w.ui()->Grid1->MaxRows();
+        const QByteArray name = "fee search, " + QByteArray::number(rows) + " fees";
         vtbench::report(name.constData(), m.ours, m.reference, 1.2);
+        // The painting alone: what is left of the list's time beside the read.
+        const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
+        vtbench::report(again.constData(), vtbench::repaintOnly(w.ui()->Grid1), m.reference);
     }
     return failures == 0 ? 0 : 5;
 }

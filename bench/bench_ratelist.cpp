@@ -55,8 +55,12 @@ int main(int argc, char **argv)
             ++failures;
             continue;
         }
-        const QByteArray name = "air rate list, " + QByteArray::number(w.g1()->MaxRows()) + " rates";
+        const int rows = w.g1()->MaxRows();
+        const QByteArray name = "air rate list, " + QByteArray::number(rows) + " rates";
         vtbench::report(name.constData(), m.ours, m.reference, 1.2);
+        // The painting alone: what is left of the list's time beside the read.
+        const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
+        vtbench::report(again.constData(), vtbench::repaintOnly(w.g1()), m.reference);
     }
     return failures == 0 ? 0 : 5;
 }

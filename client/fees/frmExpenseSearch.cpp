@@ -20,6 +20,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QPointer>
+#include <iterator>
 
 namespace vt::fees {
 
@@ -140,19 +141,51 @@ void frmExpenseSearch::ComputeTotals()
     const QString fields[] = {QStringLiteral("金额"), QStringLiteral("佣金金额"), QStringLiteral("核销金额"),
                               QStringLiteral("拖欠金额")};
     QLineEdit *boxes[] = {u->Text1, u->Text2, u->Text3, u->Text4};
-    for (int k = 0; k < 4; ++k) {
-        // Amounts of different currencies are never added together.
-        QMap<QString, Decimal> sums;
-        const int col = g->columnOfField(fields[k]);
-        for (int r = 1; col > 0 && r <= g->MaxRows(); ++r) {
-            const auto v = Decimal::parse(g->GetText(col, r));
+    int cols[4];
+    for (int k = 0; k < 4; ++k)
+        cols[k] = g->columnOfField(fields[k]);
+    // Amounts of different currencies are never added together.
+    QMap<QString, Decimal> sums[4];
+    // The cells are read as the grid holds them (no text made per cell); a
+    // row's currency is made once for a run of rows of the same one.
+    QByteArray lastCurrencyCell;
+    QString currency;
+    bool currencyKnown = false;
+    const auto amountOf = [](QByteArrayView cell) -> std::optional<Decimal> {
+        char16_t buf[64];
+        if (cell.size() <= qsizetype(std::size(buf))) {
+            bool ascii = true;
+            for (qsizetype i = 0; i < cell.size() && ascii; ++i) {
+                ascii = uchar(cell[i]) < 0x80;
+                buf[i] = char16_t(uchar(cell[i]));
+            }
+            if (ascii)
+                return Decimal::parse(QStringView(buf, cell.size()));
+        }
+        return Decimal::parse(QString::fromUtf8(cell));
+    };
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        currencyKnown = currencyKnown && currencyCol <= 0;
+        for (int k = 0; k < 4; ++k) {
+            if (cols[k] <= 0)
+                continue;
+            const auto v = amountOf(g->cellUtf8(cols[k], r));
             if (!v)
                 continue;
-            const QString cur = currencyCol > 0 ? g->GetText(currencyCol, r).trimmed().toUpper() : QString();
-            sums[cur] += *v;
+            if (!currencyKnown && currencyCol > 0) {
+                const QByteArrayView cell = g->cellUtf8(currencyCol, r);
+                if (cell != QByteArrayView(lastCurrencyCell) || currency.isNull()) {
+                    lastCurrencyCell = cell.toByteArray();
+                    currency = QString::fromUtf8(cell).trimmed().toUpper();
+                }
+            }
+            currencyKnown = true;
+            sums[k][currency] += *v;
         }
+    }
+    for (int k = 0; k < 4; ++k) {
         QMap<QString, QString> shown;
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        for (auto it = sums[k].cbegin(); it != sums[k].cend(); ++it)
             shown.insert(it.key(), it.value().toString(2, RoundingMode::HalfAwayFromZero));
         boxes[k]->setText(shown.isEmpty() ? QStringLiteral("0.00") : totalText(shown));
         boxes[k]->setCursorPosition(0);

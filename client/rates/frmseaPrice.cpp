@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/rates/RateWindowParts.h"
 #include "client/rates/frmPrice.h"
@@ -91,8 +92,12 @@ bool frmseaPrice::run(const grid::ListDefinition &def, const grid::ListRequest &
     if (shown.rowLimit == 0)
         shown.fixed.sql += QStringLiteral(" AND false");
     QStringList skipped;
-    shown.columns = grid::BuildGridSelectColumns(g1(), shown.objectName, &skipped);
+    // The grid keeps its columns until the rows come, so a reload into the
+    // same columns leaves the header as it is rather than building it anew.
+    grid::ApplySpreadTextTip(g1());
+    shown.columns = grid::BuildGridSelectColumns(nullptr, shown.objectName, &skipped);
     if (shown.columns.empty()) {
+        g1()->setMaxCols(0);
         ui::showMessage(QStringLiteral("请设置配置文件！"), ui::Icon::Warning, QString());
         return false;
     }
@@ -101,6 +106,9 @@ bool frmseaPrice::run(const grid::ListDefinition &def, const grid::ListRequest &
     m_lastRequest = request;
     lblCount->setText(QStringLiteral("0"));
     const bool ok = loader.load(g1(), request);
+    // Nothing read: no columns either, as before a first search.
+    if (!ok && g1()->MaxRows() == 0)
+        g1()->setMaxCols(0);
     lblCount->setText(QString::number(g1()->MaxRows()));
     return ok;
 }

@@ -3,7 +3,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTime>
 #include <libpq-fe.h>
@@ -12,8 +11,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
 
 namespace vt::db {
 
@@ -37,46 +34,6 @@ QMetaType::Type rowReaderTypeOf(Oid oid)
     }
 }
 
-// A statement a cursor can read: one that starts with SELECT (comments and
-// blanks before it allowed).
-bool readsThroughCursor(const QByteArray &text)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char ch = text[i];
-        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '(') {
-            ++i;
-        } else if (text.mid(i, 2) == "--") {
-            const qsizetype eol = text.indexOf('\n', i);
-            if (eol < 0)
-                return false;
-            i = eol + 1;
-        } else if (text.mid(i, 2) == "/*") {
-            const qsizetype close = text.indexOf("*/", i + 2);
-            if (close < 0)
-                return false;
-            i = close + 2;
-        } else {
-            break;
-        }
-    }
-    const QByteArray word = text.mid(i, 7).toLower();
-    if (!word.startsWith("select") || (word.size() > 6 && (std::isalnum(uchar(word[6])) || word[6] == '_')))
-        return false;
-    // SELECT ... INTO makes a table, which no cursor may do.
-    static const QRegularExpression into(QStringLiteral("\\binto\\b"), QRegularExpression::CaseInsensitiveOption);
-    return !QString::fromUtf8(text).contains(into);
-}
-
-// Batches grow from a size that keeps a short list quick to one that keeps
-// the round trips of a long one few, but a batch of wide rows stays near
-// kBatchBytes (not below kSmallestBatch rows): it is held beside the rows a
-// grid keeps.
-constexpr int kFirstBatch = 1000;
-constexpr int kLargestBatch = 32000;
-constexpr int kSmallestBatch = 200;
-constexpr size_t kBatchBytes = 1 << 20;
-
 PGconn *rowReaderConn(Connection &c)
 {
     if (!c.isOpen())
@@ -88,7 +45,7 @@ PGconn *rowReaderConn(Connection &c)
 
 namespace {
 
-// A long read frees each batch and takes the next one, and a refilled grid
+// A long read frees each row's result and takes the next one, and a refilled grid
 // frees its old rows and takes as many again. glibc hands freed memory at
 // the heap's top (and every block above 128 KB) back to the system, so each
 // batch and each refill was faulted in again page by page, which cost more
@@ -238,8 +195,12 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         }
     }
     // The pointers of earlier values stay valid: the vector was reserved.
-    if (readsThroughCursor(text))
-        return openCursor(text, ptrs);
+    // One round trip: the server sends the rows as it makes them and they
+    // are taken one at a time as they arrive, so a long result is never
+    // held whole and a short one costs no more than the statement. A
+    // reading stopped early outside a transaction of the caller's may have
+    // the server stop too (finish()).
+    m_ownStatement = PQtransactionStatus(conn) == PQTRANS_IDLE;
     if (!PQsendQueryParams(conn, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)) {
         m_error = {QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(conn)).trimmed()};
         m_connection.setLastError(m_error);
@@ -282,130 +243,8 @@ void RowReader::readFields(const void *result)
     }
 }
 
-bool RowReader::openCursor(const QByteArray &text, const std::vector<const char *> &values)
-{
-    auto *conn = static_cast<PGconn *>(m_conn);
-    // A cursor lives in a transaction: the caller's, else one of its own
-    // that ends with the reading. Its plan is made for reading every row.
-    m_ownTransaction = PQtransactionStatus(conn) == PQTRANS_IDLE;
-    if (m_ownTransaction) {
-        PGresult *r = PQexec(conn, "BEGIN; SET LOCAL cursor_tuple_fraction = 1");
-        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok)
-            setServerError(r);
-        PQclear(r);
-        if (!ok) {
-            m_ownTransaction = false;
-            return false;
-        }
-    }
-    static std::atomic<int> serial{0};
-    m_cursor = "vt_rows_" + QByteArray::number(++serial);
-    const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + text;
-    PGresult *r = PQexecParams(conn, declare.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0);
-    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)
-        setServerError(r);
-    PQclear(r);
-    if (!ok) {
-        // Nothing to close; a transaction of our own is ended.
-        m_cursor.clear();
-        if (m_ownTransaction)
-            PQclear(PQexec(conn, "ROLLBACK"));
-        m_ownTransaction = false;
-        return false;
-    }
-    m_active = true;
-    m_batch = kFirstBatch;
-    m_lastBatch = false;
-    m_row = -1;
-    // The fields are known from the cursor itself; the rows, and an error
-    // one of them raises, come with the batches that next() fetches.
-    PGresult *d = PQdescribePortal(conn, m_cursor.constData());
-    const bool described = d && PQresultStatus(d) == PGRES_COMMAND_OK;
-    if (described)
-        readFields(d);
-    else
-        setServerError(d);
-    PQclear(d);
-    if (!described) {
-        const DbError error = m_error;
-        closeCursor();
-        m_error = error;
-        return false;
-    }
-    return true;
-}
-
-bool RowReader::fetchBatch()
-{
-    if (m_result) {
-        PQclear(static_cast<PGresult *>(m_result));
-        m_result = nullptr;
-    }
-    auto *conn = static_cast<PGconn *>(m_conn);
-    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_batch) + " FROM " + m_cursor;
-    PGresult *r = PQexec(conn, fetch.constData());
-    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
-        setServerError(r);
-        PQclear(r);
-        const DbError error = m_error;
-        closeCursor();
-        m_error = error;
-        return false;
-    }
-    m_result = r;
-    const int got = PQntuples(r);
-    m_lastBatch = got < m_batch;
-    int next = std::min(m_batch * 4, kLargestBatch);
-    if (got > 0) {
-        const size_t perRow = std::max<size_t>(1, PQresultMemorySize(r) / size_t(got));
-        next = std::min(next, std::max(kSmallestBatch, int(std::min<size_t>(kBatchBytes / perRow, size_t(kLargestBatch)))));
-    }
-    m_batch = next;
-    return true;
-}
-
-void RowReader::closeCursor()
-{
-    if (m_result) {
-        PQclear(static_cast<PGresult *>(m_result));
-        m_result = nullptr;
-    }
-    if (!m_active || m_cursor.isEmpty())
-        return;
-    auto *conn = static_cast<PGconn *>(m_conn);
-    // Ending our own transaction closes the cursor; in the caller's it is
-    // closed (a transaction that already failed refuses that, harmlessly).
-    if (m_ownTransaction) {
-        PGresult *r = PQexec(conn, PQtransactionStatus(conn) == PQTRANS_INERROR ? "ROLLBACK" : "COMMIT");
-        PQclear(r);
-    } else if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
-        PQclear(PQexec(conn, ("CLOSE " + m_cursor).constData()));
-    }
-    m_cursor.clear();
-    m_ownTransaction = false;
-    m_active = false;
-}
-
 bool RowReader::next()
 {
-    if (!m_cursor.isEmpty()) {
-        for (;;) {
-            if (m_result && ++m_row < PQntuples(static_cast<const PGresult *>(m_result))) {
-                ++m_rows;
-                return true;
-            }
-            if (m_lastBatch) {
-                closeCursor();
-                return false;
-            }
-            if (!fetchBatch())
-                return false; // closed, with the server's error
-            m_row = -1;
-        }
-    }
     m_row = 0;
     if (m_pendingFirst) {
         m_pendingFirst = false;
@@ -427,25 +266,40 @@ bool RowReader::next()
     }
     if (r && PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
         setServerError(r);
-    if (r)
-        PQclear(r);
+    if (!r) {
+        // The statement's closing result never came: a statement sent on the
+        // link while it was busy took the rest of the rows. Not the end of
+        // the rows but a failure, so a short result is never taken as whole.
+        m_error = {QStringLiteral("08000"), QStringLiteral("读取记录时被其他操作打断，结果不完整，请重试。")};
+        m_connection.setLastError(m_error);
+        m_active = false;
+        return false;
+    }
+    PQclear(r);
     drain();
     return false;
 }
 
 void RowReader::finish()
 {
+    const bool early = m_active && (m_pendingFirst || m_result);
     m_pendingFirst = false;
-    if (!m_cursor.isEmpty()) {
-        closeCursor();
-        return;
-    }
     if (m_result) {
         PQclear(static_cast<PGresult *>(m_result));
         m_result = nullptr;
     }
-    // The rest of the result is read and thrown away: a cancel request could
-    // reach the server after the next statement has begun.
+    // Rows still to come: outside the caller's transaction the server is
+    // asked to stop (in it a cancel would end the caller's work too). The
+    // rest is then read and thrown away, so the link is idle before the
+    // next statement; a cancel that reaches an idle server is ignored.
+    if (early && m_ownStatement) {
+        auto *conn = static_cast<PGconn *>(m_conn);
+        if (PGcancel *cancel = PQgetCancel(conn)) {
+            char why[256];
+            PQcancel(cancel, why, int(sizeof why));
+            PQfreeCancel(cancel);
+        }
+    }
     drain();
 }
 

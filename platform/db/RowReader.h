@@ -1,10 +1,11 @@
 #pragma once
 // Reads a statement's rows straight from the server, as UTF-8 text without a
 // QVariant or QString per value, on the connection that the Qt driver holds.
-// A SELECT is read through a cursor in batches (one result per batch, not
-// per row, and never the whole result at once); any other statement in
-// libpq's single-row mode. Values are bound ("?" placeholders, as
-// everywhere else).
+// The statement is sent once and its rows taken in libpq's single-row mode
+// as the server sends them (never the whole result at once, and no round
+// trip per batch). Values are bound ("?" placeholders, as everywhere else).
+// The link is busy until the reading ends (or finish()): a statement sent on
+// it meanwhile fails or cuts the reading short, which next() reports.
 #include "platform/db/Connection.h"
 
 #include <QByteArrayView>
@@ -27,7 +28,8 @@ public:
     bool exec(const QString &sql, const QVariantList &params = {});
     // The next row; false at the end or on failure (error() tells which).
     bool next();
-    // Stops reading; the rest of the result is thrown away.
+    // Stops reading; the rest of the result is thrown away (the server is
+    // asked to stop unless the statement runs in the caller's transaction).
     void finish();
 
     int fieldCount() const { return int(m_names.size()); }
@@ -49,9 +51,6 @@ public:
 
 private:
     bool execOnce(const QString &sql, const QVariantList &params);
-    bool openCursor(const QByteArray &text, const std::vector<const char *> &values);
-    bool fetchBatch();
-    void closeCursor();
     void readFields(const void *result);
     void setServerError(const void *result);
     void drain();
@@ -69,12 +68,8 @@ private:
     bool m_active = false;
     bool m_pendingFirst = false;
     int m_rows = 0;
-    // Reading through a cursor: its name, whether this reader opened the
-    // transaction it lives in, the next batch's size, and the end seen.
-    QByteArray m_cursor;
-    bool m_ownTransaction = false;
-    int m_batch = 0;
-    bool m_lastBatch = false;
+    // The statement runs outside a transaction of the caller's.
+    bool m_ownStatement = false;
 };
 
 // The cell text of a value as grids show it: NULL as "", booleans "1"/"0",

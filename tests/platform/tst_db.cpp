@@ -2,6 +2,8 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowReader.h"
+
+#include <QSqlQuery>
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -186,7 +188,7 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
-    // The reader's rows over several batches, in or out of the caller's
+    // The reader's rows, many or few, in or out of the caller's
     // transaction, a statement that is no SELECT, a reading stopped early and
     // a failure halfway: every row once, in order, and the link idle (or in
     // the caller's transaction) afterwards.
@@ -206,6 +208,8 @@ private slots:
         QTest::newRow("fails halfway")
             << QStringLiteral("SELECT g, (10 / (3000 - g))::text FROM generate_series(1, ?) g ORDER BY g") << 0 << false
             << -1 << true; // how many rows came before the failure is not promised
+        QTest::newRow("fails after rows were sent")
+            << QStringLiteral("SELECT g, (10 / (30000 - g))::text FROM generate_series(1, ?) g") << 0 << false << -1 << true;
         QTest::newRow("comment before SELECT") << QStringLiteral("-- list\n (SELECT g, '' FROM generate_series(1, ?) g)")
                                                << 0 << false << 45000 << false;
     }
@@ -222,9 +226,12 @@ private slots:
         bool inOrder = true;
         {
             db::RowReader reader(c);
-            QVERIFY2(reader.exec(sql, {45000}), qPrintable(reader.error().message));
-            QCOMPARE(reader.fieldCount(), 2);
-            while (reader.next()) {
+            // A failure may come with the first answer (no row read) or
+            // with a later row; either way it is reported.
+            const bool sent = reader.exec(sql, {45000});
+            QVERIFY2(sent || fails, qPrintable(reader.error().message));
+            QCOMPARE(reader.fieldCount(), sent ? 2 : 0);
+            while (sent && reader.next()) {
                 ++n;
                 inOrder = inOrder && reader.value(0).toByteArray() == QByteArray::number(sql.startsWith(u"VALUES") && n == 2 ? 45000 : n);
                 if (n == stopAfter)
@@ -244,6 +251,29 @@ private slots:
         }
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM pg_cursors")).toInt(), 0);
         QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM t WHERE code = 'in-tx'")).toInt(), 0);
+    }
+
+    // A statement sent on the link while a reading is under way takes the
+    // rest of its rows: the reading reports a failure instead of ending as
+    // if it had read them all, and the link takes the next statement.
+    void rowReaderCutShortIsAFailure()
+    {
+        int n = 0;
+        {
+            db::RowReader reader(c);
+            QVERIFY2(reader.exec(QStringLiteral("SELECT g FROM generate_series(1, ?) g"), {45000}),
+                     qPrintable(reader.error().message));
+            QVERIFY(reader.next());
+            QSqlQuery other(c.database());
+            other.exec(QStringLiteral("SELECT 1"));
+            n = 1;
+            while (reader.next())
+                ++n;
+            QVERIFY(reader.error().isError());
+            QVERIFY(!reader.error().message.isEmpty());
+        }
+        QVERIFY(n < 45000);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 7")).toInt(), 7);
     }
 
     void transactionsAndSavepoints()
