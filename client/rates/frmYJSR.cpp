@@ -346,8 +346,8 @@ bool frmYJSR::ShowRate(const QString &bh)
     m_mapper.fillColumns(&m_rate, {QStringLiteral("MLBL"), QStringLiteral("MLXZZ")});
     // A ratio of 110 reads "110", not with the column's four decimals.
     for (QLineEdit *box : {ui->txtMLBL, ui->txtMLXZZ})
-        if (const auto d = Decimal::parse(box->text()))
-            box->setText(d->normalized().toString());
+        if (const auto typed = Decimal::parse(box->text()))
+            box->setText(typed->normalized().toString());
     ui->txtMLXZZ->setReadOnly(true);
     m_filling = false;
     markClean();

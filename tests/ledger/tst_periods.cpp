@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(baseinf(), QStringLiteral("203002/0"));
         // A closed period is not closed again, the current one neither: its
         // balances stay as closed.
-        for (const QString p : {QStringLiteral("203001"), QStringLiteral("203002")}) {
+        for (const QString &p : {QStringLiteral("203001"), QStringLiteral("203002")}) {
             rec.clear();
             QVERIFY(!closeInWindow(w, p));
             QCOMPARE(rec.lastText(), QStringLiteral("该会计期已经结帐，不能重新计算！"));

@@ -261,7 +261,7 @@ private slots:
         QVERIFY2(clerk.open(clerkParams), qPrintable(clerk.lastError().message));
         QVERIFY(clerk.scalar(QStringLiteral("SELECT count(*) FROM inf_user")).toInt() > 1);
         // The demo administrator sees the clients' contact details.
-        for (const QString module : {QStringLiteral("00210020"), QStringLiteral("00010020")})
+        for (const QString &module : {QStringLiteral("00210020"), QStringLiteral("00010020")})
             QVERIFY(clerk.scalar(QStringLiteral("SELECT cmdcode FROM inf_role_mode WHERE rolecodeid = 1 AND modecode = ?"), {module})
                         .toString()
                         .contains(QStringLiteral(";C0")));
