@@ -4,6 +4,8 @@
 // so the other one always has to wait for it. After every round both sums
 // equal their live lines and nothing is written off beyond its amount.
 #include "client/core/LoginSession.h"
+#include "client/invoices/InvoiceRecords.h"
+#include "client/invoices/InvoiceRoutines.h"
 #include "client/settlement/BillRecords.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/IncomeRecords.h"
@@ -72,8 +74,8 @@ int runDesk(const QString &database)
     return 0;
 }
 
-// One of eight desks: rounds of fee saves, bills made and voided, and
-// write-offs of two fees at once (in either order), all on the same few
+// One of eight desks: rounds of fee saves, bills made and voided, invoices,
+// and write-offs of two fees at once (in either order), all on the same few
 // fees. Prints "deadlock" and fails when the server ever answered with one.
 constexpr int kMixedRounds = 25;
 const QStringList kAuditedFees = {QStringLiteral("MA1"), QStringLiteral("MA2"), QStringLiteral("MA3")};
@@ -141,8 +143,28 @@ int runMixedDesk(const QString &database, int desk)
                     note(core::Db().lastError().message);
             }
         }
+        // An invoice of the same two open fees on the rounds without a bill:
+        // a fee already on another desk's live invoice is refused, not moved.
+        if (turn == 2) {
+            const QString number = QStringLiteral("IM%1-%2").arg(desk).arg(round);
+            invoices::bus_Invoice h;
+            h.setInvoiceID(number);
+            h.setPayCoNo(QStringLiteral("上海远航国际贸易有限公司"));
+            h.setOperType(QStringLiteral("INVOICE"));
+            h.setDelFlag(QStringLiteral("0"));
+            h.setbCancel(QStringLiteral("0"));
+            invoices::bus_InvoiceExpesneCal cal;
+            cal.setInvoiceID(number);
+            cal.setHZJE1(QStringLiteral("1.00"));
+            cal.setDelFlag(QStringLiteral("0"));
+            const invoices::InvoiceSaveResult r = invoices::SaveInvoiceDocument(h, nullptr, cal, nullptr, {open, other}, {});
+            if (r.outcome != invoices::InvoiceSaveResult::Saved)
+                note(r.error.message);
+            for (const QString &reason : r.failedReasons)
+                note(reason);
+        }
         // The money of an open fee changed from a loaded copy; refused while
-        // it is on a bill.
+        // it is on a bill or an invoice.
         {
             fees::bus_expense fee;
             fees::bus_expense::Collection coll;
@@ -276,6 +298,12 @@ private slots:
         // Something was written off, billed and changed at all.
         QVERIFY(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE expenseid LIKE 'MA%' AND delflag = 0")) > 0);
         QVERIFY(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid LIKE 'ZM%' AND delflag = 0")) > 0);
+        QVERIFY(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid LIKE 'IM%' AND delflag = 0")) > 0);
+        // No fee is on two live invoices.
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM (SELECT l.expenseid FROM bus_invoiceexpense l JOIN bus_invoice i"
+                                               " ON i.aid = l.aid WHERE i.delflag = 0 AND i.bcancel = '0' AND l.delflag = 0"
+                                               " GROUP BY l.expenseid HAVING count(*) > 1) x")),
+                 0);
         // No fee is on two live bills.
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM (SELECT d.expenseid FROM bus_accountdetail d JOIN bus_account a"
                                                " ON a.accountid = d.accountid WHERE a.delflag = 0 AND d.bdelflag = 0"
