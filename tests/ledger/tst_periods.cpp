@@ -516,6 +516,51 @@ private slots:
 
     // Two desks see 203001 open and close it at once: one closes it, the
     // other is told; the balances and the log are written once.
+    void voidWaitsForAClose()
+    {
+        // Desk 2 closes 203001 and holds its transaction open until this
+        // desk's void of a voucher of that period waits for it; the void
+        // then finds the period closed and is refused, so the stored
+        // balances and the live vouchers still agree.
+        const db::ConnectionParams params = core::Db().params();
+        std::atomic<int> stage{0};
+        QString otherError;
+        std::thread other([&] {
+            db::Connection c(QStringLiteral("closing-desk"));
+            if (!c.open(params) || !c.begin()
+                || !c.execute(QStringLiteral("SELECT f_kjq_close('203001', 0, 'desk2')"))) {
+                otherError = c.lastError().message;
+                stage = 2;
+                return;
+            }
+            stage = 1;
+            for (int i = 0; i < 2000; ++i) {
+                if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"
+                                            " AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
+                        .toInt()
+                    > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (!c.commit())
+                otherError = c.lastError().message;
+            stage = 2;
+        });
+        while (stage == 0)
+            std::this_thread::yield();
+        ledger::F_PZ voucher;
+        bool found = false;
+        const bool loaded = voucher.Load(QStringLiteral("V1"), found);
+        const bool voided = loaded && found && voucher.ChangeState(ledger::F_PZ::StateChange::Void, QStringLiteral("会计老张"));
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY(loaded && found);
+        QVERIFY(!voided);
+        QCOMPARE(count(QStringLiteral("SELECT zt FROM f_pz WHERE pzbh = 'V1'")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_kjq WHERE kjq = '203001' AND jz = 1")), 1);
+        QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("101")), QStringLiteral("1000.00/100.00/300.00/800.00"));
+    }
+
     void twoDesksCloseAtOnce()
     {
         const db::ConnectionParams params = core::Db().params();
