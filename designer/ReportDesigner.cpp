@@ -228,8 +228,8 @@ int choiceIndex(const QString &typed, const QStringList &captions, const QString
 // One undo step: the whole layout before and after.
 class LayoutStep : public QUndoCommand {
 public:
-    LayoutStep(ReportDesigner *d, const QString &text, QByteArray before, QByteArray after)
-        : QUndoCommand(text), m_d(d), m_before(std::move(before)), m_after(std::move(after))
+    LayoutStep(ReportDesigner *designer, const QString &text, QByteArray before, QByteArray after)
+        : QUndoCommand(text), m_d(designer), m_before(std::move(before)), m_after(std::move(after))
     {
     }
     void undo() override { m_d->restore(m_before); }
