@@ -293,7 +293,7 @@ private slots:
     void formMnemonicsAreUnique_data()
     {
         QTest::addColumn<QString>("path");
-        const QString root = QStringLiteral(VT_SOURCE_DIR);
+        const QString root = qEnvironmentVariable("VT_SOURCE_DIR");
         int forms = 0;
         for (const char *dir : {"client", "controls", "designer", "serverset", "settingslibs", "apps", "platform"}) {
             QDirIterator it(root + u'/' + QString::fromLatin1(dir), {QStringLiteral("*.ui")}, QDir::Files,

@@ -151,9 +151,9 @@ private slots:
     // and with the print program its templates.
     void runScriptBuildsEveryStartedProgram()
     {
-        // The folder of this source as the build gives it: __FILE__ is
-        // relative to the build folder when the compiler cache rewrites paths.
-        QFile script(QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QStringLiteral("../../scripts/run.sh")));
+        // The checkout as CTest names it: __FILE__ is relative to the build
+        // folder when the compiler cache rewrites paths.
+        QFile script(QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("scripts/run.sh")));
         QVERIFY(script.open(QIODevice::ReadOnly));
         QStringList targets;
         for (const QString &line : QString::fromUtf8(script.readAll()).split(u'\n')) {
