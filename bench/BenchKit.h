@@ -334,6 +334,54 @@ inline double repaintOnly(QWidget *grid)
     return msSince(t);
 }
 
+// How a list bench names its work: the report line ("<title>, N <unit>"),
+// the rows it asks for and the script in bench/ that loads them.
+struct ListNames {
+    const char *title;
+    const char *unit;
+    const char *rowsAsked;
+    const char *generator;
+};
+
+// One measurement of a list search: learns the statements `search` sends,
+// times the search until the grid is painted beside their warm bare replay
+// in the round's order, checks that the grid lists the rows asked for, and
+// reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,
+// for a profiler. -1 when the search sent no read, 0 when measured, 1 when
+// a check failed.
+template <typename Search, typename Grid>
+int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, const ListNames &names)
+{
+    TracedAction action(bare);
+    if (!action.learn(search, true)) {
+        std::fprintf(stderr, "the search sent no read\n");
+        return -1;
+    }
+    const Measured m = oursAndReference(
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            search();
+            waitPainted(grid->viewport());
+            return msSince(t);
+        },
+        [&] { return action.reference(); },
+        [&] { return rowsLoaded(grid->MaxRows(), asked, names.rowsAsked, names.generator); });
+    if (!m.ok)
+        return 1;
+    for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i) {
+        search();
+        waitPainted(grid->viewport());
+    }
+    const int rows = grid->MaxRows();
+    const QByteArray name = QByteArray(names.title) + ", " + QByteArray::number(rows) + ' ' + names.unit;
+    report(name.constData(), m.ours, m.reference, 1.2);
+    // The painting alone: what is left of the list's time beside the read.
+    const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
+    report(again.constData(), repaintOnly(grid), m.reference);
+    return 0;
+}
+
 // The smallest of n timings.
 template <typename F>
 double best(int n, F &&f)

@@ -42,36 +42,11 @@ int main(int argc, char **argv)
     for (const int jobs : sizes) {
         w.ui()->TxtConsignCode1->setText(QStringLiteral("FB000001"));
         w.ui()->TxtConsignCode2->setText(QStringLiteral("FB") + QString::number(jobs).rightJustified(6, u'0'));
-        vtbench::TracedAction action(bare);
-        if (!action.learn([&] { w.cmd_s_Click(); }, true)) {
-            std::fprintf(stderr, "the search sent no read\n");
+        const int r = vtbench::listSearch(bare, [&] { w.cmd_s_Click(); }, w.ui()->Grid1, jobs * 10,
+                                          {"fee search", "fees", "fees", "generate_fees.sql"});
+        if (r < 0)
             return 1;
-        }
-        const auto m = vtbench::oursAndReference(
-            [&] {
-                QElapsedTimer t;
-                t.start();
-                w.cmd_s_Click();
-                vtbench::waitPainted(w.ui()->Grid1->viewport());
-                return vtbench::msSince(t);
-            },
-            [&] { return action.reference(); },
-            [&] { return vtbench::rowsLoaded(w.ui()->Grid1->MaxRows(), jobs * 10, "fees", "generate_fees.sql"); });
-        if (!m.ok) {
-            ++failures;
-            continue;
-        }
-        // VT_BENCH_PROFILE=n: n more searches, for a profiler.
-        for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i) {
-            w.cmd_s_Click();
-            vtbench::waitPainted(w.ui()->Grid1->viewport());
-        }
-        const int rows = w.ui()->Grid1->MaxRows();
-        const QByteArray name = "fee search, " + QByteArray::number(rows) + " fees";
-        vtbench::report(name.constData(), m.ours, m.reference, 1.2);
-        // The painting alone: what is left of the list's time beside the read.
-        const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
-        vtbench::report(again.constData(), vtbench::repaintOnly(w.ui()->Grid1), m.reference);
+        failures += r;
     }
     return failures == 0 ? 0 : 5;
 }

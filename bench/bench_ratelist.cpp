@@ -36,31 +36,11 @@ int main(int argc, char **argv)
     int failures = 0;
     for (const int limit : {1000, 10000, 32767}) {
         w.form()->Text1->setText(QString::number(limit));
-        vtbench::TracedAction action(bare);
-        if (!action.learn([&] { w.CmdFind(); }, true)) {
-            std::fprintf(stderr, "the search sent no read\n");
+        const int r = vtbench::listSearch(bare, [&] { w.CmdFind(); }, w.g1(), limit,
+                                          {"air rate list", "rates", "rates", "generate_rates.sql"});
+        if (r < 0)
             return 1;
-        }
-        const auto m = vtbench::oursAndReference(
-            [&] {
-                QElapsedTimer t;
-                t.start();
-                w.CmdFind();
-                vtbench::waitPainted(w.g1()->viewport());
-                return vtbench::msSince(t);
-            },
-            [&] { return action.reference(); },
-            [&] { return vtbench::rowsLoaded(w.g1()->MaxRows(), limit, "rates", "generate_rates.sql"); });
-        if (!m.ok) {
-            ++failures;
-            continue;
-        }
-        const int rows = w.g1()->MaxRows();
-        const QByteArray name = "air rate list, " + QByteArray::number(rows) + " rates";
-        vtbench::report(name.constData(), m.ours, m.reference, 1.2);
-        // The painting alone: what is left of the list's time beside the read.
-        const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
-        vtbench::report(again.constData(), vtbench::repaintOnly(w.g1()), m.reference);
+        failures += r;
     }
     return failures == 0 ? 0 : 5;
 }

@@ -41,31 +41,11 @@ int main(int argc, char **argv)
     int failures = 0;
     for (const int limit : {1000, 10000, 32767}) {
         w.Text1->setText(QString::number(limit));
-        vtbench::TracedAction action(bare);
-        if (!action.learn([&] { w.Search({c.text, c.params}); }, true)) {
-            std::fprintf(stderr, "the search sent no read\n");
+        const int r = vtbench::listSearch(bare, [&] { w.Search({c.text, c.params}); }, w.g1(), limit,
+                                          {"sea rate list", "rates", "sea rates", "generate_searates.sql"});
+        if (r < 0)
             return 1;
-        }
-        const auto m = vtbench::oursAndReference(
-            [&] {
-                QElapsedTimer t;
-                t.start();
-                w.Search({c.text, c.params});
-                vtbench::waitPainted(w.g1()->viewport());
-                return vtbench::msSince(t);
-            },
-            [&] { return action.reference(); },
-            [&] { return vtbench::rowsLoaded(w.g1()->MaxRows(), limit, "sea rates", "generate_searates.sql"); });
-        if (!m.ok) {
-            ++failures;
-            continue;
-        }
-        const int rows = w.g1()->MaxRows();
-        const QByteArray name = "sea rate list, " + QByteArray::number(rows) + " rates";
-        vtbench::report(name.constData(), m.ours, m.reference, 1.2);
-        // The painting alone: what is left of the list's time beside the read.
-        const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
-        vtbench::report(again.constData(), vtbench::repaintOnly(w.g1()), m.reference);
+        failures += r;
     }
     return failures == 0 ? 0 : 5;
 }
