@@ -7,6 +7,7 @@
 #include "client/jobs/mdlConsign.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -70,14 +71,7 @@ class TstFeeRace : public QObject {
 
     // The other desk waits on a lock held by this desk (pg_locks is read
     // live, also inside this desk's open transaction).
-    bool otherDeskWaits()
-    {
-        return core::Db()
-                   .scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"
-                                          " AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
-                   .toInt()
-            > 0;
-    }
+    bool otherDeskWaits() { return test::othersWaitOn(core::Db()); }
 
     void addJob(const QString &job)
     {

@@ -3,6 +3,7 @@
 // transaction, one live header per number from two desks at once, and the
 // amounts of the amount block.
 #include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/core/LoginSession.h"
 #include "client/invoices/InvoiceRecords.h"
 #include "client/invoices/InvoiceRoutines.h"
@@ -197,14 +198,7 @@ private slots:
             stage = 1;
             // Holds the number until this desk's save waits on it (or a
             // generous limit passes, should the save not wait at all).
-            for (int i = 0; i < 2000; ++i) {
-                if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"
-                                            " AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
-                        .toInt()
-                    > 0)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            test::holdUntilWaitedOn(c);
             c.commit();
             c.close();
             stage = 2;

@@ -4,6 +4,7 @@
 // the balance arithmetic and the chain of openings, reopen refusals, year
 // creation, carry-forward and step back, and two desks closing at once.
 #include "tests/support/TestMain.h"
+#include "tests/support/DbCheck.h"
 #include "client/ledger/FrmKJQ.h"
 #include "client/ledger/FrmKMHZB.h"
 #include "client/ledger/FrmYDJZ.h"
@@ -534,14 +535,7 @@ private slots:
                 return;
             }
             stage = 1;
-            for (int i = 0; i < 2000; ++i) {
-                if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"
-                                            " AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
-                        .toInt()
-                    > 0)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            test::holdUntilWaitedOn(c);
             if (!c.commit())
                 otherError = c.lastError().message;
             stage = 2;

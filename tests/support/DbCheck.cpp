@@ -4,6 +4,9 @@
 
 #include <QDebug>
 
+#include <chrono>
+#include <thread>
+
 namespace vt::test {
 
 QString dbErrorText()
@@ -48,6 +51,20 @@ QString stored(const QString &sql, const QVariantList &params)
         return QStringLiteral("<no connection>");
     const QVariant v = core::Db().scalar(sql, params);
     return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+bool othersWaitOn(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"
+                                   " AND pg_backend_pid() = ANY (pg_blocking_pids(pid))"))
+               .toInt()
+        > 0;
+}
+
+void holdUntilWaitedOn(db::Connection &c)
+{
+    for (int i = 0; i < 2000 && !othersWaitOn(c); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 } // namespace vt::test

@@ -22,6 +22,12 @@ QString scalarText(const QString &sql, const QVariantList &params = {});
 // The first column of the first row as text, "<null>" for NULL.
 QString stored(const QString &sql, const QVariantList &params = {});
 
+// Whether another session waits on a lock this connection holds.
+bool othersWaitOn(db::Connection &c);
+// Holds this connection's open transaction until another session waits on
+// it, or ten seconds pass (should it never wait).
+void holdUntilWaitedOn(db::Connection &c);
+
 } // namespace vt::test
 
 // QVERIFY with the database's error as the message.
