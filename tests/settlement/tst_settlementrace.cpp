@@ -4,12 +4,11 @@
 // so the other one always has to wait for it. After every round both sums
 // equal their live lines and nothing is written off beyond its amount.
 #include "client/core/LoginSession.h"
-#include "client/invoices/InvoiceRecords.h"
-#include "client/invoices/InvoiceRoutines.h"
 #include "client/settlement/BillRecords.h"
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/IncomeRecords.h"
 #include "client/settlement/WriteOffRoutines.h"
+#include "tests/invoices/InvoiceTestSupport.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
@@ -146,18 +145,8 @@ int runMixedDesk(const QString &database, int desk)
         // An invoice of the same two open fees on the rounds without a bill:
         // a fee already on another desk's live invoice is refused, not moved.
         if (turn == 2) {
-            const QString number = QStringLiteral("IM%1-%2").arg(desk).arg(round);
-            invoices::bus_Invoice h;
-            h.setInvoiceID(number);
-            h.setPayCoNo(QStringLiteral("上海远航国际贸易有限公司"));
-            h.setOperType(QStringLiteral("INVOICE"));
-            h.setDelFlag(QStringLiteral("0"));
-            h.setbCancel(QStringLiteral("0"));
-            invoices::bus_InvoiceExpesneCal cal;
-            cal.setInvoiceID(number);
-            cal.setHZJE1(QStringLiteral("1.00"));
-            cal.setDelFlag(QStringLiteral("0"));
-            const invoices::InvoiceSaveResult r = invoices::SaveInvoiceDocument(h, nullptr, cal, nullptr, {open, other}, {});
+            const invoices::InvoiceSaveResult r =
+                test::saveDocument(QStringLiteral("IM%1-%2").arg(desk).arg(round), {open, other});
             if (r.outcome != invoices::InvoiceSaveResult::Saved)
                 note(r.error.message);
             for (const QString &reason : r.failedReasons)
