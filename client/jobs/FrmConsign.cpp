@@ -49,7 +49,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
+#include <algorithm>
+#include <utility>
 
 namespace vt::jobs {
 
@@ -364,6 +367,17 @@ bool FrmConsign::start()
     if (air)
         BuildJobCommandBar();
     mlngListRow = grd ? grd->ActiveRow() : 0;
+    // A new job steps from the row it was opened at; a job shown, from its own.
+    m_listJob = mlngListRow > 0 ? core::GetSpreadCellByField(grd, mlngListRow, QStringLiteral("工作号")) : QString();
+    if (grd) {
+        // The list changes under an open window (reloads, sorts, deletes):
+        // the buttons follow it.
+        const QAbstractItemModel *list = grd->model();
+        connect(list, &QAbstractItemModel::modelReset, this, &FrmConsign::scheduleListCheck);
+        connect(list, &QAbstractItemModel::rowsInserted, this, &FrmConsign::scheduleListCheck);
+        connect(list, &QAbstractItemModel::rowsRemoved, this, &FrmConsign::scheduleListCheck);
+        connect(list, &QAbstractItemModel::layoutChanged, this, &FrmConsign::scheduleListCheck);
+    }
     setupBinders();
     m_readFailed = false;
     InitJobControls();
@@ -846,20 +860,9 @@ bool FrmConsign::UpdatePrevNextButtons()
     QAction *next = toolButton(QStringLiteral("CmdNext"));
     if (!pre || !next)
         return true;
-    const int rows = grd ? grd->MaxRows() : 0;
-    if (rows == 0) {
-        pre->setEnabled(false);
-        next->setEnabled(false);
-    } else if (mlngListRow <= 1) {
-        pre->setEnabled(false);
-        next->setEnabled(rows > 1);
-    } else if (mlngListRow >= rows) {
-        pre->setEnabled(true);
-        next->setEnabled(false);
-    } else {
-        pre->setEnabled(true);
-        next->setEnabled(true);
-    }
+    // A job that has left the list keeps both enabled: a press says why.
+    pre->setEnabled(stepRow(-1) != 0);
+    next->setEnabled(stepRow(1) != 0);
     return true;
 }
 
@@ -883,6 +886,8 @@ void FrmConsign::LoadJob(const QString &jobNo)
     m_readFailed = false;
 
     ui->txtYWLSH->setText(jobNo);
+    m_listJob = jobNo;
+    m_listGap = 0;
     CmdLoad_A_GZZB(ui->txtYWLSH->text());
     CmdLoad_A_FWXX(ui->txtYWLSH->text());
     CmdLoad_A_QTXX(ui->txtYWLSH->text());
@@ -1231,18 +1236,93 @@ void FrmConsign::moveToListRow(int row)
     m_mapper.markClean();
 }
 
-void FrmConsign::ShowPreviousJob()
+namespace {
+constexpr int kLeftList = -1;  // the list no longer holds the job
+constexpr int kOtherList = -2; // the main window shows another list
+} // namespace
+
+int FrmConsign::listRowNow()
 {
-    if (grd && mlngListRow > 1 && confirmLeave())
-        moveToListRow(mlngListRow - 1);
+    if (!grd)
+        return 0;
+    if (SDFM.listTag && SDFM.listTag() != SDFM.Tag)
+        return kOtherList;
+    if (m_listJob.isEmpty()) {
+        // A new job opened without a row: its place, kept within the list.
+        mlngListRow = std::clamp(mlngListRow, 0, grd->MaxRows());
+        return mlngListRow;
+    }
+    const int row = core::FindSpreadRowByField(grd, QStringLiteral("工作号"), m_listJob);
+    if (row <= 0)
+        return kLeftList;
+    mlngListRow = row;
+    return row;
+}
+
+int FrmConsign::stepRow(int step)
+{
+    const int row = listRowNow();
+    if (row < 0)
+        return row;
+    // Standing beside the job's row (the job shown was deleted): the first
+    // step that way is onto it.
+    if (row > 0 && m_listGap == -step)
+        return row;
+    // A job listed on several rows is passed over whole.
+    for (int r = row + step; grd && r >= 1 && r <= grd->MaxRows(); r += step)
+        if (m_listJob.isEmpty() || core::GetSpreadCellByField(grd, r, QStringLiteral("工作号")) != m_listJob)
+            return r;
+    return 0;
+}
+
+int FrmConsign::stepTarget(int step)
+{
+    const int row = stepRow(step);
+    if (row == kOtherList) {
+        ui::showMessage(QStringLiteral("主窗口已换成其他列表，不能按原列表翻到上一条或下一条，请在列表中重新打开业务。"),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return -1;
+    }
+    if (row == kLeftList) {
+        ui::showMessage(QStringLiteral("工作号 %1 已不在主窗口的列表中（列表已刷新或该业务已删除），"
+                                       "不能翻到上一条或下一条，请在列表中重新选择。")
+                            .arg(m_listJob),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return -1;
+    }
+    return row;
+}
+
+void FrmConsign::stepInList(int step)
+{
+    int target = grd ? stepTarget(step) : 0;
+    // A job open in another window is shown there; this one keeps its job.
+    if (target > 0 && SDFM.showOpenJob
+        && SDFM.showOpenJob(core::GetSpreadCellByField(grd, target, QStringLiteral("工作号"))))
+        return;
+    if (target > 0 && confirmLeave()) {
+        // A save the question ran reloads the list: the step is taken again.
+        target = stepTarget(step);
+        if (target > 0
+            && !(SDFM.showOpenJob && SDFM.showOpenJob(core::GetSpreadCellByField(grd, target, QStringLiteral("工作号")))))
+            moveToListRow(target);
+    }
     UpdatePrevNextButtons();
 }
 
-void FrmConsign::ShowNextJob()
+void FrmConsign::ShowPreviousJob() { stepInList(-1); }
+
+void FrmConsign::ShowNextJob() { stepInList(1); }
+
+void FrmConsign::scheduleListCheck()
 {
-    if (grd && mlngListRow < grd->MaxRows() && confirmLeave())
-        moveToListRow(mlngListRow + 1);
-    UpdatePrevNextButtons();
+    // A reload changes the model several times: one check after it.
+    if (std::exchange(m_listCheckPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_listCheckPending = false;
+        UpdatePrevNextButtons();
+    });
 }
 
 
@@ -2036,11 +2116,16 @@ void FrmConsign::closeEvent(QCloseEvent *event)
 
 void FrmConsign::reject()
 {
-    if (!confirmLeave())
+    if (!m_leaveAnswered && !confirmLeave())
         return;
-    m_closing = true;
     QDialog::reject();
-    m_closing = false;
+}
+
+void FrmConsign::closeAnswered()
+{
+    m_leaveAnswered = true;
+    close();
+    m_leaveAnswered = false;
 }
 
 void FrmConsign::OpenJobByNumber()
@@ -2078,7 +2163,12 @@ void FrmConsign::OpenJobByNumber()
         ui::showMessage(core::Db().lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
         return;
     }
-    if (!found.isValid() || !confirmLeave())
+    if (!found.isValid())
+        return;
+    // A job open in another window is shown there.
+    if (number != jobNumber() && SDFM.showOpenJob && SDFM.showOpenJob(number))
+        return;
+    if (!confirmLeave())
         return;
     LoadJob(number);
     LoadChangeBillInfo();
@@ -2087,10 +2177,28 @@ void FrmConsign::OpenJobByNumber()
 
 void FrmConsign::DeleteCurrentJob()
 {
-    if (!DeleteJob(jobNumber(), jobModule()))
+    const QString job = jobNumber();
+    if (!DeleteJob(job, jobModule()))
         return;
+    // The window stands where the row was: beside the next job, else the
+    // previous one, so that either step goes on from there.
+    if (grd && listRowNow() > 0) {
+        if (const int next = stepRow(1); next > 0) {
+            m_listJob = core::GetSpreadCellByField(grd, next, QStringLiteral("工作号"));
+            m_listGap = -1;
+        } else if (const int previous = stepRow(-1); previous > 0) {
+            m_listJob = core::GetSpreadCellByField(grd, previous, QStringLiteral("工作号"));
+            m_listGap = 1;
+        } else {
+            m_listJob.clear();
+            mlngListRow = 0;
+        }
+    }
     if (SDFM.mfnGridReload)
         SDFM.mfnGridReload();
+    // The deleted job's row leaves the list the window steps through.
+    if (SDFM.refreshJobRow)
+        SDFM.refreshJobRow(job);
     // The deleted job is not left on screen: a save would write it again.
     ResetForNewJob();
     m_mapper.markClean();
@@ -2113,6 +2221,8 @@ void FrmConsign::ShowJobStatus(const QString &jobNo)
 
 void FrmConsign::selectJobInList()
 {
+    m_listJob = jobNumber();
+    m_listGap = 0;
     if (!grd)
         return;
     // The list may have been reloaded in another order: the saved job's own

@@ -49,6 +49,12 @@ struct JobWindowCaller {
     // Shows one job's row again as stored (state included), the rest of the
     // list left as it is.
     std::function<void(const QString &jobNo)> refreshJobRow;
+    // The tag of the list the opening window shows now: previous and next
+    // step only through the list the window was opened from.
+    std::function<QString()> listTag;
+    // Brings another open window showing the job to the front; false when
+    // none shows it. One job, one window.
+    std::function<bool(const QString &jobNo)> showOpenJob;
 };
 
 // Windows of other areas that the job window opens; mainwindow fills what
@@ -190,6 +196,8 @@ public:
     bool hasUnsavedChanges() const;
     // Asks to save unsaved changes; false when the user stays.
     bool confirmLeave();
+    // Closes without asking again: the caller asked confirmLeave already.
+    void closeAnswered();
 
     // Text of a box, combo or multi-line box; setText for any of them.
     static QString controlText(const QWidget *control);
@@ -218,6 +226,16 @@ private:
     QString jobModule() const;
     bool mayWrite(const QString &letter) const;
     void moveToListRow(int row);
+    // The list row of the job the window stands on, found again by its
+    // number (the list may have been reloaded, sorted or narrowed since);
+    // kLeftList or kOtherList when it can't be found.
+    int listRowNow();
+    // The row a step of -1 or +1 leads to, 0 past either end, below 0 when
+    // the list no longer holds the job; stepTarget says why.
+    int stepRow(int step);
+    int stepTarget(int step);
+    void stepInList(int step);
+    void scheduleListCheck();
     // Every control that shows or writes a record column, declared once.
     void setupMapping();
     void setMasked(bool masked);
@@ -248,7 +266,12 @@ private:
     QStringList m_unsaved; // the records a save passed over
     A_WTJH2ChangeBill m_changeBill; // the header's change-of-bill columns
     core::RecordMapper m_mapper;
-    bool m_closing = false;
+    bool m_leaveAnswered = false; // closing without asking again
+    // The job of the list row the window steps from: the job shown, or for a
+    // new job the row it was opened at.
+    QString m_listJob;
+    int m_listGap = 0; // -1 just before m_listJob's row, 1 just after it
+    bool m_listCheckPending = false;
 
     // The values copied into the bills, in groups written together.
     struct BillCopyGroups {

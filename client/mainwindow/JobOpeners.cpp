@@ -5,39 +5,77 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 namespace vt::mainwindow {
 
 namespace {
 
-// The list's tag decides the flavour: air export has its own.
+// Each further window opens a step below and right of the last one, so
+// that every open job keeps a corner in sight.
+void placeBesideOthers(jobs::FrmConsign &window, const QList<jobs::FrmConsign *> &open)
+{
+    if (open.isEmpty())
+        return;
+    const QPoint step(32, 32);
+    QPoint at = open.last()->pos() + step;
+    const QScreen *screen = open.last()->screen() ? open.last()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        // Past the screen's edge the cascade starts again at its corner.
+        if (at.x() + window.width() > room.right() || at.y() + window.height() > room.bottom())
+            at = room.topLeft() + step * int(1 + open.size() % 4);
+    }
+    window.move(at);
+}
+
+// The list's tag decides the flavour: air export has its own. Job windows
+// are modeless: a clerk keeps several jobs open beside the list, one
+// window a job.
 void openJobWindow(MDIFrmMain &main)
 {
+    const QString job = main.XJobCode;
+    if (main.showJobWindow(job))
+        return;
     const QString tag = main.Tag();
     const auto flavour = tag == u"00010020" ? jobs::JobFlavour::AirExport : jobs::JobFlavour::Consign;
-    jobs::FrmConsign window(flavour, &main);
+    auto *window = new jobs::FrmConsign(flavour, &main);
+    window->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MDIFrmMain> host(&main);
-    window.grd = main.Grid();
-    window.SDFM.Tag = tag;
+    window->grd = main.Grid();
+    window->SDFM.Tag = tag;
     // Called after each committed save: the saved job's row is read again,
-    // or the whole list when a reload would show more than that.
-    window.SDFM.ComboState_Change = [host, &window] {
+    // or the whole list when a reload would show more than that. The
+    // callbacks belong to the window, so they never outlive it.
+    window->SDFM.ComboState_Change = [host, window] {
         if (host)
-            host->refreshAfterJobSave(window.jobNumber());
+            host->refreshAfterJobSave(window->jobNumber());
     };
-    window.SDFM.mfnGridReload = [host] {
+    window->SDFM.mfnGridReload = [host] {
         if (host)
             host->mfnGridReload();
     };
-    window.SDFM.refreshJobRow = [host](const QString &jobNo) {
+    window->SDFM.refreshJobRow = [host](const QString &jobNo) {
         if (host)
             host->refreshJobRow(jobNo);
     };
-    window.IsNew = main.XJobCode.isEmpty();
-    window.XJobCode = main.XJobCode;
-    if (window.start())
-        ui::runModal(window);
+    window->SDFM.listTag = [host] { return host ? host->Tag() : QString(); };
+    window->SDFM.showOpenJob = [host, window](const QString &jobNo) {
+        return host && host->showJobWindow(jobNo, window);
+    };
+    window->IsNew = job.isEmpty();
+    window->XJobCode = job;
+    const QList<jobs::FrmConsign *> open = main.jobWindows();
+    if (!window->start()) {
+        delete window;
+        return;
+    }
+    placeBesideOthers(*window, open);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace

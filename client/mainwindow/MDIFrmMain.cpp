@@ -35,6 +35,7 @@
 #include "client/grid/GridLayout.h"
 #include "client/grid/GridSelectList.h"
 #include "client/grid/ListLoader.h"
+#include "client/jobs/FrmConsign.h"
 #include "client/jobs/mdlConsign.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/spread/SpreadGrid.h"
@@ -42,6 +43,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
@@ -54,6 +56,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -468,6 +471,9 @@ void MDIFrmMain::BuildMenuBar()
 
 void MDIFrmMain::changeUser()
 {
+    // Job windows with unsaved changes ask first; staying keeps this user.
+    if (!closeJobWindows())
+        return;
     // Another user signs in through the login window, which opens a new
     // main window; this one closes once the login is showing.
     auto *login = new core::FrmLogin();
@@ -834,8 +840,17 @@ void MDIFrmMain::refreshJobRow(const QString &jobNo)
     if (row <= 0)
         return;
     spread::SpreadGrid fresh;
-    if (!fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, false) || fresh.MaxRows() < 1)
+    if (!fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, false))
         return;
+    if (fresh.MaxRows() < 1) {
+        // The job is gone (deleted from its window): its rows leave the list.
+        const int col = m_grid->columnOfField(kMainJobNumberCaption);
+        for (int r = m_grid->MaxRows(); col > 0 && r >= 1; --r)
+            if (m_grid->GetText(col, r).trimmed() == job)
+                m_grid->deleteRows(r, 1);
+        showListStatus();
+        return;
+    }
     // A job with several rows (one per fee or invoice) keeps the list as
     // it is: which of its rows changed is not known.
     if (fresh.MaxRows() > 1)
@@ -1118,12 +1133,87 @@ void MDIFrmMain::deleteJob()
         ui::showMessage(QStringLiteral("请选择工作号码!"), ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
+    // Unsaved work in the job's own window is never deleted from under it:
+    // the clerk saves or closes that window first.
+    for (jobs::FrmConsign *w : jobWindows())
+        if (!w->IsNew && w->jobNumber() == job && w->hasUnsavedChanges()) {
+            showJobWindow(job);
+            ui::showMessage(QStringLiteral("工作号 %1 正在业务窗口中修改，尚未保存。\n请先保存或关闭该窗口，再删除此业务。").arg(job),
+                            ui::Icon::Warning, QStringLiteral("提示"));
+            return;
+        }
     if (!jobs::DeleteJob(job, m_tag))
         return;
-    // The deleted job leaves the list at once.
+    // The deleted job leaves the list at once, and its window (nothing
+    // unsaved in it) closes: a save there could only be refused.
     const int row = m_grid->ActiveRow();
     if (row >= 1 && row <= m_grid->MaxRows())
         m_grid->deleteRows(row, 1);
+    for (jobs::FrmConsign *w : jobWindows())
+        if (!w->IsNew && w->jobNumber() == job)
+            w->closeAnswered();
+}
+
+namespace {
+void bringToFront(QWidget *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+} // namespace
+
+QList<jobs::FrmConsign *> MDIFrmMain::jobWindows() const
+{
+    QList<jobs::FrmConsign *> open;
+    // A closed window is hidden until its deferred delete.
+    for (jobs::FrmConsign *w : findChildren<jobs::FrmConsign *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            open << w;
+    return open;
+}
+
+bool MDIFrmMain::showJobWindow(const QString &jobNo, const jobs::FrmConsign *except) const
+{
+    if (jobNo.isEmpty())
+        return false;
+    for (jobs::FrmConsign *w : jobWindows())
+        if (w != except && !w->IsNew && w->jobNumber() == jobNo) {
+            bringToFront(w);
+            return true;
+        }
+    return false;
+}
+
+bool MDIFrmMain::closeJobWindows()
+{
+    QList<QPointer<jobs::FrmConsign>> open;
+    for (jobs::FrmConsign *w : jobWindows())
+        open << w;
+    // Every question first: a cancel (or a failed save) in any window
+    // leaves all of them open with their edits.
+    for (const QPointer<jobs::FrmConsign> &w : open) {
+        if (!w || !w->hasUnsavedChanges())
+            continue;
+        // The clerk sees the job the question is about.
+        bringToFront(w);
+        if (!w->confirmLeave())
+            return false;
+    }
+    for (const QPointer<jobs::FrmConsign> &w : open)
+        if (w)
+            w->closeAnswered();
+    return true;
+}
+
+void MDIFrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!closeJobWindows()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MDIFrmMain::gridDoubleClick(int col, int row)

@@ -24,6 +24,9 @@ class SpreadGrid;
 namespace vt::grid {
 struct ListDefinition;
 }
+namespace vt::jobs {
+class FrmConsign;
+}
 
 namespace vt::mainwindow {
 
@@ -103,7 +106,8 @@ public:
     void reopenList();
     void LoadJobList(const ListCondition &condition, int mode);
     // Reads one job's row of the job list on screen again, whatever the
-    // state filter, and keeps the list's other rows and its search.
+    // state filter, and keeps the list's other rows and its search; a job
+    // that no longer exists leaves the list.
     void refreshJobRow(const QString &jobNo);
     // After a job window's save: the list as ComboState_Change reloads it.
     // While the list on screen is the one ComboState_Change last loaded and
@@ -111,6 +115,14 @@ public:
     void refreshAfterJobSave(const QString &jobNo);
     void searchEnter();
     void gridDoubleClick(int col, int row);
+    // The open job windows, in the order they opened.
+    QList<jobs::FrmConsign *> jobWindows() const;
+    // Brings the open window of a saved job (other than `except`) to the
+    // front; false when none shows it.
+    bool showJobWindow(const QString &jobNo, const jobs::FrmConsign *except = nullptr) const;
+    // Asks about every job window's unsaved changes, then closes them all;
+    // false, every window kept as it was, when the clerk stays in one.
+    bool closeJobWindows();
     void updateCommandState();
     // The menu item of a command id, nullptr when the user has none.
     QAction *menuAction(int id) const;
@@ -134,6 +146,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

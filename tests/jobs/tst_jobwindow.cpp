@@ -1,6 +1,8 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/DbCheck.h"
 #include "client/core/DatePicker.h"
+#include "client/core/FrmLogin.h"
+#include "client/core/SpreadCellRoutines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/frmGetYWGZH.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -1671,9 +1674,8 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), QStringLiteral("<null>"));
     }
 
-    // The job lists open the window: double click a row, new command.
-    // Last: the main window's streamed list keeps the connection busy after
-    // the window is gone.
+    // The job lists open the window, modeless beside the list: double click
+    // a row, new command.
     void openedFromLists_data()
     {
         QTest::addColumn<QString>("node");
@@ -1693,19 +1695,21 @@ private slots:
         QVERIFY(main.selectTreeNode(node));
         QVERIFY(main.Grid()->MaxRows() >= 1);
         const QString first = main.Grid()->GetText(main.Grid()->columnOfField(QStringLiteral("工作号")), 1);
-        QStringList seen;
-        ModalAnswer answer([&seen](QDialog &d) {
-            auto *w = qobject_cast<FrmConsign *>(&d);
-            if (w)
-                seen << w->objectName() << w->windowTitle() << w->jobNumber() << (w->IsNew ? "new" : "open")
-                     << QString::number(w->mlngListRow);
-            return 0;
-        });
+        const auto seen = [](const FrmConsign *w) {
+            return QStringList{w->objectName(), w->windowTitle(), w->jobNumber(), w->IsNew ? "new" : "open",
+                               QString::number(w->mlngListRow)};
+        };
+        ModalAnswer answer([](QDialog &) { return 0; });
         main.gridDoubleClick(1, 1);
-        QCOMPARE(seen, (QStringList{window, caption, first, QStringLiteral("open"), QStringLiteral("1")}));
-        seen.clear();
+        QCOMPARE(answer.calls, 0);
+        QCOMPARE(main.jobWindows().size(), 1);
+        FrmConsign *opened = main.jobWindows().first();
+        QVERIFY(opened->isVisible() && !opened->isModal());
+        QCOMPARE(seen(opened), (QStringList{window, caption, first, QStringLiteral("open"), QStringLiteral("1")}));
         main.executeCommand(100);
-        QCOMPARE(seen.mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
+        QCOMPARE(main.jobWindows().size(), 2);
+        QCOMPARE(seen(main.jobWindows().last()).mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     // The list follows the job window: a state changed from the window
@@ -1725,26 +1729,17 @@ private slots:
         QVERIFY(stateCol > 0);
         QVERIFY(g->GetText(stateCol, 2) != u"已完成");
         const QString other = g->GetText(stateCol, 1);
-        int saved = -1;
         ModalAnswer answer([&](QDialog &d) {
             if (d.objectName() == u"FrmWorkState") {
                 // What the state window writes when a state is chosen.
                 exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已完成' WHERE ywlsh = ?"), {job});
-                return 0;
             }
-            auto *w = qobject_cast<FrmConsign *>(&d);
-            if (!w)
-                return 0;
-            if (!w->IsNew) {
-                w->ShowJobStatus(w->jobNumber());
-                return 0;
-            }
-            fillJob(w, QStringLiteral("ZZ9990"));
-            if (w->SaveJob())
-                saved = w->mlngListRow;
             return 0;
         });
         main.gridDoubleClick(1, 2);
+        QCOMPARE(main.jobWindows().size(), 1);
+        FrmConsign *shown = main.jobWindows().first();
+        shown->ShowJobStatus(shown->jobNumber());
         QCOMPARE(g->GetText(stateCol, 2), QStringLiteral("已完成"));
         QCOMPARE(g->GetText(jobCol, 2), job);
         QCOMPARE(g->GetText(stateCol, 1), other);
@@ -1752,10 +1747,320 @@ private slots:
 
         g->setActiveCell(1, 1);
         main.executeCommand(100);
-        QVERIFY2(saved > 0, qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(main.jobWindows().size(), 2);
+        FrmConsign *added = main.jobWindows().last();
+        QVERIFY(added->IsNew);
+        fillJob(added, QStringLiteral("ZZ9990"));
+        QVERIFY2(added->SaveJob(), qPrintable(rec.texts().join(u'|')));
+        const int saved = added->mlngListRow;
+        QVERIFY(saved > 0);
         QCOMPARE(g->GetText(jobCol, saved), QStringLiteral("ZZ9990"));
         QCOMPARE(g->ActiveRow(), saved);
         QVERIFY(saved != 1);
+    }
+
+    // Two jobs open at once from the list, each window saving its own job
+    // into its own row of the list.
+    void twoWindowsBothSave()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        FrmConsign *a = openFromList(main, QStringLiteral("MW0001"));
+        FrmConsign *b = openFromList(main, QStringLiteral("MW0002"));
+        QVERIFY(a && b && a != b);
+        QCOMPARE(main.jobWindows(), (QList<FrmConsign *>{a, b}));
+        QVERIFY(a->isVisible() && b->isVisible() && !a->isModal() && !b->isModal());
+        for (FrmConsign *w : {a, b}) {
+            fillJob(w, QString());
+            w->form()->TxtWTDWMC->setText(QStringLiteral("两窗") + w->jobNumber());
+        }
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        b->toolButton(QStringLiteral("CmdOk"))->trigger();
+        a->toolButton(QStringLiteral("CmdOk"))->trigger();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("保存成功!"), QStringLiteral("保存成功!")}));
+        spread::SpreadGrid *g = main.Grid();
+        const int clientCol = g->columnOfField(QStringLiteral("委托单位"));
+        QVERIFY(clientCol > 0);
+        for (FrmConsign *w : {a, b}) {
+            const QString job = w->jobNumber();
+            QVERIFY(!w->hasUnsavedChanges());
+            QCOMPARE(stored(QStringLiteral("SELECT wtdwmc FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("两窗") + job);
+            const int row = core::FindSpreadRowByField(g, QStringLiteral("工作号"), job);
+            QVERIFY(row > 0);
+            QCOMPARE(g->GetText(clientCol, row), QStringLiteral("两窗") + job);
+        }
+        QCOMPARE(main.jobWindows().size(), 2);
+    }
+
+    // A job already open comes to the front instead of a second window: from
+    // the list, from another window's previous/next and from its query.
+    void oneWindowPerJob()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        test::MessageRecorder rec;
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        FrmConsign *a = openFromList(main, QStringLiteral("MW0002"));
+        QVERIFY(a);
+        QCOMPARE(openFromList(main, QStringLiteral("MW0002")), a);
+        QCOMPARE(main.jobWindows().size(), 1);
+        // New jobs are never the same job: each gets its window.
+        main.executeCommand(100);
+        main.executeCommand(100);
+        QCOMPARE(main.jobWindows().size(), 3);
+        for (FrmConsign *w : main.jobWindows().mid(1))
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(main.jobWindows(), QList<FrmConsign *>{a});
+
+        // The next job of MW0001's window is MW0002, shown in its own window:
+        // the step leaves MW0001 where it is, edits and all.
+        FrmConsign *b = openFromList(main, QStringLiteral("MW0001"));
+        QVERIFY(b && b != a);
+        b->form()->txtWTBH->setText(QStringLiteral("未存"));
+        b->toolButton(QStringLiteral("CmdNext"))->trigger();
+        QCOMPARE(b->jobNumber(), QStringLiteral("MW0001"));
+        QVERIFY(b->hasUnsavedChanges());
+        QCOMPARE(main.jobWindows().size(), 2);
+        // The query of a window likewise.
+        {
+            ModalAnswer answer([](QDialog &d) {
+                auto *input = qobject_cast<QInputDialog *>(&d);
+                if (!input)
+                    return 0;
+                input->setTextValue(QStringLiteral("MW0002"));
+                return 1;
+            });
+            b->toolButton(QStringLiteral("CmdQuery"))->trigger();
+            QCOMPARE(answer.calls, 1);
+        }
+        QCOMPARE(b->jobNumber(), QStringLiteral("MW0001"));
+        QCOMPARE(b->form()->txtWTBH->text(), QStringLiteral("未存"));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // Previous and next step through the list as it stands now, found again
+    // by the job's number after the list reloaded under the window; a job
+    // gone from the list, or another list, is said and the job kept.
+    void stepsAfterTheListReloads_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("next");     // the job next shows, empty: none
+        QTest::addColumn<QString>("previous"); // the job previous shows
+        QTest::addColumn<QString>("message");
+        QTest::addRow("reloaded") << "reload" << "MW0003" << "MW0001" << "";
+        QTest::addRow("sorted the other way") << "sort" << "MW0001" << "MW0003" << "";
+        QTest::addRow("a row deleted above") << "delete above" << "MW0003" << "*" << ""; // *: the job above MW0001
+        QTest::addRow("searched away")
+            << "search" << "" << ""
+            << "工作号 MW0002 已不在主窗口的列表中（列表已刷新或该业务已删除），不能翻到上一条或下一条，请在列表中重新选择。";
+        QTest::addRow("another list") << "other list" << "" << ""
+                                      << "主窗口已换成其他列表，不能按原列表翻到上一条或下一条，请在列表中重新打开业务。";
+    }
+    void stepsAfterTheListReloads()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, next);
+        QFETCH(QString, previous);
+        QFETCH(QString, message);
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = main.Grid();
+        FrmConsign *w = openFromList(main, QStringLiteral("MW0002"));
+        QVERIFY(w);
+        const int before = w->mlngListRow;
+        QVERIFY(before > 1);
+        const auto addedBack = qScopeGuard([] { addListJobs(); });
+        const int jobCol = g->columnOfField(QStringLiteral("工作号"));
+        if (previous == u"*")
+            previous = g->GetText(jobCol, before - 2);
+        if (change == u"reload" || change == u"delete above") {
+            // Rows come in above the job (new jobs saved elsewhere), or one
+            // leaves above it: the job's row number is another one now.
+            if (change == u"delete above") {
+                QVERIFY(exec(QStringLiteral("DELETE FROM a_wtjh2 WHERE ywlsh = 'MW0001'")));
+            } else {
+                QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('MA0001', 'MA0001', '海运出口', 0), "
+                                            "('MA0002', 'MA0002', '海运出口', 0)")));
+                QVERIFY(exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh) VALUES ('MA0001'), ('MA0002')")));
+            }
+            main.ComboState_Change();
+            QVERIFY(g->GetText(jobCol, before) != u"MW0002");
+        } else if (change == u"sort") {
+            const int col = g->columnOfField(QStringLiteral("工作号"));
+            for (int i = 0; i < 2 && g->GetText(col, 1) < g->GetText(col, g->MaxRows()); ++i)
+                emit g->HeaderClick(col);
+            QVERIFY(g->GetText(col, 1) > g->GetText(col, g->MaxRows()));
+        } else if (change == u"search") {
+            main.txtSearchCondiction()->setText(QStringLiteral("MW0003"));
+            QTest::keyClick(main.txtSearchCondiction(), Qt::Key_Return);
+            QCOMPARE(g->MaxRows(), 1);
+        } else {
+            QVERIFY(main.selectTreeNode(QStringLiteral("C1201")));
+        }
+        QCoreApplication::processEvents();
+        // The buttons follow the list: both enabled where a press says why.
+        QVERIFY(w->toolButton(QStringLiteral("CmdNext"))->isEnabled());
+        QVERIFY(w->toolButton(QStringLiteral("CmdPre"))->isEnabled());
+        test::MessageRecorder rec;
+        w->toolButton(QStringLiteral("CmdNext"))->trigger();
+        QCOMPARE(w->jobNumber(), next.isEmpty() ? QStringLiteral("MW0002") : next);
+        if (!next.isEmpty()) {
+            QCOMPARE(g->GetText(g->columnOfField(QStringLiteral("工作号")), g->ActiveRow()), next);
+            w->toolButton(QStringLiteral("CmdPre"))->trigger();
+            QCOMPARE(w->jobNumber(), QStringLiteral("MW0002"));
+        }
+        w->toolButton(QStringLiteral("CmdPre"))->trigger();
+        QCOMPARE(w->jobNumber(), previous.isEmpty() ? QStringLiteral("MW0002") : previous);
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : (QStringList{message, message}));
+        QVERIFY(!w->hasUnsavedChanges());
+    }
+
+    // Closing the main window asks about every job window with unsaved
+    // changes, as closing that window does; a cancel keeps everything.
+    void closingTheMainWindowAsks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addRow("close, cancel") << "close" << int(ui::Answer::Cancel);
+        QTest::addRow("close, don't save") << "close" << int(ui::Answer::No);
+        QTest::addRow("close, save") << "close" << int(ui::Answer::Yes);
+        QTest::addRow("change user, cancel") << "user" << int(ui::Answer::Cancel);
+    }
+    void closingTheMainWindowAsks()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        auto *main = new mainwindow::MDIFrmMain();
+        QPointer<mainwindow::MDIFrmMain> guard(main);
+        const auto gone = qScopeGuard([&] { delete guard.data(); });
+        main->show();
+        QVERIFY(main->selectTreeNode(QStringLiteral("C1101")));
+        QPointer<FrmConsign> clean = openFromList(*main, QStringLiteral("MW0001"));
+        QPointer<FrmConsign> dirty = openFromList(*main, QStringLiteral("MW0003"));
+        QVERIFY(clean && dirty);
+        const QString before = stored(QStringLiteral("SELECT wtdwmc FROM a_wtjh2 WHERE ywlsh = 'MW0003'"));
+        fillJob(dirty, QString());
+        dirty->form()->TxtWTDWMC->setText(QStringLiteral("关窗前改"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer(answer));
+        if (how == u"user")
+            main->changeUser();
+        else
+            main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rec.texts().value(0), QStringLiteral("当前工作号的资料已修改，是否保存？"));
+        const bool stays = ui::Answer(answer) == ui::Answer::Cancel;
+        QCOMPARE(rec.count(), ui::Answer(answer) == ui::Answer::Yes ? 2 : 1);
+        QCOMPARE(guard.isNull(), !stays);
+        QCOMPARE(clean.isNull(), !stays);
+        QCOMPARE(dirty.isNull(), !stays);
+        QCOMPARE(stored(QStringLiteral("SELECT wtdwmc FROM a_wtjh2 WHERE ywlsh = 'MW0003'")),
+                 ui::Answer(answer) == ui::Answer::Yes ? QStringLiteral("关窗前改") : before);
+        if (stays) {
+            QVERIFY(main->isVisible() && clean->isVisible() && dirty->isVisible());
+            QCOMPARE(dirty->form()->TxtWTDWMC->text(), QStringLiteral("关窗前改"));
+            QVERIFY(dirty->hasUnsavedChanges());
+            // No second login window behind the question.
+            for (QWidget *top : QApplication::topLevelWidgets())
+                QVERIFY(!(top->isVisible() && qobject_cast<core::FrmLogin *>(top)));
+        }
+    }
+
+    // Deleting a job at the list while its window is open: unsaved edits
+    // refuse the delete (the window comes forward); a window without edits
+    // closes with its deleted job. A job deleted by another desk under an
+    // open window is refused at its save, every edit kept.
+    void deleteWithTheWindowOpen()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        mainwindow::MDIFrmMain main;
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        spread::SpreadGrid *g = main.Grid();
+        QPointer<FrmConsign> dirty = openFromList(main, QStringLiteral("MW0004"));
+        QPointer<FrmConsign> clean = openFromList(main, QStringLiteral("MW0005"));
+        QVERIFY(dirty && clean);
+        dirty->form()->txtWTBH->setText(QStringLiteral("删前改"));
+        test::MessageRecorder rec;
+        g->setActiveCell(1, core::FindSpreadRowByField(g, QStringLiteral("工作号"), QStringLiteral("MW0004")));
+        main.toolAction(108)->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("工作号 MW0004 正在业务窗口中修改，尚未保存。\n请先保存或关闭该窗口，再删除此业务。")});
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'MW0004'")), 1);
+        QVERIFY(dirty && dirty->isVisible() && dirty->hasUnsavedChanges());
+
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        g->setActiveCell(1, core::FindSpreadRowByField(g, QStringLiteral("工作号"), QStringLiteral("MW0005")));
+        main.toolAction(108)->trigger();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("是否确认删除此业务?\n工作号：MW0005"), QStringLiteral("删除成功!")}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(clean.isNull());
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'MW0005'")), 0);
+        QCOMPARE(core::FindSpreadRowByField(g, QStringLiteral("工作号"), QStringLiteral("MW0005")), -1);
+
+        // Another desk deletes MW0004: the save says so and keeps the edits.
+        for (const char *t : {"a_fyxx2", "a_fwxx", "a_qtxx", "a_wtjh2", "a_gzzb"})
+            QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE ywlsh = 'MW0004'").arg(QLatin1String(t))));
+        rec.clear();
+        fillJob(dirty, QString());
+        dirty->form()->txtWTBH->setText(QStringLiteral("删前改"));
+        dirty->toolButton(QStringLiteral("CmdOk"))->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该业务已被其他用户删除")});
+        QCOMPARE(dirty->form()->txtWTBH->text(), QStringLiteral("删前改"));
+        QVERIFY(dirty->hasUnsavedChanges());
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'MW0004'")), 0);
+        // The window's own delete of a job takes its row off the list too,
+        // and its steps go on from where the row was.
+        FrmConsign *w = openFromList(main, QStringLiteral("MW0002"));
+        QVERIFY(w);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        w->toolButton(QStringLiteral("CmdDel"))->trigger();
+        QVERIFY2(rec.texts().contains(QStringLiteral("删除成功!")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(core::FindSpreadRowByField(g, QStringLiteral("工作号"), QStringLiteral("MW0002")), -1);
+        w->toolButton(QStringLiteral("CmdNext"))->trigger();
+        QCOMPARE(w->jobNumber(), QStringLiteral("MW0003"));
+        w->toolButton(QStringLiteral("CmdPre"))->trigger();
+        QCOMPARE(w->jobNumber(), QStringLiteral("MW0001"));
+        addListJobs();
+    }
+
+private:
+    // The list's row of a job double clicked; its window.
+    static FrmConsign *openFromList(mainwindow::MDIFrmMain &main, const QString &job)
+    {
+        const int row = core::FindSpreadRowByField(main.Grid(), QStringLiteral("工作号"), job);
+        if (row <= 0)
+            return nullptr;
+        main.gridDoubleClick(1, row);
+        for (FrmConsign *w : main.jobWindows())
+            if (w->jobNumber() == job)
+                return w;
+        return nullptr;
+    }
+    // Five sea-export jobs side by side in the list, as they were at the
+    // start (a test that deletes or adds puts them back).
+    static void addListJobs()
+    {
+        for (const char *t : {"a_fyxx2", "a_fwxx", "a_qtxx", "a_wtjh2", "a_gzzb"})
+            exec(QStringLiteral("DELETE FROM %1 WHERE ywlsh LIKE 'MW%' OR ywlsh LIKE 'MA%'").arg(QLatin1String(t)));
+        for (int i = 1; i <= 5; ++i) {
+            const QString no = QStringLiteral("MW%1").arg(i, 4, 10, QLatin1Char('0'));
+            exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES (?, ?, '海运出口', 'OPER', 0)"), {no, no});
+            exec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, wtdwmc) VALUES (?, '原委托')"), {no});
+            exec(QStringLiteral("INSERT INTO a_fwxx (ywlsh) VALUES (?)"), {no});
+            exec(QStringLiteral("INSERT INTO a_qtxx (ywlsh) VALUES (?)"), {no});
+        }
     }
 
 private:

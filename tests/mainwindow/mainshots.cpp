@@ -5,6 +5,7 @@
 #include "client/basedata/FrmSearch.h"
 #include "client/core/LoginSession.h"
 #include "client/grid/frmSearchSmall.h"
+#include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/spread/SpreadGrid.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -69,6 +71,19 @@ int main(int argc, char **argv)
         core::Db().execute(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已完成' WHERE ywlsh = ?"), {job});
         main->refreshJobRow(job);
         shotSave(main, folder, QStringLiteral("main-list-state"));
+    }
+    // Two jobs open beside the list, as the screen shows them.
+    if (spread::SpreadGrid *g = main->Grid(); g->MaxRows() >= 2) {
+        main->gridDoubleClick(1, 1);
+        main->gridDoubleClick(1, 2);
+        // The display maps the windows in its own time.
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(25);
+        }
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("two-job-windows.png")));
+        for (jobs::FrmConsign *w : main->jobWindows())
+            w->closeAnswered();
     }
     main->selectTreeNode(QStringLiteral("C11"));
     shotSave(main, folder, QStringLiteral("main-group-node"));
