@@ -14,19 +14,24 @@ namespace vt::mainwindow {
 namespace {
 
 // Each further window opens a step below and right of the last one, so
-// that every open job keeps a corner in sight.
+// that every open job keeps an edge in sight; its body scrolls, so it is
+// made smaller where it would reach past the screen.
 void placeBesideOthers(jobs::FrmConsign &window, const QList<jobs::FrmConsign *> &open)
 {
     if (open.isEmpty())
         return;
+    const jobs::FrmConsign *last = open.last();
     const QPoint step(32, 32);
-    QPoint at = open.last()->pos() + step;
-    const QScreen *screen = open.last()->screen() ? open.last()->screen() : QGuiApplication::primaryScreen();
+    QPoint at = last->pos() + step;
+    const QScreen *screen = last->screen() ? last->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect room = screen->availableGeometry();
-        // Past the screen's edge the cascade starts again at its corner.
-        if (at.x() + window.width() > room.right() || at.y() + window.height() > room.bottom())
-            at = room.topLeft() + step * int(1 + open.size() % 4);
+        // A quarter of the way down or across, the cascade starts again.
+        if (at.x() - room.left() > room.width() / 4 || at.y() - room.top() > room.height() / 4)
+            at = room.topLeft() + step;
+        const QSize frame = last->frameGeometry().size() - last->size();
+        const QSize fits(room.right() + 1 - at.x() - frame.width(), room.bottom() + 1 - at.y() - frame.height());
+        window.resize(window.size().boundedTo(fits));
     }
     window.move(at);
 }

@@ -1812,9 +1812,12 @@ private slots:
         main.executeCommand(100);
         main.executeCommand(100);
         QCOMPARE(main.jobWindows().size(), 3);
-        for (FrmConsign *w : main.jobWindows().mid(1))
-            w->close();
+        // Closed (the close command, Escape) they are gone, not kept hidden.
+        QPointer<FrmConsign> closed = main.jobWindows().at(1), escaped = main.jobWindows().at(2);
+        closed->toolButton(QStringLiteral("CmdExit"))->trigger();
+        QTest::keyClick(escaped, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull() && escaped.isNull());
         QCOMPARE(main.jobWindows(), QList<FrmConsign *>{a});
 
         // The next job of MW0001's window is MW0002, shown in its own window:
