@@ -24,11 +24,11 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -39,6 +39,21 @@ QString jobBenchEnv(const char *name, const char *dflt)
 }
 
 double jobBenchMs(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Notes when a job window is first shown: up to then it was being built and
+// reading its job.
+class JobShowWatch : public QObject {
+public:
+    std::function<void()> onShow;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && onShow && qobject_cast<vt::jobs::FrmConsign *>(watched))
+            onShow();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -96,9 +111,13 @@ int main(int argc, char **argv)
     // The open's split: built and read, shown, painted.
     std::vector<double> builtMs, shownMs, paintedMs;
     bool timed = true; // false for the traced second open of a row
-    vt::ui::setModalHook([&](QDialog &d) {
-        const double built = jobBenchMs(clock);
-        d.show();
+    double built = 0;
+    JobShowWatch showWatch;
+    showWatch.onShow = [&] { built = jobBenchMs(clock); };
+    app.installEventFilter(&showWatch);
+    // The window the double click opened (modeless, shown by then); it is
+    // closed again so that the next click opens a window of its own.
+    const auto onOpened = [&](vt::jobs::FrmConsign &d) {
         const double shown = jobBenchMs(clock);
         QApplication::processEvents();
         if (timed) {
@@ -110,7 +129,7 @@ int main(int argc, char **argv)
         if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtYWLSH")))
             shownJob = box->text();
         if (saveNow) {
-            auto &w = static_cast<vt::jobs::FrmConsign &>(d);
+            auto &w = d;
             if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtFPH")))
                 box->setText(QStringLiteral("FP%1-%2").arg(vtbench::roundNumber()).arg(QDateTime::currentMSecsSinceEpoch()));
             const auto listReload = w.SDFM.ComboState_Change;
@@ -132,9 +151,9 @@ int main(int argc, char **argv)
             for (auto &st : trace.take())
                 writes.push_back(st);
         }
-        d.hide();
-        return 0;
-    });
+        d.closeAnswered();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     // Line edits, built once, that the reference sets the values it read
     // into (not shown: a second window would take the list's activation).
     QWidget valueHost;
@@ -158,6 +177,12 @@ int main(int argc, char **argv)
             trace.mark();
             clock.start();
             main.gridDoubleClick(1, row);
+            const QList<vt::jobs::FrmConsign *> windows = main.jobWindows();
+            if (windows.isEmpty()) {
+                std::fprintf(stderr, "row %d: no job window opened\n", row);
+                std::exit(1);
+            }
+            onOpened(*windows.last());
             if (shownJob != job) {
                 std::fprintf(stderr, "row %d: window shows %s, list %s\n", row, qPrintable(shownJob), qPrintable(job));
                 std::exit(1);

@@ -3,7 +3,6 @@
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
-#include "platform/ui/Messages.h"
 
 #include <QGuiApplication>
 #include <QPointer>
