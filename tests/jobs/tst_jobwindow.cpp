@@ -1930,16 +1930,20 @@ private slots:
     void closingTheMainWindowAsks_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<int>("answer");
-        QTest::addRow("close, cancel") << "close" << int(ui::Answer::Cancel);
-        QTest::addRow("close, don't save") << "close" << int(ui::Answer::No);
-        QTest::addRow("close, save") << "close" << int(ui::Answer::Yes);
-        QTest::addRow("change user, cancel") << "user" << int(ui::Answer::Cancel);
+        // One answer a changed window, in the order they opened: C(ancel),
+        // N(o) or Y(es); MW0001's window is changed only with two answers.
+        QTest::addColumn<QString>("answers");
+        QTest::addRow("close, cancel") << "close" << "C";
+        QTest::addRow("close, don't save") << "close" << "N";
+        QTest::addRow("close, save") << "close" << "Y";
+        QTest::addRow("two changed, the second cancelled") << "close" << "NC";
+        QTest::addRow("two changed, both saved") << "close" << "YY";
+        QTest::addRow("change user, cancel") << "user" << "C";
     }
     void closingTheMainWindowAsks()
     {
         QFETCH(QString, how);
-        QFETCH(int, answer);
+        QFETCH(QString, answers);
         addListJobs();
         login(QStringLiteral("ADMIN"));
         QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -1948,31 +1952,51 @@ private slots:
         const auto gone = qScopeGuard([&] { delete guard.data(); });
         main->show();
         QVERIFY(main->selectTreeNode(QStringLiteral("C1101")));
-        QPointer<FrmConsign> clean = openFromList(*main, QStringLiteral("MW0001"));
-        QPointer<FrmConsign> dirty = openFromList(*main, QStringLiteral("MW0003"));
-        QVERIFY(clean && dirty);
-        const QString before = stored(QStringLiteral("SELECT wtdwmc FROM a_wtjh2 WHERE ywlsh = 'MW0003'"));
-        fillJob(dirty, QString());
-        dirty->form()->TxtWTDWMC->setText(QStringLiteral("关窗前改"));
+        const QStringList jobs{QStringLiteral("MW0001"), QStringLiteral("MW0003")};
+        QList<QPointer<FrmConsign>> windows;
+        for (const QString &job : jobs) {
+            windows << openFromList(*main, job);
+            QVERIFY(windows.last());
+        }
+        const QString before = stored(QStringLiteral("SELECT wtdwmc FROM a_wtjh2 WHERE ywlsh = 'MW0001'"));
+        // The changed windows: the last one, or both.
+        const int firstChanged = answers.size() == 2 ? 0 : 1;
+        for (int i = firstChanged; i < 2; ++i) {
+            fillJob(windows[i], QString());
+            windows[i]->form()->TxtWTDWMC->setText(QStringLiteral("关窗前改"));
+        }
         test::MessageRecorder rec;
-        rec.queueAnswer(ui::Answer(answer));
+        for (const QChar a : answers)
+            rec.queueAnswer(a == u'Y' ? ui::Answer::Yes : a == u'N' ? ui::Answer::No : ui::Answer::Cancel);
         if (how == u"user")
             main->changeUser();
         else
             main->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(rec.texts().value(0), QStringLiteral("当前工作号的资料已修改，是否保存？"));
-        const bool stays = ui::Answer(answer) == ui::Answer::Cancel;
-        QCOMPARE(rec.count(), ui::Answer(answer) == ui::Answer::Yes ? 2 : 1);
+        QStringList asked;
+        for (const QChar a : answers) {
+            asked << QStringLiteral("当前工作号的资料已修改，是否保存？");
+            if (a == u'Y')
+                asked << QStringLiteral("保存成功!");
+        }
+        QCOMPARE(rec.texts(), asked);
+        const bool stays = answers.endsWith(u'C');
         QCOMPARE(guard.isNull(), !stays);
-        QCOMPARE(clean.isNull(), !stays);
-        QCOMPARE(dirty.isNull(), !stays);
-        QCOMPARE(stored(QStringLiteral("SELECT wtdwmc FROM a_wtjh2 WHERE ywlsh = 'MW0003'")),
-                 ui::Answer(answer) == ui::Answer::Yes ? QStringLiteral("关窗前改") : before);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(windows[i].isNull(), !stays);
+            const bool saved = i >= firstChanged && answers.at(i - firstChanged) == u'Y';
+            QCOMPARE(stored(QStringLiteral("SELECT wtdwmc FROM a_wtjh2 WHERE ywlsh = ?"), {jobs[i]}),
+                     saved ? QStringLiteral("关窗前改") : before);
+        }
         if (stays) {
-            QVERIFY(main->isVisible() && clean->isVisible() && dirty->isVisible());
-            QCOMPARE(dirty->form()->TxtWTDWMC->text(), QStringLiteral("关窗前改"));
-            QVERIFY(dirty->hasUnsavedChanges());
+            // Every window as it was, an edit answered "no" to included.
+            QVERIFY(main->isVisible());
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY(windows[i]->isVisible());
+                QCOMPARE(windows[i]->hasUnsavedChanges(), i >= firstChanged);
+                if (i >= firstChanged)
+                    QCOMPARE(windows[i]->form()->TxtWTDWMC->text(), QStringLiteral("关窗前改"));
+            }
             // No second login window behind the question.
             for (QWidget *top : QApplication::topLevelWidgets())
                 QVERIFY(!(top->isVisible() && qobject_cast<core::FrmLogin *>(top)));
