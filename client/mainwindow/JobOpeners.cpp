@@ -47,6 +47,8 @@ void openJobWindow(MDIFrmMain &main)
     const auto flavour = tag == u"00010020" ? jobs::JobFlavour::AirExport : jobs::JobFlavour::Consign;
     auto *window = new jobs::FrmConsign(flavour, &main);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Minimised, a job window gives the list back without losing its place.
+    window->setWindowFlags(window->windowFlags() | Qt::WindowMinMaxButtonsHint);
     QPointer<MDIFrmMain> host(&main);
     window->grd = main.Grid();
     window->SDFM.Tag = tag;
