@@ -2090,7 +2090,6 @@ private:
         }
     }
 
-private:
     void addJob(const QString &no, const QString &type, const QString &khrq, const QString &bhzk, const QString &air)
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, lrry, sc) VALUES (?, ?, ?, 'OPER', 0)"),
@@ -2111,6 +2110,7 @@ private:
         QVERIFY(exec(QStringLiteral("INSERT INTO a_fyxx2 (ywlsh, fhrmc, type) VALUES (?, '发货人二', 0)"), {no}));
     }
 
+private slots:
     // A window that can't read what it shows does not open, and says so once.
     void unreadableDataOpensNoWindow_data()
     {
