@@ -194,24 +194,55 @@ $$;
 CREATE TRIGGER bus_statementaccountdetail_fill_amount BEFORE INSERT OR UPDATE ON bus_statementaccountdetail
     FOR EACH ROW EXECUTE FUNCTION statement_line_fill();
 
--- Any line added, changed, removed or deleted: its header's total follows.
+-- Any line added, changed, removed or deleted: its header's total follows,
+-- at the commit. Once for the unit of work rather than after every line: a
+-- window writes its lines one by one, and a header summed and rewritten
+-- after each of a few thousand lines would cost seconds. Each line change
+-- marks its header (for this transaction); the first check at the commit
+-- brings a marked header to its lines and clears the mark. (A header
+-- written in between is put to its lines by its own trigger.)
+CREATE FUNCTION settle_total_mark(p_table text, p_id citext) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT 'vt_total.' || left(p_table, 1) || md5(p_table || ':' || lower(p_id::text))
+$$;
+
 CREATE FUNCTION settle_line_changed() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     v_header text := CASE WHEN TG_TABLE_NAME = 'bus_accountdetail' THEN 'bus_account' ELSE 'bus_statementaccount' END;
 BEGIN
     IF TG_OP <> 'INSERT' THEN
-        PERFORM settle_refresh_total(v_header, OLD.accountid);
+        PERFORM set_config(settle_total_mark(v_header, OLD.accountid), '1', true);
     END IF;
-    IF TG_OP <> 'DELETE' AND (TG_OP = 'INSERT' OR NEW.accountid IS DISTINCT FROM OLD.accountid) THEN
-        PERFORM settle_refresh_total(v_header, NEW.accountid);
+    IF TG_OP <> 'DELETE' THEN
+        PERFORM set_config(settle_total_mark(v_header, NEW.accountid), '1', true);
     END IF;
     RETURN NULL;
 END
 $$;
-CREATE TRIGGER bus_accountdetail_total AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag, settledamount
+
+CREATE FUNCTION settle_line_check() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    v_header text := CASE WHEN TG_TABLE_NAME = 'bus_accountdetail' THEN 'bus_account' ELSE 'bus_statementaccount' END;
+    v_id citext;
+BEGIN
+    FOREACH v_id IN ARRAY ARRAY[CASE WHEN TG_OP <> 'INSERT' THEN OLD.accountid END,
+                                CASE WHEN TG_OP <> 'DELETE' THEN NEW.accountid END] LOOP
+        IF v_id IS NOT NULL AND current_setting(settle_total_mark(v_header, v_id), true) = '1' THEN
+            PERFORM set_config(settle_total_mark(v_header, v_id), '', true);
+            PERFORM settle_refresh_total(v_header, v_id);
+        END IF;
+    END LOOP;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER bus_accountdetail_mark_total AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag, settledamount
     ON bus_accountdetail FOR EACH ROW EXECUTE FUNCTION settle_line_changed();
-CREATE TRIGGER bus_statementaccountdetail_total AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag, jsje, sz
+CREATE CONSTRAINT TRIGGER bus_accountdetail_total AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag, settledamount
+    ON bus_accountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_check();
+CREATE TRIGGER bus_statementaccountdetail_mark_total AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag, jsje, sz
     ON bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION settle_line_changed();
+CREATE CONSTRAINT TRIGGER bus_statementaccountdetail_total AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag, jsje, sz
+    ON bus_statementaccountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_check();
 
 -- A header stored after its lines fills the lines that came without an
 -- amount; their change brings the total along.
