@@ -47,7 +47,7 @@ class Bus_AccountDetail : public core::Record {
 public:
     enum Column {
         AccountIDCol, ExpenseIDCol, BDelFlagCol, Remark1Col, Remark2Col, Remark3Col, Remark4Col, Remark5Col,
-        Remark6Col, Remark7Col, ColumnCount
+        Remark6Col, Remark7Col, SettledAmountCol, ColumnCount
     };
     static constexpr core::ColumnDef Columns[] = {
         {"AccountID", core::ColumnType::VarChar,  50, 0, false, "帐单号码", "", core::Key},
@@ -60,6 +60,9 @@ public:
         {"Remark5",   core::ColumnType::VarChar,  20, 0, false, "Remark5"},
         {"Remark6",   core::ColumnType::VarChar,  20, 0, false, "Remark6"},
         {"Remark7",   core::ColumnType::VarChar,  20, 0, false, "Remark7"},
+        // The fee in the bill currency as the line shows it; the database
+        // fills it from the bill when none is given.
+        {"SettledAmount", core::ColumnType::Money, 19, 4, true, "结算金额"},
     };
     VT_COLUMN_LIST_CHECK();
     using Collection = core::RecordCollection<Bus_AccountDetail>;
@@ -77,6 +80,7 @@ public:
     VT_COLUMN(Remark5Col, Remark5)
     VT_COLUMN(Remark6Col, Remark6)
     VT_COLUMN(Remark7Col, Remark7)
+    VT_DECIMAL_COLUMN(SettledAmountCol, SettledAmount)
 
     // Writes the line (a line deleted earlier comes back with obj's flag;
     // a new one logs "进入帐单" for its fee) and puts the bill number on the

@@ -209,6 +209,15 @@ Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut)
     return sum;
 }
 
+std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row)
+{
+    const std::optional<Decimal> v =
+        Decimal::parse(core::GetSpreadCellByField(grid, row, QStringLiteral("结算金额")).trimmed());
+    if (!v)
+        return std::nullopt;
+    return core::ExactOrNone([&] { return v->round(4, RoundingMode::HalfAwayFromZero); });
+}
+
 void MarkOtherFeeRows(spread::SpreadGrid *grid)
 {
     if (!grid)

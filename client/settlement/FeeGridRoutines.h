@@ -53,6 +53,9 @@ QString MoneyCellText(const QVariant &value);
 void FormatMoneyColumns(spread::SpreadGrid *grid, const QStringList &fields);
 // The sum of "结算金额": income added, expense taken off; rows leftOut not counted.
 Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut = {});
+// A row's "结算金额" as its bill or statement line stores it (four places);
+// none when the row shows no amount.
+std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row);
 
 // The bills of a job (from vw_account); false on an error of its own.
 bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);

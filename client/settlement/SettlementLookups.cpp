@@ -296,16 +296,9 @@ Decimal GetExchangeRateChecked(const QString &from, const QString &to)
 
 std::optional<Decimal> SettleRateOrNone(const QString &from, const QString &to, const QDate &day, bool *failed)
 {
-    // The direct rate; else through the base currency, with the base's
-    // rate into the target or, lacking it, the target's rate into the base.
-    const QVariant v = Db().scalar(
-        QStringLiteral("WITH b AS (SELECT (SELECT curid FROM inf_currencykind WHERE standardcur = 1) AS cur) "
-                       "SELECT coalesce(settle_rate(?::citext, ?::citext, ?::date), "
-                       "settle_rate(?::citext, b.cur, ?::date) * settle_rate(b.cur, ?::citext, ?::date), "
-                       "settle_rate(?::citext, b.cur, ?::date) / nullif(settle_rate(?::citext, b.cur, ?::date), 0)) "
-                       "FROM b"),
-        {from, to, day.toString(Qt::ISODate), from, day.toString(Qt::ISODate), to, day.toString(Qt::ISODate), from,
-         day.toString(Qt::ISODate), to, day.toString(Qt::ISODate)});
+    // The database's own conversion, the one its bill lines are filled with.
+    const QVariant v = Db().scalar(QStringLiteral("SELECT settle_conversion(?::citext, ?::citext, ?::date)"),
+                                   {from, to, day.toString(Qt::ISODate)});
     if (failed)
         *failed = !v.isValid();
     if (!v.isValid() || v.isNull())

@@ -68,7 +68,8 @@ public:
         {"JSBZ",        core::ColumnType::VarChar,        50, 0, false, "结算币种"},
         // Rates keep their eight decimals, as the table stores them.
         {"JSHL",        core::ColumnType::Decimal,        18, 8, true,  "结算汇率", "0"},
-        {"JSJE",        core::ColumnType::Money,          19, 4, true,  "结算金额", "0"},
+        // None given, the database takes it from the fee and the statement.
+        {"JSJE",        core::ColumnType::Money,          19, 4, true,  "结算金额"},
         {"QKJE",        core::ColumnType::Money,          19, 4, true,  "欠款金额", "0"},
         {"RMB",         core::ColumnType::Money,          19, 4, true,  "RMB", "0"},
         {"YJBL",        core::ColumnType::Decimal,        18, 8, true,  "佣金比例", "0"},

@@ -453,8 +453,9 @@ AccountSaveResult frmAccount::Save()
                 ++feeRows;
                 Bus_AccountDetail line;
                 line.bDirty = false;
-                const bool set =
-                    line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"));
+                // The line keeps the amount it adds to the total, as shown.
+                const bool set = line.setAccountID(bill) && line.setExpenseID(fee)
+                    && line.setBDelFlag(QStringLiteral("0")) && line.setSettledAmount(SettledAmountOfRow(g, r));
                 if (set && !line.bDirty && line.ObjToDb(line))
                     continue;
                 refusedRows << r;

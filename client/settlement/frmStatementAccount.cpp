@@ -176,9 +176,12 @@ bool frmStatementAccount::loadFees(const QString &condition, const QVariantList 
 
 bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &accountId)
 {
-    // A void statement shows the lines it had: the void flagged them all.
-    const bool ok = loadFees(QStringLiteral(" AND a.bdelflag = 0 AND a.expenseid IN "
-                                            "(SELECT g.expenseid FROM bus_statementaccountdetail g WHERE g.accountid = ?)"),
+    // A live statement shows its live lines (a line removed on another desk
+    // is gone); a void one the lines it had, the void flagged them all.
+    QString lines = QStringLiteral("SELECT g.expenseid FROM bus_statementaccountdetail g WHERE g.accountid = ?");
+    if (m_account.DelFlag() != QLatin1String("1"))
+        lines += QStringLiteral(" AND g.bdelflag = 0");
+    const bool ok = loadFees(QStringLiteral(" AND a.bdelflag = 0 AND a.expenseid IN (") + lines + QLatin1Char(')'),
                              {accountId.trimmed()}, false);
     // The rows show their amounts in the statement currency; the stored
     // amount, type and summary stay as saved.
@@ -394,7 +397,8 @@ bool frmStatementAccount::Save()
                 if (fee.isEmpty())
                     continue;
                 bus_StatementAccountDetail line;
-                const bool set = line.setValues({{QStringLiteral("AccountID"), number},
+                // The line keeps the amount it adds to the total, as shown.
+                const bool set = line.setJSJE(SettledAmountOfRow(g, r)) && line.setValues({{QStringLiteral("AccountID"), number},
                                                  {QStringLiteral("ExpenseID"), fee},
                                                  {QStringLiteral("ConsignCode"), cell(QStringLiteral("工作号"), r).trimmed()},
                                                  {QStringLiteral("SZ"), cell(QStringLiteral("收支"), r).trimmed()},

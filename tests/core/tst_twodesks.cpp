@@ -23,6 +23,7 @@
 
 #include <QtTest>
 #include <functional>
+#include <utility>
 
 using namespace vt;
 
@@ -494,6 +495,68 @@ private slots:
         // The database's own line: no path writes the money either.
         QVERIFY(!core::Db().execute(QStringLiteral("UPDATE bus_expense SET expensesum = 999 WHERE expenseid = ?"), {fee}));
         QVERIFY2(core::Db().lastError().message.contains(why), qPrintable(core::Db().lastError().message));
+    }
+
+    // Desk A has the bill loaded while desk B removes one of its lines: the
+    // stored total follows the lines B left, A's remark still saves, and A's
+    // own total over B's is refused naming it; a bare write of a wrong total
+    // is put right by the database.
+    void billLineRemovedOnAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("deskA"); // what desk A writes
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("remark") << "remark" << true;
+        QTest::newRow("own total") << "total" << false;
+        QTest::newRow("bare total") << "bare" << true;
+    }
+    void billLineRemovedOnAnotherDesk()
+    {
+        QFETCH(QString, deskA);
+        QFETCH(bool, saved);
+        static int n = 0;
+        const QString bill = QStringLiteral("ZDL%1").arg(++n);
+        const QString kept = bill + QStringLiteral("-1"), removed = bill + QStringLiteral("-2");
+        for (const auto &[fee, sum] : {std::pair{kept, QStringLiteral("100.00")}, std::pair{removed, QStringLiteral("50.00")}}) {
+            fees::bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), sum);
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        QVERIFY(core::Db().execute(QStringLiteral("INSERT INTO bus_account (accountid, accountcurr) VALUES (?, 'USD')"), {bill}));
+        for (const QString &fee : {kept, removed}) {
+            settlement::Bus_AccountDetail line;
+            QVERIFY(line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0")));
+            QVERIFY2(line.ObjToDb(line), qPrintable(line.lastError().message));
+        }
+        const QString totalSql = QStringLiteral("SELECT accountamount::numeric(19,2)::text FROM bus_account WHERE accountid = '%1'").arg(bill);
+        QCOMPARE(stored(totalSql), QStringLiteral("150.00"));
+
+        settlement::Bus_Account a;
+        {
+            settlement::Bus_Account::Collection c;
+            settlement::BillFilter f;
+            f.accountId = bill;
+            QVERIFY(a.GetBus_Account(c, f) && c.count() == 1);
+            a = c[0];
+        }
+        const settlement::Bus_Account aLoaded = a;
+        settlement::Bus_AccountDetail deskB;
+        QVERIFY2(deskB.DeleteByID(bill, removed), qPrintable(deskB.lastError().message));
+        QCOMPARE(stored(totalSql), QStringLiteral("100.00"));
+
+        bool ok = false;
+        if (deskA == u"bare") {
+            ok = core::Db().execute(QStringLiteral("UPDATE bus_account SET accountamount = 150 WHERE accountid = ?"), {bill});
+        } else {
+            QVERIFY(a.setAccountRemark(QStringLiteral("甲的备注")));
+            if (deskA == u"total")
+                QVERIFY(a.setAccountAmount(QStringLiteral("160")));
+            ok = a.ObjToDb(a, &aLoaded);
+        }
+        QCOMPARE(ok, saved);
+        if (!saved) {
+            QCOMPARE(a.lastError().code, core::kChangedElsewhere);
+            QVERIFY2(a.lastError().message.contains(QStringLiteral("帐单金额")), qPrintable(a.lastError().message));
+        }
+        QCOMPARE(stored(totalSql), QStringLiteral("100.00"));
     }
 
     // A fee with a live write-off is not deleted, by the record nor by the

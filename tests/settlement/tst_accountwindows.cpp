@@ -394,6 +394,50 @@ private slots:
                  amount);
     }
 
+    // Each line keeps the amount the window showed for it (the fee at the
+    // bill day's rate, in cents) and the stored total is their sum: 4.67 and
+    // 1.73 for CNY 33.33 and 12.34 at 0.14, 16.40 where rounding the sum
+    // would give 16.39. The window's own next saves and a reopened window
+    // save without a word about changes made elsewhere.
+    void savedLinesKeepTheirShownAmounts()
+    {
+        saveFee(QStringLiteral("E1"), QStringLiteral("C007"), QStringLiteral("USD"), QStringLiteral("10.00"), QStringLiteral("0"));
+        saveFee(QStringLiteral("E2"), QStringLiteral("C007"), QStringLiteral("CNY"), QStringLiteral("33.33"), QStringLiteral("0"));
+        saveFee(QStringLiteral("E3"), QStringLiteral("C007"), QStringLiteral("CNY"), QStringLiteral("12.34"), QStringLiteral("0"));
+        test::MessageRecorder rec;
+        auto w = newBill(QStringLiteral("C007"));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("结算金额")), (QStringList{"10.00", "4.67", "1.73"}));
+        QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("16.40"));
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        const QString bill = w->ui()->txtAccountID->text();
+        const auto storedLines = [&bill] {
+            return feeValue(QStringLiteral("SELECT string_agg(settledamount::numeric(19,2)::text, ',' ORDER BY expenseid) "
+                                           "FROM bus_accountdetail WHERE accountid = ? AND bdelflag = 0"), {bill});
+        };
+        const auto storedTotal = [&bill] {
+            return feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) FROM bus_account "
+                                           "WHERE accountid = ?"), {bill});
+        };
+        QCOMPARE(storedLines(), QStringLiteral("10.00,4.67,1.73"));
+        QCOMPARE(storedTotal(), QStringLiteral("我方应收 16.40"));
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        // The last line taken off in the window: the total follows.
+        w->Grid1()->setActiveCell(1, 3);
+        w->RemoveFee();
+        QCOMPARE(w->ui()->txtAccountAmount->text(), QStringLiteral("14.67"));
+        QCOMPARE(w->Save(), AccountSaveResult::Saved);
+        QCOMPARE(storedLines(), QStringLiteral("10.00,4.67"));
+        QCOMPARE(storedTotal(), QStringLiteral("我方应收 14.67"));
+        auto again = openBill(bill);
+        QCOMPARE(again->ui()->txtAccountAmount->text(), QStringLiteral("14.67"));
+        QCOMPARE(again->Save(), AccountSaveResult::Saved);
+        QCOMPARE(storedTotal(), QStringLiteral("我方应收 14.67"));
+        QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+        // The party's fees leave the other tests' lists.
+        resetFees();
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE balanceunitid = 'C007'")));
+    }
+
     // A new bill of a job without dates leaves the job's dates empty.
     void newBillWithoutJobDates()
     {

@@ -126,13 +126,7 @@ int runMixedDesk(const QString &database, int desk)
                 if (!ok)
                     note(line.lastError().message);
             }
-            // The total of the live lines, read under their fees' locks.
-            const QVariant sum = core::Db().scalar(QStringLiteral("SELECT coalesce(sum(e.expensesum), 0) FROM bus_accountdetail d"
-                                                                  " JOIN bus_expense e ON e.expenseid = d.expenseid"
-                                                                  " WHERE d.accountid = ? AND d.bdelflag = 0"),
-                                                   {bill});
-            Bus_Account saved = header;
-            ok = ok && sum.isValid() && saved.setAccountAmount(sum.toString()) && saved.ObjToDb(saved);
+            // The header's total is the database's work: no desk adds it up.
             ok = ok && tx.commit();
             if (!ok)
                 note(core::Db().lastError().message);
@@ -254,9 +248,10 @@ private slots:
         QCOMPARE(refusals, kRounds / 2);
     }
 
-    // Eight desks at once on the same few fees: afterwards every bill's total
-    // is the sum of its live lines' fees, every fee's and receipt's written-off
-    // sum that of its live lines, and no desk ever met a deadlock.
+    // Eight desks at once on the same few fees: afterwards every live bill's
+    // total is the sum of its live lines' fees (which no desk computed), every
+    // fee's and receipt's written-off sum that of its live lines, and no desk
+    // ever met a deadlock.
     void eightDesksOnOverlappingFees()
     {
         QVERIFY(test::feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, expensecurrid, expensesum, "
@@ -283,6 +278,15 @@ private slots:
                                                " AND a.accountamount <> (SELECT coalesce(sum(e.expensesum), 0)"
                                                " FROM bus_accountdetail d JOIN bus_expense e ON e.expenseid = d.expenseid"
                                                " WHERE d.accountid = a.accountid AND d.bdelflag = 0)")),
+                 0);
+        // Each live line holds its fee's amount, and no live bill at all
+        // differs from its lines.
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_accountdetail d JOIN bus_account a"
+                                               " ON a.accountid = d.accountid JOIN bus_expense e ON e.expenseid = d.expenseid"
+                                               " WHERE a.delflag = 0 AND d.bdelflag = 0 AND d.settledamount IS DISTINCT FROM e.expensesum")),
+                 0);
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_account WHERE delflag = 0"
+                                               " AND accountamount <> round(abs(bill_lines_net(accountid)), 2)")),
                  0);
         // Something was written off, billed and changed at all.
         QVERIFY(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE expenseid LIKE 'MA%' AND delflag = 0")) > 0);

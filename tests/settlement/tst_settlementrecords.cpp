@@ -11,6 +11,7 @@
 #include "client/settlement/FeeGridRoutines.h"
 #include "client/settlement/IncomeRecords.h"
 #include "client/settlement/SettlementLookups.h"
+#include "client/settlement/StatementRecords.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -328,6 +329,120 @@ private slots:
             "FROM bus_account a WHERE a.accountid = ?"), {bill});
         QCOMPARE(state, failAt.isEmpty() ? QStringLiteral("1/1,1/0") : QStringLiteral("0/0,0/2"));
         QVERIFY(!core::Db().inTransaction());
+    }
+
+    // A live bill's and a live statement's stored total and type are the net
+    // of their live lines, whatever path wrote them: each line keeps its fee
+    // in the header's currency at the rate of the header's day, rounded to
+    // cents (USD 33.33 -> 237.42, USD 12.34 -> 87.90 at 7.1234: 325.32 where
+    // the unrounded sum would give 325.33), so no later rate moves it.
+    void headerTotalFollowsLiveLines_data()
+    {
+        QTest::addColumn<bool>("statement");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("stored"); // total/type afterwards
+        for (bool statement : {false, true}) {
+            const char *kind = statement ? "statement: " : "bill: ";
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QLatin1String(kind) + QLatin1String(name))) << statement;
+            };
+            row("as stored") << "" << "62.58/我方应付";
+            row("line added on another desk") << "add" << "25.32/我方应收";
+            row("wrong total written bare") << "bare" << "62.58/我方应付";
+            row("line removed on another desk") << "remove" << "300.00/我方应付";
+            row("fee released from its bill") << "release" << "237.42/我方应收";
+            row("void keeps its total") << "void" << "62.58/我方应付";
+        }
+    }
+    void headerTotalFollowsLiveLines()
+    {
+        QFETCH(bool, statement);
+        QFETCH(QString, action);
+        QFETCH(QString, stored);
+        static int n = 0;
+        const QString id = QStringLiteral("TL%1").arg(++n);
+        const QString header = statement ? QStringLiteral("bus_statementaccount") : QStringLiteral("bus_account");
+        const QString g1 = id + QStringLiteral("-1"), g2 = id + QStringLiteral("-2"), g3 = id + QStringLiteral("-3");
+        saveFee(g1, QStringLiteral("USD"), QStringLiteral("33.33"), QStringLiteral("0"));
+        saveFee(g2, QStringLiteral("USD"), QStringLiteral("12.34"), QStringLiteral("0"));
+        saveFee(g3, QStringLiteral("CNY"), QStringLiteral("300.00"), QStringLiteral("1"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO %1 (accountid, accountcurr, operatordate, accountamount) "
+                                       "VALUES (?, 'CNY', '2026-06-01 10:00', 999)").arg(header),
+                        {id}));
+        // Lines written through the record classes without an amount, as
+        // another desk's code might: the database puts the amount on them.
+        const auto addLine = [&](const QString &fee) {
+            if (statement) {
+                bus_StatementAccountDetail line;
+                return line.setValues({{QStringLiteral("AccountID"), id}, {QStringLiteral("ExpenseID"), fee}})
+                    && line.ObjToDb(line);
+            }
+            Bus_AccountDetail line;
+            return line.setAccountID(id) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"))
+                && line.ObjToDb(line);
+        };
+        QVERIFY(addLine(g1));
+        QVERIFY(addLine(g3));
+        const QString totalSql = QStringLiteral("SELECT accountamount::numeric(19,2) || '/' || accounttype FROM %1 "
+                                                "WHERE accountid = ?").arg(header);
+        QCOMPARE(feeValue(totalSql, {id}), QStringLiteral("62.58/我方应付"));
+
+        if (action == u"add") {
+            QVERIFY(addLine(g2));
+        } else if (action == u"bare") {
+            QVERIFY(feeExec(QStringLiteral("UPDATE %1 SET accountamount = 1, accounttype = '我方应收' WHERE accountid = ?").arg(header),
+                            {id}));
+        } else if (action == u"remove") {
+            if (statement) {
+                bus_StatementAccountDetail line;
+                QVERIFY(line.DeleteByID(id, g1));
+            } else {
+                QVERIFY(RemoveAccountExpense(id, g1));
+            }
+        } else if (action == u"release") {
+            // By the fee number alone, from whatever it stands on.
+            if (statement) {
+                bus_StatementAccountDetail line;
+                QVERIFY(line.DeleteByID(QString(), g3));
+            } else {
+                Bus_AccountDetail line;
+                QVERIFY(line.DeleteByID(QString(), g3));
+            }
+        } else if (action == u"void") {
+            if (statement) {
+                bus_StatementAccount s;
+                QVERIFY(s.DeleteByID(id));
+            } else {
+                QVERIFY(DeleteAccount(id) && RemoveAccountExpense(id));
+            }
+            QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM %1 WHERE accountid = ? AND bdelflag = 0")
+                                        .arg(statement ? QStringLiteral("bus_statementaccountdetail") : QStringLiteral("bus_accountdetail")),
+                                    {id}),
+                     0);
+        }
+        QCOMPARE(feeValue(totalSql, {id}), stored);
+        const QString amounts = statement ? QStringLiteral("jsje FROM bus_statementaccountdetail")
+                                          : QStringLiteral("settledamount FROM bus_accountdetail");
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(x::numeric(19,2)::text, ',' ORDER BY expenseid) FROM "
+                                         "(SELECT expenseid, %1 WHERE accountid = ?) s (expenseid, x)").arg(amounts),
+                          {id}),
+                 action == u"add" ? QStringLiteral("237.42,87.90,300.00") : QStringLiteral("237.42,300.00"));
+        QVERIFY(!core::Db().inTransaction());
+    }
+
+    // A fee in a currency with no rate into the header's is refused by the
+    // database as the window refuses it; the total stays.
+    void lineWithoutRateIsRefused()
+    {
+        saveFee(QStringLiteral("TLX"), QStringLiteral("GBP"), QStringLiteral("10.00"), QStringLiteral("0"));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid, accountcurr, operatordate) "
+                                       "VALUES ('TLX', 'CNY', '2026-06-01')")));
+        Bus_AccountDetail line;
+        QVERIFY(line.setAccountID(QStringLiteral("TLX")) && line.setExpenseID(QStringLiteral("TLX")));
+        QVERIFY(!line.ObjToDb(line));
+        QCOMPARE(line.lastError().message, QStringLiteral("汇率设置错误，不存在CNY和GBP的换算！"));
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_accountdetail WHERE accountid = 'TLX'")), 0);
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = 'TLX'")), QString());
     }
 
     void receiptInsertAndUpdate()

@@ -333,6 +333,10 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_statementaccountdetail WHERE accountid = ?"),
                           {number}),
                  QStringLiteral("K1,K2,K7"));
+        // Each line keeps its amount in the statement's currency, as shown.
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(jsje::numeric(19,2)::text, ',' ORDER BY expenseid) "
+                                         "FROM bus_statementaccountdetail WHERE accountid = ?"), {number}),
+                 QStringLiteral("712.34,50.00,5.00"));
         QCOMPARE(feeState(), fees);
         QVERIFY(!w->HasUnsavedChanges());
         // A fee may stand on several statements.
@@ -351,6 +355,15 @@ private slots:
                  QStringLiteral("月底前付款 55.00"));
         QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail WHERE accountid = ?"), {other}), QStringLiteral("3"));
         QCOMPARE(feeState(), fees);
+        // A line removed on another desk: the total follows, and the
+        // statement opened again no longer shows it.
+        bus_StatementAccountDetail deskB;
+        QVERIFY(deskB.DeleteByID(number, QStringLiteral("K7")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 QStringLiteral("50.00"));
+        auto reopened = openWindow(2, number);
+        QCOMPARE(column(reopened->Grid1(), QStringLiteral("费用号")), QStringList{QStringLiteral("K2")});
+        QCOMPARE(reopened->ui()->txtAccountAmount->text(), QStringLiteral("50.00"));
     }
 
     // A line the server refuses rolls the whole save back: the header of a
