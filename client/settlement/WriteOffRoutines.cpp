@@ -329,11 +329,12 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
     // in, so that two desks writing off the same fees take turns instead of
     // deadlocking), must still be live, audited and in the currency shown.
     std::vector<size_t> order(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
+    std::vector<QString> folded(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
-        return rows[a].feeId.trimmed().toCaseFolded() < rows[b].feeId.trimmed().toCaseFolded();
-    });
+        folded[i] = rows[i].feeId.trimmed().toCaseFolded();
+    }
+    std::stable_sort(order.begin(), order.end(), [&folded](size_t a, size_t b) { return folded[a] < folded[b]; });
     {
         QStringList ids;
         for (size_t i : order)
