@@ -46,12 +46,22 @@ BEGIN
             USING ERRCODE = 'VTS02';
     END IF;
 
-    WITH s AS MATERIALIZED (
-        SELECT e.ctid AS tid, e.expenseid, e.expensesum, e.bdelflag, e.apportionamount AS old, coalesce(x.v, 0) AS v, x.n
+    -- The lines summed by a join, not a subquery per fee: with statistics
+    -- taken while the lines table was nearly empty, a subquery per fee
+    -- read the whole table for each fee.
+    WITH f AS MATERIALIZED (
+        SELECT e.ctid AS tid, e.expenseid, e.expensesum, e.bdelflag, e.apportionamount AS old
           FROM bus_expense e
-          CROSS JOIN LATERAL (SELECT sum(a.expenseappamount) AS v, count(*) AS n FROM bus_apportion a
-                               WHERE a.expenseid = e.expenseid AND a.delflag = 0) x
          WHERE e.expenseid = ANY (p_fees)),
+    x AS (
+        SELECT f.tid, sum(a.expenseappamount) AS v, count(*) AS n
+          FROM f
+          JOIN bus_apportion a ON a.expenseid = f.expenseid AND a.delflag = 0
+         GROUP BY f.tid),
+    s AS MATERIALIZED (
+        SELECT f.*, coalesce(x.v, 0) AS v, coalesce(x.n, 0) AS n
+          FROM f
+          LEFT JOIN x ON x.tid = f.tid),
     u AS (
         UPDATE bus_expense e SET apportionamount = s.v
           FROM s
