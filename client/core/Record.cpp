@@ -752,7 +752,7 @@ bool Record::InsertAll(const std::vector<Record *> &objs)
         appendJsonString(k, m_def->columns[size_t(i)].name.toLower());
         keys << k + u':';
     }
-    const QString text = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM jsonb_populate_recordset(NULL::%1, CAST(? AS jsonb))")
+    const QString text = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
                              .arg(m_def->name, cols.join(QStringLiteral(", ")));
     constexpr size_t perStatement = 20000;
     for (size_t from = 0; from < objs.size(); from += perStatement) {

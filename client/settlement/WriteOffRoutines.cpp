@@ -3,9 +3,8 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/settlement/SettlementLookups.h"
+#include "platform/db/ArrayValue.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <stdexcept>
 
@@ -339,10 +338,12 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
         QStringList ids;
         for (size_t i : order)
             ids << rows[i].feeId.trimmed();
+        // Found by the key's own index and comparison: a JSON list compared
+        // as plain text read the whole fee table.
         auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid FROM bus_expense"
-                                            " WHERE expenseid IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))"
+                                            " WHERE expenseid = ANY (CAST(? AS citext[]))"
                                             " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
-                             {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact))});
+                             {vt::db::arrayValue(ids)});
         if (!fees) {
             out.error = db.lastError().message;
             return out;

@@ -16,11 +16,15 @@ DROP FUNCTION settle_apportion_lock();
 CREATE OR REPLACE FUNCTION settle_recompute(p_fees citext[], p_incomes integer[]) RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     r record;
+    v_rows tid[];
 BEGIN
     PERFORM 1 FROM bus_income WHERE aid = ANY (p_incomes) ORDER BY aid FOR NO KEY UPDATE;
     -- Fees in the byte order of their numbers, as the write-off run locks
-    -- them (and far cheaper to sort than case-blind text).
-    PERFORM 1 FROM bus_expense WHERE expenseid = ANY (p_fees) ORDER BY expenseid::text COLLATE "C" FOR NO KEY UPDATE;
+    -- them (and far cheaper to sort than case-blind text); the rows locked
+    -- are read again by their place.
+    SELECT array_agg(l.tid) INTO v_rows
+      FROM (SELECT ctid AS tid FROM bus_expense WHERE expenseid = ANY (p_fees)
+             ORDER BY expenseid::text COLLATE "C" FOR NO KEY UPDATE) l;
     -- The guard need not sum again what is written here.
     PERFORM set_config('vt.settle_sums', 'on', true);
 
@@ -52,7 +56,7 @@ BEGIN
     WITH f AS MATERIALIZED (
         SELECT e.ctid AS tid, e.expenseid, e.expensesum, e.bdelflag, e.apportionamount AS old
           FROM bus_expense e
-         WHERE e.expenseid = ANY (p_fees)),
+         WHERE e.ctid = ANY (v_rows)),
     x AS (
         SELECT f.tid, sum(a.expenseappamount) AS v, count(*) AS n
           FROM f
