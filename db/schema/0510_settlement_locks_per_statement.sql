@@ -6,9 +6,10 @@
 -- the end of each statement, and sums with what other desks committed
 -- meanwhile. Its locks do not conflict with the key share a line's foreign
 -- key takes, so two desks writing lines of one fee take turns instead of
--- deadlocking. The rows locked are written by their place (the lock keeps
--- it), not found again by their case-blind numbers. A live line left on a fee another desk deleted meanwhile
--- stops the statement: the row lock used to make that desk wait instead.
+-- deadlocking. The rows locked are read and written by their place (the
+-- lock keeps it), not found again by their case-blind numbers. A live line
+-- left on a fee another desk deleted meanwhile stops the statement: the row
+-- lock used to make that desk wait instead.
 
 DROP TRIGGER bus_apportion_lock ON bus_apportion;
 DROP FUNCTION settle_apportion_lock();
