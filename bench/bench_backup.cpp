@@ -127,13 +127,29 @@ int main(int argc, char **argv)
                                                         QStringLiteral("--dbname=") + bareTarget, bare});
         });
     };
-    const auto oursRestore = [&] { return backupBenchTime([&] { return runner.restoreDatabase(copy, ours).isEmpty(); }); };
+    // The replaced copy is dropped in the background once the restore has
+    // returned; its drop (the server writing out every changed page first)
+    // is waited for outside the timing, so that it slows no other side, and
+    // reported on its own.
+    double cleanup = 0;
+    const auto waitCleanup = [&] {
+        QElapsedTimer t;
+        t.start();
+        vt::admin::PgToolRunner::waitForCleanup();
+        cleanup = std::max(cleanup, double(t.nsecsElapsed()) / 1e6);
+    };
+    const auto oursRestore = [&] {
+        const double ms = backupBenchTime([&] { return runner.restoreDatabase(copy, ours).isEmpty(); });
+        waitCleanup();
+        return ms;
+    };
     const vtbench::Measured restore = vtbench::oursAndReference(oursRestore, bareRestore);
     // What the window runs: the safety backup of the database, then the restore.
     const QString safety = dir.filePath(QStringLiteral("safety.backup"));
     const double sr = backupBenchTime([&] {
         return runner.backupDatabase(copy, safety).isEmpty() && runner.restoreDatabase(copy, ours).isEmpty();
     });
+    waitCleanup();
     if (dump.reference < 0 || dump.ours < 0 || restore.reference < 0 || restore.ours < 0 || sr < 0)
         return 1;
     if (vtbench::roundNumber() == 0) {
@@ -146,6 +162,7 @@ int main(int argc, char **argv)
     vtbench::report("backup / pg_dump", dump.ours, dump.reference, 1.1);
     vtbench::report("restore over the database / pg_restore", restore.ours, restore.reference, 1.1);
     vtbench::report("restore with safety backup / both bare", sr, dump.reference + restore.reference, 1.1);
+    vtbench::report("background drop of the replaced copy (longest) / bare restore", cleanup, restore.reference, 0);
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bareTarget));
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy.database));
     return 0;

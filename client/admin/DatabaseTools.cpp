@@ -16,10 +16,36 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
+#include <mutex>
+#include <thread>
 
 namespace vt::admin {
 
 namespace {
+
+// Copies a restore replaced, dropped off the restore's path: before it drops
+// a database the server writes every changed page of the cluster to disk,
+// seconds after a restore. The program waits for them before it ends.
+struct PendingDrops {
+    std::mutex lock;
+    std::vector<std::thread> threads;
+    bool hooked = false;
+};
+PendingDrops &pendingDrops()
+{
+    static PendingDrops p;
+    return p;
+}
+void joinPendingDrops()
+{
+    std::vector<std::thread> running;
+    {
+        std::lock_guard<std::mutex> g(pendingDrops().lock);
+        running.swap(pendingDrops().threads);
+    }
+    for (std::thread &t : running)
+        t.join();
+}
 
 QString quotedDbName(const QString &name)
 {
@@ -462,11 +488,39 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         return QStringLiteral("无法替换数据库：") + error;
     }
     // The replaced copy is in the safety backup; a failed drop only leaves it behind.
-    if (!m.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quotedDbName(replaced))))
-        qWarning("the replaced database %s was left behind: %s", qPrintable(replaced),
-                 qPrintable(m.lastError().message));
+    m.close();
+    dropReplaced(params, replaced);
     return {};
 }
+
+void PgToolRunner::dropReplaced(const db::ConnectionParams &params, const QString &name)
+{
+    const auto drop = [params, name] {
+        db::Connection c;
+        QString error;
+        if (!openMaintenance(c, params, &error)) {
+            qWarning("the replaced database %s was left behind: %s", qPrintable(name), qPrintable(error));
+            return;
+        }
+        if (!c.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quotedDbName(name))))
+            qWarning("the replaced database %s was left behind: %s", qPrintable(name),
+                     qPrintable(c.lastError().message));
+        c.close();
+    };
+    if (!QCoreApplication::instance()) {
+        drop();
+        return;
+    }
+    PendingDrops &p = pendingDrops();
+    std::lock_guard<std::mutex> g(p.lock);
+    if (!p.hooked) {
+        qAddPostRoutine(joinPendingDrops);
+        p.hooked = true;
+    }
+    p.threads.emplace_back(drop);
+}
+
+void PgToolRunner::waitForCleanup() { joinPendingDrops(); }
 
 QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const QString &file)
 {

@@ -56,6 +56,11 @@ public:
     // made database. Empty on success, else the reason.
     QString createDatabase(const db::ConnectionParams &params, const QString &file);
 
+    // Waits until the copies that restores replaced are dropped (a restore
+    // drops its replaced copy in the background; the program's end waits
+    // for it too).
+    static void waitForCleanup();
+
     // Ends every other session of the database; false with the reason.
     static bool endOtherSessions(db::Connection &maintenance, const QString &database, QString *error);
     // True when the server has a database of that name, case ignored; the
@@ -91,7 +96,8 @@ private:
     int countTables(const db::ConnectionParams &params);
     // Lists the archive's contents; false when it cannot be read whole.
     bool archiveReadable(const QString &file, int *entries = nullptr);
-    bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
+    static bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
+    static void dropReplaced(const db::ConnectionParams &params, const QString &name);
 
     QProcess *m_process = nullptr;
     bool m_cancelled = false;

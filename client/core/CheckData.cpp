@@ -23,8 +23,52 @@ struct Number {
     int top() const { return int(digits.size()) + exp; }
 };
 
+// Plain ASCII digits with an optional sign, point and exponent, read
+// without the pattern below (which also takes other forms it accepts).
+std::optional<Number> parsePlainNumber(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    Number out;
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        out.negative = t[i++] == u'-';
+    QByteArray all;
+    all.reserve(n);
+    qsizetype intDigits = 0, fracDigits = 0;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9') {
+        all += char(t[i++].unicode());
+        ++intDigits;
+    }
+    if (i < n && t[i] == u'.') {
+        ++i;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9') {
+            all += char(t[i++].unicode());
+            ++fracDigits;
+        }
+    }
+    if (i != n || intDigits + fracDigits == 0)
+        return std::nullopt;
+    out.exp = -int(fracDigits);
+    qsizetype lead = 0;
+    while (lead < all.size() && all[lead] == '0')
+        ++lead;
+    all.remove(0, lead);
+    while (!all.isEmpty() && all.back() == '0') {
+        all.chop(1);
+        ++out.exp;
+    }
+    out.digits = all;
+    if (out.isZero()) {
+        out.negative = false;
+        out.exp = 0;
+    }
+    return out;
+}
+
 std::optional<Number> parseNumber(const QString &text)
 {
+    if (auto plain = parsePlainNumber(QStringView(text).trimmed()))
+        return plain;
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,6}))?$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
@@ -146,7 +190,11 @@ QString dateRangeText(const char *from, const char *to)
 
 } // namespace
 
-std::optional<QDateTime> ParseDateText(const QString &text)
+namespace {
+
+// The day and time of a date text, without a local date-time (building one
+// asks the C library for the time zone each time).
+std::optional<std::pair<QDate, QTime>> parseDateParts(const QString &text)
 {
     static const QRegularExpression dateRe(QStringLiteral(
         "^(\\d{4})(?:([-/.])(\\d{1,2})\\2(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})日)"
@@ -166,14 +214,24 @@ std::optional<QDateTime> ParseDateText(const QString &text)
         }
         if (!d.isValid() || !time.isValid())
             return std::nullopt;
-        return QDateTime(d, time);
+        return std::make_pair(d, time);
     }
     if (const auto m = timeRe.match(t); m.hasMatch()) {
         const QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
         if (time.isValid())
-            return QDateTime(QDate(1899, 12, 30), time);
+            return std::make_pair(QDate(1899, 12, 30), time);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> ParseDateText(const QString &text)
+{
+    const auto p = parseDateParts(text);
+    if (!p)
+        return std::nullopt;
+    return QDateTime(p->first, p->second);
 }
 
 bool IsNumericText(const QString &text) { return parseNumber(text).has_value(); }
@@ -257,13 +315,16 @@ QString CheckData(QString &fieldName, QString &value, ColumnType t, QString &sca
     }
 
     if (t == ColumnType::DateTime || t == ColumnType::SmallDateTime) {
-        const auto d = ParseDateText(value);
+        const auto d = parseDateParts(value);
         if (!d)
             return kNotDate;
         const bool small = t == ColumnType::SmallDateTime;
-        const QDateTime from(small ? QDate(1900, 1, 1) : QDate(1753, 1, 1), QTime(0, 0));
-        const QDateTime to(small ? QDate(2079, 6, 6) : QDate(9999, 12, 31), QTime(0, 0));
-        if (*d < from || *d > to)
+        // Compared by day and time of day: a local date-time built for each
+        // bound asks the C library for the time zone again every time.
+        const QDate from = small ? QDate(1900, 1, 1) : QDate(1753, 1, 1);
+        const QDate to = small ? QDate(2079, 6, 6) : QDate(9999, 12, 31);
+        const QDate day = d->first;
+        if (day < from || day > to || (day == to && d->second > QTime(0, 0)))
             return small ? dateRangeText("1900/01/01", "2079/06/06") : dateRangeText("1753/01/01", "9999/12/31");
         return {};
     }

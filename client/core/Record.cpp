@@ -82,6 +82,24 @@ int g_loading = 0;
 std::atomic<quint64> g_snapshotClock{0};
 quint64 snapshotTick() { return ++g_snapshotClock; }
 
+// A JSON string of the text, for rows bound as one JSON parameter.
+void appendJsonString(QString &out, const QString &v)
+{
+    out += u'"';
+    for (const QChar c : v) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+}
+
 } // namespace
 
 TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelete softDelete, RowOwner owner)
@@ -725,21 +743,41 @@ bool Record::InsertAll(const std::vector<Record *> &objs)
         written.push_back(i);
         cols << c.name;
     }
-    const QString row = QStringLiteral("(") + QStringList(qsizetype(written.size()), QStringLiteral("?")).join(u',')
-                        + QStringLiteral(")");
-    // Well under the server's 65535 bound values of one statement.
-    const size_t perStatement = std::max<size_t>(1, 30000 / std::max<size_t>(1, written.size()));
+    // The rows travel as one JSON array bound to one parameter, each value
+    // read by its column's own type: a statement of a few parameters
+    // whatever the row count, prepared once per table.
+    QStringList keys;
+    for (int i : written) {
+        QString k;
+        appendJsonString(k, m_def->columns[size_t(i)].name.toLower());
+        keys << k + u':';
+    }
+    const QString text = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
+                             .arg(m_def->name, cols.join(QStringLiteral(", ")));
+    constexpr size_t perStatement = 20000;
     for (size_t from = 0; from < objs.size(); from += perStatement) {
         const size_t to = std::min(objs.size(), from + perStatement);
-        SqlStatement st;
-        QStringList rows;
+        QString json;
+        json.reserve(qsizetype((to - from) * written.size() * 24));
+        json += u'[';
         for (size_t k = from; k < to; ++k) {
-            rows << row;
-            for (int i : written)
-                st.params << objs[k]->bindValue(i);
+            json += k == from ? QStringLiteral("{") : QStringLiteral(",{");
+            for (size_t n = 0; n < written.size(); ++n) {
+                if (n)
+                    json += u',';
+                json += keys[qsizetype(n)];
+                const QVariant v = objs[k]->bindValue(written[n]);
+                if (v.isNull())
+                    json += QLatin1String("null");
+                else
+                    appendJsonString(json, v.toString());
+            }
+            json += u'}';
         }
-        st.text = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                      .arg(m_def->name, cols.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
+        json += u']';
+        SqlStatement st;
+        st.text = text;
+        st.params << json;
         if (!run(st))
             return false;
         for (size_t k = from; k < to; ++k)

@@ -2,6 +2,7 @@
 
 #include "client/core/FinanceParameters.h"
 #include "client/core/LoginSession.h"
+#include "platform/db/ArrayValue.h"
 
 #include <QDate>
 
@@ -512,28 +513,6 @@ bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo)
     });
 }
 
-namespace {
-// The numbers as one bound value: the text of an array, each element
-// quoted, that the statement casts to an array and matches with = ANY; the
-// planner then knows how many there are (a JSON list it took for 100).
-QString arrayList(const QStringList &items)
-{
-    QString out = QStringLiteral("{");
-    for (const QString &i : items) {
-        if (out.size() > 1)
-            out += u',';
-        out += u'"';
-        for (const QChar ch : i) {
-            if (ch == u'"' || ch == u'\\')
-                out += u'\\';
-            out += ch;
-        }
-        out += u'"';
-    }
-    return out + u'}';
-}
-} // namespace
-
 bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited)
 {
     if (audited)
@@ -543,7 +522,7 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
             return true;
         if (!lockJobOf(jobNo))
             return false;
-        const QString list = arrayList(feeNos);
+        const QString list = db::arrayValue(feeNos);
         // The numbers find the rows; the job is checked on them ("IS TRUE":
         // a reused plan would otherwise read every fee of the job by its
         // index for each group).
@@ -565,7 +544,7 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
                                                " WHERE ExpenseID = ANY (CAST(? AS citext[]))")
                                     .arg(cols);
             db::DbError e;
-            if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, arrayList(done)}); }, &e))
+            if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, db::arrayValue(done)}); }, &e))
                 m_warning = e.message;
         }
         if (audited)

@@ -3,9 +3,8 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/settlement/SettlementLookups.h"
+#include "platform/db/ArrayValue.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <stdexcept>
 
@@ -329,19 +328,22 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
     // in, so that two desks writing off the same fees take turns instead of
     // deadlocking), must still be live, audited and in the currency shown.
     std::vector<size_t> order(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
+    std::vector<QString> folded(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
-        return rows[a].feeId.trimmed().toCaseFolded() < rows[b].feeId.trimmed().toCaseFolded();
-    });
+        folded[i] = rows[i].feeId.trimmed().toCaseFolded();
+    }
+    std::stable_sort(order.begin(), order.end(), [&folded](size_t a, size_t b) { return folded[a] < folded[b]; });
     {
         QStringList ids;
         for (size_t i : order)
             ids << rows[i].feeId.trimmed();
+        // Found by the key's own index and comparison: a JSON list compared
+        // as plain text read the whole fee table.
         auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid FROM bus_expense"
-                                            " WHERE expenseid IN (SELECT jsonb_array_elements_text(CAST(? AS jsonb)))"
+                                            " WHERE expenseid = ANY (CAST(? AS citext[]))"
                                             " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
-                             {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact))});
+                             {vt::db::arrayValue(ids)});
         if (!fees) {
             out.error = db.lastError().message;
             return out;

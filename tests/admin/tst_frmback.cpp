@@ -197,6 +197,10 @@ private slots:
                 changed << line;
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u'\n')));
         QCOMPARE(after.size(), before.size());
+        // The replaced copy, dropped in the background, is gone once that ends.
+        admin::PgToolRunner::waitForCleanup();
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'vt\\_replaced\\_%'")).toInt(),
+                 0);
     }
 
     void restoreRefusedWhenTheSafetyBackupFails()

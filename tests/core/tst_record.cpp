@@ -141,26 +141,30 @@ private slots:
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM t_sample")).toInt(), 0);
     }
 
-    // Many objects in few statements: every value bound and kept, the
-    // statements split below the server's bound-value limit; a refused row
-    // in a transaction leaves nothing.
+    // Many objects in few statements: every value bound and kept exactly
+    // (quotes, backslashes and control characters included), empty ones
+    // as NULL; a refused row in a transaction leaves nothing.
     void insertAllWritesEveryRow()
     {
         std::vector<t_Sample> objs(2500);
         std::vector<core::Record *> ptrs;
         for (int i = 0; i < int(objs.size()); ++i) {
             QVERIFY(objs[size_t(i)].setValue(0, QStringLiteral("M'%1").arg(i)));
-            QVERIFY(objs[size_t(i)].setValue(2, QStringLiteral("名称'; --%1").arg(i)));
+            QVERIFY(objs[size_t(i)].setValue(2, QStringLiteral("名称'; \"\\\t\n--%1").arg(i)));
             QVERIFY(objs[size_t(i)].setValue(QStringLiteral("Price"), QStringLiteral("%1.0001").arg(i)));
+            QVERIFY(objs[size_t(i)].setValue(QStringLiteral("OccurDate"), QStringLiteral("2026-01-02 03:04:05.678")));
+            QVERIFY(objs[size_t(i)].setValue(QStringLiteral("Flag"), QStringLiteral("1")));
             ptrs.push_back(&objs[size_t(i)]);
         }
         t_Sample writer;
         QVERIFY2(writer.InsertAll(ptrs), qPrintable(writer.lastError().message));
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM t_sample WHERE sampleid LIKE 'M''%'")).toInt(),
                  2500);
-        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT cname || '|' || price FROM t_sample WHERE sampleid = 'M''2499'"))
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT cname || '|' || price || '|' || (remark IS NULL) || '|' || occurdate || '|' || flag"
+                                                  " FROM t_sample"
+                                                  " WHERE sampleid = 'M''2499'"))
                      .toString(),
-                 QStringLiteral("名称'; --2499|2499.0001"));
+                 QStringLiteral("名称'; \"\\\t\n--2499|2499.0001|true|2026-01-02 03:04:05.678|1"));
         {
             db::Transaction tx(core::Db());
             t_Sample again;

@@ -572,6 +572,26 @@ private slots:
         QVERIFY(!core::Db().execute(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'FS4'")));
     }
 
+    // A line written on a fee another desk deleted meanwhile (the fee's
+    // lock is only taken when the statement's sums are written) stops the
+    // statement; on a live fee the same line is kept.
+    void lineOnDeletedFeeIsRefused()
+    {
+        QVERIFY(saveFee(QStringLiteral("FS9")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_income (aid, currid, incomeamount) VALUES (9009, 'USD', 100)")));
+        const QString line = QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr,"
+                                            " incomeappamount, incomeappcurr, exchangerate, delflag)"
+                                            " VALUES ('FS9', 9009, 10, 'USD', 10, 'USD', 1, 0)");
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'FS9'")));
+        QVERIFY(!core::Db().execute(line));
+        QVERIFY2(core::Db().lastError().message.contains(QStringLiteral("已被删除")), qPrintable(core::Db().lastError().message));
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE expenseid = 'FS9'")), QStringLiteral("0"));
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bdelflag = 0 WHERE expenseid = 'FS9'")));
+        QVERIFY(exec(line));
+        QCOMPARE(stored(QStringLiteral("SELECT apportionamount::numeric(10,2)::text FROM bus_expense WHERE expenseid = 'FS9'")),
+                 QStringLiteral("10.00"));
+    }
+
     void keysHoldInTheDatabase_data()
     {
         QTest::addColumn<QString>("sql");
