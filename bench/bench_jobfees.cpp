@@ -85,5 +85,8 @@ int main(int argc, char **argv)
     const auto m = vtbench::oursAndReference([&] { return openWindow(&listed); }, [&] { return action.reference(); });
     vtbench::report("job fee window, 200 fees, first in process", first, m.reference, 2.0);
     vtbench::report("job fee window, 200 fees, again", m.ours, m.reference, 2.0);
+    // VT_BENCH_PROFILE=n: n more opens, for a profiler.
+    for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i)
+        openWindow(&listed);
     return listed == 200 ? 0 : 5;
 }
