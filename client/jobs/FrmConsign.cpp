@@ -393,6 +393,16 @@ bool FrmConsign::start()
     return true;
 }
 
+void FrmConsign::prepareForm()
+{
+    // An air window whose unit list cannot be read is never shown: its bar
+    // built ahead of that read shows nowhere.
+    BuildJobCommandBar();
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+}
+
 void FrmConsign::BuildJobCommandBar()
 {
     if (m_commandBar)

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QtTest>
 #include <memory>
 
@@ -1703,9 +1704,31 @@ private slots:
         });
         main.gridDoubleClick(1, 1);
         QCOMPARE(seen, (QStringList{window, caption, first, QStringLiteral("open"), QStringLiteral("1")}));
+        // While the list waits, the next window's form is built ahead; the
+        // next open takes it, and it shows nothing of the last job.
+        QCoreApplication::processEvents();
+        const QList<FrmConsign *> ahead = main.findChildren<FrmConsign *>();
+        QCOMPARE(ahead.size(), 1);
+        QVERIFY(!ahead.first()->isVisible());
+        QPointer<FrmConsign> spare(ahead.first());
+        bool tookSpare = false;
         seen.clear();
+        ModalAnswer again([&seen, &spare, &tookSpare](QDialog &d) {
+            auto *w = qobject_cast<FrmConsign *>(&d);
+            if (!w)
+                return 0;
+            tookSpare = w == spare.data();
+            seen << w->objectName() << w->windowTitle() << w->jobNumber() << (w->IsNew ? "new" : "open");
+            return 0;
+        });
         main.executeCommand(100);
-        QCOMPARE(seen.mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
+        QVERIFY(tookSpare);
+        QCOMPARE(seen, (QStringList{window, caption, QString(), QStringLiteral("new")}));
+        QVERIFY(spare.isNull());
+        QCoreApplication::processEvents();
+        seen.clear();
+        main.gridDoubleClick(1, 1);
+        QCOMPARE(seen, (QStringList{window, caption, first, QStringLiteral("open")}));
     }
 
     // The list follows the job window: a state changed from the window
