@@ -170,6 +170,9 @@ int main(int argc, char **argv)
     startWaitPainted(listWatch);
     const double listShown = double(t.nsecsElapsed()) / 1e6;
     const int rows = list->MaxRows();
+    // VT_BENCH_SHOT=<file.png>: a picture of the main window with its first list.
+    if (const QString shot = startBenchEnv("VT_BENCH_SHOT", ""); !shot.isEmpty() && !mainWindow->grab().save(shot))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(shot));
 
     // The floor: the stored hash verified alone.
     const QString stored = vt::core::Db().scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = ?"),

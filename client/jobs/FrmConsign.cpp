@@ -398,9 +398,8 @@ void FrmConsign::prepareForm()
     // An air window whose unit list cannot be read is never shown: its bar
     // built ahead of that read shows nowhere.
     BuildJobCommandBar();
+    // Not the layout: laid out while hidden, the pages' tab bar was lost.
     ensurePolished();
-    if (layout())
-        layout()->activate();
 }
 
 void FrmConsign::BuildJobCommandBar()
