@@ -102,6 +102,6 @@ int main(int argc, char **argv)
     vtbench::report("  the same form with nothing read", floor.ours, floor.reference);
     // VT_BENCH_PROFILE=n: n more opens, for a profiler.
     for (int i = 0; i < vtbench::env("VT_BENCH_PROFILE", "0").toInt(); ++i)
-        openWindow(&listed);
+        std::fprintf(stderr, "open %d: %.2f ms\n", i + 1, openWindow(&listed));
     return listed == 200 ? 0 : 5;
 }
