@@ -83,6 +83,9 @@ int main(int argc, char **argv)
         return vtbench::msSince(t);
     };
     const double firstOpen = openOnce();
+    // VT_BENCH_PROFILE=first: the first open alone, for a profiler.
+    if (vtbench::env("VT_BENCH_PROFILE", "") == QLatin1String("first"))
+        return 0;
     const double firstBuilt = built, firstLoaded = loaded;
     FrmKHLL probe;
     const CustomerCondition live{QStringLiteral(" AND d_khzb.sc = 0"), {}};
@@ -96,11 +99,15 @@ int main(int argc, char **argv)
         return bareOpen;
     });
     if (vtbench::roundNumber() == 0) {
-        const QByteArray n = QStringLiteral("%1 customers listed; first open: window built %2 ms, list loaded %3 ms, painted %4 ms")
+        const QByteArray n = QStringLiteral("%1 customers listed; first open: window built %2 ms, list loaded %3 ms, painted %4 ms;"
+                                            " the last again: %5, %6, %7 ms")
                                  .arg(listed)
                                  .arg(firstBuilt, 0, 'f', 1)
                                  .arg(firstLoaded - firstBuilt, 0, 'f', 1)
                                  .arg(firstOpen - firstLoaded, 0, 'f', 1)
+                                 .arg(built, 0, 'f', 1)
+                                 .arg(loaded - built, 0, 'f', 1)
+                                 .arg(open.ours - loaded, 0, 'f', 1)
                                  .toUtf8();
         vtbench::note(n.constData());
     }

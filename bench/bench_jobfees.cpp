@@ -70,6 +70,9 @@ int main(int argc, char **argv)
     int listed = 0;
     // The first window of the process, before anything else opened one.
     const double first = openWindow(&listed);
+    // VT_BENCH_PROFILE=first: the first open alone, for a profiler.
+    if (vtbench::env("VT_BENCH_PROFILE", "") == QLatin1String("first"))
+        return 0;
     // The window's two list statements, as it sent them, are the reference.
     vtbench::TracedAction action(bare);
     action.learn([&] {
@@ -85,5 +88,20 @@ int main(int argc, char **argv)
     const auto m = vtbench::oursAndReference([&] { return openWindow(&listed); }, [&] { return action.reference(); });
     vtbench::report("job fee window, 200 fees, first in process", first, m.reference, 2.0);
     vtbench::report("job fee window, 200 fees, again", m.ours, m.reference, 2.0);
+    // The floor under the window: the same form built, shown and painted
+    // with nothing read (no rights, no lists).
+    const auto formOnly = [] {
+        QElapsedTimer t;
+        t.start();
+        vt::fees::frmFeeYw w;
+        w.show();
+        vtbench::waitPainted(&w);
+        return vtbench::msSince(t);
+    };
+    const auto floor = vtbench::oursAndReference(formOnly, [&] { return action.reference(); });
+    vtbench::report("  the same form with nothing read", floor.ours, floor.reference);
+    // VT_BENCH_PROFILE=n: n more opens, for a profiler.
+    for (int i = 0; i < vtbench::env("VT_BENCH_PROFILE", "0").toInt(); ++i)
+        std::fprintf(stderr, "open %d: %.2f ms\n", i + 1, openWindow(&listed));
     return listed == 200 ? 0 : 5;
 }

@@ -128,6 +128,9 @@ int main(int argc, char **argv)
         }
         if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtYWLSH")))
             shownJob = box->text();
+        // VT_BENCH_SHOT=<file.png>: a picture of the last timed open.
+        if (timed && !saveNow && !jobBenchEnv("VT_BENCH_SHOT", "").isEmpty())
+            d.grab().save(jobBenchEnv("VT_BENCH_SHOT", ""));
         if (saveNow) {
             auto &w = d;
             if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtFPH")))

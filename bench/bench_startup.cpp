@@ -111,14 +111,16 @@ int main(int argc, char **argv)
     QPointer<QWidget> mainWindow;
     StartPaintWatch mainWatch, listWatch;
     vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true); // as the program does
-    vt::core::setMainWindowFactory([&]() -> QWidget * {
-        auto *frame = new vt::mainwindow::MDIFrmMain();
-        frame->installEventFilter(&mainWatch);
-        frame->Grid()->viewport()->installEventFilter(&listWatch);
-        frame->resize(1280, 720);
-        mainWindow = frame; // shown by the login once the check passed
-        return frame;
-    });
+    vt::core::setMainWindowFactory(
+        [&]() -> QWidget * {
+            auto *frame = new vt::mainwindow::MDIFrmMain(vt::mainwindow::MDIFrmMain::FrameOnly{});
+            frame->installEventFilter(&mainWatch);
+            frame->Grid()->viewport()->installEventFilter(&listWatch);
+            frame->resize(1280, 720);
+            mainWindow = frame; // shown by the login once the check passed
+            return frame;
+        },
+        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->loadForUser(); });
     // The time the file set-up above took is not the program's.
     const double setUp = double(sinceStart.nsecsElapsed()) / 1e6;
     QElapsedTimer t;
@@ -168,6 +170,9 @@ int main(int argc, char **argv)
     startWaitPainted(listWatch);
     const double listShown = double(t.nsecsElapsed()) / 1e6;
     const int rows = list->MaxRows();
+    // VT_BENCH_SHOT=<file.png>: a picture of the main window with its first list.
+    if (const QString shot = startBenchEnv("VT_BENCH_SHOT", ""); !shot.isEmpty() && !mainWindow->grab().save(shot))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(shot));
 
     // The floor: the stored hash verified alone.
     const QString stored = vt::core::Db().scalar(QStringLiteral("SELECT password FROM inf_user WHERE userid = ?"),

@@ -14,12 +14,14 @@ int main(int argc, char **argv)
     // Qt's own dialogs, menus and calendars in Chinese, like the rest.
     vt::ui::installChineseLanguage();
     vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true);
-    vt::core::setMainWindowFactory([]() -> QWidget * {
-        auto *frame = new vt::mainwindow::MDIFrmMain();
-        // Shown maximised by the login once the password check passed.
-        frame->setWindowState(Qt::WindowMaximized);
-        return frame;
-    });
+    vt::core::setMainWindowFactory(
+        []() -> QWidget * {
+            auto *frame = new vt::mainwindow::MDIFrmMain(vt::mainwindow::MDIFrmMain::FrameOnly{});
+            // Shown maximised by the login once the password check passed.
+            frame->setWindowState(Qt::WindowMaximized);
+            return frame;
+        },
+        [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->loadForUser(); });
     if (!vt::core::StartUpMain())
         return 0;
     return app.exec();

@@ -34,6 +34,11 @@ MainWindowFactory &loginMainWindowFactory()
     static MainWindowFactory factory;
     return factory;
 }
+MainWindowReady &loginMainWindowReady()
+{
+    static MainWindowReady ready;
+    return ready;
+}
 
 QWidget *loginMakeMainWindow()
 {
@@ -46,8 +51,9 @@ QWidget *loginMakeMainWindow()
 }
 } // namespace
 
-MainWindowFactory setMainWindowFactory(MainWindowFactory factory)
+MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready)
 {
+    loginMainWindowReady() = std::move(ready);
     return std::exchange(loginMainWindowFactory(), std::move(factory));
 }
 
@@ -183,8 +189,9 @@ void FrmLogin::CmdOK_Click()
         return;
     }
     QString checkError;
-    // The main window is built, hidden, while the password is checked; it is
-    // shown only once the check passed and is thrown away otherwise.
+    // The main window's parts that hold no data are built, hidden, while the
+    // password is checked; what the user sees is read only once the check
+    // passed, and the window is thrown away otherwise.
     QPointer<QWidget> main;
     const bool passed = CheckLoginUser(&checkError, [&] { main = loginMakeMainWindow(); });
     if (!passed) {
@@ -201,6 +208,8 @@ void FrmLogin::CmdOK_Click()
     storeLastUserId(txtUser->text());
     if (!main)
         main = loginMakeMainWindow();
+    if (loginMainWindowReady())
+        loginMainWindowReady()(main);
     main->show();
     emit loggedIn(main);
     close();

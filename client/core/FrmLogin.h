@@ -13,12 +13,14 @@ namespace vt::core {
 
 // Makes the main window the login opens; the program sets it at start-up
 // (the main window lives in a library above this one). Without a factory
-// the login opens a bare frame. The factory must not show the window: it
-// runs while the password is being checked, and the login shows the window
-// only once the check passed (a window state set by the factory, such as
-// maximised, is kept).
+// the login opens a bare frame. The factory runs while the password is
+// being checked: it builds only what holds no data, reads nothing and shows
+// nothing. `ready` reads what the signed-in user sees (menus, lists), run
+// only once the check passed and before the login shows the window (a
+// window state set by the factory, such as maximised, is kept).
 using MainWindowFactory = std::function<QWidget *()>;
-MainWindowFactory setMainWindowFactory(MainWindowFactory factory);
+using MainWindowReady = std::function<void(QWidget *)>;
+MainWindowFactory setMainWindowFactory(MainWindowFactory factory, MainWindowReady ready = {});
 
 class FrmLogin : public QWidget {
     Q_OBJECT

@@ -54,8 +54,8 @@ inline void formatFeeColumns(spread::SpreadGrid *grid)
     static const char *const days[] = {"录入时间", "制作时间"};
     const auto each = [grid](const char *caption, const std::function<QString(const QString &)> &f) {
         const int c = grid->columnOfField(QString::fromUtf8(caption));
-        for (int r = 1; c > 0 && r <= grid->MaxRows(); ++r)
-            grid->SetText(c, r, f(grid->GetText(c, r)));
+        if (c > 0)
+            grid->mapColumnTexts(c, f);
     };
     for (const char *c : money)
         each(c, [](const QString &t) {

@@ -337,12 +337,19 @@ void FitColumnsToValues(spread::SpreadGrid *grid)
     const int limitPixels = int(kFitLimit * charWidth);
     const int rows = std::min(grid->MaxRows(), kFitRows);
     TextWidthRanker ranker(cells, grid->font());
+    static QHash<QString, QHash<QString, int>> captionWidthsByFont;
+    QHash<QString, int> &captionWidths = captionWidthsByFont[grid->horizontalHeader()->font().key()];
     std::vector<std::pair<int, int>> ranked; // rank, row
     for (int c = 1; c <= grid->MaxCols(); ++c) {
         if (grid->ColHidden(c))
             continue;
-        // The caption with room for the sort mark.
-        const int captionPixels = header.horizontalAdvance(grid->GetText(c, 0) + QStringLiteral("↑")) + 16;
+        // The caption with room for the sort mark; a list's captions come
+        // back at every load, each shaped once per font.
+        const QString caption = grid->GetText(c, 0);
+        auto cached = captionWidths.constFind(caption);
+        if (cached == captionWidths.constEnd())
+            cached = captionWidths.insert(caption, header.horizontalAdvance(caption + QStringLiteral("↑")));
+        const int captionPixels = *cached + 16;
         int valuePixels = 0;
         // A check box shows no text.
         if (grid->colCellType(c) != spread::CellType::CheckBox) {

@@ -407,6 +407,15 @@ bool FrmConsign::start()
     return true;
 }
 
+void FrmConsign::prepareForm()
+{
+    // An air window whose unit list cannot be read is never shown: its bar
+    // built ahead of that read shows nowhere.
+    BuildJobCommandBar();
+    // Not the layout: laid out while hidden, the pages' tab bar was lost.
+    ensurePolished();
+}
+
 void FrmConsign::BuildJobCommandBar()
 {
     if (m_commandBar)

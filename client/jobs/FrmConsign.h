@@ -98,6 +98,9 @@ public:
     // type of the list, then a new job or the job XJobCode. False when a
     // read failed (its one message shown): the opener does not show the window.
     bool start();
+    // What of the opening holds no job, rights or data (the command bars,
+    // the styles), done ahead while nothing waits for the window.
+    void prepareForm();
 
     JobFlavour flavour() const { return m_flavour; }
     Ui::FrmConsign *form() const { return ui; }

@@ -7,10 +7,43 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace vt::mainwindow {
 
 namespace {
+
+// A job window's form built ahead, while the list waits after a window was
+// closed: building the form is most of an open, and it holds nothing of a
+// job (no data, rights or caller) until start(). The spare is a hidden
+// child of the main window that asked for it, so it goes with that window.
+QPointer<jobs::FrmConsign> &spareJobWindow()
+{
+    static QPointer<jobs::FrmConsign> spare;
+    return spare;
+}
+
+jobs::FrmConsign *takeJobWindow(jobs::JobFlavour flavour, MDIFrmMain &main)
+{
+    QPointer<jobs::FrmConsign> &spare = spareJobWindow();
+    jobs::FrmConsign *window = spare.data();
+    spare.clear();
+    if (window && window->parentWidget() == &main && window->flavour() == flavour)
+        return window;
+    delete window;
+    return new jobs::FrmConsign(flavour, &main);
+}
+
+void buildSpareJobWindow(jobs::JobFlavour flavour, MDIFrmMain &main)
+{
+    QTimer::singleShot(0, &main, [flavour, host = QPointer<MDIFrmMain>(&main)] {
+        QPointer<jobs::FrmConsign> &spare = spareJobWindow();
+        if (!host || spare)
+            return;
+        spare = new jobs::FrmConsign(flavour, host.data());
+        spare->prepareForm();
+    });
+}
 
 // Each further window opens a step below and right of the last one, so
 // that every open job keeps an edge in sight; its body scrolls, so it is
@@ -45,10 +78,12 @@ void openJobWindow(MDIFrmMain &main)
         return;
     const QString tag = main.Tag();
     const auto flavour = tag == u"00010020" ? jobs::JobFlavour::AirExport : jobs::JobFlavour::Consign;
-    auto *window = new jobs::FrmConsign(flavour, &main);
+    auto *window = takeJobWindow(flavour, main);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Minimised, a job window gives the list back without losing its place.
     window->setWindowFlags(window->windowFlags() | Qt::WindowMinMaxButtonsHint);
+    // Once it is closed, the next one is built while the list waits.
+    QObject::connect(window, &QDialog::finished, &main, [flavour, &main] { buildSpareJobWindow(flavour, main); });
     QPointer<MDIFrmMain> host(&main);
     window->grd = main.Grid();
     window->SDFM.Tag = tag;

@@ -179,7 +179,12 @@ void MDIFrmMain::setListCommandHandler(const QString &listObject, int id, Handle
     mainListCommandHandlers().insert(mainListCommandKey(listObject, id), std::move(handler));
 }
 
-MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
+MDIFrmMain::MDIFrmMain(QWidget *parent) : MDIFrmMain(FrameOnly{}, parent)
+{
+    loadForUser();
+}
+
+MDIFrmMain::MDIFrmMain(FrameOnly, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -203,15 +208,19 @@ MDIFrmMain::MDIFrmMain(QWidget *parent) : QMainWindow(parent)
     registerSettlementOpeners();
     registerCargoOpeners();
     buildFrame();
+    BuildToolBar();
+    SetColorSystemTheme(1);
+    resize(1280, 720);
+}
+
+void MDIFrmMain::loadForUser()
+{
     ShowCaptionAndStatus();
     BuildMenuBar();
-    BuildToolBar();
     // The filter is filled before the tree opens the first list, so that
     // the list loads once.
     LoadStateFilter();
-    SetColorSystemTheme(1);
     BuildNavigationTree();
-    resize(1280, 720);
 }
 
 namespace {

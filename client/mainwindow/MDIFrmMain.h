@@ -46,6 +46,11 @@ class MDIFrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit MDIFrmMain(QWidget *parent = nullptr);
+    // The frame alone: the parts that hold no data (panels, list, tool bar),
+    // nothing read; loadForUser() then reads what the signed-in user sees.
+    struct FrameOnly {};
+    explicit MDIFrmMain(FrameOnly, QWidget *parent = nullptr);
+    void loadForUser();
     ~MDIFrmMain() override;
     // Main windows made from now on load their first list after they are
     // first painted, so that the window shows at once after the login.

@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
+#include <QToolTip>
 #include <climits>
 
 namespace vt::spread {
@@ -110,10 +112,76 @@ private:
 
 } // namespace
 
-// Column headers of several levels, with cells that span columns.
-class SpreadHeader : public QHeaderView {
+// Qt sizes a header by measuring the first and the last hundred shown
+// sections, and does so again after every reset, hidden column, heading or
+// resize: each a text shaped, several times for each load of a list. The
+// view uses only the column header's height and the row header's width,
+// which one section of each kind decides: the column heading of most lines,
+// the longest row number, and each other row heading.
+class SpreadHeaderBase : public QHeaderView {
 public:
-    SpreadHeader(SpreadGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+    SpreadHeaderBase(Qt::Orientation o, QWidget *parent) : QHeaderView(o, parent) {}
+
+    QSize sizeHint() const override
+    {
+        const QAbstractItemModel *m = model();
+        const int n = count();
+        if (!m || n == 0)
+            return QHeaderView::sizeHint();
+        const bool columns = orientation() == Qt::Horizontal;
+        int deepest = -1, deepestLines = 0, longestNumber = -1;
+        qsizetype longestDigits = 0;
+        QList<int> others;
+        QSet<QString> otherTexts;
+        const auto consider = [&](int i) {
+            const QString text = m->headerData(i, orientation(), Qt::DisplayRole).toString();
+            if (columns) {
+                const int lines = int(text.count(u'\n')) + 1;
+                if (lines > deepestLines) {
+                    deepestLines = lines;
+                    deepest = i;
+                }
+                return;
+            }
+            const bool digits = !text.isEmpty()
+                && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+            if (digits) {
+                if (text.size() > longestDigits) {
+                    longestDigits = text.size();
+                    longestNumber = i;
+                }
+            } else if (!otherTexts.contains(text)) {
+                otherTexts.insert(text);
+                others << i;
+            }
+        };
+        // The same sections Qt's own hint samples.
+        int i = 0;
+        for (int checked = 0; checked < 100 && i < n; ++i)
+            if (!isSectionHidden(i)) {
+                ++checked;
+                consider(i);
+            }
+        const int stop = std::max(i, n - 100);
+        for (int j = n - 1, checked = 0; j >= stop && checked < 100; --j)
+            if (!isSectionHidden(j)) {
+                ++checked;
+                consider(j);
+            }
+        QSize hint(0, 0);
+        for (int s : {deepest, longestNumber})
+            if (s >= 0)
+                hint = hint.expandedTo(sectionSizeFromContents(s));
+        for (int s : std::as_const(others))
+            hint = hint.expandedTo(sectionSizeFromContents(s));
+        return hint;
+    }
+};
+
+// Column headers of several levels, with cells that span columns.
+class SpreadHeader : public SpreadHeaderBase {
+public:
+    SpreadHeader(SpreadGrid *grid) : SpreadHeaderBase(Qt::Horizontal, grid), m_grid(grid) {}
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
@@ -212,6 +280,10 @@ private:
 SpreadGrid::SpreadGrid(QWidget *parent) : QTableView(parent), m_model(new SpreadModel(this))
 {
     setHorizontalHeader(new SpreadHeader(this));
+    auto *rowHeader = new SpreadHeaderBase(Qt::Vertical, this);
+    rowHeader->setSectionsClickable(true);
+    rowHeader->setHighlightSections(true);
+    setVerticalHeader(rowHeader);
     setModel(m_model);
     setItemDelegate(new SpreadDelegate(this, m_model));
     setSortingEnabled(false);
@@ -262,6 +334,19 @@ bool SpreadGrid::viewportEvent(QEvent *event)
     // are the same that repaint draws the same picture, and it came with
     // every window opened over the list (a job window from a double click).
     const QEvent::Type t = event->type();
+    if (t == QEvent::ToolTip && m_tipHost) {
+        // As the item views show a cell's tip, named as the tip host's.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex i = indexAt(help->pos());
+        const QString tip = i.isValid() ? m_model->data(i, Qt::ToolTipRole).toString() : QString();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return false;
+        }
+        QToolTip::showText(help->globalPos(), tip, m_tipHost);
+        return true;
+    }
     if ((t == QEvent::WindowActivate || t == QEvent::WindowDeactivate)
         && palette().isEqual(QPalette::Active, QPalette::Inactive))
         return QAbstractScrollArea::viewportEvent(event);
@@ -316,12 +401,22 @@ void SpreadGrid::setTipAppearance(const QFont &font, const QColor &text, const Q
         rules << QStringLiteral("font-size: %1pt;").arg(font.pointSize());
     rules << (font.bold() ? QStringLiteral("font-weight: bold;") : QStringLiteral("font-weight: normal;"));
     rules << (font.italic() ? QStringLiteral("font-style: italic;") : QStringLiteral("font-style: normal;"));
-    // A style sheet on the grid reaches only the tips this grid shows. Set
-    // again unchanged at every load it would restyle and relay the grid.
+    // The sheet sits on a hidden child the grid's tips name as theirs: so it
+    // reaches only this grid's tips, and the grid itself keeps the plain
+    // style (a sheet on the grid restyled it at its first load and made
+    // every later paint of it go through the sheet). Set again unchanged it
+    // would restyle the child.
     const QString sheet = QStringLiteral("QToolTip { %1 }").arg(rules.join(u' '));
-    if (styleSheet() != sheet)
-        setStyleSheet(sheet);
+    if (!m_tipHost) {
+        m_tipHost = new QWidget(this);
+        m_tipHost->setObjectName(QStringLiteral("TipStyle"));
+        m_tipHost->hide();
+    }
+    if (m_tipHost->styleSheet() != sheet)
+        m_tipHost->setStyleSheet(sheet);
 }
+
+QString SpreadGrid::tipStyleSheet() const { return m_tipHost ? m_tipHost->styleSheet() : QString(); }
 
 void SpreadGrid::addHeaderSpan(int level, int col, int count, const QString &text)
 {
@@ -487,6 +582,20 @@ QString SpreadGrid::Text() const { return m_model->text(Col(), Row()); }
 void SpreadGrid::setText(const QString &text) { m_model->setText(Col(), Row(), text); }
 QString SpreadGrid::GetText(int col, int row) const { return m_model->text(col, row); }
 void SpreadGrid::SetText(int col, int row, const QString &text) { m_model->setText(col, row, text); }
+
+void SpreadGrid::mapColumnTexts(int col, const std::function<QString(const QString &)> &f)
+{
+    const int rows = MaxRows();
+    if (col < 1 || col > MaxCols() || rows == 0)
+        return;
+    for (int r = 1; r <= rows; ++r) {
+        const QString before = m_model->text(col, r);
+        QString after = f(before);
+        if (after != before)
+            m_model->setText(col, r, after, false);
+    }
+    emit m_model->dataChanged(m_model->index(0, col - 1), m_model->index(rows - 1, col - 1));
+}
 
 int SpreadGrid::ActiveRow() const
 {

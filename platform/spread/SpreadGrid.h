@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,8 @@ public:
     void setText(const QString &text);
     QString GetText(int col, int row) const;
     void SetText(int col, int row, const QString &text);
+    // Every text of a column rewritten through f, with one change notice.
+    void mapColumnTexts(int col, const std::function<QString(const QString &)> &f);
 
     // The cell the user is on; 0 when none.
     int ActiveRow() const;
@@ -140,6 +143,7 @@ public:
     QFont tipFont() const { return m_tipFont; }
     QColor tipTextColor() const { return m_tipText; }
     QColor tipBackColor() const { return m_tipBack; }
+    QString tipStyleSheet() const;
 
     // A header cell spanning count columns from col on one header level
     // (0 = row 0, the level next to the data); the columns' own texts on
@@ -222,6 +226,8 @@ private:
     QFont m_tipFont;
     QColor m_tipText;
     QColor m_tipBack;
+    // Carries the tips' style sheet; never shown.
+    QWidget *m_tipHost = nullptr;
 };
 
 } // namespace vt::spread

@@ -11,6 +11,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QLabel>
+#include <QMenuBar>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -41,6 +43,8 @@ class TstLogin : public QObject {
     QPointer<QWidget> lastMain;
     // The main windows the factory built during the last attempt.
     QList<QPointer<QWidget>> built;
+    // What each window held when its user's data was about to be read.
+    QStringList readyFound;
     ShowCounter builtShows;
 
     void writeAccountSet(const db::ConnectionParams &p)
@@ -66,6 +70,7 @@ class TstLogin : public QObject {
         w->findChild<QLineEdit *>(QStringLiteral("txtPwd"))->setText(password);
         lastMain = nullptr;
         built.clear();
+        readyFound.clear();
         builtShows.shows = 0;
         connect(w, &core::FrmLogin::loggedIn, this, [this](QWidget *m) { lastMain = m; });
         w->findChild<QPushButton *>(QStringLiteral("CmdOK"))->click();
@@ -78,12 +83,22 @@ class TstLogin : public QObject {
 private slots:
     void initTestCase()
     {
-        core::setMainWindowFactory([this] {
-            auto *m = new mainwindow::MDIFrmMain();
-            m->installEventFilter(&builtShows);
-            built << m;
-            return m;
-        });
+        core::setMainWindowFactory(
+            [this] {
+                auto *m = new mainwindow::MDIFrmMain(mainwindow::MDIFrmMain::FrameOnly{});
+                m->installEventFilter(&builtShows);
+                built << m;
+                return m;
+            },
+            [this](QWidget *w) {
+                // Until the check passed the window read nothing of the user.
+                auto *m = static_cast<mainwindow::MDIFrmMain *>(w);
+                readyFound << QStringLiteral("%1|%2|%3")
+                                  .arg(m->menuBar()->actions().size())
+                                  .arg(m->findChild<QTreeWidget *>()->topLevelItemCount())
+                                  .arg(m->statusPanel(2)->text());
+                m->loadForUser();
+            });
         dbParams = test::freshDatabase();
         QVERIFY(!dbParams.server.isEmpty());
         QVERIFY(admin.open(dbParams));
@@ -148,6 +163,9 @@ private slots:
             QCOMPARE(built.first().data(), main);
             QVERIFY(frame->isVisible());
             QCOMPARE(frame->statusPanel(2)->text(), QStringLiteral("当前用户：王操作"));
+            // Built without menus, tree or user while the password was checked.
+            QCOMPARE(readyFound, QStringList{QStringLiteral("0|0|")});
+            QVERIFY(!frame->menuBar()->actions().isEmpty());
         } else {
             QVERIFY(w);
             QVERIFY(!main);
@@ -156,6 +174,8 @@ private slots:
             QCOMPARE(built.size(), 1);
             QVERIFY(!built.first());
             QCOMPARE(builtShows.shows, 0);
+            // Nothing of the user was read for it.
+            QVERIFY(readyFound.isEmpty());
             for (QWidget *t : QApplication::topLevelWidgets())
                 QVERIFY(!qobject_cast<mainwindow::MDIFrmMain *>(t));
             // The session never got the user.

@@ -80,7 +80,8 @@ class TstSession : public QObject {
 private slots:
     void initTestCase()
     {
-        core::setMainWindowFactory([] { return new mainwindow::MDIFrmMain(); });
+        core::setMainWindowFactory([] { return new mainwindow::MDIFrmMain(mainwindow::MDIFrmMain::FrameOnly{}); },
+                                   [](QWidget *w) { static_cast<mainwindow::MDIFrmMain *>(w)->loadForUser(); });
         core::setExitHandler([] {});
         background = std::make_unique<test::MessageRecorder>();
         owner = test::freshDatabase();

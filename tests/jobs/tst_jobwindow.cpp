@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QtTest>
 #include <memory>
 
@@ -1709,6 +1710,27 @@ private slots:
         main.executeCommand(100);
         QCOMPARE(main.jobWindows().size(), 2);
         QCOMPARE(seen(main.jobWindows().last()).mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        // Once the windows are closed, the next one's form is built ahead
+        // while the list waits; the next open takes it, and it shows nothing
+        // of the last job.
+        for (FrmConsign *w : main.jobWindows())
+            w->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<FrmConsign *> ahead = main.findChildren<FrmConsign *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(ahead.size(), 1);
+        QVERIFY(!ahead.first()->isVisible());
+        QPointer<FrmConsign> spare(ahead.first());
+        main.executeCommand(100);
+        QCOMPARE(main.jobWindows().size(), 1);
+        QCOMPARE(main.jobWindows().first(), spare.data());
+        QCOMPARE(seen(spare).mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
+        spare->close();
+        QCoreApplication::processEvents();
+        main.gridDoubleClick(1, 1);
+        QCOMPARE(main.jobWindows().size(), 1);
+        QCOMPARE(seen(main.jobWindows().first()).mid(0, 4), (QStringList{window, caption, first, QStringLiteral("open")}));
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 

@@ -184,10 +184,29 @@ private slots:
         QCOMPARE(grid->tipBackColor(), QColor(Qt::yellow));
         QCOMPARE(grid->tipTextColor(), QColor(Qt::blue));
         QCOMPARE(grid->tipFont().pointSize(), 14);
-        QVERIFY(grid->styleSheet().contains(QStringLiteral("QToolTip")));
+        QVERIFY(grid->tipStyleSheet().contains(QStringLiteral("QToolTip")));
+        // The grid itself keeps the plain style.
+        QVERIFY(grid->styleSheet().isEmpty());
         QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), before.color(QPalette::ToolTipBase));
         QCOMPARE(QToolTip::font(), beforeFont);
         QVERIFY(qApp->styleSheet().isEmpty());
+        // A cell's tip shows in the grid's tip style.
+        grid->SetText(1, 1, QStringLiteral("提示文字"));
+        const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("提示文字"));
+        QWidget *label = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+                label = w;
+        QVERIFY(label);
+        QCOMPARE(label->font().pointSize(), 14);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->palette().color(label->backgroundRole()), QColor(Qt::yellow));
+        QCOMPARE(label->palette().color(label->foregroundRole()), QColor(Qt::blue));
+        QToolTip::hideText();
         grid::GridTextTip = {};
     }
 
@@ -259,6 +278,30 @@ private slots:
         QVERIFY(!shot.isNull());
         grid->clearHeaderSpans();
         QVERIFY(!grid->headerSpanAt(3, 1, &first, &count));
+    }
+
+    // The row header is as wide as its widest heading, the column header as
+    // tall as its heading of most lines.
+    void headerSizes()
+    {
+        const QFontMetrics rowFm = grid->verticalHeader()->fontMetrics();
+        grid->setMaxRows(1000);
+        QTRY_VERIFY(grid->verticalHeader()->width() >= rowFm.horizontalAdvance(QStringLiteral("1000")));
+        const int numbered = grid->verticalHeader()->sizeHint().width();
+        grid->SetText(0, 1000, QStringLiteral("本页合计金额"));
+        QVERIFY(grid->verticalHeader()->sizeHint().width() > numbered);
+        QTRY_VERIFY(grid->verticalHeader()->width() >= rowFm.horizontalAdvance(QStringLiteral("本页合计金额")));
+
+        const QFontMetrics colFm = grid->horizontalHeader()->fontMetrics();
+        grid->setMaxCols(3);
+        const int oneLine = grid->horizontalHeader()->sizeHint().height();
+        QVERIFY(oneLine >= colFm.height());
+        grid->setHeaderText(3, 0, QStringLiteral("金额\n(本币)\n含税"));
+        QVERIFY(grid->horizontalHeader()->sizeHint().height() >= oneLine + 2 * colFm.lineSpacing() - 2);
+        QTRY_VERIFY(grid->horizontalHeader()->height() >= 3 * colFm.lineSpacing());
+        // A hidden column's heading does not count.
+        grid->setColHidden(3, true);
+        QTRY_COMPARE(grid->horizontalHeader()->sizeHint().height(), oneLine);
     }
 
     void placeholders_data()
