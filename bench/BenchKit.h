@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSqlQuery>
+#include <QList>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -33,6 +34,15 @@ inline QString env(const char *name, const char *dflt)
 {
     const QByteArray v = qgetenv(name);
     return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
+}
+
+// The sizes a bench runs: VT_BENCH_SIZES (comma-separated) or the default list.
+inline QList<int> benchSizes(const char *dflt)
+{
+    QList<int> sizes;
+    for (const QString &n : env("VT_BENCH_SIZES", dflt).split(u',', Qt::SkipEmptyParts))
+        sizes << n.trimmed().toInt();
+    return sizes;
 }
 
 // Local files (grid layouts, settings) go to a folder thrown away at the end.
@@ -353,7 +363,15 @@ template <typename Search, typename Grid>
 int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, const ListNames &names)
 {
     TracedAction action(bare);
-    if (!action.learn(search, true)) {
+    // The first search in the process, painted: it also draws the list's
+    // characters for the first time. It warms our side as the learning
+    // read warms the reference, and is reported on a line of its own.
+    QElapsedTimer first;
+    first.start();
+    const bool learnt = action.learn(search, true);
+    waitPainted(grid->viewport());
+    const double firstMs = msSince(first);
+    if (!learnt) {
         std::fprintf(stderr, "the search sent no read\n");
         return -1;
     }
@@ -379,6 +397,8 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     // The painting alone: what is left of the list's time beside the read.
     const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
     report(again.constData(), repaintOnly(grid), m.reference);
+    const QByteArray firstName = "  the same " + QByteArray::number(rows) + ", first search, traced";
+    report(firstName.constData(), firstMs, m.reference);
     return 0;
 }
 
