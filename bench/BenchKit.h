@@ -363,18 +363,19 @@ template <typename Search, typename Grid>
 int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, const ListNames &names)
 {
     TracedAction action(bare);
-    // The first search in the process, painted: it also draws the list's
-    // characters for the first time. It warms our side as the learning
-    // read warms the reference, and is reported on a line of its own.
-    QElapsedTimer first;
-    first.start();
-    const bool learnt = action.learn(search, true);
-    waitPainted(grid->viewport());
-    const double firstMs = msSince(first);
-    if (!learnt) {
+    if (!action.learn(search, true)) {
         std::fprintf(stderr, "the search sent no read\n");
         return -1;
     }
+    // One search painted before the timed ones, as the learning read warms
+    // the reference. The process's first one also draws the list's
+    // characters for the first time: it is reported on a line of its own.
+    static bool firstOfProcess = true;
+    QElapsedTimer first;
+    first.start();
+    search();
+    waitPainted(grid->viewport());
+    const double firstMs = msSince(first);
     const Measured m = oursAndReference(
         [&] {
             QElapsedTimer t;
@@ -397,8 +398,10 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     // The painting alone: what is left of the list's time beside the read.
     const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
     report(again.constData(), repaintOnly(grid), m.reference);
-    const QByteArray firstName = "  the same " + QByteArray::number(rows) + ", first search, traced";
-    report(firstName.constData(), firstMs, m.reference);
+    if (std::exchange(firstOfProcess, false)) {
+        const QByteArray firstName = "  the same " + QByteArray::number(rows) + ", the process's first painted search";
+        report(firstName.constData(), firstMs, m.reference);
+    }
     return 0;
 }
 
