@@ -269,14 +269,19 @@ private slots:
     {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("selected");
-        QTest::newRow("plain") << true << false;
-        QTest::newRow("a row selected") << true << true;
-        QTest::newRow("disabled") << false << false;
+        QTest::addColumn<bool>("tipStyle"); // the grid's tips styled (a style sheet on the grid)
+        QTest::newRow("plain") << true << false << false;
+        QTest::newRow("a row selected") << true << true << false;
+        QTest::newRow("disabled") << false << false << false;
+        QTest::newRow("tips styled, a row selected") << true << true << true;
     }
     void cellsPaintAsTheStyle()
     {
         QFETCH(bool, enabled);
         QFETCH(bool, selected);
+        QFETCH(bool, tipStyle);
+        if (tipStyle)
+            grid->setTipAppearance(QFont(QStringLiteral("Sans"), 11), QColor(0, 0, 128), QColor(255, 255, 225));
         grid->setMaxCols(6);
         grid->setMaxRows(6);
         grid->setColCellType(2, CellType::Float);
