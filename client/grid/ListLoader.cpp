@@ -235,6 +235,9 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             colorRows(grid, grid, m_def.colorField + 1, grid->MaxCols(), 0);
         }
     }
+    for (const int c : m_def.hiddenColumns)
+        if (c >= 1 && c <= grid->MaxCols())
+            grid->setColHidden(c, true);
     if (!ok) {
         if (!m_def.intoGridColumns)
             grid->syncColumnView();
