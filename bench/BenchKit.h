@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSqlQuery>
+#include <QList>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -33,6 +34,15 @@ inline QString env(const char *name, const char *dflt)
 {
     const QByteArray v = qgetenv(name);
     return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(dflt) : v);
+}
+
+// The sizes a bench runs: VT_BENCH_SIZES (comma-separated) or the default list.
+inline QList<int> benchSizes(const char *dflt)
+{
+    QList<int> sizes;
+    for (const QString &n : env("VT_BENCH_SIZES", dflt).split(u',', Qt::SkipEmptyParts))
+        sizes << n.trimmed().toInt();
+    return sizes;
 }
 
 // Local files (grid layouts, settings) go to a folder thrown away at the end.
@@ -357,6 +367,15 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
         std::fprintf(stderr, "the search sent no read\n");
         return -1;
     }
+    // One search painted before the timed ones, as the learning read warms
+    // the reference. The process's first one also draws the list's
+    // characters for the first time: it is reported on a line of its own.
+    static bool firstOfProcess = true;
+    QElapsedTimer first;
+    first.start();
+    search();
+    waitPainted(grid->viewport());
+    const double firstMs = msSince(first);
     const Measured m = oursAndReference(
         [&] {
             QElapsedTimer t;
@@ -379,6 +398,10 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     // The painting alone: what is left of the list's time beside the read.
     const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
     report(again.constData(), repaintOnly(grid), m.reference);
+    if (std::exchange(firstOfProcess, false)) {
+        const QByteArray firstName = "  the same " + QByteArray::number(rows) + ", the process's first painted search";
+        report(firstName.constData(), firstMs, m.reference);
+    }
     return 0;
 }
 

@@ -36,10 +36,8 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     int failures = 0;
     // VT_BENCH_SIZES: the fee counts to run (1000, 10000, 100000).
-    QList<int> sizes;
-    for (const QString &n : vtbench::env("VT_BENCH_SIZES", "1000,10000,100000").split(u','))
-        sizes << n.toInt() / 10;
-    for (const int jobs : sizes) {
+    for (const int fees : vtbench::benchSizes("1000,10000,100000")) {
+        const int jobs = fees / 10;
         w.ui()->TxtConsignCode1->setText(QStringLiteral("FB000001"));
         w.ui()->TxtConsignCode2->setText(QStringLiteral("FB") + QString::number(jobs).rightJustified(6, u'0'));
         const int r = vtbench::listSearch(bare, [&] { w.cmd_s_Click(); }, w.ui()->Grid1, jobs * 10,

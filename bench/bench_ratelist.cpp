@@ -34,7 +34,8 @@ int main(int argc, char **argv)
     w.show();
     QApplication::processEvents();
     int failures = 0;
-    for (const int limit : {1000, 10000, 32767}) {
+    // VT_BENCH_SIZES: the row limits to run.
+    for (const int limit : vtbench::benchSizes("1000,10000,32767")) {
         w.form()->Text1->setText(QString::number(limit));
         const int r = vtbench::listSearch(bare, [&] { w.CmdFind(); }, w.g1(), limit,
                                           {"air rate list", "rates", "rates", "generate_rates.sql"});

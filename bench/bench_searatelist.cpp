@@ -39,7 +39,8 @@ int main(int argc, char **argv)
     QString why;
     vt::rates::BuildSeaRateCondition({}, c, why);
     int failures = 0;
-    for (const int limit : {1000, 10000, 32767}) {
+    // VT_BENCH_SIZES: the row limits to run.
+    for (const int limit : vtbench::benchSizes("1000,10000,32767")) {
         w.Text1->setText(QString::number(limit));
         const int r = vtbench::listSearch(bare, [&] { w.Search({c.text, c.params}); }, w.g1(), limit,
                                           {"sea rate list", "rates", "sea rates", "generate_searates.sql"});

@@ -208,10 +208,11 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         }
         m_rows = grid->MaxRows() - keptRows;
     } else {
-        // The same number of columns again: the columns are renewed in
-        // place and the header's sections follow at the end, only where a
-        // width or a hidden column changed.
-        if (grid->MaxRows() == 0 && grid->MaxCols() > 0 && grid->MaxCols() == reader.fieldCount()) {
+        // The same number of columns again: the rows go, the columns are
+        // renewed in place and the header's sections follow at the end,
+        // only where a width or a hidden column changed.
+        if (grid->MaxCols() > 0 && grid->MaxCols() == reader.fieldCount()) {
+            grid->setMaxRows(0);
             grid->renewColumns();
             // As with new columns, the list starts at its left edge.
             grid->horizontalScrollBar()->setValue(0);
@@ -234,6 +235,9 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             colorRows(grid, grid, m_def.colorField + 1, grid->MaxCols(), 0);
         }
     }
+    for (const int c : m_def.hiddenColumns)
+        if (c >= 1 && c <= grid->MaxCols())
+            grid->setColHidden(c, true);
     if (!ok) {
         if (!m_def.intoGridColumns)
             grid->syncColumnView();

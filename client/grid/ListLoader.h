@@ -70,6 +70,10 @@ struct ListDefinition {
     // column of the grid, else its column is hidden.
     int colorField = -1;
     std::function<QColor(const QString &value)> rowForeColor;
+    // Grid columns (1..) the list keeps hidden: hidden as the rows are
+    // filled, so that a reload neither shows them for a moment nor
+    // measures them.
+    QList<int> hiddenColumns;
 };
 
 // What one load asks for beyond the definition.

@@ -176,10 +176,9 @@ bool frmPrice::run(const grid::ListDefinition &def, const grid::ListRequest &req
     // No rows asked for: an empty list, never every row.
     if (shown.rowLimit == 0)
         shown.fixed.sql += QStringLiteral(" AND false");
+    shown.hiddenColumns = {1}; // the rate's number, the list's key
     grid::ListLoader loader(shown);
     const bool ok = loader.load(ui->g1, request);
-    if (ui->g1->MaxCols() >= 1)
-        ui->g1->setColHidden(1, true);
     ui->lblCount->setText(QString::number(ui->g1->MaxRows()));
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,8 +19,10 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimeEdit>
 #include <QToolTip>
+#include <QApplication>
 #include <climits>
 
 namespace vt::spread {
@@ -105,12 +108,128 @@ public:
         }
     }
 
+    // A plain text cell is drawn here from the sheet: the style's item
+    // drawing lays each cell's text out twice (to elide, then to draw) after
+    // reading every role through a QVariant, and that was most of a list's
+    // paint. Selected, current and check or button cells keep the style's
+    // look and go through it.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        constexpr QStyle::State special = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing;
+        const int row = index.row() + 1;
+        const int col = index.column() + 1;
+        const CellType t = index.model() == m_model ? m_model->cellType(col, row) : CellType::CheckBox;
+        if ((option.state & special) || (option.features & QStyleOptionViewItem::Alternate) || t == CellType::CheckBox
+            || t == CellType::Button) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QByteArrayView utf8 = m_model->sheet().rows[size_t(row - 1)].cell(col);
+        if (utf8.contains('\n')) { // lines of their own, as the style lays them
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QColor back = m_model->color(col, row, true);
+        if (back.isValid())
+            painter->fillRect(option.rect, back);
+        if (utf8.isEmpty())
+            return;
+        QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const QColor fore = m_model->color(col, row, false);
+        const int margin = textMargin(option.widget);
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(option.direction);
+        textOption.setAlignment(QStyle::visualAlignment(option.direction, m_model->alignment(col, row, t)));
+        QTextLayout layout(QString::fromUtf8(utf8), option.font);
+        layout.setTextOption(textOption);
+        layout.setCacheEnabled(true);
+        QTextLine line = layOut(layout, textRect.width());
+        if (line.naturalTextWidth() > textRect.width()) {
+            // Too wide: elided as the style would, laid out again.
+            layout.setText(QFontMetrics(option.font).elidedText(layout.text(), option.textElideMode, textRect.width()));
+            line = layOut(layout, textRect.width());
+        }
+        const int height = int(line.height());
+        const bool overflows = height > textRect.height();
+        if (overflows) {
+            painter->save();
+            painter->setClipRect(option.rect, Qt::IntersectClip);
+        }
+        painter->setPen(fore.isValid() ? fore : option.palette.color(group, QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), textRect.y() + (textRect.height() - height) / 2));
+        if (overflows)
+            painter->restore();
+    }
+
 private:
+    static QTextLine layOut(QTextLayout &layout, int width)
+    {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        layout.endLayout();
+        return line;
+    }
+
+    // The style's space either side of a cell's text, asked once per style.
+    int textMargin(const QWidget *widget) const
+    {
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        if (style != m_marginStyle) {
+            m_marginStyle = style;
+            m_margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        }
+        return m_margin;
+    }
+
     SpreadGrid *m_grid;
     SpreadModel *m_model;
+    mutable const QStyle *m_marginStyle = nullptr;
+    mutable int m_margin = 0;
 };
 
 } // namespace
+
+// A header that measures each caption once: the view asks the header's size
+// after every reload, and the header then measures its sections again
+// (shaping each caption), though a reload rarely changes a caption.
+class MeasuredHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!model())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        // The caption and the sort arrow are all of a section that changes
+        // its size here (no icons; font and style clear the cache).
+        QString key = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            key.append(QChar(0xFFFF));
+        if (const auto it = m_sizes.constFind(key); it != m_sizes.cend())
+            return *it;
+        if (m_sizes.size() > 4096)
+            m_sizes.clear();
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        m_sizes.insert(key, size);
+        return size;
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_sizes.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;
+};
 
 // Qt sizes a header by measuring the first and the last hundred shown
 // sections, and does so again after every reset, hidden column, heading or
@@ -118,9 +237,9 @@ private:
 // view uses only the column header's height and the row header's width,
 // which one section of each kind decides: the column heading of most lines,
 // the longest row number, and each other row heading.
-class SpreadHeaderBase : public QHeaderView {
+class SpreadHeaderBase : public MeasuredHeader {
 public:
-    SpreadHeaderBase(Qt::Orientation o, QWidget *parent) : QHeaderView(o, parent) {}
+    SpreadHeaderBase(Qt::Orientation o, QWidget *parent) : MeasuredHeader(o, parent) {}
 
     QSize sizeHint() const override
     {
@@ -280,6 +399,8 @@ private:
 SpreadGrid::SpreadGrid(QWidget *parent) : QTableView(parent), m_model(new SpreadModel(this))
 {
     setHorizontalHeader(new SpreadHeader(this));
+    // As the view's own row header: clickable, the current row's number
+    // highlighted.
     auto *rowHeader = new SpreadHeaderBase(Qt::Vertical, this);
     rowHeader->setSectionsClickable(true);
     rowHeader->setHighlightSections(true);
@@ -536,6 +657,7 @@ void SpreadGrid::setMaxCols(int cols)
 
 void SpreadGrid::renewColumns()
 {
+    m_columnViewDeferred = true;
     Sheet &s = m_model->sheet();
     for (int c = 1; c <= s.maxCols; ++c) {
         ColumnInfo &ci = s.cols[size_t(c)];
@@ -550,6 +672,7 @@ void SpreadGrid::renewColumns()
 
 void SpreadGrid::syncColumnView()
 {
+    m_columnViewDeferred = false;
     const Sheet &s = m_model->sheet();
     QHeaderView *h = horizontalHeader();
     int lastShown = 0;
@@ -681,6 +804,8 @@ void SpreadGrid::setColHidden(int col, bool hidden)
     if (!validCol(s, col))
         return;
     s.cols[size_t(col)].hidden = hidden;
+    if (col > 0 && m_columnViewDeferred)
+        return;
     m_settingWidth = true;
     if (col == 0)
         verticalHeader()->setVisible(!hidden);
@@ -708,7 +833,7 @@ void SpreadGrid::setColWidth(int col, double chars)
     if (!validCol(s, col))
         return;
     s.cols[size_t(col)].width = std::max(chars, 0.0);
-    if (col == 0)
+    if (col == 0 || m_columnViewDeferred)
         return;
     m_settingWidth = true;
     setColumnWidth(col - 1, qRound(s.cols[size_t(col)].width * charWidth()));

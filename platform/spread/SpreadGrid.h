@@ -55,8 +55,10 @@ public:
     // For a reload into the same columns: every column as new (no field,
     // kind, width or other attribute; the caption kept for the next fill to
     // compare), while the header keeps its sections as they are until
-    // syncColumnView(). Rebuilding the columns would have the header build
-    // and measure every section again at each reload.
+    // syncColumnView(); widths and hidden columns set meanwhile are kept
+    // for it. Rebuilding the columns would have the header build and
+    // measure every section again at each reload, and a width set twice
+    // (stored, then fitted) repaints the list a second time.
     void renewColumns();
     // The header's sections to the columns' widths and hidden state, each
     // only where it differs.
@@ -219,6 +221,7 @@ private:
     SpreadModel *m_model; // child of the grid
     QWidget *m_totalsBar = nullptr;
     bool m_settingWidth = false;
+    bool m_columnViewDeferred = false; // between renewColumns() and syncColumnView()
     bool m_dragging = false;       // a column border is being dragged
     std::vector<int> m_pendingWidths; // columns resized during the drag
     QModelIndex m_editing;

@@ -356,6 +356,18 @@ static bool isChecked(QByteArrayView t)
     return t == "1" || t == "-1" || t.compare("true", Qt::CaseInsensitive) == 0;
 }
 
+Qt::Alignment SpreadModel::alignment(int col, int row, CellType t) const
+{
+    const CellAttr *ca = attr(col, row);
+    HAlign a = ca && ca->align ? *ca->align : sheet().cols[size_t(col)].align;
+    if (a == HAlign::Default)
+        a = (t == CellType::Float || t == CellType::Integer) ? HAlign::Right
+            : t == CellType::CheckBox                        ? HAlign::Center
+                                                             : HAlign::Left;
+    const Qt::Alignment h = a == HAlign::Right ? Qt::AlignRight : a == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+    return h | Qt::AlignVCenter;
+}
+
 QVariant SpreadModel::data(const QModelIndex &idx, int role) const
 {
     if (!idx.isValid())
@@ -380,16 +392,8 @@ QVariant SpreadModel::data(const QModelIndex &idx, int role) const
         if (t != CellType::CheckBox)
             return {};
         return isChecked(s.rows[size_t(row - 1)].cell(col)) ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole: {
-        const CellAttr *ca = attr(col, row);
-        HAlign a = ca && ca->align ? *ca->align : s.cols[size_t(col)].align;
-        if (a == HAlign::Default)
-            a = (t == CellType::Float || t == CellType::Integer) ? HAlign::Right
-                : t == CellType::CheckBox                        ? HAlign::Center
-                                                                 : HAlign::Left;
-        const Qt::Alignment h = a == HAlign::Right ? Qt::AlignRight : a == HAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-        return QVariant::fromValue(h | Qt::AlignVCenter);
-    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(col, row, t));
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         const QColor c = color(col, row, role == Qt::BackgroundRole);

@@ -127,6 +127,8 @@ public:
     CellType cellType(int col, int row) const;
     bool locked(int col, int row) const;
     QColor color(int col, int row, bool back) const;
+    // The cell's text alignment, as its kind t and the set codes give it.
+    Qt::Alignment alignment(int col, int row, CellType t) const;
     void paintBlock(int col1, int row1, int col2, int row2, const QColor &c, bool back);
     void cellChanged(int col, int row);
     void insertRows(int row, int count);

@@ -555,6 +555,28 @@ private slots:
         QCOMPARE(g.horizontalScrollBar()->value(), 0);
     }
 
+    // A column the list keeps hidden stays hidden through a reload: its
+    // section never shows, nor does a reload of the same list resize any.
+    void hiddenColumnsStayHidden()
+    {
+        grid::ListDefinition def;
+        def.columns = {{QStringLiteral("v.code"), QStringLiteral("编号")}, {QStringLiteral("v.name"), QStringLiteral("名称")}};
+        def.from = QStringLiteral(" FROM (VALUES ('K1', '甲'), ('K2', '乙')) AS v(code, name)");
+        def.hiddenColumns = {1};
+        SpreadGrid g;
+        g.resize(300, 200);
+        g.show();
+        QVERIFY(grid::ListLoader(def).load(&g, {}));
+        QVERIFY(g.ColHidden(1));
+        QVERIFY(g.isColumnHidden(0));
+        QVERIFY(!g.isColumnHidden(1));
+        QSignalSpy resized(g.horizontalHeader(), &QHeaderView::sectionResized);
+        QVERIFY(grid::ListLoader(def).load(&g, {}));
+        QVERIFY(g.isColumnHidden(0));
+        QCOMPARE(g.GetText(2, 2), QStringLiteral("乙"));
+        QCOMPARE(resized.count(), 0);
+    }
+
     // Every list the loader fills opens its columns wide enough for their
     // values, up to a limit, and never narrower than they were set up.
     void columnsFitTheirValues_data()

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTimeEdit>
 #include <QToolTip>
 #include <QtTest>
@@ -302,6 +303,101 @@ private slots:
         // A hidden column's heading does not count.
         grid->setColHidden(3, true);
         QTRY_COMPARE(grid->horizontalHeader()->sizeHint().height(), oneLine);
+    }
+
+    // The grid draws its plain cells itself; they must look as the style
+    // draws them from the model's roles: colours, alignment, Chinese text,
+    // elided text, and the selected row and a check box beside them.
+    void cellsPaintAsTheStyle_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("tipStyle"); // the grid's tips styled (a style sheet on the grid)
+        QTest::newRow("plain") << true << false << false;
+        QTest::newRow("a row selected") << true << true << false;
+        QTest::newRow("disabled") << false << false << false;
+        QTest::newRow("tips styled, a row selected") << true << true << true;
+    }
+    void cellsPaintAsTheStyle()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, selected);
+        QFETCH(bool, tipStyle);
+        if (tipStyle)
+            grid->setTipAppearance(QFont(QStringLiteral("Sans"), 11), QColor(0, 0, 128), QColor(255, 255, 225));
+        grid->setMaxCols(6);
+        grid->setMaxRows(6);
+        grid->setColCellType(2, CellType::Float);
+        grid->setColCellType(5, CellType::CheckBox);
+        grid->setColAlignment(3, spread::HAlign::Center);
+        grid->setColWidth(4, 6);
+        for (int r = 1; r <= 6; ++r) {
+            grid->SetText(1, r, QStringLiteral("汉堡港 %1").arg(r));
+            grid->SetText(2, r, QStringLiteral("%1.50").arg(r * 1234));
+            grid->SetText(3, r, QStringLiteral("CY-CY"));
+            grid->SetText(4, r, QStringLiteral("一段比格子宽得多的备注文字 with words"));
+            grid->SetText(5, r, r % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+            grid->SetText(6, r, QStringLiteral("两行\n文字"));
+        }
+        grid->setBlockBackColor(1, 2, 6, 2, QColor(255, 255, 0));
+        grid->setBlockForeColor(1, 3, 6, 3, QColor(255, 0, 0));
+        grid->setBlockBackColor(2, 4, 2, 5, QColor(200, 230, 255));
+        grid->setCellAlignment(1, 5, spread::HAlign::Right);
+        grid->setEnabled(enabled);
+        if (selected) {
+            grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+            grid->selectRow(1);
+        }
+        QWidget *vp = grid->viewport();
+        const QImage ours = vp->grab().toImage();
+        grid->setItemDelegate(new QStyledItemDelegate(grid.get()));
+        const QImage style = vp->grab().toImage();
+        QCOMPARE(ours.size(), style.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                differing += ours.pixel(x, y) != style.pixel(x, y);
+        QCOMPARE(differing, 0);
+    }
+
+    // Between renewColumns() and syncColumnView() widths and hidden columns
+    // are kept for the sync: a width set twice in a reload (stored, then
+    // fitted) resizes the header's section once, or not at all when it
+    // ends as it was.
+    void reloadResizesOnce()
+    {
+        QHeaderView *h = grid->horizontalHeader();
+        grid->setColWidth(1, 20);
+        const int wide = h->sectionSize(0);
+        QSignalSpy resized(h, &QHeaderView::sectionResized);
+        grid->renewColumns();
+        grid->setColWidth(1, 8);
+        grid->setColHidden(2, true);
+        QCOMPARE(h->sectionSize(0), wide);
+        QVERIFY(!h->isSectionHidden(1));
+        QCOMPARE(grid->ColWidth(1), 8.0);
+        QVERIFY(grid->ColHidden(2));
+        grid->setColWidth(1, 20);
+        grid->syncColumnView();
+        QCOMPARE(h->sectionSize(0), wide);
+        QVERIFY(h->isSectionHidden(1));
+        for (const QList<QVariant> &args : resized)
+            QVERIFY(args.at(0).toInt() != 0); // only the hidden column moved
+        // Outside a reload a width reaches the header at once.
+        grid->setColWidth(1, 8);
+        QVERIFY(h->sectionSize(0) < wide);
+    }
+
+    // Captions are measured once each; a changed caption is measured anew.
+    void headerFollowsCaptions()
+    {
+        QHeaderView *h = grid->horizontalHeader();
+        grid->setHeaderText(1, 0, QStringLiteral("运价"));
+        const int oneLine = h->sizeHint().height();
+        grid->setHeaderText(1, 0, QStringLiteral("运价\n(美元)"));
+        QVERIFY(h->sizeHint().height() > oneLine);
+        grid->setHeaderText(1, 0, QStringLiteral("运价"));
+        QCOMPARE(h->sizeHint().height(), oneLine);
     }
 
     void placeholders_data()
