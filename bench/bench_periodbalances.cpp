@@ -105,6 +105,9 @@ void benchCleanUp()
         return;
     benchRun(db, "SET session_replication_role = replica");
     benchRun(db, "DELETE FROM f_jzmx WHERE dqrq IN (SELECT kjq FROM f_kjq WHERE left(kjq, 4) IN ('2098', '2099'))");
+    // The triggers are off here: the record of computed periods goes by hand.
+    benchRun(db, "DELETE FROM f_jzmx_done WHERE left(dqrq, 4) IN ('2098', '2099')");
+    benchRun(db, "DELETE FROM f_jzmx_stale WHERE left(dqrq, 4) IN ('2098', '2099')");
     benchRun(db, "DELETE FROM f_pzmx WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_pz WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_km WHERE kmdm LIKE 'Z%'");
