@@ -14,28 +14,43 @@
 -- sees before it reads the data, so a mark committed while it runs stays for
 -- the next one.
 
+-- kmdm: the one account whose figures may have changed; NULL: any account.
 CREATE TABLE f_jzmx_stale (
-    dqrq citext NOT NULL
+    dqrq citext NOT NULL,
+    kmdm citext
 );
 CREATE INDEX f_jzmx_stale_dqrq ON f_jzmx_stale (dqrq);
 
 -- The periods whose rows are those of their last computation; qc_csz: the
 -- openings came from the accounts' initial values, not the period before.
+-- Empty at first: a database that computed balances before the marks
+-- existed computes each period once more.
 CREATE TABLE f_jzmx_done (
     dqrq citext PRIMARY KEY REFERENCES f_kjq (kjq) ON DELETE CASCADE,
     qc_csz boolean NOT NULL
 );
 
--- Vouchers: the periods of the rows before and after the write.
+-- Vouchers: a voucher that leaves or enters a period, is voided or restored,
+-- or goes away (its lines may be gone with it) marks its periods whole; a
+-- new voucher whose lines came first marks its period. Saving a voucher's
+-- totals marks nothing.
 CREATE FUNCTION f_pz_mark_balances() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
     -- Each transition table exists only for its own operations.
-    IF TG_OP <> 'INSERT' THEN
+    IF TG_OP = 'DELETE' THEN
         INSERT INTO f_jzmx_stale (dqrq) SELECT DISTINCT kjq FROM old_rows WHERE kjq IS NOT NULL;
-    END IF;
-    IF TG_OP <> 'DELETE' THEN
-        INSERT INTO f_jzmx_stale (dqrq) SELECT DISTINCT kjq FROM new_rows WHERE kjq IS NOT NULL;
+    ELSIF TG_OP = 'INSERT' THEN
+        INSERT INTO f_jzmx_stale (dqrq)
+        SELECT DISTINCT n.kjq FROM new_rows n
+         WHERE n.kjq IS NOT NULL AND EXISTS (SELECT 1 FROM f_pzmx m WHERE m.pzbh = n.pzbh);
+    ELSE
+        INSERT INTO f_jzmx_stale (dqrq)
+        SELECT DISTINCT x.kjq
+          FROM ((SELECT pzbh, kjq, zt FROM old_rows EXCEPT SELECT pzbh, kjq, zt FROM new_rows)
+                UNION ALL
+                (SELECT pzbh, kjq, zt FROM new_rows EXCEPT SELECT pzbh, kjq, zt FROM old_rows)) x
+         WHERE x.kjq IS NOT NULL;
     END IF;
     RETURN NULL;
 END
@@ -47,18 +62,27 @@ CREATE TRIGGER f_pz_mark_balances_upd AFTER UPDATE ON f_pz
 CREATE TRIGGER f_pz_mark_balances_del AFTER DELETE ON f_pz
     REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION f_pz_mark_balances();
 
--- Voucher lines: the periods of their vouchers (a line whose voucher is
--- already gone was marked by the voucher's removal).
+-- Voucher lines: the accounts on both sides, in the periods of their
+-- vouchers (a line whose voucher is already gone was marked by the
+-- voucher's removal).
 CREATE FUNCTION f_pzmx_mark_balances() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
     IF TG_OP <> 'INSERT' THEN
-        INSERT INTO f_jzmx_stale (dqrq)
-        SELECT DISTINCT z.kjq FROM f_pz z WHERE z.pzbh IN (SELECT o.pzbh FROM old_rows o) AND z.kjq IS NOT NULL;
+        INSERT INTO f_jzmx_stale (dqrq, kmdm)
+        SELECT DISTINCT z.kjq, v.k
+          FROM old_rows o
+          JOIN f_pz z ON z.pzbh = o.pzbh
+         CROSS JOIN LATERAL (VALUES (o.jfkmdm), (o.dfkmdm)) AS v (k)
+         WHERE v.k <> '' AND z.kjq IS NOT NULL;
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        INSERT INTO f_jzmx_stale (dqrq)
-        SELECT DISTINCT z.kjq FROM f_pz z WHERE z.pzbh IN (SELECT n.pzbh FROM new_rows n) AND z.kjq IS NOT NULL;
+        INSERT INTO f_jzmx_stale (dqrq, kmdm)
+        SELECT DISTINCT z.kjq, v.k
+          FROM new_rows n
+          JOIN f_pz z ON z.pzbh = n.pzbh
+         CROSS JOIN LATERAL (VALUES (n.jfkmdm), (n.dfkmdm)) AS v (k)
+         WHERE v.k <> '' AND z.kjq IS NOT NULL;
     END IF;
     RETURN NULL;
 END
@@ -71,23 +95,32 @@ CREATE TRIGGER f_pzmx_mark_balances_del AFTER DELETE ON f_pzmx
     REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION f_pzmx_mark_balances();
 
 -- Balance rows: the next period opens from them; their own period is marked
--- unless the computation of that period is the writer.
+-- unless the computation of that period is the writer. Past a few hundred
+-- rows of a period, the period is marked whole.
+CREATE FUNCTION f_jzmx_mark_balances_of(p_dqrq citext[], p_kmdm citext[]) RETURNS void
+LANGUAGE sql AS $$
+    INSERT INTO f_jzmx_stale (dqrq, kmdm)
+    SELECT DISTINCT t.p, CASE WHEN g.n > 200 THEN NULL ELSE r.kmdm END
+      FROM unnest(p_dqrq, p_kmdm) AS r (dqrq, kmdm)
+      JOIN (SELECT dqrq, count(*) AS n FROM unnest(p_dqrq) AS u (dqrq) GROUP BY dqrq) g ON g.dqrq = r.dqrq
+     CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)),
+                                (CASE WHEN r.dqrq <> coalesce(current_setting('vantorra.balances_period', true), '')
+                                      THEN r.dqrq::text END)) AS t (p)
+     WHERE t.p IS NOT NULL
+$$;
 CREATE FUNCTION f_jzmx_mark_balances() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_own text := coalesce(current_setting('vantorra.balances_period', true), '');
+    a_dqrq citext[];
+    a_kmdm citext[];
 BEGIN
     IF TG_OP <> 'INSERT' THEN
-        INSERT INTO f_jzmx_stale (dqrq)
-        SELECT v.p FROM (SELECT DISTINCT dqrq FROM old_rows) r
-         CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)), (CASE WHEN r.dqrq <> v_own THEN r.dqrq::text END)) AS v (p)
-         WHERE v.p IS NOT NULL;
+        SELECT array_agg(dqrq), array_agg(kmdm) INTO a_dqrq, a_kmdm FROM old_rows;
+        PERFORM f_jzmx_mark_balances_of(a_dqrq, a_kmdm);
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        INSERT INTO f_jzmx_stale (dqrq)
-        SELECT v.p FROM (SELECT DISTINCT dqrq FROM new_rows) r
-         CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)), (CASE WHEN r.dqrq <> v_own THEN r.dqrq::text END)) AS v (p)
-         WHERE v.p IS NOT NULL;
+        SELECT array_agg(dqrq), array_agg(kmdm) INTO a_dqrq, a_kmdm FROM new_rows;
+        PERFORM f_jzmx_mark_balances_of(a_dqrq, a_kmdm);
     END IF;
     RETURN NULL;
 END
@@ -133,6 +166,9 @@ DECLARE
     v_from_csz boolean;
     v_large boolean;
     v_marks integer;
+    v_whole boolean;
+    v_done boolean;
+    v_accounts citext[];
     n integer;
 BEGIN
     IF coalesce(p_kjq, '') !~ '^[0-9]{4}(0[1-9]|1[0-2])$' THEN
@@ -158,20 +194,25 @@ BEGIN
 
     -- The marks go before anything is read: a write committed after this
     -- point leaves its mark for the next computation.
-    DELETE FROM f_jzmx_stale WHERE dqrq = p_kjq::citext;
-    GET DIAGNOSTICS v_marks = ROW_COUNT;
+    WITH d AS (DELETE FROM f_jzmx_stale WHERE dqrq = p_kjq::citext RETURNING kmdm)
+    SELECT count(*), coalesce(bool_or(kmdm IS NULL), false), array_agg(DISTINCT kmdm) FILTER (WHERE kmdm IS NOT NULL)
+      INTO v_marks, v_whole, v_accounts FROM d;
     SELECT count(*) INTO n FROM f_km k JOIN f_kmlb b ON b.lbmc = k.kmlb;
     -- Rows written with the triggers off leave no marks; their number, at
     -- least, must still be the chart's.
-    IF v_marks = 0
-       AND EXISTS (SELECT 1 FROM f_jzmx_done WHERE dqrq = p_kjq::citext AND qc_csz = v_from_csz)
-       AND (SELECT count(*) FROM f_jzmx WHERE dqrq = p_kjq::citext) = n THEN
+    v_done := EXISTS (SELECT 1 FROM f_jzmx_done WHERE dqrq = p_kjq::citext AND qc_csz = v_from_csz)
+              AND (SELECT count(*) FROM f_jzmx WHERE dqrq = p_kjq::citext) = n;
+    IF v_done AND v_marks = 0 THEN
         RETURN n;
+    END IF;
+    -- Only a few accounts changed: only they are summed and compared.
+    IF NOT (v_done AND NOT v_whole AND cardinality(v_accounts) <= 200) THEN
+        v_accounts := NULL;
     END IF;
 
     -- More than a few thousand live vouchers: the sums are worth parallel
     -- workers, which only CREATE TABLE AS may use inside a write.
-    v_large := (SELECT count(*) FROM (SELECT 1 FROM f_pz WHERE kjq = p_kjq::citext AND zt = 0 LIMIT 2001) x) > 2000;
+    v_large := v_accounts IS NULL AND (SELECT count(*) FROM (SELECT 1 FROM f_pz WHERE kjq = p_kjq::citext AND zt = 0 LIMIT 2001) x) > 2000;
     IF to_regclass('pg_temp.f_jzmx_sums') IS NOT NULL THEN
         DROP TABLE pg_temp.f_jzmx_sums;
     END IF;
@@ -188,8 +229,9 @@ BEGIN
 
     -- The period's own writes do not mark it again.
     PERFORM set_config('vantorra.balances_period', p_kjq, true);
+    -- A chart that changed marks the period whole.
     DELETE FROM f_jzmx j
-     WHERE j.dqrq = p_kjq::citext
+     WHERE v_accounts IS NULL AND j.dqrq = p_kjq::citext
        AND NOT EXISTS (SELECT 1 FROM f_km k JOIN f_kmlb b ON b.lbmc = k.kmlb WHERE k.kmdm = j.kmdm);
 
     -- The statement's text is made of these fixed pieces only; the values
@@ -205,7 +247,8 @@ BEGIN
               JOIN f_kmlb b ON b.lbmc = k.kmlb
               LEFT JOIN s ON s.k = k.kmdm
               LEFT JOIN f_jzmx r ON NOT $3 AND r.dqrq = $2::citext AND r.kmdm = k.kmdm
-             CROSS JOIN LATERAL (SELECT CASE WHEN r.kmdm IS NULL THEN coalesce(k.csz, 0) ELSE r.qmye END AS qc) AS o),
+             CROSS JOIN LATERAL (SELECT CASE WHEN r.kmdm IS NULL THEN coalesce(k.csz, 0) ELSE r.qmye END AS qc) AS o
+             WHERE $4::citext[] IS NULL OR k.kmdm = ANY ($4::citext[])),
         x AS MATERIALIZED (
             SELECT c.*, j.kmdm IS NOT NULL AS present
               FROM c
@@ -225,8 +268,9 @@ BEGIN
                       CROSS JOIN LATERAL (VALUES (m.jfkmdm, m.jfje, 0::numeric), (m.dfkmdm, 0::numeric, m.dfje))
                             AS v (k, d, c)
                       WHERE z.kjq = $1::citext AND z.zt = 0 AND m.zt = 0 AND v.k <> ''
+                        AND ($4::citext[] IS NULL OR v.k = ANY ($4::citext[]))
                       GROUP BY v.k$s$ END)
-        USING p_kjq, v_prev, v_from_csz;
+        USING p_kjq, v_prev, v_from_csz, v_accounts;
     PERFORM set_config('vantorra.balances_period', '', true);
     INSERT INTO f_jzmx_done (dqrq, qc_csz) VALUES (p_kjq, v_from_csz)
         ON CONFLICT (dqrq) DO UPDATE SET qc_csz = EXCLUDED.qc_csz;
