@@ -22,12 +22,14 @@ CREATE TABLE f_jzmx_stale (
 CREATE INDEX f_jzmx_stale_dqrq ON f_jzmx_stale (dqrq);
 
 -- The periods whose rows are those of their last computation; qc_csz: the
--- openings came from the accounts' initial values, not the period before.
+-- openings came from the accounts' initial values, not the period before;
+-- n: the accounts of the chart then (what the computation returns).
 -- Empty at first: a database that computed balances before the marks
 -- existed computes each period once more.
 CREATE TABLE f_jzmx_done (
     dqrq citext PRIMARY KEY REFERENCES f_kjq (kjq) ON DELETE CASCADE,
-    qc_csz boolean NOT NULL
+    qc_csz boolean NOT NULL,
+    n integer NOT NULL
 );
 
 -- Vouchers: a voucher that leaves or enters a period, is voided or restored,
@@ -197,11 +199,12 @@ BEGIN
     WITH d AS (DELETE FROM f_jzmx_stale WHERE dqrq = p_kjq::citext RETURNING kmdm)
     SELECT count(*), coalesce(bool_or(kmdm IS NULL), false), array_agg(DISTINCT kmdm) FILTER (WHERE kmdm IS NOT NULL)
       INTO v_marks, v_whole, v_accounts FROM d;
-    SELECT count(*) INTO n FROM f_km k JOIN f_kmlb b ON b.lbmc = k.kmlb;
-    -- Rows written with the triggers off leave no marks; their number, at
-    -- least, must still be the chart's.
-    v_done := EXISTS (SELECT 1 FROM f_jzmx_done WHERE dqrq = p_kjq::citext AND qc_csz = v_from_csz)
-              AND (SELECT count(*) FROM f_jzmx WHERE dqrq = p_kjq::citext) = n;
+    -- A period whose rows were all removed with the triggers off is not
+    -- taken as computed.
+    SELECT d.n INTO n FROM f_jzmx_done d
+     WHERE d.dqrq = p_kjq::citext AND d.qc_csz = v_from_csz
+       AND EXISTS (SELECT 1 FROM f_jzmx j WHERE j.dqrq = p_kjq::citext);
+    v_done := FOUND;
     IF v_done AND v_marks = 0 THEN
         RETURN n;
     END IF;
@@ -230,9 +233,12 @@ BEGIN
     -- The period's own writes do not mark it again.
     PERFORM set_config('vantorra.balances_period', p_kjq, true);
     -- A chart that changed marks the period whole.
-    DELETE FROM f_jzmx j
-     WHERE v_accounts IS NULL AND j.dqrq = p_kjq::citext
-       AND NOT EXISTS (SELECT 1 FROM f_km k JOIN f_kmlb b ON b.lbmc = k.kmlb WHERE k.kmdm = j.kmdm);
+    IF v_accounts IS NULL THEN
+        DELETE FROM f_jzmx j
+         WHERE j.dqrq = p_kjq::citext
+           AND NOT EXISTS (SELECT 1 FROM f_km k JOIN f_kmlb b ON b.lbmc = k.kmlb WHERE k.kmdm = j.kmdm);
+        SELECT count(*) INTO n FROM f_km k JOIN f_kmlb b ON b.lbmc = k.kmlb;
+    END IF;
 
     -- The statement's text is made of these fixed pieces only; the values
     -- are bound.
@@ -272,8 +278,8 @@ BEGIN
                       GROUP BY v.k$s$ END)
         USING p_kjq, v_prev, v_from_csz, v_accounts;
     PERFORM set_config('vantorra.balances_period', '', true);
-    INSERT INTO f_jzmx_done (dqrq, qc_csz) VALUES (p_kjq, v_from_csz)
-        ON CONFLICT (dqrq) DO UPDATE SET qc_csz = EXCLUDED.qc_csz;
+    INSERT INTO f_jzmx_done (dqrq, qc_csz, n) VALUES (p_kjq, v_from_csz, n)
+        ON CONFLICT (dqrq) DO UPDATE SET qc_csz = EXCLUDED.qc_csz, n = EXCLUDED.n;
     RETURN n;
 END
 $$;
