@@ -99,31 +99,31 @@ CREATE TRIGGER f_pzmx_mark_balances_del AFTER DELETE ON f_pzmx
 -- Balance rows: the next period opens from them; their own period is marked
 -- unless the computation of that period is the writer. Past a few hundred
 -- rows of a period, the period is marked whole.
-CREATE FUNCTION f_jzmx_mark_balances_of(p_dqrq citext[], p_kmdm citext[]) RETURNS void
-LANGUAGE sql AS $$
-    INSERT INTO f_jzmx_stale (dqrq, kmdm)
-    SELECT DISTINCT t.p, CASE WHEN g.n > 200 THEN NULL ELSE r.kmdm END
-      FROM unnest(p_dqrq, p_kmdm) AS r (dqrq, kmdm)
-      JOIN (SELECT dqrq, count(*) AS n FROM unnest(p_dqrq) AS u (dqrq) GROUP BY dqrq) g ON g.dqrq = r.dqrq
-     CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)),
-                                (CASE WHEN r.dqrq <> coalesce(current_setting('vantorra.balances_period', true), '')
-                                      THEN r.dqrq::text END)) AS t (p)
-     WHERE t.p IS NOT NULL
-$$;
 CREATE FUNCTION f_jzmx_mark_balances() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
     a_dqrq citext[];
     a_kmdm citext[];
 BEGIN
+    -- Each transition table exists only for its own operations.
     IF TG_OP <> 'INSERT' THEN
         SELECT array_agg(dqrq), array_agg(kmdm) INTO a_dqrq, a_kmdm FROM old_rows;
-        PERFORM f_jzmx_mark_balances_of(a_dqrq, a_kmdm);
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        SELECT array_agg(dqrq), array_agg(kmdm) INTO a_dqrq, a_kmdm FROM new_rows;
-        PERFORM f_jzmx_mark_balances_of(a_dqrq, a_kmdm);
+        SELECT a_dqrq || array_agg(dqrq), a_kmdm || array_agg(kmdm) INTO a_dqrq, a_kmdm FROM new_rows;
     END IF;
+    IF a_dqrq IS NULL THEN
+        RETURN NULL;
+    END IF;
+    INSERT INTO f_jzmx_stale (dqrq, kmdm)
+    SELECT DISTINCT t.p, CASE WHEN g.n > 200 THEN NULL ELSE r.kmdm END
+      FROM unnest(a_dqrq, a_kmdm) AS r (dqrq, kmdm)
+      JOIN (SELECT u.dqrq, count(DISTINCT u.kmdm) AS n FROM unnest(a_dqrq, a_kmdm) AS u (dqrq, kmdm) GROUP BY u.dqrq) g
+        ON g.dqrq = r.dqrq
+     CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)),
+                                (CASE WHEN r.dqrq <> coalesce(current_setting('vantorra.balances_period', true), '')
+                                      THEN r.dqrq::text END)) AS t (p)
+     WHERE t.p IS NOT NULL;
     RETURN NULL;
 END
 $$;
@@ -190,7 +190,10 @@ BEGIN
         v_from_csz := p_kjq::citext <= v_csny;
     END IF;
     v_prev := f_kjq_previous(p_kjq);
-    IF NOT v_from_csz AND NOT EXISTS (SELECT 1 FROM f_jzmx WHERE dqrq = v_prev::citext) THEN
+    -- Through the key's order: a plain EXISTS is planned as a scan of the
+    -- table, and a period's rows lie at its end.
+    IF NOT v_from_csz
+       AND (SELECT kmdm FROM f_jzmx WHERE dqrq = v_prev::citext ORDER BY dqrq, kmdm LIMIT 1) IS NULL THEN
         RAISE EXCEPTION '上一会计期（%）的余额尚未计算，不能计算本期余额！', v_prev USING ERRCODE = 'P0001';
     END IF;
 
@@ -203,7 +206,7 @@ BEGIN
     -- taken as computed.
     SELECT d.n INTO n FROM f_jzmx_done d
      WHERE d.dqrq = p_kjq::citext AND d.qc_csz = v_from_csz
-       AND EXISTS (SELECT 1 FROM f_jzmx j WHERE j.dqrq = p_kjq::citext);
+       AND (SELECT j.kmdm FROM f_jzmx j WHERE j.dqrq = p_kjq::citext ORDER BY j.dqrq, j.kmdm LIMIT 1) IS NOT NULL;
     v_done := FOUND;
     IF v_done AND v_marks = 0 THEN
         RETURN n;
