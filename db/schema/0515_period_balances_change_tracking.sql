@@ -98,32 +98,39 @@ CREATE TRIGGER f_pzmx_mark_balances_del AFTER DELETE ON f_pzmx
 
 -- Balance rows: the next period opens from them; their own period is marked
 -- unless the computation of that period is the writer. Past a few hundred
--- rows of a period, the period is marked whole.
+-- rows, their periods are marked whole.
 CREATE FUNCTION f_jzmx_mark_balances() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
-    a_dqrq citext[];
-    a_kmdm citext[];
+    v_own text := coalesce(current_setting('vantorra.balances_period', true), '');
 BEGIN
     -- Each transition table exists only for its own operations.
     IF TG_OP <> 'INSERT' THEN
-        SELECT array_agg(dqrq), array_agg(kmdm) INTO a_dqrq, a_kmdm FROM old_rows;
+        IF (SELECT count(*) FROM old_rows) > 200 THEN
+            INSERT INTO f_jzmx_stale (dqrq)
+            SELECT t.p FROM (SELECT DISTINCT dqrq FROM old_rows) g
+             CROSS JOIN LATERAL (VALUES (f_kjq_next(g.dqrq::text)), (CASE WHEN g.dqrq <> v_own THEN g.dqrq::text END)) AS t (p)
+             WHERE t.p IS NOT NULL;
+        ELSE
+            INSERT INTO f_jzmx_stale (dqrq, kmdm)
+            SELECT t.p, r.kmdm FROM old_rows r
+             CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)), (CASE WHEN r.dqrq <> v_own THEN r.dqrq::text END)) AS t (p)
+             WHERE t.p IS NOT NULL;
+        END IF;
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        SELECT a_dqrq || array_agg(dqrq), a_kmdm || array_agg(kmdm) INTO a_dqrq, a_kmdm FROM new_rows;
+        IF (SELECT count(*) FROM new_rows) > 200 THEN
+            INSERT INTO f_jzmx_stale (dqrq)
+            SELECT t.p FROM (SELECT DISTINCT dqrq FROM new_rows) g
+             CROSS JOIN LATERAL (VALUES (f_kjq_next(g.dqrq::text)), (CASE WHEN g.dqrq <> v_own THEN g.dqrq::text END)) AS t (p)
+             WHERE t.p IS NOT NULL;
+        ELSE
+            INSERT INTO f_jzmx_stale (dqrq, kmdm)
+            SELECT t.p, r.kmdm FROM new_rows r
+             CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)), (CASE WHEN r.dqrq <> v_own THEN r.dqrq::text END)) AS t (p)
+             WHERE t.p IS NOT NULL;
+        END IF;
     END IF;
-    IF a_dqrq IS NULL THEN
-        RETURN NULL;
-    END IF;
-    INSERT INTO f_jzmx_stale (dqrq, kmdm)
-    SELECT DISTINCT t.p, CASE WHEN g.n > 200 THEN NULL ELSE r.kmdm END
-      FROM unnest(a_dqrq, a_kmdm) AS r (dqrq, kmdm)
-      JOIN (SELECT u.dqrq, count(DISTINCT u.kmdm) AS n FROM unnest(a_dqrq, a_kmdm) AS u (dqrq, kmdm) GROUP BY u.dqrq) g
-        ON g.dqrq = r.dqrq
-     CROSS JOIN LATERAL (VALUES (f_kjq_next(r.dqrq::text)),
-                                (CASE WHEN r.dqrq <> coalesce(current_setting('vantorra.balances_period', true), '')
-                                      THEN r.dqrq::text END)) AS t (p)
-     WHERE t.p IS NOT NULL;
     RETURN NULL;
 END
 $$;
