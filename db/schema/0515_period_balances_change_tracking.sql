@@ -27,7 +27,7 @@ CREATE INDEX f_jzmx_stale_dqrq ON f_jzmx_stale (dqrq);
 -- Empty at first: a database that computed balances before the marks
 -- existed computes each period once more.
 CREATE TABLE f_jzmx_done (
-    dqrq citext PRIMARY KEY REFERENCES f_kjq (kjq) ON DELETE CASCADE,
+    dqrq citext PRIMARY KEY REFERENCES f_kjq (kjq) ON DELETE CASCADE ON UPDATE CASCADE,
     qc_csz boolean NOT NULL,
     n integer NOT NULL
 );

@@ -18,7 +18,7 @@ BEGIN
     IF v_found < coalesce(cardinality(a_dqrq), 0) THEN
         RAISE EXCEPTION '会计期“%”不存在！',
             (SELECT min(d) FROM unnest(a_dqrq) AS u (d) WHERE NOT EXISTS (SELECT 1 FROM f_kjq k WHERE k.kjq = u.d))
-            USING ERRCODE = '23503';
+            USING ERRCODE = 'P0001';
     END IF;
     RETURN NULL;
 END
@@ -42,7 +42,7 @@ BEGIN
            AND EXISTS (SELECT 1 FROM f_jzmx j WHERE j.dqrq = o.kjq) LIMIT 1;
     END IF;
     IF FOUND THEN
-        RAISE EXCEPTION '会计期“%”已经计算了余额，不能删除或修改！', v_kjq USING ERRCODE = '23503';
+        RAISE EXCEPTION '会计期“%”已经计算了余额，不能删除或修改！', v_kjq USING ERRCODE = 'P0001';
     END IF;
     RETURN NULL;
 END

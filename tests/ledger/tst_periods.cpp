@@ -415,7 +415,7 @@ private slots:
         QTest::newRow("balance row edited by hand") << "UPDATE f_jzmx SET qmye = 1 WHERE dqrq = '203001' AND kmdm = '101'"
                                                     << false;
         QTest::newRow("balance rows removed by hand") << "DELETE FROM f_jzmx WHERE kmdm = '600'" << false;
-        QTest::newRow("voucher totals only") << "UPDATE f_pz SET jfhj = 1 WHERE pzbh = 'V1'" << false;
+        QTest::newRow("voucher's other fields only") << "UPDATE f_pz SET xgsj = now() WHERE pzbh = 'V1'" << false;
     }
     void recomputeAfterEachKindOfChange()
     {
@@ -470,11 +470,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("row of a month that does not exist")
             << "INSERT INTO f_jzmx (dqrq, kmdm) VALUES ('203001', '101'), ('209912', '101')" << "会计期“209912”不存在！";
-        QTest::newRow("row moved to such a month") << "UPDATE f_jzmx SET dqrq = '209912' WHERE kmdm = '101'"
+        QTest::newRow("row moved to such a month") << "UPDATE f_jzmx SET dqrq = '209912' WHERE kmdm = '101' AND dqrq = '203003'"
                                                    << "会计期“209912”不存在！";
-        QTest::newRow("month removed") << "DELETE FROM f_kjq WHERE kjq >= '203001'" << "会计期“203001”已经计算了余额，不能删除或修改！";
-        QTest::newRow("month renamed") << "UPDATE f_kjq SET kjq = '209912' WHERE kjq = '203001'"
-                                       << "会计期“203001”已经计算了余额，不能删除或修改！";
+        // 203003 has balance rows and no vouchers.
+        QTest::newRow("month removed") << "DELETE FROM f_kjq WHERE kjq >= '203003'"
+                                       << "会计期“203003”已经计算了余额，不能删除或修改！";
+        QTest::newRow("month renamed") << "UPDATE f_kjq SET kjq = '209912' WHERE kjq = '203003'"
+                                       << "会计期“203003”已经计算了余额，不能删除或修改！";
     }
     void balanceRowsKeepTheirMonth()
     {
@@ -483,7 +485,8 @@ private slots:
         if (sql.startsWith(QLatin1String("INSERT")))
             QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_jzmx")));
         else
-            QVERIFY(F_JZMX().ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant::Recalculate));
+            for (const char *p : {"203001", "203002", "203003"})
+                QVERIFY(F_JZMX().ComputePeriodBalances(QString::fromLatin1(p), F_JZMX::Variant::Recalculate));
         const QString rowsBefore = ledgerScalar(QStringLiteral("SELECT count(*) || '/' || (SELECT count(*) FROM f_kjq) FROM f_jzmx"));
         QVERIFY(!core::Db().execute(sql));
         QVERIFY2(core::Db().lastError().message.contains(message), qPrintable(core::Db().lastError().message));
