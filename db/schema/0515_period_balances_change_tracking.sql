@@ -218,7 +218,8 @@ BEGIN
     IF v_done AND v_marks = 0 THEN
         RETURN n;
     END IF;
-    -- Only a few accounts changed: only they are summed and compared.
+    -- Only a few accounts changed: only they are summed (a large period
+    -- through the lines' account indexes) and compared.
     IF NOT (v_done AND NOT v_whole AND cardinality(v_accounts) <= 200) THEN
         v_accounts := NULL;
     END IF;
@@ -251,7 +252,8 @@ BEGIN
     END IF;
 
     -- The statement's text is made of these fixed pieces only; the values
-    -- are bound.
+    -- are bound. The changed accounts also bound every read of balance rows
+    -- to their keys, whatever the statistics say of the period's rows.
     EXECUTE format($q$
         WITH s AS (%s),
         c AS MATERIALIZED (
@@ -263,17 +265,20 @@ BEGIN
               JOIN f_kmlb b ON b.lbmc = k.kmlb
               LEFT JOIN s ON s.k = k.kmdm
               LEFT JOIN f_jzmx r ON NOT $3 AND r.dqrq = $2::citext AND r.kmdm = k.kmdm
+                                    AND ($4::citext[] IS NULL OR r.kmdm = ANY ($4::citext[]))
              CROSS JOIN LATERAL (SELECT CASE WHEN r.kmdm IS NULL THEN coalesce(k.csz, 0) ELSE r.qmye END AS qc) AS o
              WHERE $4::citext[] IS NULL OR k.kmdm = ANY ($4::citext[])),
         x AS MATERIALIZED (
             SELECT c.*, j.kmdm IS NOT NULL AS present
               FROM c
               LEFT JOIN f_jzmx j ON j.dqrq = $1::citext AND j.kmdm = c.kmdm
+                                    AND ($4::citext[] IS NULL OR j.kmdm = ANY ($4::citext[]))
              WHERE j.kmdm IS NULL OR (j.qcye, j.qmye, j.jfje, j.dfje) IS DISTINCT FROM (c.qc, c.qm, c.d, c.c)),
         u AS (
             UPDATE f_jzmx j SET qcye = x.qc, qmye = x.qm, jfje = x.d, dfje = x.c
               FROM x
-             WHERE x.present AND j.dqrq = $1::citext AND j.kmdm = x.kmdm)
+             WHERE x.present AND j.dqrq = $1::citext AND j.kmdm = x.kmdm
+               AND ($4::citext[] IS NULL OR j.kmdm = ANY ($4::citext[])))
         INSERT INTO f_jzmx (dqrq, kmdm, qcye, qmye, jfje, dfje)
         SELECT $1, x.kmdm, x.qc, x.qm, x.d, x.c FROM x WHERE NOT x.present
         $q$,
@@ -284,7 +289,9 @@ BEGIN
                       CROSS JOIN LATERAL (VALUES (m.jfkmdm, m.jfje, 0::numeric), (m.dfkmdm, 0::numeric, m.dfje))
                             AS v (k, d, c)
                       WHERE z.kjq = $1::citext AND z.zt = 0 AND m.zt = 0 AND v.k <> ''
-                        AND ($4::citext[] IS NULL OR v.k = ANY ($4::citext[]))
+                        AND ($4::citext[] IS NULL
+                             OR ((m.jfkmdm = ANY ($4::citext[]) OR m.dfkmdm = ANY ($4::citext[]))
+                                 AND v.k = ANY ($4::citext[])))
                       GROUP BY v.k$s$ END)
         USING p_kjq, v_prev, v_from_csz, v_accounts;
     PERFORM set_config('vantorra.balances_period', '', true);
