@@ -1,7 +1,8 @@
 // Computes one period's balances (compute_period_balances: one row per
 // account, openings from the previous period) over 1,000, 10,000, 100,000
 // and 1,000,000 voucher lines and 2,000 accounts, first into a period
-// without rows and then again, beside one plain GROUP BY query that
+// without rows, then again, then after one voucher line changed, beside
+// one plain GROUP BY query that
 // produces the same debit and credit sums per account (VT_BENCH_SIZES, e.g.
 // "1000,10000", limits the sizes). Rounds in
 // fresh processes (bench/BenchRounds.h). The first round writes its scratch
@@ -105,6 +106,9 @@ void benchCleanUp()
         return;
     benchRun(db, "SET session_replication_role = replica");
     benchRun(db, "DELETE FROM f_jzmx WHERE dqrq IN (SELECT kjq FROM f_kjq WHERE left(kjq, 4) IN ('2098', '2099'))");
+    // The triggers are off here: the record of computed periods goes by hand.
+    benchRun(db, "DELETE FROM f_jzmx_done WHERE left(dqrq, 4) IN ('2098', '2099')");
+    benchRun(db, "DELETE FROM f_jzmx_stale WHERE left(dqrq, 4) IN ('2098', '2099')");
     benchRun(db, "DELETE FROM f_pzmx WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_pz WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_km WHERE kmdm LIKE 'Z%'");
@@ -132,7 +136,8 @@ int main(int argc, char **argv)
     if (!benchSetUp(db))
         return 1;
     vtbench::note("periods of 1,000 to 1,000,000 voucher lines (1 in 97 deleted, 1 voucher in 50 void), 2,000 accounts;"
-                  " 'first': the period's balance rows removed before, 'again': recomputed unchanged");
+                  " 'first': the period's balance rows removed before, 'again': recomputed unchanged;"
+                  " 'one line changed': recomputed after one voucher line's amount changed");
     const QString reference = QStringLiteral(
         "SELECT v.k, sum(v.d), sum(v.c) FROM f_pz z JOIN f_pzmx m ON m.pzbh = z.pzbh "
         "CROSS JOIN LATERAL (VALUES (m.jfkmdm, m.jfje, 0::numeric), (m.dfkmdm, 0::numeric, m.dfje)) AS v (k, d, c) "
@@ -149,6 +154,7 @@ int main(int argc, char **argv)
             continue;
         const QString period = QString::fromLatin1(s.period);
         double again = 0;
+        double changed = 0;
         bool failed = false;
         const auto m = vtbench::oursAndReference(
             [&] {
@@ -165,6 +171,23 @@ int main(int argc, char **argv)
                     each = double(t.nsecsElapsed()) / 1e6;
                 }
                 again = ms[1];
+                // A clerk's usual case: one voucher line edited since the
+                // last computation.
+                if (!failed
+                    && !db.execute(QStringLiteral(
+                                       "UPDATE f_pzmx SET jfje = jfje + 1 WHERE bh = (SELECT min(m.bh) FROM f_pzmx m "
+                                       "JOIN f_pz z ON z.pzbh = m.pzbh WHERE z.kjq = ? AND m.jfkmdm <> '')"),
+                                   {period})) {
+                    std::fprintf(stderr, "changing a line: %s\n", qPrintable(db.lastError().message));
+                    failed = true;
+                }
+                QElapsedTimer t;
+                t.start();
+                if (!failed && db.scalar(QStringLiteral("SELECT compute_period_balances(?, 'recalc')"), {period}).toInt() < 2000) {
+                    std::fprintf(stderr, "balances: %s\n", qPrintable(db.lastError().message));
+                    failed = true;
+                }
+                changed = double(t.nsecsElapsed()) / 1e6;
                 return ms[0];
             },
             [&] {
@@ -183,6 +206,7 @@ int main(int argc, char **argv)
         const QByteArray n = QByteArray::number(s.lines);
         vtbench::report(("period balances, first, " + n + " lines").constData(), m.ours, m.reference, 1.5);
         vtbench::report(("period balances, again, " + n + " lines").constData(), again, m.reference, 1.5);
+        vtbench::report(("period balances, one line changed, " + n + " lines").constData(), changed, m.reference, 1.5);
     }
     return 0;
 }

@@ -392,6 +392,107 @@ private slots:
         QCOMPARE(version(QStringLiteral("102")), quiet);
     }
 
+    // Whatever changed since the last computation, recomputing the months
+    // in order gives the rows a computation from nothing gives, though only
+    // what changed is read again.
+    void recomputeAfterEachKindOfChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("line amount") << "UPDATE f_pzmx SET jfje = 150 WHERE pzbh = 'V1' AND jfkmdm = '101' AND zt = 0" << true;
+        QTest::newRow("line added") << "INSERT INTO f_pzmx (pzbh, jfkmdm, jfje, dfkmdm, dfje, zt) "
+                                       "VALUES ('V4', '1020001', 5, '', 0, 0)" << true;
+        QTest::newRow("line removed") << "DELETE FROM f_pzmx WHERE pzbh = 'V3' AND jfkmdm = '1020001'" << true;
+        QTest::newRow("line's account") << "UPDATE f_pzmx SET jfkmdm = '102' WHERE pzbh = 'V3' AND jfkmdm = '1020001'" << true;
+        QTest::newRow("voucher voided") << "UPDATE f_pz SET zt = 1 WHERE pzbh = 'V1'" << true;
+        QTest::newRow("voucher restored") << "UPDATE f_pz SET zt = 0 WHERE pzbh = 'V2'" << true;
+        QTest::newRow("voucher moved a month") << "UPDATE f_pz SET kjq = '203002' WHERE pzbh = 'V3'" << true;
+        QTest::newRow("voucher removed") << "DELETE FROM f_pz WHERE pzbh = 'V1'" << true;
+        QTest::newRow("account's opening") << "UPDATE f_km SET csz = 7 WHERE kmdm = '102'" << true;
+        QTest::newRow("account's category") << "UPDATE f_km SET kmlb = '负债类' WHERE kmdm = '1020001'" << true;
+        QTest::newRow("account added") << "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('104', 'BY', '备用金', '资产类', 3)"
+                                       << true;
+        QTest::newRow("balance row edited by hand") << "UPDATE f_jzmx SET qmye = 1 WHERE dqrq = '203001' AND kmdm = '101'"
+                                                    << false;
+        QTest::newRow("balance rows removed by hand") << "DELETE FROM f_jzmx WHERE kmdm = '600'" << false;
+        QTest::newRow("voucher's other fields only") << "UPDATE f_pz SET xgsj = now() WHERE pzbh = 'V1'" << false;
+    }
+    void recomputeAfterEachKindOfChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, moves);
+        const QStringList months{QStringLiteral("203001"), QStringLiteral("203002")};
+        const auto computeAll = [&] {
+            F_JZMX b;
+            for (const QString &p : months)
+                if (!b.ComputePeriodBalances(p, F_JZMX::Variant::Recalculate)) {
+                    qWarning("%s", qPrintable(b.lastError().message));
+                    return false;
+                }
+            return true;
+        };
+        const auto rows = [] {
+            return ledgerScalar(QStringLiteral("SELECT string_agg(dqrq || ' ' || kmdm || ' ' || qcye::numeric(19,2) || '/' || "
+                                               "jfje::numeric(19,2) || '/' || dfje::numeric(19,2) || '/' || "
+                                               "qmye::numeric(19,2), '; ' ORDER BY dqrq, kmdm) FROM f_jzmx"));
+        };
+        QVERIFY(computeAll());
+        const QString before = rows();
+        QVERIFY(!before.isEmpty());
+        QVERIFY(ledgerExec(change));
+        QVERIFY(computeAll());
+        const QString after = rows();
+        // The record of computed months gone: each month computed from nothing.
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_jzmx_done")));
+        QVERIFY(computeAll());
+        QCOMPARE(after, rows());
+        QCOMPARE(after != before, moves);
+    }
+
+    // Nothing changed: the recomputation writes nothing and still answers
+    // with the chart's accounts.
+    void recomputeUnchangedWritesNothing()
+    {
+        F_JZMX b;
+        QVERIFY(b.ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant::Recalculate));
+        const QString versions = ledgerScalar(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY kmdm) FROM f_jzmx"));
+        const std::optional<int> n = b.ComputePeriodBalances(QStringLiteral("203001"), F_JZMX::Variant::Recalculate);
+        QVERIFY2(n, qPrintable(b.lastError().message));
+        QCOMPARE(*n, count(QStringLiteral("SELECT count(*) FROM f_km")));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY kmdm) FROM f_jzmx")), versions);
+    }
+
+    // Balance rows belong to a month that exists, and a month with balance
+    // rows stays.
+    void balanceRowsKeepTheirMonth_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("row of a month that does not exist")
+            << "INSERT INTO f_jzmx (dqrq, kmdm) VALUES ('203001', '101'), ('209912', '101')" << "会计期“209912”不存在！";
+        QTest::newRow("row moved to such a month") << "UPDATE f_jzmx SET dqrq = '209912' WHERE kmdm = '101' AND dqrq = '203003'"
+                                                   << "会计期“209912”不存在！";
+        // 203003 has balance rows and no vouchers.
+        QTest::newRow("month removed") << "DELETE FROM f_kjq WHERE kjq >= '203003'"
+                                       << "会计期“203003”已经计算了余额，不能删除或修改！";
+        QTest::newRow("month renamed") << "UPDATE f_kjq SET kjq = '209912' WHERE kjq = '203003'"
+                                       << "会计期“203003”已经计算了余额，不能删除或修改！";
+    }
+    void balanceRowsKeepTheirMonth()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        if (sql.startsWith(QLatin1String("INSERT")))
+            QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_jzmx")));
+        else
+            for (const char *p : {"203001", "203002", "203003"})
+                QVERIFY(F_JZMX().ComputePeriodBalances(QString::fromLatin1(p), F_JZMX::Variant::Recalculate));
+        const QString rowsBefore = ledgerScalar(QStringLiteral("SELECT count(*) || '/' || (SELECT count(*) FROM f_kjq) FROM f_jzmx"));
+        QVERIFY(!core::Db().execute(sql));
+        QVERIFY2(core::Db().lastError().message.contains(message), qPrintable(core::Db().lastError().message));
+        QCOMPARE(ledgerScalar(QStringLiteral("SELECT count(*) || '/' || (SELECT count(*) FROM f_kjq) FROM f_jzmx")), rowsBefore);
+    }
+
     void reopen_data()
     {
         QTest::addColumn<QString>("period");
