@@ -18,6 +18,26 @@ struct Number {
     QByteArray digits; // no leading or trailing zeros; empty for zero
     int exp = 0;
 
+    // The number sign * all * 10^exp, its zeros taken off both ends.
+    static Number of(bool negative, QByteArray all, int exp)
+    {
+        Number n;
+        qsizetype lead = 0;
+        while (lead < all.size() && all[lead] == '0')
+            ++lead;
+        all.remove(0, lead);
+        while (!all.isEmpty() && all.back() == '0') {
+            all.chop(1);
+            ++exp;
+        }
+        n.digits = std::move(all);
+        if (!n.isZero()) {
+            n.negative = negative;
+            n.exp = exp;
+        }
+        return n;
+    }
+
     bool isZero() const { return digits.isEmpty(); }
     // Position of the leading digit: |x| lies in [10^(top-1), 10^top).
     int top() const { return int(digits.size()) + exp; }
@@ -29,9 +49,9 @@ std::optional<Number> parsePlainNumber(QStringView t)
 {
     qsizetype i = 0;
     const qsizetype n = t.size();
-    Number out;
+    bool negative = false;
     if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        out.negative = t[i++] == u'-';
+        negative = t[i++] == u'-';
     QByteArray all;
     all.reserve(n);
     qsizetype intDigits = 0, fracDigits = 0;
@@ -48,21 +68,7 @@ std::optional<Number> parsePlainNumber(QStringView t)
     }
     if (i != n || intDigits + fracDigits == 0)
         return std::nullopt;
-    out.exp = -int(fracDigits);
-    qsizetype lead = 0;
-    while (lead < all.size() && all[lead] == '0')
-        ++lead;
-    all.remove(0, lead);
-    while (!all.isEmpty() && all.back() == '0') {
-        all.chop(1);
-        ++out.exp;
-    }
-    out.digits = all;
-    if (out.isZero()) {
-        out.negative = false;
-        out.exp = 0;
-    }
-    return out;
+    return Number::of(negative, std::move(all), -int(fracDigits));
 }
 
 std::optional<Number> parseNumber(const QString &text)
@@ -77,24 +83,8 @@ std::optional<Number> parseNumber(const QString &text)
     const QString fracPart = m.captured(3);
     if (intPart.isEmpty() && fracPart.isEmpty())
         return std::nullopt;
-    Number n;
-    n.negative = m.captured(1) == QLatin1String("-");
-    QByteArray all = (intPart + fracPart).toLatin1();
-    n.exp = (m.capturedLength(4) ? m.captured(4).toInt() : 0) - int(fracPart.size());
-    int lead = 0;
-    while (lead < all.size() && all[lead] == '0')
-        ++lead;
-    all.remove(0, lead);
-    while (!all.isEmpty() && all.back() == '0') {
-        all.chop(1);
-        ++n.exp;
-    }
-    n.digits = all;
-    if (n.isZero()) {
-        n.negative = false;
-        n.exp = 0;
-    }
-    return n;
+    return Number::of(m.captured(1) == QLatin1String("-"), (intPart + fracPart).toLatin1(),
+                      (m.capturedLength(4) ? m.captured(4).toInt() : 0) - int(fracPart.size()));
 }
 
 Number num(const char *text) { return *parseNumber(QString::fromLatin1(text)); }
