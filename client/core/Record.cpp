@@ -346,12 +346,8 @@ bool Record::Construct(Record &obj) const
 
 SqlStatement Record::selectWhere(std::initializer_list<std::pair<int, QString>> filters) const
 {
-    QStringList cols;
-    for (const auto &c : m_def->columns)
-        if (!c.has(NotLoaded))
-            cols << c.name;
     SqlStatement st;
-    st.text = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), m_def->name);
+    st.text = QStringLiteral("SELECT %1 FROM %2").arg(loadedColumns(), m_def->name);
     QStringList conditions;
     for (const auto &[column, filter] : filters) {
         if (filter.trimmed().isEmpty() || column < 0 || column >= int(m_def->columns.size()))
@@ -362,6 +358,22 @@ SqlStatement Record::selectWhere(std::initializer_list<std::pair<int, QString>> 
     if (!conditions.isEmpty())
         st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return st;
+}
+
+QString Record::loadedColumns() const
+{
+    QStringList cols;
+    for (const auto &c : m_def->columns)
+        if (!c.has(NotLoaded))
+            cols << c.name;
+    return cols.join(QStringLiteral(", "));
+}
+
+std::optional<db::Recordset> Record::lockRows(const QStringList &conditions, const QVariantList &params)
+{
+    return Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
+                          .arg(loadedColumns(), m_def->name, conditions.join(QStringLiteral(" AND "))),
+                      params);
 }
 
 bool Record::ready() const
@@ -469,18 +481,13 @@ bool Record::ObjToDb(Record &obj, const Record *objOld)
 bool Record::lockStoredRow(const QStringList &keyValues, Record &stored, bool &found)
 {
     found = false;
-    QStringList cols, conditions;
+    QStringList conditions;
     QVariantList params;
-    for (const auto &c : m_def->columns)
-        if (!c.has(NotLoaded))
-            cols << c.name;
     for (int n = 0; n < int(m_def->keys.size()); ++n) {
         conditions << m_def->columns[size_t(m_def->keys[size_t(n)])].name + QStringLiteral(" = ?");
         params << (n < keyValues.size() ? keyValues[n] : QString());
     }
-    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
-                             .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
-                         params);
+    auto rs = lockRows(conditions, params);
     if (!rs)
         return failWithDbError();
     if (rs->recordCount() == 0)
@@ -850,13 +857,7 @@ bool Record::DeleteByID(const QStringList &keyValues)
         db::Transaction tx(Db());
         if (!tx.started())
             return failWithDbError();
-        QStringList cols;
-        for (const auto &c : m_def->columns)
-            if (!c.has(NotLoaded))
-                cols << c.name;
-        auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
-                                 .arg(cols.join(QStringLiteral(", ")), m_def->name, conditions.join(QStringLiteral(" AND "))),
-                             params);
+        auto rs = lockRows(conditions, params);
         if (!rs)
             return failWithDbError();
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {

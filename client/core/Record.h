@@ -379,6 +379,10 @@ private:
     // The row of these key values FOR UPDATE into stored; false with no
     // error when there is none.
     bool lockStoredRow(const QStringList &keyValues, Record &stored, bool &found);
+    // The columns a load reads, as a select list.
+    QString loadedColumns() const;
+    // The rows of the conditions, every loaded column, locked FOR UPDATE.
+    std::optional<db::Recordset> lockRows(const QStringList &conditions, const QVariantList &params);
     bool ready() const;
     bool run(const SqlStatement &st, int *rowsAffected = nullptr);
     QVariant bindValue(int column) const;
