@@ -119,6 +119,7 @@ bool FrmQTFYSZ::Data_Load()
         return false;
     }
     showRows(list);
+    m_loaded = list;
     return true;
 }
 
@@ -177,6 +178,8 @@ bool FrmQTFYSZ::DeleteRow()
         qtfyError(error.message);
         return false;
     }
+    const QString id = Sp1->GetText(ColId, row).trimmed();
+    std::erase_if(m_loaded, [&id](const OtherCharge &c) { return !id.isEmpty() && c.id.trimmed() == id; });
     Sp1->deleteRows(row, 1);
     return true;
 }
@@ -189,7 +192,7 @@ bool FrmQTFYSZ::Save()
     }
     if (SYX == 0)
         core::editPicked().text.clear();
-    const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows());
+    const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows(), m_loaded);
     if (!out.ok) {
         if (!out.message.isEmpty())
             ui::showMessage(out.message, ui::Icon::Warning, ui::kDefaultTitle);

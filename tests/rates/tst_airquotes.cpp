@@ -265,7 +265,8 @@ private slots:
         const rates::ChargesSaveOutcome out = rates::SaveOtherCharges(
             QStringLiteral("BJ7"), {charge(QStringLiteral("X"), QStringLiteral("50"), QStringLiteral("CNY")),
                                     charge(QString(), QStringLiteral("9"), QStringLiteral("CNY")),
-                                    charge(QStringLiteral("Y"), QStringLiteral("30.5"), QStringLiteral("USD"), QStringLiteral("O'k"))});
+                                    charge(QStringLiteral("Y"), QStringLiteral("30.5"), QStringLiteral("USD"), QStringLiteral("O'k"))},
+            {});
         QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
         QCOMPARE(out.summary, QStringLiteral("X:50.00CNY\tY:30.50USD\t"));
         // Stored as every text column is, without the blanks around it.
