@@ -1,5 +1,7 @@
 #include "client/cargo/ConsolidationRecords.h"
 
+#include "client/core/GridLines.h"
+
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/jobs/BillRecords.h"
@@ -570,13 +572,16 @@ ConsolidationResult DeleteContainer(const QString &key)
 // ------------------------------------------------------------------ load plan
 
 namespace {
-// The lines as rows numbered 1..n; every figure checked first.
+// The lines as rows: a stored line keeps its number, the others are
+// numbered from `next` on (1..n when none is stored); every figure checked
+// first.
 ConsolidationResult buildCargoRows(const QString &key, const std::vector<CargoLine> &lines,
-                                   std::vector<C_HYCClpHWMX> &rows)
+                                   std::vector<C_HYCClpHWMX> &rows, int next = 1)
 {
     int i = 0;
     for (const CargoLine &l : lines) {
         ++i;
+        const QString xh = l.xh.trimmed().isEmpty() ? QString::number(next++) : l.xh.trimmed();
         const std::pair<const QString *, const char *> figs[] = {
             {&l.pieces, "件数"}, {&l.gross, "毛重"}, {&l.net, "净重"}, {&l.volume, "体积"}};
         for (const auto &[text, caption] : figs)
@@ -584,7 +589,7 @@ ConsolidationResult buildCargoRows(const QString &key, const std::vector<CargoLi
                 return failed(QStringLiteral("第%1行的%2“%3”不是数字，货物明细未保存。").arg(i).arg(QString::fromUtf8(caption), *text));
         C_HYCClpHWMX row;
         if (!row.setValues({{QStringLiteral("JZXXH"), key.trimmed()},
-                            {QStringLiteral("XH"), QString::number(i)},
+                            {QStringLiteral("XH"), xh},
                             {QStringLiteral("TDH"), trimmedUpper(l.bill)},
                             {QStringLiteral("HWMC"), l.goods.toUpper()},
                             {QStringLiteral("BJHM"), l.marks.toUpper()},
@@ -634,7 +639,8 @@ ConsolidationResult ReplaceCargoLines(const QString &key, const std::vector<Carg
     return {true, {}};
 }
 
-ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines)
+ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines,
+                                 const std::vector<CargoLine> &loadedLines)
 {
     if (now.JZXH().trimmed().isEmpty())
         return failed(QStringLiteral("集装箱箱号不能为空!"));
@@ -648,18 +654,36 @@ ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, 
         if (!row.setValues({{QStringLiteral("JZXXH"), key.trimmed()}}))
             return failed(row, QStringLiteral("保存失败"));
     }
-    std::vector<C_HYCClpHWMX> rows;
+    std::vector<C_HYCClpHWMX> rows, was;
     if (auto r = buildCargoRows(row.JZXXH(), lines, rows); !r.ok)
         return r;
+    if (stored)
+        if (auto r = buildCargoRows(row.JZXXH(), loadedLines, was); !r.ok)
+            return r;
     auto &db = core::Db();
     db::Transaction tx(db);
     if (!tx.started())
         return dbFailed(QStringLiteral("保存失败"));
+    // The header's save locks its row: two desks' lines are numbered in turn.
     const bool ok = stored ? row.ObjToDb(row, stored) : row.Insert();
     if (!ok)
         return failed(row, QStringLiteral("保存失败"));
-    if (auto r = writeCargoRows(row.JZXXH(), rows); !r.ok)
+    const QVariant last = db.scalar(QStringLiteral("SELECT coalesce(max(xh), 0) FROM c_hycclphwmx WHERE jzxxh = ?"),
+                                    {row.JZXXH().trimmed()});
+    if (!last.isValid())
+        return dbFailed(QStringLiteral("保存失败"));
+    rows.clear();
+    if (auto r = buildCargoRows(row.JZXXH(), lines, rows, last.toInt() + 1); !r.ok)
         return r;
+    // Line by line against the lines as loaded: a line another desk added,
+    // changed or removed meanwhile stays as that desk left it.
+    db::DbError error;
+    const std::function<QString(const C_HYCClpHWMX &)> name = [](const C_HYCClpHWMX &l) {
+        return QStringLiteral("货物明细“%1 %2”").arg(l.value(C_HYCClpHWMX::TDHCol).trimmed(),
+                                                   l.value(C_HYCClpHWMX::HWMCCol).trimmed());
+    };
+    if (!core::SaveGridLines(rows, was, name, error))
+        return failed(QStringLiteral("保存失败：") + error.message);
     if (!tx.commit())
         return dbFailed(QStringLiteral("保存失败"));
     now = row;
@@ -683,7 +707,7 @@ std::optional<std::vector<CargoLine>> LoadCargoLines(const QString &key, QString
             return d ? d->normalized().toString() : QString::fromLatin1(empty);
         };
         out.push_back({t("tdh"), t("hwmc"), t("bjhm"), n("js", "1"), t("jsdw"), n("mz", "0"), t("mzdw"), n("jz", "0"),
-                       t("jzdw"), n("tj", "0"), t("tjdw"), t("hwbm")});
+                       t("jzdw"), n("tj", "0"), t("tjdw"), t("hwbm"), t("xh").trimmed()});
     }
     return out;
 }
@@ -762,6 +786,49 @@ namespace {
 const QString kCfs = QStringLiteral("CFS-CFS");
 }
 
+namespace {
+
+// A stuffing row as its record: AID as given ("" for a new row), figures
+// as the check let them through.
+bool stuffingRecord(TB_Sea_ZXCZ &row, const QString &job, const StuffingRow &r)
+{
+    if (!r.id.trimmed().isEmpty()) {
+        row.dr = core::Record::ModeDefaults;
+        row.setValue(TB_Sea_ZXCZ::AIDCol, r.id.trimmed());
+        row.dr = core::Record::ModeNormal;
+    }
+    return row.setValues({{QStringLiteral("vYWGZH"), job},
+                          {QStringLiteral("vContainerNo"), r.number.trimmed()},
+                          {QStringLiteral("vSealNo"), r.seal.trimmed()},
+                          {QStringLiteral("vContainerStyle"), r.style.trimmed()},
+                          {QStringLiteral("vContainerType"), r.kind.trimmed()},
+                          {QStringLiteral("iGoodsQuantity"), figure(r.quantity)->toString()},
+                          {QStringLiteral("iGoodsWeight"), figure(r.weight)->toString()},
+                          {QStringLiteral("iGoodsCubage"), figure(r.volume)->toString()}});
+}
+
+// The job's stored stuffing rows in entry order.
+std::optional<std::vector<StuffingRow>> storedStuffingRows(const QString &job, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT aid, vsealno, vcontainerno, vcontainerstyle, vcontainertype, igoodsquantity,"
+                                      " igoodsweight, igoodscubage FROM tb_sea_zxcz WHERE vywgzh = ? ORDER BY aid"),
+                       {job.trimmed()});
+    if (!rs) {
+        *error = db.lastError().message;
+        return std::nullopt;
+    }
+    std::vector<StuffingRow> rows;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const auto t = [&](const char *c) { return rs->text(QString::fromLatin1(c)).trimmed(); };
+        rows.push_back({t("vcontainerno"), t("vsealno"), t("vcontainerstyle"), t("vcontainertype"), t("igoodsquantity"),
+                        t("igoodsweight"), t("igoodscubage"), t("aid")});
+    }
+    return rows;
+}
+
+} // namespace
+
 bool LoadStuffing(const QString &job, QStringList &required, std::vector<StuffingRow> &rows, QString *error)
 {
     auto &db = core::Db();
@@ -778,19 +845,10 @@ bool LoadStuffing(const QString &job, QStringList &required, std::vector<Stuffin
             required[i++] = v.isEmpty() ? QStringLiteral("0") : v;
         }
     }
-    auto rs = db.query(QStringLiteral("SELECT vsealno, vcontainerno, vcontainerstyle, vcontainertype, igoodsquantity,"
-                                      " igoodsweight, igoodscubage FROM tb_sea_zxcz WHERE vywgzh = ? ORDER BY aid"),
-                       {job.trimmed()});
-    if (!rs) {
-        *error = db.lastError().message;
+    auto stored = storedStuffingRows(job, error);
+    if (!stored)
         return false;
-    }
-    rows.clear();
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        const auto t = [&](const char *c) { return rs->text(QString::fromLatin1(c)).trimmed(); };
-        rows.push_back({t("vcontainerno"), t("vsealno"), t("vcontainerstyle"), t("vcontainertype"), t("igoodsquantity"),
-                        t("igoodsweight"), t("igoodscubage")});
-    }
+    rows = std::move(*stored);
     return true;
 }
 
@@ -849,7 +907,8 @@ int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
     return -1;
 }
 
-ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume)
+ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume,
+                                 const std::vector<StuffingRow> &loadedRows)
 {
     const QString j = job.trimmed();
     if (j.isEmpty())
@@ -857,15 +916,54 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
     QString message;
     if (CheckStuffingRows(rows, &message) >= 0)
         return failed(message);
-    const StuffingSums sums = ComputeStuffingSums(rows);
+    std::vector<TB_Sea_ZXCZ> lines, was;
+    for (const StuffingRow &r : rows) {
+        if (r.style.trimmed().isEmpty())
+            continue;
+        TB_Sea_ZXCZ row;
+        if (!stuffingRecord(row, j, r))
+            return failed(row, QStringLiteral("保存失败!"));
+        lines.push_back(row);
+    }
+    for (const StuffingRow &r : loadedRows) {
+        // The loaded copy holds what was stored, unchecked.
+        TB_Sea_ZXCZ row;
+        row.dr = core::Record::ModeDefaults;
+        const QString values[] = {r.id, j, r.number, r.seal, r.style, r.kind, r.quantity, r.weight, r.volume};
+        for (int c = 0; c < TB_Sea_ZXCZ::ColumnCount; ++c)
+            row.setValue(c, values[c].trimmed());
+        row.dr = core::Record::ModeNormal;
+        was.push_back(row);
+    }
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("保存失败!"));
+    // Two desks' saves of one job's stuffing take turns, so that each sums
+    // the rows the other left.
+    if (!db.query(QStringLiteral("SELECT 1 FROM a_wtjh2 WHERE ywlsh = ? FOR NO KEY UPDATE"), {j}))
+        return dbFailed(QStringLiteral("保存失败!"));
+    // Row by row against the rows as loaded: a row another desk added,
+    // changed or removed meanwhile stays as that desk left it.
+    db::DbError error;
+    const std::function<QString(const TB_Sea_ZXCZ &)> name = [](const TB_Sea_ZXCZ &r) {
+        const QString number = r.value(TB_Sea_ZXCZ::vContainerNoCol).trimmed();
+        return QStringLiteral("装箱明细“%1”")
+            .arg(number.isEmpty() ? r.value(TB_Sea_ZXCZ::vContainerStyleCol).trimmed() : number);
+    };
+    if (!core::SaveGridLines(lines, was, name, error))
+        return failed(QStringLiteral("保存失败!：") + error.message);
+
+    // The summary, totals and counts come from the rows as now stored.
+    const auto stored = storedStuffingRows(j, &message);
+    if (!stored)
+        return failed(QStringLiteral("保存失败!：") + message);
+    const StuffingSums sums = ComputeStuffingSums(*stored);
     Decimal t20, t40, t45;
     bool has20 = false, has40 = false, has45 = false, cfs = false;
-    std::vector<TB_Sea_ZXCZ> stored;
-    for (const StuffingRow &r : rows) {
+    for (const StuffingRow &r : *stored) {
         const QString style = r.style.trimmed();
-        if (style.isEmpty())
-            continue;
-        const Decimal q = *figure(r.quantity);
+        const Decimal q = figure(r.quantity).value_or(Decimal());
         if (style.startsWith(QLatin1String("20"))) {
             t20 += q;
             has20 = true;
@@ -877,19 +975,13 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
             has45 = true;
         }
         cfs = cfs || style == kCfs;
-        TB_Sea_ZXCZ row;
-        if (!row.setValues({{QStringLiteral("vYWGZH"), j},
-                            {QStringLiteral("vContainerNo"), r.number.trimmed()},
-                            {QStringLiteral("vSealNo"), r.seal.trimmed()},
-                            {QStringLiteral("vContainerStyle"), style},
-                            {QStringLiteral("vContainerType"), r.kind.trimmed()},
-                            {QStringLiteral("iGoodsQuantity"), q.toString()},
-                            {QStringLiteral("iGoodsWeight"), figure(r.weight)->toString()},
-                            {QStringLiteral("iGoodsCubage"), figure(r.volume)->toString()}}))
-            return failed(row, QStringLiteral("保存失败!"));
-        stored.push_back(row);
     }
-    TB_Sea_ContainerUp_Header head;
+    TB_Sea_ContainerUp_Header old;
+    auto rs = db.query(QStringLiteral("SELECT * FROM tb_sea_containerup_header WHERE vywgzh = ?"), {j});
+    if (!rs)
+        return dbFailed(QStringLiteral("保存失败!"));
+    const bool exists = !rs->eof() && old.Db2Obj(*rs);
+    TB_Sea_ContainerUp_Header head = exists ? old : TB_Sea_ContainerUp_Header();
     const auto volume = Decimal::parse(jobVolume.trimmed());
     if (!head.setValues({{QStringLiteral("vYWGZH"), j},
                          {QStringLiteral("vContainerTotal"), sums.summary},
@@ -905,21 +997,8 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
     head.dr = core::Record::ModeDefaults;
     head.setValue(TB_Sea_ContainerUp_Header::vContainerTotalCol, sums.summary);
     head.dr = core::Record::ModeNormal;
-    auto &db = core::Db();
-    db::Transaction tx(db);
-    if (!tx.started())
-        return dbFailed(QStringLiteral("保存失败!"));
-    TB_Sea_ContainerUp_Header delHead;
-    if (!delHead.DeleteWhere({{QStringLiteral("vYWGZH"), j}}))
-        return failed(delHead, QStringLiteral("保存失败!"));
-    if (!head.Insert())
+    if (!(exists ? head.ObjToDb(head, &old) : head.Insert()))
         return failed(head, QStringLiteral("保存失败!"));
-    TB_Sea_ZXCZ delRows;
-    if (!delRows.DeleteWhere({{QStringLiteral("vYWGZH"), j}}))
-        return failed(delRows, QStringLiteral("保存失败!"));
-    for (TB_Sea_ZXCZ &row : stored)
-        if (!row.Insert())
-            return failed(row, QStringLiteral("保存失败!"));
     if (!tx.commit())
         return dbFailed(QStringLiteral("保存失败!"));
     return {true, {}};

@@ -42,6 +42,7 @@ protected:
 
 private:
     bool m_loaded = false;
+    std::vector<StuffingRow> m_stored; // as loaded or last saved: what a save is checked against
 };
 
 void OpenContainerStuffing(QWidget *parent, const QString &jobNo);

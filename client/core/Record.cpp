@@ -915,7 +915,10 @@ bool Record::DeleteLoaded()
             if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp)
                 || c.type == ColumnType::Image)
                 continue;
-            if (!sameStoredValue(c.type, m_values[size_t(i)], stored.m_values[size_t(i)]))
+            const QString &was = m_values[size_t(i)], &now = stored.m_values[size_t(i)];
+            // Text compares as the server does, without regard to case.
+            if (!sameStoredValue(c.type, was, now)
+                && !(isCharacterType(c.type) && was.compare(now, Qt::CaseInsensitive) == 0))
                 m_changedElsewhere << (c.caption.isEmpty() ? c.name : c.caption);
         }
         if (!m_changedElsewhere.isEmpty()) {
