@@ -49,22 +49,17 @@ const TableDef &Tb_Sea_Ywlsh_Container_Info::Table()
 
 Tb_Sea_Ywlsh_Container_Info::Tb_Sea_Ywlsh_Container_Info() : Record(Table()) {}
 
-bool Tb_Sea_Ywlsh_Container_Info::ReplaceJob(const QString &job, const std::vector<std::pair<QString, int>> &lines)
+bool Tb_Sea_Ywlsh_Container_Info::LoadJob(const QString &job, std::vector<Tb_Sea_Ywlsh_Container_Info> &lines)
 {
-    if (!DeleteWhere({{QStringLiteral("VYWLSH"), job}}))
+    lines.clear();
+    core::SqlStatement st = selectWhere({{VYWLSHCol, job.trimmed()}});
+    st.text += QStringLiteral(" ORDER BY aid");
+    core::RecordCollection<Tb_Sea_Ywlsh_Container_Info> coll;
+    if (!loadInto(coll, st))
         return false;
-    std::vector<Tb_Sea_Ywlsh_Container_Info> rows(lines.size());
-    std::vector<Record *> objs;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!rows[i].setValues({{QStringLiteral("VYWLSH"), job},
-                                {QStringLiteral("VCONTAINERTYPE"), lines[i].first},
-                                {QStringLiteral("ICONTAINERNUMBER"), QString::number(lines[i].second)}})) {
-            setError(rows[i].lastError().code, rows[i].lastError().message);
-            return false;
-        }
-        objs.push_back(&rows[i]);
-    }
-    return InsertAll(objs);
+    for (const auto &l : coll)
+        lines.push_back(l);
+    return true;
 }
 
 bool VoyageLegRecord::Add(const QString &job)

@@ -74,7 +74,7 @@ class Tb_Sea_Ywlsh_Container_Info : public core::Record {
 public:
     enum Column { AIDCol, VYWLSHCol, VCONTAINERTYPECol, ICONTAINERNUMBERCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
-        {"AID",              core::ColumnType::BigInt, 19, 0, false, "编号", "0", core::Key | core::Identity | core::NotLoaded},
+        {"AID",              core::ColumnType::BigInt, 19, 0, false, "编号", "0", core::Key | core::Identity},
         {"VYWLSH",           core::ColumnType::Text,   16, 0, false, "工作号"},
         {"VCONTAINERTYPE",   core::ColumnType::Text,   16, 0, false, "箱型"},
         {"ICONTAINERNUMBER", core::ColumnType::Int,    10, 0, false, "箱量", "0"},
@@ -84,9 +84,8 @@ public:
     Tb_Sea_Ywlsh_Container_Info();
     static const core::TableDef &Table();
 
-    // The job's lines become these (type, count) in order; the caller's
-    // transaction makes it one change.
-    bool ReplaceJob(const QString &job, const std::vector<std::pair<QString, int>> &lines);
+    // The job's lines in entry order.
+    bool LoadJob(const QString &job, std::vector<Tb_Sea_Ywlsh_Container_Info> &lines);
 };
 
 // A voyage-leg table of a sea job: one row per job, keyed by YWLSH.
