@@ -67,15 +67,40 @@ bool VoyageLegRecord::Add(const QString &job)
     return setValues({{QStringLiteral("YWLSH"), job}}) && Insert();
 }
 
-bool VoyageLegRecord::Change(const QString &job, const ColumnValues &values)
+bool VoyageLegRecord::SaveAgainst(const QString &job, bool hadRow, const ColumnValues &loaded, const ColumnValues &values)
 {
-    int rows = 0;
-    if (!UpdateWhere(values, {{QStringLiteral("YWLSH"), job}}, &rows))
-        return false;
-    if (rows == 0) {
-        setError(core::kDeletedElsewhere, QStringLiteral("该工作号的多程信息已被其他用户删除！"));
+    const auto old = forTable(table().name), now = forTable(table().name);
+    if (!old || !now) {
+        setError(QString(), QStringLiteral("对象类型不符"));
         return false;
     }
+    for (auto *r : {old.get(), now.get()}) {
+        r->dr = ModeDefaults;
+        r->setValue(QStringLiteral("YWLSH"), job);
+        for (const auto &[column, value] : loaded)
+            r->setValue(column, value);
+        r->dr = ModeNormal;
+    }
+    if (!now->setValues(values)) {
+        setError(now->lastError().code, now->lastError().message);
+        return false;
+    }
+    if (!hadRow) {
+        const auto fresh = forTable(table().name);
+        fresh->dr = ModeDefaults;
+        fresh->setValue(QStringLiteral("YWLSH"), job);
+        fresh->dr = ModeNormal;
+        // Another desk's new row is no failure: it is the row written below.
+        if (!fresh->ObjToDb() && fresh->lastError().code != core::kKeyExists) {
+            setError(fresh->lastError().code, fresh->lastError().message);
+            return false;
+        }
+    }
+    if (!old->ObjToDb(*now, old.get())) {
+        setError(old->lastError().code, old->lastError().message);
+        return false;
+    }
+    clearError();
     return true;
 }
 

@@ -93,9 +93,14 @@ class VoyageLegRecord : public core::Record {
 public:
     // A job's empty row.
     bool Add(const QString &job);
-    // Writes the values to the job's row; false with "removed meanwhile"
-    // when no row was written.
-    bool Change(const QString &job, const ColumnValues &values);
+    // Writes values into the job's row against loaded, the values this desk
+    // loaded (hadRow false: the job had no row, and the copy is a new empty
+    // row): a column is written only where this desk changed it and the
+    // stored row still holds what was loaded, else the save is refused
+    // naming the columns. A job without a row gets one first, also when
+    // another desk gave it one meanwhile (this desk's boxes then go against
+    // an empty row as well). False with the reason in lastError().
+    bool SaveAgainst(const QString &job, bool hadRow, const ColumnValues &loaded, const ColumnValues &values);
 
     // The record of one of the leg tables by name (letter case ignored);
     // null for any other name.
