@@ -91,6 +91,21 @@ std::optional<Decimal> figure(const QString &text)
 
 QString trimmedUpper(const QString &s) { return s.trimmed().toUpper(); }
 
+// Why a typed figure of a row cannot be stored in its column (decimals
+// places at most, not negative); empty when it can. Nothing is rounded.
+QString figureRefusal(int line, const char *caption, const QString &text, int decimals)
+{
+    const auto d = figure(text);
+    const QString name = QString::fromUtf8(caption);
+    if (!d)
+        return QStringLiteral("第%1行的%2“%3”不是数字。").arg(line).arg(name, text.trimmed());
+    if (*d < Decimal())
+        return QStringLiteral("第%1行的%2“%3”不能为负数。").arg(line).arg(name, text.trimmed());
+    if (d->normalized().scale() > decimals)
+        return QStringLiteral("第%1行的%2“%3”最多%4位小数。").arg(line).arg(name, text.trimmed()).arg(decimals);
+    return {};
+}
+
 } // namespace
 
 // ------------------------------------------------------------ container number
@@ -323,12 +338,20 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
         return dbFailed(QStringLiteral("加入拼箱失败"));
     if (own->eof())
         return failed(QStringLiteral("拼箱号“%1”不存在，可能已被删除。").arg(n));
-    // The member's job, held until the commit so that its delete waits.
-    auto member = db.query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {j});
+    // The member's job, held until the commit so that its delete or a change
+    // of its kind waits: it must still be an LCL sea-export job now.
+    auto member = db.query(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {j});
     if (!member)
         return dbFailed(QStringLiteral("加入拼箱失败"));
     if (member->eof())
         return failed(QStringLiteral("工作号“%1”不存在，不能加入拼箱。").arg(j));
+    member->moveFirst();
+    const auto kind = db.query(QStringLiteral("SELECT lcl FROM a_wtjh2 WHERE ywlsh = ? FOR SHARE"), {j});
+    if (!kind)
+        return dbFailed(QStringLiteral("加入拼箱失败"));
+    if (member->text(QStringLiteral("ywlx")).trimmed() != QLatin1String("海运出口") || kind->eof()
+        || kind->text(QStringLiteral("lcl")).trimmed() != QLatin1String("1"))
+        return failed(QStringLiteral("工作号“%1”不是拼箱（LCL）的海运出口业务，不能加入拼箱。").arg(j));
     const QVariant in = db.scalar(QStringLiteral("SELECT min(mawbno) FROM bus_pb WHERE opercode = ?"), {j});
     if (!in.isNull() && in.isValid())
         return failed(QStringLiteral("工作号“%1”已在拼箱“%2”中。").arg(j, in.toString()));
@@ -479,8 +502,9 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         const std::pair<const QString *, const char *> figs[] = {
             {&r.pieces, "总件数"}, {&r.gross, "总毛重"}, {&r.net, "总净重"}, {&r.volume, "总体积"}};
         for (const auto &[text, caption] : figs)
-            if (!figure(*text))
-                return failed(QStringLiteral("第%1行的%2“%3”不是数字。").arg(line).arg(QString::fromUtf8(caption), *text));
+            if (const QString why = figureRefusal(line, caption, *text, C_HYCZXJZXMX::Columns[C_HYCZXJZXMX::ZTJCol].scale);
+                !why.isEmpty())
+                return failed(why);
     }
     auto &db = core::Db();
     db::Transaction tx(db);
@@ -495,6 +519,11 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         const bool exists = !r.key.trimmed().isEmpty() && stored.load(r.key.trimmed());
         if (!exists && !stored.lastError().message.isEmpty())
             return failed(stored, QStringLiteral("资料保存失败，请继续……!"));
+        // A container of another consolidation is not moved here by a save.
+        if (exists && stored.JobCode().trimmed().compare(n, Qt::CaseInsensitive) != 0)
+            return failed(QStringLiteral("第%1行的集装箱“%2”属于拼箱号“%3”，不能保存到拼箱号“%4”中。")
+                              .arg(int(i) + 1)
+                              .arg(trimmedUpper(r.number), stored.JobCode().trimmed(), n));
         // A container deleted by another desk is not brought back under a new key.
         if (!exists && !r.key.trimmed().isEmpty())
             return failed(QStringLiteral("第%1行的集装箱“%2”已被其他用户删除，本次保存未写入，请重新载入后再修改。")
@@ -585,8 +614,9 @@ ConsolidationResult buildCargoRows(const QString &key, const std::vector<CargoLi
         const std::pair<const QString *, const char *> figs[] = {
             {&l.pieces, "件数"}, {&l.gross, "毛重"}, {&l.net, "净重"}, {&l.volume, "体积"}};
         for (const auto &[text, caption] : figs)
-            if (!figure(*text))
-                return failed(QStringLiteral("第%1行的%2“%3”不是数字，货物明细未保存。").arg(i).arg(QString::fromUtf8(caption), *text));
+            if (const QString why = figureRefusal(i, caption, *text, C_HYCClpHWMX::Columns[C_HYCClpHWMX::TJCol].scale);
+                !why.isEmpty())
+                return failed(why + QStringLiteral("货物明细未保存。"));
         C_HYCClpHWMX row;
         if (!row.setValues({{QStringLiteral("JZXXH"), key.trimmed()},
                             {QStringLiteral("XH"), xh},

@@ -20,6 +20,17 @@
 
 namespace vt::core {
 
+// Two texts of one column as the same stored value: numbers by value, times
+// to the millisecond (the record layer's own comparison).
+bool sameStoredValue(ColumnType type, const QString &a, const QString &b);
+
+// Deletes the row loaded holds, only while the stored row still holds what
+// was loaded (text without regard to case, as the server compares it): a
+// row another desk changed since is refused naming the columns; a row
+// already gone is no failure. The class's delete rules run on the row as
+// stored, locked. False with error set.
+bool DeleteLoadedLine(Record &loaded, db::DbError &error);
+
 // The columns of line whose stored value differs from loaded (numbers by
 // value): the written ones, not the stamps of a save.
 std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded);
@@ -72,8 +83,9 @@ bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
         if (kept[i])
             continue;
         T gone = loaded[i];
-        if (!gone.DeleteLoaded()) {
-            error = GridLineError(lineName(loaded[i]), gone.lastError());
+        db::DbError why;
+        if (!DeleteLoadedLine(gone, why)) {
+            error = GridLineError(lineName(loaded[i]), why);
             return false;
         }
     }

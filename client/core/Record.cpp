@@ -1,6 +1,7 @@
 #include "client/core/Record.h"
 
 #include "client/core/CheckData.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/SqlIdentifier.h"
 
@@ -589,6 +590,8 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     return updateRow(obj, objOld);
 }
 
+// Two texts of one column as the same stored value: numbers by value, times
+// to the millisecond. Also for the grid lines' saves (GridLines.h).
 bool sameStoredValue(ColumnType type, const QString &a, const QString &b)
 {
     if (a == b)
@@ -882,54 +885,6 @@ bool Record::DeleteByID(const QStringList &keyValues)
     };
     const bool ok = remove();
     // As for a save: the connection keeps why, after the rollback.
-    if (!ok && m_lastError.isError() && IsConnected())
-        Db().setLastError(m_lastError);
-    return ok;
-}
-
-bool Record::DeleteLoaded()
-{
-    const auto remove = [&]() -> bool {
-        m_changedElsewhere.clear();
-        if (!ready())
-            return false;
-        if (m_def->keys.empty()) {
-            setError(QString(), QStringLiteral("对象类型不符"));
-            return false;
-        }
-        db::Transaction tx(Db());
-        if (!tx.started())
-            return failWithDbError();
-        QStringList keyValues;
-        for (int k : m_def->keys)
-            keyValues << m_values[size_t(k)];
-        Record stored(*this);
-        bool found = false;
-        if (!lockStoredRow(keyValues, stored, found))
-            return false;
-        const int sd = m_def->softDeleteColumn.isEmpty() ? -1 : m_def->indexOf(m_def->softDeleteColumn);
-        if (!found || (sd >= 0 && stored.m_values[size_t(sd)] == m_def->softDeleteValue))
-            return tx.commit() || failWithDbError();
-        for (int i = 0; i < int(m_def->columns.size()); ++i) {
-            const auto &c = m_def->columns[size_t(i)];
-            if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp)
-                || c.type == ColumnType::Image)
-                continue;
-            const QString &was = m_values[size_t(i)], &now = stored.m_values[size_t(i)];
-            // Text compares as the server does, without regard to case.
-            if (!sameStoredValue(c.type, was, now)
-                && !(isCharacterType(c.type) && was.compare(now, Qt::CaseInsensitive) == 0))
-                m_changedElsewhere << (c.caption.isEmpty() ? c.name : c.caption);
-        }
-        if (!m_changedElsewhere.isEmpty()) {
-            setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：")
-                                            + m_changedElsewhere.join(QStringLiteral("、"))
-                                            + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
-            return false;
-        }
-        return DeleteByID(keyValues) && (tx.commit() || failWithDbError());
-    };
-    const bool ok = remove();
     if (!ok && m_lastError.isError() && IsConnected())
         Db().setLastError(m_lastError);
     return ok;

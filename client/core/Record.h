@@ -65,10 +65,6 @@ constexpr bool sameColumnName(const char *a, const char *b)
     }
 }
 
-// Two texts of one column as the same stored value: numbers by value, times
-// to the millisecond.
-bool sameStoredValue(ColumnType type, const QString &a, const QString &b);
-
 // A table that deletes by setting a flag instead of removing the row.
 struct SoftDelete {
     const char *column = nullptr;
@@ -284,12 +280,6 @@ public:
     // non-empty arguments, in key order; false with every argument empty
     // (lastError() then empty too: nothing was tried).
     bool DeleteByID(const QStringList &keys);
-    // Deletes the row this object holds as loaded, only while the stored row
-    // still holds what was loaded: a row another desk changed since is
-    // refused (kChangedElsewhere, changedElsewhere() naming the columns); a
-    // row already gone is no failure. The class's delete rules run on the
-    // row as stored, locked.
-    bool DeleteLoaded();
     virtual bool ChkWhetherCanEdit(const Record &) const { return true; }
     virtual bool ChkWhetherCanDel(const Record &) const { return true; }
     // The class's edit and delete rules (audited, billed, closed...) run
