@@ -346,9 +346,11 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
     if (member->eof())
         return failed(QStringLiteral("工作号“%1”不存在，不能加入拼箱。").arg(j));
     member->moveFirst();
-    const auto kind = db.query(QStringLiteral("SELECT lcl FROM a_wtjh2 WHERE ywlsh = ? FOR SHARE"), {j});
+    auto kind = db.query(QStringLiteral("SELECT lcl FROM a_wtjh2 WHERE ywlsh = ? FOR SHARE"), {j});
     if (!kind)
         return dbFailed(QStringLiteral("加入拼箱失败"));
+    if (!kind->eof())
+        kind->moveFirst();
     if (member->text(QStringLiteral("ywlx")).trimmed() != QLatin1String("海运出口") || kind->eof()
         || kind->text(QStringLiteral("lcl")).trimmed() != QLatin1String("1"))
         return failed(QStringLiteral("工作号“%1”不是拼箱（LCL）的海运出口业务，不能加入拼箱。").arg(j));

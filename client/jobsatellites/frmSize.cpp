@@ -371,7 +371,11 @@ bool frmSize::saveDimensionLines()
         now.push_back(line);
     db::DbError error;
     const std::function<QString(const jobs::A_CMZ &)> name = [](const jobs::A_CMZ &l) {
-        return QStringLiteral("尺寸 %1×%2×%3").arg(l.LONG1().trimmed(), l.WIDTH().trimmed(), l.HEIGHT().trimmed());
+        const auto side = [](const QString &v) {
+            const auto d = Decimal::parse(v.trimmed());
+            return d ? d->normalized().toString() : v.trimmed();
+        };
+        return QStringLiteral("尺寸 %1×%2×%3").arg(side(l.LONG1()), side(l.WIDTH()), side(l.HEIGHT()));
     };
     if (!core::SaveGridLines(now, m_loadedSizes, name, error)) {
         ui::showMessage(error.message, ui::Icon::Warning, kSizeTitle);
