@@ -351,7 +351,7 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
         return dbFailed(QStringLiteral("加入拼箱失败"));
     if (!kind->eof())
         kind->moveFirst();
-    if (member->text(QStringLiteral("ywlx")).trimmed() != QLatin1String("海运出口") || kind->eof()
+    if (member->text(QStringLiteral("ywlx")).trimmed() != QStringLiteral("海运出口") || kind->eof()
         || kind->text(QStringLiteral("lcl")).trimmed() != QLatin1String("1"))
         return failed(QStringLiteral("工作号“%1”不是拼箱（LCL）的海运出口业务，不能加入拼箱。").arg(j));
     const QVariant in = db.scalar(QStringLiteral("SELECT min(mawbno) FROM bus_pb WHERE opercode = ?"), {j});
