@@ -97,7 +97,10 @@ bool VoyageLegRecord::SaveAgainst(const QString &job, bool hadRow, const ColumnV
         }
     }
     if (!old->ObjToDb(*now, old.get())) {
-        setError(old->lastError().code, old->lastError().message);
+        if (old->lastError().code == core::kDeletedElsewhere)
+            setError(core::kDeletedElsewhere, QStringLiteral("该工作号的多程信息已被其他用户删除！"));
+        else
+            setError(old->lastError().code, old->lastError().message);
         return false;
     }
     clearError();
