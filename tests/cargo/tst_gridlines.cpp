@@ -38,6 +38,14 @@ QString stored(const QString &sql, const QVariantList &params = {})
     return v.isNull() ? QStringLiteral("<null>") : v.toString();
 }
 
+// A line's stored value by the statement's one parameter; "<gone>" when
+// the line is not stored.
+QString lineValue(const QString &sql, const QVariant &param)
+{
+    const QString v = stored(sql, {param});
+    return v == QLatin1String("<null>") ? QStringLiteral("<gone>") : v;
+}
+
 enum class Grid { SeaQuote, AirCharges, LoadPlan, Dimensions, ContainerCounts, Stuffing, MultiLeg };
 enum class Case { OtherLineKept, SameLineRefused, RemovedNotRevived, NoRowBothOpened };
 
@@ -128,9 +136,8 @@ Fixture seaQuote()
                     new SeaDesk(stored(QStringLiteral("SELECT bjbh FROM seae_bjd WHERE khdm = 'FIX'"))));
             },
             [](int line) {
-                const QString v = stored(QStringLiteral("SELECT bj::numeric(19,2)::text FROM seae_bjmx WHERE bh = ?"),
-                                         {QStringLiteral("S%1").arg(line)});
-                return v == QLatin1String("<null>") ? QStringLiteral("<gone>") : v;
+                return lineValue(QStringLiteral("SELECT bj::numeric(19,2)::text FROM seae_bjmx WHERE bh = ?"),
+                                 QStringLiteral("S%1").arg(line));
             },
             QStringLiteral("明细“S1 汉堡 20’GP”"), QStringLiteral("报价")};
 }
@@ -174,10 +181,8 @@ Fixture airCharges()
             },
             [] { return std::unique_ptr<Desk>(new ChargesDesk); },
             [](int line) {
-                const QString v = stored(QStringLiteral("SELECT string_agg(fyje::text, ',') FROM e_qtfybj WHERE bjbh = 'BJ1' "
-                                                        "AND fydm = ?"),
-                                         {QStringLiteral("T%1").arg(line)});
-                return v == QLatin1String("<null>") ? QStringLiteral("<gone>") : v;
+                return lineValue(QStringLiteral("SELECT string_agg(fyje::text, ',') FROM e_qtfybj WHERE bjbh = 'BJ1' "
+                                                        "AND fydm = ?"), QStringLiteral("T%1").arg(line));
             },
             QStringLiteral("费用“码头费”"), QStringLiteral("费用金额")};
 }
@@ -226,10 +231,8 @@ Fixture loadPlan()
             },
             [] { return std::unique_ptr<Desk>(new PlanDesk); },
             [](int line) {
-                const QString v = stored(QStringLiteral("SELECT string_agg(mz::numeric(18,2)::text, ',') FROM c_hycclphwmx "
-                                                        "WHERE tdh = ?"),
-                                         {QStringLiteral("B%1").arg(line)});
-                return v == QLatin1String("<null>") ? QStringLiteral("<gone>") : v;
+                return lineValue(QStringLiteral("SELECT string_agg(mz::numeric(18,2)::text, ',') FROM c_hycclphwmx "
+                                                        "WHERE tdh = ?"), QStringLiteral("B%1").arg(line));
             },
             QStringLiteral("货物明细“B1 TOYS”"), QStringLiteral("毛重")};
 }
@@ -278,10 +281,8 @@ Fixture dimensions()
             },
             [] { return std::unique_ptr<Desk>(new SizeDesk(false)); },
             [](int line) {
-                const QString v = stored(QStringLiteral("SELECT string_agg(jl::numeric(18,1)::text, ',') FROM a_cmz "
-                                                        "WHERE ywlsh = 'AE1' AND long1 = ?"),
-                                         {line * 100});
-                return v == QLatin1String("<null>") ? QStringLiteral("<gone>") : v;
+                return lineValue(QStringLiteral("SELECT string_agg(jl::numeric(18,1)::text, ',') FROM a_cmz "
+                                                        "WHERE ywlsh = 'AE1' AND long1 = ?"), line * 100);
             },
             QStringLiteral("尺寸 100×50×40"), QStringLiteral("重量")};
 }
@@ -294,11 +295,9 @@ Fixture containerCounts()
             },
             [] { return std::unique_ptr<Desk>(new SizeDesk(true)); },
             [](int line) {
-                const QString v = stored(QStringLiteral("SELECT string_agg(icontainernumber::text, ',') FROM "
+                return lineValue(QStringLiteral("SELECT string_agg(icontainernumber::text, ',') FROM "
                                                         "tb_sea_ywlsh_container_info WHERE vywlsh = 'ME1' AND "
-                                                        "vcontainertype = ?"),
-                                         {line == 1 ? QStringLiteral("20’GP") : QStringLiteral("40’GP")});
-                return v == QLatin1String("<null>") ? QStringLiteral("<gone>") : v;
+                                                        "vcontainertype = ?"), line == 1 ? QStringLiteral("20’GP") : QStringLiteral("40’GP"));
             },
             QStringLiteral("箱型“20’GP”"), QStringLiteral("箱量")};
 }
@@ -339,10 +338,8 @@ Fixture stuffing()
             },
             [] { return std::unique_ptr<Desk>(new StuffingDesk); },
             [](int line) {
-                const QString v = stored(QStringLiteral("SELECT string_agg(igoodsquantity::text, ',') FROM tb_sea_zxcz "
-                                                        "WHERE vywgzh = 'ME1' AND vcontainerno = ?"),
-                                         {QStringLiteral("C%1").arg(line)});
-                return v == QLatin1String("<null>") ? QStringLiteral("<gone>") : v;
+                return lineValue(QStringLiteral("SELECT string_agg(igoodsquantity::text, ',') FROM tb_sea_zxcz "
+                                                        "WHERE vywgzh = 'ME1' AND vcontainerno = ?"), QStringLiteral("C%1").arg(line));
             },
             QStringLiteral("装箱明细“C1”"), QStringLiteral("箱量")};
 }
