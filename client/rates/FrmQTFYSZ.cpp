@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vt::rates {
 
@@ -173,13 +174,17 @@ bool FrmQTFYSZ::DeleteRow()
     const int row = Sp1->ActiveRow();
     if (row < 1 || row > Sp1->MaxRows())
         return false;
-    db::DbError error;
-    if (!DeleteOtherCharge(listKey(), Sp1->GetText(ColId, row), error)) {
-        qtfyError(error.message);
-        return false;
-    }
     const QString id = Sp1->GetText(ColId, row).trimmed();
-    std::erase_if(m_loaded, [&id](const OtherCharge &c) { return !id.isEmpty() && c.id.trimmed() == id; });
+    const auto was = std::find_if(m_loaded.begin(), m_loaded.end(),
+                                  [&id](const OtherCharge &c) { return !id.isEmpty() && c.id.trimmed() == id; });
+    db::DbError error;
+    if (was != m_loaded.end()) {
+        if (!DeleteOtherCharge(listKey(), *was, error)) {
+            qtfyError(error.message);
+            return false;
+        }
+        m_loaded.erase(was);
+    }
     Sp1->deleteRows(row, 1);
     return true;
 }

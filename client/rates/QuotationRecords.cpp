@@ -380,6 +380,21 @@ bool chargeRecord(T &r, const QString &bjbh, const QString &id, const QString &c
     return r.setValues(v);
 }
 
+// A charge as the window loaded it: what was stored, unchecked.
+template <class T>
+void loadedCharge(T &r, const QString &bjbh, const OtherCharge &c)
+{
+    r.dr = core::Record::ModeDefaults;
+    r.setValue(T::IDCol, c.id.trimmed());
+    if (r.table().indexOf(QStringLiteral("BJBH")) >= 0)
+        r.setValue(QStringLiteral("BJBH"), bjbh.trimmed());
+    r.setValue(T::FYDMCol, c.code);
+    r.setValue(T::FYJECol, c.amount);
+    r.setValue(T::FYBBCol, c.currency);
+    r.setValue(T::BZCol, notNull(c.remark));
+    r.dr = core::Record::ModeNormal;
+}
+
 template <class T>
 bool saveChargeLines(const QString &bjbh, const std::vector<OtherCharge> &rows, const std::vector<OtherCharge> &loaded,
                      db::DbError &error)
@@ -392,20 +407,8 @@ bool saveChargeLines(const QString &bjbh, const std::vector<OtherCharge> &rows, 
             return false;
         }
     }
-    for (size_t i = 0; i < loaded.size(); ++i) {
-        const OtherCharge &c = loaded[i];
-        // The loaded copy holds what was stored, unchecked.
-        T &r = was[i];
-        r.dr = core::Record::ModeDefaults;
-        r.setValue(T::IDCol, c.id.trimmed());
-        if (r.table().indexOf(QStringLiteral("BJBH")) >= 0)
-            r.setValue(QStringLiteral("BJBH"), bjbh.trimmed());
-        r.setValue(T::FYDMCol, c.code);
-        r.setValue(T::FYJECol, c.amount);
-        r.setValue(T::FYBBCol, c.currency);
-        r.setValue(T::BZCol, notNull(c.remark));
-        r.dr = core::Record::ModeNormal;
-    }
+    for (size_t i = 0; i < loaded.size(); ++i)
+        loadedCharge(was[i], bjbh, loaded[i]);
     QHash<QString, QString> names;
     for (const auto *list : {&rows, &loaded})
         for (const OtherCharge &c : *list)
@@ -497,26 +500,25 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
     return out;
 }
 
-bool DeleteOtherCharge(const QString &bjbh, const QString &id, db::DbError &error)
+bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error)
 {
     error = {};
-    if (id.trimmed().isEmpty())
+    if (loaded.id.trimmed().isEmpty())
         return true;
-    int removed = 0;
+    const auto remove = [&](core::Record &r) {
+        if (core::DeleteLoadedLine(r, error))
+            return true;
+        error = core::GridLineError(QStringLiteral("费用“%1”").arg(loaded.feeName.trimmed()), error);
+        return false;
+    };
     if (bjbh.trimmed().isEmpty()) {
         E_QTFY r;
-        if (!r.DeleteWhere({{QStringLiteral("ID"), id.trimmed()}}, &removed)) {
-            error = r.lastError();
-            return false;
-        }
-        return true;
+        loadedCharge(r, bjbh, loaded);
+        return remove(r);
     }
     E_QTFYBJ r;
-    if (!r.DeleteWhere({{QStringLiteral("ID"), id.trimmed()}, {QStringLiteral("BJBH"), bjbh.trimmed()}}, &removed)) {
-        error = r.lastError();
-        return false;
-    }
-    return true;
+    loadedCharge(r, bjbh, loaded);
+    return remove(r);
 }
 
 } // namespace vt::rates

@@ -228,8 +228,9 @@ struct ChargesSaveOutcome {
 ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows,
                                     const std::vector<OtherCharge> &loaded);
 
-// Removes the one stored row of that number from the list.
-bool DeleteOtherCharge(const QString &bjbh, const QString &id, db::DbError &error);
+// Removes the stored charge as the window loaded it (nothing for a charge
+// not stored): refused, naming it, when another desk changed it since.
+bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error);
 
 // The summary text of rows as saved (fee names, amounts, currencies).
 QString OtherChargesSummary(const std::vector<OtherCharge> &rows);

@@ -47,7 +47,7 @@ QString lineValue(const QString &sql, const QVariant &param)
 }
 
 enum class Grid { SeaQuote, AirCharges, LoadPlan, Dimensions, ContainerCounts, Stuffing, MultiLeg };
-enum class Case { OtherLineKept, SameLineRefused, RemovedNotRevived, NoRowBothOpened };
+enum class Case { OtherLineKept, SameLineRefused, RemovedNotRevived, ChangedNotRemoved, NoRowBothOpened };
 
 // One desk's window on the fixture's grid. Lines are numbered as the
 // fixture stores them (1 and 2).
@@ -161,13 +161,17 @@ public:
         return -1;
     }
     void edit(int line, const QString &value) override { w.Sp1->SetText(rates::FrmQTFYSZ::ColAmount, row(line), value); }
+    // 删除 removes the stored charge at once: its refusal is the save's.
     void remove(int line) override
     {
         w.Sp1->setActiveCell(rates::FrmQTFYSZ::ColName, row(line));
-        QVERIFY(w.DeleteRow());
+        m_removed = w.DeleteRow();
     }
-    bool save() override { return w.Save(); }
+    bool save() override { return m_removed && w.Save(); }
     rates::FrmQTFYSZ w;
+
+private:
+    bool m_removed = true;
 };
 
 Fixture airCharges()
@@ -455,6 +459,13 @@ private slots:
         add("stuffing: other line kept", Grid::Stuffing, Case::OtherLineKept, "3", "4", "3", "4");
         add("stuffing: same line refused", Grid::Stuffing, Case::SameLineRefused, "3", "5", "3", "2");
         add("stuffing: removed not revived", Grid::Stuffing, Case::RemovedNotRevived, "", "4", "<gone>", "4");
+        // Desk B removes the line desk A changed: refused, the change stays.
+        add("sea quotation: changed line not removed", Grid::SeaQuote, Case::ChangedNotRemoved, "170", "", "170.00", "200.00");
+        add("other charges: changed line not removed", Grid::AirCharges, Case::ChangedNotRemoved, "120", "", "120.00", "50.00");
+        add("load plan: changed line not removed", Grid::LoadPlan, Case::ChangedNotRemoved, "11", "", "11.00", "20.00");
+        add("dimensions: changed line not removed", Grid::Dimensions, Case::ChangedNotRemoved, "11", "", "11.0", "20.0");
+        add("container counts: changed line not removed", Grid::ContainerCounts, Case::ChangedNotRemoved, "3", "", "3", "2");
+        add("stuffing: changed line not removed", Grid::Stuffing, Case::ChangedNotRemoved, "3", "", "3", "2");
         add("multi-leg: other box kept", Grid::MultiLeg, Case::OtherLineKept, "VA", "VB", "VA", "VB");
         add("multi-leg: same box refused", Grid::MultiLeg, Case::SameLineRefused, "VA", "VC", "VA", "V2");
         add("multi-leg: no row, both opened", Grid::MultiLeg, Case::NoRowBothOpened, "VA", "VB", "VA", "VB");
@@ -475,12 +486,13 @@ private slots:
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(rec.texts().join(QLatin1Char('|'))));
         rec.clear();
-        const bool same = c == Case::SameLineRefused;
+        const bool bRemoves = c == Case::ChangedNotRemoved;
+        const bool same = c == Case::SameLineRefused || bRemoves;
         const bool removed = c == Case::RemovedNotRevived;
         const int bLine = same ? 1 : 2;
 
         auto b = f.desk();
-        b->prepare(bLine, bValue, false);
+        b->prepare(bLine, bValue, bRemoves);
         b->open();
         auto a = f.desk();
         a->prepare(1, aValue, removed);
@@ -492,7 +504,10 @@ private slots:
         QVERIFY2(a->save(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         rec.clear();
 
-        b->edit(bLine, bValue);
+        if (bRemoves)
+            b->remove(bLine);
+        else
+            b->edit(bLine, bValue);
         const bool saved = b->save();
         if (same) {
             QVERIFY(!saved);
