@@ -678,6 +678,11 @@ ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, 
         return failed(QStringLiteral("集装箱箱号不能为空!"));
     if (!stored && now.JobCode().trimmed().isEmpty())
         return failed(QStringLiteral("拼箱号为空，无法保存装箱单。"));
+    // The container's totals as its grid keeps them: not negative.
+    for (int c : {C_HYCZXJZXMX::ZJSCol, C_HYCZXJZXMX::ZMZCol, C_HYCZXJZXMX::ZJZCol, C_HYCZXJZXMX::ZTJCol})
+        if (const auto d = Decimal::parse(now.value(c).trimmed()); d && *d < Decimal())
+            return failed(QStringLiteral("%1“%2”不能为负数。")
+                              .arg(QString::fromUtf8(C_HYCZXJZXMX::Columns[c].caption), now.value(c).trimmed()));
     C_HYCZXJZXMX row = now;
     if (!stored) {
         const QString key = core::GetAutoID(QStringLiteral("CLPCode"));

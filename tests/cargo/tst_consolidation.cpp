@@ -410,6 +410,17 @@ private slots:
         QCOMPARE(l.ok, refusal.isEmpty());
         if (!refusal.isEmpty())
             QVERIFY2(l.error.contains(refusal) && l.error.contains(QStringLiteral("毛重")), qPrintable(l.error));
+
+        // The load plan's own totals: a negative one is refused, nothing written.
+        C_HYCZXJZXMX loaded;
+        QVERIFY(loaded.load(key));
+        C_HYCZXJZXMX now = loaded;
+        if (now.setValue(C_HYCZXJZXMX::ZTJCol, volume)) {
+            const ConsolidationResult h = SaveLoadPlan(now, &loaded, {});
+            QCOMPARE(h.ok, !volume.startsWith(QLatin1Char('-')));
+            if (!h.ok)
+                QCOMPARE(h.error, QStringLiteral("总体积“-1”不能为负数。"));
+        }
     }
 
     void containerGridInWindow()
