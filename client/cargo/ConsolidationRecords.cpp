@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
+#include "client/core/Rights.h"
 #include "client/jobs/BillRecords.h"
 #include "platform/db/Connection.h"
 
@@ -68,6 +69,12 @@ VT_REGISTER_RECORD_TABLE(TB_Sea_ContainerUp_Header)
 namespace {
 
 ConsolidationResult failed(const QString &error) { return {false, error}; }
+
+// Refusal text when the current user lacks the letter; empty when held.
+QString missingRight(const char *letter)
+{
+    return core::HasCmdRight(kConsolidationModule, QString::fromLatin1(letter)) ? QString() : core::kNoRightText;
+}
 ConsolidationResult failed(const core::Record &r, const QString &what)
 {
     const QString reason = r.lastError().message;
@@ -288,6 +295,8 @@ std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error)
 
 ConsolidationResult CreateConsolidation(const QString &number)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("拼箱号不能为空！"));
@@ -308,6 +317,8 @@ ConsolidationResult CreateConsolidation(const QString &number)
 
 ConsolidationResult AddMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed(), j = job.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("请选择或生成一拼箱号！"));
@@ -343,6 +354,8 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
 
 ConsolidationResult RemoveMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     Bus_PB row;
     int affected = 0;
     if (job.trimmed().isEmpty())
@@ -357,6 +370,8 @@ ConsolidationResult RemoveMember(const QString &number, const QString &job)
 
 ConsolidationResult SetDefaultMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("M"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed(), j = job.trimmed();
     auto &db = core::Db();
     db::Transaction tx(db);
@@ -392,6 +407,8 @@ QString DefaultMemberJob(const QString &number, QString *error)
 
 ConsolidationResult DeleteConsolidation(const QString &number)
 {
+    if (const QString no = missingRight("D"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("请选择要删除的拼箱号"));

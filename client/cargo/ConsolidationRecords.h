@@ -199,6 +199,10 @@ struct ConsolidationResult {
     bool ok = false;
     QString error;
 };
+
+// The rights module of consolidations: every write routine below checks
+// its letter itself (N add, M default member, D delete), not only the window.
+inline const QString kConsolidationModule = QStringLiteral("00130005");
 // The consolidations and their members, by number.
 std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error);
 // The consolidation's own row; refused when the number is blank or taken

@@ -7,6 +7,7 @@
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
+#include "client/rates/RateWindowParts.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 #include "ui_frmYJSR.h"
@@ -102,6 +103,8 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
     map(ui->txtYJ1, "YJ1", MapKind::Decimal, 4);
     map(ui->dtpSXRQ, "SXRQ", MapKind::Date);
     map(ui->dtpSXRQ1, "SXRQ1", MapKind::Date);
+    ui->dtpSXRQ1->setToolTip(kRateEndDateTip);
+    ui->Label17->setToolTip(kRateEndDateTip);
     map(ui->txtMLBL, "MLBL", MapKind::Decimal, 4);
     map(ui->txtMLXZZ, "MLXZZ", MapKind::Decimal, 4);
     map(ui->CboHQ, "HQ", MapKind::Combo);

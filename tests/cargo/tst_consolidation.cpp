@@ -408,6 +408,14 @@ private slots:
             s.grid->SetText(3, 1, QStringLiteral("20’GP"));
             QVERIFY(!s.Confirm());
         }
+        // The routines check the right themselves, whoever calls them.
+        for (const ConsolidationResult &r :
+             {CreateConsolidation(QStringLiteral("PB8")), AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
+              SetDefaultMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
+              RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"))}) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.error, core::kNoRightText);
+        }
         core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
         QVERIFY(rec.texts().contains(core::kNoRightText) || rec.texts().contains(core::kJobClosedOrNoRightText));

@@ -218,6 +218,57 @@ private slots:
         QCOMPARE(w.sp2()->GetText(frmYJSR::BreakRate, 1), minRate);
     }
 
+    // A rate is valid from its start up to the day before its end: a period
+    // valid on no day is refused, one day is typed d..d+1, and the entry's
+    // end box says so.
+    void ratePeriod_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::newRow("end before start")
+            << "2026-12-20" << "2026-12-10"
+            << "失效日期（2026-12-10）必须晚于生效日期（2026-12-20）：运价到失效日期的前一天为止有效，"
+               "只有一天有效的运价，失效日期请填2026-12-21。";
+        QTest::newRow("end on start")
+            << "2026-12-20" << "2026-12-20"
+            << "失效日期（2026-12-20）必须晚于生效日期（2026-12-20）：运价到失效日期的前一天为止有效，"
+               "只有一天有效的运价，失效日期请填2026-12-21。";
+        QTest::newRow("one day") << "2026-12-20" << "2026-12-21" << "";
+    }
+    void ratePeriod()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        frmYJSR w;
+        fillEntry(w, {{QStringLiteral("DEHAM"), true}});
+        QVERIFY(w.form()->dtpSXRQ1->toolTip().contains(QStringLiteral("失效日期当天起运价不再有效")));
+        QVERIFY(w.form()->Label17->text().contains(QStringLiteral("不含当日")));
+        w.form()->dtpSXRQ->setDate(QDate::fromString(start, Qt::ISODate));
+        w.form()->dtpSXRQ1->setDate(QDate::fromString(end, Qt::ISODate));
+        if (!message.isEmpty()) {
+            QVERIFY(!w.Save());
+            QCOMPARE(rec.lastText(), message);
+            QCOMPARE(liveRates(), 0);
+            QCOMPARE(w.form()->dtpSXRQ1->date(), QDate::fromString(end, Qt::ISODate));
+            return;
+        }
+        QVERIFY(w.Save());
+        // Valid on its start day, no more on its end day.
+        for (const auto &[day, found] : {std::pair{start, 1}, std::pair{end, 0}}) {
+            rates::RateQueryFields f;
+            f.validOn1 = f.validOn2 = QDate::fromString(day, Qt::ISODate);
+            rates::RateCondition c;
+            QString why;
+            QVERIFY(rates::BuildRateCondition(f, c, why));
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_dj WHERE yx = 1") + c.text, c.params)
+                         .toInt(),
+                     found);
+        }
+    }
+
     // 删除 deletes the rate of the current row only; after 新增 there is none.
     void deleteTakesTheRateShown()
     {

@@ -274,6 +274,9 @@ private slots:
         QTest::newRow("no port") << 2 << "请增加卸货港信息！";
         QTest::newRow("none ticked") << 3 << "请选择卸货港！";
         QTest::newRow("no rate") << 4 << "箱型运价没有输入！";
+        QTest::newRow("expiry before the start") << 5
+                                                 << "失效日期（2026-12-10）必须晚于生效日期（2026-12-20）：运价到失效日期的前一天为止有效，"
+                                                    "只有一天有效的运价，失效日期请填2026-12-21。";
     }
     void entryRefusals()
     {
@@ -287,6 +290,10 @@ private slots:
             w.form()->TXTZYG->clear();
         if (step == 3)
             w.TickAllPorts(false);
+        if (step == 5) {
+            w.form()->dtpSXRQ->setDate(QDate(2026, 12, 20));
+            w.expiry()->setValue(QDate(2026, 12, 10));
+        }
         QVERIFY(!w.Save());
         QCOMPARE(rec.lastText(), message);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 0);
