@@ -843,22 +843,42 @@ StuffingSums ComputeStuffingSums(const std::vector<StuffingRow> &rows)
     return s;
 }
 
+QString StuffingFigureRefusal(const QString &text, int figureIndex)
+{
+    // The columns the figures are stored in: a count in whole containers,
+    // weight to 2 decimals, volume to 4; nothing is rounded on the way.
+    static const struct {
+        const char *caption;
+        int scale;
+        const char *tooFine;
+    } kFigures[] = {{"箱量", 0, "输入的箱量必须是整数!"},
+                    {"重量", 2, "输入的重量最多两位小数!"},
+                    {"体积", 4, "输入的体积最多四位小数!"}};
+    const auto &f = kFigures[figureIndex];
+    const QString caption = QString::fromUtf8(f.caption);
+    const auto d = figure(text);
+    if (!d)
+        return QStringLiteral("输入的%1不是数字!").arg(caption);
+    if (*d < Decimal())
+        return QStringLiteral("输入的%1不能为负值!").arg(caption);
+    if (!(d->round(f.scale) == *d))
+        return QString::fromUtf8(f.tooFine);
+    if (!d->round(f.scale).fitsColumn(18, f.scale))
+        return QStringLiteral("输入的%1超出范围!").arg(caption);
+    return {};
+}
+
 int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         const StuffingRow &r = rows[i];
         if (r.style.trimmed().isEmpty())
             continue;
-        const std::pair<const QString *, const char *> figs[] = {
-            {&r.quantity, "件数"}, {&r.weight, "重量"}, {&r.volume, "体积"}};
-        for (const auto &[text, caption] : figs) {
-            const auto d = figure(*text);
-            if (!d) {
-                *message = QStringLiteral("输入的%1不是数字!").arg(QString::fromUtf8(caption));
-                return int(i);
-            }
-            if (*d < Decimal()) {
-                *message = QStringLiteral("输入的%1不能为负值!").arg(QString::fromUtf8(caption));
+        const QString *figs[] = {&r.quantity, &r.weight, &r.volume};
+        for (int f = 0; f < 3; ++f) {
+            const QString why = StuffingFigureRefusal(*figs[f], f);
+            if (!why.isEmpty()) {
+                *message = why;
                 return int(i);
             }
         }

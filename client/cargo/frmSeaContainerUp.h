@@ -42,6 +42,7 @@ protected:
 
 private:
     bool m_loaded = false;
+    QString m_cellBefore; // the text of the cell being edited, as it was
 };
 
 void OpenContainerStuffing(QWidget *parent, const QString &jobNo);
