@@ -304,7 +304,9 @@ QString PriceGridStatement(const std::vector<QuotationItem> &items)
         if (label.isEmpty())
             continue;
         const QString col = it.stem.toLower();
-        sql += QStringLiteral(", a.%1 AS \"%2\", a.%1bb AS \"%3\"").arg(col, label, CurrencyLabel(it.stem));
+        // Prices in cents; a break without a price shows empty (saved as 0).
+        sql += QStringLiteral(", CASE WHEN a.%1 = 0 THEN NULL ELSE round(a.%1, 2) END AS \"%2\", a.%1bb AS \"%3\"")
+                   .arg(col, label, CurrencyLabel(it.stem));
         if (it.stem == QLatin1String("CM"))
             sql += QStringLiteral(", a.ky AS \"是否有效报价记录\", a.yfdf AS \"预付到付\", a.jsdwdm AS \"结算单位代码\", "
                                   "a.jsdwmc AS \"结算单位名称\", a.bz AS \"备注\"");

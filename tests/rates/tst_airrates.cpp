@@ -79,10 +79,11 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::newRow("ratio and correction") << "10" << "120" << "5" << "17.0000";
         QTest::newRow("no rate, no price") << "0" << "120" << "5" << "0.0000";
-        QTest::newRow("four decimals") << "12.34" << "110" << "0.5" << "14.0740";
-        QTest::newRow("unchanged") << "33.3333" << "100" << "0" << "33.3333";
-        QTest::newRow("half to even down") << "1.005" << "1" << "0" << "0.0100";
-        QTest::newRow("half to even up") << "1.015" << "1" << "0" << "0.0102";
+        QTest::newRow("to cents") << "12.34" << "110" << "0.5" << "14.0700";
+        QTest::newRow("unchanged but for cents") << "33.3333" << "100" << "0" << "33.3300";
+        QTest::newRow("half a cent away from zero") << "38.75" << "110" << "2" << "44.6300";
+        QTest::newRow("below half a cent") << "1.015" << "1" << "0" << "0.0100";
+        QTest::newRow("a rate of four decimals") << "1.0050" << "50" << "0" << "0.5000";
         QTest::newRow("negative correction") << "100" << "90" << "-2.5" << "87.5000";
     }
     void authorisedPrice()
@@ -181,7 +182,7 @@ private slots:
         w.form()->txtMLXZZ->setText(QStringLiteral("5"));
         QVERIFY(w.Save());
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cmsqj || '/' || c0sqj || '/' || c100sqj || '/' || mlbl FROM e_dj")),
-                 QStringLiteral("17.0000/0.0000/19.8080/120.0000"));
+                 QStringLiteral("17.0000/0.0000/19.8100/120.0000"));
     }
 
     void entryRefusals_data()
@@ -357,6 +358,16 @@ private slots:
         QCOMPARE(w.form()->txtMLBL->text(), QStringLiteral("120"));
         QCOMPARE(w.form()->txtMLXZZ->text(), QStringLiteral("5"));
         QVERIFY(w.form()->txtMLBL->isReadOnly());
+        QCOMPARE(w.form()->txtYJ1->text(), QStringLiteral("0.00"));
+        // A priced row follows a changed ratio or correction at once, in cents.
+        w.sp2()->SetText(frmYJSR::BreakRate, 4, QStringLiteral("38.75"));
+        w.leaveRateCell(4);
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 4), QStringLiteral("51.50"));
+        w.form()->txtMLBL->setText(QStringLiteral("110"));
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 4), QStringLiteral("47.63"));
+        w.form()->txtMLXZZ->setText(QStringLiteral("2"));
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 4), QStringLiteral("44.63"));
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 5), QStringLiteral("0.00"));
     }
 
     // A shown rate keeps its stored ratio even when the salesman's grade differs.

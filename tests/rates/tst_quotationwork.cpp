@@ -152,6 +152,7 @@ private slots:
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
         QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET cm = 318.6, c0 = 0 WHERE bjbh = 'Q1'")));
         rates::frmBJD w;
         w.IsNew = false;
         w.MBJBH = QStringLiteral("Q1");
@@ -159,6 +160,9 @@ private slots:
         spread::SpreadGrid *g = w.g2();
         QCOMPARE(g->MaxRows(), 1);
         QVERIFY(g->columnOfField(QStringLiteral("100KG")) <= 0);
+        // Prices in cents; a break without a price is empty.
+        QCOMPARE(g->GetText(g->columnOfField(QStringLiteral("MINKG")), 1), QStringLiteral("318.60"));
+        QCOMPARE(g->GetText(g->columnOfField(QStringLiteral("45KG")), 1), QString());
         g->SetText(g->columnOfField(QStringLiteral("45KG")), 1, QString());
         g->SetText(g->columnOfField(QStringLiteral("45币别")), 1, QString());
         g->SetText(g->columnOfField(QStringLiteral("MINKG")), 1, QStringLiteral("280.5"));
