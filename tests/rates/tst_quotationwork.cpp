@@ -463,6 +463,18 @@ private slots:
         QCOMPARE(core::GetSpreadCellByField(g, 1, QStringLiteral("报价编号")), QStringLiteral("Q2"));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bjbh, ',' ORDER BY bjbh) FROM e_bjd WHERE sc = 1")),
                  QStringLiteral("Q1,Q3,Q4"));
+        // 关联(R), a tool-bar command without a frame button, answers Alt+R.
+        QStringList opened;
+        const auto previous = ui::setModalHook([&opened](QDialog &d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        g->setActiveCell(1, 1);
+        QTest::keyClick(g, Qt::Key_R, Qt::AltModifier);
+        ui::setModalHook(previous);
+        QCOMPARE(opened, QStringList{QStringLiteral("frmConsignSearch")});
     }
 
     // The search by creation days (both whole) and by customer name, whose

@@ -576,6 +576,10 @@ private slots:
                      qPrintable(rec.texts().join(QLatin1Char('|'))));
             rec.queueAnswer(ui::Answer::Yes);
             QVERIFY(r == 1 ? list.Audit() : list.Confirm());
+            // The row shows both marks at once, no search needed.
+            QCOMPARE(list.g1()->ActiveRow(), r);
+            for (const char *caption : {"审核", "客户确认"})
+                QCOMPARE(list.g1()->GetText(list.g1()->columnOfField(QString::fromUtf8(caption)), r), QStringLiteral("1"));
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjd WHERE sh = 1 AND khqr = 1")), 2);
 
