@@ -15,11 +15,13 @@
 #include "client/rates/frmBJD.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmConsignSearch.h"
+#include "client/rates/frmYJSR.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmBJD.h"
 #include "ui_frmBJLB.h"
+#include "ui_frmYJSR.h"
 #include "ui_frmFeeYw.h"
 
 #include <QAction>
@@ -426,6 +428,57 @@ private slots:
         db::DbError error;
         QVERIFY2(rates::JobDelayText(QStringLiteral("AE1"), text, error), qPrintable(error.message));
         QCOMPARE(text, tip);
+    }
+
+    // A code typed and left with Tab takes its name, as in the job window:
+    // the quotation's customer and the air rate's carrier (a kind listed by
+    // short name) alike.
+    void codeAndTabFillsTheName_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quotation customer") << "frmBJD" << "TK1" << "天津客户有限公司";
+        QTest::newRow("rate carrier") << "frmYJSR" << "TK1" << "天津客户";
+        QTest::newRow("rate loading port") << "frmYJSR.port" << "CNTSN" << "天津";
+    }
+    void codeAndTabFillsTheName()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, zwjc, sh, sc) VALUES ('TK1', '天津客户有限公司', '天津客户', 1, 0)"
+                                    " ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_port (portid, cname, ename) VALUES ('CNTSN', '天津', 'TIANJIN')"
+                                    " ON CONFLICT DO NOTHING")));
+        test::MessageRecorder rec;
+        std::unique_ptr<QDialog> w;
+        QLineEdit *codeBox = nullptr, *nameBox = nullptr;
+        if (window == u"frmBJD") {
+            auto *q = new rates::frmBJD;
+            q->IsNew = true;
+            q->Data_Load();
+            codeBox = q->form()->TxtKHDM;
+            nameBox = q->form()->TxtKHMC;
+            w.reset(q);
+        } else {
+            auto *r = new rates::frmYJSR;
+            r->mIsNew = true;
+            r->Data_Load();
+            const bool port = window.endsWith(u".port");
+            codeBox = port ? r->form()->Text5 : r->form()->txtCGSCode;
+            nameBox = port ? r->form()->TXTZYG : r->form()->txtCGS;
+            w.reset(r);
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        codeBox->setFocus();
+        QTRY_VERIFY(codeBox->hasFocus());
+        codeBox->clear();
+        QTest::keyClicks(codeBox, code);
+        QTest::keyClick(codeBox, Qt::Key_Tab);
+        QTRY_COMPARE(nameBox->text(), name);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     // ---- list
