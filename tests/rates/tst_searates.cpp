@@ -15,6 +15,7 @@
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/rates/SeaMatchList.h"
 #include "client/rates/SeaRateStore.h"
+#include "client/rates/frmBJLB.h"
 #include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmseaDJCX.h"
 #include "client/rates/frmseaPrice.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace vt;
@@ -629,6 +631,28 @@ private slots:
         QVERIFY(list.Data_Load());
         QCOMPARE(list.g1()->MaxRows(), 1);
         QVERIFY(list.quotationNumber(1) != voided);
+    }
+
+    // One Alt letter per command in the quotation lists: no two buttons
+    // of a list underline the same letter.
+    void quotationListLetters()
+    {
+        test::MessageRecorder rec;
+        rates::frmseaBJLB sea;
+        rates::frmBJLB air;
+        for (QDialog *w : std::initializer_list<QDialog *>{&sea, &air}) {
+            QHash<QChar, QStringList> byLetter;
+            for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+                if (!b->isVisibleTo(w) || qobject_cast<QToolBar *>(b->parentWidget()))
+                    continue;
+                const int amp = b->text().indexOf(u'&');
+                if (amp >= 0 && amp + 1 < b->text().size())
+                    byLetter[b->text().at(amp + 1).toUpper()] << b->text();
+            }
+            QVERIFY(byLetter.size() > 5);
+            for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it)
+                QVERIFY2(it.value().size() == 1, qPrintable(w->objectName() + u':' + it.value().join(u',')));
+        }
     }
 
     void quotationQueryDialog_data()
