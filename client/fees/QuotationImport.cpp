@@ -286,10 +286,10 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
     // fee item (空运费 for 运费), else the codes the import has always used.
     const auto freightType = [&](const QString &rateType, QString &id, QString &name) {
         // An air rate's 运费 is air freight.
-        const QStringList candidates = rateType == QStringLiteral("运费")
-                                           ? QStringList{QStringLiteral("空运费"), rateType}
-                                           : QStringList{rateType};
-        for (const QString &candidate : candidates) {
+        const QStringList names = rateType == QStringLiteral("运费")
+                                      ? QStringList{QStringLiteral("空运费"), rateType}
+                                      : QStringList{rateType};
+        for (const QString &candidate : names) {
             if (candidate.isEmpty())
                 break;
             auto rs = core::Db().query(QStringLiteral("SELECT expensetypeid, cname FROM info_expensetype"
