@@ -138,11 +138,18 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) || '/' || sum(xz) FROM e_bjxm WHERE bjbh = ?"), {n}),
                  vt::test::scalarText(QStringLiteral("SELECT count(*) || '/' || count(*) FROM e_bjxm WHERE bjbh = ''")));
         QVERIFY(w.g2()->columnOfField(QStringLiteral("3000KG")) > 0);
-        // "新增" after it: a new header without job and other charges.
+        // "新增" after it: a new header without job and other charges; the
+        // tool bar's 保存(B) answers Alt+B.
         w.NewQuotation();
         QVERIFY(w.form()->TxtBJBH->text().isEmpty());
         w.form()->TxtKHMC->setText(QStringLiteral("乙"));
-        QVERIFY(w.SaveQuotation());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        rec.clear();
+        QTest::keyClick(w.form()->TxtKHMC, Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单制作完成，请继续……"));
+        QCOMPARE(w.form()->TxtKHMC->text(), QStringLiteral("乙"));
+        QVERIFY(!w.form()->TxtBJBH->text().isEmpty());
         QVERIFY(w.form()->TxtBJBH->text() != n);
     }
 
