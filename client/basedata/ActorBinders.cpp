@@ -259,6 +259,26 @@ void clsActorOperatorNew::take(const QString &code, const QString &name)
     binderSetTag(Txt1, code);
 }
 
+bool clsActorOperatorNew::knownKind() const
+{
+    switch (strType) {
+    case Kind::Port:
+    case Kind::Customer:
+    case Kind::Lane:
+    case Kind::Subject:
+    case Kind::FeeType:
+    case Kind::Consignee:
+    case Kind::AirCarrier:
+    case Kind::OverseasAgent:
+    case Kind::Client:
+    case Kind::CustomerWithWarehouse:
+    case Kind::SettlementUnit:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString clsActorOperatorNew::lookupName(const QString &code, QStringList &further, bool &refused)
 {
     QString name;
@@ -329,7 +349,16 @@ bool clsActorOperatorNew::settleTyped()
     }
     QStringList further;
     bool refused = false;
-    const QString name = lookupName(code, further, refused);
+    QString name = lookupName(code, further, refused);
+    // A kind without a name rule of its own (the rate windows' carriers)
+    // lists customers by their Chinese short name: a code typed and left
+    // takes the name a pick of it would.
+    if (name.isEmpty() && further.isEmpty() && !refused && !binderLookupFailed && !knownKind()
+        && binderPartyAllowed(code)) {
+        name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwjc"), code);
+        if (name.isEmpty() && !binderLookupFailed)
+            name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
+    }
     bool found = !name.isEmpty();
     for (const QString &v : std::as_const(further))
         found = found || !v.isEmpty();

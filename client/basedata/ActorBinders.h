@@ -75,6 +75,8 @@ private:
     void take(const QString &code, const QString &name);
     // The name of the code for the binder's kind; found false for none.
     QString lookupName(const QString &code, QStringList &further, bool &refused);
+    // Whether lookupName has a rule of its own for strType.
+    bool knownKind() const;
     bool m_typed = false;
     bool m_settling = false;
 };

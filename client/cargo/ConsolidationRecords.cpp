@@ -4,6 +4,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
+#include "client/core/Rights.h"
 #include "client/jobs/BillRecords.h"
 #include "platform/db/Connection.h"
 
@@ -70,6 +71,12 @@ VT_REGISTER_RECORD_TABLE(TB_Sea_ContainerUp_Header)
 namespace {
 
 ConsolidationResult failed(const QString &error) { return {false, error}; }
+
+// Refusal text when the current user lacks the letter; empty when held.
+QString missingRight(const char *letter)
+{
+    return core::HasCmdRight(kConsolidationModule, QString::fromLatin1(letter)) ? QString() : core::kNoRightText;
+}
 ConsolidationResult failed(const core::Record &r, const QString &what)
 {
     const QString reason = r.lastError().message;
@@ -305,6 +312,8 @@ std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error)
 
 ConsolidationResult CreateConsolidation(const QString &number)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("拼箱号不能为空！"));
@@ -325,6 +334,8 @@ ConsolidationResult CreateConsolidation(const QString &number)
 
 ConsolidationResult AddMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed(), j = job.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("请选择或生成一拼箱号！"));
@@ -370,6 +381,8 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
 
 ConsolidationResult RemoveMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     Bus_PB row;
     int affected = 0;
     if (job.trimmed().isEmpty())
@@ -384,6 +397,8 @@ ConsolidationResult RemoveMember(const QString &number, const QString &job)
 
 ConsolidationResult SetDefaultMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("M"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed(), j = job.trimmed();
     auto &db = core::Db();
     db::Transaction tx(db);
@@ -419,6 +434,8 @@ QString DefaultMemberJob(const QString &number, QString *error)
 
 ConsolidationResult DeleteConsolidation(const QString &number)
 {
+    if (const QString no = missingRight("D"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("请选择要删除的拼箱号"));
@@ -921,22 +938,42 @@ StuffingSums ComputeStuffingSums(const std::vector<StuffingRow> &rows)
     return s;
 }
 
+QString StuffingFigureRefusal(const QString &text, int figureIndex)
+{
+    // The columns the figures are stored in: a count in whole containers,
+    // weight to 2 decimals, volume to 4; nothing is rounded on the way.
+    static const struct {
+        const char *caption;
+        int scale;
+        const char *tooFine;
+    } kFigures[] = {{"箱量", 0, "输入的箱量必须是整数!"},
+                    {"重量", 2, "输入的重量最多两位小数!"},
+                    {"体积", 4, "输入的体积最多四位小数!"}};
+    const auto &f = kFigures[figureIndex];
+    const QString caption = QString::fromUtf8(f.caption);
+    const auto d = figure(text);
+    if (!d)
+        return QStringLiteral("输入的%1不是数字!").arg(caption);
+    if (*d < Decimal())
+        return QStringLiteral("输入的%1不能为负值!").arg(caption);
+    if (!(d->round(f.scale) == *d))
+        return QString::fromUtf8(f.tooFine);
+    if (!d->round(f.scale).fitsColumn(18, f.scale))
+        return QStringLiteral("输入的%1超出范围!").arg(caption);
+    return {};
+}
+
 int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         const StuffingRow &r = rows[i];
         if (r.style.trimmed().isEmpty())
             continue;
-        const std::pair<const QString *, const char *> figs[] = {
-            {&r.quantity, "件数"}, {&r.weight, "重量"}, {&r.volume, "体积"}};
-        for (const auto &[text, caption] : figs) {
-            const auto d = figure(*text);
-            if (!d) {
-                *message = QStringLiteral("输入的%1不是数字!").arg(QString::fromUtf8(caption));
-                return int(i);
-            }
-            if (*d < Decimal()) {
-                *message = QStringLiteral("输入的%1不能为负值!").arg(QString::fromUtf8(caption));
+        const QString *figs[] = {&r.quantity, &r.weight, &r.volume};
+        for (int f = 0; f < 3; ++f) {
+            const QString why = StuffingFigureRefusal(*figs[f], f);
+            if (!why.isEmpty()) {
+                *message = why;
                 return int(i);
             }
         }

@@ -199,6 +199,10 @@ struct ConsolidationResult {
     bool ok = false;
     QString error;
 };
+
+// The rights module of consolidations: every write routine below checks
+// its letter itself (N add, M default member, D delete), not only the window.
+inline const QString kConsolidationModule = QStringLiteral("00130005");
 // The consolidations and their members, by number.
 std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error);
 // The consolidation's own row; refused when the number is blank or taken
@@ -282,8 +286,13 @@ struct StuffingSums {
 // read failure.
 bool LoadStuffing(const QString &job, QStringList &required, std::vector<StuffingRow> &rows, QString *error);
 StuffingSums ComputeStuffingSums(const std::vector<StuffingRow> &rows);
-// The row whose quantity, weight or volume is negative or no number, and the
-// message; -1 when all are fine. Empty figures count as 0.
+// Why a typed figure of a stuffing row is refused (0 the container count,
+// a whole number; 1 the weight, 2 decimals; 2 the volume, 4 decimals): no
+// number, negative, finer than its column or too long; empty when fine.
+// Empty counts as 0.
+QString StuffingFigureRefusal(const QString &text, int figureIndex);
+// The first row (of a type) with a refused figure, and the message; -1 when
+// all are fine, so rows and their sums are written exactly as typed.
 int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message);
 // Saves the job's rows against loadedRows, the rows as the window loaded
 // them (see SaveGridLines), then its summary, totals, 20/40/45 counts and

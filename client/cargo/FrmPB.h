@@ -40,7 +40,6 @@ struct CargoLinks {
 CargoLinks &cargoLinks();
 
 // The rights module of the consolidation windows.
-inline const QString kConsolidationModule = QStringLiteral("00130005");
 
 class FrmPB : public QDialog {
     Q_OBJECT

@@ -88,7 +88,23 @@ frmSeaContainerUp::frmSeaContainerUp(QWidget *parent) : QDialog(parent)
     connect(cmdOK, &controls::zvCommand::Click, this, [this] { Confirm(); });
     connect(cmdExit, &controls::zvCommand::Click, this, [this] { reject(); });
     connect(grid, &spread::SpreadGrid::LeaveCell, this, [this](int, int, int, int) { ComputeStuffingSums(); });
-    connect(grid, &spread::SpreadGrid::Change, this, [this](int, int) { ComputeStuffingSums(); });
+    // A figure typed into a cell is checked as it is committed: the cell
+    // goes back to what it held and says why.
+    connect(grid, &spread::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool) {
+        if (mode == 1)
+            m_cellBefore = grid->GetText(col, row);
+    });
+    connect(grid, &spread::SpreadGrid::Change, this, [this](int col, int row) {
+        const int figureIndex = col == SColQty ? 0 : col == SColWeight ? 1 : col == SColVolume ? 2 : -1;
+        if (figureIndex >= 0) {
+            const QString why = StuffingFigureRefusal(grid->GetText(col, row), figureIndex);
+            if (!why.isEmpty()) {
+                grid->SetText(col, row, m_cellBefore);
+                ui::showMessage(why, ui::Icon::Warning, QStringLiteral("操作错误"));
+            }
+        }
+        ComputeStuffingSums();
+    });
     connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
         QAction *add = menu.addAction(QStringLiteral("添加行(Ins)"));

@@ -1,5 +1,6 @@
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/QuotationImport.h"
+#include "client/fees/QuotationLinePicker.h"
 
 #include "client/core/Opener.h"
 
@@ -469,6 +470,8 @@ bool frmFeeYw::ImportQuotation()
             QStringLiteral("该报价单的费用已经导入过（工作号已有%1笔相同的应收费用），再次导入会重复生成这些费用，是否继续导入？")
                 .arg(repeated),
             ui::kDefaultTitle, ui::Icon::Warning);
+    }, [this](const QString &why, const QString &quotation, const QStringList &rateNumbers) {
+        return PickQuotationLineDialog(why, quotation, rateNumbers, this);
     });
     if (out.cancelled)
         return false;

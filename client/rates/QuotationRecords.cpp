@@ -3,6 +3,7 @@
 #include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
+#include "client/core/Rights.h"
 
 namespace vt::rates {
 
@@ -227,6 +228,11 @@ QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rate
     }
     if (!core::IsConnected()) {
         out.error = quoteNoConnection();
+        return out;
+    }
+    // The routine checks the right itself, not only the window that calls it.
+    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N"))) {
+        out.message = core::kNoRightText;
         return out;
     }
     db::Transaction tx(core::Db());

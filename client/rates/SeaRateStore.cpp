@@ -1,4 +1,5 @@
 #include "client/rates/SeaRateStore.h"
+#include "client/rates/RateWindowParts.h"
 
 #include "client/core/GridLines.h"
 
@@ -150,6 +151,8 @@ SeaEntryOutcome SaveSeaRateEntry(const seaclsE_DJ &header, const std::vector<Sea
     }
     if (header.ZYGMC().trimmed().isEmpty())
         return refuse(QStringLiteral("请输入装运港信息!"));
+    if (const QString why = RatePeriodRefusal(header.SXRQ(), header.SXRQ1()); !why.isEmpty())
+        return refuse(why);
     if (ports.empty())
         return refuse(QStringLiteral("请增加卸货港信息！"));
     bool anyTicked = false;

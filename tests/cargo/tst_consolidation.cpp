@@ -523,6 +523,14 @@ private slots:
             s.grid->SetText(3, 1, QStringLiteral("20’GP"));
             QVERIFY(!s.Confirm());
         }
+        // The routines check the right themselves, whoever calls them.
+        for (const ConsolidationResult &r :
+             {CreateConsolidation(QStringLiteral("PB8")), AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
+              SetDefaultMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
+              RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"))}) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.error, core::kNoRightText);
+        }
         core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
         QVERIFY(rec.texts().contains(core::kNoRightText) || rec.texts().contains(core::kJobClosedOrNoRightText));
@@ -704,6 +712,57 @@ private slots:
         QCOMPARE(rec.last().title, QStringLiteral("操作错误"));
         QCOMPARE(w.grid->ActiveRow(), 2);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("3"));
+    }
+
+    // A count typed into the cell is a whole number or refused there; what
+    // is saved adds up: the header's sums are the rows' sums.
+    void stuffingCellsAndTotals()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("7.5")));
+        test::MessageRecorder rec;
+        frmSeaContainerUp w;
+        w.mstrID = QStringLiteral("ME1");
+        w.show();
+        w.AppendRow();
+        w.AppendRow();
+        const auto type = [&w](int row, const QString &text) {
+            w.grid->setActiveCell(5, row);
+            w.grid->edit(w.grid->model()->index(row - 1, 4));
+            auto *le = qobject_cast<QLineEdit *>(w.grid->indexWidget(w.grid->model()->index(row - 1, 4)));
+            QVERIFY(le);
+            le->selectAll();
+            QTest::keyClicks(le, text);
+            QTest::keyClick(le, Qt::Key_Return);
+            QTRY_VERIFY(!w.grid->indexWidget(w.grid->model()->index(row - 1, 4)));
+        };
+        for (int r = 1; r <= 2; ++r)
+            w.grid->SetText(3, r, QStringLiteral("20’GP"));
+        type(1, QStringLiteral("2"));
+        QCOMPARE(w.grid->GetText(5, 1), QStringLiteral("2"));
+        rec.clear();
+        type(1, QStringLiteral("2.5"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("输入的箱量必须是整数!")});
+        QCOMPARE(w.grid->GetText(5, 1), QStringLiteral("2"));
+        type(2, QStringLiteral("0.5"));
+        QCOMPARE(w.grid->GetText(5, 2), QString());
+        type(2, QStringLiteral("3"));
+        QCOMPARE(w.edt[7]->text().remove(QLatin1Char('\r')), QStringLiteral("5X20’GP\n"));
+        // A figure finer than its column is refused before anything is written.
+        w.grid->SetText(6, 2, QStringLiteral("1.255"));
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.lastText(), QStringLiteral("输入的重量最多两位小数!"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
+        w.grid->SetText(6, 1, QStringLiteral("1000.25"));
+        w.grid->SetText(6, 2, QStringLiteral("1.25"));
+        w.grid->SetText(7, 2, QStringLiteral("2.1234"));
+        QVERIFY(w.Confirm());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT (h.iquantitycount = r.q AND h.t20 = r.q AND h.iweightcount = r.w AND h.icubagecount = r.v)::text"
+                     " || ':' || r.q || '/' || r.w || '/' || r.v || ':' || h.vcontainertotal"
+                     " FROM tb_sea_containerup_header h, (SELECT sum(igoodsquantity) AS q, sum(igoodsweight) AS w,"
+                     " sum(igoodscubage) AS v FROM tb_sea_zxcz WHERE vywgzh = 'ME1') r WHERE h.vywgzh = 'ME1'")),
+                 QStringLiteral("true:5/1001.50/2.1234:5X20’GP\r\n"));
     }
 };
 

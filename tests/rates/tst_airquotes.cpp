@@ -537,6 +537,13 @@ private slots:
             charges.SYX = -1;
             charges.Data_Load();
             QVERIFY(!charges.Cmd3->isEnabled());
+            // The routine refuses too, not only the window's button.
+            QVERIFY(exec(QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc) VALUES ('Q9', 'K1', '客户甲')")));
+            const rates::QuoteAddOutcome added =
+                rates::AddRatesToQuotation(QStringLiteral("Q9"), {QStringLiteral("R1")}, QStringLiteral("100"),
+                                           QStringLiteral("0"));
+            QCOMPARE(added.message, core::kNoRightText);
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("0"));
         }
         ui::setModalHook(before);
         core::editLogin().userId = QStringLiteral("YJ");
