@@ -36,13 +36,15 @@ inline invoices::InvoiceSaveResult saveDocument(const QString &number, const QSt
     cal.setInvoiceID(number);
     cal.setCargoDesc(QStringLiteral("GARMENTS"));
     cal.setDelFlag(QStringLiteral("0"));
-    // The block the window computes from the fees, totalled in yuan.
+    // The block the window computes from the fees, in the currency it proposes.
     std::vector<invoices::FeeLine> lines;
     db::DbError error;
     invoices::ReadBlockLines(invoices::BlockRule::Invoice, fees, lines, error);
     const QDate today = core::GetToday();
-    invoices::FillBlockFigures(cal, lines, invoices::ConvertBlock(invoices::BlockRule::Invoice, lines, QStringLiteral("CNY"), today),
-                               QStringLiteral("CNY"));
+    QString currency = invoices::DefaultInvoiceCurrency(fees, error);
+    if (currency.isEmpty())
+        currency = QStringLiteral("CNY");
+    invoices::FillBlockFigures(cal, lines, invoices::ConvertBlock(invoices::BlockRule::Invoice, lines, currency, today), currency);
     return invoices::SaveInvoiceDocument(h, nullptr, cal, nullptr, fees, aid, invoices::BlockRule::Invoice, today);
 }
 

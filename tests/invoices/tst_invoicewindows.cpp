@@ -542,8 +542,8 @@ private slots:
         w.Load();
         QVERIFY(w.LoadInvoice(saved.aid));
         const QString total = feeValue(QStringLiteral("SELECT hzje1 FROM bus_invoiceexpesnecal WHERE aid = ?::bigint"), {saved.aid});
-        QCOMPARE(total, QStringLiteral("1518.10"));
-        QCOMPARE(w.ui()->txtInvoiceAmountCurr->text(), QStringLiteral("CNY 1518.10"));
+        QCOMPARE(total, QStringLiteral("213.11"));
+        QCOMPARE(w.ui()->txtInvoiceAmountCurr->text(), QStringLiteral("USD 213.11"));
         // Opened from the list the same way.
         frmInvoice listed;
         bus_Invoice h;
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(h.Load(saved.aid, found) && found);
         listed.objInvoice = h;
         listed.Load();
-        QCOMPARE(listed.ui()->txtInvoiceAmountCurr->text(), QStringLiteral("CNY 1518.10"));
+        QCOMPARE(listed.ui()->txtInvoiceAmountCurr->text(), QStringLiteral("USD 213.11"));
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'\n')));
     }
 
