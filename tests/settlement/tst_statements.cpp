@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <QProcess>
 #include <QtTest>
 #include <string_view>
@@ -506,10 +507,21 @@ private slots:
         QCOMPARE(test::printedAfter(text, QStringLiteral("欠款金额(大写)：")), w->ui()->lblSum->text());
         QVERIFY2(w->ui()->lblOwed->text().endsWith(QString(total).remove(u',')), qPrintable(text));
         if (!shots.isEmpty()) {
+            // The window at 1280×720 with its printed page beside it.
             auto shown = openWindow(2, number);
             shown->resize(1280, 720);
             shown->show();
-            shown->grab().save(shots + QStringLiteral("/h86a-statement-window.png"));
+            // The owed column in view.
+            shown->Grid1()->scrollTo(shown->Grid1()->model()->index(0, shown->Grid1()->columnOfField(QStringLiteral("RMB"))));
+            const QImage window = shown->grab().toImage();
+            const QImage page = QImage(shots + QStringLiteral("/h86a-statement-print.png")).scaledToHeight(720, Qt::SmoothTransformation);
+            QImage both(window.width() + page.width(), 720, QImage::Format_RGB32);
+            both.fill(Qt::white);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, window);
+            painter.drawImage(window.width(), 0, page);
+            painter.end();
+            both.save(shots + QStringLiteral("/h86a-statement-window-and-print.png"));
         }
     }
 
