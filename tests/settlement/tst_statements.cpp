@@ -590,19 +590,49 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = 'K2'")), QString());
     }
 
-    // A line change on one desk and a statement save on another take the
-    // header first, both: the save waits for the line's desk, and both
-    // commit (a line change that took its header only at the commit met the
-    // save's line locks the other way round: a deadlock).
+    // A line change on one desk and a statement's or bill's save on another
+    // take the header first, both: the save waits for the line's desk, and
+    // both commit (a line change that took its header only at the commit met
+    // the save's line locks the other way round: a deadlock).
+    void lineChangeAndSaveTakeTheHeaderFirst_data()
+    {
+        QTest::addColumn<bool>("bill");
+        QTest::newRow("statement") << false;
+        QTest::newRow("bill") << true;
+    }
     void lineChangeAndSaveTakeTheHeaderFirst()
     {
-        const QString number = savedStatement(QStringLiteral("C001"));
+        QFETCH(bool, bill);
+        QString number;
+        if (bill) {
+            number = QStringLiteral("ZL-%1").arg(QDateTime::currentMSecsSinceEpoch());
+            db::Transaction made(core::Db());
+            Bus_Account header;
+            QVERIFY(made.started() && header.setAccountID(number) && header.setAccountCurr(QStringLiteral("CNY"))
+                    && header.setAccountType(kBillReceivable) && header.ObjToDb(header));
+            for (const char *fee : {"K2", "K7"}) {
+                Bus_AccountDetail line;
+                QVERIFY2(line.setAccountID(number) && line.setExpenseID(QString::fromLatin1(fee))
+                             && line.setBDelFlag(QStringLiteral("0")) && line.ObjToDb(line),
+                         qPrintable(line.lastError().message));
+            }
+            QVERIFY(made.commit());
+        } else {
+            number = savedStatement(QStringLiteral("C001"));
+        }
+        const QString header = bill ? QStringLiteral("bus_account") : QStringLiteral("bus_statementaccount");
+        const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
         // This desk removes a line and holds its transaction.
         auto tx = std::make_unique<db::Transaction>(core::Db());
         QVERIFY(tx->started());
-        bus_StatementAccountDetail line;
-        QVERIFY2(line.DeleteByID(number, QStringLiteral("K7")), qPrintable(line.lastError().message));
-        // The other desk saves the statement the way its window does: the
+        if (bill) {
+            Bus_AccountDetail line;
+            QVERIFY2(line.DeleteByID(number, QStringLiteral("K7")), qPrintable(line.lastError().message));
+        } else {
+            bus_StatementAccountDetail line;
+            QVERIFY2(line.DeleteByID(number, QStringLiteral("K7")), qPrintable(line.lastError().message));
+        }
+        // The other desk saves the header the way its window does: the
         // header under its lock, then the lines written again.
         const db::ConnectionParams p = core::Db().params();
         QProcess other;
@@ -616,11 +646,13 @@ private slots:
                      p.login, QStringLiteral("-d"), p.database, QStringLiteral("-v"), QStringLiteral("n=") + number,
                      QStringLiteral("-f"), QStringLiteral("-")});
         QVERIFY(other.waitForStarted(30000));
-        other.write("BEGIN;\n"
-                    "SELECT 1 FROM bus_statementaccount WHERE accountid = :'n' FOR UPDATE;\n"
-                    "UPDATE bus_statementaccount SET accountremark = '另一台' WHERE accountid = :'n';\n"
-                    "DELETE FROM bus_statementaccountdetail WHERE accountid = :'n';\n"
-                    "COMMIT;\n");
+        other.write(QStringLiteral("BEGIN;\n"
+                                   "SELECT 1 FROM %1 WHERE accountid = :'n' FOR UPDATE;\n"
+                                   "UPDATE %1 SET accountremark = '另一台' WHERE accountid = :'n';\n"
+                                   "UPDATE %2 SET bdelflag = 1 WHERE accountid = :'n';\n"
+                                   "COMMIT;\n")
+                        .arg(header, lines)
+                        .toUtf8());
         other.closeWriteChannel();
         QTRY_VERIFY_WITH_TIMEOUT(test::othersWaitOn(core::Db()) || other.state() == QProcess::NotRunning, 60000);
         const bool committed = tx->commit();
@@ -629,8 +661,10 @@ private slots:
         const QString otherErrors = QString::fromUtf8(other.readAllStandardError());
         QVERIFY2(committed, qPrintable(core::Db().lastError().message));
         QVERIFY2(other.exitCode() == 0, qPrintable(otherErrors));
-        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark || '|' || (accountamount = statement_lines_net(accountid))::text"
-                                         " FROM bus_statementaccount WHERE accountid = ?"), {number}),
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark || '|' || (accountamount = round(abs(%1(accountid)), 2))::text"
+                                         " FROM %2 WHERE accountid = ?")
+                              .arg(bill ? QStringLiteral("bill_lines_net") : QStringLiteral("statement_lines_net"), header),
+                          {number}),
                  QStringLiteral("另一台|true"));
     }
 
