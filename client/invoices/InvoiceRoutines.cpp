@@ -352,14 +352,6 @@ bool ReadBlockLines(BlockRule rule, const QStringList &feeIds, std::vector<FeeLi
 
 namespace {
 
-QString joinedBlockLines(const QStringList &lines)
-{
-    QString out;
-    for (const QString &l : lines)
-        out += l + QStringLiteral("\r\n");
-    return out;
-}
-
 // The lines of a multi-line box; the break after the last line ends it.
 QStringList blockLines(const QString &text)
 {
@@ -394,6 +386,14 @@ const QString kRecompute = QStringLiteral("请按“刷新金额内容”重新�
 
 } // namespace
 
+QString JoinBlockLines(const QStringList &lines)
+{
+    QString out;
+    for (const QString &l : lines)
+        out += l + QStringLiteral("\r\n");
+    return out;
+}
+
 void FillBlockFigures(bus_InvoiceExpesneCal &cal, const std::vector<FeeLine> &lines, const Conversion &c,
                       const QString &totalCurrency)
 {
@@ -404,12 +404,12 @@ void FillBlockFigures(bus_InvoiceExpesneCal &cal, const std::vector<FeeLine> &li
         quantities << (l.quantity ? l.quantity->toString() : QString());
         currencies << l.currency;
     }
-    cal.setExpenseTypeName(joinedBlockLines(names));
-    cal.setPrice(joinedBlockLines(prices));
-    cal.setAmount(joinedBlockLines(quantities));
-    cal.setExpenseCurr(joinedBlockLines(currencies));
-    cal.setExpenseSum(joinedBlockLines(feeSums(lines)));
-    cal.setCalAmount(joinedBlockLines(c.converted));
+    cal.setExpenseTypeName(JoinBlockLines(names));
+    cal.setPrice(JoinBlockLines(prices));
+    cal.setAmount(JoinBlockLines(quantities));
+    cal.setExpenseCurr(JoinBlockLines(currencies));
+    cal.setExpenseSum(JoinBlockLines(feeSums(lines)));
+    cal.setCalAmount(JoinBlockLines(c.converted));
     cal.setHZCURR(totalCurrency.trimmed());
     cal.setHZCURR1(totalCurrency.trimmed());
     cal.setHZJE1(c.totalText);
@@ -516,7 +516,7 @@ QString keptLines(const QString &text, const std::vector<bool> &keep)
     for (size_t i = 0; i < keep.size(); ++i)
         if (keep[i])
             out << lines[qsizetype(i)];
-    return joinedBlockLines(out);
+    return JoinBlockLines(out);
 }
 
 } // namespace
@@ -621,8 +621,8 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
             cal.setAmount(keptLines(cal.Amount(), keep));
             cal.setExpenseCurr(keptLines(cal.ExpenseCurr(), keep));
             cal.setPrintRemark(keptLines(cal.PrintRemark(), keep));
-            cal.setExpenseSum(joinedBlockLines(feeSums(kept)));
-            cal.setCalAmount(joinedBlockLines(held.converted));
+            cal.setExpenseSum(JoinBlockLines(feeSums(kept)));
+            cal.setCalAmount(JoinBlockLines(held.converted));
             cal.setHZJE1(held.totalText);
             cal.setHZJE(held.words);
             cal.dr = mode;

@@ -103,6 +103,8 @@ Conversion ConvertBlock(BlockRule rule, const std::vector<FeeLine> &lines, const
 QString BlockWords(BlockRule rule, const QString &totalCurrency, const Decimal &total);
 // The fee lines of a block, fee types named as the rule prints them.
 bool ReadBlockLines(BlockRule rule, const QStringList &feeIds, std::vector<FeeLine> &lines, db::DbError &error);
+// Lines of a multi-line box, each ended by CR LF.
+QString JoinBlockLines(const QStringList &lines);
 // The figures of a block as its fees give them: per fee its name, unit
 // price, quantity, currency, amount and converted amount; the total, its
 // currency and its words. The other columns stay as they are.

@@ -595,13 +595,7 @@ void frmInvoice::setCollectionLock()
     u->dtReceiveDate->setEnabled(on);
 }
 
-QString frmInvoice::joinedLines(const QStringList &lines) const
-{
-    QString out;
-    for (const QString &l : lines)
-        out += l + QStringLiteral("\r\n");
-    return out;
-}
+QString frmInvoice::joinedLines(const QStringList &lines) const { return JoinBlockLines(lines); }
 
 void frmInvoice::RefreshAmountBlock()
 {
@@ -617,19 +611,15 @@ void frmInvoice::RefreshAmountBlock()
             ui::showMessage(error.message, ui::Icon::None, QString());
             return;
         }
-        QStringList names, prices, quantities, currencies, sums;
-        for (const FeeLine &l : m_lines) {
-            names << l.typeName;
-            prices << (l.unitPrice ? FormatPointTwo(*l.unitPrice) : QString());
-            quantities << (l.quantity ? l.quantity->toString() : QString());
-            currencies << l.currency;
-            sums << (l.sum ? FormatPointTwo(*l.sum) : QString());
-        }
-        u->txtExpenseTypeName->setPlainText(joinedLines(names));
-        u->txtPrice->setPlainText(joinedLines(prices));
-        u->txtAmount->setPlainText(joinedLines(quantities));
-        u->txtExpenseCurr->setPlainText(joinedLines(currencies));
-        u->txtExpenseSum->setPlainText(joinedLines(sums));
+        // The fee columns as the save checks them; the conversion follows.
+        bus_InvoiceExpesneCal block;
+        block.dr = core::Record::ModeDefaults;
+        FillBlockFigures(block, m_lines, Conversion(), QString());
+        u->txtExpenseTypeName->setPlainText(block.ExpenseTypeName());
+        u->txtPrice->setPlainText(block.Price());
+        u->txtAmount->setPlainText(block.Amount());
+        u->txtExpenseCurr->setPlainText(block.ExpenseCurr());
+        u->txtExpenseSum->setPlainText(block.ExpenseSum());
         QString cargo;
         if (GetCargoDescription(ids, cargo, error))
             u->txtCargoDesc->setPlainText(cargo);
