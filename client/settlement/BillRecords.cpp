@@ -146,10 +146,10 @@ bool LockHeadersFirst(HeaderKind kind, const QString &accountId, const QString &
     const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
     std::optional<db::Recordset> rs;
     if (!accountId.isEmpty())
-        rs = Db().query(QStringLiteral("SELECT 1 FROM %1 WHERE accountid = ? FOR NO KEY UPDATE").arg(header), {accountId});
+        rs = Db().query(QStringLiteral("SELECT 1 FROM %1 WHERE accountid = ? FOR UPDATE").arg(header), {accountId});
     else if (!expenseId.isEmpty())
         rs = Db().query(QStringLiteral("SELECT 1 FROM %1 h WHERE h.accountid IN (SELECT l.accountid FROM %2 l"
-                                       " WHERE l.expenseid = ?) ORDER BY h.accountid FOR NO KEY UPDATE")
+                                       " WHERE l.expenseid = ?) ORDER BY h.accountid FOR UPDATE")
                             .arg(header, lines),
                         {expenseId});
     else
