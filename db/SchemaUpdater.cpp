@@ -172,7 +172,7 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
         const QString sql = QString::fromUtf8(f.readAll());
         const QString fileName = QFileInfo(it.value()).fileName();
         db::Transaction tx(c);
-        if (!tx.started() || !c.execute(sql)
+        if (!tx.started() || !c.executeScript(sql)
             || !c.execute(QStringLiteral("INSERT INTO vt_schema_version (stream, version, file) VALUES (?, ?, ?)"),
                           {streamName(stream), it.key(), fileName})
             || !tx.commit()) {

@@ -397,6 +397,51 @@ private slots:
         QVERIFY2(again.ok, qPrintable(again.error));
         QCOMPARE(again.toVersion, 3);
     }
+
+    // A file that fails part-way is reported by its first error, whichever
+    // statement of the file it was, and none of its statements stay.
+    void failingFileNamesFirstError_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("first statement") << QByteArray("SELECT 1 / 0; CREATE TABLE upd_b (n integer);") << "division by zero";
+        QTest::newRow("later statement")
+            << QByteArray("CREATE TABLE upd_b (n integer);\nINSERT INTO upd_b VALUES (1);\nINSERT INTO upd_missing VALUES (2);\n"
+                          "CREATE TABLE upd_c (n integer);")
+            << "upd_missing";
+        QTest::newRow("in a block") << QByteArray("CREATE TABLE upd_b (n integer);\n"
+                                                  "DO $$ BEGIN RAISE EXCEPTION 'upd stops here'; END $$;\n"
+                                                  "CREATE TABLE upd_c (n integer);")
+                                    << "upd stops here";
+    }
+    void failingFileNamesFirstError()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto write = [&](const QString &name, const QByteArray &text) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        write(QStringLiteral("0001_first.sql"), "CREATE TABLE upd_a (n integer);");
+        write(QStringLiteral("0002_breaks.sql"), sql);
+        const auto p = test::freshDatabase(QStringLiteral("_failfile"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection c;
+        QVERIFY(c.open(p));
+        const auto r = schema::updateFrom(c, schema::Stream::Demo, dir.path());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("0002_breaks.sql")) && r.error.contains(says), qPrintable(r.error));
+        QVERIFY2(!r.error.contains(QStringLiteral("25P02")) && !r.error.contains(QStringLiteral("aborted")), qPrintable(r.error));
+        QCOMPARE(r.toVersion, 1);
+        QCOMPARE(schema::currentVersion(c, schema::Stream::Demo), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT to_regclass('upd_a') IS NOT NULL")).toBool(), true);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT to_regclass('upd_b') IS NULL")).toBool(), true);
+        // The connection carries on: the failed file's transaction is gone.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 2")).toInt(), 2);
+    }
 };
 
 VT_TEST_GUILESS_MAIN(TstSetup)
