@@ -5,6 +5,8 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/localstore/AccountSetFile.h"
+#include "platform/localstore/ServerLinkFile.h"
+#include "platform/localstore/TemplatePathFile.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -353,6 +355,61 @@ private slots:
         // Set up again for its own set, it is still fine.
         const SetupRun again = runSetup(setupServerArgs(a.database) << QStringLiteral("--working-login") << role);
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+    }
+
+    // A refused setup leaves no database of its own behind and every
+    // workstation file as it was, whether refused before anything was made
+    // or while writing the files.
+    void refusedSetupLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("shareLogin");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("login of another set") << true << QStringLiteral("每个帐套须有自己的工作登录名");
+        QTest::newRow("print link unwritable") << false << QStringLiteral("这是一个文件夹");
+    }
+    void refusedSetupLeavesNothingBehind()
+    {
+        QFETCH(bool, shareLogin);
+        QFETCH(QString, says);
+        const auto a = test::freshDatabase(QStringLiteral("_kept"));
+        QVERIFY(!a.server.isEmpty());
+        const QString role = a.database + QStringLiteral("_w");
+        const SetupRun first = runSetup(setupServerArgs(a.database) << QStringLiteral("--working-login") << role
+                                                                    << QStringLiteral("--account-set") << QStringLiteral("甲帐套"));
+        QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+        const QString linkPath = localstore::ServerLinkFile::defaultPath();
+        const auto putLinkBack = qScopeGuard([&] { QDir().rmdir(linkPath); });
+        if (!shareLogin) {
+            QVERIFY(QFile::remove(linkPath));
+            QVERIFY(QDir().mkdir(linkPath));
+        }
+        const QStringList files = {localstore::AccountSetFile::defaultPath(), linkPath, localstore::TemplatePathFile::defaultPath()};
+        auto contents = [&] {
+            QList<QByteArray> out;
+            for (const QString &path : files) {
+                QFile f(path);
+                out << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"));
+            }
+            return out;
+        };
+        const QList<QByteArray> before = contents();
+        QVERIFY(!before.constFirst().isEmpty());
+
+        const QString name = a.database + QStringLiteral("_new");
+        dropDatabase(name);
+        const QString secondRole = shareLogin ? role : name + QStringLiteral("_w");
+        const SetupRun refused = runSetup(setupServerArgs(name) << QStringLiteral("--working-login") << secondRole
+                                                                << QStringLiteral("--account-set") << QStringLiteral("乙帐套"));
+        QVERIFY(refused.exitCode != 0);
+        QVERIFY2(refused.output.contains(says), qPrintable(refused.output));
+        QVERIFY2(databasesLike(name).isEmpty(), qPrintable(refused.output));
+        const QList<QByteArray> after = contents();
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(files.at(i)));
+        QString why;
+        const auto set = localstore::AccountSetFile(files.constFirst()).defaultAccountSet(&why);
+        QVERIFY2(set, qPrintable(why));
+        QCOMPARE(set->database, a.database);
     }
 
     void workingRoleNameIsChecked_data()
