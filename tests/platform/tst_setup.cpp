@@ -49,6 +49,19 @@ SetupRun runSetup(const QStringList &args)
 {
     return finishSetup(startSetup(args));
 }
+
+// Update files for the updater to read from a folder.
+bool writeFiles(const QTemporaryDir &dir, const QList<std::pair<QString, QByteArray>> &files)
+{
+    if (!dir.isValid())
+        return false;
+    for (const auto &[name, sql] : files) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(sql) != sql.size())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 class TstSetup : public QObject {
@@ -430,15 +443,9 @@ private slots:
     void oneNumberTwoFilesIsRefused()
     {
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto write = [&](const QString &name, const QByteArray &sql) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(sql);
-        };
-        write(QStringLiteral("0001_first.sql"), "CREATE TABLE one_a (n integer);");
-        write(QStringLiteral("0002_second.sql"), "CREATE TABLE two_a (n integer);");
-        write(QStringLiteral("0002_other.sql"), "CREATE TABLE two_b (n integer);");
+        QVERIFY(writeFiles(dir, {{QStringLiteral("0001_first.sql"), "CREATE TABLE one_a (n integer);"},
+                                 {QStringLiteral("0002_second.sql"), "CREATE TABLE two_a (n integer);"},
+                                 {QStringLiteral("0002_other.sql"), "CREATE TABLE two_b (n integer);"}}));
         const auto p = test::freshDatabase(QStringLiteral("_dupfiles"));
         QVERIFY(!p.server.isEmpty());
         db::Connection c;
@@ -476,14 +483,8 @@ private slots:
         QFETCH(QByteArray, sql);
         QFETCH(QString, says);
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto write = [&](const QString &name, const QByteArray &text) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(text);
-        };
-        write(QStringLiteral("0001_first.sql"), "CREATE TABLE upd_a (n integer);");
-        write(QStringLiteral("0002_breaks.sql"), sql);
+        QVERIFY(writeFiles(dir, {{QStringLiteral("0001_first.sql"), "CREATE TABLE upd_a (n integer);"},
+                                 {QStringLiteral("0002_breaks.sql"), sql}}));
         const auto p = test::freshDatabase(QStringLiteral("_failfile"));
         QVERIFY(!p.server.isEmpty());
         db::Connection c;
