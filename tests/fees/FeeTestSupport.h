@@ -7,6 +7,7 @@
 #include "platform/spread/SpreadGrid.h"
 
 #include <QDebug>
+#include <QTest>
 #include <QVariant>
 
 namespace vt::test {
@@ -84,6 +85,22 @@ inline int rowOf(spread::SpreadGrid *g, const QString &feeNo)
         if (g->GetText(c, r).trimmed() == feeNo)
             return r;
     return 0;
+}
+
+// Leaves a code box as a clerk does: "tab", "enter", "click" (on
+// elsewhere), "lose" (the focus goes away) or "save" (a click on save).
+inline void leaveBox(QWidget *box, const QString &how, QWidget *elsewhere, QWidget *save)
+{
+    if (how == u"tab")
+        QTest::keyClick(box, Qt::Key_Tab);
+    else if (how == u"enter")
+        QTest::keyClick(box, Qt::Key_Return);
+    else if (how == u"click")
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+    else if (how == u"lose")
+        box->clearFocus();
+    else
+        QTest::mouseClick(save, Qt::LeftButton);
 }
 
 // Signs in as another user, with that user's rights read afresh.

@@ -36,6 +36,26 @@ class TstFeeDesks : public QObject {
         d->start();
         return d;
     }
+    // The dialog on a fee saved in USD 100.00 under that number.
+    static std::unique_ptr<frmFeeYwDetail> storedFeeDialog(const QString &fee, bool confirmed)
+    {
+        bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        f.setValidateFlag(confirmed ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!f.ObjToDb(f))
+            return nullptr;
+        bus_expense::Collection found;
+        FeeFilter filter;
+        filter.feeNumber = fee;
+        if (!bus_expense().Getbus_expense(found, filter) || found.count() != 1)
+            return nullptr;
+        auto d = std::make_unique<frmFeeYwDetail>();
+        d->strYWLSH = QStringLiteral("J1");
+        d->EditStatus = 2;
+        d->bGetOrSet = 0;
+        d->objExpense = found[0];
+        d->start();
+        return d;
+    }
     static void shown(QWidget *w)
     {
         w->show();
@@ -106,16 +126,7 @@ private slots:
         QVERIFY(u->txtExpenseTypeID->hasFocus());
         QTest::keyClicks(u->txtExpenseTypeID, typed);
         rec.clear();
-        if (leave == u"tab")
-            QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Tab);
-        else if (leave == u"enter")
-            QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Return);
-        else if (leave == u"click")
-            QTest::mouseClick(u->txtInvoiceRemark, Qt::LeftButton);
-        else if (leave == u"lose")
-            u->txtExpenseTypeID->clearFocus();
-        else
-            QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        test::leaveBox(u->txtExpenseTypeID, leave, u->txtInvoiceRemark, u->CmdSaveValidate);
         QVERIFY(!u->txtExpenseTypeID->hasFocus() || leave == u"save" || !message.isEmpty());
         QCOMPARE(u->txtExpenseTypeName->text(), name);
         QCOMPARE(u->txtExpenseTypeKey->text(), name.isEmpty() ? QString() : typed);
@@ -287,24 +298,13 @@ private slots:
     void dialogAuditActsOnWhatIsShown()
     {
         const QString fee = QStringLiteral("AUD-DLG");
-        bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
-        f.setValidateFlag(QStringLiteral("1"));
-        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
-        bus_expense::Collection found;
-        FeeFilter filter;
-        filter.feeNumber = fee;
-        QVERIFY(bus_expense().Getbus_expense(found, filter) && found.count() == 1);
-        frmFeeYwDetail d;
-        d.strYWLSH = QStringLiteral("J1");
-        d.EditStatus = 2;
-        d.bGetOrSet = 0;
-        d.objExpense = found[0];
-        d.start();
+        auto d = storedFeeDialog(fee, true);
+        QVERIFY(d);
         db::Connection other;
         QVERIFY(other.open(core::Db().params()));
         QVERIFY(other.execute(QStringLiteral("UPDATE bus_expense SET expensesum = 999 WHERE expenseid = ?"), {fee}));
         test::MessageRecorder rec;
-        QTest::mouseClick(d.ui()->CmdAudSimpleI, Qt::LeftButton);
+        QTest::mouseClick(d->ui()->CmdAudSimpleI, Qt::LeftButton);
         QCOMPARE(rec.count(), 1);
         QVERIFY2(rec.lastText().contains(QStringLiteral("金额 100.00 → 999.00")), qPrintable(rec.lastText()));
         QCOMPARE(feeValue(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {fee}), QStringLiteral("0"));
@@ -322,15 +322,33 @@ private slots:
         frmFeeYw w;
         w.start();
         test::MessageRecorder rec;
-        QVERIFY(!w.ImportQuotation());
+        w.ui()->CmdInput->setEnabled(true);
+        QTest::mouseClick(w.ui()->CmdInput, Qt::LeftButton);
         QCOMPARE(rec.count(), 1);
         QVERIFY(!rec.texts().contains(QStringLiteral("确定要导入报价单应收费用吗？")));
         QCOMPARE(rec.last().buttons, ui::Buttons::Ok);
     }
 
-    // Messages name fields without the blanks that line up form labels.
+    // Messages name fields without the blanks that line up form labels: a
+    // stale save of the fee dialog names "单价、金额".
     void captionsInMessages()
     {
+        const QString fee = QStringLiteral("CAP-1");
+        test::MessageRecorder rec;
+        auto d = storedFeeDialog(fee, false);
+        QVERIFY(d);
+        shown(d.get());
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY(other.execute(QStringLiteral("UPDATE bus_expense SET unitprice = 120, expensesum = 120 WHERE expenseid = ?"), {fee}));
+        d->ui()->cboUnitPrice->setEditText(QStringLiteral("130"));
+        d->CalcMinimumSum();
+        rec.clear();
+        QTest::mouseClick(d->ui()->CmdSaveValidate, Qt::LeftButton);
+        const QString all = rec.texts().join(u'|');
+        QVERIFY2(all.contains(QStringLiteral("单价")) && all.contains(QStringLiteral("金额")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("单    价")) && !all.contains(QStringLiteral("金    额")), qPrintable(all));
+
         const auto &cols = bus_expense::Table().columns;
         for (const auto &c : cols)
             QVERIFY2(!c.caption.contains(QStringLiteral("  ")), qPrintable(c.caption));

@@ -687,16 +687,7 @@ private slots:
         QTest::keyClick(u->txtBalanceUnit, Qt::Key_Delete);
         QTest::keyClicks(u->txtBalanceUnit, typed);
         rec.clear();
-        if (leave == u"tab")
-            QTest::keyClick(u->txtBalanceUnit, Qt::Key_Tab);
-        else if (leave == u"enter")
-            QTest::keyClick(u->txtBalanceUnit, Qt::Key_Return);
-        else if (leave == u"click")
-            QTest::mouseClick(u->txtExpenseRemark, Qt::LeftButton);
-        else if (leave == u"lose")
-            u->txtBalanceUnit->clearFocus();
-        else
-            QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        test::leaveBox(u->txtBalanceUnit, leave, u->txtExpenseRemark, u->CmdSaveValidate);
         QCOMPARE(u->txtBalanceUnitID->text(), name);
         QCOMPARE(u->txtBalanceUnit->text(), typed);
         if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR") && leave == u"tab")

@@ -70,15 +70,16 @@ class TstSettlementDesks : public QObject {
     // A receipt of the party, stored; its number.
     static QString saveReceipt(const QString &party, const QString &currency, const QString &amount)
     {
-        Bus_Income r;
-        r.setIncomeType(QStringLiteral("收入"));
-        r.setBalanceCoID(party);
-        r.setCurrID(currency);
-        r.setIncomeAmount(amount);
-        r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
-        if (!r.ObjToDb(r))
-            return QString();
-        return r.AID();
+        return test::saveReceipt(party, currency, amount);
+    }
+    // The workbench on the party's fees, paid in that currency.
+    static bool partyWorkbench(frmExpenseAmortize &w, const QString &party, const QString &currency, const QString &fees)
+    {
+        w.setFilterKind(1);
+        w.txtBalanceCoID->setText(party);
+        w.txtBalanceCo->setText(QStringLiteral("单位") + party);
+        w.cboCurrID->setCurrentText(currency);
+        return fees.isEmpty() || w.loadFees(fees);
     }
     // A write-off line of the receipt on the fee, straight into the table.
     static QString writeOff(const QString &receipt, const QString &fee, const QString &feePart, const QString &paid)
@@ -247,10 +248,7 @@ private slots:
         saveFee(QStringLiteral("MP2"), QStringLiteral("CY002"), QStringLiteral("CNY"), QStringLiteral("20.00"), QStringLiteral("J9"));
         test::MessageRecorder rec;
         frmExpenseAmortize w;
-        w.setFilterKind(1);
-        w.txtBalanceCoID->setText(QStringLiteral("CY001"));
-        w.txtBalanceCo->setText(QStringLiteral("单位CY001"));
-        w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        QVERIFY(partyWorkbench(w, QStringLiteral("CY001"), QStringLiteral("CNY"), QString()));
         QStringList listed;
         bool partyLocked = false;
         ModalScope modal([&](QDialog &d) {
@@ -512,6 +510,46 @@ private slots:
 
     // Smaller: a credit run's question counts only receipts that can pay
     // it; another desk's write-off in between is said in a clerk's words.
+    void creditRunOffersUsableReceipts_data()
+    {
+        QTest::addColumn<QString>("receipt"); // the party's second receipt; empty: none
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("only a used-up receipt") << "" << false;
+        QTest::newRow("one too small") << "-20" << false;
+        QTest::newRow("one that pays it") << "-50" << true;
+    }
+    void creditRunOffersUsableReceipts()
+    {
+        QFETCH(QString, receipt);
+        QFETCH(bool, asked);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE balancecoid = 'CY002' AND incomeamount < 0")));
+        static int n = 0;
+        const QString used = saveReceipt(QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("-40"));
+        const QString spent = QStringLiteral("CS%1").arg(++n), fee = QStringLiteral("CF%1").arg(n);
+        saveFee(spent, QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("-40.00"));
+        QVERIFY(writeOff(used, spent, QStringLiteral("-40"), QStringLiteral("-40")) != u"<null>");
+        if (!receipt.isEmpty())
+            QVERIFY(!saveReceipt(QStringLiteral("CY002"), QStringLiteral("USD"), receipt).isEmpty());
+        saveFee(fee, QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("-40.00"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::No); // the offer of receipts, when made
+        frmExpenseAmortize w;
+        QVERIFY(partyWorkbench(w, QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("'%1'").arg(fee)));
+        // Paid in part: short, not over.
+        w.Grid1->SetText(w.Grid1->columnOfField(QStringLiteral("实际金额")), 1, QStringLiteral("-25.00"));
+        w.calculateRow(1);
+        w.colourRow(1);
+        QCOMPARE(w.Grid1->cellBackColor(1, 1), WriteOffColourValue(WriteOffColour::Yellow, w.palette().color(QPalette::Base)));
+        w.showReceiptPicker = [](frmIncome &) {};
+        w.showReceiptDialog = [](frmExpenseAmortizeIncome &d) { QVERIFY(d.Confirm()); };
+        QVERIFY(w.Run());
+        const bool offered = rec.texts().join(u'|').contains(QStringLiteral("尚有余额"));
+        QCOMPARE(offered, asked);
+        if (offered)
+            QVERIFY(rec.texts().join(u'|').contains(QStringLiteral("该结算单位有 1 笔尚有余额的")));
+        verifyInvariants();
+    }
+
     void creditRunCountsUsableReceipts()
     {
         const QString used = saveReceipt(QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("-40"));
@@ -536,11 +574,7 @@ private slots:
         saveFee(QStringLiteral("TD1"), QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("171.00"));
         test::MessageRecorder rec;
         frmExpenseAmortize w;
-        w.setFilterKind(1);
-        w.txtBalanceCoID->setText(QStringLiteral("CY001"));
-        w.txtBalanceCo->setText(QStringLiteral("单位CY001"));
-        w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
-        QVERIFY(w.loadFees(QStringLiteral("'TD1'")));
+        QVERIFY(partyWorkbench(w, QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("'TD1'")));
         // Desk 1 pays 85.50 of it meanwhile.
         const QString other = saveReceipt(QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("85.50"));
         QVERIFY(writeOff(other, QStringLiteral("TD1"), QStringLiteral("85.5"), QStringLiteral("85.5")) != u"<null>");

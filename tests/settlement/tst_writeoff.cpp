@@ -487,6 +487,9 @@ private slots:
         QVERIFY(!shown);
         QCOMPARE(messages.lastText(), message);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion")), lines);
+        // A payment beyond the money column shows no rest of its own.
+        if (what.startsWith(u"huge"))
+            QVERIFY(cellOf(w.Grid1, 1, QStringLiteral("本次余额")).trimmed().isEmpty());
     }
 
     // A receipt in another currency, or with too little left, is refused.
@@ -600,17 +603,10 @@ private slots:
     {
         test::MessageRecorder messages;
         const auto receipt = [](const QString &party, const QString &currency, const QString &amount, bool voided) {
-            Bus_Income r;
-            r.setIncomeType(QStringLiteral("收入"));
-            r.setBalanceCoID(party);
-            r.setCurrID(currency);
-            r.setIncomeAmount(amount);
-            r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
-            if (!r.ObjToDb(r))
-                return QString();
-            if (voided)
-                feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {r.AID()});
-            return r.AID();
+            const QString aid = test::saveReceipt(party, currency, amount);
+            if (!aid.isEmpty() && voided)
+                feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid});
+            return aid;
         };
         const QString mine = receipt(QStringLiteral("C009"), QStringLiteral("CNY"), QStringLiteral("500"), false);
         QVERIFY(!mine.isEmpty());
