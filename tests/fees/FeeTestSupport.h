@@ -49,6 +49,14 @@ inline bool feeFixture()
                                   " ('32', '港杂费', 'LOCAL'), ('3201', '文件费', 'DOC')"));
 }
 
+// Customer C001, the consignor of every fixture job.
+inline bool consignorFixture()
+{
+    return feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                  "('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0)"))
+        && feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'C001', wtdwmc = '上海远航国际贸易有限公司'"));
+}
+
 // A new fee of the job with the values a fee dialog gives; not saved.
 inline fees::bus_expense newFee(const QString &id, const QString &job, const QString &currency = QStringLiteral("USD"),
                                 const QString &sum = QStringLiteral("100.00"))

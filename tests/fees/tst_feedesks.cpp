@@ -68,10 +68,9 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
+        QVERIFY(test::consignorFixture());
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
-                                       "('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0),"
-                                       " ('WT001', '威通船务有限公司', 'WEITONG', 1, 0)")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'C001', wtdwmc = '上海远航国际贸易有限公司'")));
+                                       "('WT001', '威通船务有限公司', 'WEITONG', 1, 0)")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT c FROM (VALUES ('CNY'), ('USD'))"
                                        " AS v (c) WHERE NOT EXISTS (SELECT 1 FROM inf_currencykind k WHERE k.curid = v.c)")));
         QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));

@@ -102,10 +102,9 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
+        QVERIFY(test::consignorFixture());
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
-                                       "('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0),"
-                                       " ('C002', '宁波港务代理有限公司', 'NB PORT', 1, 0)")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'C001', wtdwmc = '上海远航国际贸易有限公司'")));
+                                       "('C002', '宁波港务代理有限公司', 'NB PORT', 1, 0)")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES "
                                        "('JA', 'JA', '空运出口', '新建', 0), ('JS', 'JS', '海运出口', '新建', 0),"
                                        " ('JP', 'JP', '海运进口', '新建', 0), ('JD', 'JD', '海运出口', '新建', 0)")));
