@@ -437,6 +437,9 @@ void frmFeeYw::VoidBill()
         return;
     if (feeWindowLinks().voidBill(bill))
         core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));
+    else
+        CmdS_Click(); // the bills as they are now: another desk may have voided or confirmed one
+
 }
 
 void frmFeeYw::ConfirmBill(bool on)

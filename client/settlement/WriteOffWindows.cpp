@@ -1604,6 +1604,8 @@ int frmAmortizeHistory1::CancelMarked()
     if (!ok) {
         woWarn(line.lastError().message.isEmpty() ? db.lastError().message : line.lastError().message,
              ui::Icon::Critical);
+        // The lines as they are now: another desk may have cancelled one.
+        CmdLoad_Bus_Apportion(marked.front().second);
         return -1;
     }
     woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
@@ -1693,6 +1695,7 @@ bool frmAmortizeHistory2::CancelCurrent()
     Bus_Apportion line;
     if (!line.DeleteByID(aid, fee, QString())) {
         core::ShowRecordError(line);
+        Load(); // the receipt's lines as they are now
         return false;
     }
     woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);

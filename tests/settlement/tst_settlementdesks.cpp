@@ -189,6 +189,12 @@ private slots:
         QCOMPARE(rec.count(), 2);
         QCOMPARE(rec.lastText(), message);
         QVERIFY(!rec.texts().contains(QStringLiteral("成功作废!")));
+        // The list shows the bill as it is now.
+        const int now = rowWith(g, QStringLiteral("帐单号"), bill);
+        if (otherDesk.contains(QLatin1String("qrbz")))
+            QCOMPARE(core::GetSpreadCellByField(g, now, QStringLiteral("确认标志")).trimmed(), QStringLiteral("1"));
+        else
+            QVERIFY(now == 0 || core::GetSpreadCellByField(g, now, QStringLiteral("有效标志")).trimmed() == u"0");
         QCOMPARE(feeValue(QStringLiteral("SELECT a.delflag || '/' || a.qrbz || '/' || e.accountid || '/' || d.bdelflag"
                                          " FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid"
                                          " JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ?"),
@@ -501,6 +507,15 @@ private slots:
         QVERIFY2(rec.lastText().contains(message), qPrintable(rec.texts().join(u'|')));
         QVERIFY(!rec.texts().contains(QStringLiteral("取消核销完成！")) && !rec.texts().contains(QStringLiteral("作废完成!")));
         QCOMPARE(rec.count(), 2); // the question, then what was found
+        // The window shows what is left now.
+        if (receiptHistory)
+            QCOMPARE(receiptHistory->Grid1->MaxRows(), 0);
+        else if (feeHistory)
+            QCOMPARE(feeHistory->Grid2->MaxRows(), 0);
+        else
+            QCOMPARE(core::GetSpreadCellByField(list->GRID1, rowWith(list->GRID1, QStringLiteral("收付编号"), receipt),
+                                                QStringLiteral("是否废除")).trimmed(),
+                     QStringLiteral("1"));
         QCOMPARE(feeValue(QStringLiteral("SELECT (SELECT row(i.*)::text FROM bus_income i WHERE aid = ?::integer)"
                                          " || (SELECT row(a.*)::text FROM bus_apportion a WHERE aid = ?::bigint)"),
                           {receipt, line}),
