@@ -6,6 +6,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/frmFee.h"
+#include "client/fees/frmFeeEdit.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/frmFeeYwDetail.h"
 #include "platform/spread/SpreadGrid.h"
@@ -175,6 +176,24 @@ private slots:
         QVERIFY2(d->SaveFee(), qPrintable(rec.texts().join(u'|')));
         QCOMPARE(feeValue(QStringLiteral("SELECT balanceunitid::text FROM bus_expense WHERE expenseid = ?"), {feeNo}),
                  QStringLiteral("WT001"));
+    }
+
+    // The combined fee window's grid takes a typed party code in the
+    // table's case too.
+    void gridPartyCodeTakesStoredCase()
+    {
+        test::MessageRecorder rec;
+        frmFeeEdit w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.startCombined();
+        spread::SpreadGrid *g = w.Grid1();
+        w.AddGridRow(0);
+        const int row = g->MaxRows();
+        const int partyCol = g->columnOfField(QStringLiteral("结算单位ID"));
+        g->SetText(partyCol, row, QStringLiteral("wt001"));
+        emit g->EditMode(partyCol, row, 0, true);
+        QCOMPARE(g->GetText(partyCol, row).trimmed(), QStringLiteral("WT001"));
+        QCOMPARE(core::GetSpreadCellByField(g, row, QStringLiteral("结算单位")).trimmed(), QStringLiteral("威通船务有限公司"));
     }
 
     // 新增 on the payable side proposes the payable's previous party, never
