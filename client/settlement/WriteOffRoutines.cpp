@@ -221,7 +221,7 @@ QString FeePartyCode(const QString &feeId)
         .trimmed();
 }
 
-QString OtherPartyFees(const std::vector<WriteOffLineInput> &rows, const QString &party)
+QString OtherPartyFees(const std::vector<WriteOffLineInput> &rows, const QString &party, QString *error)
 {
     if (rows.empty() || !core::IsConnected())
         return QString();
@@ -235,8 +235,11 @@ QString OtherPartyFees(const std::vector<WriteOffLineInput> &rows, const QString
                        " WHERE e.expenseid = ANY (CAST(? AS citext[])) AND e.balanceunitid IS DISTINCT FROM ?::citext"
                        " GROUP BY 1, 2 ORDER BY 1"),
         {vt::db::arrayValue(ids), party.trimmed()});
-    if (!rs)
-        return core::Db().lastError().message;
+    if (!rs) {
+        if (error)
+            *error = core::Db().lastError().message;
+        return QString();
+    }
     QStringList lines;
     for (int r = 0; r < rs->recordCount(); ++r)
         lines << QStringLiteral("%1 %2：%3").arg(rs->at(r, 0).toString().trimmed(), rs->at(r, 1).toString().trimmed(),

@@ -1040,7 +1040,13 @@ bool frmExpenseAmortize::Run()
     }
     // The payer may be another party than the debtor, but never without a
     // word: the fees of other parties are named and the clerk decides.
-    if (const QString others = OtherPartyFees(lines, code); !others.isEmpty()) {
+    QString readError;
+    const QString others = OtherPartyFees(lines, code, &readError);
+    if (!readError.isEmpty()) {
+        woWarn(readError, ui::Icon::Critical);
+        return false;
+    }
+    if (!others.isEmpty()) {
         ui::Message question;
         question.text = QStringLiteral("收支的结算单位为：%1 %2\n以下费用属于其他结算单位：\n%3\n"
                                        "确定用该结算单位的收支核销这些费用吗？")
