@@ -426,6 +426,11 @@ void frmFeeYw::VoidBill()
         ui::showMessage(QStringLiteral("已经作废，不能再作废！"), ui::Icon::Warning, kFeeYwTitle);
         return;
     }
+    // As the bill windows refuse it; the void itself checks again under the bill's lock.
+    if (rowValue(g, row, QStringLiteral("确认标志")).trimmed() == QLatin1String("1")) {
+        ui::showMessage(QStringLiteral("已经客户确认，不能作废！"), ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
@@ -433,6 +438,9 @@ void frmFeeYw::VoidBill()
         return;
     if (feeWindowLinks().voidBill(bill))
         core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));
+    else
+        CmdS_Click(); // the bills as they are now: another desk may have voided or confirmed one
+
 }
 
 void frmFeeYw::ConfirmBill(bool on)
@@ -455,6 +463,9 @@ void frmFeeYw::ConfirmBill(bool on)
 
 bool frmFeeYw::ImportQuotation()
 {
+    // The right first: a user who may not add fees is not asked to confirm.
+    if (!core::CheckCmdRight(kFeeModule, QStringLiteral("N"), m_job))
+        return false;
     if (!ui::askYesNo(QStringLiteral("确定要导入报价单应收费用吗？"), ui::kDefaultTitle, ui::Icon::Warning))
         return false;
     db::DbError error;

@@ -870,6 +870,10 @@ void frmInvoice::VoidInvoice()
         m_headerCopy.reset();
         m_calCopy.reset();
         u->txtAID->clear();
+    } else if (voider.lastError().code == QLatin1String("refused")) {
+        // Voided on another desk first: what this desk found, and the window shows it void.
+        warn(voider.lastError().message);
+        u->chkbCancel->setChecked(true);
     } else {
         warn(QStringLiteral("作废失败！") + (voider.lastError().isError() ? QStringLiteral("\n") + voider.lastError().message : QString()));
     }

@@ -53,6 +53,18 @@ bool Bus_Account::DeleteByID(const QString &accountId)
         return false;
     if (!IsConnected())
         return refuse(kBillNoConnection);
+    // The bill as it stands now, under its lock: another desk may have voided
+    // or the customer confirmed it since this desk's list was loaded.
+    const auto rs = Db().query(QStringLiteral("SELECT delflag, qrbz FROM bus_account WHERE accountid = ? FOR UPDATE"),
+                               {accountId});
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return refuse(QStringLiteral("帐单 %1 不存在，不能作废！").arg(accountId));
+    if (rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1"))
+        return refuse(QStringLiteral("已经作废，不能再作废！"));
+    if (rs->text(QStringLiteral("qrbz")).trimmed() == QLatin1String("1"))
+        return refuse(QStringLiteral("已经客户确认，不能作废！"));
     if (!Db().execute(QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = ?"), {accountId}))
         return failWithDbError();
     return true;

@@ -399,8 +399,9 @@ private slots:
         QTest::addColumn<QString>("message");     // the save's refusal; empty: saved
         // EUR 100 at 7.80 into yuan, at 0.14 into dollars: 109.20.
         QTest::newRow("EUR through CNY") << "C004" << QStringList{"100.00", "109.20"} << "209.20" << "";
+        // The pound fee stays in pounds on its row and is no part of the dollar total shown.
         QTest::newRow("GBP without any rate")
-            << "C006" << QStringList{"100.00", "100.00"} << "200.00" << "汇率设置错误，不存在USD和GBP的换算！\n保存失败";
+            << "C006" << QStringList{"100.00", "100.00"} << "100.00" << "汇率设置错误，不存在USD和GBP的换算！\n保存失败";
     }
     void conversionThroughBase()
     {
