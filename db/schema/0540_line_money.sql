@@ -1,0 +1,416 @@
+-- Money held at the line level, whatever client writes the lines.
+--
+-- A live bill or statement line names a live fee of its document's party,
+-- a live invoice link a live fee; a line's settled amount is the database's own
+-- conversion of its fee into the document's currency; a document's currency
+-- does not change under live lines; a fee's bill and invoice number agree
+-- with its live line, and a fee is live on one bill and one invoice at most,
+-- whatever order headers are voided and revived in; a confirmed bill is not
+-- voided. Lines, fees and headers are written in either order inside one
+-- unit of work (a bill window writes its lines before its header, a fee's
+-- bill number after its line), so the checks wait for the commit.
+
+-- One fee against its live lines.
+CREATE FUNCTION settle_check_fee(p_fee citext) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    f record;
+    v_docs citext[];
+    v_doc citext;
+    v_party citext;
+BEGIN
+    SELECT expenseid, bdelflag, coalesce(accountid, '') AS acc, coalesce(invoicenumber, '') AS inv,
+           coalesce(balanceunitid, '') AS party
+      INTO f FROM bus_expense WHERE expenseid = p_fee;
+    IF NOT FOUND THEN
+        RETURN; -- the lines' keys refuse a line without its fee
+    END IF;
+
+    SELECT array_agg(d.accountid::citext ORDER BY d.accountid) INTO v_docs
+      FROM bus_accountdetail d JOIN bus_account a ON a.accountid = d.accountid
+     WHERE d.expenseid = p_fee AND d.bdelflag = 0 AND a.delflag = 0;
+    IF f.bdelflag <> 0 AND v_docs IS NOT NULL THEN
+        RAISE EXCEPTION '费用 % 已删除，不能留在帐单 % 中', f.expenseid, v_docs[1] USING ERRCODE = 'VTS11';
+    END IF;
+    IF cardinality(v_docs) > 1 THEN
+        RAISE EXCEPTION '费用 % 同时在帐单 % 和 % 中，一笔费用只能在一张帐单中', f.expenseid, v_docs[1], v_docs[2]
+            USING ERRCODE = 'VTS12';
+    END IF;
+    SELECT a.accountid, a.balancecono INTO v_doc, v_party
+      FROM bus_accountdetail d JOIN bus_account a ON a.accountid = d.accountid
+     WHERE d.expenseid = p_fee AND d.bdelflag = 0 AND a.delflag = 0
+       AND coalesce(a.balancecono, '') <> '' AND a.balancecono <> f.party
+     LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION '费用 % 的结算单位 % 与帐单 % 的结算单位 % 不符', f.expenseid, f.party, v_doc, v_party
+            USING ERRCODE = 'VTS14';
+    END IF;
+
+    IF f.acc <> coalesce(v_docs[1], '') THEN
+        RAISE EXCEPTION '费用 % 的帐单号“%”与其所在帐单“%”不符', f.expenseid, f.acc, coalesce(v_docs[1], '')
+            USING ERRCODE = 'VTS13';
+    END IF;
+    SELECT a.accountid, a.balancecono INTO v_doc, v_party
+      FROM bus_statementaccountdetail d JOIN bus_statementaccount a ON a.accountid = d.accountid
+     WHERE d.expenseid = p_fee AND d.bdelflag = 0 AND a.delflag = 0
+       AND (f.bdelflag <> 0 OR (coalesce(a.balancecono, '') <> '' AND a.balancecono <> f.party))
+     LIMIT 1;
+    IF FOUND THEN
+        IF f.bdelflag <> 0 THEN
+            RAISE EXCEPTION '费用 % 已删除，不能留在对帐单 % 中', f.expenseid, v_doc USING ERRCODE = 'VTS11';
+        END IF;
+        RAISE EXCEPTION '费用 % 的结算单位 % 与对帐单 % 的结算单位 % 不符', f.expenseid, f.party, v_doc, v_party
+            USING ERRCODE = 'VTS14';
+    END IF;
+
+    SELECT array_agg(DISTINCT h.invoiceid::citext) INTO v_docs
+      FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+     WHERE l.expenseid = p_fee AND l.delflag = 0 AND h.delflag = 0;
+    IF v_docs IS NOT NULL THEN
+        IF f.bdelflag <> 0 THEN
+            RAISE EXCEPTION '费用 % 已删除，不能留在发票 % 上', f.expenseid, v_docs[1] USING ERRCODE = 'VTS11';
+        END IF;
+        IF (SELECT count(DISTINCT l.aid) FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+             WHERE l.expenseid = p_fee AND l.delflag = 0 AND h.delflag = 0) > 1 THEN
+            RAISE EXCEPTION '费用 % 同时在发票 % 和 % 上，一笔费用只能在一张发票上', f.expenseid, v_docs[1],
+                coalesce(v_docs[2], v_docs[1]) USING ERRCODE = 'VTS12';
+        END IF;
+        -- A payable's number may be the supplier's, typed by hand, while it
+        -- is on no invoice of ours; on one it is that invoice's number.
+        IF f.inv <> v_docs[1] THEN
+            RAISE EXCEPTION '费用 % 的发票号“%”与其所在发票“%”不符', f.expenseid, f.inv, v_docs[1]
+                USING ERRCODE = 'VTS13';
+        END IF;
+    END IF;
+END
+$$;
+
+-- One document against its live lines: each names a live fee, of the
+-- document's party on a bill or a statement (an invoice may be made out to
+-- a payer for fees of several parties); on a bill or an invoice one this
+-- document holds alone and whose number says so.
+CREATE FUNCTION settle_check_document(p_kind text, p_key text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+BEGIN
+    IF p_kind = 'b' THEN
+        SELECT a.accountid AS doc, d.expenseid, e.expenseid IS NULL AS missing, e.bdelflag <> 0 AS gone,
+               e.balanceunitid AS party, a.balancecono AS docparty
+          INTO r
+          FROM bus_account a
+          JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0
+          LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
+         WHERE a.accountid = p_key::citext AND a.delflag = 0
+           AND (e.expenseid IS NULL OR e.bdelflag <> 0
+                OR (coalesce(a.balancecono, '') <> '' AND coalesce(e.balanceunitid, '') <> a.balancecono)
+                OR coalesce(e.accountid, '') <> a.accountid
+                OR EXISTS (SELECT 1 FROM bus_accountdetail o JOIN bus_account b ON b.accountid = o.accountid
+                            WHERE o.expenseid = d.expenseid AND o.bdelflag = 0 AND b.delflag = 0
+                              AND o.accountid <> a.accountid))
+         ORDER BY d.expenseid
+         LIMIT 1;
+        IF FOUND THEN
+            IF r.missing THEN
+                RAISE EXCEPTION '帐单 % 中的费用 % 不存在', r.doc, r.expenseid USING ERRCODE = 'VTS11';
+            END IF;
+            -- The fee's own check names what is wrong with it.
+            PERFORM settle_check_fee(r.expenseid);
+            RAISE EXCEPTION '帐单 % 中的费用 % 不能在本帐单中', r.doc, r.expenseid USING ERRCODE = 'VTS14';
+        END IF;
+    ELSIF p_kind = 's' THEN
+        SELECT a.accountid AS doc, d.expenseid, e.expenseid IS NULL AS missing, e.bdelflag <> 0 AS gone,
+               e.balanceunitid AS party, a.balancecono AS docparty
+          INTO r
+          FROM bus_statementaccount a
+          JOIN bus_statementaccountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0
+          LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
+         WHERE a.accountid = p_key::citext AND a.delflag = 0
+           AND (e.expenseid IS NULL OR e.bdelflag <> 0
+                OR (coalesce(a.balancecono, '') <> '' AND coalesce(e.balanceunitid, '') <> a.balancecono))
+         ORDER BY d.expenseid
+         LIMIT 1;
+        IF FOUND THEN
+            IF r.missing THEN
+                RAISE EXCEPTION '对帐单 % 中的费用 % 不存在', r.doc, r.expenseid USING ERRCODE = 'VTS11';
+            ELSIF r.gone THEN
+                RAISE EXCEPTION '费用 % 已删除，不能留在对帐单 % 中', r.expenseid, r.doc USING ERRCODE = 'VTS11';
+            END IF;
+            RAISE EXCEPTION '费用 % 的结算单位 % 与对帐单 % 的结算单位 % 不符', r.expenseid, r.party, r.doc, r.docparty
+                USING ERRCODE = 'VTS14';
+        END IF;
+    ELSE
+        SELECT h.invoiceid AS doc, l.expenseid, e.expenseid IS NULL AS missing
+          INTO r
+          FROM bus_invoice h
+          JOIN bus_invoiceexpense l ON l.aid = h.aid AND l.delflag = 0
+          LEFT JOIN bus_expense e ON e.expenseid = l.expenseid
+         WHERE h.aid = p_key::bigint AND h.delflag = 0
+           AND (e.expenseid IS NULL OR e.bdelflag <> 0
+                OR coalesce(e.invoicenumber, '') <> h.invoiceid
+                OR EXISTS (SELECT 1 FROM bus_invoiceexpense o JOIN bus_invoice g ON g.aid = o.aid
+                            WHERE o.expenseid = l.expenseid AND o.delflag = 0 AND g.delflag = 0 AND o.aid <> h.aid))
+         ORDER BY l.expenseid
+         LIMIT 1;
+        IF FOUND THEN
+            IF r.missing THEN
+                RAISE EXCEPTION '发票 % 上的费用 % 不存在', r.doc, r.expenseid USING ERRCODE = 'VTS11';
+            END IF;
+            PERFORM settle_check_fee(r.expenseid);
+            RAISE EXCEPTION '发票 % 上的费用 % 不能在本发票上', r.doc, r.expenseid USING ERRCODE = 'VTS14';
+        END IF;
+    END IF;
+END
+$$;
+
+-- Checks, at the commit, what a row of a line, fee or header touches: a
+-- line or a fee its fee, a header its document. Each event checks again
+-- (no transaction-local "already checked" state a client could set): a
+-- fee's check is a few index look-ups.
+CREATE FUNCTION settle_line_rules() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    j jsonb;
+    k text;
+BEGIN
+    FOREACH k IN ARRAY ARRAY['OLD', 'NEW'] LOOP
+        CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE');
+        j := CASE WHEN k = 'OLD' THEN to_jsonb(OLD) ELSE to_jsonb(NEW) END;
+        -- The old side of an update is checked only where it differs.
+        CONTINUE WHEN k = 'OLD' AND TG_OP = 'UPDATE' AND j = to_jsonb(NEW);
+        CASE TG_TABLE_NAME
+        WHEN 'bus_account' THEN
+            PERFORM settle_check_document('b', j ->> 'accountid');
+        WHEN 'bus_statementaccount' THEN
+            PERFORM settle_check_document('s', j ->> 'accountid');
+        WHEN 'bus_invoice' THEN
+            PERFORM settle_check_document('i', j ->> 'aid');
+        ELSE
+            PERFORM settle_check_fee((j ->> 'expenseid')::citext);
+        END CASE;
+    END LOOP;
+    RETURN NULL;
+END
+$$;
+
+CREATE CONSTRAINT TRIGGER bus_accountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag
+    ON bus_accountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+CREATE CONSTRAINT TRIGGER bus_statementaccountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag
+    ON bus_statementaccountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+CREATE CONSTRAINT TRIGGER bus_invoiceexpense_rules AFTER INSERT OR DELETE OR UPDATE OF aid, expenseid, delflag
+    ON bus_invoiceexpense DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+
+-- A fee's own write counts only when what its lines depend on changed (its
+-- sums and other columns are written far more often).
+CREATE CONSTRAINT TRIGGER bus_expense_rules AFTER UPDATE OF accountid, invoicenumber, bdelflag, balanceunitid ON bus_expense
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN ((OLD.accountid, OLD.invoicenumber, OLD.bdelflag, OLD.balanceunitid)
+                       IS DISTINCT FROM (NEW.accountid, NEW.invoicenumber, NEW.bdelflag, NEW.balanceunitid))
+    EXECUTE FUNCTION settle_line_rules();
+
+-- Headers: a new one, one voided or revived, or given another party or
+-- number.
+CREATE CONSTRAINT TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON bus_account
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+CREATE CONSTRAINT TRIGGER bus_statementaccount_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON bus_statementaccount
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+CREATE CONSTRAINT TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON bus_invoice
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+
+-- A line's amount is the database's conversion: computed whenever a live
+-- line is written with another fee, header, state or amount (what a client
+-- wrote into it is not taken), on its header's currency and day.
+CREATE OR REPLACE FUNCTION bill_line_fill() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    v_curr citext;
+    v_day date;
+BEGIN
+    IF NEW.bdelflag = 0
+       AND (TG_OP = 'INSERT' OR NEW.settledamount IS NULL
+            OR (NEW.accountid, NEW.expenseid, NEW.bdelflag, NEW.settledamount)
+               IS DISTINCT FROM (OLD.accountid, OLD.expenseid, OLD.bdelflag, OLD.settledamount)) THEN
+        SELECT accountcurr, operatordate::date INTO v_curr, v_day FROM bus_account WHERE accountid = NEW.accountid;
+        IF FOUND THEN
+            NEW.settledamount := settle_fill_line_amount(NEW.expenseid, v_curr, v_day);
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION statement_line_fill() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    v_curr citext;
+    v_day date;
+BEGIN
+    IF NEW.bdelflag = 0
+       AND (TG_OP = 'INSERT' OR NEW.jsje IS NULL
+            OR (NEW.accountid, NEW.expenseid, NEW.bdelflag, NEW.jsje)
+               IS DISTINCT FROM (OLD.accountid, OLD.expenseid, OLD.bdelflag, OLD.jsje)) THEN
+        SELECT accountcurr, operatordate::date INTO v_curr, v_day FROM bus_statementaccount WHERE accountid = NEW.accountid;
+        IF FOUND THEN
+            NEW.jsje := settle_fill_line_amount(NEW.expenseid, v_curr, v_day);
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+-- A header stored after its lines, or moved to another day, converts its
+-- live lines again (the amounts they came with are not taken).
+CREATE OR REPLACE FUNCTION settle_header_fill_lines() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF TG_TABLE_NAME = 'bus_account' THEN
+        UPDATE bus_accountdetail SET settledamount = NULL WHERE accountid = NEW.accountid AND bdelflag = 0;
+    ELSE
+        UPDATE bus_statementaccountdetail SET jsje = NULL WHERE accountid = NEW.accountid AND bdelflag = 0;
+    END IF;
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER bus_account_day_lines AFTER UPDATE OF operatordate ON bus_account
+    FOR EACH ROW WHEN (NEW.delflag = 0 AND OLD.operatordate::date IS DISTINCT FROM NEW.operatordate::date)
+    EXECUTE FUNCTION settle_header_fill_lines();
+CREATE TRIGGER bus_statementaccount_day_lines AFTER UPDATE OF operatordate ON bus_statementaccount
+    FOR EACH ROW WHEN (NEW.delflag = 0 AND OLD.operatordate::date IS DISTINCT FROM NEW.operatordate::date)
+    EXECUTE FUNCTION settle_header_fill_lines();
+
+-- A document's currency does not change under live lines: their amounts
+-- are in it.
+CREATE FUNCTION settle_keep_currency() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    v_fee citext;
+BEGIN
+    IF TG_TABLE_NAME = 'bus_account' THEN
+        SELECT expenseid INTO v_fee FROM bus_accountdetail
+         WHERE accountid = OLD.accountid AND bdelflag = 0 ORDER BY expenseid LIMIT 1;
+        IF FOUND THEN
+            RAISE EXCEPTION '帐单 % 已有费用（%），不能把币种 % 改为 %', OLD.accountid, v_fee, OLD.accountcurr, NEW.accountcurr
+                USING ERRCODE = 'VTS15';
+        END IF;
+    ELSE
+        SELECT expenseid INTO v_fee FROM bus_statementaccountdetail
+         WHERE accountid = OLD.accountid AND bdelflag = 0 ORDER BY expenseid LIMIT 1;
+        IF FOUND THEN
+            RAISE EXCEPTION '对帐单 % 已有费用（%），不能把币种 % 改为 %', OLD.accountid, v_fee, OLD.accountcurr, NEW.accountcurr
+                USING ERRCODE = 'VTS15';
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER bus_account_keep_currency BEFORE UPDATE OF accountcurr ON bus_account
+    FOR EACH ROW WHEN (OLD.accountcurr IS DISTINCT FROM NEW.accountcurr) EXECUTE FUNCTION settle_keep_currency();
+CREATE TRIGGER bus_statementaccount_keep_currency BEFORE UPDATE OF accountcurr ON bus_statementaccount
+    FOR EACH ROW WHEN (OLD.accountcurr IS DISTINCT FROM NEW.accountcurr) EXECUTE FUNCTION settle_keep_currency();
+
+-- A bill the customer confirmed is not voided or removed.
+CREATE FUNCTION settle_keep_confirmed() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION '帐单 % 已经客户确认，不能作废！', OLD.accountid USING ERRCODE = 'VTS16';
+END
+$$;
+CREATE TRIGGER bus_account_keep_confirmed BEFORE UPDATE OF delflag ON bus_account
+    FOR EACH ROW WHEN (OLD.qrbz = 1 AND OLD.delflag = 0 AND NEW.delflag <> 0) EXECUTE FUNCTION settle_keep_confirmed();
+CREATE TRIGGER bus_account_keep_confirmed_delete BEFORE DELETE ON bus_account
+    FOR EACH ROW WHEN (OLD.qrbz = 1 AND OLD.delflag = 0) EXECUTE FUNCTION settle_keep_confirmed();
+
+-- Write-off lines ---------------------------------------------------------------
+
+-- A receipt with live write-off lines keeps its party, currency and type.
+CREATE FUNCTION settle_keep_receipt() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    v_fee citext;
+BEGIN
+    SELECT expenseid INTO v_fee FROM bus_apportion WHERE bus_aid = OLD.aid AND delflag = 0 ORDER BY expenseid LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION '收付编号 % 已核销费用 %，不能修改结算单位、币种或收付类型，请先取消核销', OLD.aid, v_fee
+            USING ERRCODE = 'VTS17';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER bus_income_keep_written_off BEFORE UPDATE OF balancecoid, currid, incometype ON bus_income
+    FOR EACH ROW WHEN ((OLD.balancecoid, OLD.currid, OLD.incometype) IS DISTINCT FROM (NEW.balancecoid, NEW.currid, NEW.incometype))
+    EXECUTE FUNCTION settle_keep_receipt();
+
+-- A written-off fee keeps its audit.
+CREATE FUNCTION settle_keep_audit() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM bus_apportion WHERE expenseid = OLD.expenseid AND delflag = 0) THEN
+        RAISE EXCEPTION '费用 % 已经核销，不能取消审核，请先取消核销', OLD.expenseid USING ERRCODE = 'VTS17';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER bus_expense_keep_audit BEFORE UPDATE OF bauditing ON bus_expense
+    FOR EACH ROW WHEN (OLD.bauditing = 1 AND NEW.bauditing <> 1) EXECUTE FUNCTION settle_keep_audit();
+
+-- Every live line a statement wrote: its receipt is live, its fee live and
+-- audited, each side's currency that of its row, its amounts of the fee's
+-- sign; a line stays on the fee and receipt it was written for. (A receipt
+-- of another party than the fee's is allowed: the payer need not be the
+-- debtor, the run asks first.)
+CREATE FUNCTION settle_apportion_rules() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        SELECT o.aid, o.expenseid, n.expenseid AS new_fee, o.bus_aid, n.bus_aid AS new_aid INTO r
+          FROM old_lines o JOIN new_lines n ON n.aid = o.aid
+         WHERE (o.expenseid, o.bus_aid) IS DISTINCT FROM (n.expenseid, n.bus_aid)
+         LIMIT 1;
+        IF FOUND THEN
+            RAISE EXCEPTION '核销明细 % 属于费用 % 和收付编号 %，不能改到费用 % 或收付编号 %',
+                r.aid, r.expenseid, r.bus_aid, r.new_fee, r.new_aid USING ERRCODE = 'VTS18';
+        END IF;
+    END IF;
+    SELECT n.aid, n.expenseid, n.bus_aid, n.expenseappamount, n.expenseappcurr, n.incomeappamount, n.incomeappcurr,
+           i.delflag AS idel, i.currid, e.bauditing, e.bdelflag, e.expensesum, e.expensecurrid,
+           CASE WHEN i.delflag <> 0 THEN 1
+                WHEN e.bdelflag <> 0 THEN 2
+                WHEN e.bauditing <> 1 THEN 3
+                WHEN coalesce(n.expenseappcurr, '') <> '' AND n.expenseappcurr <> coalesce(e.expensecurrid, '') THEN 4
+                WHEN coalesce(n.incomeappcurr, '') <> '' AND n.incomeappcurr <> coalesce(i.currid, '') THEN 5
+                WHEN sign(coalesce(n.expenseappamount, 0)) * sign(coalesce(e.expensesum, 0)) < 0 THEN 6
+                WHEN sign(coalesce(n.incomeappamount, 0)) * sign(coalesce(n.expenseappamount, 0)) < 0 THEN 7
+           END AS why
+      INTO r
+      FROM new_lines n
+      JOIN bus_income i ON i.aid = n.bus_aid
+      JOIN bus_expense e ON e.expenseid = n.expenseid
+     WHERE n.delflag = 0
+       AND (i.delflag <> 0 OR e.bdelflag <> 0 OR e.bauditing <> 1
+            OR (coalesce(n.expenseappcurr, '') <> '' AND n.expenseappcurr <> coalesce(e.expensecurrid, ''))
+            OR (coalesce(n.incomeappcurr, '') <> '' AND n.incomeappcurr <> coalesce(i.currid, ''))
+            OR sign(coalesce(n.expenseappamount, 0)) * sign(coalesce(e.expensesum, 0)) < 0
+            OR sign(coalesce(n.incomeappamount, 0)) * sign(coalesce(n.expenseappamount, 0)) < 0)
+     ORDER BY n.aid
+     LIMIT 1;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    CASE r.why
+    WHEN 1 THEN
+        RAISE EXCEPTION '收付编号 % 已作废，不能核销费用 %', r.bus_aid, r.expenseid USING ERRCODE = 'VTS19';
+    WHEN 2 THEN
+        RAISE EXCEPTION '费用 % 已被删除，不能核销', r.expenseid USING ERRCODE = 'VTS05';
+    WHEN 3 THEN
+        RAISE EXCEPTION '费用 % 未经财务审核，不能核销', r.expenseid USING ERRCODE = 'VTS19';
+    WHEN 4 THEN
+        RAISE EXCEPTION '费用 % 的核销币种 % 与费用币种 % 不符', r.expenseid, r.expenseappcurr, coalesce(r.expensecurrid, '')
+            USING ERRCODE = 'VTS19';
+    WHEN 5 THEN
+        RAISE EXCEPTION '收付编号 % 核销费用 % 的币种 % 与收付币种 % 不符', r.bus_aid, r.expenseid, r.incomeappcurr,
+            coalesce(r.currid, '') USING ERRCODE = 'VTS19';
+    WHEN 6 THEN
+        RAISE EXCEPTION '费用 % 的核销金额 % 与费用金额 % 方向相反', r.expenseid, r.expenseappamount, r.expensesum
+            USING ERRCODE = 'VTS19';
+    ELSE
+        RAISE EXCEPTION '收付编号 % 核销费用 % 的金额 % 与费用的核销金额 % 方向相反', r.bus_aid, r.expenseid,
+            r.incomeappamount, r.expenseappamount USING ERRCODE = 'VTS19';
+    END CASE;
+END
+$$;
+CREATE TRIGGER bus_apportion_rules_insert AFTER INSERT ON bus_apportion REFERENCING NEW TABLE AS new_lines
+    FOR EACH STATEMENT EXECUTE FUNCTION settle_apportion_rules();
+CREATE TRIGGER bus_apportion_rules_update AFTER UPDATE ON bus_apportion
+    REFERENCING NEW TABLE AS new_lines OLD TABLE AS old_lines
+    FOR EACH STATEMENT EXECUTE FUNCTION settle_apportion_rules();
