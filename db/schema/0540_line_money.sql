@@ -2,8 +2,8 @@
 --
 -- A live bill or statement line names a live fee of its document's party,
 -- a live invoice link a live fee; a line's settled amount is the database's own
--- conversion of its fee into the document's currency; a document's currency
--- does not change under live lines; a fee's bill and invoice number agree
+-- conversion of its fee into the document's currency and day (a change of
+-- either converts the live lines again); a fee's bill and invoice number agree
 -- with its live line, and a fee is live on one bill and one invoice at most,
 -- whatever order headers are voided and revived in; a confirmed bill is not
 -- voided. Lines, fees and headers are written in either order inside one
@@ -253,8 +253,10 @@ BEGIN
 END
 $$;
 
--- A header stored after its lines, or moved to another day, converts its
--- live lines again (the amounts they came with are not taken).
+-- A header stored after its lines, or moved to another day or currency,
+-- converts its live lines again (the amounts they came with are not taken):
+-- a document's lines are always in its currency. (The windows write a
+-- changed currency with the lines again, in either order.)
 CREATE OR REPLACE FUNCTION settle_header_fill_lines() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_account' THEN
@@ -265,41 +267,12 @@ BEGIN
     RETURN NULL;
 END
 $$;
-CREATE TRIGGER bus_account_day_lines AFTER UPDATE OF operatordate ON bus_account
-    FOR EACH ROW WHEN (NEW.delflag = 0 AND OLD.operatordate::date IS DISTINCT FROM NEW.operatordate::date)
+CREATE TRIGGER bus_account_convert_lines AFTER UPDATE OF operatordate, accountcurr ON bus_account
+    FOR EACH ROW WHEN (NEW.delflag = 0 AND (OLD.operatordate::date, OLD.accountcurr) IS DISTINCT FROM (NEW.operatordate::date, NEW.accountcurr))
     EXECUTE FUNCTION settle_header_fill_lines();
-CREATE TRIGGER bus_statementaccount_day_lines AFTER UPDATE OF operatordate ON bus_statementaccount
-    FOR EACH ROW WHEN (NEW.delflag = 0 AND OLD.operatordate::date IS DISTINCT FROM NEW.operatordate::date)
+CREATE TRIGGER bus_statementaccount_convert_lines AFTER UPDATE OF operatordate, accountcurr ON bus_statementaccount
+    FOR EACH ROW WHEN (NEW.delflag = 0 AND (OLD.operatordate::date, OLD.accountcurr) IS DISTINCT FROM (NEW.operatordate::date, NEW.accountcurr))
     EXECUTE FUNCTION settle_header_fill_lines();
-
--- A document's currency does not change under live lines: their amounts
--- are in it.
-CREATE FUNCTION settle_keep_currency() RETURNS trigger LANGUAGE plpgsql AS $$
-DECLARE
-    v_fee citext;
-BEGIN
-    IF TG_TABLE_NAME = 'bus_account' THEN
-        SELECT expenseid INTO v_fee FROM bus_accountdetail
-         WHERE accountid = OLD.accountid AND bdelflag = 0 ORDER BY expenseid LIMIT 1;
-        IF FOUND THEN
-            RAISE EXCEPTION '帐单 % 已有费用（%），不能把币种 % 改为 %', OLD.accountid, v_fee, OLD.accountcurr, NEW.accountcurr
-                USING ERRCODE = 'VTS15';
-        END IF;
-    ELSE
-        SELECT expenseid INTO v_fee FROM bus_statementaccountdetail
-         WHERE accountid = OLD.accountid AND bdelflag = 0 ORDER BY expenseid LIMIT 1;
-        IF FOUND THEN
-            RAISE EXCEPTION '对帐单 % 已有费用（%），不能把币种 % 改为 %', OLD.accountid, v_fee, OLD.accountcurr, NEW.accountcurr
-                USING ERRCODE = 'VTS15';
-        END IF;
-    END IF;
-    RETURN NEW;
-END
-$$;
-CREATE TRIGGER bus_account_keep_currency BEFORE UPDATE OF accountcurr ON bus_account
-    FOR EACH ROW WHEN (OLD.accountcurr IS DISTINCT FROM NEW.accountcurr) EXECUTE FUNCTION settle_keep_currency();
-CREATE TRIGGER bus_statementaccount_keep_currency BEFORE UPDATE OF accountcurr ON bus_statementaccount
-    FOR EACH ROW WHEN (OLD.accountcurr IS DISTINCT FROM NEW.accountcurr) EXECUTE FUNCTION settle_keep_currency();
 
 -- A bill the customer confirmed is not voided or removed.
 CREATE FUNCTION settle_keep_confirmed() RETURNS trigger LANGUAGE plpgsql AS $$
@@ -414,3 +387,36 @@ CREATE TRIGGER bus_apportion_rules_insert AFTER INSERT ON bus_apportion REFERENC
 CREATE TRIGGER bus_apportion_rules_update AFTER UPDATE ON bus_apportion
     REFERENCING NEW TABLE AS new_lines OLD TABLE AS old_lines
     FOR EACH STATEMENT EXECUTE FUNCTION settle_apportion_rules();
+
+-- A fee's frozen money names every state that freezes it (a written-off fee
+-- is usually audited too: the write-off is the one to undo first).
+CREATE OR REPLACE FUNCTION fee_money_frozen() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    v_why text[] := '{}';
+BEGIN
+    IF (NEW.expensesum, NEW.amount, NEW.unitprice, NEW.expensecurrid, NEW.rate, NEW.balanceunitid, NEW.binorout)
+       IS NOT DISTINCT FROM
+       (OLD.expensesum, OLD.amount, OLD.unitprice, OLD.expensecurrid, OLD.rate, OLD.balanceunitid, OLD.binorout) THEN
+        RETURN NEW;
+    END IF;
+    IF OLD.bauditing = 1 THEN
+        v_why := v_why || '已经财务审核'::text;
+    END IF;
+    IF EXISTS (SELECT 1 FROM bus_accountdetail a JOIN bus_account b ON a.accountid = b.accountid
+                WHERE b.delflag = 0 AND a.bdelflag = 0 AND a.expenseid = OLD.expenseid) THEN
+        v_why := v_why || '已经进入帐单'::text;
+    END IF;
+    IF EXISTS (SELECT 1 FROM bus_invoiceexpense a JOIN bus_invoice b ON a.aid = b.aid
+                WHERE b.delflag = 0 AND a.delflag = 0 AND a.expenseid = OLD.expenseid) THEN
+        v_why := v_why || '已经进入发票'::text;
+    END IF;
+    IF EXISTS (SELECT 1 FROM bus_apportion WHERE delflag = 0 AND expenseid = OLD.expenseid) THEN
+        v_why := v_why || '已经核销'::text;
+    END IF;
+    IF cardinality(v_why) > 0 THEN
+        RAISE EXCEPTION '费用 % %，不能修改金额、币种、汇率、结算单位或收支方向', OLD.expenseid, array_to_string(v_why, '、')
+            USING ERRCODE = 'P0001';
+    END IF;
+    RETURN NEW;
+END
+$$;

@@ -50,20 +50,21 @@ CREATE CONSTRAINT TRIGGER f_pzmx_balanced_lines AFTER INSERT OR DELETE OR UPDATE
 CREATE OR REPLACE FUNCTION f_pzmx_keep_closed() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
-    v_kjq citext;
+    v record;
+    k text;
 BEGIN
-    IF TG_OP <> 'INSERT' THEN
-        SELECT kjq INTO v_kjq FROM f_pz WHERE pzbh = OLD.pzbh FOR SHARE;
-        IF FOUND AND f_period_closed_locked(v_kjq::text) THEN
+    FOREACH k IN ARRAY ARRAY['OLD', 'NEW'] LOOP
+        CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE');
+        SELECT pzbh, kjq, sh INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
+        CONTINUE WHEN NOT FOUND;
+        IF f_period_closed_locked(v.kjq::text) THEN
             RAISE EXCEPTION '该会计期已经结帐' USING ERRCODE = 'P0001';
         END IF;
-    END IF;
-    IF TG_OP <> 'DELETE' THEN
-        SELECT kjq INTO v_kjq FROM f_pz WHERE pzbh = NEW.pzbh FOR SHARE;
-        IF FOUND AND f_period_closed_locked(v_kjq::text) THEN
-            RAISE EXCEPTION '该会计期已经结帐' USING ERRCODE = 'P0001';
+        -- An audited voucher's lines stay as audited.
+        IF v.sh = 1 THEN
+            RAISE EXCEPTION '凭证 % 已经审核，不能进行修改', v.pzbh USING ERRCODE = 'P0001';
         END IF;
-    END IF;
+    END LOOP;
     IF TG_OP = 'DELETE' THEN
         RETURN OLD;
     END IF;
@@ -184,3 +185,18 @@ END
 $$;
 CREATE TRIGGER f_kmlb_keep_side BEFORE UPDATE OF lbdm ON f_kmlb
     FOR EACH ROW WHEN (OLD.lbdm IS DISTINCT FROM NEW.lbdm) EXECUTE FUNCTION f_kmlb_keep_side();
+
+-- An audited voucher keeps what it says until its audit is taken back:
+-- its number, month, dates, summary and totals (its lines: above).
+CREATE FUNCTION f_pz_keep_audited() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION '凭证 % 已经审核，不能进行修改', OLD.pzbh USING ERRCODE = 'P0001';
+END
+$$;
+CREATE TRIGGER f_pz_keep_audited BEFORE UPDATE ON f_pz
+    FOR EACH ROW WHEN (OLD.sh = 1 AND NEW.sh = 1
+                       AND (OLD.pzbh, OLD.kjq, OLD.cjr, OLD.cjsj, OLD.pzzy, OLD.jfhj, OLD.dfhj)
+                           IS DISTINCT FROM (NEW.pzbh, NEW.kjq, NEW.cjr, NEW.cjsj, NEW.pzzy, NEW.jfhj, NEW.dfhj))
+    EXECUTE FUNCTION f_pz_keep_audited();
+CREATE TRIGGER f_pz_keep_audited_delete BEFORE DELETE ON f_pz
+    FOR EACH ROW WHEN (OLD.sh = 1) EXECUTE FUNCTION f_pz_keep_audited();
