@@ -1,6 +1,7 @@
 #include "client/settlement/StatementRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/settlement/LineRecordSave.h"
 
 namespace vt::settlement {
 
@@ -180,7 +181,7 @@ bool bus_StatementAccount::ConfirmByID(const QString &accountId)
 
 const TableDef &bus_StatementAccountDetail::Table()
 {
-    static const TableDef def("bus_StatementAccountDetail", Columns);
+    static const TableDef def("bus_StatementAccountDetail", Columns, SoftDelete{"bDelFlag", "1"});
     return def;
 }
 
@@ -197,21 +198,23 @@ bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
     clearError();
     if (!IsConnected())
         return refuse(kNoConnection);
-    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail "
-                                                  "WHERE accountid = ? AND expenseid = ?"),
-                                   {AccountID(), ExpenseID()});
-    if (!n.isValid())
+    db::Transaction tx(Db());
+    if (!tx.started())
         return failWithDbError();
-    if (n.toLongLong() == 0) {
-        const bool ok = insertObject(obj);
-        if (!ok && &obj != this)
-            setError(obj.lastError().code, obj.lastError().message);
-        return ok;
-    }
-    // Every column but Remark5, which only the insert writes.
-    if (!UpdateWhere(allValues(obj, Remark5Col), {{QStringLiteral("AccountID"), AccountID()},
-                                                  {QStringLiteral("ExpenseID"), ExpenseID()}}))
+    const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
+                                           : StoredLineRemoved("bus_statementaccountdetail", AccountID(), ExpenseID());
+    if (!removed)
+        return failWithDbError();
+    // A fee back on the statement takes the removed line's place; any other
+    // line saves by the record layer's rule.
+    const bool ok = *removed ? updateObject(obj) : Record::ObjToDb(obj);
+    if (!ok || !tx.commit()) {
+        if (ok)
+            failWithDbError();
+        if (&obj != this)
+            obj.setError(lastError().code, lastError().message);
         return false;
+    }
     return true;
 }
 
@@ -268,18 +271,8 @@ bool Bus_StatementIncome::ObjToDb(Bus_StatementIncome &obj)
         return refuse(QStringLiteral("对帐单号和收付编号(AID)不能为空"));
     if (!IsConnected())
         return refuse(kNoConnection);
-    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementincome "
-                                                  "WHERE accountid = ? AND aid = ?::bigint"),
-                                   {AccountID(), AID()});
-    if (!n.isValid())
-        return failWithDbError();
-    if (n.toLongLong() == 0) {
-        const bool ok = insertObject(obj);
-        if (!ok && &obj != this)
-            setError(obj.lastError().code, obj.lastError().message);
-        return ok;
-    }
-    return UpdateWhere(allValues(obj), {{QStringLiteral("AccountID"), AccountID()}, {QStringLiteral("AID"), AID()}});
+    // A new link inserts, a loaded one saves against its loaded copy.
+    return Record::ObjToDb(obj);
 }
 
 bool Bus_StatementIncome::DeleteByID(const QString &accountId, const QString &aid)

@@ -45,9 +45,10 @@ BEGIN
             USING ERRCODE = 'VTS14';
     END IF;
 
+    -- The fee's bill number is the bill it is live on: put right whatever
+    -- was written into it (a window writes it after the line).
     IF f.acc <> coalesce(v_docs[1], '') THEN
-        RAISE EXCEPTION '费用 % 的帐单号“%”与其所在帐单“%”不符', f.expenseid, f.acc, coalesce(v_docs[1], '')
-            USING ERRCODE = 'VTS13';
+        UPDATE bus_expense SET accountid = coalesce(v_docs[1], '') WHERE expenseid = p_fee;
     END IF;
     SELECT a.accountid, a.balancecono INTO v_doc, v_party
       FROM bus_statementaccountdetail d JOIN bus_statementaccount a ON a.accountid = d.accountid
@@ -74,48 +75,32 @@ BEGIN
             RAISE EXCEPTION '费用 % 同时在发票 % 和 % 上，一笔费用只能在一张发票上', f.expenseid, v_docs[1],
                 coalesce(v_docs[2], v_docs[1]) USING ERRCODE = 'VTS12';
         END IF;
-        -- A payable's number may be the supplier's, typed by hand, while it
-        -- is on no invoice of ours; on one it is that invoice's number.
+        -- The invoice it is on gives the fee its number (a payable's may be
+        -- the supplier's, typed by hand, while it is on no invoice of ours).
         IF f.inv <> v_docs[1] THEN
-            RAISE EXCEPTION '费用 % 的发票号“%”与其所在发票“%”不符', f.expenseid, f.inv, v_docs[1]
-                USING ERRCODE = 'VTS13';
+            UPDATE bus_expense SET invoicenumber = v_docs[1] WHERE expenseid = p_fee;
         END IF;
     END IF;
 END
 $$;
 
--- One document against its live lines: each names a live fee, of the
--- document's party on a bill or a statement (an invoice may be made out to
--- a payer for fees of several parties); on a bill or an invoice one this
--- document holds alone and whose number says so.
+-- One document against its live lines: a bill's or an invoice's fees each
+-- checked (and numbered) as above, also those a voided bill leaves; a
+-- statement's lines each name a live fee of the statement's party (a
+-- statement puts no number on its fees). An invoice may be made out to a
+-- payer for fees of several parties.
 CREATE FUNCTION settle_check_document(p_kind text, p_key text) RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     r record;
+    v_fee citext;
 BEGIN
     IF p_kind = 'b' THEN
-        SELECT a.accountid AS doc, d.expenseid, e.expenseid IS NULL AS missing, e.bdelflag <> 0 AS gone,
-               e.balanceunitid AS party, a.balancecono AS docparty
-          INTO r
-          FROM bus_account a
-          JOIN bus_accountdetail d ON d.accountid = a.accountid AND d.bdelflag = 0
-          LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
-         WHERE a.accountid = p_key::citext AND a.delflag = 0
-           AND (e.expenseid IS NULL OR e.bdelflag <> 0
-                OR (coalesce(a.balancecono, '') <> '' AND coalesce(e.balanceunitid, '') <> a.balancecono)
-                OR coalesce(e.accountid, '') <> a.accountid
-                OR EXISTS (SELECT 1 FROM bus_accountdetail o JOIN bus_account b ON b.accountid = o.accountid
-                            WHERE o.expenseid = d.expenseid AND o.bdelflag = 0 AND b.delflag = 0
-                              AND o.accountid <> a.accountid))
-         ORDER BY d.expenseid
-         LIMIT 1;
-        IF FOUND THEN
-            IF r.missing THEN
-                RAISE EXCEPTION '帐单 % 中的费用 % 不存在', r.doc, r.expenseid USING ERRCODE = 'VTS11';
-            END IF;
-            -- The fee's own check names what is wrong with it.
-            PERFORM settle_check_fee(r.expenseid);
-            RAISE EXCEPTION '帐单 % 中的费用 % 不能在本帐单中', r.doc, r.expenseid USING ERRCODE = 'VTS14';
-        END IF;
+        FOR v_fee IN SELECT d.expenseid FROM bus_accountdetail d WHERE d.accountid = p_key::citext AND d.bdelflag = 0
+                     UNION
+                     SELECT e.expenseid FROM bus_expense e WHERE e.accountid = p_key::citext
+                     ORDER BY 1 LOOP
+            PERFORM settle_check_fee(v_fee);
+        END LOOP;
     ELSIF p_kind = 's' THEN
         SELECT a.accountid AS doc, d.expenseid, e.expenseid IS NULL AS missing, e.bdelflag <> 0 AS gone,
                e.balanceunitid AS party, a.balancecono AS docparty
@@ -138,25 +123,11 @@ BEGIN
                 USING ERRCODE = 'VTS14';
         END IF;
     ELSE
-        SELECT h.invoiceid AS doc, l.expenseid, e.expenseid IS NULL AS missing
-          INTO r
-          FROM bus_invoice h
-          JOIN bus_invoiceexpense l ON l.aid = h.aid AND l.delflag = 0
-          LEFT JOIN bus_expense e ON e.expenseid = l.expenseid
-         WHERE h.aid = p_key::bigint AND h.delflag = 0
-           AND (e.expenseid IS NULL OR e.bdelflag <> 0
-                OR coalesce(e.invoicenumber, '') <> h.invoiceid
-                OR EXISTS (SELECT 1 FROM bus_invoiceexpense o JOIN bus_invoice g ON g.aid = o.aid
-                            WHERE o.expenseid = l.expenseid AND o.delflag = 0 AND g.delflag = 0 AND o.aid <> h.aid))
-         ORDER BY l.expenseid
-         LIMIT 1;
-        IF FOUND THEN
-            IF r.missing THEN
-                RAISE EXCEPTION '发票 % 上的费用 % 不存在', r.doc, r.expenseid USING ERRCODE = 'VTS11';
-            END IF;
-            PERFORM settle_check_fee(r.expenseid);
-            RAISE EXCEPTION '发票 % 上的费用 % 不能在本发票上', r.doc, r.expenseid USING ERRCODE = 'VTS14';
-        END IF;
+        FOR v_fee IN SELECT l.expenseid FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+                      WHERE h.aid = p_key::bigint AND h.delflag = 0 AND l.delflag = 0
+                      ORDER BY 1 LOOP
+            PERFORM settle_check_fee(v_fee);
+        END LOOP;
     END IF;
 END
 $$;
