@@ -77,7 +77,7 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
     const bool oldIsThisBill = old && old->AID() == stored.AID();
     // A new bill (or one renumbered onto another's number) never writes over
     // the stored bill that has its number in the job.
-    if (!oldIsThisBill && !record.isLoadedRow()) {
+    if (!oldIsThisBill && !record.isLoadedRow() && stored.value(DelFlagCol) != QLatin1String("1")) {
         setError(core::kKeyExists, QStringLiteral("工作号 %1 中已有提单号 %2 的提单，新提单不能覆盖它。\n本次保存未写入。")
                                        .arg(stored.value(YWLSHCol), stored.value(AWBNOCol)));
         if (&record != this)
@@ -125,15 +125,6 @@ bool BillRecord::UpdateWithObject_MasterBill(BillRecord &record, const QString &
         }
     }
     const bool oldIsThisBill = old && old->AID() == stored.AID();
-    // A new bill (or one renumbered onto another's number) never writes over
-    // the stored bill that has its number in the job.
-    if (!oldIsThisBill && !record.isLoadedRow()) {
-        setError(core::kKeyExists, QStringLiteral("工作号 %1 中已有提单号 %2 的提单，新提单不能覆盖它。\n本次保存未写入。")
-                                       .arg(stored.value(YWLSHCol), stored.value(AWBNOCol)));
-        if (&record != this)
-            record.setError(lastError().code, lastError().message);
-        return false;
-    }
     // The stored row's own key finds it; the update writes the new one.
     return stored.Record::ObjToDb(record, oldIsThisBill ? old : &stored);
 }

@@ -91,12 +91,15 @@ bool Bus_Income::insertReturningAid(Bus_Income &obj)
                                      params);
     if (!aid.isValid())
         return failWithDbError();
-    const qint16 mode = obj.dr;
-    obj.dr = ModeDefaults;
-    obj.setAID(aid.toString());
-    obj.setApportionAmount(QStringLiteral("0"));
-    obj.setDelFlag(QStringLiteral("0"));
-    obj.dr = mode;
+    // The object is the stored receipt now: a second save updates it.
+    IncomeFilter f;
+    f.aid = aid.toString();
+    const SqlStatement st = GetSql(f);
+    auto rs = Db().query(st.text, st.params);
+    if (!rs)
+        return failWithDbError();
+    rs->moveFirst();
+    obj.Db2Obj(*rs);
     return true;
 }
 

@@ -27,17 +27,6 @@ void finishSelect(SqlStatement &st, const QString &table, const QStringList &con
     st.text += QStringLiteral(" ORDER BY ") + order;
 }
 
-// The (column, value) pairs of every column of obj but the excluded one.
-Record::ColumnValues allValues(const Record &obj, int excluded = -1)
-{
-    Record::ColumnValues out;
-    const auto &cols = obj.table().columns;
-    for (int i = 0; i < int(cols.size()); ++i)
-        if (i != excluded)
-            out.emplace_back(cols[size_t(i)].name, obj.value(i));
-    return out;
-}
-
 // The rows a void by number matches: the statement, the line's second key,
 // or both; a blank one matches nothing more.
 Record::ColumnValues givenKeys(const QString &accountId, const QString &secondKey, const QString &second)
@@ -206,8 +195,15 @@ bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
     if (!removed)
         return failWithDbError();
     // A fee back on the statement takes the removed line's place; any other
-    // line saves by the record layer's rule.
-    const bool ok = *removed ? updateObject(obj) : Record::ObjToDb(obj);
+    // line saves by the record layer's rule, a loaded one every column but
+    // Remark5, which only the insert writes.
+    std::vector<int> kept;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != Remark5Col)
+            kept.push_back(c);
+    const bool ok = *removed ? updateObject(obj)
+                    : (&obj == this && isLoadedRow()) ? saveColumns(kept)
+                                                      : Record::ObjToDb(obj);
     if (!ok || !tx.commit()) {
         if (ok)
             failWithDbError();

@@ -245,14 +245,15 @@ CREATE TRIGGER bus_statementaccount_convert_lines AFTER UPDATE OF operatordate, 
     FOR EACH ROW WHEN (NEW.delflag = 0 AND (OLD.operatordate::date, OLD.accountcurr) IS DISTINCT FROM (NEW.operatordate::date, NEW.accountcurr))
     EXECUTE FUNCTION settle_header_fill_lines();
 
--- A bill the customer confirmed is not voided or removed.
+-- A bill the customer confirmed is not voided or removed while it stays
+-- confirmed (its confirmation is taken back first).
 CREATE FUNCTION settle_keep_confirmed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     RAISE EXCEPTION '帐单 % 已经客户确认，不能作废！', OLD.accountid USING ERRCODE = 'VTS16';
 END
 $$;
 CREATE TRIGGER bus_account_keep_confirmed BEFORE UPDATE OF delflag ON bus_account
-    FOR EACH ROW WHEN (OLD.qrbz = 1 AND OLD.delflag = 0 AND NEW.delflag <> 0) EXECUTE FUNCTION settle_keep_confirmed();
+    FOR EACH ROW WHEN (NEW.qrbz = 1 AND OLD.delflag = 0 AND NEW.delflag <> 0) EXECUTE FUNCTION settle_keep_confirmed();
 CREATE TRIGGER bus_account_keep_confirmed_delete BEFORE DELETE ON bus_account
     FOR EACH ROW WHEN (OLD.qrbz = 1 AND OLD.delflag = 0) EXECUTE FUNCTION settle_keep_confirmed();
 

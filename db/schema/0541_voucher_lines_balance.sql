@@ -55,14 +55,10 @@ DECLARE
 BEGIN
     FOREACH k IN ARRAY ARRAY['OLD', 'NEW'] LOOP
         CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE');
-        SELECT pzbh, kjq, sh INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
+        SELECT kjq INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
         CONTINUE WHEN NOT FOUND;
         IF f_period_closed_locked(v.kjq::text) THEN
             RAISE EXCEPTION '该会计期已经结帐' USING ERRCODE = 'P0001';
-        END IF;
-        -- An audited voucher's lines stay as audited.
-        IF v.sh = 1 THEN
-            RAISE EXCEPTION '凭证 % 已经审核，不能进行修改', v.pzbh USING ERRCODE = 'P0001';
         END IF;
     END LOOP;
     IF TG_OP = 'DELETE' THEN
@@ -187,7 +183,8 @@ CREATE TRIGGER f_kmlb_keep_side BEFORE UPDATE OF lbdm ON f_kmlb
     FOR EACH ROW WHEN (OLD.lbdm IS DISTINCT FROM NEW.lbdm) EXECUTE FUNCTION f_kmlb_keep_side();
 
 -- An audited voucher keeps what it says until its audit is taken back:
--- its number, month, dates, summary and totals (its lines: above).
+-- its number, month, dates, summary and totals (and so, by the check at the
+-- commit, what its lines add up to).
 CREATE FUNCTION f_pz_keep_audited() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     RAISE EXCEPTION '凭证 % 已经审核，不能进行修改', OLD.pzbh USING ERRCODE = 'P0001';

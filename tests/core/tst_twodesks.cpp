@@ -464,7 +464,8 @@ private slots:
                                                  "INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (9003, 'FS3')"}
                                   << "发票";
         QTest::newRow("written off") << "FS4"
-                                     << QStringList{"INSERT INTO bus_income (aid, currid, incomeamount) VALUES (9004, 'USD', 100)",
+                                     << QStringList{"UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FS4'",
+                                                    "INSERT INTO bus_income (aid, currid, incomeamount) VALUES (9004, 'USD', 100)",
                                                     "INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, "
                                                     "expenseappcurr, incomeappamount, incomeappcurr, exchangerate, delflag) "
                                                     "VALUES ('FS4', 9004, 40, 'USD', 40, 'USD', 1, 0)"}
@@ -578,6 +579,7 @@ private slots:
     void lineOnDeletedFeeIsRefused()
     {
         QVERIFY(saveFee(QStringLiteral("FS9")));
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FS9'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO bus_income (aid, currid, incomeamount) VALUES (9009, 'USD', 100)")));
         const QString line = QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr,"
                                             " incomeappamount, incomeappcurr, exchangerate, delflag)"
