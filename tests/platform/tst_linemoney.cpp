@@ -283,6 +283,7 @@ private slots:
         QVERIFY(admin.scalar(QStringLiteral("SELECT count(*) FROM f_jzmx_stale WHERE dqrq = '202701' AND kmdm = ?"), {other}).toInt() > 0);
         const QStringList broken = brokenInvariants();
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+        QVERIFY(admin.scalar(QStringLiteral("SELECT compute_period_balances('202612', 'recalc')")).isValid());
         QVERIFY(admin.scalar(QStringLiteral("SELECT compute_period_balances('202701', 'recalc')")).isValid());
         QVERIFY(admin.scalar(QStringLiteral("SELECT jfje > 0 FROM f_jzmx WHERE dqrq = '202701' AND kmdm = ?"), {other}).toBool());
     }
