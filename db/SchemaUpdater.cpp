@@ -6,7 +6,10 @@
 #include <QScopeGuard>
 #include <QMap>
 
+#include "platform/db/ServerErrorText.h"
 #include "platform/db/SqlIdentifier.h"
+
+#include <libpq-fe.h>
 
 namespace vt::schema {
 namespace {
@@ -53,6 +56,34 @@ bool ensureVersionTable(db::Connection &c)
         "CREATE TABLE IF NOT EXISTS vt_schema_version ("
         " stream text NOT NULL, version integer NOT NULL, file text NOT NULL,"
         " applied_at timestamp NOT NULL DEFAULT localtimestamp, PRIMARY KEY (stream, version))"));
+}
+
+// Runs a whole file of statements on the connection's own link. The driver
+// answers a text of many statements with its first result only: a later
+// statement's error was lost, and the file's next step then failed with
+// "current transaction is aborted". libpq stops at the first error and
+// returns it.
+bool runScript(db::Connection &c, const QString &sql, QString *error, QString *code)
+{
+    auto *conn = static_cast<PGconn *>(c.nativeHandle());
+    if (!conn) {
+        if (c.execute(sql))
+            return true;
+        *error = c.lastError().message;
+        *code = c.lastError().code;
+        return false;
+    }
+    PGresult *res = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(res);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+    if (!ok) {
+        *code = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        const char *primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+        const QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        *error = db::ServerErrorText(*code, text);
+    }
+    PQclear(res);
+    return ok;
 }
 
 } // namespace
@@ -172,9 +203,18 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
         const QString sql = QString::fromUtf8(f.readAll());
         const QString fileName = QFileInfo(it.value()).fileName();
         db::Transaction tx(c);
-        if (!tx.started() || !c.execute(sql)
-            || !c.execute(QStringLiteral("INSERT INTO vt_schema_version (stream, version, file) VALUES (?, ?, ?)"),
-                          {streamName(stream), it.key(), fileName})
+        QString scriptError, scriptCode;
+        if (!tx.started()) {
+            r.error = fileName + QStringLiteral(": ") + c.lastError().message;
+            return r;
+        }
+        if (!runScript(c, sql, &scriptError, &scriptCode)) {
+            r.error = fileName + QStringLiteral(": ") + scriptError;
+            r.permissionDenied = scriptCode == QLatin1String("42501");
+            return r;
+        }
+        if (!c.execute(QStringLiteral("INSERT INTO vt_schema_version (stream, version, file) VALUES (?, ?, ?)"),
+                       {streamName(stream), it.key(), fileName})
             || !tx.commit()) {
             r.error = fileName + QStringLiteral(": ") + c.lastError().message;
             r.permissionDenied = c.lastError().code == QLatin1String("42501");
@@ -184,6 +224,30 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
     }
     r.ok = true;
     return r;
+}
+
+bool workingRoleElsewhere(db::Connection &c, const QString &role, const QString &database, QString *other,
+                          QString *error)
+{
+    other->clear();
+    const auto elsewhere = c.query(
+        QStringLiteral("SELECT d.datname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
+                       "JOIN pg_roles r ON r.oid = a.grantee "
+                       "WHERE r.rolname = ? AND a.privilege_type = 'CONNECT' AND d.datname <> ? "
+                       "ORDER BY 1 LIMIT 1"),
+        {role, database});
+    if (!elsewhere) {
+        *error = c.lastError().message;
+        return false;
+    }
+    if (!elsewhere->eof())
+        *other = elsewhere->text(QStringLiteral("datname"));
+    return true;
+}
+
+QString workingRoleTakenText(const QString &role, const QString &other)
+{
+    return QStringLiteral("登录名 %1 已是数据库 %2 的工作登录名；每个帐套须有自己的工作登录名。").arg(role, other);
 }
 
 bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error)
@@ -206,17 +270,14 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
         return fail(c.lastError().message);
     // One working login per account set: a login granted another set's
     // database would read both.
-    const auto elsewhere = c.query(
-        QStringLiteral("SELECT d.datname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
-                       "JOIN pg_roles r ON r.oid = a.grantee "
-                       "WHERE r.rolname = ? AND a.privilege_type = 'CONNECT' AND d.datname <> current_database() "
-                       "ORDER BY 1 LIMIT 1"),
-        {role});
-    if (!elsewhere)
+    const QVariant here = c.scalar(QStringLiteral("SELECT current_database()"));
+    QString taken, why;
+    if (!here.isValid())
         return fail(c.lastError().message);
-    if (!elsewhere->eof())
-        return fail(QStringLiteral("登录名 %1 已是数据库 %2 的工作登录名；每个帐套须有自己的工作登录名。")
-                        .arg(role, elsewhere->text(QStringLiteral("datname"))));
+    if (!workingRoleElsewhere(c, role, here.toString(), &taken, &why))
+        return fail(why);
+    if (!taken.isEmpty())
+        return fail(workingRoleTakenText(role, taken));
     if (exists.toInt() == 0) {
         if (!run(QStringLiteral("'CREATE ROLE %I LOGIN PASSWORD %L', CAST(? AS text), CAST(? AS text)"),
                  {role, password.isEmpty() ? QVariant() : QVariant(password)})

@@ -53,4 +53,12 @@ QString needsAdministratorText(int database, int program);
 // Run as the owner of the database's objects.
 bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error);
 
+// Another database the login may already connect to as its working login
+// (one working login per account set): its name, empty when there is none.
+// False when the server could not say (the reason in *error). Any database
+// of the server will do for c.
+bool workingRoleElsewhere(db::Connection &c, const QString &role, const QString &database, QString *other,
+                          QString *error);
+QString workingRoleTakenText(const QString &role, const QString &other);
+
 } // namespace vt::schema

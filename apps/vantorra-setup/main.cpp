@@ -46,8 +46,12 @@ QString quotedName(const QString &name)
 constexpr qint64 kCreateLock = 0x76746372656174; // arbitrary, fixed
 
 // Creates the database when the server lacks it; `from` names a template.
-bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QString &from = QString())
+// created: whether this run created it.
+bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QString &from = QString(),
+                    bool *created = nullptr)
 {
+    if (created)
+        *created = false;
     if (!validDatabaseName(target.database))
         return fail(QStringLiteral("invalid database name: %1 (letters, digits and _ only, not starting with a digit)")
                         .arg(target.database));
@@ -89,6 +93,39 @@ bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QSt
             return true;
         return fail(c.lastError().message);
     }
+    if (created)
+        *created = true;
+    return true;
+}
+
+// Removes the database this run created after a later step failed: no
+// half-made account set stays behind.
+void dropCreatedDatabase(const db::ConnectionParams &target)
+{
+    db::ConnectionParams admin = target;
+    admin.database = QStringLiteral("postgres");
+    db::Connection c;
+    if (!c.open(admin) || !c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(target.database))))
+        fail(QStringLiteral("the database %1 created by this run could not be removed: %2")
+                 .arg(target.database, c.lastError().message));
+}
+
+// A working login that another account set has is refused before anything
+// is created or written.
+bool workingLoginFree(const db::ConnectionParams &target, const QString &role)
+{
+    if (role.isEmpty())
+        return true;
+    db::ConnectionParams admin = target;
+    admin.database = QStringLiteral("postgres");
+    db::Connection c;
+    if (!c.open(admin))
+        return fail(QStringLiteral("cannot reach the server: %1").arg(c.lastError().message));
+    QString other, why;
+    if (!schema::workingRoleElsewhere(c, role, target.database, &other, &why))
+        return fail(why);
+    if (!other.isEmpty())
+        return fail(QStringLiteral("working login %1: %2").arg(role, schema::workingRoleTakenText(role, other)));
     return true;
 }
 
@@ -227,8 +264,16 @@ int main(int argc, char **argv)
                         .arg(working.login))
                    ? 0
                    : 2;
-    if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom)) || !updateDatabase(target, p.isSet(demo), working))
+    if (!workingLoginFree(target, working.login))
         return 1;
+    bool created = false;
+    if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom), &created))
+        return 1;
+    if (!updateDatabase(target, p.isSet(demo), working)) {
+        if (created)
+            dropCreatedDatabase(target);
+        return 1;
+    }
 
     if (p.isSet(accountSet)) {
         // The office signs in with the working login when there is one.

@@ -5,6 +5,7 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/localstore/AccountSetFile.h"
+#include "platform/localstore/ServerLinkFile.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -353,6 +354,57 @@ private slots:
         // Set up again for its own set, it is still fine.
         const SetupRun again = runSetup(setupServerArgs(a.database) << QStringLiteral("--working-login") << role);
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+
+        // A new account set with that login: refused before anything is
+        // made, and no file of this workstation is written.
+        const QString fresh = a.database + QStringLiteral("_new");
+        dropDatabase(fresh);
+        const auto fileBytes = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        const QString linkPath = localstore::ServerLinkFile().path();
+        const QString setsPath = localstore::AccountSetFile().path();
+        const QByteArray linkBefore = fileBytes(linkPath), setsBefore = fileBytes(setsPath);
+        const SetupRun third = runSetup(setupServerArgs(fresh) << QStringLiteral("--working-login") << role
+                                                               << QStringLiteral("--account-set") << QStringLiteral("第三套"));
+        QVERIFY(third.exitCode != 0);
+        QVERIFY2(third.output.contains(QStringLiteral("每个帐套须有自己的工作登录名")), qPrintable(third.output));
+        QCOMPARE(databasesLike(fresh), QStringList());
+        QCOMPARE(fileBytes(linkPath), linkBefore);
+        QCOMPARE(fileBytes(setsPath), setsBefore);
+    }
+
+    // A file that fails in its middle: the message is its own first error,
+    // not the next step's "transaction is aborted"; nothing of it stays.
+    void failedFileNamesItsFirstError()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto write = [&](const QString &name, const QByteArray &sql) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(sql);
+        };
+        write(QStringLiteral("0001_first.sql"), "CREATE TABLE ok_a (n integer);");
+        write(QStringLiteral("0002_broken.sql"),
+              "CREATE TABLE half_a (n integer);\nSELECT no_such_column FROM half_a;\nCREATE TABLE half_b (n integer);\n");
+        const auto p = test::freshDatabase(QStringLiteral("_broken"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection c;
+        QVERIFY(c.open(p));
+        const auto r = schema::updateFrom(c, schema::Stream::Demo, dir.path());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("0002_broken.sql")) && r.error.contains(QStringLiteral("no_such_column")),
+                 qPrintable(r.error));
+        QVERIFY2(!r.error.contains(QStringLiteral("25P02")) && !r.error.contains(QStringLiteral("aborted")), qPrintable(r.error));
+        QCOMPARE(r.toVersion, 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT to_regclass('ok_a') IS NOT NULL AND to_regclass('half_a') IS NULL")).toBool(), true);
+        // The connection goes on: the file put right is applied.
+        write(QStringLiteral("0002_broken.sql"), "CREATE TABLE half_a (n integer);");
+        const auto again = schema::updateFrom(c, schema::Stream::Demo, dir.path());
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QCOMPARE(again.toVersion, 2);
     }
 
     void workingRoleNameIsChecked_data()
