@@ -48,6 +48,13 @@ SetupRun runSetup(const QStringList &args)
 {
     return finishSetup(startSetup(args));
 }
+
+// A schema file of a test folder.
+bool writeFile(const QString &path, const QByteArray &sql)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(sql) == sql.size();
+}
 } // namespace
 
 class TstSetup : public QObject {
@@ -381,11 +388,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        auto write = [&](const QString &name, const QByteArray &sql) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(sql);
-        };
+        const auto write = [&](const QString &name, const QByteArray &sql) { QVERIFY(writeFile(dir.filePath(name), sql)); };
         write(QStringLiteral("0001_first.sql"), "CREATE TABLE ok_a (n integer);");
         write(QStringLiteral("0002_broken.sql"),
               "CREATE TABLE half_a (n integer);\nSELECT no_such_column FROM half_a;\nCREATE TABLE half_b (n integer);\n");
@@ -426,11 +429,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        auto write = [&](const QString &name, const QByteArray &sql) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(sql);
-        };
+        const auto write = [&](const QString &name, const QByteArray &sql) { QVERIFY(writeFile(dir.filePath(name), sql)); };
         write(QStringLiteral("0001_first.sql"), "CREATE TABLE one_a (n integer);");
         write(QStringLiteral("0002_second.sql"), "CREATE TABLE two_a (n integer);");
         write(QStringLiteral("0002_other.sql"), "CREATE TABLE two_b (n integer);");
