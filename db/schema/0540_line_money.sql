@@ -138,23 +138,28 @@ $$;
 -- fee's check is a few index look-ups.
 CREATE FUNCTION settle_line_rules() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
-    j jsonb;
-    k text;
+    v_field text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'accountid' WHEN 'bus_statementaccount' THEN 'accountid'
+                                       WHEN 'bus_invoice' THEN 'aid' ELSE 'expenseid' END;
+    v_keys text[] := '{}';
+    v_key text;
 BEGIN
-    FOREACH k IN ARRAY ARRAY['OLD', 'NEW'] LOOP
-        CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE');
-        j := CASE WHEN k = 'OLD' THEN to_jsonb(OLD) ELSE to_jsonb(NEW) END;
-        -- The old side of an update is checked only where it differs.
-        CONTINUE WHEN k = 'OLD' AND TG_OP = 'UPDATE' AND j = to_jsonb(NEW);
+    IF TG_OP <> 'DELETE' THEN
+        v_keys := ARRAY[to_jsonb(NEW) ->> v_field];
+    END IF;
+    -- The old side of an update only when it names another fee or document.
+    IF TG_OP <> 'INSERT' AND NOT lower(to_jsonb(OLD) ->> v_field) = ANY (SELECT lower(x) FROM unnest(v_keys) x) THEN
+        v_keys := v_keys || (to_jsonb(OLD) ->> v_field);
+    END IF;
+    FOREACH v_key IN ARRAY v_keys LOOP
         CASE TG_TABLE_NAME
         WHEN 'bus_account' THEN
-            PERFORM settle_check_document('b', j ->> 'accountid');
+            PERFORM settle_check_document('b', v_key);
         WHEN 'bus_statementaccount' THEN
-            PERFORM settle_check_document('s', j ->> 'accountid');
+            PERFORM settle_check_document('s', v_key);
         WHEN 'bus_invoice' THEN
-            PERFORM settle_check_document('i', j ->> 'aid');
+            PERFORM settle_check_document('i', v_key);
         ELSE
-            PERFORM settle_check_fee((j ->> 'expenseid')::citext);
+            PERFORM settle_check_fee(v_key::citext);
         END CASE;
     END LOOP;
     RETURN NULL;
