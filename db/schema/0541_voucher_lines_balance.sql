@@ -97,24 +97,15 @@ $$;
 -- owner's rights; the working login only leaves marks.
 ALTER FUNCTION compute_period_balances(text, text) SECURITY DEFINER SET search_path = public, pg_temp;
 
-CREATE OR REPLACE FUNCTION vt_limit_working_login(p_role text) RETURNS void
+ALTER FUNCTION vt_limit_working_login(text) RENAME TO vt_limit_working_login_users_periods;
+CREATE FUNCTION vt_limit_working_login(p_role text) RETURNS void
 LANGUAGE plpgsql AS $$
-DECLARE
-    cols text;
 BEGIN
-    SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO cols
-      FROM pg_attribute
-     WHERE attrelid = 'inf_user'::regclass AND attnum > 0 AND NOT attisdropped AND attname <> 'password';
-    EXECUTE format('REVOKE UPDATE ON inf_user FROM %I', p_role);
-    EXECUTE format('GRANT UPDATE (%s) ON inf_user TO %I', cols, p_role);
-    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON f_kjq FROM %I', p_role);
-    EXECUTE format('GRANT UPDATE (kjqmc) ON f_kjq TO %I', p_role);
+    PERFORM vt_limit_working_login_users_periods(p_role);
     EXECUTE format('REVOKE UPDATE, DELETE, TRUNCATE ON f_jzmx_stale FROM %I', p_role);
     EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON f_jzmx_done FROM %I', p_role);
     EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON f_jzmx FROM %I', p_role);
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION f_kjq_close_locked(text, integer, text, text, text) FROM %I', p_role);
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION f_kjq_reopen_locked(text, text, text) FROM %I', p_role);
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login(text) FROM %I', p_role);
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_users_periods(text) FROM %I', p_role);
 END
 $$;
 REVOKE EXECUTE ON FUNCTION vt_limit_working_login(text) FROM PUBLIC;
