@@ -2,7 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
-#include "client/settlement/LineRecordSave.h"
+#include "client/core/RecordLines.h"
 
 namespace vt::settlement {
 
@@ -214,7 +214,7 @@ bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
             return refuse(QStringLiteral("费用 %1 已在帐单 %2 中,不能再进入本帐单").arg(fee, other));
     }
     const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
-                                           : StoredLineRemoved("bus_accountdetail", bill, fee);
+                                           : StoredRowRemoved(Table(), {bill, fee});
     if (!removed)
         return failWithDbError();
     if (*removed) {
@@ -291,16 +291,6 @@ bool Bus_AccountDetail::GetBus_AccountDetail(Collection &coll, const QString &ac
     if (!IsConnected())
         return refuse(kBillNoConnection);
     return loadInto(coll, GetSql(accountId, expenseId, delFlag));
-}
-
-std::optional<bool> StoredLineRemoved(const char *table, const QString &document, const QString &fee)
-{
-    const QVariant flag = Db().scalar(QStringLiteral("SELECT bdelflag FROM %1 WHERE accountid = ? AND expenseid = ? FOR UPDATE")
-                                          .arg(QLatin1String(table)),
-                                      {document, fee});
-    if (!flag.isValid() && Db().lastError().isError())
-        return std::nullopt;
-    return flag.isValid() && flag.toInt() != 0;
 }
 
 VT_REGISTER_RECORD_TABLE(Bus_Account)

@@ -1,7 +1,7 @@
 #include "client/settlement/StatementRecords.h"
 
 #include "client/core/LoginSession.h"
-#include "client/settlement/LineRecordSave.h"
+#include "client/core/RecordLines.h"
 
 namespace vt::settlement {
 
@@ -191,7 +191,7 @@ bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
     if (!tx.started())
         return failWithDbError();
     const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
-                                           : StoredLineRemoved("bus_statementaccountdetail", AccountID(), ExpenseID());
+                                           : StoredRowRemoved(Table(), {AccountID(), ExpenseID()});
     if (!removed)
         return failWithDbError();
     // A fee back on the statement takes the removed line's place; any other

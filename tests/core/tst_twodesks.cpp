@@ -303,6 +303,8 @@ private slots:
                                         "incomeappamount, incomeappcurr, exchangerate, operator) SELECT '%1', aid, 10, 'USD', 10, "
                                         "'USD', 1, '原操作人' FROM bus_income WHERE checkno = 'R1'").arg(fee)));
         }
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid, invoiceid, remark1) "
+                                    "SELECT aid, 'FL2', invoiceid, '原备注' FROM bus_invoice WHERE invoiceid = 'INV1'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO bus_income (checkno, currid, incomeamount, remark) VALUES ('R2', 'USD', 100, '原摘要')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO f_pz (pzbh, kjq, cjsj, pzzy) VALUES ('PZ2', '202612', localtimestamp(0), '原摘要')")));
     }
@@ -504,6 +506,7 @@ private slots:
         QTest::newRow("bill line") << "bill line" << "SELECT remark1 FROM bus_accountdetail WHERE accountid = 'ZD1' AND expenseid = 'FL2'";
         QTest::newRow("statement line") << "statement line"
                                         << "SELECT remark4 FROM bus_statementaccountdetail WHERE accountid = 'DZ1' AND expenseid = 'FL2'";
+        QTest::newRow("invoice link") << "invoice link" << "SELECT remark1 FROM bus_invoiceexpense WHERE expenseid = 'FL2'";
         QTest::newRow("receipt") << "receipt" << "SELECT remark FROM bus_income WHERE checkno = 'R2'";
         QTest::newRow("write-off line") << "write-off line" << "SELECT operator FROM bus_apportion WHERE expenseid = 'FL2'";
         QTest::newRow("house bill") << "house bill" << "SELECT td_tdhwms FROM a_tdfyxx WHERE awbno = 'HB1'";
@@ -526,6 +529,12 @@ private slots:
             settlement::bus_StatementAccountDetail r;
             QVERIFY(r.setValues({{QStringLiteral("AccountID"), QStringLiteral("DZ1")}, {QStringLiteral("ExpenseID"), QStringLiteral("FL2")},
                                  {QStringLiteral("Remark4"), over}}));
+            saved = r.ObjToDb(r);
+            error = r.lastError();
+        } else if (kind == u"invoice link") {
+            invoices::bus_InvoiceExpense r;
+            QVERIFY(r.setAID(stored(QStringLiteral("SELECT aid FROM bus_invoice WHERE invoiceid = 'INV1'"))) && r.setExpenseID(QStringLiteral("FL2"))
+                    && r.setInvoiceID(QStringLiteral("INV1")) && r.setRemark1(over));
             saved = r.ObjToDb(r);
             error = r.lastError();
         } else if (kind == u"receipt") {
