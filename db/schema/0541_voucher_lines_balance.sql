@@ -46,7 +46,9 @@ CREATE CONSTRAINT TRIGGER f_pzmx_balanced_lines AFTER INSERT OR DELETE OR UPDATE
     DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f_pz_balanced_rule();
 
 -- The voucher is held before its month is read (the line's key alone takes
--- a lock that a move to another month does not wait for).
+-- a lock that a move to another month does not wait for). Every line written
+-- holds its voucher from here to the commit, so the statement's change marks,
+-- written after it, read the month the voucher is in.
 CREATE OR REPLACE FUNCTION f_pzmx_keep_closed() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -54,7 +56,8 @@ DECLARE
     k text;
 BEGIN
     FOREACH k IN ARRAY ARRAY['OLD', 'NEW'] LOOP
-        CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE');
+        CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE')
+                   OR (k = 'OLD' AND TG_OP = 'UPDATE' AND OLD.pzbh = NEW.pzbh);
         SELECT kjq INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
         CONTINUE WHEN NOT FOUND;
         IF f_period_closed_locked(v.kjq::text) THEN
@@ -65,31 +68,6 @@ BEGIN
         RETURN OLD;
     END IF;
     RETURN NEW;
-END
-$$;
-
-CREATE OR REPLACE FUNCTION f_pzmx_mark_balances() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-    IF TG_OP <> 'INSERT' THEN
-        PERFORM 1 FROM f_pz z WHERE z.pzbh IN (SELECT DISTINCT o.pzbh FROM old_rows o) ORDER BY z.pzbh FOR SHARE;
-        INSERT INTO f_jzmx_stale (dqrq, kmdm)
-        SELECT DISTINCT z.kjq, v.k
-          FROM old_rows o
-          JOIN f_pz z ON z.pzbh = o.pzbh
-         CROSS JOIN LATERAL (VALUES (o.jfkmdm), (o.dfkmdm)) AS v (k)
-         WHERE v.k <> '' AND z.kjq IS NOT NULL;
-    END IF;
-    IF TG_OP <> 'DELETE' THEN
-        PERFORM 1 FROM f_pz z WHERE z.pzbh IN (SELECT DISTINCT n.pzbh FROM new_rows n) ORDER BY z.pzbh FOR SHARE;
-        INSERT INTO f_jzmx_stale (dqrq, kmdm)
-        SELECT DISTINCT z.kjq, v.k
-          FROM new_rows n
-          JOIN f_pz z ON z.pzbh = n.pzbh
-         CROSS JOIN LATERAL (VALUES (n.jfkmdm), (n.dfkmdm)) AS v (k)
-         WHERE v.k <> '' AND z.kjq IS NOT NULL;
-    END IF;
-    RETURN NULL;
 END
 $$;
 
