@@ -6,6 +6,9 @@
 // (VT_BENCH_ROUNDS, default 3). Load the fees first with
 // bench/generate_fees.sql (10,000 jobs). VT_BENCH_SIZES ("1000,10000")
 // limits the sizes.
+// The process's first search is timed too, against the same search painted
+// a second time; every round runs once in an empty settings folder and once
+// with the local files an earlier process made (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
@@ -21,7 +24,7 @@
 int main(int argc, char **argv)
 {
     if (!vtbench::isRound())
-        return vtbench::runRounds(argc, argv, 3);
+        return vtbench::runRounds(argc, argv, 3, true);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;

@@ -4,6 +4,9 @@
 // itself sent, taken from the connection's trace. Rounds in fresh
 // processes, ours and the reference interleaved (VT_BENCH_ROUNDS, default 3).
 // Load the rates first with bench/generate_rates.sql.
+// The process's first search is timed too, against the same search painted
+// a second time; every round runs once in an empty settings folder and once
+// with the local files an earlier process made (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
@@ -20,7 +23,7 @@
 int main(int argc, char **argv)
 {
     if (!vtbench::isRound())
-        return vtbench::runRounds(argc, argv, 3);
+        return vtbench::runRounds(argc, argv, 3, true);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;
