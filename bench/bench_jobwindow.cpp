@@ -61,6 +61,21 @@ protected:
     }
 };
 
+// The timed opens of each road, each in a function of its own so that a
+// profiler can collect them alone (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*OpenProfiled*'
+// --dump-after='*besideOpenProfiled*', VT_BENCH_OPENS=1).
+template <typename F>
+[[gnu::noinline]] double besideOpenProfiled(F &&open)
+{
+    return open();
+}
+template <typename F>
+[[gnu::noinline]] double afterCloseOpenProfiled(F &&open)
+{
+    return open();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,9 +184,8 @@ int main(int argc, char **argv)
         d.closeAnswered();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    // A form the program built ahead after a window was closed: the opens
-    // that learn a row's statements close their window too, which a clerk
-    // opening beside an open job has not done, so their spare is dropped.
+    // A form the program built ahead: what the opens that learn a row's
+    // statements left behind is dropped before the clerk's state is set up.
     const auto dropSpare = [&] {
         QApplication::processEvents();
         for (vt::jobs::FrmConsign *w : main.findChildren<vt::jobs::FrmConsign *>(Qt::FindDirectChildrenOnly))
@@ -241,11 +255,9 @@ int main(int argc, char **argv)
     const int seed = vtbench::roundNumber() * 7919;
     const int rows = main.Grid()->MaxRows();
     // The first opening of the process, timed traced (its statements can be
-    // taken only then); it stays open, and the next opens go beside it.
-    keepOpen = true;
+    // taken only then).
     const auto firstSent = click(1 + seed % rows, true);
     const double first = opened;
-    keepOpen = false;
     const int firstCount = int(firstSent.size());
     const double firstBare = replay(firstSent, nullptr);
     builtMs.clear();
@@ -256,38 +268,46 @@ int main(int argc, char **argv)
     // More opens for a profile: VT_BENCH_OPENS.
     const int opens = qEnvironmentVariableIsSet("VT_BENCH_OPENS") ? qEnvironmentVariableIntValue("VT_BENCH_OPENS") : 5;
     for (int i = 0; i < opens; ++i) {
-        const int rowBeside = 1 + (seed + (2 * i + 1) * 37) % rows, rowAfter = 1 + (seed + (2 * i + 2) * 37) % rows;
-        // Each row's statements learnt by a traced open beside the kept window.
+        const int rowKept = 1 + (seed + (3 * i + 1) * 37) % rows, rowBeside = 1 + (seed + (3 * i + 2) * 37) % rows,
+                  rowAfter = 1 + (seed + (3 * i + 3) * 37) % rows;
+        // Each row's statements learnt by a traced open (opened and closed).
         timed = false;
         const auto sentBeside = click(rowBeside, true);
-        dropSpare();
         const auto sentAfter = click(rowAfter, true);
+        // Then the clerk's state: one job window open a while (opened after
+        // what the learning left behind was dropped, and painted).
         dropSpare();
+        keepOpen = true;
+        click(rowKept, false);
+        keepOpen = false;
+        QApplication::processEvents();
         timed = true;
         count = int(sentBeside.size());
-        // Beside the window that stays open, against its warm reference, in the round's order.
+        // A job opened beside the window that stays open, against its warm
+        // reference, in the round's order.
         double st = 0;
         const vtbench::Measured b = vtbench::oursAndReference(
             [&] {
-                click(rowBeside, false);
-                dropSpare();
-                return opened;
+                return besideOpenProfiled([&] {
+                    click(rowBeside, false);
+                    return opened;
+                });
             },
             [&] { return replay(sentBeside, &st); });
         beside.push_back(b.ours);
         besideRef.push_back(b.reference);
         besideStatements.push_back(st);
         // After closing the last window: the program builds the next form
-        // while the list waits; the window opened stays open for the next turn.
+        // while the list waits.
         if (kept)
             kept->closeAnswered();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const vtbench::Measured a = vtbench::oursAndReference(
             [&] {
-                keepOpen = true;
-                click(rowAfter, false);
-                keepOpen = false;
-                return opened;
+                return afterCloseOpenProfiled([&] {
+                    click(rowAfter, false);
+                    return opened;
+                });
             },
             [&] { return replay(sentAfter, nullptr); });
         afterClose.push_back(a.ours);
@@ -313,9 +333,6 @@ int main(int argc, char **argv)
     vtbench::report("  (reference: statements alone)", vtbench::median(beside), vtbench::median(besideStatements));
     vtbench::report("open a job after closing the last one", vtbench::median(afterClose), vtbench::median(afterCloseRef), 3);
     vtbench::report("  after a close / 30 ms", vtbench::median(afterClose), 30, 1);
-    if (kept)
-        kept->closeAnswered();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // One save: the writes and the list's reload, bare in the order the
     // round asks for.

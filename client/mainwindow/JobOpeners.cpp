@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QEvent>
 #include <QTimer>
 
 namespace vt::mainwindow {
@@ -14,9 +15,10 @@ namespace vt::mainwindow {
 namespace {
 
 // A job window's form built ahead, while the list waits after a window was
-// closed: building the form is most of an open, and it holds nothing of a
-// job (no data, rights or caller) until start(). The spare is a hidden
-// child of the main window that asked for it, so it goes with that window.
+// closed or while the clerk reads the window just opened: building the form
+// is most of an open, and it holds nothing of a job (no data, rights or
+// caller) until start(). The spare is a hidden child of the main window that
+// asked for it, so it goes with that window.
 QPointer<jobs::FrmConsign> &spareJobWindow()
 {
     static QPointer<jobs::FrmConsign> spare;
@@ -44,6 +46,35 @@ void buildSpareJobWindow(jobs::JobFlavour flavour, MDIFrmMain &main)
         spare->prepareForm();
     });
 }
+
+// Builds the spare once the window it watches has been painted the first
+// time, so that a job opened beside that one finds its form ready; the
+// window's own first paint never waits for it.
+class SpareAfterPaint : public QObject
+{
+public:
+    SpareAfterPaint(jobs::JobFlavour flavour, MDIFrmMain &main, QWidget *window)
+        : QObject(window), m_flavour(flavour), m_main(&main)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            if (m_main)
+                buildSpareJobWindow(m_flavour, *m_main);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    jobs::JobFlavour m_flavour;
+    QPointer<MDIFrmMain> m_main;
+};
 
 // Each further window opens a step below and right of the last one, so
 // that every open job keeps an edge in sight; its body scrolls, so it is
@@ -114,6 +145,7 @@ void openJobWindow(MDIFrmMain &main)
         return;
     }
     placeBesideOthers(*window, open);
+    new SpareAfterPaint(flavour, main, window);
     window->show();
     window->raise();
     window->activateWindow();
