@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/PqApi.h"
 #include "platform/db/ServerErrorText.h"
 
 #include <QAtomicInt>
@@ -7,7 +8,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <libpq-fe.h>
 
 namespace vt::db {
 
@@ -155,7 +155,7 @@ bool Connection::linkBroken() const
     if (!db.isOpen())
         return m_wanted;
     auto *conn = static_cast<PGconn *>(nativeHandle());
-    return conn && PQstatus(conn) == CONNECTION_BAD;
+    return conn && pq::available() && pq::api().PQstatus(conn) == CONNECTION_BAD;
 }
 
 void *Connection::nativeHandle() const
