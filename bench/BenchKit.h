@@ -363,6 +363,21 @@ struct ListNames {
 // reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,
 // for a profiler. -1 when the search sent no read, 0 when measured, 1 when
 // a check failed.
+// The process's first search and the one after it, each in a function of
+// its own so that a profiler can collect them alone (valgrind
+// --tool=callgrind --collect-atstart=no --toggle-collect='*SearchProfiled*'
+// --dump-after='*firstSearchProfiled*').
+template <typename F>
+[[gnu::noinline]] double firstSearchProfiled(F &&timedSearch)
+{
+    return timedSearch();
+}
+template <typename F>
+[[gnu::noinline]] double secondSearchProfiled(F &&timedSearch)
+{
+    return timedSearch();
+}
+
 template <typename Search, typename Grid>
 int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, const ListNames &names)
 {
@@ -380,8 +395,8 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     };
     double firstMs = 0, secondMs = 0;
     if (first) {
-        firstMs = timedSearch();
-        secondMs = timedSearch();
+        firstMs = firstSearchProfiled(timedSearch);
+        secondMs = secondSearchProfiled(timedSearch);
     }
     TracedAction action(bare);
     if (!action.learn(search, true)) {
@@ -415,9 +430,9 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
     report(again.constData(), repaintOnly(grid), m.reference);
     if (first) {
-        const QByteArray firstName = "  the same " + QByteArray::number(rows) + ", the process's first search / the warm read";
+        const QByteArray firstName = "  " + QByteArray::number(rows) + ", process's first search / warm read";
         report(firstName.constData(), firstMs, m.reference);
-        const QByteArray againName = "  the same " + QByteArray::number(rows) + ", first search / the same painted a second time";
+        const QByteArray againName = "  " + QByteArray::number(rows) + ", first search / the same searched again";
         report(againName.constData(), firstMs, secondMs, 1.5);
     }
     return 0;

@@ -159,7 +159,7 @@ inline int runRounds(int argc, char **argv, int rounds, bool keptHomeToo = false
     }
     std::printf("%d rounds, each a fresh process, ours and the reference interleaved; load average %s before, %s after\n",
                 rounds, loadBefore.constData(), loadAverage().constData());
-    std::printf("%-40s %21s %21s %15s  %s\n", "", "ours min/median", "reference min/median", "ratio min/med",
+    std::printf("%-56s %21s %21s %15s  %s\n", "", "ours min/median", "reference min/median", "ratio min/med",
                 "goal");
     for (const QString &name : order) {
         const Series &s = figures[name];
@@ -174,7 +174,7 @@ inline int runRounds(int argc, char **argv, int rounds, bool keptHomeToo = false
             goal = QByteArray("<= ") + QByteArray::number(s.goal) + (rmedian <= s.goal ? "  met" : "  MISSED");
         else if (rate)
             goal = QByteArray(">= ") + QByteArray::number(-s.goal) + (rmedian >= -s.goal ? "  met" : "  MISSED");
-        std::printf("%-40s %10.2f/%-10.2f %10.2f/%-10.2f %7.2f/%-7.2f  %s\n", name.toUtf8().constData(), om, omed, rm,
+        std::printf("%-56s %10.2f/%-10.2f %10.2f/%-10.2f %7.2f/%-7.2f  %s\n", name.toUtf8().constData(), om, omed, rm,
                     rmed, rmin, rmedian, goal.constData());
     }
     return 0;

@@ -4,12 +4,13 @@
 // itself sent, taken from the connection's trace. Rounds in fresh
 // processes, ours and the reference interleaved (VT_BENCH_ROUNDS, default 3).
 // Load the rates first with bench/generate_rates.sql.
-// The process's first search is timed too, against the same search painted
-// a second time; every round runs once in an empty settings folder and once
+// The process's first search (after the main window, as in a session) is
+// timed too, against the same search painted a second time; every round runs once in an empty settings folder and once
 // with the local files an earlier process made (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
+#include "bench/BenchMainWindow.h"
 #include "bench/BenchRounds.h"
 #include "client/rates/RateSearchFrame.h"
 #include "client/rates/frmPrice.h"
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bare connection: %s\n", bare.error().constData());
         return 1;
     }
+    // The main window first, as in a clerk's session.
+    vtbench::MainWindowBeside mainWindow;
     vt::rates::frmPrice w;
     w.resize(1180, 660);
     w.show();

@@ -104,18 +104,18 @@ int main(int argc, char **argv)
     };
     const auto startOne = [&](const QString &program) {
         Start s;
-        QProcess p;
+        QProcess proc;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VT_REPORT_LOGIN_PAINTED"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc.setProcessEnvironment(env);
+        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 at = vtbench::monotonicNs();
-        p.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, {});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "%s did not start and end (exit %d)\n", qPrintable(program), p.exitCode());
+        proc.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, {});
+        if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
+            std::fprintf(stderr, "%s did not start and end (exit %d)\n", qPrintable(program), proc.exitCode());
             return s;
         }
-        for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        for (const QByteArray &line : proc.readAllStandardOutput().split('\n')) {
             if (line.startsWith("main "))
                 s.toMain = double(line.mid(5).toLongLong() - at) / 1e6;
             else if (line.startsWith("login painted "))

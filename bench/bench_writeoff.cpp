@@ -204,7 +204,7 @@ int main(int argc, char **argv)
         }
         const QByteArray n = QByteArray::number(fees);
         vtbench::report(("write-off run, " + n + " lines").constData(), m.ours, m.reference, 1.5);
-        vtbench::report(("remove the lines, " + n).constData(), del, delRef, 1.5);
+        vtbench::report(("remove the lines, " + n).constData(), del, delRef, 1.2);
     }
     return 0;
 }
