@@ -289,6 +289,15 @@ inline void waitPainted(QWidget *w, bool children = false)
         c->removeEventFilter(&watch);
 }
 
+// A window shown: waits for its first painted frame, then lets what its
+// showing set off (the window below repainted as it lost the focus) run.
+inline void settle(QWidget *w)
+{
+    waitPainted(w, true);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
 // One measurement: our figure and the reference's, as the sides returned
 // them; ok false when a check failed.
 struct Measured {

@@ -18,9 +18,7 @@ struct MainWindowBeside {
         vt::core::editLogin().accountSetName = QStringLiteral("演示帐套");
         window.resize(1280, 720);
         window.show();
-        waitPainted(&window, true);
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
+        settle(&window);
     }
 };
 

@@ -39,7 +39,9 @@ int main(int argc, char **argv)
     vt::fees::frmExpenseSearch w;
     w.resize(1180, 660);
     w.show();
-    QApplication::processEvents();
+    // The window painted and every change of activation it caused done, as
+    // they are by the time a clerk has typed a condition.
+    vtbench::settle(&w);
     int failures = 0;
     // VT_BENCH_SIZES: the fee counts to run (1000, 10000, 100000).
     for (const int fees : vtbench::benchSizes("1000,10000,100000")) {

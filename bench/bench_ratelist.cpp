@@ -38,7 +38,9 @@ int main(int argc, char **argv)
     vt::rates::frmPrice w;
     w.resize(1180, 660);
     w.show();
-    QApplication::processEvents();
+    // The window painted and every change of activation it caused done, as
+    // they are by the time a clerk has typed a condition.
+    vtbench::settle(&w);
     int failures = 0;
     // VT_BENCH_SIZES: the row limits to run.
     for (const int limit : vtbench::benchSizes("1000,10000,32767")) {

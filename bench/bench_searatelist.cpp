@@ -39,7 +39,9 @@ int main(int argc, char **argv)
     vt::rates::frmseaPrice w;
     w.resize(1180, 660);
     w.show();
-    QApplication::processEvents();
+    // The window painted and every change of activation it caused done, as
+    // they are by the time a clerk has typed a condition.
+    vtbench::settle(&w);
     // The condition the query dialog gives with nothing filled: sea freight.
     vt::rates::RateCondition c;
     QString why;
