@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <utility>
 
 namespace vtbench {
@@ -372,6 +373,14 @@ struct ListNames {
 // reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,
 // for a profiler. -1 when the search sent no read, 0 when measured, 1 when
 // a check failed.
+// Minor page faults of the process so far.
+inline long minorFaults()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 // The process's first search and the one after it, each in a function of
 // its own so that a profiler can collect them alone (valgrind
 // --tool=callgrind --collect-atstart=no --toggle-collect='*SearchProfiled*'
@@ -403,9 +412,14 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
         return msSince(t);
     };
     double firstMs = 0, secondMs = 0;
+    long firstFaults = 0, secondFaults = 0;
     if (first) {
+        const long before = minorFaults();
         firstMs = firstSearchProfiled(timedSearch);
+        const long between = minorFaults();
         secondMs = secondSearchProfiled(timedSearch);
+        firstFaults = between - before;
+        secondFaults = minorFaults() - between;
     }
     TracedAction action(bare);
     if (!action.learn(search, true)) {
@@ -443,6 +457,10 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
         report(firstName.constData(), firstMs, m.reference);
         const QByteArray againName = "  " + QByteArray::number(rows) + ", first search / the same searched again";
         report(againName.constData(), firstMs, secondMs, 1.5);
+        // Memory touched the first time (the font file's pages, glyph
+        // caches, the grid's storage): page faults, first search / second.
+        const QByteArray faultsName = "  " + QByteArray::number(rows) + ", page faults, first search / again";
+        report(faultsName.constData(), double(firstFaults), double(secondFaults));
     }
     return 0;
 }
