@@ -381,19 +381,20 @@ inline long minorFaults()
     return u.ru_minflt;
 }
 
-// The process's first search and the one after it, each in a function of
-// its own so that a profiler can collect them alone (valgrind
-// --tool=callgrind --collect-atstart=no --toggle-collect='*SearchProfiled*'
-// --dump-after='*firstSearchProfiled*').
+// Two timed stretches of a bench, each in a function of its own so that a
+// profiler can collect them alone and apart (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*Profiled*'
+// --dump-after='*firstProfiled*'): a list's first search and the one after
+// it, a job opened beside an open one and after a close.
 template <typename F>
-[[gnu::noinline]] double firstSearchProfiled(F &&timedSearch)
+[[gnu::noinline]] double firstProfiled(F &&timed)
 {
-    return timedSearch();
+    return timed();
 }
 template <typename F>
-[[gnu::noinline]] double secondSearchProfiled(F &&timedSearch)
+[[gnu::noinline]] double secondProfiled(F &&timed)
 {
-    return timedSearch();
+    return timed();
 }
 
 template <typename Search, typename Grid>
@@ -415,9 +416,9 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     long firstFaults = 0, secondFaults = 0;
     if (first) {
         const long before = minorFaults();
-        firstMs = firstSearchProfiled(timedSearch);
+        firstMs = firstProfiled(timedSearch);
         const long between = minorFaults();
-        secondMs = secondSearchProfiled(timedSearch);
+        secondMs = secondProfiled(timedSearch);
         firstFaults = between - before;
         secondFaults = minorFaults() - between;
     }

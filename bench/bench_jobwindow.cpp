@@ -61,21 +61,6 @@ protected:
     }
 };
 
-// The timed opens of each road, each in a function of its own so that a
-// profiler can collect them alone (valgrind --tool=callgrind
-// --collect-atstart=no --toggle-collect='*OpenProfiled*'
-// --dump-after='*besideOpenProfiled*', VT_BENCH_OPENS=1).
-template <typename F>
-[[gnu::noinline]] double besideOpenProfiled(F &&open)
-{
-    return open();
-}
-template <typename F>
-[[gnu::noinline]] double afterCloseOpenProfiled(F &&open)
-{
-    return open();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -288,7 +273,7 @@ int main(int argc, char **argv)
         double st = 0;
         const vtbench::Measured b = vtbench::oursAndReference(
             [&] {
-                return besideOpenProfiled([&] {
+                return vtbench::firstProfiled([&] {
                     click(rowBeside, false);
                     return opened;
                 });
@@ -304,7 +289,7 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const vtbench::Measured a = vtbench::oursAndReference(
             [&] {
-                return afterCloseOpenProfiled([&] {
+                return vtbench::secondProfiled([&] {
                     click(rowAfter, false);
                     return opened;
                 });
