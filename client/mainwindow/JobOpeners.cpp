@@ -1,5 +1,6 @@
 #include "client/mainwindow/JobOpeners.h"
 
+#include "client/core/AfterPaint.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QEvent>
 #include <QTimer>
 
 namespace vt::mainwindow {
@@ -46,35 +46,6 @@ void buildSpareJobWindow(jobs::JobFlavour flavour, MDIFrmMain &main)
         spare->prepareForm();
     });
 }
-
-// Builds the spare once the window it watches has been painted the first
-// time, so that a job opened beside that one finds its form ready; the
-// window's own first paint never waits for it.
-class SpareAfterPaint : public QObject
-{
-public:
-    SpareAfterPaint(jobs::JobFlavour flavour, MDIFrmMain &main, QWidget *window)
-        : QObject(window), m_flavour(flavour), m_main(&main)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            if (m_main)
-                buildSpareJobWindow(m_flavour, *m_main);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    jobs::JobFlavour m_flavour;
-    QPointer<MDIFrmMain> m_main;
-};
 
 // Each further window opens a step below and right of the last one, so
 // that every open job keeps an edge in sight; its body scrolls, so it is
@@ -145,7 +116,12 @@ void openJobWindow(MDIFrmMain &main)
         return;
     }
     placeBesideOthers(*window, open);
-    new SpareAfterPaint(flavour, main, window);
+    // Once it is painted, the next one is built while the clerk reads it, so
+    // that a job opened beside it finds its form ready.
+    core::AfterFirstPaint(window, [flavour, host] {
+        if (host)
+            buildSpareJobWindow(flavour, *host);
+    });
     window->show();
     window->raise();
     window->activateWindow();
