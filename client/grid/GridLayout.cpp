@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -214,21 +212,18 @@ bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<G
                                      {objectName, m_user});
         if (!cleared)
             return false;
-        if (rows.empty())
-            return true;
-        // Every row in one statement, as one bound JSON array of rows in the
-        // columns' order: a statement and fourteen bound values a row cost
-        // more than SQLite's writing them.
-        QJsonArray all;
-        for (const GridModeRow &r : rows)
-            all.append(QJsonArray{m_user, r.objectName, r.fieldName, r.cName, r.horizontal, r.width, r.showOrder,
-                                  r.visible, r.dataType, r.dataFormat, r.locked, r.sysFlag, r.groupName, r.mhjs});
-        QStringList picks;
-        for (int c = 0; c < 14; ++c)
-            picks << QStringLiteral("json_extract(value, '$[%1]')").arg(c);
-        return run(QStringLiteral("INSERT INTO Sys_GridMode (%1) SELECT %2 FROM json_each(?) ORDER BY key")
-                       .arg(QLatin1String(kColumns), picks.join(QStringLiteral(", "))),
-                   {QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact))});
+        const QString insert =
+            QStringLiteral("INSERT INTO Sys_GridMode (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(QLatin1String(kColumns));
+        for (const GridModeRow &r : rows) {
+            QVariantList values;
+            for (const QVariant &v : QVariantList{m_user, r.objectName, r.fieldName, r.cName, r.horizontal, r.width,
+                                                  r.showOrder, r.visible, r.dataType, r.dataFormat, r.locked,
+                                                  r.sysFlag, r.groupName, r.mhjs})
+                values << (v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+            if (!run(insert, values))
+                return false;
+        }
+        return true;
     });
 }
 
