@@ -1,4 +1,4 @@
--- No temporary tables for the working login.
+-- No temporary tables for the working login, no objects of its own.
 --
 -- The program never makes one with the working login (the balances'
 -- computation makes its own with the owner's rights). A temporary table is
@@ -23,3 +23,8 @@ BEGIN
     END LOOP;
 END
 $$;
+
+-- Nor a function or table of its own in the shared schema that a trigger
+-- could find before the schema's own (a database made by an older server
+-- let every login create there).
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
