@@ -234,8 +234,10 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
                && !run(QStringLiteral("'ALTER ROLE %I LOGIN PASSWORD %L', CAST(? AS text), CAST(? AS text)"), {role, password})) {
         return fail(c.lastError().message);
     }
+    // No temporary tables: one would hide a table of the same name from the
+    // triggers that read it.
     const QStringList grants = {
-        QStringLiteral("'GRANT CONNECT, TEMPORARY ON DATABASE %I TO %I', current_database(), CAST(? AS text)"),
+        QStringLiteral("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text)"),
         QStringLiteral("'GRANT USAGE ON SCHEMA public TO %I', CAST(? AS text)"),
         QStringLiteral("'GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %I', CAST(? AS text)"),
         QStringLiteral("'GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %I', CAST(? AS text)"),

@@ -219,6 +219,49 @@ private slots:
             << Attack{{}, {QStringLiteral("UPDATE f_km SET kmlb = '负债类' WHERE kmdm = (SELECT min(j.kmdm) FROM f_jzmx j "
                                           "JOIN f_km k ON k.kmdm = j.kmdm WHERE j.dqrq = '202611' AND k.kmlb = '资产类')")},
                       QStringLiteral("不能把科目类别"), {}};
+        // What a transaction's own settings or temporary objects could skip.
+        const QString billLine = QStringLiteral("(SELECT min(expenseid) FROM bus_accountdetail WHERE accountid = 'ZD26120001' "
+                                                "AND bdelflag = 0)");
+        const QString statementLine = QStringLiteral("(SELECT min(expenseid) FROM bus_statementaccountdetail "
+                                                     "WHERE accountid = 'DZ26120001' AND bdelflag = 0)");
+        QTest::newRow("total mark cleared after a bill line left")
+            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = 'ZD26120001' "
+                                          "AND expenseid = %1").arg(billLine),
+                           QStringLiteral("SELECT set_config('vt_total.b' || md5('bus_account:zd26120001'), '', true)")},
+                      {}, {}};
+        QTest::newRow("total mark cleared after a statement line left")
+            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
+                                          "AND expenseid = %1").arg(statementLine),
+                           QStringLiteral("SELECT set_config('vt_total.b' || md5('bus_statementaccount:dz26120001'), '', true)")},
+                      {}, {}};
+        QTest::newRow("lines changed around checks run at once in a savepoint rolled back")
+            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = 'ZD26120001' "
+                                          "AND expenseid = %1").arg(billLine),
+                           QStringLiteral("SAVEPOINT s"), QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"),
+                           QStringLiteral("ROLLBACK TO SAVEPOINT s"),
+                           QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = 'ZD26120001' "
+                                          "AND expenseid = %1").arg(billLine),
+                           QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"),
+                           QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
+                                          "AND expenseid = %1").arg(statementLine)},
+                      {}, {}};
+        QTest::newRow("written-off sums from a trigger of the client's own")
+            << Attack{{}, {QStringLiteral("CREATE TEMP TABLE poke (x integer)"),
+                           QStringLiteral("CREATE FUNCTION pg_temp.poke() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                          "UPDATE bus_expense SET apportionamount = 1 WHERE expenseid = 'FDAE261100062'; "
+                                          "RETURN NULL; END $$"),
+                           QStringLiteral("CREATE TRIGGER poke AFTER INSERT ON poke FOR EACH ROW EXECUTE FUNCTION pg_temp.poke()"),
+                           QStringLiteral("SELECT set_config('vt.settle_sums', 'on', true)"),
+                           QStringLiteral("INSERT INTO poke VALUES (1)")},
+                      QStringLiteral("temporary"), {}};
+        QTest::newRow("bill total from a temporary table of the lines' name")
+            << Attack{{}, {QStringLiteral("CREATE TEMP TABLE bus_accountdetail AS SELECT * FROM public.bus_accountdetail WHERE false"),
+                           QStringLiteral("UPDATE public.bus_account SET accountamount = 0 WHERE accountid = 'ZD26120001'")},
+                      QStringLiteral("temporary"), {}};
+        QTest::newRow("balances written under the computation's own setting")
+            << Attack{{}, {QStringLiteral("SELECT set_config('vantorra.balances_period', '202612', true)"),
+                           QStringLiteral("UPDATE f_jzmx SET qmye = qmye + 1 WHERE dqrq = '202612'")},
+                      QStringLiteral("f_jzmx"), {}};
     }
     void attackIsRefused()
     {
@@ -234,6 +277,33 @@ private slots:
             QVERIFY2(error.contains(a.refusal), qPrintable(error.isEmpty() ? QStringLiteral("accepted") : error));
         if (!a.check.isEmpty())
             QVERIFY2(admin.scalar(a.check).toBool(), qPrintable(a.check));
+        const QStringList broken = brokenInvariants();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // A working login given temporary tables all the same (by hand): a sum
+    // written from a trigger of its own, with the setting the recompute used
+    // to set, is still put to the live lines.
+    void sumsWrittenInsideClientTrigger()
+    {
+        const auto temporary = [&](const char *how) {
+            const QVariant sql = admin.scalar(QStringLiteral("SELECT format(?, current_database(), CAST(? AS text))"),
+                                              {QString::fromUtf8(how), working.login});
+            return sql.isValid() && admin.execute(sql.toString());
+        };
+        QVERIFY(temporary("GRANT TEMPORARY ON DATABASE %I TO %I"));
+        db::Connection clerk(QStringLiteral("line_money_clerk"));
+        QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
+        const QString error = runTransaction(
+            clerk, {QStringLiteral("CREATE TEMP TABLE poke (x integer)"),
+                    QStringLiteral("CREATE FUNCTION pg_temp.poke() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                   "UPDATE bus_expense SET apportionamount = apportionamount + 1 WHERE expenseid = 'FDAE261100062'; "
+                                   "UPDATE bus_income SET apportionamount = apportionamount + 1 WHERE aid = 1; "
+                                   "RETURN NULL; END $$"),
+                    QStringLiteral("CREATE TRIGGER poke AFTER INSERT ON poke FOR EACH ROW EXECUTE FUNCTION pg_temp.poke()"),
+                    QStringLiteral("SELECT set_config('vt.settle_sums', 'on', true)"), QStringLiteral("INSERT INTO poke VALUES (1)")});
+        QVERIFY(temporary("REVOKE TEMPORARY ON DATABASE %I FROM %I"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         const QStringList broken = brokenInvariants();
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }
