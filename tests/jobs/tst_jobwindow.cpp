@@ -26,12 +26,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QScopeGuard>
 #include <QPointer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace vt;
@@ -1642,6 +1644,8 @@ private slots:
             QCOMPARE(w->jobNumber(), QStringLiteral("ME0001"));
         }
         rec.clear();
+        if (vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777'")) == 0)
+            addJob(QStringLiteral("ME0777"), QStringLiteral("海运出口"), QString(), QString(), QString());
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0777"));
         w->SDFM.mfnGridReload = [&reloads] { ++reloads; };
         w->commandButton(60004)->trigger();
@@ -1650,6 +1654,82 @@ private slots:
         QCOMPARE(reloads, 1);
         QVERIFY(w->IsNew);
         QCOMPARE(w->jobNumber(), QString());
+        // A job that is gone (deleted at another desk, or never saved) is
+        // no success: the delete says what it found and changes nothing.
+        for (const QString &gone : {QStringLiteral("ME0778"), QStringLiteral("ME0777")}) {
+            rec.clear();
+            auto g = openJob(QStringLiteral("00210020"), gone);
+            g->SDFM.mfnGridReload = [&reloads] { ++reloads; };
+            g->commandButton(60004)->trigger();
+            QVERIFY2(!rec.texts().contains(QStringLiteral("删除成功!")), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(rec.texts().size(), 2); // the question, then what was found
+            QVERIFY2(rec.lastText().contains(QStringLiteral("已不存在")), qPrintable(rec.lastText()));
+            QCOMPARE(reloads, 1);
+            QCOMPARE(g->jobNumber(), gone);
+        }
+    }
+
+    // Tab and Shift+Tab walk every box of the window in the form's order
+    // (the focus chain), the type combo included: no box keeps the key.
+    void tabWalksEveryBox()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->resize(1280, 720);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto takesTab = [&w](QWidget *c) {
+            // Radio buttons of one group are one stop: the checked one.
+            if (auto *radio = qobject_cast<QRadioButton *>(c); radio && !radio->isChecked() && radio->autoExclusive())
+                for (QRadioButton *other : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+                    if (other->isChecked())
+                        return false;
+            return c->window() == w.get() && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)
+                && !c->focusProxy();
+        };
+        // The form's order: the focus chain from the type combo round to it,
+        // on every page of the window's tabs.
+        QWidget *start = w->form()->CboYWLX;
+        QVERIFY(takesTab(start));
+        const QList<QTabWidget *> tabs = w->findChildren<QTabWidget *>();
+        QVERIFY(!tabs.isEmpty());
+        for (QTabWidget *tab : tabs)
+            for (int page = 0; page < tab->count(); ++page) {
+                if (!tab->isVisible() || !tab->isTabEnabled(page))
+                    continue;
+                tab->setCurrentIndex(page);
+                QStringList expected;
+                QWidget *c = start;
+                do {
+                    if (takesTab(c))
+                        expected << c->objectName();
+                    c = c->nextInFocusChain();
+                } while (c != start && expected.size() < 1000);
+                QVERIFY(expected.size() > 20);
+                for (const bool back : {false, true}) {
+                    start->setFocus();
+                    QCOMPARE(QApplication::focusWidget(), start);
+                    QStringList visited;
+                    for (int i = 0; i < expected.size(); ++i) {
+                        QWidget *f = QApplication::focusWidget();
+                        QVERIFY2(f, qPrintable(visited.join(u' ')));
+                        visited << f->objectName();
+                        QTest::keyClick(f, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                    }
+                    QStringList want = expected;
+                    if (back)
+                        std::reverse(want.begin() + 1, want.end());
+                    QCOMPARE(visited, want);
+                    QCOMPARE(QApplication::focusWidget(), start);
+                }
+            }
+        // The type is still picked from the list only: keys type nothing.
+        const QString type = w->form()->CboYWLX->currentText();
+        start->setFocus();
+        QTest::keyClicks(start, QStringLiteral("ab"));
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("空"));
+        QCoreApplication::sendEvent(start, &typed);
+        QTest::keyClick(start, Qt::Key_Down);
+        QCOMPARE(w->form()->CboYWLX->currentText(), type);
     }
 
     // Leaving a changed job asks whether to save it.
