@@ -46,8 +46,13 @@ QList<QPointer<QWidget>> OpenUnsavedWindows(const QWidget *root)
                 found << w;
         }
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const QWidget *a, const QWidget *b) { return windowDepth(a) > windowDepth(b); });
+    // A modal window (the one the clerk is working in) first, then the
+    // windows opened from others before those.
+    std::stable_sort(found.begin(), found.end(), [](const QWidget *a, const QWidget *b) {
+        if (a->isModal() != b->isModal())
+            return a->isModal();
+        return windowDepth(a) > windowDepth(b);
+    });
     QList<QPointer<QWidget>> out;
     for (QWidget *w : found)
         out << w;

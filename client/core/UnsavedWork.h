@@ -19,8 +19,8 @@ public:
 };
 
 // The open windows with unsaved work, among root's descendants (root itself
-// not included) or among every window when root is null; a window opened
-// from another comes before it, so a dialog on top is asked first.
+// not included) or among every window when root is null: a modal window
+// first, then a window opened from another before that one.
 QList<QPointer<QWidget>> OpenUnsavedWindows(const QWidget *root);
 
 // Asks each window of OpenUnsavedWindows(root), bringing it to the front

@@ -181,6 +181,37 @@ void frmFeeYwDetail::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+bool frmFeeYwDetail::hasUnsavedChanges() const { return isVisible() && m_mapper.isDirty(); }
+
+bool frmFeeYwDetail::confirmLeave()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    switch (ui::showMessage(QStringLiteral("费用信息已修改，是否保存？"), ui::Icon::Question, ui::kDefaultTitle,
+                            ui::Buttons::YesNoCancel)) {
+    case ui::Answer::Yes:
+        return SaveFee(true) && !m_mapper.isDirty();
+    case ui::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmFeeYwDetail::closeAnswered()
+{
+    m_leaveAnswered = true;
+    reject();
+    m_leaveAnswered = false;
+}
+
+void frmFeeYwDetail::reject()
+{
+    if (!m_leaveAnswered && !confirmLeave())
+        return;
+    QDialog::reject();
+}
+
 void frmFeeYwDetail::warn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, kDetailTitle); }
 
 void frmFeeYwDetail::setCaption()

@@ -6,6 +6,8 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/frmGetYWGZH.h"
+#include "client/bills/BillWindow.h"
+#include "client/fees/frmFeeEdit.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/mainwindow/WorkflowOpeners.h"
@@ -2103,6 +2105,125 @@ private slots:
             for (QWidget *top : QApplication::topLevelWidgets())
                 QVERIFY(!(top->isVisible() && qobject_cast<core::FrmLogin *>(top)));
         }
+    }
+
+    // Closing the main window asks every open window with unsaved edits as
+    // its own close would: the job's bill window (modal, asked first) and a
+    // fee window opened from the job. Cancel closes nothing and keeps every
+    // edit; No closes them all, the edits not written.
+    void closingTheMainWindowAsksBillAndFeeWindows()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        auto *main = new mainwindow::MDIFrmMain();
+        QPointer<mainwindow::MDIFrmMain> guard(main);
+        const auto gone = qScopeGuard([&] { delete guard.data(); });
+        main->show();
+        QVERIFY(main->selectTreeNode(QStringLiteral("C1101")));
+        QPointer<FrmConsign> job = openFromList(*main, QStringLiteral("MW0001"));
+        QVERIFY(job);
+        QPointer<fees::frmFeeEdit> fee = new fees::frmFeeEdit(job);
+        fee->setAttribute(Qt::WA_DeleteOnClose);
+        fee->setWindowFlag(Qt::Window);
+        fee->strYWLSH = QStringLiteral("MW0001");
+        fee->startCombined();
+        fee->show();
+        fee->AddGridRow(0);
+        QVERIFY(fee->hasUnsavedChanges());
+        const QString billAsk = QStringLiteral("提单信息已修改，是否保存？");
+        const QString feeAsk = QStringLiteral("费用信息已修改，是否保存？");
+        test::MessageRecorder rec;
+        QStringList afterCancel, afterNo;
+        bool allStayed = false, billKeptEdit = false, billClosed = false;
+        ModalAnswer modal([&](QDialog &d) {
+            auto *bill = qobject_cast<bills::BillWindow *>(&d);
+            if (!bill)
+                return int(QDialog::Rejected);
+            bill->setWindowModality(Qt::ApplicationModal);
+            bill->show();
+            bills::BillWindow::setControlText(bill->control(QStringLiteral("txtTD_HB")), QStringLiteral("关窗前改"));
+            rec.queueAnswer(ui::Answer::Cancel);
+            main->close();
+            afterCancel = rec.texts();
+            allStayed = guard && guard->isVisible() && job && job->isVisible() && fee && fee->isVisible() && bill->isVisible();
+            billKeptEdit = bills::BillWindow::controlText(bill->control(QStringLiteral("txtTD_HB"))) == QStringLiteral("关窗前改")
+                && bill->hasUnsavedChanges() && fee && fee->hasUnsavedChanges();
+            rec.clear();
+            rec.queueAnswer(ui::Answer::No);
+            rec.queueAnswer(ui::Answer::No);
+            main->close();
+            afterNo = rec.texts();
+            billClosed = !bill->isVisible();
+            return bill->result();
+        });
+        job->toolButton(QStringLiteral("CMDTD"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(modal.calls, 1);
+        QCOMPARE(afterCancel, QStringList{billAsk});
+        QVERIFY(allStayed);
+        QVERIFY(billKeptEdit);
+        QCOMPARE(afterNo, (QStringList{billAsk, feeAsk}));
+        QVERIFY(billClosed);
+        QVERIFY(guard.isNull());
+        QVERIFY(job.isNull());
+        QVERIFY(fee.isNull());
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'MW0001' AND td_hb = '关窗前改'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = 'MW0001'")), 0);
+    }
+
+    // A job saved from a list narrowed by the search box leaves the search
+    // as the clerk typed it, and the list still searched.
+    void saveKeepsTheMainWindowsSearch()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        mainwindow::MDIFrmMain main;
+        main.show();
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        auto *search = main.findChild<QLineEdit *>(QStringLiteral("txtSearchCondiction"));
+        QVERIFY(search);
+        search->setText(QStringLiteral("MW0002"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(main.Grid()->MaxRows(), 1);
+        FrmConsign *w = openFromList(main, QStringLiteral("MW0002"));
+        QVERIFY(w);
+        fillJob(w, QString());
+        w->form()->TxtWTDWMC->setText(QStringLiteral("搜索中保存"));
+        test::MessageRecorder rec;
+        w->toolButton(QStringLiteral("CmdOk"))->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(search->text(), QStringLiteral("MW0002"));
+        QCOMPARE(main.Grid()->MaxRows(), 1);
+        QCOMPARE(core::FindSpreadRowByField(main.Grid(), QStringLiteral("工作号"), QStringLiteral("MW0002")), 1);
+        w->closeAnswered();
+    }
+
+    // A fee window opened from a job window asks before it closes with it.
+    void feeWindowAsksBeforeClosingWithItsJob()
+    {
+        login(QStringLiteral("ADMIN"));
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->show();
+        QPointer<fees::frmFeeEdit> fee = new fees::frmFeeEdit(w.get());
+        fee->setWindowFlag(Qt::Window);
+        fee->strYWLSH = QStringLiteral("ME0002");
+        fee->startCombined();
+        fee->show();
+        test::MessageRecorder rec;
+        fee->AddGridRow(1);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        rec.queueAnswer(ui::Answer::Cancel);
+        w->close();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("费用信息已修改，是否保存？")});
+        QVERIFY(w->isVisible());
+        QVERIFY(fee && fee->isVisible() && fee->hasUnsavedChanges());
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        w->close();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("费用信息已修改，是否保存？")});
+        QVERIFY(!w->isVisible());
+        QVERIFY(!fee || !fee->isVisible());
     }
 
     // Deleting a job at the list while its window is open: unsaved edits
