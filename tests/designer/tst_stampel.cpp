@@ -1605,22 +1605,28 @@ void TestStampel::billExportsAsTable()
     QVERIFY2(office::readXlsx(xlsx, sheets, &why), qPrintable(why));
     QCOMPARE(sheets.size(), 1);
     const office::XlsxSheet &sheet = sheets.first();
-    // One header row, one row per fee, nothing else.
+    // As printed: the title and the job's lines, the captions, one row per
+    // fee, then the total line; nothing else.
+    QCOMPARE(sheet.text(0, 0), QStringLiteral("业务帐单"));
+    QVERIFY2(sheet.text(1, 0).startsWith(QStringLiteral("工作号：ME26110003")), qPrintable(sheet.text(1, 0)));
+    QVERIFY2(sheet.text(2, 0).startsWith(QStringLiteral("主单号：")), qPrintable(sheet.text(2, 0)));
+    const int captions = 3;
     const QStringList header{QStringLiteral("费用号"), QStringLiteral("费用名称"), QStringLiteral("结算单位"), QStringLiteral("币种"),
                              QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("收支")};
     QStringList got;
     for (int c = 0; c < header.size() + 2; ++c)
-        got << sheet.text(0, c);
+        got << sheet.text(captions, c);
     QCOMPARE(got, header + QStringList({QString(), QString()}));
-    QCOMPARE(sheet.maxRow(), 4);
     const int curr = int(header.indexOf(QStringLiteral("币种")));
     const int amount = int(header.indexOf(QStringLiteral("金额")));
     QMap<QString, QString> byFee;
-    for (int r = 1; r <= 4; ++r) {
+    for (int r = captions + 1; r <= captions + 4; ++r) {
         QVERIFY2(sheet.cell(r, curr).isText, qPrintable(sheet.text(r, curr)));
         QVERIFY2(!sheet.cell(r, amount).isText, qPrintable(sheet.text(r, amount)));
         byFee.insert(sheet.text(r, 0), sheet.text(r, curr) + u' ' + sheet.text(r, amount));
     }
+    QVERIFY2(sheet.text(captions + 5, 0).startsWith(QStringLiteral("合计")), qPrintable(sheet.text(captions + 5, 0)));
+    QVERIFY(sheet.maxRow() <= captions + 6);
     QCOMPARE(byFee.value(QStringLiteral("FYME26110003")), QStringLiteral("USD 2501"));
     QCOMPARE(byFee.value(QStringLiteral("FZME261100031")), QStringLiteral("CNY 450.1"));
     preview->viewer()->close();
