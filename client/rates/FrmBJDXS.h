@@ -58,6 +58,7 @@ public:
 
 protected:
     bool mayClose() override;
+    bool hasUnsavedChanges() const override;
 
 private:
     void showLines();
