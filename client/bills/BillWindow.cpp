@@ -1318,17 +1318,11 @@ bool BillWindow::IsBillChanged() const { return m_opened && m_mapper.isDirty(); 
 
 bool BillWindow::confirmLeave()
 {
-    if (!IsBillChanged())
-        return true;
-    const ui::Answer a = ui::showMessage(QStringLiteral("提单信息已修改，是否保存？"), ui::Icon::Question,
-                                         ui::kDefaultTitle, ui::Buttons::YesNoCancel);
-    if (a == ui::Answer::Cancel)
-        return false;
-    if (a == ui::Answer::Yes) {
-        SaveCommand();
-        return !IsBillChanged(); // not saved: the user stays with the edits
-    }
-    return true;
+    // Not saved: the user stays with the edits.
+    return !IsBillChanged() || core::AskSaveOnLeave(QStringLiteral("提单信息已修改，是否保存？"), [this] {
+               SaveCommand();
+               return !IsBillChanged();
+           });
 }
 
 void BillWindow::closeAnswered()

@@ -1,5 +1,7 @@
 #include "client/core/UnsavedWork.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QApplication>
 
 #include <algorithm>
@@ -84,6 +86,18 @@ void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows)
     for (const QPointer<QWidget> &w : windows)
         if (auto *work = w ? dynamic_cast<UnsavedWork *>(w.data()) : nullptr)
             work->closeAnswered();
+}
+
+bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save)
+{
+    switch (ui::showMessage(question, ui::Icon::Question, ui::kDefaultTitle, ui::Buttons::YesNoCancel)) {
+    case ui::Answer::Yes:
+        return save();
+    case ui::Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace vt::core

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace vt::core {
 
 class UnsavedWork {
@@ -30,5 +32,9 @@ bool ConfirmLeaveWindows(const QWidget *root, QList<QPointer<QWidget>> *answered
 
 // Closes windows that ConfirmLeaveWindows asked, without asking again.
 void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows);
+
+// The close question of a window with unsaved edits (Yes, No, Cancel): Yes
+// runs save and answers whether it succeeded, No answers true, Cancel false.
+bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save);
 
 } // namespace vt::core

@@ -436,20 +436,12 @@ bool frmFeeEdit::hasUnsavedChanges() const { return isVisible() && (m_edited[0] 
 
 bool frmFeeEdit::confirmLeave()
 {
-    if (!hasUnsavedChanges())
-        return true;
-    switch (ui::showMessage(QStringLiteral("费用信息已修改，是否保存？"), ui::Icon::Question, ui::kDefaultTitle,
-                            ui::Buttons::YesNoCancel)) {
-    case ui::Answer::Yes:
-        for (int d = 0; d < 2; ++d)
-            if (m_edited[d] && !SaveGrid(d))
-                return false;
-        return true;
-    case ui::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return !hasUnsavedChanges() || core::AskSaveOnLeave(kFeeLeaveQuestion, [this] {
+               for (int d = 0; d < 2; ++d)
+                   if (m_edited[d] && !SaveGrid(d))
+                       return false;
+               return true;
+           });
 }
 
 void frmFeeEdit::closeAnswered()

@@ -185,17 +185,8 @@ bool frmFeeYwDetail::hasUnsavedChanges() const { return isVisible() && m_mapper.
 
 bool frmFeeYwDetail::confirmLeave()
 {
-    if (!hasUnsavedChanges())
-        return true;
-    switch (ui::showMessage(QStringLiteral("费用信息已修改，是否保存？"), ui::Icon::Question, ui::kDefaultTitle,
-                            ui::Buttons::YesNoCancel)) {
-    case ui::Answer::Yes:
-        return SaveFee(true) && !m_mapper.isDirty();
-    case ui::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return !hasUnsavedChanges()
+        || core::AskSaveOnLeave(kFeeLeaveQuestion, [this] { return SaveFee(true) && !m_mapper.isDirty(); });
 }
 
 void frmFeeYwDetail::closeAnswered()

@@ -2044,17 +2044,8 @@ bool FrmConsign::hasUnsavedChanges() const { return m_mapper.isDirty(); }
 
 bool FrmConsign::confirmLeave()
 {
-    if (!hasUnsavedChanges())
-        return true;
-    switch (ui::showMessage(QStringLiteral("当前工作号的资料已修改，是否保存？"), ui::Icon::Question,
-                            ui::kDefaultTitle, ui::Buttons::YesNoCancel)) {
-    case ui::Answer::Yes:
-        return SaveJob();
-    case ui::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return !hasUnsavedChanges()
+        || core::AskSaveOnLeave(QStringLiteral("当前工作号的资料已修改，是否保存？"), [this] { return SaveJob(); });
 }
 
 void FrmConsign::runBarCommand(int id)

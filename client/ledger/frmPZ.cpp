@@ -204,12 +204,8 @@ bool frmPZ::hasUnsavedEdits() const
 
 bool frmPZ::confirmLeave()
 {
-    if (!hasUnsavedEdits())
-        return true;
-    const ui::Answer a = ui::showMessage(QStringLiteral("凭证已修改，是否保存？"), ui::Icon::Question,
-                                         ui::kDefaultTitle, ui::Buttons::YesNoCancel);
     // A chosen save that fails keeps the window open with every edit.
-    return !(a == ui::Answer::Cancel || (a == ui::Answer::Yes && !Save()));
+    return !hasUnsavedEdits() || core::AskSaveOnLeave(QStringLiteral("凭证已修改，是否保存？"), [this] { return Save(); });
 }
 
 void frmPZ::closeAnswered()

@@ -2048,14 +2048,10 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, answers);
-        addListJobs();
-        login(QStringLiteral("ADMIN"));
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        auto *main = new mainwindow::MDIFrmMain();
-        QPointer<mainwindow::MDIFrmMain> guard(main);
+        QPointer<mainwindow::MDIFrmMain> guard = closableMainWindow();
         const auto gone = qScopeGuard([&] { delete guard.data(); });
-        main->show();
-        QVERIFY(main->selectTreeNode(QStringLiteral("C1101")));
+        QVERIFY(guard);
+        mainwindow::MDIFrmMain *main = guard.data();
         const QStringList jobs{QStringLiteral("MW0001"), QStringLiteral("MW0003")};
         QList<QPointer<FrmConsign>> windows;
         for (const QString &job : jobs) {
@@ -2113,14 +2109,10 @@ private slots:
     // edit; No closes them all, the edits not written.
     void closingTheMainWindowAsksBillAndFeeWindows()
     {
-        addListJobs();
-        login(QStringLiteral("ADMIN"));
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        auto *main = new mainwindow::MDIFrmMain();
-        QPointer<mainwindow::MDIFrmMain> guard(main);
+        QPointer<mainwindow::MDIFrmMain> guard = closableMainWindow();
         const auto gone = qScopeGuard([&] { delete guard.data(); });
-        main->show();
-        QVERIFY(main->selectTreeNode(QStringLiteral("C1101")));
+        QVERIFY(guard);
+        mainwindow::MDIFrmMain *main = guard.data();
         QPointer<FrmConsign> job = openFromList(*main, QStringLiteral("MW0001"));
         QVERIFY(job);
         QPointer<fees::frmFeeEdit> fee = new fees::frmFeeEdit(job);
@@ -2287,6 +2279,20 @@ private slots:
 
 private:
     // The list's row of a job double clicked; its window.
+    // The sea-export list's main window, as the administrator, that a test
+    // closes (deleted on close; null when the list did not open).
+    static mainwindow::MDIFrmMain *closableMainWindow()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        auto *main = new mainwindow::MDIFrmMain();
+        main->show();
+        if (main->selectTreeNode(QStringLiteral("C1101")))
+            return main;
+        delete main;
+        return nullptr;
+    }
     static FrmConsign *openFromList(mainwindow::MDIFrmMain &main, const QString &job)
     {
         const int row = core::FindSpreadRowByField(main.Grid(), QStringLiteral("工作号"), job);

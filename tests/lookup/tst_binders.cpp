@@ -81,6 +81,35 @@ struct DialogProbe {
     ~DialogProbe() { ui::setModalHook(previous); }
 };
 
+// The login's connection moved to a fresh database of its own for one
+// test (its rights read while the server is there); drop() takes the
+// database away as a stopped server would be; the login's own connection
+// comes back at the end.
+class LostServer {
+public:
+    LostServer() : m_kept(std::move(core::editLogin().connection))
+    {
+        m_params = test::freshDatabase(QStringLiteral("_lost"));
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        m_ok = !m_params.server.isEmpty() && core::login().connection->open(m_params);
+        core::ResetRightsCache();
+        core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
+    }
+    ~LostServer() { core::editLogin().connection = std::move(m_kept); }
+    bool ok() const { return m_ok; }
+    bool drop()
+    {
+        db::Connection admin;
+        return admin.open(test::serverParams())
+            && admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_params.database));
+    }
+
+private:
+    std::unique_ptr<db::Connection> m_kept;
+    db::ConnectionParams m_params;
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TstBinders : public QObject {
@@ -126,20 +155,10 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(bool, typed);
-        const db::ConnectionParams lost = test::freshDatabase(QStringLiteral("_lost"));
-        QVERIFY(!lost.server.isEmpty());
-        auto kept = std::move(core::editLogin().connection);
-        const auto restore = qScopeGuard([&] { core::editLogin().connection = std::move(kept); });
-        core::editLogin().connection = std::make_unique<db::Connection>();
-        QVERIFY(core::login().connection->open(lost));
         // The user's rights are read at login, while the server is there.
-        core::ResetRightsCache();
-        core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
-        {
-            db::Connection admin;
-            QVERIFY(admin.open(test::serverParams()));
-            QVERIFY(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(lost.database)));
-        }
+        LostServer lost;
+        QVERIFY(lost.ok());
+        QVERIFY(lost.drop());
         BinderWindow w(kind, QString());
         DialogProbe probe;
         test::MessageRecorder rec;
@@ -176,19 +195,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(bool, openFirst);
         QFETCH(bool, enter);
-        const db::ConnectionParams lost = test::freshDatabase(QStringLiteral("_lost"));
-        QVERIFY(!lost.server.isEmpty());
-        auto kept = std::move(core::editLogin().connection);
-        const auto restore = qScopeGuard([&] { core::editLogin().connection = std::move(kept); });
-        core::editLogin().connection = std::make_unique<db::Connection>();
-        QVERIFY(core::login().connection->open(lost));
-        core::ResetRightsCache();
-        core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
-        const auto dropServer = [&lost] {
-            db::Connection admin;
-            QVERIFY(admin.open(test::serverParams()));
-            QVERIFY(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(lost.database)));
-        };
+        LostServer lost;
+        QVERIFY(lost.ok());
         std::unique_ptr<grid::frmSearchSmall> dlg;
         if (openFirst) {
             test::MessageRecorder quiet;
@@ -208,10 +216,8 @@ private slots:
                 QVERIFY(dlg->rowCount() > 0);
             }
             QVERIFY2(quiet.isEmpty(), qPrintable(quiet.texts().join(u'|')));
-            dropServer();
-        } else {
-            dropServer();
         }
+        QVERIFY(lost.drop());
         test::MessageRecorder rec;
         if (enter) {
             dlg->txtSearchCond->setFocus();
