@@ -244,8 +244,18 @@ bool bus_Invoice::DeleteByID(const QString &aid)
     if (key.isEmpty())
         return false;
     db::DbError error;
+    QString found;
     const bool ok = asOneUnit(QStringLiteral("vt_invoice_void"), [&] {
         db::Connection &c = Db();
+        // The invoice as it is now, under its lock: another desk may have
+        // voided it since this one showed it.
+        const auto rs = c.query(QStringLiteral("SELECT delflag FROM bus_invoice WHERE aid::text = ? FOR UPDATE"), {key});
+        if (!rs)
+            return false;
+        if (rs->eof() || rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1")) {
+            found = QStringLiteral("该发票已被其他用户作废，本次未作废任何发票！");
+            return false;
+        }
         return c.execute(QStringLiteral("DELETE FROM bus_invoice WHERE aid::text = ?"), {key})
             // Only fees that are on no other live document lose their mark.
             && c.execute(QStringLiteral(
@@ -258,7 +268,9 @@ bool bus_Invoice::DeleteByID(const QString &aid)
             && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpense WHERE aid::text = ?"), {key})
             && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpesnecal WHERE aid::text = ?"), {key});
     }, error);
-    if (!ok)
+    if (!found.isEmpty())
+        setError(QStringLiteral("refused"), found);
+    else if (!ok)
         setError(error.code, error.message);
     return ok;
 }

@@ -191,11 +191,18 @@ QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target)
     return QString();
 }
 
-Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut)
+Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut, const QString &currency)
 {
     Decimal sum;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         if (leftOut.contains(r))
+            continue;
+        // A fee with no rate into the document's currency is shown in its
+        // own: not money of the total (the save refuses it).
+        if (!currency.trimmed().isEmpty()
+            && core::GetSpreadCellByField(grid, r, QStringLiteral("结算币种")).trimmed().compare(currency.trimmed(),
+                                                                                            Qt::CaseInsensitive)
+                != 0)
             continue;
         const std::optional<Decimal> v =
             Decimal::parse(core::GetSpreadCellByField(grid, r, QStringLiteral("结算金额")).trimmed());
@@ -256,6 +263,20 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
     return grid::ListLoader(def).load(grid, {});
 }
 
+namespace {
+
+// A failed step's reason: kept for the caller when it collects one, else shown.
+bool failStep(const QString &text, QString *reason)
+{
+    if (reason)
+        *reason = text;
+    else
+        showGridError(text);
+    return false;
+}
+
+} // namespace
+
 bool DeleteAccount(const QString &accountId)
 {
     Bus_Account bill;
@@ -268,7 +289,7 @@ bool DeleteAccount(const QString &accountId)
     return true;
 }
 
-bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
+bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, QString *reason)
 {
     if (accountId.isEmpty())
         return false;
@@ -278,23 +299,19 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
     if (!line.ChkWhetherCanDel(line))
         return false;
     db::Transaction tx(Db());
-    if (!tx.started()) {
-        showGridError(Db().lastError().message);
-        return false;
-    }
+    if (!tx.started())
+        return failStep(Db().lastError().message, reason);
     fees::bus_expense fees;
-    if (!fees.ReleaseFromBill(accountId, expenseId)) {
-        showGridError(fees.lastError().message);
-        return false;
-    }
+    if (!fees.ReleaseFromBill(accountId, expenseId))
+        return failStep(fees.lastError().message, reason);
     if (!line.DeleteByID(accountId, expenseId)) {
+        if (reason)
+            return failStep(line.lastError().message, reason);
         ShowRecordError(line);
         return false;
     }
-    if (!tx.commit()) {
-        showGridError(Db().lastError().message);
-        return false;
-    }
+    if (!tx.commit())
+        return failStep(Db().lastError().message, reason);
     return true;
 }
 
@@ -303,15 +320,31 @@ bool VoidAccount(const QString &accountId)
     if (accountId.isEmpty() || !IsConnected())
         return false;
     bool ok = false;
+    bool refused = false;
+    QString reason;
     {
         db::Transaction tx(Db());
-        if (tx.started())
-            ok = DeleteAccount(accountId) && RemoveAccountExpense(accountId) && tx.commit();
-        else
-            showGridError(Db().lastError().message);
+        Bus_Account bill;
+        if (!tx.started()) {
+            reason = Db().lastError().message;
+        } else if (!bill.DeleteByID(accountId)) {
+            // Voided or confirmed on another desk since the list was loaded.
+            refused = bill.lastError().code == QLatin1String("refused");
+            reason = bill.lastError().message;
+        } else if (RemoveAccountExpense(accountId, {}, &reason)) {
+            ok = tx.commit();
+            if (!ok)
+                reason = Db().lastError().message;
+        }
     }
-    ui::showMessage(ok ? QStringLiteral("成功作废!") : QStringLiteral("作废失败!"), ui::Icon::Information,
-                    QStringLiteral("提示"));
+    // One message for the act.
+    if (ok)
+        ui::showMessage(QStringLiteral("成功作废!"), ui::Icon::Information, QStringLiteral("提示"));
+    else if (refused)
+        ui::showMessage(reason, ui::Icon::Warning, QStringLiteral("提示"));
+    else
+        ui::showMessage(QStringLiteral("作废失败!") + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+                        ui::Icon::Information, QStringLiteral("提示"));
     return ok;
 }
 

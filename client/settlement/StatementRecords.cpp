@@ -151,9 +151,14 @@ bool bus_StatementAccount::cmnAbroGateByID(const QString &accountId, int flag)
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId})
+    // The fees leave the statement with their lines; the header first.
+    db::DbError error;
+    if (!LockHeadersFirst(HeaderKind::Statement, accountId, QString(), error)
         || !Db().execute(QStringLiteral("UPDATE bus_statementaccount SET abrogateflag = ? WHERE accountid = ?"),
-                         {flag, accountId}))
+                         {flag, accountId})
+        || !Db().execute(QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = ? AND bdelflag = 0"),
+                         {accountId})
+        || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -197,6 +202,18 @@ bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
     clearError();
     if (!IsConnected())
         return refuse(kNoConnection);
+    // The statement first, held to the end of the line's write.
+    db::Transaction tx(Db());
+    db::DbError headerError;
+    if (!tx.started() || !LockHeadersFirst(HeaderKind::Statement, AccountID(), QString(), headerError))
+        return failWithDbError();
+    if (!writeLine(obj))
+        return false;
+    return tx.commit() || failWithDbError();
+}
+
+bool bus_StatementAccountDetail::writeLine(bus_StatementAccountDetail &obj)
+{
     const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail "
                                                   "WHERE accountid = ? AND expenseid = ?"),
                                    {AccountID(), ExpenseID()});
@@ -222,8 +239,14 @@ bool bus_StatementAccountDetail::DeleteByID(const QString &accountId, const QStr
         return false;
     if (!IsConnected())
         return refuse(kNoConnection);
-    return UpdateWhere({{QStringLiteral("bDelFlag"), QStringLiteral("1")}},
-                       givenKeys(accountId, QStringLiteral("ExpenseID"), expenseId));
+    db::Transaction tx(Db());
+    db::DbError headerError;
+    if (!tx.started() || !LockHeadersFirst(HeaderKind::Statement, accountId, expenseId, headerError))
+        return failWithDbError();
+    if (!UpdateWhere({{QStringLiteral("bDelFlag"), QStringLiteral("1")}},
+                     givenKeys(accountId, QStringLiteral("ExpenseID"), expenseId)))
+        return false;
+    return tx.commit() || failWithDbError();
 }
 
 SqlStatement bus_StatementAccountDetail::GetSql(const QString &accountId, const QString &expenseId) const

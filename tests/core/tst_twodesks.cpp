@@ -100,7 +100,7 @@ const std::vector<DeskCase> &deskCases()
                  setColumn<A_TDFYXX>(A_TDFYXX::TD_TDHWMSCol),
                  [](A_TDFYXX &r, const A_TDFYXX &old) { return r.ObjToDb1(r, &old); });
          }},
-        {"fee", "备    注", "SELECT expenseremark FROM bus_expense WHERE expenseid = 'F1'", [] {
+        {"fee", "备注", "SELECT expenseremark FROM bus_expense WHERE expenseid = 'F1'", [] {
              using fees::bus_expense;
              return twoDesks<bus_expense>(
                  [] {

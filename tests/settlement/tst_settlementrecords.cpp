@@ -322,7 +322,14 @@ private slots:
         const bool ok = VoidAccount(bill);
         QVERIFY(feeExec(QStringLiteral("DELETE FROM t_fail")));
         QCOMPARE(ok, failAt.isEmpty());
-        QCOMPARE(rec.lastText(), failAt.isEmpty() ? QStringLiteral("成功作废!") : QStringLiteral("作废失败!"));
+        // One message for the act: the failure says what failed in the same box.
+        QCOMPARE(rec.count(), 1);
+        if (failAt.isEmpty())
+            QCOMPARE(rec.lastText(), QStringLiteral("成功作废!"));
+        else
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("作废失败!\n"))
+                         && rec.lastText().contains(QLatin1String("injected failure")),
+                     qPrintable(rec.lastText()));
         const QString state = feeValue(QStringLiteral(
             "SELECT a.delflag || '/' || (SELECT string_agg(bdelflag::text, ',' ORDER BY expenseid) FROM bus_accountdetail "
             "WHERE accountid = a.accountid) || '/' || (SELECT count(*) FROM bus_expense WHERE accountid = a.accountid) "
