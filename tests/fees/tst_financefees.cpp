@@ -5,6 +5,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FrmExpenseHistory.h"
 #include "client/fees/FrmExpenseQuery.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
@@ -20,6 +21,8 @@
 #include "ui_frmFeeYwDetail.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QInputDialog>
@@ -167,6 +170,29 @@ private slots:
                                                 : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
         QCOMPARE(rec.texts(), (QStringList{question, core::kNoRightText}));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}), 0);
+    }
+
+    // A NUL pasted into any box of the fee history search, its operator
+    // and kind combos included, is refused at most once per press.
+    void historySearchSaysNulOnce()
+    {
+        FrmExpenseHistory w;
+        w.show();
+        int boxes = 0;
+        for (QLineEdit *box : w.findChildren<QLineEdit *>()) {
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() || box->objectName().startsWith(u"qt_"))
+                continue;
+            for (QLineEdit *e : w.findChildren<QLineEdit *>())
+                if (e->isEnabled() && !e->isReadOnly() && !e->objectName().startsWith(u"qt_"))
+                    e->clear();
+            box->setFocus();
+            box->insert(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
+            test::MessageRecorder rec;
+            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmd_s")), Qt::LeftButton);
+            QVERIFY2(rec.count() <= 1, qPrintable(box->objectName() + u' ' + rec.texts().join(u'|')));
+            ++boxes;
+        }
+        QVERIFY(boxes > 3);
     }
 
     // "新增一票" asks for the job number through the one modal routine, so
