@@ -34,6 +34,28 @@ const PreviewToolText kPreviewToolTexts[] = {
 
 const QString kBackgroundTool = QStringLiteral("背景图");
 
+// Passes the rows on and counts them, so that a request whose query finds
+// nothing can say so instead of showing a page of captions.
+class CountingRows : public report::RowSource {
+public:
+    explicit CountingRows(report::RowSource &rows) : m_rows(rows) {}
+    QStringList fieldNames() const override { return m_rows.fieldNames(); }
+    bool next() override
+    {
+        const bool more = m_rows.next();
+        if (more)
+            ++m_count;
+        return more;
+    }
+    QVariant value(int field) const override { return m_rows.value(field); }
+    QString error() const override { return m_rows.error(); }
+    qint64 count() const { return m_count; }
+
+private:
+    report::RowSource &m_rows;
+    qint64 m_count = 0;
+};
+
 } // namespace
 
 void RegisterReportConverters()
@@ -89,8 +111,10 @@ std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout
 
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, const QString &keys,
                                                     const QString &userName, QWidget *parent, QString *error,
-                                                    QString *detail)
+                                                    QString *detail, bool *noRows)
 {
+    if (noRows)
+        *noRows = false;
     error->clear();
     if (detail)
         detail->clear();
@@ -122,19 +146,29 @@ std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout
         }
         return !progress.wasCanceled();
     };
-    report::RunResult r = report::runReport(layout, *rows, options);
+    CountingRows counted(*rows);
+    report::RunResult r = report::runReport(layout, counted, options);
     rows.reset();
     progress.hide();
     *error = r.error;
+    if (noRows && r.ok() && counted.count() == 0) {
+        *noRows = true;
+        return std::make_shared<report::Document>();
+    }
     return r.document ? r.document : std::make_shared<report::Document>();
 }
 
 void arPreview::run()
 {
     ActiveReport_ReportStart();
-    m_pages = RunTemplate(m_layout, m_keys, m_userName, m_viewer, &m_error, &m_errorDetail);
+    bool noRows = false;
+    m_pages = RunTemplate(m_layout, m_keys, m_userName, m_viewer, &m_error, &m_errorDetail, &noRows);
     if (m_viewer)
         m_viewer->setDocument(m_pages);
+    if (noRows) {
+        ui::showMessage(kNoRowsText, ui::Icon::Information, ui::programTitle());
+        return;
+    }
     if (!m_error.isEmpty()) {
         ui::Message m;
         m.text = m_error;

@@ -30,10 +30,13 @@ void RegisterReportConverters();
 // text of a refused query.
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, QWidget *parent, QString *error,
                                                     QString *detail = nullptr);
-// The same with the keys and user of one request.
+// The same with the keys and user of one request. With noRows given, a
+// query that finds no row gives no page and sets it.
 std::shared_ptr<const report::Document> RunTemplate(const report::Layout &layout, const QString &keys,
                                                     const QString &userName, QWidget *parent, QString *error,
-                                                    QString *detail = nullptr);
+                                                    QString *detail = nullptr, bool *noRows = nullptr);
+// What a print request whose query finds nothing says.
+inline const QString kNoRowsText = QStringLiteral("没有找到要打印的数据：按本次打印的条件查询不到任何记录，未生成打印页。");
 
 class arPreview : public QObject {
     Q_OBJECT

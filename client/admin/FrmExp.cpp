@@ -178,7 +178,9 @@ void FrmExp::Cmd1_Click()
     QProgressDialog progress(QString(), QStringLiteral("取消"), 0, int(tables.size()), this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
+    // Shown by the working routine, or by itself once the work has run half
+    // a second: never at once beside the routine.
+    progress.setMinimumDuration(500);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     m_cancel = false;

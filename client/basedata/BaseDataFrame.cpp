@@ -107,8 +107,7 @@ void AnswerCommonButtons(BaseDataToolbar *bar, QWidget *window, const QList<Boun
             for (BoundGrid *list : lists)
                 if (list->grid()->hasFocus())
                     chosen = list;
-            if (grid::ExportSpreadToExcel(chosen->grid(), QString(), window->windowTitle()))
-                ui::showMessage(QStringLiteral("导出完成！"), ui::Icon::Information, ui::kDefaultTitle);
+            grid::ExportSpreadToExcel(chosen->grid(), QString(), window->windowTitle());
         } else if (key == u"tHelp") {
             ui::showMessage(purpose, ui::Icon::Information, window->windowTitle());
         } else if (key == u"tQuit1") {

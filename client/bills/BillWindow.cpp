@@ -867,7 +867,9 @@ void BillWindow::FillFromJob()
         values.emplace_back(QString::fromLatin1(billColumn), rs->text(QString::fromUtf8(column)));
     const QVariant sailing = rs->value(QStringLiteral("开航日期"));
     const QDate d = sailing.isNull() ? QDate() : sailing.toDate();
-    values.emplace_back(QStringLiteral("TD_KHRQ"), (d.isValid() ? d : core::GetToday()).toString(kIsoDate));
+    // A job without a sailing date leaves the picker blank: the save copies
+    // the bill's date back to the job, which must not gain one nobody entered.
+    values.emplace_back(QStringLiteral("TD_KHRQ"), d.isValid() ? d.toString(kIsoDate) : QString());
     m_mapper.showValues(&shownRecord(), values);
 }
 
@@ -1314,19 +1316,28 @@ void BillWindow::takeSnapshot() { m_mapper.markClean(); }
 
 bool BillWindow::IsBillChanged() const { return m_opened && m_mapper.isDirty(); }
 
+bool BillWindow::confirmLeave()
+{
+    // Not saved: the user stays with the edits.
+    return !IsBillChanged() || core::AskSaveOnLeave(QStringLiteral("提单信息已修改，是否保存？"), [this] {
+               SaveCommand();
+               return !IsBillChanged();
+           });
+}
+
+void BillWindow::closeAnswered()
+{
+    m_leaveAnswered = true;
+    reject();
+    m_leaveAnswered = false;
+}
+
 void BillWindow::reject()
 {
-    if (IsBillChanged()) {
-        const ui::Answer a = ui::showMessage(QStringLiteral("提单信息已修改，是否保存？"), ui::Icon::Question,
-                                             ui::kDefaultTitle, ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel)
-            return;
-        if (a == ui::Answer::Yes) {
-            SaveCommand();
-            if (IsBillChanged())
-                return; // not saved: the user stays with the edits
-        }
-    }
+    QList<QPointer<QWidget>> opened;
+    if (!m_leaveAnswered && (!core::ConfirmLeaveWindows(this, &opened) || !confirmLeave()))
+        return;
+    core::CloseAnsweredWindows(opened);
     QDialog::reject();
 }
 

@@ -6,6 +6,7 @@
 // one form and differ in data; the behaviour lives here.
 #include "client/core/Opener.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
 
 #include <QDialog>
@@ -93,7 +94,7 @@ struct BillWindowLinks {
 };
 BillWindowLinks &billWindowLinks();
 
-class BillWindow : public QDialog {
+class BillWindow : public QDialog, public core::UnsavedWork {
     Q_OBJECT
 public:
     ~BillWindow() override;
@@ -156,6 +157,11 @@ public:
     // Commands and closing.
     void runToolCommand(const QString &key);
     bool IsBillChanged() const;
+    // The close question ("提单信息已修改，是否保存？"), also asked when the
+    // window closes with the job or main window it was opened from.
+    bool hasUnsavedChanges() const override { return IsBillChanged(); }
+    bool confirmLeave() override;
+    void closeAnswered() override;
     // The consolidation's default member job (FrmManifest); "" when none.
     QString defaultMemberJob() const;
 
@@ -218,6 +224,7 @@ private:
     core::clsDTCtl *m_sailing = nullptr;
     int m_listRow = 0;
     bool m_opened = false;
+    bool m_leaveAnswered = false;
     QString m_loadedNumber; // the number of the bill loaded from the job
 };
 

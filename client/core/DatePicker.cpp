@@ -40,6 +40,15 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
+        // Tab and Shift+Tab leave the picker, as they leave every box: Qt's
+        // picker would step through its parts (and a blank one keeps the key).
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            m_lastDigit = m_partFilled = false;
+            if (QWidget *w = m_picker->window(); w && w != m_picker)
+                return QCoreApplication::sendEvent(w, event);
+            return false;
+        }
         const QString t = key->text();
         if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || t.size() != 1) {
             m_lastDigit = m_partFilled = false;

@@ -868,6 +868,12 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         return false;
     if (guarded && rows == 0)
         return reportChangedElsewhere(obj, loaded, written);
+    // An update of every column found no row under its key: the row is gone,
+    // and nothing was saved.
+    if (rows == 0) {
+        setError(kDeletedElsewhere, m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
+        return false;
+    }
     obj.takeSnapshot();
     return true;
 }

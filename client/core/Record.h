@@ -350,7 +350,8 @@ protected:
     bool saveColumns(const std::vector<int> &columns);
     // The writers of ObjToDb for classes whose Part names them.
     bool insertObject(Record &obj);
-    // Every written column when objOld is null, else those that differ.
+    // Every written column when objOld is null, else those that differ. An
+    // update that finds no row under the key fails (kDeletedElsewhere).
     bool updateObject(Record &obj, const Record *objOld = nullptr);
     void setError(const QString &code, const QString &message) const { m_lastError = {code, message}; }
     void clearError() const { m_lastError = {}; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 namespace vt::spread {
 class SpreadGrid;
 }
@@ -14,5 +16,8 @@ public:
     virtual spread::SpreadGrid *Grid2() const = 0;
     virtual void cmnInitExpense() = 0;
 };
+
+// The close question of a fee window with unsaved edits.
+inline const QString kFeeLeaveQuestion = QStringLiteral("费用信息已修改，是否保存？");
 
 } // namespace vt::fees

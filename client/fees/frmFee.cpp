@@ -323,6 +323,13 @@ void frmFee::AuditAll(int direction)
                                             : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
     if (ui::showMessage(question, ui::Icon::Warning, kFinTitle, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
+    // Without any audit right of this side the command is refused before it
+    // counts a row: a side with nothing to audit is no completed audit.
+    if (!core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinPlain[direction][0]), strYWLSH)
+        && !core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinOther[FinAudit]), strYWLSH)) {
+        core::ShowNoRight();
+        return;
+    }
     spread::SpreadGrid *g = gridOf(direction);
     // The rows to audit, in order: each with its own right (an other fee
     // needs C0), a confirmed fee or the setting's answer for an unconfirmed one.

@@ -88,6 +88,7 @@ frmFeeEdit::frmFeeEdit(QWidget *parent) : frmFee(parent)
                 ShowProfitSummary();
         });
         connect(g, &spread::SpreadGrid::ButtonClicked, this, [this, d](int col, int row) { PickIntoRow(d, col, row); });
+        connect(g, &spread::SpreadGrid::Change, this, [this, d] { m_edited[d] = true; });
         connect(g, &spread::SpreadGrid::EditMode, this, [this, d](int col, int row, int mode, bool changed) {
             if (mode == 0 && changed)
                 ResolveCode(d, col, row);
@@ -178,11 +179,15 @@ bool frmFeeEdit::LoadAnotherJob(const QString &typed)
         ui::showMessage(QStringLiteral("没有此票业务!"), ui::Icon::Information, kEditInfoTitle);
         return false;
     }
+    // The rows typed for the job shown are not dropped without a question.
+    if (!confirmLeave())
+        return false;
     strYWLSH = rs->text(QStringLiteral("ywlsh")).trimmed();
     readClient();
     LoadJobAndFees();
     prepareGrid(0);
     prepareGrid(1);
+    m_edited[0] = m_edited[1] = false;
     return true;
 }
 
@@ -227,6 +232,7 @@ void frmFeeEdit::AddGridRow(int direction)
     put("财务审核", QStringLiteral("0"));
     put("业务确认", QStringLiteral("0"));
     put("是否其它费用", QStringLiteral("0"));
+    m_edited[direction] = true;
     g->setActiveCell(std::max(g->columnOfField(QStringLiteral("费用种类ID")), 1), row);
 }
 
@@ -425,9 +431,36 @@ bool frmFeeEdit::SaveGrid(int direction)
         return false;
     }
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, kEditInfoTitle);
+    m_edited[direction] = false;
     cmnInitExpense();
     prepareGrid(direction);
     return true;
+}
+
+bool frmFeeEdit::hasUnsavedChanges() const { return isVisible() && (m_edited[0] || m_edited[1]); }
+
+bool frmFeeEdit::confirmLeave()
+{
+    return !hasUnsavedChanges() || core::AskSaveOnLeave(kFeeLeaveQuestion, [this] {
+               for (int d = 0; d < 2; ++d)
+                   if (m_edited[d] && !SaveGrid(d))
+                       return false;
+               return true;
+           });
+}
+
+void frmFeeEdit::closeAnswered()
+{
+    m_leaveAnswered = true;
+    reject();
+    m_leaveAnswered = false;
+}
+
+void frmFeeEdit::reject()
+{
+    if (!m_leaveAnswered && !confirmLeave())
+        return;
+    frmFee::reject();
 }
 
 void frmFeeEdit::DeleteGridRow(int direction)

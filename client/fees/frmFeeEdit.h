@@ -2,11 +2,12 @@
 // "费用管理" with typing: the finance fee window whose two fee lists take
 // new and changed fees straight in the grid, saved per list, and which
 // loads any job by its number.
+#include "client/core/UnsavedWork.h"
 #include "client/fees/frmFee.h"
 
 namespace vt::fees {
 
-class frmFeeEdit : public frmFee {
+class frmFeeEdit : public frmFee, public core::UnsavedWork {
     Q_OBJECT
 public:
     explicit frmFeeEdit(QWidget *parent = nullptr);
@@ -33,12 +34,23 @@ public:
     // dialog searching for it.
     void ResolveCode(int direction, int col, int row);
 
+    // Rows typed or added and not yet saved: closing asks
+    // "费用信息已修改，是否保存？" (Yes saves each changed list), as does the
+    // close of the main window.
+    bool hasUnsavedChanges() const override;
+    bool confirmLeave() override;
+    void closeAnswered() override;
+
 protected:
     bool isCombined() const override { return true; }
+    void reject() override;
 
 private:
     void readClient();
     void prepareGrid(int direction);
+
+    bool m_edited[2] = {false, false};
+    bool m_leaveAnswered = false;
 };
 
 // The combined window of the main list's active job (or of none), modeless.

@@ -186,6 +186,28 @@ void frmFeeYwDetail::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+bool frmFeeYwDetail::hasUnsavedChanges() const { return isVisible() && m_mapper.isDirty(); }
+
+bool frmFeeYwDetail::confirmLeave()
+{
+    return !hasUnsavedChanges()
+        || core::AskSaveOnLeave(kFeeLeaveQuestion, [this] { return SaveFee(true) && !m_mapper.isDirty(); });
+}
+
+void frmFeeYwDetail::closeAnswered()
+{
+    m_leaveAnswered = true;
+    reject();
+    m_leaveAnswered = false;
+}
+
+void frmFeeYwDetail::reject()
+{
+    if (!m_leaveAnswered && !confirmLeave())
+        return;
+    QDialog::reject();
+}
+
 void frmFeeYwDetail::warn(const QString &text) { ui::showMessage(text, ui::Icon::Warning, kDetailTitle); }
 
 void frmFeeYwDetail::setCaption()

@@ -3,6 +3,7 @@
 // moves on, the party and fee type are looked up from their code boxes, the
 // amount follows quantity and price, the commission follows the amount.
 #include "client/core/RecordMapper.h"
+#include "client/core/UnsavedWork.h"
 #include "client/fees/FeeListHost.h"
 #include "client/fees/FeeRecords.h"
 
@@ -27,7 +28,7 @@ class QLineEdit;
 
 namespace vt::fees {
 
-class frmFeeYwDetail : public QDialog {
+class frmFeeYwDetail : public QDialog, public core::UnsavedWork {
     Q_OBJECT
 public:
     explicit frmFeeYwDetail(QWidget *parent = nullptr);
@@ -88,9 +89,16 @@ public:
     void TakeFeeType(int row);
     void ShowTypeList(bool on);
 
+    // Closing with a changed fee asks "费用信息已修改，是否保存？"; so does the
+    // close of the window it was opened from.
+    bool hasUnsavedChanges() const override;
+    bool confirmLeave() override;
+    void closeAnswered() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void reject() override;
 
 private:
     FeeListHost *host() const;
@@ -115,6 +123,7 @@ private:
     basedata::clsActorOperatorNew *objOperator2 = nullptr;
     spread::SpreadGrid *m_typeList = nullptr;
     bool m_filling = false;
+    bool m_leaveAnswered = false;
     // The fee type's code or name typed since it was last taken.
     bool m_typeEdited = false;
     bool m_typeByName = false;

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <QDate>
+#include <set>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,9 @@ bool gridExportIsNumberKind(spread::SpreadGrid *grid, int col, int row)
 struct GridExportDateFormats {
     int date = -1;
     int dateTime = -1;
+    // Text columns that hold nothing but dates (a date kept as text in its
+    // table, such as a sailing date): written as dates too.
+    std::set<int> columns;
 };
 
 // The workbook's day number of a grid date ("yyyy-MM-dd[ hh:mm:ss]");
@@ -157,6 +161,30 @@ bool gridExportDateSerial(QByteArrayView cell, double *serial, bool *withTime)
     return true;
 }
 
+// The text columns among cols whose every non-empty data cell is a date
+// (at least one).
+std::set<int> gridExportDateColumns(spread::SpreadGrid *grid, const std::vector<int> &cols)
+{
+    std::set<int> out;
+    for (int c : cols) {
+        if (c < 1 || grid->cellType(c, 1) != spread::CellType::Edit)
+            continue;
+        bool any = false, all = true;
+        for (int r = 1; all && r <= grid->MaxRows(); ++r) {
+            const QByteArrayView cell = grid->cellUtf8(c, r);
+            if (cell.trimmed().isEmpty())
+                continue;
+            double serial = 0;
+            bool withTime = false;
+            all = gridExportDateSerial(cell, &serial, &withTime);
+            any = true;
+        }
+        if (any && all)
+            out.insert(c);
+    }
+    return out;
+}
+
 // A number cell as a number, a date cell as a date, everything else as
 // text: the grid column's kind decides, so a text that looks like a formula
 // or a code with leading zeros stays as typed.
@@ -188,7 +216,7 @@ bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int she
         if (!trimmed.isEmpty() && ec == std::errc() && end == last)
             return w.writeNumber(sheet, sheetRow, sheetCol, v, fmt);
     }
-    if (dates && grid->cellType(col, row) == spread::CellType::Date) {
+    if (dates && (grid->cellType(col, row) == spread::CellType::Date || dates->columns.count(col))) {
         double serial = 0;
         bool withTime = false;
         if (gridExportDateSerial(cell, &serial, &withTime))
@@ -241,11 +269,14 @@ QString gridExportChoosePath(const QString &folder, const QString &name)
 
 void gridExportHandOver(const QString &folder, const QString &path)
 {
-    // Without a folder the user wanted to see the workbook.
+    // Without a folder the user wanted to see the workbook; the export the
+    // clerk started ends with one message, whichever way it went.
     if (folder.isEmpty() && !gridExportOpen(path))
         ui::showMessage(QStringLiteral("文件已保存，但无法自动打开（本机没有可打开 Excel 文件的程序）：\n")
                             + QDir::toNativeSeparators(path),
                         ui::Icon::Warning);
+    else if (folder.isEmpty())
+        ui::showMessage(QStringLiteral("导出完成！"), ui::Icon::Information, ui::kDefaultTitle);
 }
 
 // Closes a written workbook and hands it over, or drops it and says why.
@@ -261,6 +292,8 @@ bool gridExportComplete(office::XlsxWriter &w, bool ok, bool cancelled, const QS
     w.discard();
     if (!error.isEmpty())
         ui::showMessage(error, ui::Icon::Critical);
+    else if (cancelled && folder.isEmpty())
+        ui::showMessage(QStringLiteral("导出已取消，未保存文件。"), ui::Icon::Information, ui::kDefaultTitle);
     return false;
 }
 
@@ -346,6 +379,7 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
     dates.date = w.format(df);
     df.numberFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
     dates.dateTime = w.format(df);
+    dates.columns = gridExportDateColumns(grid, cols);
     const int rows = grid->MaxRows();
     GridExportProgress progress(rows, gridExportSheetLabel());
     for (int r = 0; ok && r <= rows; ++r) {

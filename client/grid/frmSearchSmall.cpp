@@ -420,8 +420,13 @@ bool frmSearchSmall::insertQuickAdd()
 void frmSearchSmall::confirm()
 {
     // Enter right after typing picks from the rows of the typed text.
-    if (m_typingPause->isActive() && !m_addMode && !txtSearchCond->text().isEmpty())
+    if (m_typingPause->isActive() && !m_addMode && !txtSearchCond->text().isEmpty()) {
         search();
+        // A search that failed has said why; the rows of an earlier search
+        // are no answer to the text typed, and nothing more is asked.
+        if (m_loadFailed)
+            return;
+    }
     if (m_addMode) {
         if (hasQuickAdd() && !TxtBM->text().trimmed().isEmpty()) {
             if (!core::IsConnected()) {

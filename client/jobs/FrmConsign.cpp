@@ -243,13 +243,31 @@ QDate storedDate(const QString &text)
     return core::ParseDate(text);
 }
 
-// Drops every key of the type combo: the type is picked from the list.
+// Drops the keys that would type into the type combo or step its entry:
+// the type is picked from the list. Tab and Shift+Tab still leave it, Escape
+// and Enter reach the window, F4 and Alt+Down open the list.
 class NoTypingFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *, QEvent *e) override
     {
-        return e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        switch (k->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F4:
+            return false;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            return !(k->modifiers() & Qt::AltModifier);
+        default:
+            return true;
+        }
     }
 };
 
@@ -2029,17 +2047,8 @@ bool FrmConsign::hasUnsavedChanges() const { return m_mapper.isDirty(); }
 
 bool FrmConsign::confirmLeave()
 {
-    if (!hasUnsavedChanges())
-        return true;
-    switch (ui::showMessage(QStringLiteral("当前工作号的资料已修改，是否保存？"), ui::Icon::Question,
-                            ui::kDefaultTitle, ui::Buttons::YesNoCancel)) {
-    case ui::Answer::Yes:
-        return SaveJob();
-    case ui::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    return !hasUnsavedChanges()
+        || core::AskSaveOnLeave(QStringLiteral("当前工作号的资料已修改，是否保存？"), [this] { return SaveJob(); });
 }
 
 void FrmConsign::runBarCommand(int id)
@@ -2128,8 +2137,12 @@ void FrmConsign::closeEvent(QCloseEvent *event)
 
 void FrmConsign::reject()
 {
-    if (!m_leaveAnswered && !confirmLeave())
+    // The windows opened from this job (its bills, its fees) close with it:
+    // each asks its own question first, then the job.
+    QList<QPointer<QWidget>> opened;
+    if (!m_leaveAnswered && (!core::ConfirmLeaveWindows(this, &opened) || !confirmLeave()))
         return;
+    core::CloseAnsweredWindows(opened);
     QDialog::reject();
 }
 

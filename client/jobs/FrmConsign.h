@@ -7,6 +7,7 @@
 // copy into the bills), not a second code path.
 #include "client/core/Opener.h"
 #include "client/core/RecordMapper.h"
+#include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobs/JobSideRecords.h"
@@ -81,7 +82,7 @@ struct JobWindowLinks {
 };
 JobWindowLinks &jobWindowLinks();
 
-class FrmConsign : public QDialog {
+class FrmConsign : public QDialog, public core::UnsavedWork {
     Q_OBJECT
 public:
     explicit FrmConsign(JobFlavour flavour, QWidget *parent = nullptr);
@@ -196,11 +197,11 @@ public:
     void editFlowStep(int row);
     void refillFlowGrid();
     // Whether a mapped control differs from the job as loaded or saved.
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const override;
     // Asks to save unsaved changes; false when the user stays.
-    bool confirmLeave();
+    bool confirmLeave() override;
     // Closes without asking again: the caller asked confirmLeave already.
-    void closeAnswered();
+    void closeAnswered() override;
 
     // Text of a box, combo or multi-line box; setText for any of them.
     static QString controlText(const QWidget *control);

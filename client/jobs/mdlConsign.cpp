@@ -76,8 +76,15 @@ bool DeleteJob(const QString &jobNo, const QString &rightsModule)
     }
     // The master row stays locked until the commit, so that a fee save
     // that locks it too cannot slip in between the check and the delete.
-    if (!c.query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR UPDATE"), {jobNo})) {
+    auto master = c.query(QStringLiteral("SELECT ywlsh FROM a_gzzb WHERE ywlsh = ? FOR UPDATE"), {jobNo});
+    if (!master) {
         showConsignError(c.lastError().message);
+        return false;
+    }
+    // Deleted at another desk meanwhile, or never saved: nothing to delete.
+    if (master->eof()) {
+        ui::showMessage(QStringLiteral("业务 %1 已不存在（可能已被其他用户删除），没有删除任何内容。").arg(jobNo.trimmed()),
+                        ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
     QString refusal;

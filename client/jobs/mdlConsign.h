@@ -6,7 +6,8 @@ namespace vt::jobs {
 
 // Deletes the job: checks right "D" of the rights module for the job (no
 // module, a finished or cancelled job: refused); asks "是否确认删除此业务?"; in
-// one transaction locks the job's master row, refuses a job with a live fee
+// one transaction locks the job's master row (a job no longer stored says
+// so and deletes nothing), refuses a job with a live fee
 // ("已经录入费用,不能删除!"), and removes every row filed under the job: master,
 // header, service, bill-party, dimension and other-information rows, bills of
 // lading and links, container counts, documents and their scans,

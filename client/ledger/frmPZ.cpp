@@ -202,20 +202,24 @@ bool frmPZ::hasUnsavedEdits() const
     return false;
 }
 
-void frmPZ::reject()
+bool frmPZ::confirmLeave()
 {
-    if (m_closing)
-        return;
-    if (hasUnsavedEdits()) {
-        const ui::Answer a = ui::showMessage(QStringLiteral("凭证已修改，是否保存？"), ui::Icon::Question,
-                                             ui::kDefaultTitle, ui::Buttons::YesNoCancel);
-        // A chosen save that fails keeps the window open with every edit.
-        if (a == ui::Answer::Cancel || (a == ui::Answer::Yes && !Save()))
-            return;
-    }
+    // A chosen save that fails keeps the window open with every edit.
+    return !hasUnsavedEdits() || core::AskSaveOnLeave(QStringLiteral("凭证已修改，是否保存？"), [this] { return Save(); });
+}
+
+void frmPZ::closeAnswered()
+{
     m_closing = true;
     QDialog::reject();
     m_closing = false;
+}
+
+void frmPZ::reject()
+{
+    if (m_closing || !confirmLeave())
+        return;
+    closeAnswered();
 }
 
 void frmPZ::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 // every line in one transaction and only a balanced voucher of an open
 // period.
 #include "client/core/RecordMapper.h"
+#include "client/core/UnsavedWork.h"
 #include "client/ledger/LedgerRecords.h"
 #include "platform/db/Recordset.h"
 
@@ -22,7 +23,7 @@ class SpreadGrid;
 
 namespace vt::ledger {
 
-class frmPZ : public QDialog {
+class frmPZ : public QDialog, public core::UnsavedWork {
     Q_OBJECT
 public:
     // The grid's columns.
@@ -69,6 +70,10 @@ public:
     // Whether the window holds edits not saved: typed lines or summary of a
     // new voucher; changed header, lines or removed lines of a saved one.
     bool hasUnsavedEdits() const;
+    // "凭证已修改，是否保存？", also when the main window closes.
+    bool hasUnsavedChanges() const override { return hasUnsavedEdits(); }
+    bool confirmLeave() override;
+    void closeAnswered() override;
 
     // Closing asks about unsaved edits: save, drop them, or stay.
     void reject() override;

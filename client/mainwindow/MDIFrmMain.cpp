@@ -23,6 +23,7 @@
 #include "client/listsettings/ListSettingsData.h"
 
 #include "client/basedata/FrmSearch.h"
+#include "client/core/UnsavedWork.h"
 
 #include "client/core/BaseSettings.h"
 #include "client/core/LoginSession.h"
@@ -887,7 +888,12 @@ void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)
     // with several rows, none or one not listed yet gets the whole reload.
     if (row <= 0 || !fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, true)
         || fresh.MaxRows() != 1) {
-        ComboState_Change();
+        // A list narrowed by the search box is searched again: the save
+        // keeps the clerk's search.
+        if (!m_search->text().trimmed().isEmpty() && isJobListCode(m_tag))
+            searchEnter();
+        else
+            ComboState_Change();
         return;
     }
     for (int c = 1; c <= m_grid->MaxCols(); ++c) {
@@ -1085,8 +1091,8 @@ void MDIFrmMain::RunToolBarCommand(int id)
             deleteJob();
         break;
     case 206:
-        if (grid::ExportSpreadToExcel(m_grid, QString(), exportFileName()))
-            ui::showMessage(QStringLiteral("导出完成！"), ui::Icon::Information, ui::programTitle());
+        // The export ends with its own message.
+        grid::ExportSpreadToExcel(m_grid, QString(), exportFileName());
         break;
     case 101:
         if (mainListSettingsHandler())
@@ -1200,16 +1206,14 @@ bool MDIFrmMain::closeJobWindows()
     QList<QPointer<jobs::FrmConsign>> open;
     for (jobs::FrmConsign *w : jobWindows())
         open << w;
-    // Every question first: a cancel (or a failed save) in any window
-    // leaves all of them open with their edits.
-    for (const QPointer<jobs::FrmConsign> &w : open) {
-        if (!w || !w->hasUnsavedChanges())
-            continue;
-        // The clerk sees the job the question is about.
-        bringToFront(w);
-        if (!w->confirmLeave())
-            return false;
-    }
+    // Every question first, in every open window with unsaved edits (job,
+    // bill and fee windows; one opened from another before it): a cancel
+    // (or a failed save) in any window leaves all of them open with their
+    // edits.
+    QList<QPointer<QWidget>> answered;
+    if (!core::ConfirmLeaveWindows(nullptr, &answered))
+        return false;
+    core::CloseAnsweredWindows(answered);
     for (const QPointer<jobs::FrmConsign> &w : open)
         if (w)
             w->closeAnswered();

@@ -269,6 +269,8 @@ bool FrmBJDXS::Print()
     return grid::RunPrintDesigner(kSeaQuotePrint, ui->TxtBJBH->text().trimmed());
 }
 
+bool FrmBJDXS::hasUnsavedChanges() const { return isDirty() && ui->Cmd1->isEnabled(); }
+
 bool FrmBJDXS::mayClose()
 {
     return !(isDirty() && ui->Cmd1->isEnabled()) || askSaveOrDiscard(QString(), [this] { return Save(); });

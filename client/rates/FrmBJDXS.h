@@ -59,6 +59,7 @@ public:
 
 protected:
     bool mayClose() override;
+    bool hasUnsavedChanges() const override;
 
 private:
     void showLines();

@@ -111,6 +111,8 @@ bool FrmSQJBJXZZ::Confirm()
     return true;
 }
 
+bool FrmSQJBJXZZ::hasUnsavedChanges() const { return m_changed; }
+
 bool FrmSQJBJXZZ::mayClose()
 {
     return !(m_changed) || askSaveOrDiscard(QString(), [this] { return Confirm(); });

@@ -28,6 +28,7 @@ public:
 
 protected:
     bool mayClose() override;
+    bool hasUnsavedChanges() const override;
 
 private:
     spread::SpreadGrid *m_grid = nullptr;

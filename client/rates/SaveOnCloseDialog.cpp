@@ -17,6 +17,13 @@ void SaveOnCloseDialog::reject()
     m_closing = false;
 }
 
+void SaveOnCloseDialog::closeAnswered()
+{
+    m_closing = true;
+    QDialog::reject();
+    m_closing = false;
+}
+
 void SaveOnCloseDialog::closeEvent(QCloseEvent *event)
 {
     if (m_closing || !isVisible()) {

@@ -1,6 +1,8 @@
 #pragma once
 // A rate window that asks about its unsaved edits however it is closed:
 // by its close button, Esc or the title bar's close box.
+#include "client/core/UnsavedWork.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -9,11 +11,14 @@ class QCloseEvent;
 
 namespace vt::rates {
 
-class SaveOnCloseDialog : public QDialog {
+class SaveOnCloseDialog : public QDialog, public core::UnsavedWork {
 public:
     using QDialog::QDialog;
 
     void reject() override;
+    // The same question when the main window closes.
+    bool confirmLeave() override { return !hasUnsavedChanges() || mayClose(); }
+    void closeAnswered() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -715,6 +715,8 @@ void frmYJSR::stepTo(bool forward)
 void frmYJSR::StepPrevious() { stepTo(false); }
 void frmYJSR::StepNext() { stepTo(true); }
 
+bool frmYJSR::hasUnsavedChanges() const { return isDirty(); }
+
 bool frmYJSR::mayClose()
 {
     if (!isDirty())

@@ -77,6 +77,7 @@ public:
 
 protected:
     bool mayClose() override;
+    bool hasUnsavedChanges() const override;
 
 private:
     void fillLists();

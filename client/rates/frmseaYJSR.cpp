@@ -666,6 +666,8 @@ void frmseaYJSR::StepNext()
     stepTo(readerPos + 1);
 }
 
+bool frmseaYJSR::hasUnsavedChanges() const { return isDirty(); }
+
 bool frmseaYJSR::mayClose()
 {
     return !(isDirty()) || askSaveOrDiscard(ui::kDefaultTitle, [this] { return Save(); });

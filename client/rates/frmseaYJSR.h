@@ -80,6 +80,7 @@ public:
 
 protected:
     bool mayClose() override;
+    bool hasUnsavedChanges() const override;
 
 private:
     void fillLists();

@@ -9,6 +9,7 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridExport.h"
+#include "platform/db/ServerErrorText.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
@@ -182,6 +183,10 @@ bool WriteOffConditions::condition(grid::ListFilter &f, QString *refusal) const
     // The line keeps the login of who wrote it off; the box shows names.
     const QString user = u->cboOperator->currentText().trimmed();
     if (!user.isEmpty()) {
+        // A name the server cannot take is refused once, here: the lookup
+        // would say so and the search then again.
+        if (const QString unsendable = db::UnsendableValueText(QString(), {user}); !unsendable.isEmpty())
+            return refuse(unsendable);
         const QString id = core::GetUserIDByName(user);
         if (id.isEmpty())
             return refuse(QStringLiteral("操作员不存在：") + user);

@@ -40,7 +40,7 @@ INSERT INTO a_tdfyxx (awbno, ywlsh, fhrdm, fhrmc, fhrtd, shrdm, shrmc, shrtd, ty
                       td_bjmm, td_total, delflag, jsdw, curr)
 SELECT b.awbno, w.ywlsh, f.fhrdm, f.fhrmc, f.fhrtd, f.shrdm, f.shrmc, f.shrtd, b.type1, w.hb,
        to_date(w.khrq, 'YYYY-MM-DD'), w.hkgsmc, w.zygmc, w.xhgmc, w.yftk, 'SHANGHAI', w.tdhwms,
-       w.js::numeric, w.mz::numeric, w.jfzl, w.tj::numeric / 10, w.bjmm,
+       w.js::numeric, w.mz::numeric, w.jfzl, w.tj::numeric, w.bjmm,
        w.js || ' CTNS ONLY.', 0, 'CTNS', 'USD'
   FROM a_wtjh2 w
   JOIN a_fyxx2 f ON f.ywlsh = w.ywlsh

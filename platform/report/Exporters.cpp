@@ -306,9 +306,29 @@ bool writeTableCell(office::XlsxWriter &book, int sheet, int row, int col, const
     return ok;
 }
 
-// A list as a table: the first page header's captions over the detail's
-// columns, then one row per record. A list without captions is not
-// written (*written false): it goes out as its pages.
+// The texts of one printed line (tops within a millimetre), left to right.
+std::vector<std::vector<const PageItem *>> textLines(std::vector<const PageItem *> items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PageItem *a, const PageItem *b) { return a->rect.top() < b->rect.top(); });
+    std::vector<std::vector<const PageItem *>> lines;
+    for (const PageItem *it : items) {
+        if (lines.empty() || it->rect.top() - lines.back().front()->rect.top() > kCellMergeMm)
+            lines.emplace_back();
+        lines.back().push_back(it);
+    }
+    for (auto &line : lines)
+        std::stable_sort(line.begin(), line.end(),
+                         [](const PageItem *a, const PageItem *b) { return a->rect.left() < b->rect.left(); });
+    return lines;
+}
+
+// A list as a table, as the report prints it: the lines above the captions
+// (title, period, kind) one row each, the first page header's captions over
+// the detail's columns, one row per record, and the lines printed between
+// and after the records (group and report totals) with each text under its
+// column. A list without captions is not written (*written false): it goes
+// out as its pages.
 bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bool *written, QString *error)
 {
     *written = false;
@@ -337,12 +357,30 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bo
     if (std::none_of(headers.begin(), headers.end(), [](const QString &h) { return !h.isEmpty(); }))
         return true;
     *written = true;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        widths[c] = qMax(widths[c], textColumns(headers[c]));
-        if (!headers[c].isEmpty() && !writeTableCell(book, sheet, 0, int(c), headers[c], true, error))
+    int row = 0;
+    // The heading lines: what the first page prints above the captions.
+    std::vector<const PageItem *> heading;
+    for (const PageItem &it : doc.pages.front().items)
+        if (it.kind == PageItem::Text && it.record == 0 && !(it.flags & PageItem::PageFooterBand)
+            && it.rect.top() < captionTop - 0.5 && !doc.itemText(it).trimmed().isEmpty())
+            heading.push_back(&it);
+    for (const auto &line : textLines(heading)) {
+        QString text;
+        for (const PageItem *it : line) {
+            const QString part = doc.itemText(*it).trimmed();
+            if (!text.isEmpty() && !text.endsWith(QChar(0xFF1A)) && !text.endsWith(QLatin1Char(':')))
+                text += QStringLiteral("  ");
+            text += part;
+        }
+        if (!writeTableCell(book, sheet, row++, 0, text, true, error))
             return false;
     }
-    int row = 1;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        widths[c] = qMax(widths[c], textColumns(headers[c]));
+        if (!headers[c].isEmpty() && !writeTableCell(book, sheet, row, int(c), headers[c], true, error))
+            return false;
+    }
+    ++row;
     quint32 record = 0;
     std::map<int, QString> cells;
     const auto flush = [&]() {
@@ -355,12 +393,39 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bo
         ++row;
         return true;
     };
-    for (const Page &page : doc.pages)
+    // The lines printed between and after the records: a run of texts
+    // outside the detail and the page's own bands, once records began.
+    std::vector<const PageItem *> run;
+    const auto flushRun = [&]() {
+        for (const auto &line : textLines(run)) {
+            for (const PageItem *it : line) {
+                const int c = qMax(0, tableColumnOf(columns, it->rect));
+                const QString text = doc.itemText(*it).trimmed();
+                if (!text.isEmpty())
+                    cells[c] = cells[c].isEmpty() ? text : cells[c] + QLatin1Char(' ') + text;
+            }
+            if (!cells.empty() && !flush())
+                return false;
+        }
+        run.clear();
+        return true;
+    };
+    for (const Page &page : doc.pages) {
         for (const PageItem &it : page.items) {
-            if (it.kind != PageItem::Text || it.record == 0)
+            if (it.kind != PageItem::Text)
                 continue;
+            if (it.record == 0) {
+                if (record != 0 && !(it.flags & (PageItem::PageHeaderBand | PageItem::PageFooterBand))) {
+                    if (!cells.empty() && !flush())
+                        return false;
+                    run.push_back(&it);
+                }
+                continue;
+            }
+            if (!run.empty() && !flushRun())
+                return false;
             if (it.record != record) {
-                if (record != 0 && !flush())
+                if (!cells.empty() && !flush())
                     return false;
                 record = it.record;
             }
@@ -368,7 +433,11 @@ bool writeXlsxTable(const Document &doc, office::XlsxWriter &book, int sheet, bo
             const QString text = doc.itemText(it).trimmed();
             cells[c] = cells[c].isEmpty() ? text : cells[c] + QLatin1Char(' ') + text;
         }
-    if (record != 0 && !flush())
+        // A run ends with its page.
+        if (!run.empty() && !flushRun())
+            return false;
+    }
+    if (!cells.empty() && !flush())
         return false;
     for (size_t c = 0; c < columns.size(); ++c)
         book.setColumnWidth(sheet, int(c), qBound(4.0, widths[c] + 2.0, 60.0));

@@ -14,7 +14,7 @@ namespace vt::report {
 
 struct PageItem {
     enum Kind : quint8 { Text, Line, Box, Fill, Image };
-    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2, PageHeaderBand = 4 };
+    enum Flag : quint16 { WordWrap = 1, HasPageCount = 2, PageHeaderBand = 4, PageFooterBand = 8 };
     Kind kind = Text;
     quint8 reserved = 0;
     quint16 flags = 0;

@@ -240,7 +240,9 @@ private:
         m_y = bodyBottom();
         const bool inDetail = m_inDetail;
         m_inDetail = false;
+        m_inPageFooter = true;
         emitSection(m_l.pageFooter, m_last, m_l.pageFooter.height);
+        m_inPageFooter = false;
         m_inDetail = inDetail;
         if (m_o.pageDone && !m_o.pageDone(m_doc->pageCount()))
             m_cancelled = true;
@@ -355,6 +357,8 @@ private:
             it.record = m_inDetail ? m_record : 0;
             if (m_inPageHeader)
                 it.flags |= PageItem::PageHeaderBand;
+            if (m_inPageFooter)
+                it.flags |= PageItem::PageFooterBand;
             it.color = c.foreColor.rgba();
             it.lineWidth = float(c.lineWidth);
             switch (c.kind) {
@@ -425,6 +429,7 @@ private:
     quint32 m_record = 0;
     bool m_inDetail = false;
     bool m_inPageHeader = false;
+    bool m_inPageFooter = false;
     bool m_bodyEmpty = true;
     bool m_cancelled = false;
 };

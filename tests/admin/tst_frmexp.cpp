@@ -262,14 +262,32 @@ private slots:
         FrmExp w;
         test::MessageRecorder rec;
         QStringList shown;
-        const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+        // The dialog never shows itself past the routine: a run the routine
+        // is told of and lets finish shows nothing else.
+        struct ShowCounter : QObject {
+            int shows = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                shows += e->type() == QEvent::Show;
+                return false;
+            }
+        } counter;
+        bool cancel = false;
+        const ui::WorkingHook before = ui::setWorkingHook([&shown, &counter, &cancel](QDialog &d) {
             shown << d.metaObject()->className();
-            if (auto *p = qobject_cast<QProgressDialog *>(&d))
+            d.installEventFilter(&counter);
+            if (auto *p = qobject_cast<QProgressDialog *>(&d); p && cancel)
                 p->cancel();
         });
+        runTransfer(w, false, dir.filePath(QStringLiteral("finished.db")), {4});
+        QCOMPARE(counter.shows, 0);
+        rec.clear();
+        shown.clear();
+        cancel = true;
         runTransfer(w, false, file, {4});
         ui::setWorkingHook(before);
         QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+        QCOMPARE(counter.shows, 0);
         QCOMPARE(rec.count(), 2); // the question, then the outcome
         QVERIFY2(rec.lastText().contains(QStringLiteral("操作已取消")), qPrintable(rec.lastText()));
     }

@@ -169,8 +169,8 @@ private slots:
         QCOMPARE(text(*w, "txtSHRTD"), QStringLiteral("CONSIGNEE BLOCK"));
         QCOMPARE(text(*w, "txtTD_XHGMC"), QStringLiteral("汉堡"));
         QCOMPARE(text(*w, "txtTD_YFTK"), QStringLiteral("PREPAID"));
-        // The job's sailing date is null: today.
-        QCOMPARE(w->sailingDate()->value(), std::optional<QDate>(core::GetToday()));
+        // The job's sailing date is null: the picker stays blank.
+        QCOMPARE(w->sailingDate()->value(), std::optional<QDate>());
         // The cargo comes as stored, unit word and all.
         QCOMPARE(text(*w, "txtTD_JS"), QStringLiteral("12 CTNS"));
         QCOMPARE(text(*w, "txtTD_TDHWMS"), QStringLiteral("COTTON BLOUSES"));
@@ -184,6 +184,26 @@ private slots:
         QCOMPARE(text(*w, "txtTD_MZ"), QStringLiteral("350.5"));
         QCOMPARE(w->dateEdit(QStringLiteral("txtTD_QFRQ"))->date(), core::GetToday());
         QVERIFY(rec.isEmpty());
+    }
+
+    // A bill saved with the sailing date nobody entered stores none, and
+    // gives its job none: statistics by sailing date do not count it.
+    void untouchedSailingDateStoresNothing()
+    {
+        const QString job = QStringLiteral("SD-1");
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MSD1"));
+        auto w = openBills<FrmGuideSea>(job);
+        QCOMPARE(w->numberText(), QStringLiteral("MSD1"));
+        QCOMPARE(w->sailingDate()->value(), std::optional<QDate>());
+        setText(*w, "txtTD_HB", QStringLiteral("COSCO STAR"));
+        setText(*w, "txtTD_JS", QStringLiteral("12"));
+        test::MessageRecorder rec;
+        w->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT td_hb FROM a_tdfyxx WHERE ywlsh = ?"), {job}), QStringLiteral("COSCO STAR"));
+        QCOMPARE(stored(QStringLiteral("SELECT td_khrq FROM a_tdfyxx WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
+        QCOMPARE(stored(QStringLiteral("SELECT khrq FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("<null>"));
+        QCOMPARE(stored(QStringLiteral("SELECT hb FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("COSCO STAR"));
     }
 
     void numberChoiceSetsType_data()

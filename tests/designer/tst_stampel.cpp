@@ -254,6 +254,10 @@ private slots:
     void debitNoteToPdf();
     void secondRequestWhileOpen();
     void billExportsAsTable();
+    void longBillPrintsTheBillAskedFor_data();
+    void longBillPrintsTheBillAskedFor();
+    void printWithoutRowsSaysSo();
+    void demoBillsAgreeWithTheirJobs();
     void demoOperatorPicksItsClients();
     void demoOperatorRoad();
     // Last: it sets the program's names and language for the process.
@@ -1601,25 +1605,139 @@ void TestStampel::billExportsAsTable()
     QVERIFY2(office::readXlsx(xlsx, sheets, &why), qPrintable(why));
     QCOMPARE(sheets.size(), 1);
     const office::XlsxSheet &sheet = sheets.first();
-    // One header row, one row per fee, nothing else.
+    // As printed: the title and the job's lines, the captions, one row per
+    // fee, then the total line; nothing else.
+    QCOMPARE(sheet.text(0, 0), QStringLiteral("业务帐单"));
+    QVERIFY2(sheet.text(1, 0).startsWith(QStringLiteral("工作号：ME26110003")), qPrintable(sheet.text(1, 0)));
+    QVERIFY2(sheet.text(2, 0).startsWith(QStringLiteral("主单号：")), qPrintable(sheet.text(2, 0)));
+    const int captions = 3;
     const QStringList header{QStringLiteral("费用号"), QStringLiteral("费用名称"), QStringLiteral("结算单位"), QStringLiteral("币种"),
                              QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("收支")};
     QStringList got;
     for (int c = 0; c < header.size() + 2; ++c)
-        got << sheet.text(0, c);
+        got << sheet.text(captions, c);
     QCOMPARE(got, header + QStringList({QString(), QString()}));
-    QCOMPARE(sheet.maxRow(), 4);
     const int curr = int(header.indexOf(QStringLiteral("币种")));
     const int amount = int(header.indexOf(QStringLiteral("金额")));
     QMap<QString, QString> byFee;
-    for (int r = 1; r <= 4; ++r) {
+    for (int r = captions + 1; r <= captions + 4; ++r) {
         QVERIFY2(sheet.cell(r, curr).isText, qPrintable(sheet.text(r, curr)));
         QVERIFY2(!sheet.cell(r, amount).isText, qPrintable(sheet.text(r, amount)));
         byFee.insert(sheet.text(r, 0), sheet.text(r, curr) + u' ' + sheet.text(r, amount));
     }
+    QVERIFY2(sheet.text(captions + 5, 0).startsWith(QStringLiteral("合计")), qPrintable(sheet.text(captions + 5, 0)));
+    QVERIFY(sheet.maxRow() <= captions + 6);
     QCOMPARE(byFee.value(QStringLiteral("FYME26110003")), QStringLiteral("USD 2501"));
     QCOMPARE(byFee.value(QStringLiteral("FZME261100031")), QStringLiteral("CNY 450.1"));
     preview->viewer()->close();
+}
+
+// The long bill of lading prints the bill it is asked for, master or house,
+// from that bill's own row: its shipper, packages in its unit (the job's
+// when it has none), its volume, English ports, the total line once.
+void TestStampel::longBillPrintsTheBillAskedFor_data()
+{
+    QTest::addColumn<QString>("bill");
+    QTest::addColumn<QString>("shipper");
+    QTest::addColumn<QString>("pieces");
+    QTest::addColumn<QString>("unit"); // as stored on the bill; "" prints the job's
+    QTest::addColumn<QString>("volume");
+    QTest::newRow("master") << "MBME26110008" << "MASTER SHIPPER LTD" << "30" << "PALLETS" << "3.3";
+    QTest::newRow("first house") << "HBME26110008" << "FIRST HOUSE SHIPPER CO" << "19" << "" << "1.1";
+    QTest::newRow("second house") << "HBME26110008A" << "SECOND HOUSE SHIPPER INC" << "7" << "BAGS" << "0.456";
+}
+
+void TestStampel::longBillPrintsTheBillAskedFor()
+{
+    QFETCH(QString, bill);
+    QFETCH(QString, shipper);
+    QFETCH(QString, pieces);
+    QFETCH(QString, unit);
+    QFETCH(QString, volume);
+    const QString job = QStringLiteral("ME26110008");
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}).toInt(), 3);
+    QVERIFY(m_db.execute(QStringLiteral("UPDATE a_wtjh2 SET jsdw = 'CTNS' WHERE ywlsh = ?"), {job}));
+    QVERIFY(m_db.execute(QStringLiteral("UPDATE a_tdfyxx SET fhrtd = ?, td_js = ?::numeric, jsdw = ?, td_tj = ?::numeric, "
+                                        "td_total = NULL WHERE ywlsh = ? AND awbno = ?"),
+                         {shipper + QStringLiteral("\nNO. 1 BUND ROAD"), pieces, unit, volume, job, bill}));
+    designer::arPreview *preview = previewRequest(QStringLiteral("2003"), job + u',' + bill, QStringLiteral("提单加长"));
+    QVERIFY2(preview, qPrintable(m_messages.texts().join(u'\n')));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    QCOMPARE(preview->pages()->pageCount(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*preview->pages(), pdf, QStringLiteral("提单加长"), &why), qPrintable(why));
+    const QString text = pdfText(pdf);
+    const QString flat = text.simplified();
+    // What the bill's row holds, read back from the database.
+    auto row = m_db.query(QStringLiteral("SELECT trim_scale(b.td_js)::text, coalesce(nullif(b.jsdw, ''), j.jsdw), "
+                                         "to_char(b.td_tj, 'FM999,990.000'), j.wtdwmc, "
+                                         "(SELECT o.ename FROM inf_port o WHERE o.cname = j.xhgmc ORDER BY o.portid LIMIT 1), "
+                                         "j.xhgmc FROM a_tdfyxx b JOIN a_wtjh2 j ON j.ywlsh = b.ywlsh "
+                                         "WHERE b.ywlsh = ? AND b.awbno = ?"),
+                          {job, bill});
+    QVERIFY(row && row->recordCount() == 1);
+    const QString storedPieces = row->at(0, 0).toString();
+    const QString storedUnit = row->at(0, 1).toString();
+    const QString storedVolume = row->at(0, 2).toString();
+    const QString client = row->at(0, 3).toString();
+    const QString portEn = row->at(0, 4).toString();
+    const QString portCn = row->at(0, 5).toString();
+    QCOMPARE(storedUnit, unit.isEmpty() ? QStringLiteral("CTNS") : unit);
+    for (const QString &expected : {bill, shipper, storedPieces + u' ' + storedUnit, storedVolume,
+                                    QStringLiteral("BILL OF LADING")})
+        QVERIFY2(flat.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+    // The total line once, in the bill's unit; no other bill, not the job's client.
+    const QString words = storedPieces + u' ' + storedUnit + QStringLiteral(" ONLY.");
+    QCOMPARE(flat.count(words), 1);
+    QVERIFY2(!flat.contains(storedPieces + u' ' + storedPieces), qPrintable(text));
+    QVERIFY2(!flat.contains(QStringLiteral("PACKAGES")), qPrintable(text));
+    // The other bills of the job print nowhere.
+    const qsizetype master = flat.count(QStringLiteral("MBME26110008"));
+    const qsizetype houses = flat.count(QStringLiteral("HBME26110008"));
+    const qsizetype second = flat.count(QStringLiteral("HBME26110008A"));
+    if (bill.startsWith(u'M'))
+        QVERIFY2(master > 0 && houses == 0, qPrintable(text));
+    else if (bill.endsWith(u'A'))
+        QVERIFY2(master == 0 && second > 0 && houses == second, qPrintable(text));
+    else
+        QVERIFY2(master == 0 && houses > 0 && second == 0, qPrintable(text));
+    QVERIFY2(!flat.contains(client), qPrintable(client + QStringLiteral(" printed in:\n") + text));
+    if (!portEn.isEmpty()) {
+        QVERIFY2(flat.contains(portEn), qPrintable(portEn + QStringLiteral(" missing in:\n") + text));
+        QVERIFY2(!flat.contains(portCn), qPrintable(portCn + QStringLiteral(" printed in:\n") + text));
+    }
+    preview->viewer()->close();
+}
+
+// A print request whose query finds no row says so and shows no page of
+// captions.
+void TestStampel::printWithoutRowsSaysSo()
+{
+    designer::arPreview *preview =
+        previewRequest(QStringLiteral("2003"), QStringLiteral("ME26110008,NO-SUCH-BILL"), QStringLiteral("提单加长"));
+    QVERIFY(preview);
+    QCOMPARE(m_messages.texts(), QStringList{designer::kNoRowsText});
+    QCOMPARE(preview->pages()->pageCount(), 0);
+    preview->viewer()->close();
+    m_messages.clear();
+    // With a row the same template prints, silently.
+    preview = previewRequest(QStringLiteral("2003"), QStringLiteral("ME26110008,MBME26110008"), QStringLiteral("提单加长"));
+    QVERIFY(preview);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    QCOMPARE(preview->pages()->pageCount(), 1);
+    preview->viewer()->close();
+}
+
+// The demo jobs and their bills of lading agree on the volume.
+void TestStampel::demoBillsAgreeWithTheirJobs()
+{
+    QVERIFY(m_db.scalar(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh LIKE '__2611%'")).toInt() > 0);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT count(*) FROM a_tdfyxx t JOIN a_wtjh2 w ON w.ywlsh = t.ywlsh "
+                                        "WHERE t.ywlsh LIKE '__2611%' AND t.awbno NOT LIKE '%08' AND t.awbno NOT LIKE '%08A' "
+                                        "AND t.td_tj IS DISTINCT FROM w.tj::numeric")).toInt(),
+             0);
 }
 
 // The demo data: the operator may pick every client (the lookup's rule),

@@ -5,6 +5,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FrmExpenseHistory.h"
 #include "client/fees/FrmExpenseQuery.h"
 #include "client/fees/FrmFeeInvoiceSelect.h"
 #include "client/fees/frmFee.h"
@@ -20,6 +21,8 @@
 #include "ui_frmFeeYwDetail.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QInputDialog>
@@ -136,22 +139,60 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT fyztmc FROM a_gzzb WHERE gzh = ?"), {job}), state);
     }
 
-    // Without the audit right "审核应收" says so, once, and audits nothing:
-    // never "审核完成，共审核 0 笔费用".
+    // Without the audit right "审核应收" and "审核应付" say so, once, and
+    // audit nothing: never "审核完成，共审核 0 笔费用", whether the side has
+    // fees or none.
+    void auditAllWithoutRightSaysSo_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("fees"); // of that side
+        QTest::newRow("receivable") << 0 << 1;
+        QTest::newRow("payable") << 1 << 1;
+        QTest::newRow("receivable, none") << 0 << 0;
+        QTest::newRow("payable, none") << 1 << 0;
+    }
     void auditAllWithoutRightSaysSo()
     {
-        const QString job = QStringLiteral("JNR");
+        QFETCH(int, direction);
+        QFETCH(int, fees);
+        const QString job = QStringLiteral("JNR%1%2").arg(direction).arg(fees);
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc, fyztmc) VALUES (?, ?, '海运出口', '新建', 0, 'x')"),
                         {job, job}));
-        save(job + QStringLiteral("-1"), job, QStringLiteral("10"), 0, QStringLiteral("1"));
+        for (int i = 0; i < fees; ++i)
+            save(job + QStringLiteral("-%1").arg(i), job, QStringLiteral("10"), direction, QStringLiteral("1"));
         setUser(QStringLiteral("U_ALL"));
         auto w = openWindow(job);
-        QVERIFY(w->Grid1()->MaxRows() > 0);
+        QCOMPARE((direction == 0 ? w->Grid1() : w->Grid2())->MaxRows(), fees);
         test::MessageRecorder rec;
         rec.queueAnswer(ui::Answer::Yes);
-        w->AuditAll(0);
-        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将审核应收项目的所有票据，确认吗？"), core::kNoRightText}));
+        w->AuditAll(direction);
+        const QString question = direction == 0 ? QStringLiteral("系统将审核应收项目的所有票据，确认吗？")
+                                                : QStringLiteral("系统将审核应付项目的所有票据，确认吗？");
+        QCOMPARE(rec.texts(), (QStringList{question, core::kNoRightText}));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = ? AND bauditing = 1"), {job}), 0);
+    }
+
+    // A NUL pasted into any box of the fee history search, its operator
+    // and kind combos included, is refused at most once per press.
+    void historySearchSaysNulOnce()
+    {
+        FrmExpenseHistory w;
+        w.show();
+        int boxes = 0;
+        for (QLineEdit *box : w.findChildren<QLineEdit *>()) {
+            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() || box->objectName().startsWith(u"qt_"))
+                continue;
+            for (QLineEdit *e : w.findChildren<QLineEdit *>())
+                if (e->isEnabled() && !e->isReadOnly() && !e->objectName().startsWith(u"qt_"))
+                    e->clear();
+            box->setFocus();
+            box->insert(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
+            test::MessageRecorder rec;
+            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmd_s")), Qt::LeftButton);
+            QVERIFY2(rec.count() <= 1, qPrintable(box->objectName() + u' ' + rec.texts().join(u'|')));
+            ++boxes;
+        }
+        QVERIFY(boxes > 3);
     }
 
     // "新增一票" asks for the job number through the one modal routine, so

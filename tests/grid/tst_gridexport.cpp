@@ -182,12 +182,53 @@ private slots:
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("empty.xlsx"))));
     }
 
+    // A text column that holds nothing but dates (a date kept as text in its
+    // table) goes to the workbook as dates; one other text keeps the column
+    // text.
+    void dateTextColumns_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<bool>("asDates");
+        QTest::newRow("dates and a blank") << QStringList{"2026-11-08", "", "2026-12-01"} << true;
+        QTest::newRow("one no date") << QStringList{"2026-11-08", "next week", "2026-12-01"} << false;
+        QTest::newRow("blank only") << QStringList{"", "", ""} << false;
+    }
+    void dateTextColumns()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(bool, asDates);
+        SpreadGrid g;
+        g.setMaxCols(1);
+        g.setMaxRows(int(cells.size()));
+        g.setColHidden(0, true);
+        g.setHeaderText(1, 0, QStringLiteral("开航日期"));
+        for (int r = 0; r < cells.size(); ++r)
+            g.SetText(1, r + 1, cells[r]);
+        QCOMPARE(g.cellType(1, 1), spread::CellType::Edit);
+        QVERIFY(grid::ExportSpreadToExcel(&g, m_dir.path(), QStringLiteral("textdates")));
+        const auto s = readBack(m_dir.filePath(QStringLiteral("textdates.xlsx"))).value(0);
+        QFile::remove(m_dir.filePath(QStringLiteral("textdates.xlsx")));
+        for (int r = 0; r < cells.size(); ++r) {
+            if (cells[r].isEmpty())
+                continue;
+            QCOMPARE(s.cell(r + 1, 0).isText, !asDates);
+            if (asDates)
+                QCOMPARE(QDate(1899, 12, 30).addDays(s.text(r + 1, 0).toLongLong()),
+                         QDate::fromString(cells[r], Qt::ISODate));
+        }
+    }
+
     void withoutFolderAsksAndOpens()
     {
         SpreadGrid g;
         fillGrid(g);
         m_chosen = m_dir.filePath(QStringLiteral("chosen"));
-        QVERIFY(grid::ExportSpreadToExcel(&g));
+        {
+            // The export the clerk started ends with one message.
+            test::MessageRecorder done;
+            QVERIFY(grid::ExportSpreadToExcel(&g));
+            QCOMPARE(done.texts(), QStringList{QStringLiteral("导出完成！")});
+        }
         QCOMPARE(m_opened, QStringList{m_dir.filePath(QStringLiteral("chosen.xlsx"))});
         // Cancelled dialog: nothing written, nothing said.
         m_chosen.clear();

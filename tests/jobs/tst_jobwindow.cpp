@@ -6,6 +6,8 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/core/frmGetYWGZH.h"
+#include "client/bills/BillWindow.h"
+#include "client/fees/frmFeeEdit.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "client/mainwindow/WorkflowOpeners.h"
@@ -26,12 +28,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QScopeGuard>
 #include <QPointer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace vt;
@@ -1642,6 +1646,8 @@ private slots:
             QCOMPARE(w->jobNumber(), QStringLiteral("ME0001"));
         }
         rec.clear();
+        if (vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'ME0777'")) == 0)
+            addJob(QStringLiteral("ME0777"), QStringLiteral("海运出口"), QString(), QString(), QString());
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0777"));
         w->SDFM.mfnGridReload = [&reloads] { ++reloads; };
         w->commandButton(60004)->trigger();
@@ -1650,6 +1656,82 @@ private slots:
         QCOMPARE(reloads, 1);
         QVERIFY(w->IsNew);
         QCOMPARE(w->jobNumber(), QString());
+        // A job that is gone (deleted at another desk, or never saved) is
+        // no success: the delete says what it found and changes nothing.
+        for (const QString &gone : {QStringLiteral("ME0778"), QStringLiteral("ME0777")}) {
+            rec.clear();
+            auto g = openJob(QStringLiteral("00210020"), gone);
+            g->SDFM.mfnGridReload = [&reloads] { ++reloads; };
+            g->commandButton(60004)->trigger();
+            QVERIFY2(!rec.texts().contains(QStringLiteral("删除成功!")), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(rec.texts().size(), 2); // the question, then what was found
+            QVERIFY2(rec.lastText().contains(QStringLiteral("已不存在")), qPrintable(rec.lastText()));
+            QCOMPARE(reloads, 1);
+            QCOMPARE(g->jobNumber(), gone);
+        }
+    }
+
+    // Tab and Shift+Tab walk every box of the window in the form's order
+    // (the focus chain), the type combo included: no box keeps the key.
+    void tabWalksEveryBox()
+    {
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->resize(1280, 720);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto takesTab = [&w](QWidget *c) {
+            // Radio buttons of one group are one stop: the checked one.
+            if (auto *radio = qobject_cast<QRadioButton *>(c); radio && !radio->isChecked() && radio->autoExclusive())
+                for (QRadioButton *other : radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+                    if (other->isChecked())
+                        return false;
+            return c->window() == w.get() && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)
+                && !c->focusProxy();
+        };
+        // The form's order: the focus chain from the type combo round to it,
+        // on every page of the window's tabs.
+        QWidget *start = w->form()->CboYWLX;
+        QVERIFY(takesTab(start));
+        const QList<QTabWidget *> tabs = w->findChildren<QTabWidget *>();
+        QVERIFY(!tabs.isEmpty());
+        for (QTabWidget *tab : tabs)
+            for (int page = 0; page < tab->count(); ++page) {
+                if (!tab->isVisible() || !tab->isTabEnabled(page))
+                    continue;
+                tab->setCurrentIndex(page);
+                QStringList expected;
+                QWidget *c = start;
+                do {
+                    if (takesTab(c))
+                        expected << c->objectName();
+                    c = c->nextInFocusChain();
+                } while (c != start && expected.size() < 1000);
+                QVERIFY(expected.size() > 20);
+                for (const bool back : {false, true}) {
+                    start->setFocus();
+                    QCOMPARE(QApplication::focusWidget(), start);
+                    QStringList visited;
+                    for (int i = 0; i < expected.size(); ++i) {
+                        QWidget *f = QApplication::focusWidget();
+                        QVERIFY2(f, qPrintable(visited.join(u' ')));
+                        visited << f->objectName();
+                        QTest::keyClick(f, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                    }
+                    QStringList want = expected;
+                    if (back)
+                        std::reverse(want.begin() + 1, want.end());
+                    QCOMPARE(visited, want);
+                    QCOMPARE(QApplication::focusWidget(), start);
+                }
+            }
+        // The type is still picked from the list only: keys type nothing.
+        const QString type = w->form()->CboYWLX->currentText();
+        start->setFocus();
+        QTest::keyClicks(start, QStringLiteral("ab"));
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("空"));
+        QCoreApplication::sendEvent(start, &typed);
+        QTest::keyClick(start, Qt::Key_Down);
+        QCOMPARE(w->form()->CboYWLX->currentText(), type);
     }
 
     // Leaving a changed job asks whether to save it.
@@ -1978,14 +2060,10 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, answers);
-        addListJobs();
-        login(QStringLiteral("ADMIN"));
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        auto *main = new mainwindow::MDIFrmMain();
-        QPointer<mainwindow::MDIFrmMain> guard(main);
+        QPointer<mainwindow::MDIFrmMain> guard = closableMainWindow();
         const auto gone = qScopeGuard([&] { delete guard.data(); });
-        main->show();
-        QVERIFY(main->selectTreeNode(QStringLiteral("C1101")));
+        QVERIFY(guard);
+        mainwindow::MDIFrmMain *main = guard.data();
         const QStringList jobs{QStringLiteral("MW0001"), QStringLiteral("MW0003")};
         QList<QPointer<FrmConsign>> windows;
         for (const QString &job : jobs) {
@@ -2035,6 +2113,121 @@ private slots:
             for (QWidget *top : QApplication::topLevelWidgets())
                 QVERIFY(!(top->isVisible() && qobject_cast<core::FrmLogin *>(top)));
         }
+    }
+
+    // Closing the main window asks every open window with unsaved edits as
+    // its own close would: the job's bill window (modal, asked first) and a
+    // fee window opened from the job. Cancel closes nothing and keeps every
+    // edit; No closes them all, the edits not written.
+    void closingTheMainWindowAsksBillAndFeeWindows()
+    {
+        QPointer<mainwindow::MDIFrmMain> guard = closableMainWindow();
+        const auto gone = qScopeGuard([&] { delete guard.data(); });
+        QVERIFY(guard);
+        mainwindow::MDIFrmMain *main = guard.data();
+        QPointer<FrmConsign> job = openFromList(*main, QStringLiteral("MW0001"));
+        QVERIFY(job);
+        QPointer<fees::frmFeeEdit> fee = new fees::frmFeeEdit(job);
+        fee->setAttribute(Qt::WA_DeleteOnClose);
+        fee->setWindowFlag(Qt::Window);
+        fee->strYWLSH = QStringLiteral("MW0001");
+        fee->startCombined();
+        fee->show();
+        fee->AddGridRow(0);
+        QVERIFY(fee->hasUnsavedChanges());
+        const QString billAsk = QStringLiteral("提单信息已修改，是否保存？");
+        const QString feeAsk = QStringLiteral("费用信息已修改，是否保存？");
+        test::MessageRecorder rec;
+        QStringList afterCancel, afterNo;
+        bool allStayed = false, billKeptEdit = false, billClosed = false;
+        ModalAnswer modal([&](QDialog &d) {
+            auto *bill = qobject_cast<bills::BillWindow *>(&d);
+            if (!bill)
+                return int(QDialog::Rejected);
+            bill->setWindowModality(Qt::ApplicationModal);
+            bill->show();
+            bills::BillWindow::setControlText(bill->control(QStringLiteral("txtTD_HB")), QStringLiteral("关窗前改"));
+            rec.queueAnswer(ui::Answer::Cancel);
+            main->close();
+            afterCancel = rec.texts();
+            allStayed = guard && guard->isVisible() && job && job->isVisible() && fee && fee->isVisible() && bill->isVisible();
+            billKeptEdit = bills::BillWindow::controlText(bill->control(QStringLiteral("txtTD_HB"))) == QStringLiteral("关窗前改")
+                && bill->hasUnsavedChanges() && fee && fee->hasUnsavedChanges();
+            rec.clear();
+            rec.queueAnswer(ui::Answer::No);
+            rec.queueAnswer(ui::Answer::No);
+            main->close();
+            afterNo = rec.texts();
+            billClosed = !bill->isVisible();
+            return bill->result();
+        });
+        job->toolButton(QStringLiteral("CMDTD"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(modal.calls, 1);
+        QCOMPARE(afterCancel, QStringList{billAsk});
+        QVERIFY(allStayed);
+        QVERIFY(billKeptEdit);
+        QCOMPARE(afterNo, (QStringList{billAsk, feeAsk}));
+        QVERIFY(billClosed);
+        QVERIFY(guard.isNull());
+        QVERIFY(job.isNull());
+        QVERIFY(fee.isNull());
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = 'MW0001' AND td_hb = '关窗前改'")), 0);
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM bus_expense WHERE consigncode = 'MW0001'")), 0);
+    }
+
+    // A job saved from a list narrowed by the search box leaves the search
+    // as the clerk typed it, and the list still searched.
+    void saveKeepsTheMainWindowsSearch()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        mainwindow::MDIFrmMain main;
+        main.show();
+        QVERIFY(main.selectTreeNode(QStringLiteral("C1101")));
+        auto *search = main.findChild<QLineEdit *>(QStringLiteral("txtSearchCondiction"));
+        QVERIFY(search);
+        search->setText(QStringLiteral("MW0002"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(main.Grid()->MaxRows(), 1);
+        FrmConsign *w = openFromList(main, QStringLiteral("MW0002"));
+        QVERIFY(w);
+        fillJob(w, QString());
+        w->form()->TxtWTDWMC->setText(QStringLiteral("搜索中保存"));
+        test::MessageRecorder rec;
+        w->toolButton(QStringLiteral("CmdOk"))->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(search->text(), QStringLiteral("MW0002"));
+        QCOMPARE(main.Grid()->MaxRows(), 1);
+        QCOMPARE(core::FindSpreadRowByField(main.Grid(), QStringLiteral("工作号"), QStringLiteral("MW0002")), 1);
+        w->closeAnswered();
+    }
+
+    // A fee window opened from a job window asks before it closes with it.
+    void feeWindowAsksBeforeClosingWithItsJob()
+    {
+        login(QStringLiteral("ADMIN"));
+        auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0002"));
+        w->show();
+        QPointer<fees::frmFeeEdit> fee = new fees::frmFeeEdit(w.get());
+        fee->setWindowFlag(Qt::Window);
+        fee->strYWLSH = QStringLiteral("ME0002");
+        fee->startCombined();
+        fee->show();
+        test::MessageRecorder rec;
+        fee->AddGridRow(1);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        rec.queueAnswer(ui::Answer::Cancel);
+        w->close();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("费用信息已修改，是否保存？")});
+        QVERIFY(w->isVisible());
+        QVERIFY(fee && fee->isVisible() && fee->hasUnsavedChanges());
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        w->close();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("费用信息已修改，是否保存？")});
+        QVERIFY(!w->isVisible());
+        QVERIFY(!fee || !fee->isVisible());
     }
 
     // Deleting a job at the list while its window is open: unsaved edits
@@ -2098,6 +2291,20 @@ private slots:
 
 private:
     // The list's row of a job double clicked; its window.
+    // The sea-export list's main window, as the administrator, that a test
+    // closes (deleted on close; null when the list did not open).
+    static mainwindow::MDIFrmMain *closableMainWindow()
+    {
+        addListJobs();
+        login(QStringLiteral("ADMIN"));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        auto *main = new mainwindow::MDIFrmMain();
+        main->show();
+        if (main->selectTreeNode(QStringLiteral("C1101")))
+            return main;
+        delete main;
+        return nullptr;
+    }
     static FrmConsign *openFromList(mainwindow::MDIFrmMain &main, const QString &job)
     {
         const int row = core::FindSpreadRowByField(main.Grid(), QStringLiteral("工作号"), job);

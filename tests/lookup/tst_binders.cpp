@@ -81,6 +81,35 @@ struct DialogProbe {
     ~DialogProbe() { ui::setModalHook(previous); }
 };
 
+// The login's connection moved to a fresh database of its own for one
+// test (its rights read while the server is there); drop() takes the
+// database away as a stopped server would be; the login's own connection
+// comes back at the end.
+class LostServer {
+public:
+    LostServer() : m_kept(std::move(core::editLogin().connection))
+    {
+        m_params = test::freshDatabase(QStringLiteral("_lost"));
+        core::editLogin().connection = std::make_unique<db::Connection>();
+        m_ok = !m_params.server.isEmpty() && core::login().connection->open(m_params);
+        core::ResetRightsCache();
+        core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
+    }
+    ~LostServer() { core::editLogin().connection = std::move(m_kept); }
+    bool ok() const { return m_ok; }
+    bool drop()
+    {
+        db::Connection admin;
+        return admin.open(test::serverParams())
+            && admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_params.database));
+    }
+
+private:
+    std::unique_ptr<db::Connection> m_kept;
+    db::ConnectionParams m_params;
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TstBinders : public QObject {
@@ -126,20 +155,10 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(bool, typed);
-        const db::ConnectionParams lost = test::freshDatabase(QStringLiteral("_lost"));
-        QVERIFY(!lost.server.isEmpty());
-        auto kept = std::move(core::editLogin().connection);
-        const auto restore = qScopeGuard([&] { core::editLogin().connection = std::move(kept); });
-        core::editLogin().connection = std::make_unique<db::Connection>();
-        QVERIFY(core::login().connection->open(lost));
         // The user's rights are read at login, while the server is there.
-        core::ResetRightsCache();
-        core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
-        {
-            db::Connection admin;
-            QVERIFY(admin.open(test::serverParams()));
-            QVERIFY(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(lost.database)));
-        }
+        LostServer lost;
+        QVERIFY(lost.ok());
+        QVERIFY(lost.drop());
         BinderWindow w(kind, QString());
         DialogProbe probe;
         test::MessageRecorder rec;
@@ -153,6 +172,67 @@ private slots:
         for (const char *raw : {"connection", "socket", "QPSQL", "FATAL", "NULL"})
             QVERIFY2(!rec.lastText().contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(rec.lastText()));
         QVERIFY(w.name->text().isEmpty());
+    }
+
+    // The lookup window itself with the server gone: opening it (every
+    // kind, the customer kinds too) and pressing its search each say so
+    // once.
+    void lostServerLookupWindowOneMessage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("openFirst"); // opened while the server was there, then searched
+        QTest::addColumn<bool>("enter");     // the search by Enter right after typing, rows shown
+        for (const int kind : {int(grid::frmSearchSmall::Port), int(grid::frmSearchSmall::Customer),
+                               int(grid::frmSearchSmall::Client), int(grid::frmSearchSmall::SettlementUnit),
+                               int(grid::frmSearchSmall::CustomerWithWarehouse), int(grid::frmSearchSmall::FeeType)}) {
+            QTest::addRow("kind %d, opened", kind) << kind << false << false;
+            QTest::addRow("kind %d, searched", kind) << kind << true << false;
+            QTest::addRow("kind %d, enter", kind) << kind << true << true;
+        }
+    }
+    void lostServerLookupWindowOneMessage()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, openFirst);
+        QFETCH(bool, enter);
+        LostServer lost;
+        QVERIFY(lost.ok());
+        std::unique_ptr<grid::frmSearchSmall> dlg;
+        if (openFirst) {
+            test::MessageRecorder quiet;
+            dlg = std::make_unique<grid::frmSearchSmall>(kind);
+            dlg->show();
+            if (enter) {
+                QVERIFY(core::Db().execute(QStringLiteral(
+                    "INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, ywjc, sh, sc, chkwtkh, chkcywtkh, chkwtdw) VALUES "
+                    "('K1', '甲公司', 'ALPHA CO', '甲', 'ALPHA', 1, 0, 1, 1, 0);"
+                    "INSERT INTO inf_country (couid, cname, ename) SELECT '1', '中国', 'CHINA' "
+                    " WHERE NOT EXISTS (SELECT 1 FROM inf_country WHERE couid = '1');"
+                    "INSERT INTO inf_port (portid, cname, ename, couid) VALUES ('TSHA', '上海', 'SHANGHAI', '1');"
+                    "INSERT INTO info_expensetype (expensetypecode, cname) VALUES ('OF', '海运费')")));
+                dlg->setSearchText(kind == int(grid::frmSearchSmall::Port) ? QStringLiteral("TSHA")
+                                   : kind == int(grid::frmSearchSmall::FeeType) ? QStringLiteral("海运")
+                                                                                : QStringLiteral("K1"));
+                QVERIFY(dlg->rowCount() > 0);
+            }
+            QVERIFY2(quiet.isEmpty(), qPrintable(quiet.texts().join(u'|')));
+        }
+        QVERIFY(lost.drop());
+        test::MessageRecorder rec;
+        if (enter) {
+            dlg->txtSearchCond->setFocus();
+            QTest::keyClick(dlg->txtSearchCond, Qt::Key_1);
+            QTest::keyClick(dlg->txtSearchCond, Qt::Key_Return);
+        } else if (openFirst) {
+            dlg->txtSearchCond->setText(QStringLiteral("K"));
+            dlg->cmdSearch->click();
+        } else {
+            dlg = std::make_unique<grid::frmSearchSmall>(kind);
+            dlg->show();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.count() == 1, qPrintable(rec.texts().join(u'|')));
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("无法连接数据库服务器")), qPrintable(rec.lastText()));
     }
 
     // Customer lookups ------------------------------------------------------

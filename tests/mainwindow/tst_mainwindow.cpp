@@ -392,8 +392,8 @@ private slots:
 
     // A job window's save refreshes the list as the state filter's reload
     // does: the saved job's row read again when the list on screen is that
-    // reload's, else the whole list (a search cleared, a sorted list back in
-    // its order, a new job listed).
+    // reload's, else the whole list (a search searched again, a sorted list
+    // back in its order, a new job listed).
     void refreshAfterJobSave_data()
     {
         QTest::addColumn<QString>("search");
@@ -402,7 +402,8 @@ private slots:
         QTest::addColumn<QStringList>("jobs");
         const QStringList all{"ME0001", "ME0002", "ME0003", "ME0005"};
         QTest::newRow("one row") << QString() << false << "ME0003" << all;
-        QTest::newRow("after a search") << "ME0003" << false << "ME0003" << all;
+        // The search stays as the clerk typed it, and the list searched.
+        QTest::newRow("after a search") << "ME0003" << false << "ME0003" << QStringList{"ME0003"};
         QTest::newRow("after a sort") << QString() << true << "ME0003" << all;
         QTest::newRow("a new job") << QString() << false << "ME0006"
                                    << QStringList{"ME0001", "ME0002", "ME0003", "ME0005", "ME0006"};
@@ -448,7 +449,7 @@ private slots:
         QVERIFY(mawbCol > 0);
         w->refreshAfterJobSave(job);
         QCOMPARE(column(w->Grid(), QStringLiteral("工作号")), jobs);
-        QVERIFY(w->txtSearchCondiction()->text().isEmpty());
+        QCOMPARE(w->txtSearchCondiction()->text(), search);
         const bool oneRow = search.isEmpty() && !sorted && job != u"ME0006";
         for (int r = 1; r <= w->Grid()->MaxRows(); ++r) {
             const QString no = w->Grid()->GetText(w->Grid()->columnOfField(QStringLiteral("工作号")), r);
@@ -736,6 +737,9 @@ private slots:
     void exportCargoFiguresAsNumbers()
     {
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET js = '12', mz = '1234.5', tj = '0.25' WHERE ywlsh = 'ME0001'")));
+        // The sailing date is kept as text in its table: a date in the workbook.
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET khrq = '2026-11-08' WHERE ywlsh = 'ME0001'")));
+        const auto noDate = qScopeGuard([] { exec(QStringLiteral("UPDATE a_wtjh2 SET khrq = NULL WHERE ywlsh = 'ME0001'")); });
         auto w = open();
         QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
         spread::SpreadGrid *g = w->Grid();
@@ -774,6 +778,15 @@ private slots:
             ++checked;
         }
         QCOMPARE(checked, 3);
+        int dates = 0;
+        for (int c = 0; c < 40; ++c) {
+            if (s.text(0, c) != u"开航日期")
+                continue;
+            QVERIFY2(!s.cell(row, c).isText, qPrintable(s.text(row, c)));
+            QCOMPARE(QDate(1899, 12, 30).addDays(s.text(row, c).toLongLong()), QDate(2026, 11, 8));
+            ++dates;
+        }
+        QCOMPARE(dates, 1);
     }
 
     // The sea job lists show each job's stuffing summary on one line; a

@@ -9,6 +9,7 @@
 #include "client/grid/PrintHandoff.h"
 #include "client/reports/frmStatistics.h"
 #include "db/SchemaUpdater.h"
+#include "platform/office/XlsxReader.h"
 #include "platform/report/Exporters.h"
 #include "platform/report/PageDocument.h"
 #include "platform/report/ReportViewer.h"
@@ -148,6 +149,7 @@ private slots:
     void runBindsItsOwnValues();
     void schemeFigures_data();
     void schemeFigures();
+    void workbookAsPrinted();
 
 private:
     test::MessageRecorder m_messages;
@@ -685,6 +687,55 @@ void TstStatistics::schemeFigures()
             }
         }
         QVERIFY2(found, qPrintable(tokens.join(' ') + QStringLiteral(" → ") + figure + QStringLiteral("\n") + text));
+    }
+}
+
+// The statistics workbook is the printed report as a table: the title, the
+// period and the business type above the captions, one row per line, and
+// the 合计 row under its columns, its figures the sums of the rows.
+void TstStatistics::workbookAsPrinted()
+{
+    reports::frmStatistics w(StatKind::Volume);
+    auto *f = w.form();
+    choose(f->CboDL, QStringLiteral("海运"));
+    w.CboDL_Click();
+    choose(f->cboYWLX, QStringLiteral("全部"));
+    w.cboYWLX_Click();
+    f->Option1->setChecked(false);
+    f->Option2->setChecked(true);
+    w.Option_Click();
+    choose(f->cboFA, QStringLiteral("客户业务量统计表"));
+    w.cboFA_Click();
+    chooseYear(w, 2026);
+    m_messages.clear();
+    QVERIFY2(w.Command1_Click(), qPrintable(m_messages.texts().join('|')));
+    QVERIFY(w.lastDocument());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stat.xlsx"));
+    report::ExportError error;
+    QVERIFY2(report::exportDocument(*w.lastDocument(), report::ExportFormat::Excel, path, &error),
+             qPrintable(error.description));
+    QList<office::XlsxSheet> sheets;
+    QString why;
+    QVERIFY2(office::readXlsx(path, sheets, &why), qPrintable(why));
+    const office::XlsxSheet &sheet = sheets.value(0);
+    QCOMPARE(sheet.text(0, 0), QStringLiteral("客户业务量统计表"));
+    QVERIFY2(sheet.text(1, 0).startsWith(QStringLiteral("期间：")), qPrintable(sheet.text(1, 0)));
+    QVERIFY2(sheet.text(1, 0).contains(QRegularExpression(QStringLiteral("业务类型：\\s*海运"))), qPrintable(sheet.text(1, 0)));
+    QCOMPARE(sheet.text(2, 0), QStringLiteral("委托单位"));
+    QCOMPARE(sheet.text(2, 1), QStringLiteral("票数"));
+    const int last = sheet.maxRow();
+    QVERIFY(last > 3);
+    QCOMPARE(sheet.text(last, 0), QStringLiteral("合计"));
+    for (int c = 1; c <= 4; ++c) {
+        double sum = 0;
+        for (int r = 3; r < last; ++r) {
+            QVERIFY2(!sheet.cell(r, c).isText, qPrintable(sheet.text(r, c)));
+            sum += sheet.text(r, c).toDouble();
+        }
+        QVERIFY2(!sheet.cell(last, c).isText, qPrintable(sheet.text(last, c)));
+        QVERIFY2(qAbs(sheet.text(last, c).toDouble() - sum) < 0.005,
+                 qPrintable(sheet.text(2, c) + u' ' + sheet.text(last, c) + u' ' + QString::number(sum)));
     }
 }
 

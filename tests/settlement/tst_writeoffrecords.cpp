@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace vt;
@@ -313,6 +314,46 @@ private slots:
         QCOMPARE(cellOf(w.Grid1, 1, QStringLiteral("实际金额")), QStringLiteral("700.00"));
         QCOMPARE(cellOf(w.Grid1, 1, QStringLiteral("本次余额")), QStringLiteral("0"));
         QCOMPARE(w.Grid1->cellBackColor(1, 1), WriteOffColourValue(WriteOffColour::Green, w.palette().color(QPalette::Base)));
+    }
+
+    // A NUL pasted into any box of the write-off searches (the operator
+    // combo's too) is refused once, in Chinese: one press, one message.
+    void nulPastedSaidOnce()
+    {
+        spread::SpreadGrid target;
+        const auto pasteEverywhere = [](QDialog &w, const QString &button) {
+            w.show();
+            int boxes = 0;
+            for (QLineEdit *box : w.findChildren<QLineEdit *>()) {
+                if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() || box->objectName().startsWith(u"qt_"))
+                    continue;
+                for (QLineEdit *e : w.findChildren<QLineEdit *>())
+                    if (e->isEnabled() && !e->isReadOnly() && !e->objectName().startsWith(u"qt_"))
+                        e->clear();
+                box->setFocus();
+                box->insert(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
+                test::MessageRecorder rec;
+                QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
+                QVERIFY2(rec.count() <= 1, qPrintable(box->objectName() + u' ' + rec.texts().join(u'|')));
+                for (const QString &text : rec.texts())
+                    QVERIFY2(!text.contains(QChar(u'\0')), qPrintable(box->objectName()));
+                ++boxes;
+            }
+            QVERIFY(boxes > 3);
+        };
+        {
+            FrmincomeSearch s(&target);
+            pasteEverywhere(s, QStringLiteral("cmd_s"));
+        }
+        frmAmortizeHistory3 h;
+        pasteEverywhere(h, QStringLiteral("cmdSearch"));
+        // The operator's name itself: refused before any lookup.
+        QComboBox *op = h.conditions()->ui()->cboOperator;
+        QVERIFY(op->isEditable());
+        op->setEditText(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
+        test::MessageRecorder rec;
+        QTest::mouseClick(h.findChild<QPushButton *>(QStringLiteral("cmdSearch")), Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("输入的内容含有数据库不能保存的字符（如空字符），请修改后再保存。")});
     }
 };
 

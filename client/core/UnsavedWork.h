@@ -1,0 +1,40 @@
+#pragma once
+// Windows that hold edits not yet saved, and closing a window together with
+// the windows opened from it: each asks its own question first.
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace vt::core {
+
+class UnsavedWork {
+public:
+    virtual ~UnsavedWork() = default;
+    virtual bool hasUnsavedChanges() const = 0;
+    // The window's own question on closing: Yes saves (false when the save
+    // failed), No drops the edits, Cancel answers false.
+    virtual bool confirmLeave() = 0;
+    // Closes without asking again: confirmLeave was answered.
+    virtual void closeAnswered() = 0;
+};
+
+// The open windows with unsaved work, among root's descendants (root itself
+// not included) or among every window when root is null: a modal window
+// first, then a window opened from another before that one.
+QList<QPointer<QWidget>> OpenUnsavedWindows(const QWidget *root);
+
+// Asks each window of OpenUnsavedWindows(root), bringing it to the front
+// first. False at the first Cancel (or failed save): nothing is closed and
+// every window keeps its edits. answered gets the windows asked.
+bool ConfirmLeaveWindows(const QWidget *root, QList<QPointer<QWidget>> *answered = nullptr);
+
+// Closes windows that ConfirmLeaveWindows asked, without asking again.
+void CloseAnsweredWindows(const QList<QPointer<QWidget>> &windows);
+
+// The close question of a window with unsaved edits (Yes, No, Cancel): Yes
+// runs save and answers whether it succeeded, No answers true, Cancel false.
+bool AskSaveOnLeave(const QString &question, const std::function<bool()> &save);
+
+} // namespace vt::core
