@@ -256,45 +256,43 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
     return grid::ListLoader(def).load(grid, {});
 }
 
-bool DeleteAccount(const QString &accountId)
+bool DeleteAccount(const QString &accountId, db::DbError *error)
 {
     Bus_Account bill;
     if (!bill.ChkWhetherCanDel(bill))
         return false;
     if (!bill.DeleteByID(accountId)) {
-        ShowRecordError(bill);
+        if (error)
+            *error = bill.lastError();
         return false;
     }
     return true;
 }
 
-bool RemoveAccountExpense(const QString &accountId, const QString &expenseId)
+bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, db::DbError *error)
 {
     if (accountId.isEmpty())
         return false;
+    const auto fail = [error](const db::DbError &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     // The line class releases the fees with their lines; a fee that points
     // at the bill without a line is released as well.
     Bus_AccountDetail line;
     if (!line.ChkWhetherCanDel(line))
         return false;
     db::Transaction tx(Db());
-    if (!tx.started()) {
-        showGridError(Db().lastError().message);
-        return false;
-    }
+    if (!tx.started())
+        return fail(Db().lastError());
     fees::bus_expense fees;
-    if (!fees.ReleaseFromBill(accountId, expenseId)) {
-        showGridError(fees.lastError().message);
-        return false;
-    }
-    if (!line.DeleteByID(accountId, expenseId)) {
-        ShowRecordError(line);
-        return false;
-    }
-    if (!tx.commit()) {
-        showGridError(Db().lastError().message);
-        return false;
-    }
+    if (!fees.ReleaseFromBill(accountId, expenseId))
+        return fail(fees.lastError());
+    if (!line.DeleteByID(accountId, expenseId))
+        return fail(line.lastError());
+    if (!tx.commit())
+        return fail(Db().lastError());
     return true;
 }
 
@@ -303,13 +301,21 @@ bool VoidAccount(const QString &accountId)
     if (accountId.isEmpty() || !IsConnected())
         return false;
     bool ok = false;
+    db::DbError why;
     {
         db::Transaction tx(Db());
-        if (tx.started())
-            ok = DeleteAccount(accountId) && RemoveAccountExpense(accountId) && tx.commit();
-        else
-            showGridError(Db().lastError().message);
+        if (tx.started()) {
+            ok = DeleteAccount(accountId, &why) && RemoveAccountExpense(accountId, {}, &why);
+            if (ok && !tx.commit()) {
+                ok = false;
+                why = Db().lastError();
+            }
+        } else {
+            why = Db().lastError();
+        }
     }
+    if (!ok)
+        ShowError(why);
     ui::showMessage(ok ? QStringLiteral("成功作废!") : QStringLiteral("作废失败!"), ui::Icon::Information,
                     QStringLiteral("提示"));
     return ok;

@@ -5,6 +5,7 @@
 // conversion, net amount), the bills of one job, the void of a
 // bill with the release of its fees, one fee by number, and the job block
 // and title list of the bill window.
+#include "platform/db/Connection.h"
 #include "platform/decimal/Decimal.h"
 
 #include <QString>
@@ -61,9 +62,10 @@ std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row);
 bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);
 
 // The two steps of a bill void; callers run them in one transaction, or
-// through VoidAccount, which does.
-bool DeleteAccount(const QString &accountId);
-bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {});
+// through VoidAccount, which does. They show nothing: false with the reason
+// in error.
+bool DeleteAccount(const QString &accountId, db::DbError *error = nullptr);
+bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {}, db::DbError *error = nullptr);
 // Voids the bill and releases its fees in one transaction: "成功作废!" and
 // true, or "作废失败!" (after the reason) and nothing changed.
 bool VoidAccount(const QString &accountId);

@@ -5,6 +5,7 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/localstore/AccountSetFile.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -36,7 +37,7 @@ QProcess *startSetup(const QStringList &args)
 SetupRun finishSetup(QProcess *p)
 {
     SetupRun r;
-    p->waitForFinished(180000);
+    test::waitForExit(*p);
     r.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
     r.output = QString::fromUtf8(p->readAll());
     delete p;

@@ -14,6 +14,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Working.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PdfCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmStatistics.h"
 
@@ -66,13 +67,12 @@ QString pdfText(const report::Document &doc, QString *error)
         *error = e.description;
         return {};
     }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        *error = QStringLiteral("pdftotext failed: ") + p.errorString();
+    const QString text = test::pdfText(path);
+    if (text.startsWith(QLatin1String("pdftotext failed: "))) {
+        *error = text;
         return {};
     }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return text;
 }
 
 const QString kYear = QStringLiteral("left(j.khrq::text, 10) BETWEEN '2026-01-01' AND '2026-12-31'");

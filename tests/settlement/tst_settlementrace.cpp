@@ -10,8 +10,10 @@
 #include "client/settlement/WriteOffRoutines.h"
 #include "tests/invoices/InvoiceTestSupport.h"
 #include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
+#include "platform/ui/Messages.h"
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
@@ -86,8 +88,18 @@ int runMixedDesk(const QString &database, int desk)
     if (!core::login().connection->open(test::serverParams(database)))
         return 2;
     core::editLogin().userId = QStringLiteral("DESK%1").arg(desk);
+    // The routines of the data layer return their errors and show nothing:
+    // a message here would be a window the desk has no application for.
+    int messages = 0;
+    ui::setMessageSink([&messages](const ui::Message &m) {
+        ++messages;
+        std::cerr << "message: " << m.text.toStdString() << std::endl;
+        return ui::Answer::Ok;
+    });
     int deadlocks = 0;
     const auto note = [&deadlocks](const QString &message) {
+        if (!message.isEmpty())
+            std::cerr << "refused: " << message.toStdString() << std::endl;
         if (message.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) || message.contains(QLatin1String("死锁"))
             || core::Db().lastError().code == QLatin1String("40P01"))
             ++deadlocks;
@@ -132,8 +144,9 @@ int runMixedDesk(const QString &database, int desk)
                 note(core::Db().lastError().message);
             if (ok && round % 2 == 0) {
                 db::Transaction v(core::Db());
-                if (!(v.started() && DeleteAccount(bill) && RemoveAccountExpense(bill) && v.commit()))
-                    note(core::Db().lastError().message);
+                db::DbError why;
+                if (!(v.started() && DeleteAccount(bill, &why) && RemoveAccountExpense(bill, {}, &why) && v.commit()))
+                    note(why.isError() ? why.message : core::Db().lastError().message);
             }
         }
         // An invoice of the same two open fees on the rounds without a bill:
@@ -162,8 +175,8 @@ int runMixedDesk(const QString &database, int desk)
             }
         }
     }
-    std::cout << (deadlocks ? "deadlock" : "done") << std::endl;
-    return deadlocks ? 1 : 0;
+    std::cout << (deadlocks ? "deadlock" : messages ? "messages shown" : "done") << std::endl;
+    return deadlocks || messages ? 1 : 0;
 }
 
 } // namespace
@@ -175,10 +188,8 @@ class TstSettlementRace : public QObject {
 
     QString readDesk()
     {
-        while (!m_desk.canReadLine()) {
-            if (!m_desk.waitForReadyRead(30000))
-                return QStringLiteral("no answer: ") + QString::fromLocal8Bit(m_desk.readAllStandardError());
-        }
+        if (!test::waitForLine(m_desk))
+            return QStringLiteral("no answer: ") + QString::fromLocal8Bit(m_desk.readAllStandardError());
         return QString::fromUtf8(m_desk.readLine()).trimmed();
     }
 
@@ -267,7 +278,7 @@ private slots:
             desks.push_back(std::move(p));
         }
         for (auto &p : desks) {
-            QVERIFY(p->waitForFinished(300000));
+            QVERIFY(test::waitForExit(*p));
             const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
             QVERIFY2(p->exitCode() == 0 && out == QLatin1String("done"),
                      qPrintable(out + QLatin1Char(' ') + QString::fromLocal8Bit(p->readAllStandardError())));
