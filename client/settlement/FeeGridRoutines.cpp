@@ -261,6 +261,13 @@ bool DeleteAccount(const QString &accountId, db::DbError *error)
     Bus_Account bill;
     if (!bill.ChkWhetherCanDel(bill))
         return false;
+    // The fees the void releases, taken in the one order before the bill.
+    fees::bus_expense order;
+    if (!order.LockInOrder({}, fees::bus_expense::JobRows::Shared, accountId)) {
+        if (error)
+            *error = order.lastError();
+        return false;
+    }
     if (!bill.DeleteByID(accountId)) {
         if (error)
             *error = bill.lastError();
