@@ -515,6 +515,28 @@ private slots:
         QCOMPARE(w->ComboState()->itemText(1), QStringLiteral("新建"));
     }
 
+    // Two nodes of one module (the fee list and the combined fee entry) do
+    // not read alike: no group of the tree holds one text twice.
+    void treeNodesReadApart()
+    {
+        auto w = open();
+        auto *tree = w->findChild<QTreeWidget *>();
+        QVERIFY(tree);
+        QStringList twice, fees;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QTreeWidgetItem *parent = (*it)->parent();
+            QStringList siblings;
+            for (int i = 0; parent && i < parent->childCount(); ++i)
+                siblings << parent->child(i)->text(0);
+            if (siblings.count((*it)->text(0)) > 1)
+                twice << (*it)->text(0);
+            if ((*it)->text(0).startsWith(QStringLiteral("费用")))
+                fees << (*it)->text(0);
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(u',')));
+        QVERIFY(fees.contains(QStringLiteral("费用列表")) && fees.contains(QStringLiteral("费用合并录入")));
+    }
+
     void gridMenuOpensTheExportWindow()
     {
         test::MessageRecorder rec;
