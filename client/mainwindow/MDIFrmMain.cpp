@@ -324,6 +324,11 @@ void MDIFrmMain::buildFrame()
         }
     });
     v->addWidget(m_grid, 1);
+    // The row count follows the list whoever fills it (a search window
+    // refills the bill list too).
+    connect(m_grid->model(), &QAbstractItemModel::modelReset, this, [this] { showListStatus(); });
+    connect(m_grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { showListStatus(); });
+    connect(m_grid->model(), &QAbstractItemModel::rowsRemoved, this, [this] { showListStatus(); });
     // The list's menu: the export window with its text and formatted forms.
     m_gridMenu = new QMenu(this);
     m_gridMenu->setObjectName(QStringLiteral("mnuGrid"));
@@ -934,6 +939,8 @@ void MDIFrmMain::searchEnter()
 
 void MDIFrmMain::showListStatus()
 {
+    if (!m_panels[2])
+        return; // the status area is not built yet
     QString text;
     if (!m_listObject.isEmpty()) {
         text = m_listCaption.isEmpty() ? QString() : m_listCaption + QStringLiteral("：");

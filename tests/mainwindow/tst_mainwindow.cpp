@@ -293,15 +293,22 @@ private slots:
         bill.setBalanceCo(QStringLiteral("测试单位"));
         if (!exec(QStringLiteral("DELETE FROM bus_account WHERE accountid = 'ZDMAIN1'")) || !bill.ObjToDb(bill))
             QFAIL(qPrintable(bill.lastError().message));
+        settlement::Bus_Account other = bill;
+        other.setAccountID(QStringLiteral("ZDOTHER1"));
+        if (!exec(QStringLiteral("DELETE FROM bus_account WHERE accountid = 'ZDOTHER1'")) || !other.ObjToDb(other))
+            QFAIL(qPrintable(other.lastError().message));
         auto w = open();
         test::MessageRecorder rec;
         QVERIFY(w->selectTreeNode(QStringLiteral("H0105")));
+        QVERIFY(w->Grid()->MaxRows() != 1);
         w->toolAction(121)->trigger();
         auto *search = w->findChild<settlement::FrmAccountSearch *>();
         QVERIFY(search);
         search->ui()->txtAccountID->setText(QStringLiteral("ZDMAIN"));
         QVERIFY(search->Search());
         QCOMPARE(column(w->Grid(), QStringLiteral("帐单号")), QStringList{QStringLiteral("ZDMAIN1")});
+        // The status line counts what the search listed.
+        QVERIFY2(w->listStatusText().contains(QStringLiteral("共 1 条")), qPrintable(w->listStatusText()));
         QStringList opened;
         const auto previous = ui::setModalHook([&opened](QDialog &d) {
             opened << d.objectName();
