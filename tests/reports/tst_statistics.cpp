@@ -617,12 +617,18 @@ void TstStatistics::schemeFigures_data()
                               "e.expensecurrid, %1")
                        .arg(money(QStringLiteral("sum(e.expensesum)")))
                    + fees(side) + QStringLiteral(" GROUP BY e.balanceunitname, e.balanceunitid, e.expensecurrid")
-                   + QStringLiteral(" UNION ALL SELECT '合计', count(*)::text") + fees(side);
+                   + QStringLiteral(" UNION ALL SELECT '合计', count(*)::text") + fees(side)
+                   // The amounts add up per currency.
+                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(e.expensesum)")))
+                   + fees(side) + QStringLiteral(" GROUP BY e.expensecurrid");
         QTest::newRow(qPrintable(word + QStringLiteral(" one party")))
             << StatKind::Finance << true << "海运" << "全部" << word << party
             << QStringLiteral("SELECT e.consigncode || '|' || e.expensetypename, %1")
                        .arg(money(QStringLiteral("e.expensesum")))
-                   + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party));
+                   + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party))
+                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(e.expensesum)")))
+                   + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party))
+                   + QStringLiteral(" GROUP BY e.expensecurrid");
     }
 }
 
