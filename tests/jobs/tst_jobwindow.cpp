@@ -1127,17 +1127,25 @@ private slots:
         auto *tools = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
         QVERIFY(commands && tools);
         QHash<QString, QString> toolTips;
+        QHash<QString, qint64> icons;
         for (QAction *a : tools->actions())
             if (!a->isSeparator()) {
                 QVERIFY2(!toolTips.contains(a->text()), qPrintable(a->text()));
                 toolTips.insert(a->text(), a->toolTip());
+                // Every button of the second bar has its picture too.
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+                icons.insert(a->text(), a->icon().cacheKey());
             }
+        QCOMPARE(tools->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         for (QAction *a : commands->actions()) {
             if (a->isSeparator())
                 continue;
             QVERIFY2(toolTips.contains(a->text()), qPrintable(a->text()));
             QCOMPARE(a->toolTip(), toolTips.value(a->text()));
+            QVERIFY2(a->icon().cacheKey() == icons.value(a->text()), qPrintable(a->text()));
         }
+        // Both bars fit the window's width at 1280×720.
+        QVERIFY2(tools->sizeHint().width() <= 1250, qPrintable(QString::number(tools->sizeHint().width())));
         QCOMPARE(toolTips.value(QStringLiteral("帐单")), QStringLiteral("打印业务帐单"));
     }
 

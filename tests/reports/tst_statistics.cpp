@@ -469,14 +469,19 @@ void TstStatistics::cancelStopsTheRun()
     w.cboFA_Click();
     chooseYear(w, 2026);
     QStringList shown;
-    const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+    int waitBeforeShown = -1;
+    const ui::WorkingHook before = ui::setWorkingHook([&shown, &waitBeforeShown](QDialog &d) {
         shown << QString::fromLatin1(d.metaObject()->className());
-        if (auto *p = qobject_cast<QProgressDialog *>(&d))
+        if (auto *p = qobject_cast<QProgressDialog *>(&d)) {
+            waitBeforeShown = p->minimumDuration();
             p->cancel();
+        }
     });
     const bool ran = w.Command1_Click();
     ui::setWorkingHook(before);
     QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+    // Up before the scheme's query runs, not after the clerk has waited.
+    QCOMPARE(waitBeforeShown, 0);
     QVERIFY(!ran);
     QVERIFY(!w.lastDocument());
     QVERIFY(!f->arv->document());
