@@ -55,7 +55,9 @@ const Size kSizes[] = {{"209904", 1000}, {"209903", 10000}, {"209902", 100000}, 
 
 bool benchSetUp(vt::db::Connection &db)
 {
+    // Set up again where the vouchers are of an older, unbalanced kind.
     if (db.scalar(QStringLiteral("SELECT count(*) FROM f_pz WHERE pzbh LIKE 'BZ%'")).toInt() == 11110
+        && db.scalar(QStringLiteral("SELECT jfhj > 0 FROM f_pz WHERE pzbh = 'BZ000001'")).toBool()
         && db.scalar(QStringLiteral("SELECT count(DISTINCT dqrq) FROM f_jzmx WHERE dqrq BETWEEN '209901' AND '209904'")).toInt() == 4)
         return true;
     bool ok = benchRun(db, "SET session_replication_role = replica")
@@ -79,11 +81,17 @@ bool benchSetUp(vt::db::Connection &db)
             && db.execute(QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) "
                                          "SELECT 'BZ' || lpad(((g - 1) / 100 + ?)::text, 6, '0'), '基准', "
                                          "CASE WHEN g % 2 = 0 THEN 'Z' || lpad((g * 7 % 2000 + 1)::text, 6, '0') ELSE '' END, "
-                                         "CASE WHEN g % 2 = 0 THEN g % 1000 + 0.01 ELSE 0 END, "
+                                         "CASE WHEN g % 2 = 0 THEN (g + 1) / 2 % 1000 + 0.01 ELSE 0 END, "
                                          "CASE WHEN g % 2 = 1 THEN 'Z' || lpad((g * 13 % 2000 + 1)::text, 6, '0') ELSE '' END, "
-                                         "CASE WHEN g % 2 = 1 THEN g % 1000 + 0.01 ELSE 0 END, "
-                                         "CASE WHEN g % 97 = 0 THEN 1 ELSE 0 END FROM generate_series(1, ?) AS g"),
-                          {first, s.lines});
+                                         "CASE WHEN g % 2 = 1 THEN (g + 1) / 2 % 1000 + 0.01 ELSE 0 END, "
+                                         "CASE WHEN (g + 1) / 2 % 97 = 0 THEN 1 ELSE 0 END FROM generate_series(1, ?) AS g"),
+                          {first, s.lines})
+            // Each line has its other side in the same voucher (a pair is
+            // deleted together): the vouchers balance, as they must.
+            && db.execute(QStringLiteral("UPDATE f_pz z SET jfhj = s.d, dfhj = s.d FROM "
+                                         "(SELECT pzbh, sum(jfje) AS d FROM f_pzmx WHERE pzbh LIKE 'BZ%' AND zt = 0 GROUP BY pzbh) s "
+                                         "WHERE z.pzbh = s.pzbh AND z.kjq = ?"),
+                          {p});
         first += vouchers;
     }
     ok = ok
@@ -171,12 +179,18 @@ int main(int argc, char **argv)
                     each = double(t.nsecsElapsed()) / 1e6;
                 }
                 again = ms[1];
-                // A clerk's usual case: one voucher line edited since the
-                // last computation.
+                // A clerk's usual case: one voucher edited since the last
+                // computation, a debit line and its credit (the voucher
+                // still balances).
                 if (!failed
                     && !db.execute(QStringLiteral(
-                                       "UPDATE f_pzmx SET jfje = jfje + 1 WHERE bh = (SELECT min(m.bh) FROM f_pzmx m "
-                                       "JOIN f_pz z ON z.pzbh = m.pzbh WHERE z.kjq = ? AND m.jfkmdm <> '')"),
+                                       "WITH d AS (SELECT m.bh, m.pzbh FROM f_pzmx m JOIN f_pz z ON z.pzbh = m.pzbh "
+                                       "           WHERE z.kjq = ? AND m.jfkmdm <> '' AND m.zt = 0 ORDER BY m.bh LIMIT 1), "
+                                       "c AS (SELECT min(m.bh) AS bh FROM f_pzmx m JOIN d ON d.pzbh = m.pzbh "
+                                       "      WHERE m.dfkmdm <> '' AND m.zt = 0), "
+                                       "u AS (UPDATE f_pzmx m SET jfje = m.jfje + 1 FROM d WHERE m.bh = d.bh RETURNING m.bh), "
+                                       "v AS (UPDATE f_pzmx m SET dfje = m.dfje + 1 FROM c WHERE m.bh = c.bh RETURNING m.bh) "
+                                       "UPDATE f_pz z SET jfhj = z.jfhj + 1, dfhj = z.dfhj + 1 FROM d WHERE z.pzbh = d.pzbh"),
                                    {period})) {
                     std::fprintf(stderr, "changing a line: %s\n", qPrintable(db.lastError().message));
                     failed = true;

@@ -172,7 +172,7 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
         const QString sql = QString::fromUtf8(f.readAll());
         const QString fileName = QFileInfo(it.value()).fileName();
         db::Transaction tx(c);
-        if (!tx.started() || !c.execute(sql)
+        if (!tx.started() || !c.executeScript(sql)
             || !c.execute(QStringLiteral("INSERT INTO vt_schema_version (stream, version, file) VALUES (?, ?, ?)"),
                           {streamName(stream), it.key(), fileName})
             || !tx.commit()) {
@@ -186,6 +186,24 @@ UpdateResult updateFrom(db::Connection &c, Stream stream, const QString &folder)
     return r;
 }
 
+QString workingRoleRefusal(db::Connection &c, const QString &role, const QString &database)
+{
+    if (!db::isPlainIdentifier(role) || role.contains(QLatin1Char('.')))
+        return QStringLiteral("无效的登录名：%1").arg(role);
+    const auto elsewhere = c.query(
+        QStringLiteral("SELECT d.datname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
+                       "JOIN pg_roles r ON r.oid = a.grantee "
+                       "WHERE r.rolname = ? AND a.privilege_type = 'CONNECT' AND d.datname <> ? "
+                       "ORDER BY 1 LIMIT 1"),
+        {role, database});
+    if (!elsewhere)
+        return c.lastError().message;
+    if (!elsewhere->eof())
+        return QStringLiteral("登录名 %1 已是数据库 %2 的工作登录名；每个帐套须有自己的工作登录名。")
+            .arg(role, elsewhere->text(QStringLiteral("datname")));
+    return {};
+}
+
 bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error)
 {
     auto fail = [&](const QString &why) {
@@ -193,8 +211,11 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
             *error = why;
         return false;
     };
-    if (!db::isPlainIdentifier(role) || role.contains(QLatin1Char('.')))
-        return fail(QStringLiteral("无效的登录名：%1").arg(role));
+    const QVariant database = c.scalar(QStringLiteral("SELECT current_database()"));
+    if (!database.isValid())
+        return fail(c.lastError().message);
+    if (const QString refused = workingRoleRefusal(c, role, database.toString()); !refused.isEmpty())
+        return fail(refused);
     // Names and the password are quoted by the server (format %I / %L),
     // never spliced in here.
     auto run = [&](const QString &pattern, const QVariantList &values) {
@@ -204,19 +225,6 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
     const QVariant exists = c.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {role});
     if (!exists.isValid())
         return fail(c.lastError().message);
-    // One working login per account set: a login granted another set's
-    // database would read both.
-    const auto elsewhere = c.query(
-        QStringLiteral("SELECT d.datname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
-                       "JOIN pg_roles r ON r.oid = a.grantee "
-                       "WHERE r.rolname = ? AND a.privilege_type = 'CONNECT' AND d.datname <> current_database() "
-                       "ORDER BY 1 LIMIT 1"),
-        {role});
-    if (!elsewhere)
-        return fail(c.lastError().message);
-    if (!elsewhere->eof())
-        return fail(QStringLiteral("登录名 %1 已是数据库 %2 的工作登录名；每个帐套须有自己的工作登录名。")
-                        .arg(role, elsewhere->text(QStringLiteral("datname"))));
     if (exists.toInt() == 0) {
         if (!run(QStringLiteral("'CREATE ROLE %I LOGIN PASSWORD %L', CAST(? AS text), CAST(? AS text)"),
                  {role, password.isEmpty() ? QVariant() : QVariant(password)})

@@ -47,6 +47,12 @@ QString duplicateFileNumbers(const QString &folder);
 QString newerDatabaseText(int database, int program);
 QString needsAdministratorText(int database, int program);
 
+// Why `role` may not be the working login of `database`: not a plain name,
+// or already another account set's (a login granted two sets' databases
+// would read both). Empty when it may; the server's reason when the check
+// could not run.
+QString workingRoleRefusal(db::Connection &c, const QString &role, const QString &database);
+
 // Creates (or keeps) the working login of an account-set database: it may
 // sign in, read and write every table and use the sequences and functions,
 // now and for tables later updates add, but not change the structure.

@@ -11,6 +11,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTextStream>
 
@@ -42,12 +44,23 @@ QString quotedName(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// The server's maintenance database, where databases are created and dropped.
+db::ConnectionParams maintenanceParams(db::ConnectionParams target)
+{
+    target.database = QStringLiteral("postgres");
+    return target;
+}
+
 // Serialises setups that create databases on one server.
 constexpr qint64 kCreateLock = 0x76746372656174; // arbitrary, fixed
 
 // Creates the database when the server lacks it; `from` names a template.
-bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QString &from = QString())
+// `created` tells whether this setup made it.
+bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QString &from = QString(),
+                    bool *created = nullptr)
 {
+    if (created)
+        *created = false;
     if (!validDatabaseName(target.database))
         return fail(QStringLiteral("invalid database name: %1 (letters, digits and _ only, not starting with a digit)")
                         .arg(target.database));
@@ -55,10 +68,8 @@ bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QSt
         return fail(QStringLiteral("invalid database name for --copy-from: %1").arg(from));
     if (!from.isEmpty() && from == target.database)
         return fail(QStringLiteral("--copy-from names the database being created: %1").arg(from));
-    db::ConnectionParams admin = target;
-    admin.database = QStringLiteral("postgres");
     db::Connection c;
-    if (!c.open(admin))
+    if (!c.open(maintenanceParams(target)))
         return fail(QStringLiteral("cannot reach the server: %1").arg(c.lastError().message));
     // Setups running at once on one server take turns: the second finds
     // the database the first created instead of failing on a duplicate.
@@ -89,6 +100,33 @@ bool ensureDatabase(const db::ConnectionParams &target, bool recreate, const QSt
             return true;
         return fail(c.lastError().message);
     }
+    if (created)
+        *created = true;
+    return true;
+}
+
+bool dropDatabase(const db::ConnectionParams &target)
+{
+    db::Connection c;
+    if (!c.open(maintenanceParams(target))
+        || !c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedName(target.database))))
+        return fail(QStringLiteral("database %1 could not be removed: %2").arg(target.database, c.lastError().message));
+    return true;
+}
+
+// The checks a working login needs no database for, made before one is
+// created: a refused setup leaves nothing behind.
+bool workingLoginAllowed(const db::ConnectionParams &target, const db::ConnectionParams &working)
+{
+    if (working.login.isEmpty())
+        return true;
+    if (working.login == target.login)
+        return fail(QStringLiteral("--working-login must differ from --login (the owner)"));
+    db::Connection c;
+    if (!c.open(maintenanceParams(target)))
+        return fail(QStringLiteral("cannot reach the server: %1").arg(c.lastError().message));
+    if (const QString refused = schema::workingRoleRefusal(c, working.login, target.database); !refused.isEmpty())
+        return fail(QStringLiteral("working login %1: %2").arg(working.login, refused));
     return true;
 }
 
@@ -97,8 +135,6 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
     db::Connection c;
     if (!c.open(target))
         return fail(c.lastError().message);
-    if (!working.login.isEmpty() && working.login == target.login)
-        return fail(QStringLiteral("--working-login must differ from --login (the owner)"));
     schema::UpdateResult r = schema::update(c, schema::Stream::Schema);
     if (!r.ok)
         return fail(r.error);
@@ -134,14 +170,93 @@ bool writeTemplateBackup(db::ConnectionParams target, const QString &file)
         return false;
     admin::PgToolRunner runner;
     const QString error = runner.backupDatabase(target, file);
-    db::ConnectionParams maintenance = target;
-    maintenance.database = QStringLiteral("postgres");
-    db::Connection c;
-    if (c.open(maintenance))
-        c.execute(QStringLiteral("DROP DATABASE IF EXISTS vt_template_backup WITH (FORCE)"));
+    dropDatabase(target);
     if (!error.isEmpty())
         return fail(error);
     err() << "template backup written to " << file << Qt::endl;
+    return true;
+}
+
+// A workstation file as it was before the setup wrote it.
+struct KeptFile {
+    QString path;
+    bool existed = false;
+    QByteArray bytes;
+};
+
+// The files as they are; nullopt when one cannot be read (nothing is
+// written then). What is not a plain file is left out: the files' writers
+// refuse it.
+std::optional<QList<KeptFile>> keepFiles(const QStringList &paths)
+{
+    QList<KeptFile> kept;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.isSymLink() || (info.exists() && !info.isFile()))
+            continue;
+        KeptFile k{path, info.exists(), {}};
+        if (k.existed) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                fail(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+                return std::nullopt;
+            }
+            k.bytes = f.readAll();
+        }
+        kept << k;
+    }
+    return kept;
+}
+
+void putBack(const QList<KeptFile> &kept)
+{
+    for (const KeptFile &k : kept) {
+        if (!k.existed) {
+            QFile::remove(k.path);
+            continue;
+        }
+        QSaveFile f(k.path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(k.bytes) != k.bytes.size() || !f.commit()
+            || !QFile::setPermissions(k.path, QFile::ReadOwner | QFile::WriteOwner))
+            fail(QStringLiteral("cannot put back %1: %2").arg(k.path, f.errorString()));
+    }
+}
+
+// Records the database as the default account set and the print program's
+// server link. Either every file is written or each is put back as it was.
+bool writeWorkstationFiles(const QString &setName, const db::ConnectionParams &target, const db::ConnectionParams &daily)
+{
+    const QString pathFile = localstore::TemplatePathFile::defaultPath();
+    const auto kept = keepFiles({localstore::AccountSetFile::defaultPath(), localstore::ServerLinkFile::defaultPath(), pathFile});
+    if (!kept)
+        return false;
+    auto undo = qScopeGuard([&kept] { putBack(*kept); });
+    localstore::AccountSet set;
+    set.name = setName;
+    set.server = target.server;
+    set.database = target.database;
+    set.login = daily.login;
+    set.password = daily.password;
+    set.isDefault = true;
+    localstore::AccountSetFile file;
+    QString why;
+    if (!file.save(set, &why))
+        return fail(why);
+    // The print program signs in with the same login and, started by
+    // hand, opens this database.
+    localstore::ServerLinkFile link;
+    if (!link.write({daily.login, daily.password, target.server, target.database}, &why))
+        return fail(why);
+    if (!localstore::writeDatabaseLinkPath(pathFile, QStringLiteral("Server-Link"), &why))
+        return fail(why);
+    std::optional<localstore::TemplatePathRow> root;
+    if (!localstore::TemplatePathFile(pathFile).readFirst(&root, &why))
+        return fail(why);
+    if (!root && !localstore::TemplatePathFile(pathFile).write({2, std::nullopt}, &why))
+        return fail(why);
+    undo.dismiss();
+    err() << "account set '" << set.name << "' written to " << file.path() << Qt::endl;
+    err() << "print program's server link written to " << link.path() << Qt::endl;
     return true;
 }
 
@@ -227,38 +342,21 @@ int main(int argc, char **argv)
                         .arg(working.login))
                    ? 0
                    : 2;
-    if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom)) || !updateDatabase(target, p.isSet(demo), working))
+    if (!workingLoginAllowed(target, working))
         return 1;
-
-    if (p.isSet(accountSet)) {
-        // The office signs in with the working login when there is one.
-        const db::ConnectionParams &daily = working.login.isEmpty() ? target : working;
-        localstore::AccountSet set;
-        set.name = p.value(accountSet);
-        set.server = target.server;
-        set.database = target.database;
-        set.login = daily.login;
-        set.password = daily.password;
-        set.isDefault = true;
-        localstore::AccountSetFile file;
-        QString why;
-        if (!file.save(set, &why))
-            return fail(why) ? 0 : 1;
-        err() << "account set '" << set.name << "' written to " << file.path() << Qt::endl;
-        // The print program signs in with the same login and, started by
-        // hand, opens this database.
-        localstore::ServerLinkFile link;
-        if (!link.write({daily.login, daily.password, target.server, target.database}, &why))
-            return fail(why) ? 0 : 1;
-        const QString pathFile = localstore::TemplatePathFile::defaultPath();
-        if (!localstore::writeDatabaseLinkPath(pathFile, QStringLiteral("Server-Link"), &why))
-            return fail(why) ? 0 : 1;
-        std::optional<localstore::TemplatePathRow> root;
-        if (!localstore::TemplatePathFile(pathFile).readFirst(&root, &why))
-            return fail(why) ? 0 : 1;
-        if (!root && !localstore::TemplatePathFile(pathFile).write({2, std::nullopt}, &why))
-            return fail(why) ? 0 : 1;
-        err() << "print program's server link written to " << link.path() << Qt::endl;
-    }
+    bool created = false;
+    if (!ensureDatabase(target, p.isSet(recreate), p.value(copyFrom), &created))
+        return 1;
+    // A setup that fails from here removes the database it created.
+    auto removeCreated = qScopeGuard([&] {
+        if (created && dropDatabase(target))
+            err() << "database " << target.database << " removed again" << Qt::endl;
+    });
+    if (!updateDatabase(target, p.isSet(demo), working))
+        return 1;
+    // The office signs in with the working login when there is one.
+    if (p.isSet(accountSet) && !writeWorkstationFiles(p.value(accountSet), target, working.login.isEmpty() ? target : working))
+        return 1;
+    removeCreated.dismiss();
     return 0;
 }

@@ -249,14 +249,60 @@ QString clsActorOperatorNew::cmnGetCKAddress(const QString &code)
     return rs->recordCount() > 0 ? rs->text(QStringLiteral("dzmc")) : QString();
 }
 
-void clsActorOperatorNew::take(const QString &code, const QString &name)
+QString clsActorOperatorNew::take(const QString &typed, const QString &name)
 {
+    // Codes compare without regard to case; the box and what is saved
+    // from it hold the code as the table keeps it ("wt001" is "WT001").
+    QString code = typed;
+    QString table, key;
+    switch (strType) {
+    case Kind::Port: table = QStringLiteral("inf_port"), key = QStringLiteral("portid"); break;
+    case Kind::Lane: table = QStringLiteral("inf_lane"), key = QStringLiteral("lineid"); break;
+    case Kind::Subject: table = QStringLiteral("f_km"), key = QStringLiteral("kmdm"); break;
+    case Kind::FeeType: table = QStringLiteral("info_expensetype"), key = QStringLiteral("expensetypecode"); break;
+    case Kind::Customer:
+    case Kind::Consignee:
+    case Kind::AirCarrier:
+    case Kind::OverseasAgent:
+    case Kind::Client:
+    case Kind::SettlementUnit:
+    case Kind::CustomerWithWarehouse: table = QStringLiteral("d_khzb"), key = QStringLiteral("khbm"); break;
+    default: break;
+    }
+    if (!table.isEmpty() && !typed.trimmed().isEmpty()) {
+        const std::optional<QString> stored = core::TryLookupValue(table, key, key, typed.trimmed());
+        if (stored && !stored->trimmed().isEmpty())
+            code = stored->trimmed();
+    }
     m_typed = false;
+    if (Txt1 && Txt1->text() != code && !code.isEmpty())
+        Txt1->setText(code);
     if (Txt2) {
         Txt2->setText(name);
         binderSetTag(Txt2, code);
     }
     binderSetTag(Txt1, code);
+    return code;
+}
+
+bool clsActorOperatorNew::knownKind() const
+{
+    switch (strType) {
+    case Kind::Port:
+    case Kind::Customer:
+    case Kind::Lane:
+    case Kind::Subject:
+    case Kind::FeeType:
+    case Kind::Consignee:
+    case Kind::AirCarrier:
+    case Kind::OverseasAgent:
+    case Kind::Client:
+    case Kind::CustomerWithWarehouse:
+    case Kind::SettlementUnit:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString clsActorOperatorNew::lookupName(const QString &code, QStringList &further, bool &refused)
@@ -329,13 +375,22 @@ bool clsActorOperatorNew::settleTyped()
     }
     QStringList further;
     bool refused = false;
-    const QString name = lookupName(code, further, refused);
+    QString name = lookupName(code, further, refused);
+    // A kind without a name rule of its own (the rate windows' carriers)
+    // lists customers by their Chinese short name: a code typed and left
+    // takes the name a pick of it would.
+    if (name.isEmpty() && further.isEmpty() && !refused && !binderLookupFailed && !knownKind()
+        && binderPartyAllowed(code)) {
+        name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwjc"), code);
+        if (name.isEmpty() && !binderLookupFailed)
+            name = binderLookup(QStringLiteral("d_khzb"), QStringLiteral("khbm"), QStringLiteral("zwqc"), code);
+    }
     bool found = !name.isEmpty();
     for (const QString &v : std::as_const(further))
         found = found || !v.isEmpty();
     if (found && !binderLookupFailed) {
-        take(code, name);
-        emit getDataComplete(code, name);
+        const QString stored = take(code, name);
+        emit getDataComplete(stored, name);
         m_settling = false;
         return true;
     }
@@ -371,8 +426,8 @@ void clsActorOperatorNew::resolve()
         browse();
         return;
     }
-    take(code, name);
-    emit getDataComplete(code, name);
+    const QString stored = take(code, name);
+    emit getDataComplete(stored, name);
     if (strType == Kind::Customer || (strType >= Kind::Consignee && strType <= Kind::Client)) {
         const QString address = cmnGetTDAddress(code);
         if (!address.isEmpty())

@@ -72,9 +72,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void take(const QString &code, const QString &name);
+    // The code as stored (its case), shown in the code box.
+    QString take(const QString &code, const QString &name);
     // The name of the code for the binder's kind; found false for none.
     QString lookupName(const QString &code, QStringList &further, bool &refused);
+    // Whether lookupName has a rule of its own for strType.
+    bool knownKind() const;
     bool m_typed = false;
     bool m_settling = false;
 };

@@ -1,7 +1,10 @@
 #include "client/cargo/ConsolidationRecords.h"
 
+#include "client/core/GridLines.h"
+
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
+#include "client/core/Rights.h"
 #include "client/jobs/BillRecords.h"
 #include "platform/db/Connection.h"
 
@@ -68,6 +71,12 @@ VT_REGISTER_RECORD_TABLE(TB_Sea_ContainerUp_Header)
 namespace {
 
 ConsolidationResult failed(const QString &error) { return {false, error}; }
+
+// Refusal text when the current user lacks the letter; empty when held.
+QString missingRight(const char *letter)
+{
+    return core::HasCmdRight(kConsolidationModule, QString::fromLatin1(letter)) ? QString() : core::kNoRightText;
+}
 ConsolidationResult failed(const core::Record &r, const QString &what)
 {
     const QString reason = r.lastError().message;
@@ -88,6 +97,21 @@ std::optional<Decimal> figure(const QString &text)
 }
 
 QString trimmedUpper(const QString &s) { return s.trimmed().toUpper(); }
+
+// Why a typed figure of a row cannot be stored in its column (decimals
+// places at most, not negative); empty when it can. Nothing is rounded.
+QString figureRefusal(int line, const char *caption, const QString &text, int decimals)
+{
+    const auto d = figure(text);
+    const QString name = QString::fromUtf8(caption);
+    if (!d)
+        return QStringLiteral("第%1行的%2“%3”不是数字。").arg(line).arg(name, text.trimmed());
+    if (*d < Decimal())
+        return QStringLiteral("第%1行的%2“%3”不能为负数。").arg(line).arg(name, text.trimmed());
+    if (d->normalized().scale() > decimals)
+        return QStringLiteral("第%1行的%2“%3”最多%4位小数。").arg(line).arg(name, text.trimmed()).arg(decimals);
+    return {};
+}
 
 } // namespace
 
@@ -288,6 +312,8 @@ std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error)
 
 ConsolidationResult CreateConsolidation(const QString &number)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("拼箱号不能为空！"));
@@ -308,6 +334,8 @@ ConsolidationResult CreateConsolidation(const QString &number)
 
 ConsolidationResult AddMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed(), j = job.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("请选择或生成一拼箱号！"));
@@ -321,12 +349,22 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
         return dbFailed(QStringLiteral("加入拼箱失败"));
     if (own->eof())
         return failed(QStringLiteral("拼箱号“%1”不存在，可能已被删除。").arg(n));
-    // The member's job, held until the commit so that its delete waits.
-    auto member = db.query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {j});
+    // The member's job, held until the commit so that its delete or a change
+    // of its kind waits: it must still be an LCL sea-export job now.
+    auto member = db.query(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {j});
     if (!member)
         return dbFailed(QStringLiteral("加入拼箱失败"));
     if (member->eof())
         return failed(QStringLiteral("工作号“%1”不存在，不能加入拼箱。").arg(j));
+    member->moveFirst();
+    auto kind = db.query(QStringLiteral("SELECT lcl FROM a_wtjh2 WHERE ywlsh = ? FOR SHARE"), {j});
+    if (!kind)
+        return dbFailed(QStringLiteral("加入拼箱失败"));
+    if (!kind->eof())
+        kind->moveFirst();
+    if (member->text(QStringLiteral("ywlx")).trimmed() != QStringLiteral("海运出口") || kind->eof()
+        || kind->text(QStringLiteral("lcl")).trimmed() != QLatin1String("1"))
+        return failed(QStringLiteral("工作号“%1”不是拼箱（LCL）的海运出口业务，不能加入拼箱。").arg(j));
     const QVariant in = db.scalar(QStringLiteral("SELECT min(mawbno) FROM bus_pb WHERE opercode = ?"), {j});
     if (!in.isNull() && in.isValid())
         return failed(QStringLiteral("工作号“%1”已在拼箱“%2”中。").arg(j, in.toString()));
@@ -343,6 +381,8 @@ ConsolidationResult AddMember(const QString &number, const QString &job)
 
 ConsolidationResult RemoveMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("N"); !no.isEmpty())
+        return failed(no);
     Bus_PB row;
     int affected = 0;
     if (job.trimmed().isEmpty())
@@ -357,6 +397,8 @@ ConsolidationResult RemoveMember(const QString &number, const QString &job)
 
 ConsolidationResult SetDefaultMember(const QString &number, const QString &job)
 {
+    if (const QString no = missingRight("M"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed(), j = job.trimmed();
     auto &db = core::Db();
     db::Transaction tx(db);
@@ -392,6 +434,8 @@ QString DefaultMemberJob(const QString &number, QString *error)
 
 ConsolidationResult DeleteConsolidation(const QString &number)
 {
+    if (const QString no = missingRight("D"); !no.isEmpty())
+        return failed(no);
     const QString n = number.trimmed();
     if (n.isEmpty())
         return failed(QStringLiteral("请选择要删除的拼箱号"));
@@ -477,8 +521,9 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         const std::pair<const QString *, const char *> figs[] = {
             {&r.pieces, "总件数"}, {&r.gross, "总毛重"}, {&r.net, "总净重"}, {&r.volume, "总体积"}};
         for (const auto &[text, caption] : figs)
-            if (!figure(*text))
-                return failed(QStringLiteral("第%1行的%2“%3”不是数字。").arg(line).arg(QString::fromUtf8(caption), *text));
+            if (const QString why = figureRefusal(line, caption, *text, C_HYCZXJZXMX::Columns[C_HYCZXJZXMX::ZTJCol].scale);
+                !why.isEmpty())
+                return failed(why);
     }
     auto &db = core::Db();
     db::Transaction tx(db);
@@ -493,6 +538,11 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
         const bool exists = !r.key.trimmed().isEmpty() && stored.load(r.key.trimmed());
         if (!exists && !stored.lastError().message.isEmpty())
             return failed(stored, QStringLiteral("资料保存失败，请继续……!"));
+        // A container of another consolidation is not moved here by a save.
+        if (exists && stored.JobCode().trimmed().compare(n, Qt::CaseInsensitive) != 0)
+            return failed(QStringLiteral("第%1行的集装箱“%2”属于拼箱号“%3”，不能保存到拼箱号“%4”中。")
+                              .arg(int(i) + 1)
+                              .arg(trimmedUpper(r.number), stored.JobCode().trimmed(), n));
         // A container deleted by another desk is not brought back under a new key.
         if (!exists && !r.key.trimmed().isEmpty())
             return failed(QStringLiteral("第%1行的集装箱“%2”已被其他用户删除，本次保存未写入，请重新载入后再修改。")
@@ -570,21 +620,25 @@ ConsolidationResult DeleteContainer(const QString &key)
 // ------------------------------------------------------------------ load plan
 
 namespace {
-// The lines as rows numbered 1..n; every figure checked first.
+// The lines as rows: a stored line keeps its number, the others are
+// numbered from `next` on (1..n when none is stored); every figure checked
+// first.
 ConsolidationResult buildCargoRows(const QString &key, const std::vector<CargoLine> &lines,
-                                   std::vector<C_HYCClpHWMX> &rows)
+                                   std::vector<C_HYCClpHWMX> &rows, int next = 1)
 {
     int i = 0;
     for (const CargoLine &l : lines) {
         ++i;
+        const QString xh = l.xh.trimmed().isEmpty() ? QString::number(next++) : l.xh.trimmed();
         const std::pair<const QString *, const char *> figs[] = {
             {&l.pieces, "件数"}, {&l.gross, "毛重"}, {&l.net, "净重"}, {&l.volume, "体积"}};
         for (const auto &[text, caption] : figs)
-            if (!figure(*text))
-                return failed(QStringLiteral("第%1行的%2“%3”不是数字，货物明细未保存。").arg(i).arg(QString::fromUtf8(caption), *text));
+            if (const QString why = figureRefusal(i, caption, *text, C_HYCClpHWMX::Columns[C_HYCClpHWMX::TJCol].scale);
+                !why.isEmpty())
+                return failed(why + QStringLiteral("货物明细未保存。"));
         C_HYCClpHWMX row;
         if (!row.setValues({{QStringLiteral("JZXXH"), key.trimmed()},
-                            {QStringLiteral("XH"), QString::number(i)},
+                            {QStringLiteral("XH"), xh},
                             {QStringLiteral("TDH"), trimmedUpper(l.bill)},
                             {QStringLiteral("HWMC"), l.goods.toUpper()},
                             {QStringLiteral("BJHM"), l.marks.toUpper()},
@@ -634,12 +688,18 @@ ConsolidationResult ReplaceCargoLines(const QString &key, const std::vector<Carg
     return {true, {}};
 }
 
-ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines)
+ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines,
+                                 const std::vector<CargoLine> &loadedLines)
 {
     if (now.JZXH().trimmed().isEmpty())
         return failed(QStringLiteral("集装箱箱号不能为空!"));
     if (!stored && now.JobCode().trimmed().isEmpty())
         return failed(QStringLiteral("拼箱号为空，无法保存装箱单。"));
+    // The container's totals as its grid keeps them: not negative.
+    for (int c : {C_HYCZXJZXMX::ZJSCol, C_HYCZXJZXMX::ZMZCol, C_HYCZXJZXMX::ZJZCol, C_HYCZXJZXMX::ZTJCol})
+        if (const auto d = Decimal::parse(now.value(c).trimmed()); d && *d < Decimal())
+            return failed(QStringLiteral("%1“%2”不能为负数。")
+                              .arg(QString::fromUtf8(C_HYCZXJZXMX::Columns[c].caption), now.value(c).trimmed()));
     C_HYCZXJZXMX row = now;
     if (!stored) {
         const QString key = core::GetAutoID(QStringLiteral("CLPCode"));
@@ -648,18 +708,36 @@ ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, 
         if (!row.setValues({{QStringLiteral("JZXXH"), key.trimmed()}}))
             return failed(row, QStringLiteral("保存失败"));
     }
-    std::vector<C_HYCClpHWMX> rows;
+    std::vector<C_HYCClpHWMX> rows, was;
     if (auto r = buildCargoRows(row.JZXXH(), lines, rows); !r.ok)
         return r;
+    if (stored)
+        if (auto r = buildCargoRows(row.JZXXH(), loadedLines, was); !r.ok)
+            return r;
     auto &db = core::Db();
     db::Transaction tx(db);
     if (!tx.started())
         return dbFailed(QStringLiteral("保存失败"));
+    // The header's save locks its row: two desks' lines are numbered in turn.
     const bool ok = stored ? row.ObjToDb(row, stored) : row.Insert();
     if (!ok)
         return failed(row, QStringLiteral("保存失败"));
-    if (auto r = writeCargoRows(row.JZXXH(), rows); !r.ok)
+    const QVariant last = db.scalar(QStringLiteral("SELECT coalesce(max(xh), 0) FROM c_hycclphwmx WHERE jzxxh = ?"),
+                                    {row.JZXXH().trimmed()});
+    if (!last.isValid())
+        return dbFailed(QStringLiteral("保存失败"));
+    rows.clear();
+    if (auto r = buildCargoRows(row.JZXXH(), lines, rows, last.toInt() + 1); !r.ok)
         return r;
+    // Line by line against the lines as loaded: a line another desk added,
+    // changed or removed meanwhile stays as that desk left it.
+    db::DbError error;
+    const std::function<QString(const C_HYCClpHWMX &)> name = [](const C_HYCClpHWMX &l) {
+        return QStringLiteral("货物明细“%1 %2”").arg(l.value(C_HYCClpHWMX::TDHCol).trimmed(),
+                                                   l.value(C_HYCClpHWMX::HWMCCol).trimmed());
+    };
+    if (!core::SaveGridLines(rows, was, name, error))
+        return failed(QStringLiteral("保存失败：") + error.message);
     if (!tx.commit())
         return dbFailed(QStringLiteral("保存失败"));
     now = row;
@@ -683,7 +761,7 @@ std::optional<std::vector<CargoLine>> LoadCargoLines(const QString &key, QString
             return d ? d->normalized().toString() : QString::fromLatin1(empty);
         };
         out.push_back({t("tdh"), t("hwmc"), t("bjhm"), n("js", "1"), t("jsdw"), n("mz", "0"), t("mzdw"), n("jz", "0"),
-                       t("jzdw"), n("tj", "0"), t("tjdw"), t("hwbm")});
+                       t("jzdw"), n("tj", "0"), t("tjdw"), t("hwbm"), t("xh").trimmed()});
     }
     return out;
 }
@@ -762,6 +840,49 @@ namespace {
 const QString kCfs = QStringLiteral("CFS-CFS");
 }
 
+namespace {
+
+// A stuffing row as its record: AID as given ("" for a new row), figures
+// as the check let them through.
+bool stuffingRecord(TB_Sea_ZXCZ &row, const QString &job, const StuffingRow &r)
+{
+    if (!r.id.trimmed().isEmpty()) {
+        row.dr = core::Record::ModeDefaults;
+        row.setValue(TB_Sea_ZXCZ::AIDCol, r.id.trimmed());
+        row.dr = core::Record::ModeNormal;
+    }
+    return row.setValues({{QStringLiteral("vYWGZH"), job},
+                          {QStringLiteral("vContainerNo"), r.number.trimmed()},
+                          {QStringLiteral("vSealNo"), r.seal.trimmed()},
+                          {QStringLiteral("vContainerStyle"), r.style.trimmed()},
+                          {QStringLiteral("vContainerType"), r.kind.trimmed()},
+                          {QStringLiteral("iGoodsQuantity"), figure(r.quantity)->toString()},
+                          {QStringLiteral("iGoodsWeight"), figure(r.weight)->toString()},
+                          {QStringLiteral("iGoodsCubage"), figure(r.volume)->toString()}});
+}
+
+// The job's stored stuffing rows in entry order.
+std::optional<std::vector<StuffingRow>> storedStuffingRows(const QString &job, QString *error)
+{
+    auto &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT aid, vsealno, vcontainerno, vcontainerstyle, vcontainertype, igoodsquantity,"
+                                      " igoodsweight, igoodscubage FROM tb_sea_zxcz WHERE vywgzh = ? ORDER BY aid"),
+                       {job.trimmed()});
+    if (!rs) {
+        *error = db.lastError().message;
+        return std::nullopt;
+    }
+    std::vector<StuffingRow> rows;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const auto t = [&](const char *c) { return rs->text(QString::fromLatin1(c)).trimmed(); };
+        rows.push_back({t("vcontainerno"), t("vsealno"), t("vcontainerstyle"), t("vcontainertype"), t("igoodsquantity"),
+                        t("igoodsweight"), t("igoodscubage"), t("aid")});
+    }
+    return rows;
+}
+
+} // namespace
+
 bool LoadStuffing(const QString &job, QStringList &required, std::vector<StuffingRow> &rows, QString *error)
 {
     auto &db = core::Db();
@@ -778,19 +899,10 @@ bool LoadStuffing(const QString &job, QStringList &required, std::vector<Stuffin
             required[i++] = v.isEmpty() ? QStringLiteral("0") : v;
         }
     }
-    auto rs = db.query(QStringLiteral("SELECT vsealno, vcontainerno, vcontainerstyle, vcontainertype, igoodsquantity,"
-                                      " igoodsweight, igoodscubage FROM tb_sea_zxcz WHERE vywgzh = ? ORDER BY aid"),
-                       {job.trimmed()});
-    if (!rs) {
-        *error = db.lastError().message;
+    auto stored = storedStuffingRows(job, error);
+    if (!stored)
         return false;
-    }
-    rows.clear();
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        const auto t = [&](const char *c) { return rs->text(QString::fromLatin1(c)).trimmed(); };
-        rows.push_back({t("vcontainerno"), t("vsealno"), t("vcontainerstyle"), t("vcontainertype"), t("igoodsquantity"),
-                        t("igoodsweight"), t("igoodscubage")});
-    }
+    rows = std::move(*stored);
     return true;
 }
 
@@ -826,22 +938,42 @@ StuffingSums ComputeStuffingSums(const std::vector<StuffingRow> &rows)
     return s;
 }
 
+QString StuffingFigureRefusal(const QString &text, int figureIndex)
+{
+    // The columns the figures are stored in: a count in whole containers,
+    // weight to 2 decimals, volume to 4; nothing is rounded on the way.
+    static const struct {
+        const char *caption;
+        int scale;
+        const char *tooFine;
+    } kFigures[] = {{"箱量", 0, "输入的箱量必须是整数!"},
+                    {"重量", 2, "输入的重量最多两位小数!"},
+                    {"体积", 4, "输入的体积最多四位小数!"}};
+    const auto &f = kFigures[figureIndex];
+    const QString caption = QString::fromUtf8(f.caption);
+    const auto d = figure(text);
+    if (!d)
+        return QStringLiteral("输入的%1不是数字!").arg(caption);
+    if (*d < Decimal())
+        return QStringLiteral("输入的%1不能为负值!").arg(caption);
+    if (!(d->round(f.scale) == *d))
+        return QString::fromUtf8(f.tooFine);
+    if (!d->round(f.scale).fitsColumn(18, f.scale))
+        return QStringLiteral("输入的%1超出范围!").arg(caption);
+    return {};
+}
+
 int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
         const StuffingRow &r = rows[i];
         if (r.style.trimmed().isEmpty())
             continue;
-        const std::pair<const QString *, const char *> figs[] = {
-            {&r.quantity, "件数"}, {&r.weight, "重量"}, {&r.volume, "体积"}};
-        for (const auto &[text, caption] : figs) {
-            const auto d = figure(*text);
-            if (!d) {
-                *message = QStringLiteral("输入的%1不是数字!").arg(QString::fromUtf8(caption));
-                return int(i);
-            }
-            if (*d < Decimal()) {
-                *message = QStringLiteral("输入的%1不能为负值!").arg(QString::fromUtf8(caption));
+        const QString *figs[] = {&r.quantity, &r.weight, &r.volume};
+        for (int f = 0; f < 3; ++f) {
+            const QString why = StuffingFigureRefusal(*figs[f], f);
+            if (!why.isEmpty()) {
+                *message = why;
                 return int(i);
             }
         }
@@ -849,7 +981,8 @@ int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message)
     return -1;
 }
 
-ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume)
+ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume,
+                                 const std::vector<StuffingRow> &loadedRows)
 {
     const QString j = job.trimmed();
     if (j.isEmpty())
@@ -857,15 +990,54 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
     QString message;
     if (CheckStuffingRows(rows, &message) >= 0)
         return failed(message);
-    const StuffingSums sums = ComputeStuffingSums(rows);
+    std::vector<TB_Sea_ZXCZ> lines, was;
+    for (const StuffingRow &r : rows) {
+        if (r.style.trimmed().isEmpty())
+            continue;
+        TB_Sea_ZXCZ row;
+        if (!stuffingRecord(row, j, r))
+            return failed(row, QStringLiteral("保存失败!"));
+        lines.push_back(row);
+    }
+    for (const StuffingRow &r : loadedRows) {
+        // The loaded copy holds what was stored, unchecked.
+        TB_Sea_ZXCZ row;
+        row.dr = core::Record::ModeDefaults;
+        const QString values[] = {r.id, j, r.number, r.seal, r.style, r.kind, r.quantity, r.weight, r.volume};
+        for (int c = 0; c < TB_Sea_ZXCZ::ColumnCount; ++c)
+            row.setValue(c, values[c].trimmed());
+        row.dr = core::Record::ModeNormal;
+        was.push_back(row);
+    }
+    auto &db = core::Db();
+    db::Transaction tx(db);
+    if (!tx.started())
+        return dbFailed(QStringLiteral("保存失败!"));
+    // Two desks' saves of one job's stuffing take turns, so that each sums
+    // the rows the other left.
+    if (!db.query(QStringLiteral("SELECT 1 FROM a_wtjh2 WHERE ywlsh = ? FOR NO KEY UPDATE"), {j}))
+        return dbFailed(QStringLiteral("保存失败!"));
+    // Row by row against the rows as loaded: a row another desk added,
+    // changed or removed meanwhile stays as that desk left it.
+    db::DbError error;
+    const std::function<QString(const TB_Sea_ZXCZ &)> name = [](const TB_Sea_ZXCZ &r) {
+        const QString number = r.value(TB_Sea_ZXCZ::vContainerNoCol).trimmed();
+        return QStringLiteral("装箱明细“%1”")
+            .arg(number.isEmpty() ? r.value(TB_Sea_ZXCZ::vContainerStyleCol).trimmed() : number);
+    };
+    if (!core::SaveGridLines(lines, was, name, error))
+        return failed(QStringLiteral("保存失败!：") + error.message);
+
+    // The summary, totals and counts come from the rows as now stored.
+    const auto stored = storedStuffingRows(j, &message);
+    if (!stored)
+        return failed(QStringLiteral("保存失败!：") + message);
+    const StuffingSums sums = ComputeStuffingSums(*stored);
     Decimal t20, t40, t45;
     bool has20 = false, has40 = false, has45 = false, cfs = false;
-    std::vector<TB_Sea_ZXCZ> stored;
-    for (const StuffingRow &r : rows) {
+    for (const StuffingRow &r : *stored) {
         const QString style = r.style.trimmed();
-        if (style.isEmpty())
-            continue;
-        const Decimal q = *figure(r.quantity);
+        const Decimal q = figure(r.quantity).value_or(Decimal());
         if (style.startsWith(QLatin1String("20"))) {
             t20 += q;
             has20 = true;
@@ -877,19 +1049,13 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
             has45 = true;
         }
         cfs = cfs || style == kCfs;
-        TB_Sea_ZXCZ row;
-        if (!row.setValues({{QStringLiteral("vYWGZH"), j},
-                            {QStringLiteral("vContainerNo"), r.number.trimmed()},
-                            {QStringLiteral("vSealNo"), r.seal.trimmed()},
-                            {QStringLiteral("vContainerStyle"), style},
-                            {QStringLiteral("vContainerType"), r.kind.trimmed()},
-                            {QStringLiteral("iGoodsQuantity"), q.toString()},
-                            {QStringLiteral("iGoodsWeight"), figure(r.weight)->toString()},
-                            {QStringLiteral("iGoodsCubage"), figure(r.volume)->toString()}}))
-            return failed(row, QStringLiteral("保存失败!"));
-        stored.push_back(row);
     }
-    TB_Sea_ContainerUp_Header head;
+    TB_Sea_ContainerUp_Header old;
+    auto rs = db.query(QStringLiteral("SELECT * FROM tb_sea_containerup_header WHERE vywgzh = ?"), {j});
+    if (!rs)
+        return dbFailed(QStringLiteral("保存失败!"));
+    const bool exists = !rs->eof() && old.Db2Obj(*rs);
+    TB_Sea_ContainerUp_Header head = exists ? old : TB_Sea_ContainerUp_Header();
     const auto volume = Decimal::parse(jobVolume.trimmed());
     if (!head.setValues({{QStringLiteral("vYWGZH"), j},
                          {QStringLiteral("vContainerTotal"), sums.summary},
@@ -905,21 +1071,8 @@ ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingR
     head.dr = core::Record::ModeDefaults;
     head.setValue(TB_Sea_ContainerUp_Header::vContainerTotalCol, sums.summary);
     head.dr = core::Record::ModeNormal;
-    auto &db = core::Db();
-    db::Transaction tx(db);
-    if (!tx.started())
-        return dbFailed(QStringLiteral("保存失败!"));
-    TB_Sea_ContainerUp_Header delHead;
-    if (!delHead.DeleteWhere({{QStringLiteral("vYWGZH"), j}}))
-        return failed(delHead, QStringLiteral("保存失败!"));
-    if (!head.Insert())
+    if (!(exists ? head.ObjToDb(head, &old) : head.Insert()))
         return failed(head, QStringLiteral("保存失败!"));
-    TB_Sea_ZXCZ delRows;
-    if (!delRows.DeleteWhere({{QStringLiteral("vYWGZH"), j}}))
-        return failed(delRows, QStringLiteral("保存失败!"));
-    for (TB_Sea_ZXCZ &row : stored)
-        if (!row.Insert())
-            return failed(row, QStringLiteral("保存失败!"));
     if (!tx.commit())
         return dbFailed(QStringLiteral("保存失败!"));
     return {true, {}};

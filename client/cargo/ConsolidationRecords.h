@@ -199,6 +199,10 @@ struct ConsolidationResult {
     bool ok = false;
     QString error;
 };
+
+// The rights module of consolidations: every write routine below checks
+// its letter itself (N add, M default member, D delete), not only the window.
+inline const QString kConsolidationModule = QStringLiteral("00130005");
 // The consolidations and their members, by number.
 std::optional<std::vector<ConsolidationNode>> LoadConsolidations(QString *error);
 // The consolidation's own row; refused when the number is blank or taken
@@ -240,16 +244,20 @@ ConsolidationResult DeleteContainer(const QString &key);
 // ------------------------------------------------------------------ load plan
 struct CargoLine {
     QString bill, goods, marks, pieces, pieceUnit, gross, grossUnit, net, netUnit, volume, volumeUnit, code;
+    QString xh = {}; // the stored line's number; "" for a line not stored
 };
 // Replaces the plan's lines by `lines`, numbered 1..n in order, after
 // checking every number; one transaction. A bad number is refused with the
 // line and column before anything is deleted.
 ConsolidationResult ReplaceCargoLines(const QString &key, const std::vector<CargoLine> &lines);
 // The header (inserted under a newly drawn key when stored is null, else
-// its changed columns against stored) and its lines, in one transaction.
-// On success now holds the row as saved (its key too); on failure nothing
-// is written and now is unchanged.
-ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines);
+// its changed columns against stored) and its lines against loadedLines,
+// the lines as the window loaded them (see SaveGridLines; new lines are
+// numbered after the stored ones), in one transaction. On success now holds
+// the row as saved (its key too); on failure nothing is written and now is
+// unchanged.
+ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines,
+                                 const std::vector<CargoLine> &loadedLines = {});
 // What the load plan shows of the consolidation: read from its default
 // member job (or its first member when none is set).
 struct ConsolidationVoyage {
@@ -267,6 +275,7 @@ std::optional<std::vector<CargoLine>> ImportMemberCargo(const QString &number, Q
 // ------------------------------------------------------------------- stuffing
 struct StuffingRow {
     QString number, seal, style, kind, quantity, weight, volume;
+    QString id = {}; // the stored row's number; "" for a row not stored
 };
 struct StuffingSums {
     Decimal count, weight, volume;
@@ -277,12 +286,19 @@ struct StuffingSums {
 // read failure.
 bool LoadStuffing(const QString &job, QStringList &required, std::vector<StuffingRow> &rows, QString *error);
 StuffingSums ComputeStuffingSums(const std::vector<StuffingRow> &rows);
-// The row whose quantity, weight or volume is negative or no number, and the
-// message; -1 when all are fine. Empty figures count as 0.
+// Why a typed figure of a stuffing row is refused (0 the container count,
+// a whole number; 1 the weight, 2 decimals; 2 the volume, 4 decimals): no
+// number, negative, finer than its column or too long; empty when fine.
+// Empty counts as 0.
+QString StuffingFigureRefusal(const QString &text, int figureIndex);
+// The first row (of a type) with a refused figure, and the message; -1 when
+// all are fine, so rows and their sums are written exactly as typed.
 int CheckStuffingRows(const std::vector<StuffingRow> &rows, QString *message);
-// Replaces the job's rows and summary, with the 20/40/45 counts and the CFS
-// volume (jobVolume when the job has a CFS-CFS row and it is a number), in
-// one transaction.
-ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume);
+// Saves the job's rows against loadedRows, the rows as the window loaded
+// them (see SaveGridLines), then its summary, totals, 20/40/45 counts and
+// CFS volume (jobVolume when the job has a CFS-CFS row and it is a number)
+// from the rows as then stored, in one transaction.
+ConsolidationResult SaveStuffing(const QString &job, const std::vector<StuffingRow> &rows, const QString &jobVolume,
+                                 const std::vector<StuffingRow> &loadedRows = {});
 
 } // namespace vt::cargo

@@ -184,17 +184,20 @@ void FrmConTainerNEW::LoadCargoLinesIntoGrid()
 {
     auto *g = ui->fpSpread1;
     g->setMaxRows(0);
+    m_loadedLines.clear();
     QString error;
     const auto lines = LoadCargoLines(SCode, &error);
     if (!lines) {
         ui::showMessage(error, ui::Icon::Warning, kPlanTip);
         return;
     }
+    m_loadedLines = *lines;
     g->setMaxRows(int(lines->size()));
     int r = 0;
     for (const CargoLine &l : *lines) {
         ++r;
-        const QString cells[] = {QString::number(r), l.bill, l.goods, l.marks, l.pieces, l.pieceUnit, l.gross,
+        // The hidden number column holds the stored line's number: its identity at the save.
+        const QString cells[] = {l.xh, l.bill, l.goods, l.marks, l.pieces, l.pieceUnit, l.gross,
                                  l.grossUnit, l.net, l.netUnit, l.volume, l.volumeUnit, l.code};
         g->SetText(0, r, QString::number(r));
         for (int c = ColXH; c <= LineCols; ++c)
@@ -234,7 +237,7 @@ void FrmConTainerNEW::ImportMemberCargo()
     for (const CargoLine &l : *lines) {
         ++r;
         g->SetText(0, r, QString::number(r));
-        g->SetText(ColXH, r, QString::number(r));
+        g->SetText(ColXH, r, QString());
         g->SetText(ColTDH, r, l.bill);
         g->SetText(ColHWMC, r, l.goods);
         g->SetText(ColBJHM, r, l.marks);
@@ -271,7 +274,8 @@ std::vector<CargoLine> FrmConTainerNEW::gridLines() const
     for (int r = 1; r <= g->MaxRows(); ++r)
         out.push_back({g->GetText(ColTDH, r), g->GetText(ColHWMC, r), g->GetText(ColBJHM, r), g->GetText(ColJS, r),
                        g->GetText(ColJSDW, r), g->GetText(ColMZ, r), g->GetText(ColMZDW, r), g->GetText(ColJZ, r),
-                       g->GetText(ColJZDW, r), g->GetText(ColTJ, r), g->GetText(ColTJDW, r), g->GetText(ColHWBM, r)});
+                       g->GetText(ColJZDW, r), g->GetText(ColTJ, r), g->GetText(ColTJDW, r), g->GetText(ColHWBM, r),
+                       g->GetText(ColXH, r).trimmed()});
     return out;
 }
 
@@ -302,7 +306,7 @@ bool FrmConTainerNEW::SaveLoadPlan()
     }
     edited = m_now;
     m_now = keepNow;
-    const ConsolidationResult r = cargo::SaveLoadPlan(edited, m_new ? nullptr : &m_stored, gridLines());
+    const ConsolidationResult r = cargo::SaveLoadPlan(edited, m_new ? nullptr : &m_stored, gridLines(), m_loadedLines);
     if (!r.ok) {
         ui::showMessage(r.error, ui::Icon::Critical, kPlanTitle);
         return false;
@@ -399,7 +403,7 @@ void FrmConTainerNEW::AppendLine()
     const int r = g->MaxRows() + 1;
     g->setMaxRows(r);
     g->SetText(0, r, QString::number(r));
-    g->SetText(ColXH, r, QString::number(r));
+    g->SetText(ColXH, r, QString());
     g->SetText(ColJSDW, r, QStringLiteral("CTN(S)"));
     g->SetText(ColMZDW, r, QStringLiteral("KGS"));
     g->SetText(ColJZDW, r, QStringLiteral("KGS"));
@@ -416,7 +420,7 @@ void FrmConTainerNEW::DeleteLine()
     const int r = g->ActiveRow();
     if (r < 1 || r > g->MaxRows())
         return;
-    // The line leaves the grid; the save rewrites the lines numbered anew.
+    // The line leaves the grid; the save removes its stored line.
     g->deleteRows(r);
     for (int i = 1; i <= g->MaxRows(); ++i)
         g->SetText(0, i, QString::number(i));

@@ -64,6 +64,7 @@ private:
     C_HYCZXJZXMX m_now;    // what the controls write into
     bool m_loaded = false;
     bool m_new = false;
+    std::vector<CargoLine> m_loadedLines; // as loaded or last saved: what a save is checked against
     bool m_linesEdited = false; // cargo lines changed since the last load or save
 };
 

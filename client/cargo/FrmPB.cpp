@@ -406,6 +406,7 @@ bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
     member->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     parentNode->setExpanded(true);
     ShowMemberTotals();
+    followCurrent();
     return true;
 }
 
@@ -426,6 +427,7 @@ bool FrmPB::dropMemberOnList()
     delete item;
     insertCandidateAtTop(job);
     ShowMemberTotals();
+    followCurrent();
     return true;
 }
 
@@ -460,6 +462,7 @@ bool FrmPB::addConsolidation(const QString &number)
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     node->setExpanded(true);
     ConTreeView->setCurrentItem(node);
+    followCurrent();
     return true;
 }
 
@@ -557,10 +560,18 @@ void FrmPB::ShowFees()
 
 // ------------------------------------------------------------------ containers
 
+void FrmPB::followCurrent()
+{
+    if (m_gridConsolidation.compare(m_current.trimmed(), Qt::CaseInsensitive) != 0)
+        LoadContainerGrid();
+}
+
 void FrmPB::LoadContainerGrid()
 {
     fpSpread2->setMaxRows(0);
     QString error;
+    // The grid's rows belong to this consolidation until the next load.
+    m_gridConsolidation = m_current.trimmed();
     m_containers = LoadContainers(m_current, &error);
     if (!m_containers) {
         ui::showMessage(error, ui::Icon::Warning, ui::programTitle());
@@ -616,14 +627,15 @@ std::vector<ContainerRow> FrmPB::gridRows() const
 
 void FrmPB::SaveContainerGrid(bool quiet)
 {
-    if (m_current.trimmed().isEmpty()) {
+    // Saved under the consolidation whose containers the grid shows.
+    if (m_gridConsolidation.isEmpty()) {
         ui::showMessage(QStringLiteral("请选择或生成一拼箱号！"), ui::Icon::Information, kPbTitle);
         return;
     }
     if (!writeAllowed(QStringLiteral("N")))
         return;
     std::vector<ContainerRow> rows = gridRows();
-    const ConsolidationResult r = SaveContainerRows(m_current, rows);
+    const ConsolidationResult r = SaveContainerRows(m_gridConsolidation, rows);
     if (!r.ok) {
         ui::showMessage(r.error, ui::Icon::Warning, QStringLiteral("提示"));
         return;
@@ -673,7 +685,7 @@ void FrmPB::PreviewLoadPlan()
         return;
     FrmConTainerNEW plan(this);
     plan.STO = true;
-    plan.XJobCode = m_current;
+    plan.XJobCode = m_gridConsolidation;
     plan.SCode = key;
     plan.IsNew = false;
     plan.XReader = m_containers;

@@ -40,7 +40,6 @@ struct CargoLinks {
 CargoLinks &cargoLinks();
 
 // The rights module of the consolidation windows.
-inline const QString kConsolidationModule = QStringLiteral("00130005");
 
 class FrmPB : public QDialog {
     Q_OBJECT
@@ -106,7 +105,12 @@ private:
     QString consolidationOf(QTreeWidgetItem *item) const;
     bool writeAllowed(const QString &letter);
 
+    // Reloads the container grid when it shows another consolidation than
+    // the current one.
+    void followCurrent();
+
     QString m_current;
+    QString m_gridConsolidation; // whose containers the grid shows
     std::optional<db::Recordset> m_containers; // the last container-grid load
     QPoint m_pressPos;
     QWidget *m_pressSource = nullptr;

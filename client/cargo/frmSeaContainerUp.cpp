@@ -18,7 +18,8 @@
 namespace vt::cargo {
 
 namespace {
-enum { SColNo = 1, SColSeal, SColStyle, SColKind, SColQty, SColWeight, SColVolume, StuffCols = SColVolume };
+// SColId, hidden, holds the stored row's number: its identity at the save.
+enum { SColNo = 1, SColSeal, SColStyle, SColKind, SColQty, SColWeight, SColVolume, SColId, StuffCols = SColId };
 }
 
 frmSeaContainerUp::frmSeaContainerUp(QWidget *parent) : QDialog(parent)
@@ -87,7 +88,23 @@ frmSeaContainerUp::frmSeaContainerUp(QWidget *parent) : QDialog(parent)
     connect(cmdOK, &controls::zvCommand::Click, this, [this] { Confirm(); });
     connect(cmdExit, &controls::zvCommand::Click, this, [this] { reject(); });
     connect(grid, &spread::SpreadGrid::LeaveCell, this, [this](int, int, int, int) { ComputeStuffingSums(); });
-    connect(grid, &spread::SpreadGrid::Change, this, [this](int, int) { ComputeStuffingSums(); });
+    // A figure typed into a cell is checked as it is committed: the cell
+    // goes back to what it held and says why.
+    connect(grid, &spread::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool) {
+        if (mode == 1)
+            m_cellBefore = grid->GetText(col, row);
+    });
+    connect(grid, &spread::SpreadGrid::Change, this, [this](int col, int row) {
+        const int figureIndex = col == SColQty ? 0 : col == SColWeight ? 1 : col == SColVolume ? 2 : -1;
+        if (figureIndex >= 0) {
+            const QString why = StuffingFigureRefusal(grid->GetText(col, row), figureIndex);
+            if (!why.isEmpty()) {
+                grid->SetText(col, row, m_cellBefore);
+                ui::showMessage(why, ui::Icon::Warning, QStringLiteral("操作错误"));
+            }
+        }
+        ComputeStuffingSums();
+    });
     connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
         QAction *add = menu.addAction(QStringLiteral("添加行(Ins)"));
@@ -126,8 +143,8 @@ void frmSeaContainerUp::LoadForm()
 
     grid->setMaxCols(StuffCols);
     grid->setMaxRows(0);
-    const char *heads[] = {"箱号", "封号", "箱型", "箱类", "箱量", "重量", "体积"};
-    const double widths[] = {16, 12, 20, 6, 8, 7, 7};
+    const char *heads[] = {"箱号", "封号", "箱型", "箱类", "箱量", "重量", "体积", "序号"};
+    const double widths[] = {16, 12, 20, 6, 8, 7, 7, 6};
     for (int c = SColNo; c <= StuffCols; ++c) {
         grid->SetText(c, 0, QString::fromUtf8(heads[c - 1]));
         grid->setColWidth(c, widths[c - 1]);
@@ -142,17 +159,18 @@ void frmSeaContainerUp::LoadForm()
     grid->setColComboItems(SColKind, {QString(), QStringLiteral("GP"), QStringLiteral("HC"), QStringLiteral("DG")});
     for (int c : {SColQty, SColWeight, SColVolume})
         grid->setColAlignment(c, spread::HAlign::Right);
-    for (int c : {SColKind, SColWeight, SColVolume})
+    for (int c : {SColKind, SColWeight, SColVolume, SColId})
         grid->setColHidden(c, true);
 
     grid->setMaxRows(int(stored.size()));
     int r = 0;
     for (const StuffingRow &row : stored) {
         ++r;
-        const QString cells[] = {row.number, row.seal, row.style, row.kind, row.quantity, row.weight, row.volume};
+        const QString cells[] = {row.number, row.seal, row.style, row.kind, row.quantity, row.weight, row.volume, row.id};
         for (int c = SColNo; c <= StuffCols; ++c)
             grid->SetText(c, r, cells[c - 1]);
     }
+    m_stored = stored;
     ComputeStuffingSums();
 }
 
@@ -162,7 +180,7 @@ std::vector<StuffingRow> frmSeaContainerUp::rows() const
     for (int r = 1; r <= grid->MaxRows(); ++r)
         out.push_back({grid->GetText(SColNo, r), grid->GetText(SColSeal, r), grid->GetText(SColStyle, r),
                        grid->GetText(SColKind, r), grid->GetText(SColQty, r), grid->GetText(SColWeight, r),
-                       grid->GetText(SColVolume, r)});
+                       grid->GetText(SColVolume, r), grid->GetText(SColId, r).trimmed()});
     return out;
 }
 
@@ -191,11 +209,13 @@ bool frmSeaContainerUp::Confirm()
     if (!core::CheckCmdRight(core::JobBusinessModule(mstrID), QStringLiteral("M"), mstrID))
         return false;
     const QString volume = TJ.trimmed().isEmpty() ? edt[3]->text() : TJ;
-    const ConsolidationResult r = SaveStuffing(mstrID, all, volume);
+    const ConsolidationResult r = SaveStuffing(mstrID, all, volume, m_stored);
     if (!r.ok) {
         ui::showProgramError(QStringLiteral("保存失败!"), QString(), r.error);
         return false;
     }
+    // The rows as now stored, another desk's too, and the next save's copies.
+    LoadForm();
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("操作完成"));
     return true;
 }

@@ -42,6 +42,8 @@ protected:
 
 private:
     bool m_loaded = false;
+    std::vector<StuffingRow> m_stored; // as loaded or last saved: what a save is checked against
+    QString m_cellBefore; // the text of the cell being edited, as it was
 };
 
 void OpenContainerStuffing(QWidget *parent, const QString &jobNo);

@@ -1,6 +1,7 @@
 #include "client/core/Record.h"
 
 #include "client/core/CheckData.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "platform/db/SqlIdentifier.h"
 
@@ -102,6 +103,33 @@ void appendJsonString(QString &out, const QString &v)
 
 } // namespace
 
+namespace {
+
+// A caption as a message names it: the blanks that line up a form's labels
+// ("金    额") fall away between Chinese characters ("金额").
+QString messageCaption(const char *caption)
+{
+    const QString text = QString::fromUtf8(caption);
+    const auto wide = [](QChar c) { return c.unicode() >= 0x2E80; };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(' ')) {
+            qsizetype before = i - 1, after = i + 1;
+            while (after < text.size() && text[after] == QLatin1Char(' '))
+                ++after;
+            if (before >= 0 && after < text.size() && wide(text[before]) && wide(text[after])) {
+                i = after - 1;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
 TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelete softDelete, RowOwner owner)
     : name(QString::fromUtf8(table))
 {
@@ -110,7 +138,7 @@ TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelet
         Column col;
         col.name = QString::fromUtf8(c.name);
         col.type = c.type;
-        col.caption = QString::fromUtf8(c.caption);
+        col.caption = messageCaption(c.caption);
         col.defaultValue = QString::fromUtf8(c.defaultValue);
         col.length = c.length;
         col.scale = c.scale;
@@ -589,9 +617,8 @@ bool Record::saveLocked(Record &obj, const Record *objOld)
     return updateRow(obj, objOld);
 }
 
-namespace {
 // Two texts of one column as the same stored value: numbers by value, times
-// to the millisecond.
+// to the millisecond. Also for the grid lines' saves (GridLines.h).
 bool sameStoredValue(ColumnType type, const QString &a, const QString &b)
 {
     if (a == b)
@@ -607,7 +634,6 @@ bool sameStoredValue(ColumnType type, const QString &a, const QString &b)
     }
     return false;
 }
-} // namespace
 
 bool Record::checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored)
 {

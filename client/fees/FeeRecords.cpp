@@ -513,7 +513,8 @@ bool bus_expense::DeleteWithRatesAndWriteOffs(const QString &feeNo)
     });
 }
 
-bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited)
+bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited,
+                            const QHash<QString, FeeSeen> *seen)
 {
     if (audited)
         audited->clear();
@@ -522,7 +523,32 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
             return true;
         if (!lockJobOf(jobNo))
             return false;
-        const QString list = db::arrayValue(feeNos);
+        QStringList toAudit = feeNos;
+        if (seen) {
+            // The fees held, then each compared with what the clerk saw.
+            if (!Db().execute(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ANY (CAST(? AS citext[]))"
+                                             " ORDER BY expenseid FOR UPDATE"),
+                              {db::arrayValue(feeNos)}))
+                return failWithDbError();
+            QStringList changed;
+            for (const QString &no : feeNos) {
+                const auto it = seen->constFind(no);
+                if (it == seen->cend())
+                    continue;
+                const QStringList changes = ChangesSinceSeen(no, *it);
+                if (lastError().isError())
+                    return false;
+                if (!changes.isEmpty()) {
+                    toAudit.removeAll(no);
+                    changed << QStringLiteral("%1（%2）").arg(no, changes.join(QStringLiteral("，")));
+                }
+            }
+            if (!changed.isEmpty())
+                m_warning = QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changed.join(QLatin1Char('\n'));
+            if (toAudit.isEmpty())
+                return true;
+        }
+        const QString list = db::arrayValue(toAudit);
         // The numbers find the rows; the job is checked on them ("IS TRUE":
         // a reused plan would otherwise read every fee of the job by its
         // index for each group).
@@ -545,7 +571,7 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
                                     .arg(cols);
             db::DbError e;
             if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, db::arrayValue(done)}); }, &e))
-                m_warning = e.message;
+                m_warning += (m_warning.isEmpty() ? QString() : QStringLiteral("\n")) + e.message;
         }
         if (audited)
             *audited = done;
@@ -615,11 +641,60 @@ bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, c
     });
 }
 
-bool bus_expense::AuditingByID(const QString &feeNo, int flag)
+QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen)
+{
+    const auto rs = Db().query(QStringLiteral("SELECT expensesum, expensecurrid, balanceunitid, balanceunitname,"
+                                              " bauditing FROM bus_expense WHERE expenseid = ?"),
+                               {feeNo});
+    if (!rs) {
+        failWithDbError();
+        return {};
+    }
+    if (rs->eof())
+        return {};
+    QStringList changes;
+    const auto differ = [&](const QString &label, const QString &shown, const QString &stored) {
+        if (!shown.trimmed().isEmpty() && shown.trimmed().compare(stored.trimmed(), Qt::CaseInsensitive) != 0)
+            changes << QStringLiteral("%1 %2 → %3").arg(label, shown.trimmed(), stored.trimmed());
+    };
+    if (!seen.amount.trimmed().isEmpty()) {
+        QString shownText = seen.amount.trimmed();
+        shownText.remove(QLatin1Char(','));
+        const auto shown = Decimal::parse(shownText);
+        const auto stored = Decimal::parse(rs->text(QStringLiteral("expensesum")));
+        // The list shows cents: a stored amount that rounds to what is shown is the same.
+        if (!shown || !stored || shown->round(2, RoundingMode::HalfAwayFromZero) != stored->round(2, RoundingMode::HalfAwayFromZero))
+            changes << QStringLiteral("金额 %1 → %2")
+                           .arg(shown ? shown->toString(2, RoundingMode::HalfAwayFromZero) : seen.amount.trimmed(),
+                                stored ? stored->toString(2, RoundingMode::HalfAwayFromZero) : QStringLiteral("空"));
+    }
+    differ(QStringLiteral("币种"), seen.currency, rs->text(QStringLiteral("expensecurrid")));
+    differ(QStringLiteral("结算单位"), seen.partyCode, rs->text(QStringLiteral("balanceunitid")));
+    differ(QStringLiteral("结算单位"), seen.partyName, rs->text(QStringLiteral("balanceunitname")));
+    const auto auditWord = [](const QString &flag) {
+        return flag.trimmed() == QLatin1String("1") ? QStringLiteral("已审核") : QStringLiteral("未审核");
+    };
+    if (!seen.audited.trimmed().isEmpty())
+        differ(QStringLiteral("财务审核"), auditWord(seen.audited), auditWord(rs->text(QStringLiteral("bauditing"))));
+    return changes;
+}
+
+bool bus_expense::AuditingByID(const QString &feeNo, int flag, const FeeSeen *seen)
 {
     return inWrite([&] {
         if (!lockLiveFee(feeNo, QString(), QStringLiteral("费用 %1 已删除，不能审核!")))
             return false;
+        if (seen) {
+            // Read again now that the row is held: the audit freezes what
+            // the clerk saw, or nothing.
+            const QStringList changes = ChangesSinceSeen(feeNo, *seen);
+            if (lastError().isError())
+                return false;
+            if (!changes.isEmpty())
+                return refuse(QStringLiteral("费用 %1 已被其他用户修改（%2），请刷新后再%3！")
+                                  .arg(feeNo, changes.join(QStringLiteral("，")),
+                                       flag != 0 ? QStringLiteral("审核") : QStringLiteral("取消审核")));
+        }
         bool ok;
         if (flag != 0) {
             ok = Db().execute(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {feeNo});

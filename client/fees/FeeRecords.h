@@ -9,6 +9,8 @@
 // A write opens its own transaction, or a savepoint inside the caller's.
 #include "client/core/Record.h"
 
+#include <QHash>
+
 #include <functional>
 #include <optional>
 
@@ -39,6 +41,16 @@ struct FeeUse {
     int billLines = 0;
     int invoiceLinks = 0;
     int writeOffs = 0;
+};
+
+// What a clerk's screen shows of a fee, for an act that must act on that:
+// an empty field is not compared (a list whose layout hides the column).
+struct FeeSeen {
+    QString amount;    // 金额, as shown ("1,000.00" is fine)
+    QString currency;  // 币种
+    QString partyCode; // 结算单位 code
+    QString partyName; // 结算单位 name
+    QString audited;   // 财务审核 "1" or "0"
 };
 
 class bus_expense : public core::Record {
@@ -149,7 +161,13 @@ public:
     bool Db2Obj(const db::Recordset &rs);
     // 1 audits, 0 cancels the audit (re-checked; the remark gets the
     // server's time and ":财务取消审核,请重新确认!").
-    bool AuditingByID(const QString &feeNo, int flag);
+    // Given what the clerk's screen shows, the fee is read again under its
+    // lock and the act refused, naming each change, when another desk
+    // changed its amount, currency or party since.
+    bool AuditingByID(const QString &feeNo, int flag, const FeeSeen *seen = nullptr);
+    // The changes between the stored fee (read under the caller's lock) and
+    // what the screen shows, as "金额 100.00 → 999.00"; empty when none.
+    QStringList ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen);
     // Whether the fee may still be edited: not audited (refreshed from the
     // table into obj), on no live bill line, invoice link or write-off.
     using Record::ChkWhetherCanEdit;
@@ -175,8 +193,11 @@ public:
     bool DeleteWithRatesAndWriteOffs(const QString &feeNo);
     // Audits, in one transaction, those of the fees of one job that are
     // still live and unaudited, each logged "审核"; audited gets the
-    // numbers written (the others are passed over).
-    bool AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited);
+    // numbers written (the others are passed over). Given what the screen
+    // shows of each fee, a fee another desk changed since is passed over
+    // too and named in lastWarning().
+    bool AuditMany(const QString &jobNo, const QStringList &feeNos, QStringList *audited,
+                   const QHash<QString, FeeSeen> *seen = nullptr);
     // The invoice flag of a receivable fee, logged "进入发票": an other fee
     // is refused, and so is clearing the flag of a fee on a live invoice.
     bool SetInvoiceFlag(const QString &feeNo, int flag);

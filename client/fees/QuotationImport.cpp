@@ -55,27 +55,33 @@ QString LinkedQuotation(const QString &job, db::DbError &error)
 
 namespace {
 
-// The weight breaks of a quotation line: from this chargeable weight on
-// (kg), the price column that applies.
+// The weight breaks of a quotation line, lowest first: from this chargeable
+// weight on (kg), the price column that applies.
 struct WeightBreak {
     int from;
     const char *stem;
 };
-constexpr WeightBreak kWeightBreaks[] = {{3000, "C3000"}, {1000, "C1000"}, {500, "C500"}, {300, "C300"},
-                                         {100, "C100"},   {45, "C0"},      {0, "CN"}};
+constexpr WeightBreak kWeightBreaks[] = {{0, "CN"},     {45, "C0"},     {100, "C100"}, {300, "C300"},
+                                         {500, "C500"}, {1000, "C1000"}, {3000, "C3000"}};
 
-QString BreakOf(const Decimal &weight)
-{
-    for (const WeightBreak &b : kWeightBreaks)
-        if (!(weight < Decimal(qint64(b.from))))
-            return QString::fromLatin1(b.stem);
-    return QStringLiteral("CN");
-}
+const QString kAirExport = QStringLiteral("空运出口");
 
 } // namespace
 
+QString QuotationImportKindRefusal(const QString &job, const QString &kind)
+{
+    const QString k = kind.trimmed();
+    if (k.isEmpty() || k == kAirExport)
+        return {};
+    if (k.startsWith(QStringLiteral("海运")))
+        return QStringLiteral("工作号“%1”是%2业务：报价单只能关联空运出口工作号，海运报价单没有关联，不能导入。"
+                              "海运的应收费用请在“应收”中用“增加(A)”逐笔录入。")
+            .arg(job.trimmed(), k);
+    return QStringLiteral("工作号“%1”是%2业务：报价单只能关联并导入空运出口工作号！").arg(job.trimmed(), k);
+}
+
 QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
-                                       const std::function<bool(int)> &askRepeat)
+                                       const std::function<bool(int)> &askRepeat, const PickQuotationLine &pickLine)
 {
     const QString n = bjbh.trimmed();
     const QString j = job.trimmed();
@@ -85,6 +91,15 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         return importRefused(QStringLiteral("请选择工作号码!"));
     if (!core::HasCmdRight(kFeeModule, QStringLiteral("N"), j))
         return importRefused(core::kJobClosedOrNoRightText);
+    // An air quotation is imported into air-export jobs only.
+    {
+        const QVariant kind = core::Db().scalar(QStringLiteral("SELECT ywlx FROM a_gzzb WHERE ywlsh = ?"), {j});
+        if (!kind.isValid() && core::Db().lastError().isError())
+            return importFailed(core::Db().lastError());
+        const QString refusal = QuotationImportKindRefusal(j, kind.toString());
+        if (!refusal.isEmpty())
+            return importRefused(refusal);
+    }
     auto head = core::Db().query(QStringLiteral("SELECT sh, khqr, sc, khdm, khmc FROM e_bjd WHERE bjbh = ?"), {n});
     if (!head)
         return importFailed(core::Db().lastError());
@@ -141,7 +156,7 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         return importRefused(QStringLiteral("该报价单没有录入运费，操作无效"));
     }
     // The fees are the job's client's, at the job's chargeable weight.
-    auto jobRow = core::Db().query(QStringLiteral("SELECT wtdwdm, wtdwmc, jfzl, xhgdm FROM a_wtjh2 WHERE ywlsh = ?"), {j});
+    auto jobRow = core::Db().query(QStringLiteral("SELECT wtdwdm, wtdwmc, jfzl, xhgdm, hkgsdm FROM a_wtjh2 WHERE ywlsh = ?"), {j});
     if (!jobRow)
         return importFailed(core::Db().lastError());
     if (jobRow->recordCount() == 0)
@@ -157,18 +172,80 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
     if (!weight || !(Decimal() < *weight))
         return importRefused(QStringLiteral("该工作号没有计费重量，不能按重量段导入运费！"));
     const Decimal chargeable = weight->round(2, RoundingMode::HalfAwayFromZero);
-    // The freight of the job's destination when the quotation offers it;
-    // else every line marked for import.
+    const QDate today = core::GetToday();
+    // One freight fee for the shipment: the line to the job's port of
+    // discharge, of its carrier when the job names one; when several could
+    // carry it the clerk picks one.
     const QString destination = jobRow->text(QStringLiteral("xhgdm")).trimmed();
-    bool destinationQuoted = false;
-    for (lines->moveFirst(); !lines->eof() && !destination.isEmpty(); lines->moveNext())
-        destinationQuoted = destinationQuoted
-            || lines->text(QStringLiteral("rate_xhgdm")).trimmed().compare(destination, Qt::CaseInsensitive) == 0;
-    const QString breakStem = BreakOf(chargeable);
-    const ImportItem *breakItem = chosen(breakStem);
+    const QString carrier = jobRow->text(QStringLiteral("hkgsdm")).trimmed();
+    const auto same = [](const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; };
+    QStringList candidates;
+    for (lines->moveFirst(); !lines->eof(); lines->moveNext())
+        if ((destination.isEmpty() || same(lines->text(QStringLiteral("rate_xhgdm")), destination))
+            && (carrier.isEmpty() || same(lines->text(QStringLiteral("cgsdm")), carrier)))
+            candidates << lines->text(QStringLiteral("bh")).trimmed();
+    if (candidates.isEmpty()) {
+        if (destination.isEmpty())
+            return importRefused(QStringLiteral("报价单“%1”没有航空公司%2的有效运价，不能导入！").arg(n, carrier));
+        if (carrier.isEmpty())
+            return importRefused(QStringLiteral("报价单“%1”没有到卸货港%2的有效运价，不能导入！").arg(n, destination));
+        return importRefused(
+            QStringLiteral("报价单“%1”没有到卸货港%2、航空公司%3的有效运价，不能导入！").arg(n, destination, carrier));
+    }
+    QString lineBh = candidates.first();
+    if (candidates.size() > 1) {
+        const QString why =
+            destination.isEmpty()
+                ? QStringLiteral("工作号“%1”没有卸货港，报价单“%2”有%3条运价可以导入，一票只导入一笔运费，请选择其中一条。")
+                      .arg(j, n)
+                      .arg(candidates.size())
+                : QStringLiteral("报价单“%1”有%2条到卸货港%3的运价，一票只导入一笔运费，请选择其中一条。")
+                      .arg(n)
+                      .arg(candidates.size())
+                      .arg(destination);
+        if (!pickLine)
+            return importRefused(why);
+        lineBh = pickLine(why, n, candidates).trimmed();
+        if (lineBh.isEmpty()) {
+            QuotationImportOutcome cancelled;
+            cancelled.cancelled = true;
+            return cancelled;
+        }
+        if (!candidates.contains(lineBh, Qt::CaseInsensitive))
+            return importRefused(QStringLiteral("运价“%1”不是该工作号可以导入的运价！").arg(lineBh));
+    }
+    lines->moveFirst();
+    while (!lines->eof() && !same(lines->text(QStringLiteral("bh")), lineBh))
+        lines->moveNext();
+
+    // A break applies from its weight on: the highest break chosen on the
+    // quotation and priced on the line at or below the chargeable weight.
+    const auto linePrice = [&](const QString &stem) {
+        return importDecimal(lines->text(stem.toLower())).round(2, RoundingMode::HalfAwayFromZero);
+    };
+    const ImportItem *lowestChosen = nullptr;
+    const ImportItem *reached = nullptr;
+    const ImportItem *breakItem = nullptr;
+    for (const WeightBreak &b : kWeightBreaks) {
+        const ImportItem *it = chosen(QString::fromLatin1(b.stem));
+        if (!it)
+            continue;
+        if (!lowestChosen)
+            lowestChosen = it;
+        if (chargeable < Decimal(qint64(b.from)))
+            break;
+        reached = it;
+        if (!linePrice(it->stem).isZero())
+            breakItem = it;
+    }
+    if (!lowestChosen)
+        return importRefused(QStringLiteral("该报价单没有选择重量段报价项目，不能按计费重量导入运费！"));
+    if (!reached)
+        return importRefused(QStringLiteral("计费重量%1低于该报价单选择的最低重量段（%2），不能导入！")
+                                 .arg(chargeable.toString(2), lowestChosen->name));
     if (!breakItem)
-        return importRefused(QStringLiteral("计费重量%1所在的重量段（%2）不是该报价单选择的报价项目，不能导入！")
-                                 .arg(chargeable.toString(2), breakStem));
+        return importRefused(QStringLiteral("报价单运价“%1”在计费重量%2所在的重量段（%3）没有价格，不能导入！")
+                                 .arg(lineBh, chargeable.toString(2), reached->name));
     auto charges = core::Db().query(
         QStringLiteral("SELECT q.fydm, q.fyje, q.fybb, q.bz, q.yfdf, q.jsdwdm, q.jsdwmc, t.cname "
                        "FROM e_qtfybj q LEFT JOIN info_expensetype t ON t.expensetypeid = q.fydm "
@@ -176,7 +253,6 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         {n});
     if (!charges)
         return importFailed(core::Db().lastError());
-    const QDate today = core::GetToday();
     const QString now =
         core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
     if (now.isEmpty())
@@ -210,10 +286,10 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
     // fee item (空运费 for 运费), else the codes the import has always used.
     const auto freightType = [&](const QString &rateType, QString &id, QString &name) {
         // An air rate's 运费 is air freight.
-        const QStringList candidates = rateType == QStringLiteral("运费")
-                                           ? QStringList{QStringLiteral("空运费"), rateType}
-                                           : QStringList{rateType};
-        for (const QString &candidate : candidates) {
+        const QStringList names = rateType == QStringLiteral("运费")
+                                      ? QStringList{QStringLiteral("空运费"), rateType}
+                                      : QStringList{rateType};
+        for (const QString &candidate : names) {
             if (candidate.isEmpty())
                 break;
             auto rs = core::Db().query(QStringLiteral("SELECT expensetypeid, cname FROM info_expensetype"
@@ -238,36 +314,49 @@ QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, 
         fee.setBalanceUnitID(clientCode);
         fee.setBalanceUnitName(clientName);
     };
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-        if (destinationQuoted
-            && lines->text(QStringLiteral("rate_xhgdm")).trimmed().compare(destination, Qt::CaseInsensitive) != 0)
-            continue;
+    {
         const QString rateType = lines->text(QStringLiteral("rate_lxmc")).trimmed();
         // Rebate kinds of a rate: 1 a percentage, 2 a fixed amount.
         const QString kind = lines->text(QStringLiteral("ty")).trimmed();
         const Decimal rebate = importDecimal(lines->text(QStringLiteral("yj1")));
-        const Decimal price =
-            importDecimal(lines->text(breakStem.toLower())).round(2, RoundingMode::HalfAwayFromZero);
-        const QString currency = lines->text(breakStem.toLower() + QStringLiteral("bb")).trimmed();
-        if (price.isZero())
-            return importRefused(QStringLiteral("报价单运价“%1”在计费重量%2所在的重量段（%3）没有价格，不能导入！")
-                                     .arg(lines->text(QStringLiteral("bh")).trimmed(), chargeable.toString(2),
-                                          breakItem->name));
+        const QString stem = breakItem->stem;
+        const Decimal price = linePrice(stem);
+        const QString currency = lines->text(stem.toLower() + QStringLiteral("bb")).trimmed();
         Decimal quantity = chargeable;
         Decimal unitPrice = price;
         Decimal sum = (chargeable * price).round(2, RoundingMode::HalfAwayFromZero);
         QString unit = QStringLiteral("KGS");
         QString feeCurrency = currency;
-        // Below the quoted minimum the minimum is charged, once.
-        if (chosen(QStringLiteral("CM"))) {
-            const Decimal minimum = importDecimal(lines->text(QStringLiteral("cm"))).round(2, RoundingMode::HalfAwayFromZero);
-            const QString minCurrency = lines->text(QStringLiteral("cmbb")).trimmed();
-            if (!minimum.isZero() && sum < minimum
-                && (minCurrency.isEmpty() || minCurrency.compare(currency, Qt::CaseInsensitive) == 0)) {
+        // Below the quoted minimum the minimum is charged, once; a minimum in
+        // another currency is compared at the day's rates.
+        const Decimal minimum = chosen(QStringLiteral("CM")) ? linePrice(QStringLiteral("CM")) : Decimal();
+        if (!minimum.isZero()) {
+            QString minCurrency = lines->text(QStringLiteral("cmbb")).trimmed();
+            if (minCurrency.isEmpty())
+                minCurrency = currency;
+            bool below = sum < minimum;
+            if (!same(minCurrency, currency)) {
+                std::optional<Decimal> toCny[2];
+                const QString both[2] = {currency, minCurrency};
+                for (int i = 0; i < 2; ++i) {
+                    db::DbError error;
+                    toCny[i] = DayRateToCny(both[i], today, error);
+                    if (error.isError())
+                        return importFailed(error);
+                    if (!toCny[i])
+                        return importRefused(
+                            QStringLiteral("最低收费的币种（%1）与重量段运价的币种（%2）不同，当天没有%3和本位币的汇率，"
+                                           "无法比较最低收费，不能导入！")
+                                .arg(minCurrency, currency, both[i].isEmpty() ? QStringLiteral("空币种") : both[i]));
+                }
+                below = sum * *toCny[0] < minimum * *toCny[1];
+            }
+            if (below) {
                 quantity = Decimal(qint64(1));
                 unitPrice = minimum;
                 sum = minimum;
                 unit = QStringLiteral("MIN");
+                feeCurrency = minCurrency;
             }
         }
         QuotationImportOutcome refusal;

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vt::fees {
@@ -21,16 +22,33 @@ struct QuotationImportOutcome {
     int otherFees = 0;
 };
 
+// Asked when several lines of the quotation could carry the shipment: why
+// (the message that says so), the quotation and the rate numbers (BH) of
+// the lines to choose from. Returns the chosen one; empty cancels.
+using PickQuotationLine =
+    std::function<QString(const QString &why, const QString &bjbh, const QStringList &rateNumbers)>;
+
 // Imports the quotation bjbh into the job's receivables, all billed to the
-// job's client at the day's rates: per line marked for import (those of the
-// job's port of discharge when there are such) one freight fee at the weight break the job's chargeable weight falls in (quantity
-// that weight, the minimum when the weight's charge is below it), then one
-// fee per other charge. export: the job fee window's export flag, kept on
-// every fee. Money is kept to cents.
+// job's client at the day's rates: one freight fee for the shipment, from
+// the line marked for import to the job's port of discharge (and its
+// carrier when the job names one); when several qualify, or the job names
+// no port and the quotation offers more than one, pickLine chooses (none:
+// refused, saying why). The fee is charged at the highest break chosen on
+// the quotation and priced on the line at or below the job's chargeable
+// weight (quantity that weight); a quoted minimum above that charge, also
+// one in another currency compared at the day's rates, is charged instead.
+// Then one fee per other charge. Only air-export jobs take an air
+// quotation. export: the job fee window's export flag, kept on every fee.
+// Money is kept to cents.
 // When the job already holds live receivables equal to fees of this import
 // (a second import), askRepeat is asked with their count first; no answer
 // or false writes nothing (outcome not ok, no message, cancelled true).
 QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
-                                       const std::function<bool(int)> &askRepeat = {});
+                                       const std::function<bool(int)> &askRepeat = {},
+                                       const PickQuotationLine &pickLine = {});
+
+// The refusal of an import into a job that is not an air-export job (empty
+// for an air-export job): a sea job is told what its clerk can do instead.
+QString QuotationImportKindRefusal(const QString &job, const QString &kind);
 
 } // namespace vt::fees

@@ -268,6 +268,16 @@ void frmFee::GridClick(int direction, int col, int row)
 
 // ---------------------------------------------------------------- audit
 
+FeeSeen frmFee::seenOnRow(spread::SpreadGrid *g, int row) const
+{
+    FeeSeen seen;
+    seen.amount = rowValue(g, row, QStringLiteral("金额"));
+    seen.currency = rowValue(g, row, QStringLiteral("币种"));
+    seen.partyName = rowValue(g, row, QStringLiteral("结算单位"));
+    seen.audited = rowValue(g, row, QStringLiteral("财务审核"));
+    return seen;
+}
+
 bool frmFee::AuditFeeRow(int direction, int row)
 {
     spread::SpreadGrid *g = gridOf(direction);
@@ -281,7 +291,8 @@ bool frmFee::AuditFeeRow(int direction, int row)
     if (rowValue(g, row, QStringLiteral("业务确认")) != QLatin1String("1") && !core::ConfirmUnconfirmedFeeAudit())
         return false;
     bus_expense fee;
-    if (!fee.AuditingByID(feeNo, 1)) {
+    const FeeSeen seen = seenOnRow(g, row);
+    if (!fee.AuditingByID(feeNo, 1, &seen)) {
         ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
         return false;
     }
@@ -362,14 +373,17 @@ void frmFee::AuditAll(int direction)
                 break;
             }
             const QStringList group = feeNos.mid(at, kFinAuditGroup);
+            QHash<QString, FeeSeen> seen;
+            for (const QString &no : group)
+                seen.insert(no, seenOnRow(g, rowOf.value(no)));
             bus_expense fee;
             QStringList audited;
-            if (!fee.AuditMany(strYWLSH, group, &audited)) {
+            if (!fee.AuditMany(strYWLSH, group, &audited, &seen)) {
                 failure = fee.lastError().message;
                 break;
             }
             if (!fee.lastWarning().isEmpty())
-                warning = fee.lastWarning();
+                warning += (warning.isEmpty() ? QString() : QStringLiteral("\n")) + fee.lastWarning();
             for (const QString &no : audited)
                 core::SetSpreadCellByField(g, rowOf.value(no), QStringLiteral("财务审核"), QStringLiteral("1"));
             done += int(audited.size());
@@ -428,7 +442,8 @@ void frmFee::CancelFeeAudit(int direction)
                             ui::Icon::Warning, kFinTitle);
         return;
     }
-    if (!fee.AuditingByID(feeNo, 0)) {
+    const FeeSeen seen = seenOnRow(g, row);
+    if (!fee.AuditingByID(feeNo, 0, &seen)) {
         ui::showMessage(fee.lastError().message, ui::Icon::Warning, kFinTitle);
         return;
     }

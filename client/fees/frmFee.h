@@ -5,6 +5,7 @@
 // one currency, and stepping through the jobs of the main list.
 #include "client/core/Opener.h"
 #include "client/fees/FeeGridWindow.h"
+#include "client/fees/FeeRecords.h"
 #include "platform/decimal/Decimal.h"
 
 #include <QPointer>
@@ -61,6 +62,8 @@ public:
     void ApplyRowRights(int direction, int row) override;
     void GridClick(int direction, int col, int row) override;
 
+    // What the row shows of its fee: the audit acts on that or refuses.
+    FeeSeen seenOnRow(spread::SpreadGrid *g, int row) const;
     // Audits one row: false (without a message) for a row passed over.
     bool AuditFeeRow(int direction, int row);
     void AuditOne(int direction);

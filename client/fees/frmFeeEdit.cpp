@@ -269,15 +269,20 @@ void frmFeeEdit::ResolveCode(int direction, int col, int row)
     if (code.isEmpty())
         return;
     const QString nameField = party ? QStringLiteral("结算单位") : QStringLiteral("费用种类");
-    const auto rs = core::Db().query(party ? QStringLiteral("SELECT zwqc FROM d_khzb WHERE khbm = ? ORDER BY khbm")
-                                           : QStringLiteral("SELECT cname FROM info_expensetype WHERE expensetypeid = ?"),
-                                     {code});
+    const auto rs = core::Db().query(
+        party ? QStringLiteral("SELECT zwqc, khbm FROM d_khzb WHERE khbm = ? ORDER BY khbm")
+              : QStringLiteral("SELECT cname, expensetypeid FROM info_expensetype WHERE expensetypeid = ?"),
+        {code});
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
         return;
     }
     if (!rs->eof()) {
         core::SetSpreadCellByField(g, row, nameField, rs->at(0, 0).toString().trimmed());
+        // The code as the table keeps it: "wt001" is saved as "WT001".
+        const QString stored = rs->at(0, 1).toString().trimmed();
+        if (!stored.isEmpty() && stored != code)
+            g->SetText(col, row, stored);
         return;
     }
     // Not a known code: the look-up searches for the text.

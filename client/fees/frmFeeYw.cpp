@@ -1,5 +1,6 @@
 #include "client/fees/frmFeeYw.h"
 #include "client/fees/QuotationImport.h"
+#include "client/fees/QuotationLinePicker.h"
 
 #include "client/core/Opener.h"
 
@@ -425,6 +426,11 @@ void frmFeeYw::VoidBill()
         ui::showMessage(QStringLiteral("已经作废，不能再作废！"), ui::Icon::Warning, kFeeYwTitle);
         return;
     }
+    // As the bill windows refuse it; the void itself checks again under the bill's lock.
+    if (rowValue(g, row, QStringLiteral("确认标志")).trimmed() == QLatin1String("1")) {
+        ui::showMessage(QStringLiteral("已经客户确认，不能作废！"), ui::Icon::Warning, kFeeYwTitle);
+        return;
+    }
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kFeeYwTitle, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
@@ -432,6 +438,9 @@ void frmFeeYw::VoidBill()
         return;
     if (feeWindowLinks().voidBill(bill))
         core::SetSpreadCellByField(g, row, QStringLiteral("有效标志"), QStringLiteral("0"));
+    else
+        CmdS_Click(); // the bills as they are now: another desk may have voided or confirmed one
+
 }
 
 void frmFeeYw::ConfirmBill(bool on)
@@ -454,6 +463,9 @@ void frmFeeYw::ConfirmBill(bool on)
 
 bool frmFeeYw::ImportQuotation()
 {
+    // The right first: a user who may not add fees is not asked to confirm.
+    if (!core::CheckCmdRight(kFeeModule, QStringLiteral("N"), m_job))
+        return false;
     if (!ui::askYesNo(QStringLiteral("确定要导入报价单应收费用吗？"), ui::kDefaultTitle, ui::Icon::Warning))
         return false;
     db::DbError error;
@@ -469,6 +481,8 @@ bool frmFeeYw::ImportQuotation()
             QStringLiteral("该报价单的费用已经导入过（工作号已有%1笔相同的应收费用），再次导入会重复生成这些费用，是否继续导入？")
                 .arg(repeated),
             ui::kDefaultTitle, ui::Icon::Warning);
+    }, [this](const QString &why, const QString &quotation, const QStringList &rateNumbers) {
+        return PickQuotationLineDialog(why, quotation, rateNumbers, this);
     });
     if (out.cancelled)
         return false;

@@ -118,6 +118,11 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
         w->installEventFilter(this);
     for (QWidget *w : {u->txtExpenseTypeID, u->txtExpenseTypeName})
         w->installEventFilter(this);
+    for (QLineEdit *e : {u->txtExpenseTypeID, u->txtExpenseTypeName})
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            m_typeEdited = true;
+            m_typeByName = e == m_ui->txtExpenseTypeName;
+        });
 
     connect(u->cboBalanceType, &QComboBox::currentIndexChanged, this, [this] { ApplyBalanceType(); });
     connect(u->cboExpenseCurrID, &QComboBox::activated, this, [this] { ApplyCurrency(); });
@@ -238,7 +243,7 @@ void frmFeeYwDetail::start()
         NewFee();
         // A new fee from the job fee window starts without a party; in
         // finance it is the job's consignor.
-        if (finance) {
+        if (finance && bGetOrSet == 0) {
             FillJobConsignor();
         } else {
             u->txtBalanceUnit->clear();
@@ -369,9 +374,68 @@ void frmFeeYwDetail::TakeFeeType(int row)
     u->txtExpenseTypeID->setText(m_typeList->GetText(1, row));
     u->txtExpenseTypeName->setText(m_typeList->GetText(2, row));
     u->txtExpenseTypeKey->setText(m_typeList->GetText(4, row));
+    m_typeEdited = false;
     ShowTypeList(false);
     ApplyFeeTypeCurrency();
     u->cboExpenseCurrID->setFocus();
+}
+
+bool frmFeeYwDetail::SettleFeeType(bool byName)
+{
+    auto *u = m_ui.get();
+    // Nothing typed since the type was taken or shown: a stored fee whose
+    // type left the list keeps it.
+    if (!m_typeEdited)
+        return true;
+    QLineEdit *box = byName ? u->txtExpenseTypeName : u->txtExpenseTypeID;
+    const QString typed = box->text().trimmed();
+    if (typed.isEmpty()) {
+        // No type: nothing beside it either.
+        if (!byName) {
+            u->txtExpenseTypeName->clear();
+            u->txtExpenseTypeKey->clear();
+        }
+        m_typeEdited = false;
+        return true;
+    }
+    const int column = byName ? 2 : 1;
+    int found = 0;
+    for (int r = 1; r <= m_typeList->MaxRows() && found == 0; ++r)
+        if (m_typeList->GetText(column, r).trimmed().compare(typed, Qt::CaseInsensitive) == 0)
+            found = r;
+    if (found == 0) {
+        // The old name and currency must not stay beside an unknown code;
+        // the message box taking the focus is no second leave.
+        u->txtExpenseTypeKey->clear();
+        (byName ? u->txtExpenseTypeID : u->txtExpenseTypeName)->clear();
+        m_typeEdited = false;
+        warn(QStringLiteral("费用种类“%1”不存在，请重新输入或从列表中选择！").arg(typed));
+        return false;
+    }
+    m_typeEdited = false;
+    // Taken already (Enter, a click in the list): the currency chosen since stays.
+    if (m_typeList->GetText(4, found).trimmed() == u->txtExpenseTypeKey->text().trimmed())
+        return true;
+    u->txtExpenseTypeID->setText(m_typeList->GetText(1, found));
+    u->txtExpenseTypeName->setText(m_typeList->GetText(2, found));
+    u->txtExpenseTypeKey->setText(m_typeList->GetText(4, found));
+    m_typeList->setActiveCell(column, found);
+    ApplyFeeTypeCurrency();
+    return true;
+}
+
+void frmFeeYwDetail::TakeTypedUnit()
+{
+    // A unit of the list is taken as the list writes it ("cbm" is "CBM"),
+    // so the minimum charge rule sees it; another unit stays as typed.
+    QComboBox *c = m_ui->cboMeasureUnitID;
+    const QString typed = c->currentText().trimmed();
+    const int i = typed.isEmpty() ? -1 : c->findText(typed, Qt::MatchFixedString);
+    if (i >= 0 && c->currentText() != c->itemText(i)) {
+        c->setCurrentIndex(i);
+        c->setEditText(c->itemText(i));
+    }
+    CalcMinimumSum();
 }
 
 bool frmFeeYwDetail::eventFilter(QObject *watched, QEvent *event)
@@ -382,8 +446,14 @@ bool frmFeeYwDetail::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
             ShowTypeList(true);
         } else if (event->type() == QEvent::FocusOut) {
-            if (!m_typeList->underMouse())
+            // Tab, a click elsewhere or another window take the typed code
+            // as Enter does; a click into the list takes its row instead.
+            if (!m_typeList->underMouse()) {
                 ShowTypeList(false);
+                if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling
+                    && static_cast<QWidget *>(watched)->isVisible())
+                    SettleFeeType(watched == u->txtExpenseTypeName);
+            }
         } else if (isEnter(event)) {
             // Enter in the code box searches its code; in the name box the
             // row the name search found is taken.
@@ -428,6 +498,9 @@ bool frmFeeYwDetail::eventFilter(QObject *watched, QEvent *event)
     if (watched == u->cboExpenseCurrID && event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling)
         TakeTypedCurrency();
+    if (watched == u->cboMeasureUnitID && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling)
+        TakeTypedUnit();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -583,6 +656,7 @@ void frmFeeYwDetail::FeeToFormExtras()
 
 void frmFeeYwDetail::ShowFee()
 {
+    m_typeEdited = false;
     m_filling = true;
     m_mapper.fillControls();
     m_filling = false;
@@ -608,7 +682,13 @@ void frmFeeYwDetail::setSaveEnabled(bool on)
 void frmFeeYwDetail::NewFee()
 {
     auto *u = m_ui.get();
+    // The payable shown before, when its party is settled: the next payable's proposal.
+    std::pair<QString, QString> payee;
+    if (bGetOrSet == 1 && !u->txtBalanceUnitID->text().trimmed().isEmpty()
+        && !(objOperator1 && objOperator1->typedPending()))
+        payee = {u->txtBalanceUnit->text().trimmed(), u->txtBalanceUnitID->text()};
     EditStatus = 1;
+    m_typeEdited = false;
     m_filling = true;
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (!qobject_cast<QComboBox *>(e->parent()) && !qobject_cast<QAbstractSpinBox *>(e->parent()))
@@ -632,7 +712,14 @@ void frmFeeYwDetail::NewFee()
     FeeToFormExtras();
     u->txtOperator->setText(core::login().userId);
     u->txtValidator->setText(core::login().userName);
-    FillJobConsignor();
+    // A receivable is the client's; a payable is a carrier's or an agent's:
+    // it keeps the party of the payable before it, or starts empty.
+    if (bGetOrSet == 1) {
+        u->txtBalanceUnit->setText(payee.first);
+        u->txtBalanceUnitID->setText(payee.second);
+    } else {
+        FillJobConsignor();
+    }
     setSaveEnabled(true);
     u->cboBalanceType->setCurrentIndex(u->cboBalanceType->findText(QStringLiteral("PREPAID")));
     ApplyBalanceType();
@@ -670,6 +757,19 @@ bool frmFeeYwDetail::ValidateFeeInput()
     if (u->txtBalanceUnitID->text().trimmed().isEmpty() && u->txtBalanceUnit->text().trimmed().isEmpty()) {
         warn(QStringLiteral("结算单位不能为空！"));
         u->txtBalanceUnit->setFocus();
+        return false;
+    }
+    // A type typed and not taken is taken now (or refused), as leaving its box does.
+    if (!SettleFeeType(m_typeByName)) {
+        u->txtExpenseTypeID->setFocus();
+        return false;
+    }
+    if (u->txtExpenseTypeKey->text().trimmed().isEmpty()
+        && !(u->txtExpenseTypeID->text().trimmed() + u->txtExpenseTypeName->text().trimmed()).isEmpty()) {
+        const QString shown = u->txtExpenseTypeID->text().trimmed().isEmpty() ? u->txtExpenseTypeName->text().trimmed()
+                                                                               : u->txtExpenseTypeID->text().trimmed();
+        warn(QStringLiteral("费用种类“%1”不存在，请重新输入或从列表中选择！").arg(shown));
+        u->txtExpenseTypeID->setFocus();
         return false;
     }
     if (!TakeTypedCurrency()) {
@@ -843,6 +943,17 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
 
 // ---------------------------------------------------------------- audit
 
+FeeSeen frmFeeYwDetail::seenFee() const
+{
+    // The fee as the dialog loaded or last saved it.
+    FeeSeen seen;
+    seen.amount = m_old.ExpenseSum();
+    seen.currency = m_old.ExpenseCurrID();
+    seen.partyCode = m_old.BalanceUnitID();
+    seen.audited = m_ui->txtbAuditing->text().trimmed();
+    return seen;
+}
+
 void frmFeeYwDetail::AuditFee()
 {
     auto *u = m_ui.get();
@@ -859,7 +970,8 @@ void frmFeeYwDetail::AuditFee()
                              strYWLSH))
         return;
     bus_expense fee;
-    if (!fee.AuditingByID(feeNo, 1)) {
+    const FeeSeen seen = seenFee();
+    if (!fee.AuditingByID(feeNo, 1, &seen)) {
         warn(fee.lastError().message);
         return;
     }
@@ -901,7 +1013,8 @@ void frmFeeYwDetail::CancelAuditFee()
             warn(QStringLiteral("该费用已经进入核销,不能取消审核!"));
         return;
     }
-    if (!fee.AuditingByID(feeNo, 0)) {
+    const FeeSeen seen = seenFee();
+    if (!fee.AuditingByID(feeNo, 0, &seen)) {
         warn(fee.lastError().message);
         return;
     }

@@ -59,6 +59,8 @@ public:
     // Validate, fill the fee, save it with its rates and flags in one
     // transaction; false when nothing was saved (said why).
     bool SaveFee(bool confirm = true);
+    // The fee as this dialog holds it, for the audit to compare under its lock.
+    FeeSeen seenFee() const;
     void AuditFee();
     void CancelAuditFee();
     void StepFee(int step);
@@ -72,6 +74,10 @@ public:
     // The typed currency taken from the list (case aside); an unknown one is
     // refused with a message and the one before stays. False when refused.
     bool TakeTypedCurrency();
+    // Leaving the fee type's code box (or its name box): the typed type with
+    // its name and default currency, or a refusal that empties the pair.
+    bool SettleFeeType(bool byName);
+    void TakeTypedUnit();
     // The chosen fee type's default currency into 币种.
     void ApplyFeeTypeCurrency();
     void ApplyBalanceType();
@@ -109,6 +115,9 @@ private:
     basedata::clsActorOperatorNew *objOperator2 = nullptr;
     spread::SpreadGrid *m_typeList = nullptr;
     bool m_filling = false;
+    // The fee type's code or name typed since it was last taken.
+    bool m_typeEdited = false;
+    bool m_typeByName = false;
 };
 
 } // namespace vt::fees

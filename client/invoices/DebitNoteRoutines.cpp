@@ -187,7 +187,7 @@ Conversion ConvertNoteFees(const std::vector<FeeLine> &lines, const QString &tot
             c.add(l.currency, (*l.sum * *rate).round(2, RoundingMode::HalfAwayFromZero));
     }
     c.totalText = FormatTotal(c.total);
-    c.words = TotalInEnglish(c.total);
+    c.words = BlockWords(BlockRule::Note, total, c.total);
     return c;
 }
 

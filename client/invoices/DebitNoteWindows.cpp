@@ -48,6 +48,11 @@ FrmInvoiceConsign::FrmInvoiceConsign(const QString &job, QWidget *parent) : QDia
     List1->setHeaderLabels({QStringLiteral("公司名"), QStringLiteral("公司ID")});
     List1->setColumnHidden(1, true);
     box->addWidget(List1);
+    // Which fees the list counts, so that an empty list is not a riddle.
+    lblRule = new QLabel(this);
+    lblRule->setObjectName(QStringLiteral("lblRule"));
+    lblRule->setWordWrap(true);
+    box->addWidget(lblRule);
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("cmdSave"));
@@ -76,6 +81,9 @@ void FrmInvoiceConsign::loadParties()
         new QTreeWidgetItem(List1, {p.name, p.code});
     if (List1->topLevelItemCount())
         List1->setCurrentItem(List1->topLevelItem(0));
+    const QString counted = QStringLiteral("只列出有已财务审核%1、尚未开票的外币费用（其它费用除外）的结算单位。")
+                                .arg(rule.confirmedOnly ? QStringLiteral("、已业务确认") : QString());
+    lblRule->setText(parties.empty() ? QStringLiteral("本工作号没有可开国外帐单的费用：") + counted : counted);
 }
 
 bool FrmInvoiceConsign::cmdSave_Click()

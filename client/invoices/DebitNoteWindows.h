@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QLabel;
 class QTreeWidget;
 class QPushButton;
 
@@ -35,6 +36,8 @@ public:
     // 确定: false when no note window was opened.
     bool cmdSave_Click();
     QTreeWidget *List1 = nullptr;
+    // Which fees the list counts; says so when it lists none.
+    QLabel *lblRule = nullptr;
     // The fees handed to the last note window opened.
     QStringList handedFees() const { return m_handed; }
 

@@ -1,6 +1,7 @@
 #include "client/invoices/InvoiceRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/RecordLines.h"
 #include "client/core/RecordLoad.h"
 #include "client/fees/FeeRecords.h"
 
@@ -244,8 +245,18 @@ bool bus_Invoice::DeleteByID(const QString &aid)
     if (key.isEmpty())
         return false;
     db::DbError error;
+    QString found;
     const bool ok = asOneUnit(QStringLiteral("vt_invoice_void"), [&] {
         db::Connection &c = Db();
+        // The invoice as it is now, under its lock: another desk may have
+        // voided it since this one showed it.
+        const auto rs = c.query(QStringLiteral("SELECT delflag FROM bus_invoice WHERE aid::text = ? FOR UPDATE"), {key});
+        if (!rs)
+            return false;
+        if (rs->eof() || rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1")) {
+            found = QStringLiteral("该发票已被其他用户作废，本次未作废任何发票！");
+            return false;
+        }
         return c.execute(QStringLiteral("DELETE FROM bus_invoice WHERE aid::text = ?"), {key})
             // Only fees that are on no other live document lose their mark.
             && c.execute(QStringLiteral(
@@ -258,7 +269,9 @@ bool bus_Invoice::DeleteByID(const QString &aid)
             && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpense WHERE aid::text = ?"), {key})
             && c.execute(QStringLiteral("DELETE FROM bus_invoiceexpesnecal WHERE aid::text = ?"), {key});
     }, error);
-    if (!ok)
+    if (!found.isEmpty())
+        setError(QStringLiteral("refused"), found);
+    else if (!ok)
         setError(error.code, error.message);
     return ok;
 }
@@ -288,7 +301,7 @@ bool bus_Invoice::cmnUpdateReceive(const QString &receiveStatus, const QString &
 
 const core::TableDef &bus_InvoiceExpense::Table()
 {
-    static const core::TableDef def("bus_InvoiceExpense", Columns);
+    static const core::TableDef def("bus_InvoiceExpense", Columns, core::SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -346,7 +359,14 @@ bool bus_InvoiceExpense::ObjToDb(bus_InvoiceExpense &obj)
             fees::LogFeeChange(obj.ExpenseID(), QString(), fees::ChangeWord::Invoice, &logError);
             return true;
         }
-        if (!obj.updateObject(obj, nullptr)) {
+        // A fee back on the document takes its removed link's place; a link
+        // as loaded saves against its loaded copy; a new one never writes
+        // over a live link.
+        const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
+                                               : core::StoredRowRemoved(Table(), {obj.AID(), obj.ExpenseID()});
+        if (!removed)
+            return false;
+        if (!(*removed ? obj.updateObject(obj, nullptr) : obj.Record::ObjToDb(obj))) {
             c.setLastError(obj.lastError());
             return false;
         }

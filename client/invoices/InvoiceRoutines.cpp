@@ -3,7 +3,9 @@
 
 #include "client/core/AmountWords.h"
 #include "client/core/LoginSession.h"
+#include "client/core/DbRoutines.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "client/invoices/DebitNoteRoutines.h"
 #include "client/jobs/JobRecords.h"
 
 #include <QRegularExpression>
@@ -327,9 +329,137 @@ Conversion ConvertFees(const std::vector<FeeLine> &lines, const QString &totalCu
         c.add(total, amount);
     }
     c.totalText = FormatTotal(c.total);
-    const QString upper = total.toUpper();
-    c.words = (upper == u"CNY" || upper == u"USD") ? TotalInCapitals(c.total) : QString();
+    c.words = BlockWords(BlockRule::Invoice, total, c.total);
     return c;
+}
+
+Conversion ConvertBlock(BlockRule rule, const std::vector<FeeLine> &lines, const QString &totalCurrency, const QDate &day)
+{
+    return rule == BlockRule::Note ? ConvertNoteFees(lines, totalCurrency, day) : ConvertFees(lines, totalCurrency, day);
+}
+
+QString BlockWords(BlockRule rule, const QString &totalCurrency, const Decimal &total)
+{
+    if (rule == BlockRule::Note)
+        return TotalInEnglish(total);
+    const QString upper = totalCurrency.trimmed().toUpper();
+    return (upper == u"CNY" || upper == u"USD") ? TotalInCapitals(total) : QString();
+}
+
+bool ReadBlockLines(BlockRule rule, const QStringList &feeIds, std::vector<FeeLine> &lines, db::DbError &error)
+{
+    return rule == BlockRule::Note ? ReadNoteFeeLines(feeIds, true, lines, error) : ReadFeeLines(feeIds, lines, error);
+}
+
+namespace {
+
+// The lines of a multi-line box; the break after the last line ends it.
+QStringList blockLines(const QString &text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList feeSums(const std::vector<FeeLine> &lines)
+{
+    QStringList sums;
+    for (const FeeLine &l : lines)
+        sums << (l.sum ? FormatPointTwo(*l.sum) : QString());
+    return sums;
+}
+
+// Two texts of one figure: both empty, or the same number.
+bool sameFigure(const QString &typed, const QString &given)
+{
+    const QString t = typed.trimmed();
+    const QString g = given.trimmed();
+    if (t.isEmpty() || g.isEmpty())
+        return t.isEmpty() == g.isEmpty();
+    const auto a = Decimal::parse(QStringView(t));
+    const auto b = Decimal::parse(QStringView(g));
+    return a && b && *a == *b;
+}
+
+const QString kBlockMismatch = QStringLiteral("金额内容与费用不符：");
+const QString kRecompute = QStringLiteral("请按“刷新金额内容”重新计算后再保存。");
+
+} // namespace
+
+QString JoinBlockLines(const QStringList &lines)
+{
+    QString out;
+    for (const QString &l : lines)
+        out += l + QStringLiteral("\r\n");
+    return out;
+}
+
+void FillBlockFigures(bus_InvoiceExpesneCal &cal, const std::vector<FeeLine> &lines, const Conversion &c,
+                      const QString &totalCurrency)
+{
+    QStringList names, prices, quantities, currencies;
+    for (const FeeLine &l : lines) {
+        names << l.typeName;
+        prices << (l.unitPrice ? FormatPointTwo(*l.unitPrice) : QString());
+        quantities << (l.quantity ? l.quantity->toString() : QString());
+        currencies << l.currency;
+    }
+    cal.setExpenseTypeName(JoinBlockLines(names));
+    cal.setPrice(JoinBlockLines(prices));
+    cal.setAmount(JoinBlockLines(quantities));
+    cal.setExpenseCurr(JoinBlockLines(currencies));
+    cal.setExpenseSum(JoinBlockLines(feeSums(lines)));
+    cal.setCalAmount(JoinBlockLines(c.converted));
+    cal.setHZCURR(totalCurrency.trimmed());
+    cal.setHZCURR1(totalCurrency.trimmed());
+    cal.setHZJE1(c.totalText);
+    cal.setHZJE(c.words);
+}
+
+BlockCheck CheckAmountBlock(const bus_InvoiceExpesneCal &cal, const std::vector<FeeLine> &lines, const Conversion &c)
+{
+    const auto checkLines = [](const char *column, const QString &caption, const QString &text,
+                               const QStringList &given) -> BlockCheck {
+        const QStringList typed = blockLines(text);
+        if (typed.size() != given.size())
+            return {QString::fromLatin1(column), kBlockMismatch
+                                                     + QStringLiteral("%1有%2行，费用有%3笔。").arg(caption).arg(typed.size()).arg(given.size())
+                                                     + kRecompute};
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            if (!sameFigure(typed[i], given[i]))
+                return {QString::fromLatin1(column),
+                        kBlockMismatch
+                            + QStringLiteral("%1第%2行为%3，按费用应为%4。")
+                                  .arg(caption)
+                                  .arg(i + 1)
+                                  .arg(typed[i].trimmed().isEmpty() ? QStringLiteral("空") : typed[i].trimmed(),
+                                       given[i].isEmpty() ? QStringLiteral("空") : given[i])
+                            + kRecompute};
+        return {};
+    };
+    if (BlockCheck b = checkLines("ExpenseSum", QStringLiteral("金额"), cal.ExpenseSum(), feeSums(lines)); !b.ok())
+        return b;
+    if (BlockCheck b = checkLines("CalAmount", QStringLiteral("折算金额"), cal.CalAmount(), c.converted); !b.ok())
+        return b;
+    if (!sameFigure(cal.HZJE1(), c.totalText))
+        return {QStringLiteral("HZJE1"), kBlockMismatch
+                                             + QStringLiteral("合计金额为%1，按费用应为%2。")
+                                                   .arg(cal.HZJE1().trimmed().isEmpty() ? QStringLiteral("空") : cal.HZJE1().trimmed(),
+                                                        c.totalText)
+                                             + kRecompute};
+    if (cal.HZCURR1().trimmed().compare(cal.HZCURR().trimmed(), Qt::CaseInsensitive) != 0)
+        return {QStringLiteral("HZCURR1"), kBlockMismatch
+                                               + QStringLiteral("合计币种为%1，应为%2。")
+                                                     .arg(cal.HZCURR1().trimmed(), cal.HZCURR().trimmed())
+                                               + kRecompute};
+    if (cal.HZJE().trimmed() != c.words.trimmed())
+        return {QStringLiteral("HZJE"), kBlockMismatch
+                                            + (c.words.trimmed().isEmpty()
+                                                   ? QStringLiteral("合计金额%1不写大写金额。").arg(c.totalText)
+                                                   : QStringLiteral("合计金额%1的大写应为“%2”。").arg(c.totalText, c.words.trimmed()))
+                                            + kRecompute};
+    return {};
 }
 
 QStringList JobsOfFees(const QStringList &feeIdsIn, db::DbError &error)
@@ -374,12 +504,31 @@ bool FindInvoiceByJob(const QString &job, QString &aid, db::DbError &error)
     return true;
 }
 
+namespace {
+
+// The lines of a per-fee box that belong to the kept fees; a box whose line
+// count is not the fee count was typed freely and stays as it is.
+QString keptLines(const QString &text, const std::vector<bool> &keep)
+{
+    const QStringList lines = blockLines(text);
+    if (size_t(lines.size()) != keep.size())
+        return text;
+    QStringList out;
+    for (size_t i = 0; i < keep.size(); ++i)
+        if (keep[i])
+            out << lines[qsizetype(i)];
+    return JoinBlockLines(out);
+}
+
+} // namespace
+
 InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *headerCopy, bus_InvoiceExpesneCal &cal,
                                       const bus_InvoiceExpesneCal *calCopy, const QStringList &feeIdsIn,
-                                      const QString &aidIn)
+                                      const QString &aidIn, BlockRule rule, const QDate &dayIn)
 {
     InvoiceSaveResult result;
     const QStringList feeIds = CleanFeeIds(feeIdsIn);
+    const QDate day = dayIn.isValid() ? dayIn : core::GetToday();
     // The links carry the number: a document without one would hold no fee.
     if (header.InvoiceID().trimmed().isEmpty()) {
         result.outcome = InvoiceSaveResult::HeaderRefused;
@@ -428,6 +577,8 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
         result.error = links.lastError();
         return result;
     }
+    std::vector<bool> linked;
+    QStringList linkedFees;
     for (const QString &fee : feeIds) {
         bus_InvoiceExpense link;
         link.dr = core::Record::ModeDefaults;
@@ -437,12 +588,81 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
         link.setDelFlag(QStringLiteral("0"));
         link.dr = core::Record::ModeNormal;
         // A link that cannot be written leaves its fee unmarked; the others go on.
-        if (!link.ObjToDb(link)) {
+        const bool ok = link.ObjToDb(link);
+        linked.push_back(ok);
+        if (ok) {
+            linkedFees << fee;
+        } else {
             result.failedFees << fee;
             result.failedReasons << link.lastError().message;
         }
     }
-    // 3. The jobs of the receivable fees now on the document.
+    // A document that holds no fee is not stored.
+    if (linkedFees.isEmpty()) {
+        result.outcome = InvoiceSaveResult::NothingLinked;
+        result.error = {QStringLiteral("refused"), result.failedReasons.join(u'\n')};
+        return result;
+    }
+    // 3. The amount block: its figures are what the fees give, the linked
+    // ones now locked; after a partial link they follow the linked fees.
+    {
+        std::vector<FeeLine> lines;
+        db::DbError error;
+        if (!ReadBlockLines(rule, feeIds, lines, error)) {
+            result.error = error;
+            return result;
+        }
+        const QString total = cal.HZCURR().trimmed();
+        const Conversion all = ConvertBlock(rule, lines, total, day);
+        if (!all.rateMessages.isEmpty()) {
+            result.outcome = InvoiceSaveResult::BlockMismatch;
+            result.blockColumn = QStringLiteral("CalAmount");
+            result.error = {QStringLiteral("refused"), all.rateMessages.front()};
+            return result;
+        }
+        const BlockCheck check = CheckAmountBlock(cal, lines, all);
+        if (!check.ok()) {
+            result.outcome = InvoiceSaveResult::BlockMismatch;
+            result.blockColumn = check.column;
+            result.error = {QStringLiteral("refused"), check.message};
+            return result;
+        }
+        if (!result.failedFees.isEmpty()) {
+            std::vector<FeeLine> kept;
+            std::vector<bool> keep(lines.size(), false);
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (linkedFees.contains(lines[i].feeId.trimmed(), Qt::CaseInsensitive)) {
+                    keep[i] = true;
+                    kept.push_back(lines[i]);
+                }
+            const Conversion held = ConvertBlock(rule, kept, total, day);
+            const qint16 mode = cal.dr;
+            cal.dr = core::Record::ModeDefaults;
+            cal.setExpenseTypeName(keptLines(cal.ExpenseTypeName(), keep));
+            cal.setPrice(keptLines(cal.Price(), keep));
+            cal.setAmount(keptLines(cal.Amount(), keep));
+            cal.setExpenseCurr(keptLines(cal.ExpenseCurr(), keep));
+            cal.setPrintRemark(keptLines(cal.PrintRemark(), keep));
+            cal.setExpenseSum(JoinBlockLines(feeSums(kept)));
+            cal.setCalAmount(JoinBlockLines(held.converted));
+            cal.setHZJE1(held.totalText);
+            cal.setHZJE(held.words);
+            cal.dr = mode;
+            // The header's amount is the plain sum of the fees it holds.
+            Decimal sum;
+            for (const FeeLine &l : kept)
+                if (l.sum)
+                    sum += *l.sum;
+            const bus_Invoice written = header;
+            header.dr = core::Record::ModeNormal;
+            header.setInvoiceAmount(sum.round(2, RoundingMode::HalfAwayFromZero));
+            if (!writer.ObjToDb(header, aid, &written)) {
+                result.error = header.lastError().isError() ? header.lastError() : writer.lastError();
+                return result;
+            }
+        }
+    }
+    // 4. The jobs of the receivable fees now on the document.
     auto jobsRs = c.query(QStringLiteral("SELECT DISTINCT a.consigncode FROM bus_expense a"
                                          " JOIN bus_invoiceexpense b ON a.expenseid = b.expenseid"
                                          " WHERE a.binorout = 0 AND b.delflag = 0 AND b.aid::text = ?"
@@ -470,7 +690,7 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
             }
         }
     }
-    // 4. Amount block.
+    // 5. Amount block.
     {
         const qint16 mode = cal.dr;
         cal.dr = core::Record::ModeDefaults;

@@ -93,22 +93,59 @@ QString FormatTotal(const Decimal &value);
 // The lines of a multi-line box that are numbers, added up.
 Decimal SumNumberLines(const QString &text);
 
+// Which conversion an amount block follows: an invoice's (through CNY at
+// the fees' own rates, capitals for CNY and USD) or a note's (the day's
+// rates, English words).
+enum class BlockRule { Invoice, Note };
+Conversion ConvertBlock(BlockRule rule, const std::vector<FeeLine> &lines, const QString &totalCurrency, const QDate &day);
+// The total in words as the rule writes it: an invoice's capitals for CNY
+// and USD (nothing for other currencies), a note's English words.
+QString BlockWords(BlockRule rule, const QString &totalCurrency, const Decimal &total);
+// The fee lines of a block, fee types named as the rule prints them.
+bool ReadBlockLines(BlockRule rule, const QStringList &feeIds, std::vector<FeeLine> &lines, db::DbError &error);
+// Lines of a multi-line box, each ended by CR LF.
+QString JoinBlockLines(const QStringList &lines);
+// The figures of a block as its fees give them: per fee its name, unit
+// price, quantity, currency, amount and converted amount; the total, its
+// currency and its words. The other columns stay as they are.
+void FillBlockFigures(bus_InvoiceExpesneCal &cal, const std::vector<FeeLine> &lines, const Conversion &c,
+                      const QString &totalCurrency);
+
+// The first figure of an amount block that its fees do not give: the
+// column and a message naming what the block holds and what the fees give.
+// Empty when each fee's amount, each converted line, the total, its
+// currency and its words agree.
+struct BlockCheck {
+    QString column;
+    QString message;
+    bool ok() const { return column.isEmpty(); }
+};
+BlockCheck CheckAmountBlock(const bus_InvoiceExpesneCal &cal, const std::vector<FeeLine> &lines, const Conversion &c);
+
 // Saving a whole document in one transaction: header, links, the jobs'
 // settlement state, amount block.
 struct InvoiceSaveResult {
-    enum Outcome { Saved, DuplicateNumber, HeaderRefused, Failed } outcome = Failed;
+    // Saved with failedFees not empty: the document holds only the fees
+    // that could be linked, its block and amount follow them.
+    enum Outcome { Saved, DuplicateNumber, HeaderRefused, NothingLinked, BlockMismatch, Failed } outcome = Failed;
     QString aid;               // the header's AID after a commit
     QStringList failedFees;    // fees whose link could not be written (their rows turn red)
     QStringList failedReasons; // why, one per failed fee
+    QString blockColumn;       // BlockMismatch: the column of the amount block that does not add up
     db::DbError error;
+    bool partial() const { return outcome == Saved && !failedFees.isEmpty(); }
 };
 // header and cal hold what the window shows; headerCopy and calCopy the
 // document as last loaded or saved (null for a new one); aid the remembered
 // AID ("" for a document never saved). Nothing is changed in the caller's
-// AID before the commit; a failure leaves the database as it was.
+// AID before the commit; a failure leaves the database as it was. The
+// block's figures must be what the fees give on day (else BlockMismatch);
+// after a partial link they are written for the linked fees alone, and
+// header and cal hold what was stored.
 InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *headerCopy, bus_InvoiceExpesneCal &cal,
                                       const bus_InvoiceExpesneCal *calCopy, const QStringList &feeIds,
-                                      const QString &aid);
+                                      const QString &aid, BlockRule rule = BlockRule::Invoice,
+                                      const QDate &day = QDate());
 
 // The jobs of the listed fees, each once, in fee order.
 QStringList JobsOfFees(const QStringList &feeIds, db::DbError &error);

@@ -532,10 +532,7 @@ void frmInvoice::Load()
         u->dtReceiveDate->setDate(today);
     u->chkprintStatus->setEnabled(false);
     db::DbError error;
-    if (isDebitNote())
-        ReadNoteFeeLines(feeIds(), false, m_lines, error);
-    else
-        ReadFeeLines(feeIds(), m_lines, error);
+    ReadBlockLines(blockRule(), feeIds(), m_lines, error);
     setStepButtons();
 }
 
@@ -552,6 +549,8 @@ void frmInvoice::showDocument()
     else
         m_calCopy.reset();
     m_mapper.fillControls();
+    // The stored total beside 发票金额, as the save left it.
+    showConvertedTotal(u->txtHZJE1->text());
     u->txtAID->setText(m_aid);
     u->txtOperType->setText(m_header.OperType().isEmpty() ? QStringLiteral("INVOICE") : m_header.OperType());
     if (m_noteType)
@@ -596,13 +595,7 @@ void frmInvoice::setCollectionLock()
     u->dtReceiveDate->setEnabled(on);
 }
 
-QString frmInvoice::joinedLines(const QStringList &lines) const
-{
-    QString out;
-    for (const QString &l : lines)
-        out += l + QStringLiteral("\r\n");
-    return out;
-}
+QString frmInvoice::joinedLines(const QStringList &lines) const { return JoinBlockLines(lines); }
 
 void frmInvoice::RefreshAmountBlock()
 {
@@ -614,23 +607,19 @@ void frmInvoice::RefreshAmountBlock()
     if (!ids.isEmpty()) {
         db::DbError error;
         // A note names the fee types in English.
-        if (!(isDebitNote() ? ReadNoteFeeLines(ids, true, m_lines, error) : ReadFeeLines(ids, m_lines, error))) {
+        if (!ReadBlockLines(blockRule(), ids, m_lines, error)) {
             ui::showMessage(error.message, ui::Icon::None, QString());
             return;
         }
-        QStringList names, prices, quantities, currencies, sums;
-        for (const FeeLine &l : m_lines) {
-            names << l.typeName;
-            prices << (l.unitPrice ? FormatPointTwo(*l.unitPrice) : QString());
-            quantities << (l.quantity ? l.quantity->toString() : QString());
-            currencies << l.currency;
-            sums << (l.sum ? FormatPointTwo(*l.sum) : QString());
-        }
-        u->txtExpenseTypeName->setPlainText(joinedLines(names));
-        u->txtPrice->setPlainText(joinedLines(prices));
-        u->txtAmount->setPlainText(joinedLines(quantities));
-        u->txtExpenseCurr->setPlainText(joinedLines(currencies));
-        u->txtExpenseSum->setPlainText(joinedLines(sums));
+        // The fee columns as the save checks them; the conversion follows.
+        bus_InvoiceExpesneCal block;
+        block.dr = core::Record::ModeDefaults;
+        FillBlockFigures(block, m_lines, Conversion(), QString());
+        u->txtExpenseTypeName->setPlainText(block.ExpenseTypeName());
+        u->txtPrice->setPlainText(block.Price());
+        u->txtAmount->setPlainText(block.Amount());
+        u->txtExpenseCurr->setPlainText(block.ExpenseCurr());
+        u->txtExpenseSum->setPlainText(block.ExpenseSum());
         QString cargo;
         if (GetCargoDescription(ids, cargo, error))
             u->txtCargoDesc->setPlainText(cargo);
@@ -644,8 +633,7 @@ bool frmInvoice::ConvertCurrency()
 {
     auto *u = m_ui.get();
     const QString total = u->txtHZCURR->currentText().trimmed();
-    const Conversion c = isDebitNote() ? ConvertNoteFees(m_lines, total, core::GetToday())
-                                       : ConvertFees(m_lines, total, core::GetToday());
+    const Conversion c = ConvertBlock(blockRule(), m_lines, total, core::GetToday());
     // Each missing rate once, however many fees need it.
     QStringList shown;
     for (const QString &m : c.rateMessages)
@@ -688,12 +676,8 @@ void frmInvoice::AutoSum()
     const Decimal sum = SumNumberLines(u->txtCalAmount->toPlainText());
     u->txtHZJE1->setText(FormatTotal(sum));
     showConvertedTotal(FormatTotal(sum));
-    if (isDebitNote())
-        u->txtHZJE->setText(TotalInEnglish(sum));
-    else
-        u->txtHZJE->setText(u->txtHZCURR->currentText().trimmed().compare(QStringLiteral("CNY"), Qt::CaseInsensitive) == 0
-                                ? TotalInCapitals(sum)
-                                : QString());
+    // The words say the total by the same rule as the conversion's.
+    u->txtHZJE->setText(BlockWords(blockRule(), u->txtHZCURR->currentText(), sum));
 }
 
 void frmInvoice::AddFees()
@@ -759,8 +743,7 @@ bool frmInvoice::SaveInvoice()
     amountBlockFollowsFees();
     {
         const QString total = u->txtHZCURR->currentText().trimmed();
-        const Conversion c = isDebitNote() ? ConvertNoteFees(m_lines, total, core::GetToday())
-                                           : ConvertFees(m_lines, total, core::GetToday());
+        const Conversion c = ConvertBlock(blockRule(), m_lines, total, core::GetToday());
         if (!c.rateMessages.isEmpty()) {
             warn(c.rateMessages.front());
             return false;
@@ -808,31 +791,58 @@ bool frmInvoice::SaveInvoice()
         return false;
     }
     const InvoiceSaveResult r = SaveInvoiceDocument(m_header, m_headerCopy ? &*m_headerCopy : nullptr, m_cal,
-                                                    m_calCopy ? &*m_calCopy : nullptr, ids, m_aid);
-    if (r.outcome != InvoiceSaveResult::Saved) {
-        std::swap(header, m_header);
-        std::swap(cal, m_cal);
-        if (r.outcome == InvoiceSaveResult::DuplicateNumber)
-            warn(QStringLiteral("存在相同的发票号!"));
-        else
-            warn(QStringLiteral("保存失败") + (r.error.message.isEmpty() ? QString() : QStringLiteral("\n") + r.error.message));
-        return false;
-    }
-    m_aid = r.aid;
-    u->txtAID->setText(m_aid);
-    m_headerCopy = m_header;
-    m_calCopy = m_cal;
-    m_mapper.markClean();
+                                                    m_calCopy ? &*m_calCopy : nullptr, ids, m_aid, blockRule(),
+                                                    core::GetToday());
     // Rows whose link could not be written turn light red, the others plain.
     spread::SpreadGrid *g = u->grdExpense;
     for (int row = 1; row <= g->MaxRows(); ++row) {
         const bool failed = r.failedFees.contains(g->GetText(1, row).trimmed(), Qt::CaseInsensitive);
         g->setBlockBackColor(1, row, g->MaxCols(), row, failed ? kFailedRowColor : palette().color(QPalette::Base));
     }
+    const QString notLinked = QStringLiteral("以下费用未能加入%1：\n").arg(documentWord()) + r.failedReasons.join(u'\n');
+    if (r.outcome != InvoiceSaveResult::Saved) {
+        std::swap(header, m_header);
+        std::swap(cal, m_cal);
+        if (r.outcome == InvoiceSaveResult::DuplicateNumber) {
+            warn(QStringLiteral("存在相同的发票号!"));
+        } else if (r.outcome == InvoiceSaveResult::NothingLinked) {
+            warn(notLinked + QStringLiteral("\n没有费用可以加入，%1未保存。").arg(documentWord()));
+        } else if (r.outcome == InvoiceSaveResult::BlockMismatch) {
+            if (QWidget *box = m_mapper.controlOf(&m_cal, r.blockColumn)) {
+                u->Tab1->setCurrentIndex(0);
+                core::MarkInvalidControl(box);
+            }
+            warn(r.error.message);
+        } else {
+            warn(QStringLiteral("保存失败") + (r.error.message.isEmpty() ? QString() : QStringLiteral("\n") + r.error.message));
+        }
+        return false;
+    }
+    m_aid = r.aid;
+    u->txtAID->setText(m_aid);
+    m_headerCopy = m_header;
+    m_calCopy = m_cal;
     m_mode = 2;
+    if (r.partial()) {
+        // The window shows what was stored: the block and the amount of the
+        // fees on the document; the red rows are the ones left out.
+        m_mapper.fillControls(&m_header);
+        m_mapper.fillControls(&m_cal);
+        m_mapper.markClean();
+        QStringList held = CleanFeeIds(ids);
+        held.removeIf([&](const QString &id) { return r.failedFees.contains(id, Qt::CaseInsensitive); });
+        db::DbError readError;
+        ReadBlockLines(blockRule(), held, m_lines, readError);
+        showConvertedTotal(u->txtHZJE1->text());
+        warn(notLinked
+             + QStringLiteral("\n%1已保存，只含其余%2笔费用，合计金额 %3 %4。")
+                   .arg(documentWord())
+                   .arg(ids.size() - r.failedFees.size())
+                   .arg(m_cal.HZCURR1(), m_cal.HZJE1()));
+        return true;
+    }
+    m_mapper.markClean();
     ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, kTip);
-    if (!r.failedFees.isEmpty())
-        warn(QStringLiteral("以下费用未能加入发票：\n") + r.failedReasons.join(u'\n'));
     return true;
 }
 
@@ -860,6 +870,10 @@ void frmInvoice::VoidInvoice()
         m_headerCopy.reset();
         m_calCopy.reset();
         u->txtAID->clear();
+    } else if (voider.lastError().code == QLatin1String("refused")) {
+        // Voided on another desk first: what this desk found, and the window shows it void.
+        warn(voider.lastError().message);
+        u->chkbCancel->setChecked(true);
     } else {
         warn(QStringLiteral("作废失败！") + (voider.lastError().isError() ? QStringLiteral("\n") + voider.lastError().message : QString()));
     }
@@ -891,6 +905,9 @@ void frmInvoice::CmdNew()
     m_calCopy.reset();
     objInvoice.reset();
     m_mode = 1;
+    // The fee grid stays: the new invoice's block is built from it.
+    if (u->grdExpense->MaxRows() > 0)
+        RefreshAmountBlock();
 }
 
 bool frmInvoice::LoadInvoice(const QString &aid)
@@ -909,10 +926,7 @@ bool frmInvoice::LoadInvoice(const QString &aid)
     m_aid = h.AID();
     showDocument();
     db::DbError error;
-    if (isDebitNote())
-        ReadNoteFeeLines(feeIds(), false, m_lines, error);
-    else
-        ReadFeeLines(feeIds(), m_lines, error);
+    ReadBlockLines(blockRule(), feeIds(), m_lines, error);
     m_mode = 2;
     return true;
 }

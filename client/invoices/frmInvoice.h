@@ -85,6 +85,9 @@ public:
     QAction *action(const QString &key) const;
     DocumentKind kind() const { return m_kind; }
     bool isDebitNote() const { return m_kind == DocumentKind::DebitNote; }
+    BlockRule blockRule() const { return isDebitNote() ? BlockRule::Note : BlockRule::Invoice; }
+    // The document's name in messages.
+    QString documentWord() const { return isDebitNote() ? QStringLiteral("帐单") : QStringLiteral("发票"); }
     // The note type list of a debit note (null for an invoice).
     QComboBox *noteTypeBox() const { return m_noteType; }
 

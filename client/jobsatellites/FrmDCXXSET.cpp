@@ -320,48 +320,57 @@ bool VoyageLegWindow::SaveVoyageLegs(bool apply)
         }
     }
     for (auto &t : m_tables) {
-        if (!t.loaded) {
-            // A job without a row: any filled box counts as a change, and a
-            // save first gives the job its row.
-            bool filled = false;
+        if (!t.loaded && !apply) {
+            // A job without a row: any filled box counts as a change.
             for (const F &f : m_fields)
                 if (t.table == QLatin1String(f.table) && !f.date && !controlText(f).isEmpty())
-                    filled = true;
-            if (!apply) {
-                changed = changed || filled;
-                continue;
-            }
-            const auto row = VoyageLegRecord::forTable(t.table);
-            if (!row || !row->Add(SJobCode.trimmed())) {
-                ui::showMessage(row ? row->lastError().message : QStringLiteral("无效的表名：") + t.table,
-                                ui::Icon::Warning, kLegTitle);
-                return fail();
-            }
-            if (!loadTable(t, false) || !t.loaded)
-                return fail();
+                    changed = true;
+            continue;
         }
-        fillCurrent(t);
-        const auto changes = core::ChangedColumnValues(t.old, t.now);
         const auto row = VoyageLegRecord::forTable(t.table);
-        if (!changes || !row) {
-            ui::showMessage(QStringLiteral("无法生成更新语句：") + t.table, ui::Icon::Warning, kLegTitle);
+        if (!row) {
+            ui::showMessage(QStringLiteral("无效的表名：") + t.table, ui::Icon::Warning, kLegTitle);
             return fail();
         }
-        if (changes->empty())
+        core::RecordSnapshot now = t.old;
+        core::Record::ColumnValues loaded, values;
+        bool differs = !t.loaded;
+        for (const F &f : m_fields) {
+            if (t.table != QLatin1String(f.table))
+                continue;
+            const QString column = QLatin1String(f.column);
+            const QString was = t.loaded ? t.old.value(column) : QString();
+            const QString typed = controlText(f);
+            loaded.push_back({column, was});
+            values.push_back({column, typed});
+            now.setValue(column, typed);
+            differs = differs || was != typed;
+        }
+        if (!differs)
             continue;
         changed = true;
         if (!apply)
             continue;
-        if (!row->Change(SJobCode.trimmed(), *changes)) {
+        // Against the row as this desk loaded it: another desk's change to
+        // the same box is refused, one to another box stays.
+        if (!row->SaveAgainst(SJobCode.trimmed(), t.loaded, loaded, values)) {
             core::ShowRecordError(*row, ui::Icon::Warning, kLegTitle);
             return fail();
         }
-        core::CopyChangedValues(t.old, t.now);
+        if (t.loaded) {
+            t.now = now;
+            core::CopyChangedValues(t.old, t.now);
+        }
     }
     if (apply && !tx->commit()) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kLegTitle);
         return fail();
     }
+    // A row made by this save becomes the copy the next save is checked against.
+    if (apply)
+        for (auto &t : m_tables)
+            if (!t.loaded)
+                loadTable(t, false);
     return changed;
 }
 

@@ -49,22 +49,17 @@ const TableDef &Tb_Sea_Ywlsh_Container_Info::Table()
 
 Tb_Sea_Ywlsh_Container_Info::Tb_Sea_Ywlsh_Container_Info() : Record(Table()) {}
 
-bool Tb_Sea_Ywlsh_Container_Info::ReplaceJob(const QString &job, const std::vector<std::pair<QString, int>> &lines)
+bool Tb_Sea_Ywlsh_Container_Info::LoadJob(const QString &job, std::vector<Tb_Sea_Ywlsh_Container_Info> &lines)
 {
-    if (!DeleteWhere({{QStringLiteral("VYWLSH"), job}}))
+    lines.clear();
+    core::SqlStatement st = selectWhere({{VYWLSHCol, job.trimmed()}});
+    st.text += QStringLiteral(" ORDER BY aid");
+    core::RecordCollection<Tb_Sea_Ywlsh_Container_Info> coll;
+    if (!loadInto(coll, st))
         return false;
-    std::vector<Tb_Sea_Ywlsh_Container_Info> rows(lines.size());
-    std::vector<Record *> objs;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!rows[i].setValues({{QStringLiteral("VYWLSH"), job},
-                                {QStringLiteral("VCONTAINERTYPE"), lines[i].first},
-                                {QStringLiteral("ICONTAINERNUMBER"), QString::number(lines[i].second)}})) {
-            setError(rows[i].lastError().code, rows[i].lastError().message);
-            return false;
-        }
-        objs.push_back(&rows[i]);
-    }
-    return InsertAll(objs);
+    for (const auto &l : coll)
+        lines.push_back(l);
+    return true;
 }
 
 bool VoyageLegRecord::Add(const QString &job)
@@ -72,15 +67,43 @@ bool VoyageLegRecord::Add(const QString &job)
     return setValues({{QStringLiteral("YWLSH"), job}}) && Insert();
 }
 
-bool VoyageLegRecord::Change(const QString &job, const ColumnValues &values)
+bool VoyageLegRecord::SaveAgainst(const QString &job, bool hadRow, const ColumnValues &loaded, const ColumnValues &values)
 {
-    int rows = 0;
-    if (!UpdateWhere(values, {{QStringLiteral("YWLSH"), job}}, &rows))
-        return false;
-    if (rows == 0) {
-        setError(core::kDeletedElsewhere, QStringLiteral("该工作号的多程信息已被其他用户删除！"));
+    const auto old = forTable(table().name), now = forTable(table().name);
+    if (!old || !now) {
+        setError(QString(), QStringLiteral("对象类型不符"));
         return false;
     }
+    for (auto *r : {old.get(), now.get()}) {
+        r->dr = ModeDefaults;
+        r->setValue(QStringLiteral("YWLSH"), job);
+        for (const auto &[column, value] : loaded)
+            r->setValue(column, value);
+        r->dr = ModeNormal;
+    }
+    if (!now->setValues(values)) {
+        setError(now->lastError().code, now->lastError().message);
+        return false;
+    }
+    if (!hadRow) {
+        const auto fresh = forTable(table().name);
+        fresh->dr = ModeDefaults;
+        fresh->setValue(QStringLiteral("YWLSH"), job);
+        fresh->dr = ModeNormal;
+        // Another desk's new row is no failure: it is the row written below.
+        if (!fresh->ObjToDb() && fresh->lastError().code != core::kKeyExists) {
+            setError(fresh->lastError().code, fresh->lastError().message);
+            return false;
+        }
+    }
+    if (!old->ObjToDb(*now, old.get())) {
+        if (old->lastError().code == core::kDeletedElsewhere)
+            setError(core::kDeletedElsewhere, QStringLiteral("该工作号的多程信息已被其他用户删除！"));
+        else
+            setError(old->lastError().code, old->lastError().message);
+        return false;
+    }
+    clearError();
     return true;
 }
 

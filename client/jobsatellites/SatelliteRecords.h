@@ -74,7 +74,7 @@ class Tb_Sea_Ywlsh_Container_Info : public core::Record {
 public:
     enum Column { AIDCol, VYWLSHCol, VCONTAINERTYPECol, ICONTAINERNUMBERCol, ColumnCount };
     static constexpr core::ColumnDef Columns[] = {
-        {"AID",              core::ColumnType::BigInt, 19, 0, false, "编号", "0", core::Key | core::Identity | core::NotLoaded},
+        {"AID",              core::ColumnType::BigInt, 19, 0, false, "编号", "0", core::Key | core::Identity},
         {"VYWLSH",           core::ColumnType::Text,   16, 0, false, "工作号"},
         {"VCONTAINERTYPE",   core::ColumnType::Text,   16, 0, false, "箱型"},
         {"ICONTAINERNUMBER", core::ColumnType::Int,    10, 0, false, "箱量", "0"},
@@ -84,9 +84,8 @@ public:
     Tb_Sea_Ywlsh_Container_Info();
     static const core::TableDef &Table();
 
-    // The job's lines become these (type, count) in order; the caller's
-    // transaction makes it one change.
-    bool ReplaceJob(const QString &job, const std::vector<std::pair<QString, int>> &lines);
+    // The job's lines in entry order.
+    bool LoadJob(const QString &job, std::vector<Tb_Sea_Ywlsh_Container_Info> &lines);
 };
 
 // A voyage-leg table of a sea job: one row per job, keyed by YWLSH.
@@ -94,9 +93,14 @@ class VoyageLegRecord : public core::Record {
 public:
     // A job's empty row.
     bool Add(const QString &job);
-    // Writes the values to the job's row; false with "removed meanwhile"
-    // when no row was written.
-    bool Change(const QString &job, const ColumnValues &values);
+    // Writes values into the job's row against loaded, the values this desk
+    // loaded (hadRow false: the job had no row, and the copy is a new empty
+    // row): a column is written only where this desk changed it and the
+    // stored row still holds what was loaded, else the save is refused
+    // naming the columns. A job without a row gets one first, also when
+    // another desk gave it one meanwhile (this desk's boxes then go against
+    // an empty row as well). False with the reason in lastError().
+    bool SaveAgainst(const QString &job, bool hadRow, const ColumnValues &loaded, const ColumnValues &values);
 
     // The record of one of the leg tables by name (letter case ignored);
     // null for any other name.

@@ -2,10 +2,10 @@
 
 #include "client/core/ErrorReport.h"
 #include "client/core/FormLook.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/core/Rights.h"
-#include "client/grid/ListLoader.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/SatelliteRecords.h"
 #include "client/jobsatellites/SatelliteRoutines.h"
@@ -97,6 +97,24 @@ void frmSize::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+namespace {
+// The record column of a dimension grid column (2..7).
+int sizeColumn(int gridCol)
+{
+    static const int map[] = {jobs::A_CMZ::LONG1Col, jobs::A_CMZ::WIDTHCol, jobs::A_CMZ::HEIGHTCol,
+                              jobs::A_CMZ::TJCol,    jobs::A_CMZ::JSCol,    jobs::A_CMZ::JLCol};
+    return map[gridCol - 2];
+}
+// A stored dimension figure as its cell shows it.
+QString sizeCellText(int gridCol, const QString &v)
+{
+    static const int decimals[] = {0, 0, 0, 4, 0, 1};
+    const int n = decimals[gridCol - 2];
+    const auto d = Decimal::parse(v);
+    return !d ? v : n == 4 ? FormatVolume(*d) : core::FormatFixed(*d, n);
+}
+} // namespace
+
 void frmSize::LoadForm()
 {
     m_loaded = true;
@@ -129,7 +147,9 @@ void frmSize::SetupSizeGrids()
     if (rs)
         for (; !rs->eof(); rs->moveNext())
             m_containerTypes << rs->text(QStringLiteral("cname"));
-    Grid3->setMaxCols(2);
+    // Column 3, hidden, holds a stored line's number: its identity at the save.
+    Grid3->setMaxCols(3);
+    Grid3->setColHidden(3, true);
     Grid3->setMaxRows(3);
     Grid3->SetText(1, 0, QStringLiteral("箱型"));
     Grid3->SetText(2, 0, QStringLiteral("箱量"));
@@ -154,37 +174,36 @@ bool frmSize::CmdLoad_A_CMZ(const QString &jobNo, spread::SpreadGrid *grid)
     }
     grid->setMaxRows(0);
     grid->setMaxRows(lines.count());
+    m_loadedSizes.clear();
     for (int i = 0; i < lines.count(); ++i) {
         auto &l = lines[i];
         const int row = i + 1;
         grid->SetText(1, row, l.AID());
-        const auto put = [&](int col, const QString &v, int decimals) {
-            const auto d = Decimal::parse(v);
-            grid->SetText(col, row, !d ? v : decimals == 4 ? FormatVolume(*d) : core::FormatFixed(*d, decimals));
-        };
-        put(2, l.LONG1(), 0);
-        put(3, l.WIDTH(), 0);
-        put(4, l.HEIGHT(), 0);
-        put(5, l.TJ(), 4);
-        put(6, l.JS(), 0);
-        put(7, l.JL(), 1);
+        for (int col = 2; col <= 7; ++col)
+            grid->SetText(col, row, sizeCellText(col, l.value(sizeColumn(col))));
+        m_loadedSizes.push_back(l);
     }
     return true;
 }
 
 bool frmSize::LoadContainerLines()
 {
-    grid::ListDefinition def;
-    def.columns = {{QStringLiteral("vcontainertype"), QStringLiteral("箱型")},
-                   {QStringLiteral("coalesce(icontainernumber, 0)"), QStringLiteral("箱量")}};
-    def.from = QStringLiteral(" FROM tb_sea_ywlsh_container_info");
-    def.fixed = {QStringLiteral(" WHERE vywlsh = ?"), {txtYWLSH.trimmed()}};
-    def.orderBy = QStringLiteral(" ORDER BY aid ASC");
-    def.intoGridColumns = true;
-    def.fieldColumns = {1, 2};
-    def.activateFirstRow = false;
-    def.errorOperation = QStringLiteral("箱型箱量加载失败!");
-    return grid::ListLoader(def).load(Grid3, {});
+    Tb_Sea_Ywlsh_Container_Info reader;
+    std::vector<Tb_Sea_Ywlsh_Container_Info> lines;
+    if (!reader.LoadJob(txtYWLSH, lines)) {
+        ui::showProgramError(QStringLiteral("箱型箱量加载失败!"), reader.lastError().code, reader.lastError().message);
+        return false;
+    }
+    m_loadedCounts = lines;
+    Grid3->setMaxRows(0);
+    Grid3->setMaxRows(int(lines.size()));
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const auto &l = lines[size_t(i)];
+        Grid3->SetText(1, i + 1, l.value(Tb_Sea_Ywlsh_Container_Info::VCONTAINERTYPECol));
+        Grid3->SetText(2, i + 1, l.value(Tb_Sea_Ywlsh_Container_Info::ICONTAINERNUMBERCol));
+        Grid3->SetText(3, i + 1, l.value(Tb_Sea_Ywlsh_Container_Info::AIDCol));
+    }
+    return true;
 }
 
 bool frmSize::CalcLineVolumes()
@@ -309,13 +328,24 @@ bool frmSize::saveDimensionLines()
                 why = err.isEmpty() ? field : err;
         };
         line.bDirty = false;
+        // A stored line keeps its number and, in a cell that still shows
+        // what was loaded, the stored figure (the cell shows it rounded).
+        const QString aid = Grid2->GetText(1, row).trimmed();
+        const jobs::A_CMZ *was = nullptr;
+        for (const jobs::A_CMZ &l : m_loadedSizes)
+            if (!aid.isEmpty() && l.AID().trimmed() == aid)
+                was = &l;
+        if (was) {
+            line.dr = core::Record::ModeDefaults;
+            line.setValue(jobs::A_CMZ::AIDCol, aid);
+            line.dr = core::Record::ModeNormal;
+        }
         line.setYWLSH(job);
-        line.setLONG1(Grid2->GetText(2, row).trimmed());
-        line.setWIDTH(Grid2->GetText(3, row).trimmed());
-        line.setHEIGHT(Grid2->GetText(4, row).trimmed());
-        line.setTJ(Grid2->GetText(5, row).trimmed());
-        line.setJS(Grid2->GetText(6, row).trimmed());
-        line.setJL(Grid2->GetText(7, row).trimmed());
+        for (int col = 2; col <= 7; ++col) {
+            const QString text = Grid2->GetText(col, row).trimmed();
+            const QString stored = was ? was->value(sizeColumn(col)) : QString();
+            line.setValue(sizeColumn(col), was && text == sizeCellText(col, stored) ? stored : text);
+        }
         if (line.bDirty) {
             paintRow(Grid2, row, refusedColor());
             if (firstRefusal.isEmpty())
@@ -335,17 +365,21 @@ bool frmSize::saveDimensionLines()
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kSizeTitle);
         return false;
     }
-    jobs::A_CMZ remover;
-    if (!remover.DeleteByID(job)) {
-        core::ShowRecordError(remover, ui::Icon::Warning, kSizeTitle);
+    // Line by line against the lines as loaded: another desk's line stays.
+    std::vector<jobs::A_CMZ> now;
+    for (auto &[row, line] : lines)
+        now.push_back(line);
+    db::DbError error;
+    const std::function<QString(const jobs::A_CMZ &)> name = [](const jobs::A_CMZ &l) {
+        const auto side = [](const QString &v) {
+            const auto d = Decimal::parse(v.trimmed());
+            return d ? d->normalized().toString() : v.trimmed();
+        };
+        return QStringLiteral("尺寸 %1×%2×%3").arg(side(l.LONG1()), side(l.WIDTH()), side(l.HEIGHT()));
+    };
+    if (!core::SaveGridLines(now, m_loadedSizes, name, error)) {
+        ui::showMessage(error.message, ui::Icon::Warning, kSizeTitle);
         return false;
-    }
-    for (auto &[row, line] : lines) {
-        if (!line.ObjToDb()) {
-            paintRow(Grid2, row, refusedColor());
-            core::ShowRecordError(line, ui::Icon::Warning, kSizeTitle);
-            return false;
-        }
     }
     if (!tx.commit()) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::Warning, kSizeTitle);
@@ -358,7 +392,7 @@ bool frmSize::saveContainerLines()
 {
     const QString job = txtYWLSH.trimmed();
     const QColor plain = palette().color(QPalette::Base);
-    std::vector<std::pair<QString, int>> rows;
+    std::vector<Tb_Sea_Ywlsh_Container_Info> rows;
     for (int row = 1; row <= Grid3->MaxRows(); ++row) {
         const QString type = Grid3->GetText(1, row).trimmed();
         if (type.isEmpty())
@@ -373,7 +407,21 @@ bool frmSize::saveContainerLines()
             return false;
         }
         paintRow(Grid3, row, plain);
-        rows.emplace_back(type, count);
+        Tb_Sea_Ywlsh_Container_Info line;
+        const QString aid = Grid3->GetText(3, row).trimmed();
+        if (!aid.isEmpty()) {
+            line.dr = core::Record::ModeDefaults;
+            line.setValue(Tb_Sea_Ywlsh_Container_Info::AIDCol, aid);
+            line.dr = core::Record::ModeNormal;
+        }
+        if (!line.setValues({{QStringLiteral("VYWLSH"), job},
+                             {QStringLiteral("VCONTAINERTYPE"), type},
+                             {QStringLiteral("ICONTAINERNUMBER"), QString::number(count)}})) {
+            paintRow(Grid3, row, refusedColor());
+            ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), line.lastError().code, line.lastError().message);
+            return false;
+        }
+        rows.push_back(line);
     }
     auto &db = core::Db();
     db::Transaction tx(db);
@@ -381,16 +429,20 @@ bool frmSize::saveContainerLines()
         ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
         return false;
     }
-    Tb_Sea_Ywlsh_Container_Info lines;
-    if (!lines.ReplaceJob(job, rows)) {
-        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), lines.lastError().code, lines.lastError().message);
+    // Line by line against the lines as loaded: another desk's line stays.
+    db::DbError error;
+    const std::function<QString(const Tb_Sea_Ywlsh_Container_Info &)> name = [](const Tb_Sea_Ywlsh_Container_Info &l) {
+        return QStringLiteral("箱型“%1”").arg(l.value(Tb_Sea_Ywlsh_Container_Info::VCONTAINERTYPECol).trimmed());
+    };
+    if (!core::SaveGridLines(rows, m_loadedCounts, name, error)) {
+        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), error.code, error.message);
         return false;
     }
     if (!tx.commit()) {
         ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
         return false;
     }
-    return true;
+    return LoadContainerLines();
 }
 
 void OpenSizeWindow(QWidget *parent, const QString &jobNo, const QString &typeText)

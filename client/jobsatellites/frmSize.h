@@ -4,6 +4,11 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "client/jobs/JobRecords.h"
+#include "client/jobsatellites/SatelliteRecords.h"
+
+#include <vector>
+
 class QMenu;
 class QAction;
 class QPushButton;
@@ -60,6 +65,9 @@ private:
 
     bool m_loaded = false;
     QStringList m_containerTypes;
+    // The lines as loaded or last saved: what a save is checked against.
+    std::vector<jobs::A_CMZ> m_loadedSizes;
+    std::vector<Tb_Sea_Ywlsh_Container_Info> m_loadedCounts;
 };
 
 // Opens the window modally for a job; typeText is the job's business type.

@@ -20,10 +20,11 @@ Decimal ComputeAuthorisedPrice(const Decimal &rate, const Decimal &ratio, const 
 {
     const Decimal r = rate.round(4, RoundingMode::HalfEven);
     if (r.isZero())
-        return Decimal::fromMantissa(0, 4);
-    const Decimal p1 = (r * ratio.round(4, RoundingMode::HalfEven)).round(4, RoundingMode::HalfEven);
-    const Decimal p2 = *p1.divide(Decimal(100), 4, RoundingMode::HalfEven);
-    return p2 + correction.round(4, RoundingMode::HalfEven);
+        return Decimal::fromMantissa(0, 2);
+    // Worked exactly, then kept to cents as money is shown.
+    const Decimal p1 = r * ratio.round(4, RoundingMode::HalfEven);
+    const Decimal p2 = *p1.divide(Decimal(100), 12, RoundingMode::HalfEven);
+    return (p2 + correction.round(4, RoundingMode::HalfEven)).round(2, RoundingMode::HalfAwayFromZero);
 }
 
 std::optional<Decimal> ParseRateAmount(const QString &text)

@@ -33,8 +33,8 @@ inline constexpr std::array<WeightBreak, 8> kWeightBreaks = {{
 inline const QStringList kRebateKinds = {QStringLiteral("不退佣"), QStringLiteral("按百分比退佣"),
                                          QStringLiteral("按固定数值退佣")};
 
-// The authorised price of one break: rate × ratio / 100 + correction, each
-// step kept to four decimals half to even; a rate of 0 has no price (0).
+// The authorised price of one break: rate × ratio / 100 + correction, in
+// cents (halves away from zero); a rate of 0 has no price (0).
 Decimal ComputeAuthorisedPrice(const Decimal &rate, const Decimal &ratio, const Decimal &correction);
 
 // A price, ratio or correction as typed: blanks around allowed, four

@@ -1,4 +1,5 @@
 #include "client/rates/AirRateStore.h"
+#include "client/rates/RateWindowParts.h"
 
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
@@ -79,6 +80,8 @@ RateSaveOutcome SaveRateEntry(const clsE_DJ &common, std::vector<RateDestination
         out.error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
         return out;
     }
+    if (const QString why = RatePeriodRefusal(common.SXRQ(), common.SXRQ1()); !why.isEmpty())
+        return refuse(why);
     bool anyTicked = false;
     for (const RateDestination &r : rows)
         anyTicked = anyTicked || r.ticked;

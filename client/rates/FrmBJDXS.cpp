@@ -104,6 +104,8 @@ bool FrmBJDXS::Open()
     m_dropped.clear();
     m_saved = false;
     QStringList stored;
+    m_loadedHead.reset();
+    m_loadedLines.clear();
     if (!XBJBH.trimmed().isEmpty()) {
         seaclsE_BJD head;
         if (head.FindRecord(XBJBH)) {
@@ -111,11 +113,15 @@ bool FrmBJDXS::Open()
             ui->TxtKHMC->setText(head.KHMC());
             ui->TxtKSY->setText(head.KSY());
             ui->TxtJSY->setText(head.JSY());
+            m_loadedHead = head;
             m_saved = true;
         }
+        // The copies a save is checked against, line by line.
         db::DbError error;
-        if (!LoadSeaQuoteLineNumbers(XBJBH, stored, error))
+        if (!LoadSeaQuoteLines(XBJBH, m_loadedLines, error))
             ui::showMessage(error.message, ui::Icon::Critical, ui::kDefaultTitle);
+        for (const seaclsE_BJMX &l : m_loadedLines)
+            stored << l.BH().trimmed();
     }
     ui->TxtBJBH->setText(XBJBH.trimmed());
     grid::SetupSpreadColumns(kLinesLayout, ui->Sp2, 0, true, false);
@@ -208,7 +214,8 @@ bool FrmBJDXS::Save()
         ui::showMessage(QStringLiteral("保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
         return false;
     }
-    const SeaQuoteOutcome out = SaveSeaQuotation(head, m_lines, IsNew);
+    const SeaQuoteOutcome out =
+        SaveSeaQuotation(head, m_lines, IsNew, m_loadedHead ? &*m_loadedHead : nullptr, m_loadedLines);
     if (!out.ok) {
         ui::showMessage(out.error.message, ui::Icon::Critical, ui::kDefaultTitle);
         ui::showMessage(QStringLiteral("保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
@@ -216,6 +223,11 @@ bool FrmBJDXS::Save()
     }
     XBJBH = head.BJBH().trimmed();
     ui->TxtBJBH->setText(XBJBH);
+    // The next save is checked against what is stored now.
+    m_loadedLines = m_lines;
+    seaclsE_BJD stored;
+    if (stored.FindRecord(XBJBH))
+        m_loadedHead = stored;
     IsNew = false;
     m_saved = true;
     m_dropped.clear();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmBJDXS;
@@ -67,6 +68,9 @@ private:
 
     std::unique_ptr<Ui::FrmBJDXS> ui;
     std::vector<seaclsE_BJMX> m_lines;
+    // The quotation as read or last saved: what a save is checked against.
+    std::optional<seaclsE_BJD> m_loadedHead;
+    std::vector<seaclsE_BJMX> m_loadedLines;
     std::vector<SeaPriceSheetRow> m_sheet;
     QStringList m_dropped;
     QString m_clean;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vt::rates {
 
@@ -119,6 +120,7 @@ bool FrmQTFYSZ::Data_Load()
         return false;
     }
     showRows(list);
+    m_loaded = list;
     return true;
 }
 
@@ -172,10 +174,16 @@ bool FrmQTFYSZ::DeleteRow()
     const int row = Sp1->ActiveRow();
     if (row < 1 || row > Sp1->MaxRows())
         return false;
+    const QString id = Sp1->GetText(ColId, row).trimmed();
+    const auto was = std::find_if(m_loaded.begin(), m_loaded.end(),
+                                  [&id](const OtherCharge &c) { return !id.isEmpty() && c.id.trimmed() == id; });
     db::DbError error;
-    if (!DeleteOtherCharge(listKey(), Sp1->GetText(ColId, row), error)) {
-        qtfyError(error.message);
-        return false;
+    if (was != m_loaded.end()) {
+        if (!DeleteOtherCharge(listKey(), *was, error)) {
+            qtfyError(error.message);
+            return false;
+        }
+        m_loaded.erase(was);
     }
     Sp1->deleteRows(row, 1);
     return true;
@@ -189,7 +197,7 @@ bool FrmQTFYSZ::Save()
     }
     if (SYX == 0)
         core::editPicked().text.clear();
-    const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows());
+    const ChargesSaveOutcome out = SaveOtherCharges(listKey(), rows(), m_loaded);
     if (!out.ok) {
         if (!out.message.isEmpty())
             ui::showMessage(out.message, ui::Icon::Warning, ui::kDefaultTitle);

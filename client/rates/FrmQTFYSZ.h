@@ -51,6 +51,8 @@ private:
     void showRows(const std::vector<OtherCharge> &rows);
     QString listKey() const { return SYX == 0 ? XBJBH.trimmed() : QString(); }
 
+    // The list as read: what a save is checked against, charge by charge.
+    std::vector<OtherCharge> m_loaded;
     bool m_canWrite = false;
     bool m_summarySaved = false;
 };

@@ -1,7 +1,9 @@
 #include "client/rates/QuotationRecords.h"
 
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
+#include "client/core/Rights.h"
 
 namespace vt::rates {
 
@@ -228,6 +230,11 @@ QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rate
         out.error = quoteNoConnection();
         return out;
     }
+    // The routine checks the right itself, not only the window that calls it.
+    if (!core::HasCmdRight(kQuotationModule, QStringLiteral("N"))) {
+        out.message = core::kNoRightText;
+        return out;
+    }
     db::Transaction tx(core::Db());
     if (!tx.started()) {
         out.error = core::Db().lastError();
@@ -305,18 +312,6 @@ const core::TableDef &E_QTFY::Table()
 
 E_QTFY::E_QTFY() : Record(Table()) {}
 
-bool E_QTFY::DeleteAll()
-{
-    if (!core::IsConnected()) {
-        setError(quoteNoConnection().code, kQuoteNoConnection);
-        return false;
-    }
-    if (!core::Db().execute(QStringLiteral("DELETE FROM e_qtfy")))
-        return failWithDbError();
-    clearError();
-    return true;
-}
-
 const core::TableDef &E_QTFYBJ::Table()
 {
     static const core::TableDef def("E_QTFYBJ", Columns);
@@ -335,7 +330,7 @@ bool LoadOtherCharges(const QString &bjbh, std::vector<OtherCharge> &rows, db::D
     }
     const bool defaults = bjbh.trimmed().isEmpty();
     const QString sql =
-        QStringLiteral("SELECT q.id, coalesce(t.cname, '') AS feename, q.fyje, q.fybb, q.bz FROM %1 q "
+        QStringLiteral("SELECT q.id, q.fydm, coalesce(t.cname, '') AS feename, q.fyje, q.fybb, q.bz FROM %1 q "
                        "LEFT JOIN info_expensetype t ON t.expensetypeid = q.fydm ")
             .arg(defaults ? QStringLiteral("e_qtfy") : QStringLiteral("e_qtfybj"))
         + (defaults ? QString() : QStringLiteral("WHERE q.bjbh = ? ")) + QStringLiteral("ORDER BY q.fydm, q.id");
@@ -347,6 +342,7 @@ bool LoadOtherCharges(const QString &bjbh, std::vector<OtherCharge> &rows, db::D
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         OtherCharge c;
         c.id = rs->text(QStringLiteral("id"));
+        c.code = rs->text(QStringLiteral("fydm")).trimmed();
         c.feeName = rs->text(QStringLiteral("feename")).trimmed();
         c.amount = rs->text(QStringLiteral("fyje"));
         c.currency = rs->text(QStringLiteral("fybb")).trimmed();
@@ -368,7 +364,71 @@ QString OtherChargesSummary(const std::vector<OtherCharge> &rows)
     return s;
 }
 
-ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows)
+namespace {
+
+// One charge as a row of the list's table (E_QTFY or E_QTFYBJ): id as
+// stored ("" for a new row), bjbh only where the table has it.
+template <class T>
+bool chargeRecord(T &r, const QString &bjbh, const QString &id, const QString &code, const QString &amount,
+                  const QString &currency, const QString &remark)
+{
+    if (!id.trimmed().isEmpty()) {
+        r.dr = core::Record::ModeDefaults;
+        r.setValue(T::IDCol, id.trimmed());
+        r.dr = core::Record::ModeNormal;
+    }
+    core::Record::ColumnValues v = {{QStringLiteral("FYDM"), code},
+                                    {QStringLiteral("FYJE"), amount},
+                                    {QStringLiteral("FYBB"), currency},
+                                    {QStringLiteral("BZ"), notNull(remark)}};
+    if (r.table().indexOf(QStringLiteral("BJBH")) >= 0)
+        v.insert(v.begin(), {QStringLiteral("BJBH"), bjbh.trimmed()});
+    return r.setValues(v);
+}
+
+// A charge as the window loaded it: what was stored, unchecked.
+template <class T>
+void loadedCharge(T &r, const QString &bjbh, const OtherCharge &c)
+{
+    r.dr = core::Record::ModeDefaults;
+    r.setValue(T::IDCol, c.id.trimmed());
+    if (r.table().indexOf(QStringLiteral("BJBH")) >= 0)
+        r.setValue(QStringLiteral("BJBH"), bjbh.trimmed());
+    r.setValue(T::FYDMCol, c.code);
+    r.setValue(T::FYJECol, c.amount);
+    r.setValue(T::FYBBCol, c.currency);
+    r.setValue(T::BZCol, notNull(c.remark));
+    r.dr = core::Record::ModeNormal;
+}
+
+template <class T>
+bool saveChargeLines(const QString &bjbh, const std::vector<OtherCharge> &rows, const std::vector<OtherCharge> &loaded,
+                     db::DbError &error)
+{
+    std::vector<T> lines(rows.size()), was(loaded.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const OtherCharge &c = rows[i];
+        if (!chargeRecord(lines[i], bjbh, c.id, c.code, c.amount, c.currency, c.remark)) {
+            error = lines[i].lastError();
+            return false;
+        }
+    }
+    for (size_t i = 0; i < loaded.size(); ++i)
+        loadedCharge(was[i], bjbh, loaded[i]);
+    QHash<QString, QString> names;
+    for (const auto *list : {&rows, &loaded})
+        for (const OtherCharge &c : *list)
+            names.insert(c.code.trimmed().toUpper(), c.feeName.trimmed());
+    const std::function<QString(const T &)> name = [&names](const T &r) {
+        return QStringLiteral("费用“%1”").arg(names.value(r.value(T::FYDMCol).trimmed().toUpper()));
+    };
+    return core::SaveGridLines(lines, was, name, error);
+}
+
+} // namespace
+
+ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows,
+                                    const std::vector<OtherCharge> &loaded)
 {
     ChargesSaveOutcome out;
     const bool defaults = bjbh.trimmed().isEmpty();
@@ -377,11 +437,7 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
         return out;
     }
     // Every row is checked before anything is written.
-    struct Checked {
-        QString id, amount, currency, remark;
-    };
-    std::vector<Checked> checked;
-    std::vector<OtherCharge> saved;
+    std::vector<OtherCharge> checked;
     for (const OtherCharge &c : rows) {
         if (c.feeName.trimmed().isEmpty())
             continue;
@@ -405,10 +461,11 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
             }
             amount = *d->rescaled(2);
         }
-        checked.push_back({*id, amount.toString(), c.currency.trimmed(), c.remark});
         OtherCharge s = c;
+        s.code = *id;
         s.amount = amount.toString();
-        saved.push_back(s);
+        s.currency = c.currency.trimmed();
+        checked.push_back(s);
     }
     db::Transaction tx(core::Db());
     if (!tx.started()) {
@@ -422,44 +479,17 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
             return out;
         }
     }
-    const auto put = [&out](core::Record &r, const core::Record::ColumnValues &values) {
-        if (r.setValues(values) && r.Insert())
-            return true;
-        out.error = r.lastError();
-        return false;
-    };
-    if (defaults) {
-        E_QTFY all;
-        if (!all.DeleteAll()) {
-            out.error = all.lastError();
+    // Charge by charge against the list as loaded: a charge another desk
+    // added or changed meanwhile stays.
+    if (!(defaults ? saveChargeLines<E_QTFY>(bjbh, checked, loaded, out.error)
+                   : saveChargeLines<E_QTFYBJ>(bjbh, checked, loaded, out.error)))
+        return out;
+    if (!defaults) {
+        std::vector<OtherCharge> stored;
+        if (!LoadOtherCharges(bjbh, stored, out.error))
             return out;
-        }
-        for (const Checked &c : checked) {
-            E_QTFY r;
-            if (!put(r, {{QStringLiteral("FYDM"), c.id},
-                         {QStringLiteral("FYJE"), c.amount},
-                         {QStringLiteral("FYBB"), c.currency},
-                         {QStringLiteral("BZ"), c.remark}}))
-                return out;
-        }
-    } else {
-        E_QTFYBJ all;
-        int removed = 0;
-        if (!all.DeleteWhere({{QStringLiteral("BJBH"), bjbh.trimmed()}}, &removed)) {
-            out.error = all.lastError();
-            return out;
-        }
-        for (const Checked &c : checked) {
-            E_QTFYBJ r;
-            if (!put(r, {{QStringLiteral("BJBH"), bjbh.trimmed()},
-                         {QStringLiteral("FYDM"), c.id},
-                         {QStringLiteral("FYJE"), c.amount},
-                         {QStringLiteral("FYBB"), c.currency},
-                         {QStringLiteral("BZ"), c.remark}}))
-                return out;
-        }
-        out.summary = OtherChargesSummary(saved);
-        // The header's text follows the list, also when the list is now empty.
+        out.summary = OtherChargesSummary(stored);
+        // The header's text follows the list as stored, also when it is now empty.
         clsE_BJD head;
         int affected = 0;
         if (!head.UpdateWhere({{QStringLiteral("QTFY"), notNull(out.summary)}}, {{QStringLiteral("BJBH"), bjbh.trimmed()}},
@@ -476,26 +506,25 @@ ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<Other
     return out;
 }
 
-bool DeleteOtherCharge(const QString &bjbh, const QString &id, db::DbError &error)
+bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error)
 {
     error = {};
-    if (id.trimmed().isEmpty())
+    if (loaded.id.trimmed().isEmpty())
         return true;
-    int removed = 0;
+    const auto remove = [&](core::Record &r) {
+        if (core::DeleteLoadedLine(r, error))
+            return true;
+        error = core::GridLineError(QStringLiteral("费用“%1”").arg(loaded.feeName.trimmed()), error);
+        return false;
+    };
     if (bjbh.trimmed().isEmpty()) {
         E_QTFY r;
-        if (!r.DeleteWhere({{QStringLiteral("ID"), id.trimmed()}}, &removed)) {
-            error = r.lastError();
-            return false;
-        }
-        return true;
+        loadedCharge(r, bjbh, loaded);
+        return remove(r);
     }
     E_QTFYBJ r;
-    if (!r.DeleteWhere({{QStringLiteral("ID"), id.trimmed()}, {QStringLiteral("BJBH"), bjbh.trimmed()}}, &removed)) {
-        error = r.lastError();
-        return false;
-    }
-    return true;
+    loadedCharge(r, bjbh, loaded);
+    return remove(r);
 }
 
 } // namespace vt::rates

@@ -175,9 +175,6 @@ public:
     VT_DECIMAL_COLUMN(FYJECol, FYJE)
     VT_COLUMN(FYBBCol, FYBB)
     VT_COLUMN(BZCol, BZ)
-
-    // Empties the list (a save writes it whole).
-    bool DeleteAll();
 };
 
 // One other charge of a quotation.
@@ -207,6 +204,7 @@ public:
 struct OtherCharge {
     QString id; // the stored row's number; "" for a row not saved
     QString feeName, amount, currency, remark;
+    QString code = {}; // the fee type as stored (filled by the load and the save)
 };
 
 // The list of a quotation (bjbh) or, with an empty bjbh, the default list;
@@ -220,14 +218,19 @@ struct ChargesSaveOutcome {
     QString summary;   // the quotation's summary text
 };
 
-// Replaces the list with the rows, in one transaction; rows without a fee
-// name are passed over. A quotation's summary (per row: name, ":", amount
-// with two decimals, currency, TAB) is stored in its header in the same
-// transaction, empty for an empty list.
-ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows);
+// Saves the rows against the list as the window loaded it (loaded), charge
+// by charge in one transaction (see SaveGridLines): a charge another desk
+// added or changed meanwhile stays, one both changed is refused naming it, a
+// loaded charge no longer among the rows is removed. Rows without a fee
+// name are passed over. A quotation's summary (per stored charge: name,
+// ":", amount with two decimals, currency, TAB) is stored in its header in
+// the same transaction, empty for an empty list.
+ChargesSaveOutcome SaveOtherCharges(const QString &bjbh, const std::vector<OtherCharge> &rows,
+                                    const std::vector<OtherCharge> &loaded);
 
-// Removes the one stored row of that number from the list.
-bool DeleteOtherCharge(const QString &bjbh, const QString &id, db::DbError &error);
+// Removes the stored charge as the window loaded it (nothing for a charge
+// not stored): refused, naming it, when another desk changed it since.
+bool DeleteOtherCharge(const QString &bjbh, const OtherCharge &loaded, db::DbError &error);
 
 // The summary text of rows as saved (fee names, amounts, currencies).
 QString OtherChargesSummary(const std::vector<OtherCharge> &rows);

@@ -304,7 +304,9 @@ QString PriceGridStatement(const std::vector<QuotationItem> &items)
         if (label.isEmpty())
             continue;
         const QString col = it.stem.toLower();
-        sql += QStringLiteral(", a.%1 AS \"%2\", a.%1bb AS \"%3\"").arg(col, label, CurrencyLabel(it.stem));
+        // Prices in cents; a break without a price shows empty (saved as 0).
+        sql += QStringLiteral(", CASE WHEN a.%1 = 0 THEN NULL ELSE round(a.%1, 2) END AS \"%2\", a.%1bb AS \"%3\"")
+                   .arg(col, label, CurrencyLabel(it.stem));
         if (it.stem == QLatin1String("CM"))
             sql += QStringLiteral(", a.ky AS \"是否有效报价记录\", a.yfdf AS \"预付到付\", a.jsdwdm AS \"结算单位代码\", "
                                   "a.jsdwmc AS \"结算单位名称\", a.bz AS \"备注\"");
@@ -581,13 +583,19 @@ WorkOutcome LinkJobsToQuotation(const QString &bjbh, const QStringList &jobList)
             if (job.isEmpty())
                 continue;
             auto live = core::Db().query(
-                QStringLiteral("SELECT coalesce(w.wtdwdm, '') AS wtdwdm FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh "
-                               "WHERE g.ywlsh = ? AND g.sc = 0"),
+                QStringLiteral("SELECT coalesce(w.wtdwdm, '') AS wtdwdm, coalesce(g.ywlx, '') AS ywlx "
+                               "FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh WHERE g.ywlsh = ? AND g.sc = 0 "
+                               "FOR UPDATE OF g"),
                 {job});
             if (!live)
                 return workFailed(core::Db().lastError());
             if (live->recordCount() == 0)
                 return workRefused(QStringLiteral("工作号“%1”不存在或已删除！").arg(job));
+            // An air quotation joins air-export jobs only.
+            const QString kind = live->text(QStringLiteral("ywlx")).trimmed();
+            if (kind != QStringLiteral("空运出口"))
+                return workRefused(QStringLiteral("工作号“%1”是%2业务，空运报价单只能关联空运出口工作号！")
+                                       .arg(job, kind.isEmpty() ? QStringLiteral("未知") : kind));
             // A quotation is the client's: its fees are billed to the job's client.
             const QString client = live->text(QStringLiteral("wtdwdm")).trimmed();
             const QString quoted = head.value(QStringLiteral("KHDM")).trimmed();

@@ -1,5 +1,7 @@
 #include "client/rates/RateWindowParts.h"
 
+#include <QDate>
+
 #include "client/core/DatePicker.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "platform/spread/SpreadGrid.h"
@@ -53,6 +55,18 @@ grid::ListDefinition PortAreaList(int tickCol, int nameCol, int descCol)
     areas.fieldColumns = {tickCol, nameCol, descCol};
     areas.activateFirstRow = false;
     return areas;
+}
+
+QString RatePeriodRefusal(const QString &start, const QString &end)
+{
+    const QDate from = QDate::fromString(start.trimmed().left(10), Qt::ISODate);
+    const QDate to = QDate::fromString(end.trimmed().left(10), Qt::ISODate);
+    if (!from.isValid() || !to.isValid() || from < to)
+        return {};
+    return QStringLiteral("失效日期（%1）必须晚于生效日期（%2）：运价到失效日期的前一天为止有效，"
+                          "只有一天有效的运价，失效日期请填%3。")
+        .arg(to.toString(QStringLiteral("yyyy-MM-dd")), from.toString(QStringLiteral("yyyy-MM-dd")),
+             from.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 } // namespace vt::rates

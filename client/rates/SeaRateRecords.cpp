@@ -169,13 +169,30 @@ bool seaclsE_BJD::NewSave()
     return insertCopy(row);
 }
 
-bool seaclsE_BJD::ModifySave()
+bool seaclsE_BJD::ModifySave(const seaclsE_BJD *loaded)
 {
     if (!checkConnected())
         return false;
     QString now;
     if (!serverNow(now))
         return false;
+    if (loaded) {
+        seaclsE_BJD write = *loaded;
+        seaSetRaw(write, KHDMCol, KHDM().trimmed());
+        seaSetRaw(write, KHMCCol, KHMC());
+        seaSetRaw(write, KSYCol, KSY());
+        seaSetRaw(write, JSYCol, JSY());
+        seaSetRaw(write, XGSJCol, now);
+        seaSetRaw(write, XGRXMCol, core::login().userName);
+        if (!write.ObjToDb(write, loaded)) {
+            setError(write.lastError().code, write.lastError().message);
+            return false;
+        }
+        seaSetRaw(*this, XGSJCol, now);
+        seaSetRaw(*this, XGRXMCol, core::login().userName);
+        clearError();
+        return true;
+    }
     int affected = 0;
     if (!UpdateWhere({{QStringLiteral("KSY"), KSY()},
                       {QStringLiteral("JSY"), JSY()},

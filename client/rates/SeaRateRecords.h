@@ -175,8 +175,8 @@ public:
         {"BJBH",  core::ColumnType::VarChar, 30, 0, false, "报价编号", "", core::Key},
         {"KHDM",  core::ColumnType::VarChar, 50, 0, false, "客户代码"},
         {"KHMC",  core::ColumnType::VarChar, 200, 0, false, "客户名称"},
-        {"XGSJ",  core::ColumnType::DateTime, 8, 0, false, "修改时间"},
-        {"XGRXM", core::ColumnType::VarChar, 50, 0, false, "修改人"},
+        {"XGSJ",  core::ColumnType::DateTime, 8, 0, false, "修改时间", "", core::SaveStamp},
+        {"XGRXM", core::ColumnType::VarChar, 50, 0, false, "修改人", "", core::SaveStamp},
         {"SC",    core::ColumnType::SmallInt, 5, 0, false, "作废", "0"},
         {"KHQR",  core::ColumnType::SmallInt, 5, 0, false, "客户确认", "0"},
         {"SH",    core::ColumnType::SmallInt, 5, 0, false, "审核", "0"},
@@ -201,8 +201,10 @@ public:
     // Inserts the header: flags 0, the server's time, the current user.
     bool NewSave();
     // Writes customer and texts, the server's time and the current user;
-    // the flags stay. False when there is no such header.
-    bool ModifySave();
+    // the flags stay. False when there is no such header. With the header
+    // as the window loaded it, only the boxes changed since are written, and
+    // only while the stored header still holds what was loaded.
+    bool ModifySave(const seaclsE_BJD *loaded = nullptr);
     bool FindRecord(const QString &FindDataID);
     // Sets one of the flags SC, KHQR, SH to 1; false when no live header.
     bool SetFlag(int column);

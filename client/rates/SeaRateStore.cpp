@@ -1,4 +1,7 @@
 #include "client/rates/SeaRateStore.h"
+#include "client/rates/RateWindowParts.h"
+
+#include "client/core/GridLines.h"
 
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
@@ -148,6 +151,8 @@ SeaEntryOutcome SaveSeaRateEntry(const seaclsE_DJ &header, const std::vector<Sea
     }
     if (header.ZYGMC().trimmed().isEmpty())
         return refuse(QStringLiteral("请输入装运港信息!"));
+    if (const QString why = RatePeriodRefusal(header.SXRQ(), header.SXRQ1()); !why.isEmpty())
+        return refuse(why);
     if (ports.empty())
         return refuse(QStringLiteral("请增加卸货港信息！"));
     bool anyTicked = false;
@@ -388,20 +393,8 @@ bool LoadSeaRateLines(const RateCondition &filter, std::vector<seaclsE_BJMX> &li
     return true;
 }
 
-bool LoadSeaQuoteLineNumbers(const QString &number, QStringList &numbers, db::DbError &error)
-{
-    numbers.clear();
-    auto rs = core::Db().query(QStringLiteral("SELECT bh FROM seae_bjmx WHERE bjbh = ? ORDER BY bh"), {number.trimmed()});
-    if (!rs) {
-        error = core::Db().lastError();
-        return false;
-    }
-    for (int r = 0; r < rs->recordCount(); ++r)
-        numbers << rs->at(r, 0).toString().trimmed();
-    return true;
-}
-
-SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> &lines, bool isNew)
+SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> &lines, bool isNew,
+                                 const seaclsE_BJD *loadedHeader, const std::vector<seaclsE_BJMX> &loadedLines)
 {
     SeaQuoteOutcome out;
     if (!core::IsConnected()) {
@@ -426,31 +419,39 @@ SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> 
         head.setBJBH(number);
         head.dr = core::Record::ModeNormal;
     }
-    if (!(insert ? head.NewSave() : head.ModifySave())) {
+    if (!(insert ? head.NewSave() : head.ModifySave(loadedHeader))) {
         out.error = head.lastError();
         return out;
     }
-    seaclsE_BJMX eraser;
-    if (!eraser.DeleteWhere({{QStringLiteral("BJBH"), number}})) {
-        out.error = eraser.lastError();
-        return out;
-    }
+    QString now;
+    if (const QVariant t = core::Db().scalar(QStringLiteral("SELECT to_char(localtimestamp(3), 'YYYY-MM-DD HH24:MI:SS.MS')"));
+        t.isValid())
+        now = t.toString();
     std::vector<seaclsE_BJMX> written = lines;
     for (seaclsE_BJMX &line : written) {
         line.dr = core::Record::ModeDefaults;
         line.setBJBH(number);
+        line.setValue(seaclsE_BJMX::SCCol, QStringLiteral("0"));
+        if (!now.isEmpty())
+            line.setValue(seaclsE_BJMX::XGSJCol, now);
         line.dr = core::Record::ModeNormal;
-        if (!line.NewSave()) {
-            out.error = line.lastError();
-            return out;
-        }
     }
+    // Line by line against the lines as loaded: a price another desk saved
+    // meanwhile stays unless this desk changed that very line.
+    const std::function<QString(const seaclsE_BJMX &)> name = [](const seaclsE_BJMX &l) {
+        return QStringLiteral("明细“%1 %2 %3”").arg(l.BH().trimmed(), l.XHGMC().trimmed(), l.XXMC().trimmed());
+    };
+    if (!core::SaveGridLines(written, insert ? std::vector<seaclsE_BJMX>() : loadedLines, name, out.error))
+        return out;
+    std::vector<seaclsE_BJMX> stored;
+    if (!LoadSeaQuoteLines(number, stored, out.error))
+        return out;
     if (!tx.commit()) {
         out.error = core::Db().lastError();
         return out;
     }
     header = head;
-    lines = written;
+    lines = stored;
     out.ok = true;
     return out;
 }

@@ -108,18 +108,21 @@ bool LoadSeaQuoteCriteria(const QString &number, SeaQuoteCriteria &c, db::DbErro
 // The live rates valid now that match filter, as quotation lines priced
 // YJ1 + BJXZZ, by number.
 bool LoadSeaRateLines(const RateCondition &filter, std::vector<seaclsE_BJMX> &lines, db::DbError &error);
-// The rate numbers of a quotation's stored lines.
-bool LoadSeaQuoteLineNumbers(const QString &number, QStringList &numbers, db::DbError &error);
 
 struct SeaQuoteOutcome {
     bool ok = false;
     db::DbError error;
 };
 // Saves header and lines in one transaction: a new quotation without a
-// number draws one of the "E_BJD" series; the lines replace the stored
-// ones. On failure nothing is stored and header keeps its number (empty for
-// a new one).
-SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> &lines, bool isNew);
+// number draws one of the "E_BJD" series; a stored one is saved against
+// loadedHeader and loadedLines, the quotation as the window read it (see
+// SaveGridLines: a line this desk did not change keeps what another desk
+// stored, a line both changed is refused naming it). On success lines hold
+// the quotation's lines as now stored. On failure nothing is stored and
+// header keeps its number (empty for a new one).
+SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> &lines, bool isNew,
+                                 const seaclsE_BJD *loadedHeader = nullptr,
+                                 const std::vector<seaclsE_BJMX> &loadedLines = {});
 
 // One row of the price sheet "汇总".
 struct SeaPriceSheetRow {

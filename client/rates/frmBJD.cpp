@@ -2,6 +2,7 @@
 
 #include "client/basedata/ActorBinders.h"
 #include "client/basedata/FrmBZ.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/LookupRoutines.h"
@@ -63,6 +64,16 @@ frmBJD::frmBJD(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmBJ
         a->setToolTip(QString::fromUtf8(b.tip));
         connect(a, &QAction::triggered, this, b.run);
     }
+    // A tool bar's underlined letters are no keys of their own: each command
+    // answers its Alt letter here, one letter per command.
+    core::AddActionKeys(this, {{Qt::Key_N, button(QStringLiteral("New"))},
+                               {Qt::Key_B, button(QStringLiteral("Save"))},
+                               {Qt::Key_P, button(QStringLiteral("Print"))},
+                               {Qt::Key_D, button(QStringLiteral("Del"))},
+                               {Qt::Key_C, button(QStringLiteral("SH"))},
+                               {Qt::Key_Q, button(QStringLiteral("KHQR"))},
+                               {Qt::Key_G, button(QStringLiteral("CmdHB"))},
+                               {Qt::Key_X, button(QStringLiteral("Exit"))}});
     // The editor writes only with the quotation module's rights.
     const bool canWrite = core::HasCmdRight(kQuotationModule, QStringLiteral("N"));
     button(QStringLiteral("New"))->setEnabled(canWrite);

@@ -1,6 +1,7 @@
 #include "client/rates/frmBJLB.h"
 
 #include "client/basedata/ActorBinders.h"
+#include "client/core/CommandKeys.h"
 #include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
@@ -197,6 +198,8 @@ frmBJLB::frmBJLB(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frm
             connect(a, &QAction::triggered, this, b.run);
         }
     }
+    // The two commands without a frame button answer their Alt letters too.
+    core::AddActionKeys(this, {{Qt::Key_R, button(QStringLiteral("RELA"))}, {Qt::Key_P, button(QStringLiteral("CmdPrint"))}});
     connect(ui->cmdSearch, &QPushButton::clicked, this, [this] {
         frmBJDCX q(this);
         grid::ListFilter c;

@@ -7,6 +7,7 @@
 #include "client/core/LookupPick.h"
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
+#include "client/rates/RateWindowParts.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 #include "ui_frmYJSR.h"
@@ -47,11 +48,8 @@ void yjFillCombo(QComboBox *box, const QString &sql, const QVariantList &params 
 }
 
 // A price with two decimals at least and every digit it has.
-QString yjPriceText(const Decimal &d)
-{
-    const Decimal n = d.normalized();
-    return n.scale() < 2 ? d.toString(2) : n.toString();
-}
+// An authorised price, in cents.
+QString yjPriceText(const Decimal &d) { return d.round(2, RoundingMode::HalfAwayFromZero).toString(2); }
 
 } // namespace
 
@@ -99,9 +97,12 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
     map(ui->cboHWLX, "HWLX", MapKind::Combo);
     map(ui->cboXSYXM, "XSYXM", MapKind::Combo);
     map(ui->cboTY, "TY", MapKind::Combo);
-    map(ui->txtYJ1, "YJ1", MapKind::Decimal, 4);
+    // Commission as money (or a percentage) to cents.
+    map(ui->txtYJ1, "YJ1", MapKind::Decimal, 2);
     map(ui->dtpSXRQ, "SXRQ", MapKind::Date);
     map(ui->dtpSXRQ1, "SXRQ1", MapKind::Date);
+    ui->dtpSXRQ1->setToolTip(kRateEndDateTip);
+    ui->Label17->setToolTip(kRateEndDateTip);
     map(ui->txtMLBL, "MLBL", MapKind::Decimal, 4);
     map(ui->txtMLXZZ, "MLXZZ", MapKind::Decimal, 4);
     map(ui->CboHQ, "HQ", MapKind::Combo);
@@ -128,12 +129,20 @@ frmYJSR::frmYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::make_uniq
             carrierChanged();
     });
     connect(ui->CboHQ, &QComboBox::activated, this, [this] { regionChosen(); });
+    // The priced rows follow a changed ratio or correction at once.
+    for (QLineEdit *box : {ui->txtMLBL, ui->txtMLXZZ})
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (m_filling)
+                return;
+            for (int row = 1; row <= int(kWeightBreaks.size()); ++row)
+                showAuthorisedPrice(row);
+        });
     connect(ui->txtYJ1, &QLineEdit::editingFinished, this, [this] {
         const QString t = ui->txtYJ1->text().trimmed();
         const auto d = ParseRateAmount(t.isEmpty() ? QStringLiteral("0") : t);
         if (!d)
             yjError(QStringLiteral("佣金“%1”不是有效的数值！").arg(t));
-        ui->txtYJ1->setText((d ? *d : Decimal(0)).toString(4));
+        ui->txtYJ1->setText(yjPriceText(d ? *d : Decimal(0)));
     });
 
     spread::SpreadGrid *s1 = ui->sp1;
@@ -282,7 +291,7 @@ void frmYJSR::Data_Load()
         m_rate = clsE_DJ();
         m_mapper.fillControls();
         applyDefaults();
-        ui->txtYJ1->setText(QStringLiteral("0"));
+        ui->txtYJ1->setText(QStringLiteral("0.00"));
         RatioDefaults d;
         db::DbError error;
         if (!ReadRatioDefaults(d, error))
@@ -333,9 +342,7 @@ bool frmYJSR::ShowRate(const QString &bh)
     setDestinations({d});
     for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
         const auto r = loaded.decimalValue(clsE_DJ::rateColumn(b));
-        const auto p = loaded.decimalValue(clsE_DJ::authorisedColumn(b));
         setCell(ui->sp2, BreakRate, b + 1, (r ? *r : Decimal(0)).toString(2));
-        setCell(ui->sp2, BreakPrice, b + 1, yjPriceText(p ? *p : Decimal(0)));
         setCell(ui->sp2, BreakCurrency, b + 1, loaded.value(clsE_DJ::currencyColumn(b)).trimmed());
     }
     // The salesman's grade may lock the ratio box; the stored ratio and
@@ -348,6 +355,11 @@ bool frmYJSR::ShowRate(const QString &bh)
     for (QLineEdit *box : {ui->txtMLBL, ui->txtMLXZZ})
         if (const auto typed = Decimal::parse(box->text()))
             box->setText(typed->normalized().toString());
+    // The prices as stored, beside the ratio they were computed with.
+    for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
+        const auto p = loaded.decimalValue(clsE_DJ::authorisedColumn(b));
+        setCell(ui->sp2, BreakPrice, b + 1, yjPriceText(p ? *p : Decimal(0)));
+    }
     ui->txtMLXZZ->setReadOnly(true);
     m_filling = false;
     markClean();
@@ -415,10 +427,19 @@ void frmYJSR::leaveRateCell(int row)
         rate = Decimal(0);
     }
     setCell(ui->sp2, BreakRate, row, rate->toString(2));
-    // Shown for information; the save computes it again.
+    showAuthorisedPrice(row);
+}
+
+void frmYJSR::showAuthorisedPrice(int row)
+{
+    // Shown for information; the save computes it again by the same rule.
     const auto box = [](const QString &t) {
         return ParseRateAmount(t.trimmed().isEmpty() ? QStringLiteral("0") : t).value_or(Decimal(0));
     };
+    const QString text = ui->sp2->GetText(BreakRate, row).trimmed();
+    const auto rate = ParseRateAmount(text.isEmpty() ? QStringLiteral("0") : text);
+    if (!rate)
+        return;
     const Decimal price = ComputeAuthorisedPrice(*rate, box(ui->txtMLBL->text()), box(ui->txtMLXZZ->text()));
     setCell(ui->sp2, BreakPrice, row, yjPriceText(price));
 }

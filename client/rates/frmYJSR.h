@@ -60,6 +60,8 @@ public:
     bool RemoveDestination(int row);
     // Leaves a rate cell as moving away from it does.
     void leaveRateCell(int row);
+    // The row's authorised price from its rate and the ratio boxes, in cents.
+    void showAuthorisedPrice(int row);
     // The salesman box changed.
     void salesmanChanged();
     // The carrier's code changed: its regions; a region chosen: its ports.

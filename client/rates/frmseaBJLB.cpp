@@ -231,11 +231,16 @@ bool frmseaBJLB::mark(int column, const QString &question)
     }
     if (column == seaclsE_BJD::SCCol) {
         g1()->deleteRows(row, 1);
-    } else {
-        const int col = g1()->columnOfField(column == seaclsE_BJD::SHCol ? QStringLiteral("SH") : QStringLiteral("KHQR"));
-        if (col)
-            g1()->SetText(col, row, QStringLiteral("1"));
+        return true;
     }
+    // The list shows the new state at once, whatever columns its layout
+    // shows: read again, the same quotation's row active.
+    Data_Load(m_condition);
+    for (int r = 1; r <= g1()->MaxRows(); ++r)
+        if (quotationNumber(r) == number) {
+            g1()->setActiveCell(1, r);
+            break;
+        }
     return true;
 }
 

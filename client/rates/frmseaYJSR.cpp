@@ -81,6 +81,8 @@ frmseaYJSR::frmseaYJSR(QWidget *parent) : SaveOnCloseDialog(parent), ui(std::mak
 
     m_expiry = new core::clsDTCtl(this);
     m_expiry->setDt1(ui->dtpSXRQ1);
+    ui->dtpSXRQ1->setToolTip(kRateEndDateTip);
+    ui->Label14->setToolTip(kRateEndDateTip);
 
     fillLists();
     setupGrids();

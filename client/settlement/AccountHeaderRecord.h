@@ -5,6 +5,18 @@
 
 namespace vt::settlement {
 
+// The two kinds of header whose lines name fees.
+enum class HeaderKind { Bill, Statement };
+
+// Takes the live headers whose lines a change will touch (the header of
+// accountId, else every header with a line of expenseId), in number order,
+// before any line or fee, with the lock a header's save takes (FOR UPDATE,
+// so a later save of the header in the same unit needs no stronger one):
+// every desk locks a header before its lines, so a save of a statement with
+// its lines and a change of one of its lines queue instead of deadlocking.
+// Runs in the caller's transaction; false with the server's error.
+bool LockHeadersFirst(HeaderKind kind, const QString &accountId, const QString &expenseId, db::DbError &error);
+
 class AccountHeaderRecord : public core::Record {
 public:
     enum Column {

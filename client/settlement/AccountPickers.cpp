@@ -570,8 +570,10 @@ bool frmAccSelect::Void()
         return false;
     if (ui::showMessage(QStringLiteral("是否作废?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel) != ui::Answer::Ok)
         return false;
-    if (!VoidAccount(bill))
+    if (!VoidAccount(bill)) {
+        Search(); // the list as it is now: the reason shown may come from another desk
         return false;
+    }
     core::DeleteActiveSpreadRow(m_ui->Grid1);
     computeTotals();
     return true;
@@ -726,8 +728,10 @@ bool frmConsignAcc::Void()
     if (ui::showMessage(QStringLiteral("是否作废该帐单?"), ui::Icon::Question, kBillTip, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return false;
-    if (!VoidAccount(bill))
+    if (!VoidAccount(bill)) {
+        Refresh(); // the bills as they are now: the reason shown may come from another desk
         return false;
+    }
     core::SetSpreadCellByField(Grid1, Grid1->ActiveRow(), QStringLiteral("有效标志"), QStringLiteral("0"));
     return true;
 }

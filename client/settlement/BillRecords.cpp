@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
+#include "client/core/RecordLines.h"
 
 namespace vt::settlement {
 
@@ -53,6 +54,18 @@ bool Bus_Account::DeleteByID(const QString &accountId)
         return false;
     if (!IsConnected())
         return refuse(kBillNoConnection);
+    // The bill as it stands now, under its lock: another desk may have voided
+    // or the customer confirmed it since this desk's list was loaded.
+    const auto rs = Db().query(QStringLiteral("SELECT delflag, qrbz FROM bus_account WHERE accountid = ? FOR UPDATE"),
+                               {accountId});
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return refuse(QStringLiteral("帐单 %1 不存在，不能作废！").arg(accountId));
+    if (rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1"))
+        return refuse(QStringLiteral("已经作废，不能再作废！"));
+    if (rs->text(QStringLiteral("qrbz")).trimmed() == QLatin1String("1"))
+        return refuse(QStringLiteral("已经客户确认，不能作废！"));
     if (!Db().execute(QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = ?"), {accountId}))
         return failWithDbError();
     return true;
@@ -139,6 +152,28 @@ bool Bus_Account::AuditingByID(const QString &accountId, int flag, const QString
     return true;
 }
 
+bool LockHeadersFirst(HeaderKind kind, const QString &accountId, const QString &expenseId, db::DbError &error)
+{
+    const bool bill = kind == HeaderKind::Bill;
+    const QString header = bill ? QStringLiteral("bus_account") : QStringLiteral("bus_statementaccount");
+    const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
+    std::optional<db::Recordset> rs;
+    if (!accountId.isEmpty())
+        rs = Db().query(QStringLiteral("SELECT 1 FROM %1 WHERE accountid = ? FOR UPDATE").arg(header), {accountId});
+    else if (!expenseId.isEmpty())
+        rs = Db().query(QStringLiteral("SELECT 1 FROM %1 h WHERE h.accountid IN (SELECT l.accountid FROM %2 l"
+                                       " WHERE l.expenseid = ?) ORDER BY h.accountid FOR UPDATE")
+                            .arg(header, lines),
+                        {expenseId});
+    else
+        return true;
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    return true;
+}
+
 bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
 {
     clearError();
@@ -147,9 +182,14 @@ bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId})
-        || !Db().execute(QStringLiteral("UPDATE bus_account SET abrogateflag = ? WHERE accountid = ?"),
-                         {flag, accountId}))
+    // The fees leave the bill with their lines, so the bill's total no
+    // longer counts them; the header is taken first.
+    db::DbError error;
+    if (!LockHeadersFirst(HeaderKind::Bill, accountId, QString(), error)
+        || !Db().execute(QStringLiteral("UPDATE bus_account SET abrogateflag = ? WHERE accountid = ?"), {flag, accountId})
+        || !Db().execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = ? AND bdelflag = 0"),
+                         {accountId})
+        || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -160,7 +200,7 @@ bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
 
 const TableDef &Bus_AccountDetail::Table()
 {
-    static const TableDef def("Bus_AccountDetail", Columns);
+    static const TableDef def("Bus_AccountDetail", Columns, SoftDelete{"bDelFlag", "1"});
     return def;
 }
 
@@ -198,7 +238,10 @@ bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
-    // The fee row first: a desk putting it on another bill at once waits here.
+    db::DbError headerError;
+    if (!LockHeadersFirst(HeaderKind::Bill, bill, QString(), headerError))
+        return failWithDbError();
+    // The fee row next: a desk putting it on another bill at once waits here.
     const auto locked = Db().query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE expenseid = ? FOR UPDATE"),
                                    {fee});
     if (!locked)
@@ -212,24 +255,29 @@ bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
         if (!other.isEmpty())
             return refuse(QStringLiteral("费用 %1 已在帐单 %2 中,不能再进入本帐单").arg(fee, other));
     }
-    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_accountdetail "
-                                                  "WHERE accountid = ? AND expenseid = ?"),
-                                   {bill, fee});
-    if (!n.isValid())
+    const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
+                                           : StoredRowRemoved(Table(), {bill, fee});
+    if (!removed)
         return failWithDbError();
-    if (n.toLongLong() != 0) {
+    if (*removed) {
+        // The fee comes back on the bill: the removed line's place.
         if (!updateObject(obj))
             return false;
     } else {
-        if (!insertObject(obj))
+        const bool isNew = !obj.isLoadedRow();
+        if (!Record::ObjToDb(obj))
             return false;
         // The log keeps the fee as it was before it got the bill number; a
         // failed log does not stop the line.
         db::DbError logError;
-        if (!fees::LogFeeChange(fee, QString(), fees::ChangeWord::Bill, &logError))
+        if (isNew && !fees::LogFeeChange(fee, QString(), fees::ChangeWord::Bill, &logError))
             m_warning = logError.message;
     }
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ?"), {bill, fee}))
+    // The fee carries the number of the bill it is live on, and only that.
+    const bool live = obj.BDelFlag() != QLatin1String("1");
+    if (!Db().execute(live ? QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ?")
+                           : QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ? AND expenseid = ?"),
+                      {bill, fee}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();
@@ -257,7 +305,9 @@ bool Bus_AccountDetail::DeleteByID(const QString &accountId, const QString &expe
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
-    if (!Db().execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE ") + where, params)
+    db::DbError headerError;
+    if (!LockHeadersFirst(HeaderKind::Bill, accountId, expenseId, headerError)
+        || !Db().execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE ") + where, params)
         || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE ") + where, params))
         return failWithDbError();
     if (!tx.commit())

@@ -192,7 +192,8 @@ bool BillWindowBase::writeHeader(core::Record &record)
 
 void BillWindowBase::showNetAmount()
 {
-    const Decimal sum = NetSettledAmount(m_bill.grid);
+    const Decimal sum =
+        NetSettledAmount(m_bill.grid, {}, m_bill.currency ? GetCurrID(m_bill.currency->currentText()) : QString());
     m_bill.type->setCurrentText(sum < Decimal() ? kBillPayable : kBillReceivable);
     m_bill.amount->setText(FormatMoney(sum.abs()));
 }

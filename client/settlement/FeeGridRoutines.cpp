@@ -191,11 +191,18 @@ QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target)
     return QString();
 }
 
-Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut)
+Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut, const QString &currency)
 {
     Decimal sum;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
         if (leftOut.contains(r))
+            continue;
+        // A fee with no rate into the document's currency is shown in its
+        // own: not money of the total (the save refuses it).
+        if (!currency.trimmed().isEmpty()
+            && core::GetSpreadCellByField(grid, r, QStringLiteral("结算币种")).trimmed().compare(currency.trimmed(),
+                                                                                            Qt::CaseInsensitive)
+                != 0)
             continue;
         const std::optional<Decimal> v =
             Decimal::parse(core::GetSpreadCellByField(grid, r, QStringLiteral("结算金额")).trimmed());
@@ -256,35 +263,50 @@ bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber)
     return grid::ListLoader(def).load(grid, {});
 }
 
-bool DeleteAccount(const QString &accountId, db::DbError *error)
+namespace {
+
+// A failed step's reason: kept for the caller when it collects one, else shown.
+bool failStep(const QString &text, QString *reason)
+{
+    if (reason)
+        *reason = text;
+    else
+        showGridError(text);
+    return false;
+}
+
+// The fees a void releases, taken in the one order every writer of several
+// fees takes them, before the bill's own row.
+bool lockBillFees(const QString &accountId, QString *reason)
+{
+    fees::bus_expense order;
+    if (order.LockInOrder({}, fees::bus_expense::JobRows::Shared, accountId))
+        return true;
+    return failStep(order.lastError().message, reason);
+}
+
+} // namespace
+
+bool DeleteAccount(const QString &accountId, QString *reason)
 {
     Bus_Account bill;
     if (!bill.ChkWhetherCanDel(bill))
         return false;
-    // The fees the void releases, taken in the one order before the bill.
-    fees::bus_expense order;
-    if (!order.LockInOrder({}, fees::bus_expense::JobRows::Shared, accountId)) {
-        if (error)
-            *error = order.lastError();
+    if (!lockBillFees(accountId, reason))
         return false;
-    }
     if (!bill.DeleteByID(accountId)) {
-        if (error)
-            *error = bill.lastError();
+        if (reason)
+            return failStep(bill.lastError().message, reason);
+        ShowRecordError(bill);
         return false;
     }
     return true;
 }
 
-bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, db::DbError *error)
+bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, QString *reason)
 {
     if (accountId.isEmpty())
         return false;
-    const auto fail = [error](const db::DbError &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     // The line class releases the fees with their lines; a fee that points
     // at the bill without a line is released as well.
     Bus_AccountDetail line;
@@ -292,14 +314,18 @@ bool RemoveAccountExpense(const QString &accountId, const QString &expenseId, db
         return false;
     db::Transaction tx(Db());
     if (!tx.started())
-        return fail(Db().lastError());
+        return failStep(Db().lastError().message, reason);
     fees::bus_expense fees;
     if (!fees.ReleaseFromBill(accountId, expenseId))
-        return fail(fees.lastError());
-    if (!line.DeleteByID(accountId, expenseId))
-        return fail(line.lastError());
+        return failStep(fees.lastError().message, reason);
+    if (!line.DeleteByID(accountId, expenseId)) {
+        if (reason)
+            return failStep(line.lastError().message, reason);
+        ShowRecordError(line);
+        return false;
+    }
     if (!tx.commit())
-        return fail(Db().lastError());
+        return failStep(Db().lastError().message, reason);
     return true;
 }
 
@@ -308,23 +334,33 @@ bool VoidAccount(const QString &accountId)
     if (accountId.isEmpty() || !IsConnected())
         return false;
     bool ok = false;
-    db::DbError why;
+    bool refused = false;
+    QString reason;
     {
         db::Transaction tx(Db());
-        if (tx.started()) {
-            ok = DeleteAccount(accountId, &why) && RemoveAccountExpense(accountId, {}, &why);
-            if (ok && !tx.commit()) {
-                ok = false;
-                why = Db().lastError();
-            }
-        } else {
-            why = Db().lastError();
+        Bus_Account bill;
+        if (!tx.started()) {
+            reason = Db().lastError().message;
+        } else if (!lockBillFees(accountId, &reason)) {
+            // reason says why
+        } else if (!bill.DeleteByID(accountId)) {
+            // Voided or confirmed on another desk since the list was loaded.
+            refused = bill.lastError().code == QLatin1String("refused");
+            reason = bill.lastError().message;
+        } else if (RemoveAccountExpense(accountId, {}, &reason)) {
+            ok = tx.commit();
+            if (!ok)
+                reason = Db().lastError().message;
         }
     }
-    if (!ok)
-        ShowError(why);
-    ui::showMessage(ok ? QStringLiteral("成功作废!") : QStringLiteral("作废失败!"), ui::Icon::Information,
-                    QStringLiteral("提示"));
+    // One message for the act.
+    if (ok)
+        ui::showMessage(QStringLiteral("成功作废!"), ui::Icon::Information, QStringLiteral("提示"));
+    else if (refused)
+        ui::showMessage(reason, ui::Icon::Warning, QStringLiteral("提示"));
+    else
+        ui::showMessage(QStringLiteral("作废失败!") + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+                        ui::Icon::Information, QStringLiteral("提示"));
     return ok;
 }
 

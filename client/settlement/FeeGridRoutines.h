@@ -53,7 +53,8 @@ QString MoneyCellText(const QVariant &value);
 // Those columns' cells as MoneyCellText shows them.
 void FormatMoneyColumns(spread::SpreadGrid *grid, const QStringList &fields);
 // The sum of "结算金额": income added, expense taken off; rows leftOut not counted.
-Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut = {});
+// Given the document's currency, rows settled in another (no rate) count nothing.
+Decimal NetSettledAmount(spread::SpreadGrid *grid, const QList<int> &leftOut = {}, const QString &currency = {});
 // A row's "结算金额" as its bill or statement line stores it (four places);
 // none when the row shows no amount.
 std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row);
@@ -62,12 +63,13 @@ std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row);
 bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);
 
 // The two steps of a bill void; callers run them in one transaction, or
-// through VoidAccount, which does. They show nothing: false with the reason
-// in error.
-bool DeleteAccount(const QString &accountId, db::DbError *error = nullptr);
-bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {}, db::DbError *error = nullptr);
-// Voids the bill and releases its fees in one transaction: "成功作废!" and
-// true, or "作废失败!" (after the reason) and nothing changed.
+// through VoidAccount, which does. Given `reason`, a failure's text is put
+// there instead of being shown.
+bool DeleteAccount(const QString &accountId, QString *reason = nullptr);
+bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {}, QString *reason = nullptr);
+// Voids the bill and releases its fees in one transaction, after reading the
+// bill under its lock: "成功作废!" and true, or the reason (voided already,
+// confirmed by the customer, ...) and nothing changed.
 bool VoidAccount(const QString &accountId);
 // The customer's confirmation of a live bill set (or taken back); a void or
 // missing bill and a failure are shown and give false.

@@ -41,7 +41,7 @@ bool isWholeNumber(const QString &text)
 
 const TableDef &Bus_Income::Table()
 {
-    static const TableDef def("Bus_Income", Columns);
+    static const TableDef def("Bus_Income", Columns, SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -62,7 +62,22 @@ bool Bus_Income::DeleteByID(const QString &aid)
         return refuse(kIncomeNoConnection);
     if (!isWholeNumber(aid))
         return refuse(QStringLiteral("收付编号无效: ") + aid);
+    db::Transaction tx(Db());
+    if (!tx.started())
+        return failWithDbError();
+    // The receipt as it is now, held: one voided on another desk meanwhile
+    // is said so, not voided "again".
+    const auto rs = Db().query(QStringLiteral("SELECT delflag FROM bus_income WHERE aid = ?::integer FOR UPDATE"),
+                               {aid.trimmed()});
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return refuse(QStringLiteral("收支 %1 已不存在，未作废任何收支！").arg(aid.trimmed()));
+    if (rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1"))
+        return refuse(QStringLiteral("收支 %1 已被其他用户作废，其核销已随之取消，本次未再作废！").arg(aid.trimmed()));
     if (!Db().execute(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid.trimmed()}))
+        return failWithDbError();
+    if (!tx.commit())
         return failWithDbError();
     return true;
 }
@@ -91,13 +106,44 @@ bool Bus_Income::insertReturningAid(Bus_Income &obj)
                                      params);
     if (!aid.isValid())
         return failWithDbError();
-    const qint16 mode = obj.dr;
-    obj.dr = ModeDefaults;
-    obj.setAID(aid.toString());
-    obj.setApportionAmount(QStringLiteral("0"));
-    obj.setDelFlag(QStringLiteral("0"));
-    obj.dr = mode;
+    // The object is the stored receipt now: a second save updates it.
+    IncomeFilter f;
+    f.aid = aid.toString();
+    const SqlStatement st = GetSql(f);
+    auto rs = Db().query(st.text, st.params);
+    if (!rs)
+        return failWithDbError();
+    rs->moveFirst();
+    obj.Db2Obj(*rs);
     return true;
+}
+
+QString Bus_Income::SaveRefusal(Bus_Income &obj)
+{
+    // A new receipt, or the values this save changes: a stored row's other
+    // columns are not judged again (a remark of an old receipt can be fixed).
+    const auto judged = [&obj](int column) { return !obj.isLoadedRow() || obj.isChanged(column); };
+    if (judged(BalanceCoIDCol) && obj.BalanceCoID().trimmed().isEmpty())
+        return QStringLiteral("结算单位不能为空!");
+    if (judged(CurrIDCol) && obj.CurrID().trimmed().isEmpty())
+        return QStringLiteral("币种不能为空!");
+    if (!judged(IncomeAmountCol))
+        return QString();
+    // Money is kept in cents: the amount is rounded first, so 0.000000001
+    // is refused as 0 is, and never stored as a receipt of nothing.
+    const auto amount = obj.IncomeAmountValue();
+    if (!amount)
+        return QStringLiteral("金额不能为空!");
+    const Decimal inCents = amount->round(2, RoundingMode::HalfAwayFromZero);
+    if (inCents.isZero())
+        return QStringLiteral("金额不能为0!");
+    if (inCents != *amount) {
+        const qint16 mode = obj.dr;
+        obj.dr = ModeDefaults;
+        obj.setIncomeAmount(inCents.toString());
+        obj.dr = mode;
+    }
+    return QString();
 }
 
 bool Bus_Income::ObjToDb(Bus_Income &obj)
@@ -105,22 +151,24 @@ bool Bus_Income::ObjToDb(Bus_Income &obj)
     clearError();
     if (!IsConnected())
         return refuse(kIncomeNoConnection);
+    if (obj.DelFlag().trimmed() != QLatin1String("1")) {
+        if (const QString m = SaveRefusal(obj); !m.isEmpty()) {
+            if (&obj != this)
+                obj.setError(QStringLiteral("refused"), m);
+            return refuse(m);
+        }
+    }
     bool ok = false;
     const QString key = AID().trimmed();
     if (key.isEmpty() || !isWholeNumber(key)) {
         ok = insertReturningAid(obj);
-    } else if (obj.isLoadedRow() && &obj == this) {
-        // A receipt as loaded: written only while the row is still there and
-        // holds what this desk loaded.
-        ok = Record::ObjToDb(obj);
     } else {
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_income WHERE aid = ?::integer"), {key});
-        if (!n.isValid())
-            ok = failWithDbError();
-        else if (n.toLongLong() == 0)
-            ok = insertReturningAid(obj);
-        else
-            ok = updateObject(obj);
+        // A receipt as loaded is written only while the row is still there,
+        // live, and holds what this desk loaded; a new object never writes
+        // over a stored number.
+        ok = obj.Record::ObjToDb(obj);
+        if (!ok)
+            setError(obj.lastError().code, obj.lastError().message);
     }
     if (&obj != this)
         obj.clearError();
@@ -180,7 +228,7 @@ bool Bus_Income::ChkWhetherCanDel(const QString &aid, QString &message) const
 
 const TableDef &Bus_Apportion::Table()
 {
-    static const TableDef def("Bus_Apportion", Columns);
+    static const TableDef def("Bus_Apportion", Columns, SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -218,6 +266,8 @@ bool Bus_Apportion::DeleteByID(const QString &aid, const QString &expenseId, con
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
+    if (!aid.isEmpty() && busAid.isEmpty() && !lockLiveLine(aid))
+        return false;
     if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE ") + c.join(QStringLiteral(" AND ")),
                       params))
         return failWithDbError();
@@ -225,6 +275,30 @@ bool Bus_Apportion::DeleteByID(const QString &aid, const QString &expenseId, con
         return false;
     if (!tx.commit())
         return failWithDbError();
+    return true;
+}
+
+bool Bus_Apportion::lockLiveLine(const QString &aid)
+{
+    // Receipt first, then the line: the order every write-off takes.
+    const auto rs = Db().query(QStringLiteral("SELECT i.aid, i.delflag FROM bus_income i"
+                                              " WHERE i.aid = (SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)"
+                                              " FOR UPDATE"),
+                               {aid.trimmed()});
+    if (!rs)
+        return failWithDbError();
+    const auto line = Db().query(QStringLiteral("SELECT delflag FROM bus_apportion WHERE aid = ?::bigint FOR UPDATE"),
+                                 {aid.trimmed()});
+    if (!line)
+        return failWithDbError();
+    if (line->eof())
+        return refuse(QStringLiteral("该核销记录已不存在，未取消任何核销！"));
+    if (line->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1")) {
+        if (!rs->eof() && rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1"))
+            return refuse(QStringLiteral("收支 %1 已被其他用户作废，该核销已随之取消，未再取消任何核销！")
+                              .arg(rs->text(QStringLiteral("aid")).trimmed()));
+        return refuse(QStringLiteral("该核销记录已被其他用户取消，未再取消任何核销！"));
+    }
     return true;
 }
 
@@ -242,11 +316,11 @@ bool Bus_Apportion::ObjToDb(Bus_Apportion &obj)
     if (key.isEmpty() || key == QLatin1String("-1") || !isWholeNumber(key)) {
         ok = insertObject(obj);
     } else {
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE aid = ?::bigint"), {key});
-        if (!n.isValid())
-            ok = failWithDbError();
-        else
-            ok = n.toLongLong() == 0 ? insertObject(obj) : updateObject(obj);
+        // A line as loaded saves against its loaded copy and is refused once
+        // cancelled elsewhere; a new object never writes over a stored line.
+        ok = obj.Record::ObjToDb(obj);
+        if (!ok)
+            setError(obj.lastError().code, obj.lastError().message);
     }
     if (ok && !tx.commit())
         ok = failWithDbError();

@@ -81,7 +81,12 @@ public:
     bool DeleteByID(const QString &aid);
     // Insert (the object then holds its new number, AID) or, for a stored
     // number, an update of every column.
+    // A live receipt needs its party, currency and an amount that is not 0
+    // in cents (rounded to cents first): refused otherwise, nothing written.
+    // A stored receipt is judged on the values the save changes.
     bool ObjToDb(Bus_Income &obj);
+    // Why obj may not be saved; empty when it may (its amount then rounded to cents).
+    static QString SaveRefusal(Bus_Income &obj);
     core::SqlStatement GetSql(const IncomeFilter &filter) const;
     bool GetBus_Income(Collection &coll, const IncomeFilter &filter);
     // False with the message "该收入已经核销，不能删除" while the receipt has
@@ -170,6 +175,9 @@ public:
     bool cmnUpdateAmortize(const QString &aid, const QString &expenseId, const QString &busAid);
 
 private:
+    // A line's cancel: its receipt and the line held, and refused saying what
+    // another desk did when the line is cancelled already.
+    bool lockLiveLine(const QString &aid);
     bool refuse(const QString &reason) const;
 };
 

@@ -129,6 +129,7 @@ public:
     bool Getbus_StatementAccountDetail(Collection &coll, const QString &accountId, const QString &expenseId);
 
 private:
+    // Insert or update of the line, under its statement's lock.
     bool refuse(const QString &reason) const;
 };
 

@@ -47,7 +47,11 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
     WriteOffRowResult r;
     const auto prev = num(in.prev);
     const auto rate = num(in.rate);
-    const auto actual = num(in.actual);
+    // Money is paid in cents: 0.000000001 is no payment, and a payment the
+    // money column cannot hold is none either.
+    auto actual = num(in.actual);
+    if (actual)
+        actual = cents(*actual);
     const auto fin = num(in.fin);
     const auto diff = num(in.diff);
     const auto gain = num(in.gain);
@@ -71,7 +75,7 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
             rest = Decimal(0);
         r.computed = true;
         if (beyondBalance(*prev, rest)) {
-            r.rest = rest.toString();
+            r.rest = cents(rest).toString();
             r.feePart = used;
             r.message = kActualTooLarge;
         } else {
@@ -92,6 +96,16 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
         }
     }
 
+    // A payment the money column cannot hold is no payment: no rest is
+    // shown for it (a 28-digit 本次余额 tells the clerk nothing).
+    if (actual && !actual->fitsColumn(19, 4)) {
+        r.computed = false;
+        r.rest.clear();
+        r.feePart = Decimal(0);
+        if (r.message.isEmpty())
+            r.message = kActualTooLarge;
+    }
+
     // The colour: green only for a fee the row closes to the cent; else
     // payment plus charges against the converted balance.
     if (!fin || !diff || !gain) {
@@ -100,13 +114,16 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
         r.colour = WriteOffColour::Window;
     } else {
         const Decimal s = *actual + *fin + *diff + *gain;
-        const Decimal d = s - *prev * *rate;
+        // Measured in the balance's direction: a credit (negative) balance
+        // paid in part is short, not over.
+        const int direction = prev->sign() < 0 ? -1 : 1;
+        const Decimal d = direction < 0 ? -(s - *prev * *rate) : s - *prev * *rate;
         const bool closed = r.computed && r.message.isEmpty() && Decimal::parse(r.rest)->isZero();
         if (closed)
             r.colour = WriteOffColour::Green;
         else if (r.message == kActualTooLarge || d > *Decimal::parse(u"0.005"))
             r.colour = WriteOffColour::Red;
-        else if (d.sign() < 0 && s.sign() > 0)
+        else if (d.sign() < 0 && s.sign() == direction)
             r.colour = WriteOffColour::Yellow;
         else if (s.isZero())
             r.colour = WriteOffColour::Window;
@@ -183,7 +200,7 @@ QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *t
             return r.message;
         if (!r.computed)
             return kActualWrong;
-        const auto next = core::ExactOrNone([&] { return sum + *num(line.row.actual); });
+        const auto next = core::ExactOrNone([&] { return sum + cents(*num(line.row.actual)); });
         if (!next)
             return core::NumberTooLongMessage();
         sum = *next;
@@ -204,14 +221,45 @@ QString FeePartyCode(const QString &feeId)
         .trimmed();
 }
 
+QString OtherPartyFees(const std::vector<WriteOffLineInput> &rows, const QString &party, QString *error)
+{
+    if (rows.empty() || !core::IsConnected())
+        return QString();
+    QStringList ids;
+    for (const auto &row : rows)
+        ids << row.feeId.trimmed();
+    const auto rs = core::Db().query(
+        QStringLiteral("SELECT coalesce(e.balanceunitid, '') AS code, coalesce(k.zwqc, e.balanceunitname, '') AS name,"
+                       " string_agg(e.expenseid::text, '、' ORDER BY e.expenseid::text COLLATE \"C\") AS fees"
+                       " FROM bus_expense e LEFT JOIN d_khzb k ON k.khbm = e.balanceunitid"
+                       " WHERE e.expenseid = ANY (CAST(? AS citext[])) AND e.balanceunitid IS DISTINCT FROM ?::citext"
+                       " GROUP BY 1, 2 ORDER BY 1"),
+        {vt::db::arrayValue(ids), party.trimmed()});
+    if (!rs) {
+        if (error)
+            *error = core::Db().lastError().message;
+        return QString();
+    }
+    QStringList lines;
+    for (int r = 0; r < rs->recordCount(); ++r)
+        lines << QStringLiteral("%1 %2：%3").arg(rs->at(r, 0).toString().trimmed(), rs->at(r, 1).toString().trimmed(),
+                                                 rs->at(r, 2).toString());
+    return lines.join(QLatin1Char('\n'));
+}
+
 int OpenReceiptCount(const QString &party, const QString &type, const QString &currency, const Decimal &total)
 {
     if (party.trimmed().isEmpty() || !core::IsConnected())
         return 0;
+    // What is left must pay the run in its direction: a credit run (below
+    // zero) is not paid by a receipt that is used up.
     return core::Db()
         .scalar(QStringLiteral("SELECT count(*) FROM bus_income WHERE balancecoid = ? AND incometype = ? AND currid = ? "
-                               "AND delflag = 0 AND incomeamount - coalesce(apportionamount, 0) >= ?::numeric"),
-                {party.trimmed(), type.trimmed(), currency.trimmed(), total.toString()})
+                               "AND delflag = 0 AND CASE WHEN ?::numeric < 0 "
+                               "THEN incomeamount - coalesce(apportionamount, 0) <= ?::numeric "
+                               "ELSE incomeamount - coalesce(apportionamount, 0) >= ?::numeric END"),
+                {party.trimmed(), type.trimmed(), currency.trimmed(), total.toString(), total.toString(),
+                 total.toString()})
         .toInt();
 }
 
@@ -246,7 +294,7 @@ QString ReceiptRefusal(const Bus_Income &receipt, const QString &currency, const
         return QStringLiteral("该笔收支的币种(%1)与核销币种(%2)不同！").arg(receipt.CurrID().trimmed(), currency.trimmed());
     const Decimal amount = receipt.IncomeAmountValue().value_or(Decimal(0));
     const Decimal spent = receipt.ApportionAmountValue().value_or(Decimal(0));
-    if (amount - spent < total)
+    if (total.sign() < 0 ? amount - spent > total : amount - spent < total)
         return QStringLiteral("该笔收支不足以支付该次核销！");
     return QString();
 }
@@ -340,7 +388,8 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
             ids << rows[i].feeId.trimmed();
         // Found by the key's own index and comparison: a JSON list compared
         // as plain text read the whole fee table.
-        auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid FROM bus_expense"
+        auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid,"
+                                            " expensesum - coalesce(apportionamount, 0) AS rest FROM bus_expense"
                                             " WHERE expenseid = ANY (CAST(? AS citext[]))"
                                             " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
                              {vt::db::arrayValue(ids)});
@@ -367,6 +416,16 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
                 out.error = QStringLiteral("费用%1的币种已被其他用户修改，请重新查询后再核销！").arg(fee);
                 return out;
             }
+            // Another desk's write-off since the list was read may leave
+            // less than this line pays: said in the clerk's terms.
+            const auto rest = Decimal::parse(fees->at(*it, 4).toString());
+            const WriteOffRowResult r = CalculateWriteOffRow(rows[i].row);
+            if (rest && r.computed && !r.feePart.isZero()
+                && (r.feePart.sign() != rest->sign() || r.feePart.abs() > rest->abs())) {
+                out.error = QStringLiteral("费用%1已被其他用户核销，现余额 %2，不足本次核销 %3，请重新查询后再核销！")
+                                .arg(fee, FormatMoney(cents(*rest)), FormatMoney(r.feePart));
+                return out;
+            }
         }
     }
     if (!receipt.ObjToDb(receipt)) {
@@ -386,7 +445,7 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
         const WriteOffRowResult r = CalculateWriteOffRow(row.row);
         const bool filled = line.setExpenseID(row.feeId) && line.setBus_AID(number)
             && line.setExpenseAppAmount(r.feePart) && line.setExpenseAppCurr(row.feeCurrency)
-            && line.setIncomeAppAmount(row.row.actual.trimmed()) && line.setIncomeAppCurr(currency.trimmed())
+            && line.setIncomeAppAmount(cents(*num(row.row.actual)).toString()) && line.setIncomeAppCurr(currency.trimmed())
             && line.setExchangeRate(row.row.rate.trimmed()) && line.setFinanceExpense(row.row.fin.trimmed())
             && line.setExchgGain(row.row.gain.trimmed()) && line.setExchgoffsetGain(row.row.diff.trimmed())
             && line.setOperator(operatorId) && line.setApportionDate(date) && line.setDelFlag(QStringLiteral("0"));

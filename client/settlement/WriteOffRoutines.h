@@ -64,6 +64,11 @@ QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *t
 // The party code of a fee; empty when the fee has none or on an error.
 QString FeePartyCode(const QString &feeId);
 
+// The fees of the run whose party is not `party`, one line a party
+// ("CY002 青岛…：F1、F2"); empty when every fee is that party's, and on a
+// failed read (its message in error).
+QString OtherPartyFees(const std::vector<WriteOffLineInput> &rows, const QString &party, QString *error);
+
 struct WriteOffRunResult {
     bool ok = false;
     QString error;   // what failed; nothing was written then

@@ -330,8 +330,8 @@ bool frmExpenseAmortizeIncome::Confirm()
             woWarn(result.error, ui::Icon::Critical);
             return false;
         }
+        // The workbench says "核销完成！" for the run: one act, one message.
         txtAID->setText(result.receipt);
-        woWarn(QStringLiteral("保存成功!"), ui::Icon::Information);
         strIncomeNo = result.receipt;
         accept();
         return true;
@@ -353,10 +353,15 @@ bool frmExpenseAmortizeIncome::Confirm()
         core::ShowRecordError(m_income);
         return false;
     }
-    txtAID->setText(m_income.AID());
+    const QString saved = m_income.AID();
     woWarn(QStringLiteral("保存成功!"), ui::Icon::Information);
-    strID = m_income.AID();
-    strIncomeNo = strID;
+    // The receipt as stored, so that the next 确认 updates this receipt
+    // against what was saved instead of making another.
+    if (!load(saved)) {
+        txtAID->setText(saved);
+        strID = saved;
+    }
+    strIncomeNo = saved;
     m_mapper->markClean();
     return true;
 }
@@ -576,12 +581,18 @@ bool frmIncome::VoidReceipt()
             ok = tx.commit();
     }
     if (!ok) {
+        // One message: what this desk found (voided on another desk), or
+        // what failed.
+        if (income.lastError().code == QLatin1String("refused")) {
+            woWarn(income.lastError().message);
+            core::SetSpreadCellByField(GRID1, row, QStringLiteral("是否废除"), QStringLiteral("1"));
+            return false;
+        }
         const QString reason = !income.lastError().message.isEmpty() ? income.lastError().message
             : !lines.lastError().message.isEmpty()                  ? lines.lastError().message
                                                                       : db.lastError().message;
-        if (!reason.isEmpty())
-            woWarn(reason, ui::Icon::Critical);
-        woWarn(QStringLiteral("作废失败!"));
+        woWarn(QStringLiteral("作废失败!") + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+               ui::Icon::Critical);
         return false;
     }
     core::SetSpreadCellByField(GRID1, row, QStringLiteral("是否废除"), QStringLiteral("1"));
@@ -922,11 +933,10 @@ void frmExpenseAmortize::calculateRow(int row)
     if (row <= 0 || row > Grid1->MaxRows())
         return;
     const WriteOffRowResult r = CalculateWriteOffRow(woRowInput(Grid1, row));
-    if (!r.computed)
-        return;
     const bool was = m_calculating;
     m_calculating = true;
-    woSetCell(Grid1, row, "本次余额", r.rest);
+    // No rest for a payment that cannot be one: not the last one shown either.
+    woSetCell(Grid1, row, "本次余额", r.computed ? r.rest : QString());
     m_calculating = was;
 }
 
@@ -1028,6 +1038,26 @@ bool frmExpenseAmortize::Run()
         if (code.isEmpty())
             code = basedata::GetActorIDByName(name);
     }
+    // The payer may be another party than the debtor, but never without a
+    // word: the fees of other parties are named and the clerk decides.
+    QString readError;
+    const QString others = OtherPartyFees(lines, code, &readError);
+    if (!readError.isEmpty()) {
+        woWarn(readError, ui::Icon::Critical);
+        return false;
+    }
+    if (!others.isEmpty()) {
+        ui::Message question;
+        question.text = QStringLiteral("收支的结算单位为：%1 %2\n以下费用属于其他结算单位：\n%3\n"
+                                       "确定用该结算单位的收支核销这些费用吗？")
+                            .arg(code, name.trimmed(), others);
+        question.icon = ui::Icon::Question;
+        question.title = kWoTip;
+        question.buttons = ui::Buttons::YesNo;
+        question.defaultNo = true;
+        if (ui::showMessage(question) != ui::Answer::Yes)
+            return false;
+    }
     const QString currency = GetCurrID(cboCurrID->currentText().trimmed());
     frmExpenseAmortizeIncome dialog(frmExpenseAmortizeIncome::RunDialog, this);
     dialog.presetRun(receivables(), code, name, currency, total);
@@ -1128,6 +1158,11 @@ void frmExpenseAmortizeSearch::start()
         txtBalanceUnitID->setText(name);
         txtBalanceUnitID->setProperty(basedata::kBinderTagProperty, code);
         txtBalanceUnit->setText(code);
+        // The workbench's filter names the party: its fees only, the box
+        // is not another party's way in.
+        txtBalanceUnit->setReadOnly(true);
+        txtBalanceUnitID->setReadOnly(true);
+        Command6->setEnabled(false);
         if (!code.isEmpty() || !name.trimmed().isEmpty()) {
             Search();
             return;
@@ -1575,6 +1610,8 @@ int frmAmortizeHistory1::CancelMarked()
     if (!ok) {
         woWarn(line.lastError().message.isEmpty() ? db.lastError().message : line.lastError().message,
              ui::Icon::Critical);
+        // The lines as they are now: another desk may have cancelled one.
+        CmdLoad_Bus_Apportion(marked.front().second);
         return -1;
     }
     woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
@@ -1664,6 +1701,7 @@ bool frmAmortizeHistory2::CancelCurrent()
     Bus_Apportion line;
     if (!line.DeleteByID(aid, fee, QString())) {
         core::ShowRecordError(line);
+        Load(); // the receipt's lines as they are now
         return false;
     }
     woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);

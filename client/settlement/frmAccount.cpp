@@ -343,11 +343,15 @@ bool frmAccount::formToObj()
 
 void frmAccount::ComputeNet() { showNetAmount(); }
 
-void frmAccount::ComputeSummary()
+void frmAccount::ComputeSummary() { m_ui->lblSum->setText(summaryText()); }
+
+QString frmAccount::summaryText(const QList<int> &leftOut) const
 {
     QStringList order;
     QHash<QString, Decimal> sums;
     for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
+        if (leftOut.contains(r))
+            continue;
         const QString cur = cell(QStringLiteral("币种"), r).trimmed();
         if (!sums.contains(cur)) {
             order << cur;
@@ -359,7 +363,7 @@ void frmAccount::ComputeSummary()
     QString text;
     for (const QString &cur : order)
         text += cur + QLatin1Char(':') + FormatMoney(sums.value(cur)) + QStringLiteral("  ");
-    m_ui->lblSum->setText(text);
+    return text;
 }
 
 void frmAccount::ConvertToBillCurrency()
@@ -474,8 +478,10 @@ AccountSaveResult frmAccount::Save()
                 failure = QStringLiteral("帐单中的费用都未能进入帐单,帐单未保存:\n") + refused.join(u'\n');
             if (failure.isEmpty()) {
                 const Decimal net = NetSettledAmount(g, refusedRows);
+                // Amount, type and summary are those of the lines stored.
                 const bool typed = m_account.setValue(Bus_Account::AccountAmountCol, core::FormatFixed(net.abs(), 2))
-                    && m_account.setValue(Bus_Account::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable);
+                    && m_account.setValue(Bus_Account::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable)
+                    && m_account.setHZSM(summaryText(refusedRows));
                 if (!typed)
                     failure = m_account.lastError().message;
                 else if (!m_account.ObjToDb(m_account, m_hasSaved ? &m_saved : nullptr))

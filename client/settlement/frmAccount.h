@@ -61,6 +61,9 @@ public:
     void ComputeNet();
     // The per-currency summary of the fee amounts.
     void ComputeSummary();
+    // The per-currency summary (汇总) of the fee rows, rows left out not
+    // counted: what the window shows and the bill stores.
+    QString summaryText(const QList<int> &leftOut = {}) const;
     // Converts every row into the bill currency with the rate valid on the
     // bill's date; a row without a rate keeps its settlement amount.
     void ConvertToBillCurrency();

@@ -146,6 +146,9 @@ void frmStatementAccount::cmnInitBasic()
         SetBillDate(u->dtForeBalanceDate, today);
         SetBillDate(u->dtOperatorDate, today);
         u->txtOperatorID->setText(core::login().userName);
+        // Paid into the company's own account; none gives an empty box.
+        const QVariant account = core::Db().scalar(QStringLiteral("SELECT company_receiving_account()"));
+        u->txtYWContainerNum->setText(account.isValid() ? account.toString() : QString());
     }
     recordUnchangedState();
 }

@@ -395,6 +395,53 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
     return v;
 }
 
+bool Connection::executeScript(const QString &sql)
+{
+    // Qt's driver answers several statements with the first one's result and
+    // drops the rest, failures included: PQexec stops at the first failure
+    // and returns it.
+    m_lastError = {};
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
+    if (const QString refusal = UnsendableValueText(sql, {}); !refusal.isEmpty()) {
+        m_lastError = {QString::fromLatin1(kUnsendableValueCode), refusal};
+        noteFailure();
+        return false;
+    }
+    if (linkBroken() && !restoreLink())
+        return false;
+    auto *conn = static_cast<PGconn *>(nativeHandle());
+    if (!conn) {
+        m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        return false;
+    }
+    PGresult *r = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
+        PQclear(r);
+        return true;
+    }
+    const QString code = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    PQclear(r);
+    if (!code.isEmpty())
+        text += QStringLiteral("\n(%1)").arg(code);
+    if (PQstatus(conn) == CONNECTION_BAD) {
+        // Inside a transaction its work is gone; outside, the link is opened
+        // again and the script reported as not run.
+        const DbError lost = {code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text};
+        m_lastError = lost;
+        if (recoverAfterFailure())
+            m_lastError = lost;
+        return false;
+    }
+    m_lastError = {code, ServerErrorText(code, text), text};
+    noteFailure();
+    return false;
+}
+
 bool Connection::begin()
 {
     if (m_transactionDepth > 0) {

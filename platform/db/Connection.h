@@ -80,6 +80,10 @@ public:
     // First column of the first row; an invalid QVariant when no row or on
     // failure (lastError tells which).
     QVariant scalar(const QString &sql, const QVariantList &params = {});
+    // Runs a text of several statements (a schema file) in the caller's
+    // transaction; false with the error of the first statement that failed,
+    // the ones after it not run. The text opens and ends no transaction.
+    bool executeScript(const QString &sql);
 
     bool begin();
     // False when the transaction could not be committed; a transaction that

@@ -66,6 +66,8 @@ Answer boxAnswer(const Message &m)
         if (QAbstractButton *b = box.button(button))
             b->setText(QString::fromUtf8(caption));
     }
+    if (m.defaultNo && box.button(QMessageBox::No))
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

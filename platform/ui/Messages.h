@@ -21,6 +21,8 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     // Shown behind the box's details button (a program's own output).
     QString detail;
+    // A question whose safe answer is No: Enter answers No.
+    bool defaultNo = false;
 };
 
 // The usual title of the suite's messages.

@@ -108,7 +108,7 @@ private slots:
                                      << "订舱操作流水号号最大长度不能超过15";
         QTest::newRow("note sailing date") << note << "ETD" << "abc" << "ETD" << "开航日应该是日期类型！";
         QTest::newRow("note deleted flag") << note << "DelFlag" << "" << "DelFlag" << "不能为空";
-        QTest::newRow("note revenue tons") << note << "RevenueTons" << "x" << "RevenueTons" << "运    量应该是数据类型！";
+        QTest::newRow("note revenue tons") << note << "RevenueTons" << "x" << "RevenueTons" << "运量应该是数据类型！"; // messages drop the label padding
         QTest::newRow("note amount") << note << "Moeny" << "x" << "Moeny" << "金额：应该是数据类型！";
         QTest::newRow("note shipper is SHipper") << note << "Shipper" << QString(16, u'S') << "SHipper"
                                                  << "发货人最大长度不能超过15";

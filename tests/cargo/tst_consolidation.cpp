@@ -308,6 +308,121 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("3"));
     }
 
+    // The grid shows the consolidation a job was just dragged onto, and a
+    // container typed there is stored under that one; a container of one
+    // consolidation is never saved under another.
+    void containerGridFollowsTheChosenConsolidation()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(CreateConsolidation(QStringLiteral("PB2")).ok);
+        std::vector<ContainerRow> first = {{"", "CSQU3054383", "S1", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), first).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        QTreeWidgetItem *pb1 = w.consolidationNode(QStringLiteral("PB1"));
+        w.ConTreeView->setCurrentItem(pb1);
+        w.nodeClicked(pb1);
+        QCOMPARE(w.fpSpread2->MaxRows(), 1);
+        w.ConsolidationView->setActiveCell(1, gridRowOf(w.ConsolidationView, 1, QStringLiteral("ME1")));
+        QVERIFY(w.dropCandidateOn(w.consolidationNode(QStringLiteral("PB2"))));
+        QCOMPARE(w.currentConsolidation(), QStringLiteral("PB2"));
+        QCOMPARE(w.fpSpread2->MaxRows(), 0);
+        w.AppendContainerRow();
+        w.fpSpread2->SetText(2, 1, QStringLiteral("MSKU1234565"));
+        w.fpSpread2->SetText(5, 1, QStringLiteral("40’HQ"));
+        w.SaveContainerGrid();
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功"));
+        QCOMPARE(scalar(QStringLiteral("SELECT string_agg(jobcode || ':' || jzxh, ',' ORDER BY jzxh) FROM c_hyczxjzxmx")),
+                 QStringLiteral("PB1:CSQU3054383,PB2:MSKU1234565"));
+
+        std::vector<ContainerRow> moved = first;
+        moved[0].loaded = std::make_shared<const ContainerRow>(first[0]);
+        const ConsolidationResult r = SaveContainerRows(QStringLiteral("PB2"), moved);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("属于拼箱号“PB1”")), qPrintable(r.error));
+        QCOMPARE(scalar(QStringLiteral("SELECT jobcode FROM c_hyczxjzxmx WHERE jzxh = 'CSQU3054383'")),
+                 QStringLiteral("PB1"));
+    }
+
+    // A member joins only while it is an LCL sea-export job, as it is when
+    // the addition lands, not as the list showed it.
+    void memberMustStillBeLcl_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("still LCL") << QString() << true;
+        QTest::newRow("changed to FCL") << QStringLiteral("UPDATE a_wtjh2 SET lcl = 0 WHERE ywlsh = 'ME1'") << false;
+        QTest::newRow("changed to air export") << QStringLiteral("UPDATE a_gzzb SET ywlx = '空运出口' WHERE ywlsh = 'ME1'")
+                                               << false;
+        QTest::newRow("LCL flag cleared") << QStringLiteral("UPDATE a_wtjh2 SET lcl = NULL WHERE ywlsh = 'ME1'") << false;
+    }
+    void memberMustStillBeLcl()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, joins);
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        if (!change.isEmpty())
+            QVERIFY(exec(change));
+        const ConsolidationResult r = AddMember(QStringLiteral("PB1"), QStringLiteral("ME1"));
+        QCOMPARE(r.ok, joins);
+        if (!joins)
+            QCOMPARE(r.error, QStringLiteral("工作号“ME1”不是拼箱（LCL）的海运出口业务，不能加入拼箱。"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb WHERE opercode = 'ME1'")),
+                 joins ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    // Volumes and weights of a container and of a load-plan line: not
+    // negative and no more decimals than the column keeps, or refused
+    // with nothing written (never rounded silently).
+    void containerFigures_data()
+    {
+        QTest::addColumn<QString>("volume");
+        QTest::addColumn<QString>("refusal"); // empty: stored as typed
+        QTest::newRow("four decimals") << QStringLiteral("1.2345") << QString();
+        QTest::newRow("trailing zeros") << QStringLiteral("2.50000") << QString();
+        QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("不能为负数");
+        QTest::newRow("fifth decimal") << QStringLiteral("1.23456") << QStringLiteral("最多4位小数");
+        QTest::newRow("no number") << QStringLiteral("1,5") << QStringLiteral("不是数字");
+    }
+    void containerFigures()
+    {
+        QFETCH(QString, volume);
+        QFETCH(QString, refusal);
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", volume, "1", volume}};
+        const ConsolidationResult r = SaveContainerRows(QStringLiteral("PB1"), rows);
+        QCOMPARE(r.ok, refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QVERIFY2(r.error.contains(refusal) && r.error.contains(QStringLiteral("总毛重")), qPrintable(r.error));
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("0"));
+        } else {
+            QCOMPARE(scalar(QStringLiteral("SELECT ztj = ?::numeric FROM c_hyczxjzxmx"), {volume}), QStringLiteral("true"));
+        }
+        QVERIFY(CreateConsolidation(QStringLiteral("PB2")).ok);
+        std::vector<ContainerRow> plan = {{"", "MSKU1234565", "S", "20’GP", "1", "1", "1", "1"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB2"), plan).ok);
+        const QString key = plan[0].key;
+        const ConsolidationResult l = ReplaceCargoLines(
+            key, {CargoLine{"B1", "TOYS", "", "1", "", volume, "", "1", "", volume, "", ""}});
+        QCOMPARE(l.ok, refusal.isEmpty());
+        if (!refusal.isEmpty())
+            QVERIFY2(l.error.contains(refusal) && l.error.contains(QStringLiteral("毛重")), qPrintable(l.error));
+
+        // The load plan's own totals: a negative one is refused, nothing written.
+        C_HYCZXJZXMX loaded;
+        QVERIFY(loaded.load(key));
+        C_HYCZXJZXMX now = loaded;
+        if (now.setValue(C_HYCZXJZXMX::ZTJCol, volume)) {
+            const ConsolidationResult h = SaveLoadPlan(now, &loaded, {});
+            QCOMPARE(h.ok, !volume.startsWith(QLatin1Char('-')));
+            if (!h.ok)
+                QCOMPARE(h.error, QStringLiteral("总体积“-1”不能为负数。"));
+        }
+    }
+
     void containerGridInWindow()
     {
         QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
@@ -407,6 +522,14 @@ private slots:
             s.AppendRow();
             s.grid->SetText(3, 1, QStringLiteral("20’GP"));
             QVERIFY(!s.Confirm());
+        }
+        // The routines check the right themselves, whoever calls them.
+        for (const ConsolidationResult &r :
+             {CreateConsolidation(QStringLiteral("PB8")), AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
+              SetDefaultMember(QStringLiteral("PB1"), QStringLiteral("ME1")),
+              RemoveMember(QStringLiteral("PB1"), QStringLiteral("ME1")), DeleteConsolidation(QStringLiteral("PB1"))}) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.error, core::kNoRightText);
         }
         core::editLogin().userId = QStringLiteral("ADMIN");
         core::ResetRightsCache();
@@ -589,6 +712,57 @@ private slots:
         QCOMPARE(rec.last().title, QStringLiteral("操作错误"));
         QCOMPARE(w.grid->ActiveRow(), 2);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("3"));
+    }
+
+    // A count typed into the cell is a whole number or refused there; what
+    // is saved adds up: the header's sums are the rows' sums.
+    void stuffingCellsAndTotals()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1"), QStringLiteral("10"), QStringLiteral("100"), QStringLiteral("7.5")));
+        test::MessageRecorder rec;
+        frmSeaContainerUp w;
+        w.mstrID = QStringLiteral("ME1");
+        w.show();
+        w.AppendRow();
+        w.AppendRow();
+        const auto type = [&w](int row, const QString &text) {
+            w.grid->setActiveCell(5, row);
+            w.grid->edit(w.grid->model()->index(row - 1, 4));
+            auto *le = qobject_cast<QLineEdit *>(w.grid->indexWidget(w.grid->model()->index(row - 1, 4)));
+            QVERIFY(le);
+            le->selectAll();
+            QTest::keyClicks(le, text);
+            QTest::keyClick(le, Qt::Key_Return);
+            QTRY_VERIFY(!w.grid->indexWidget(w.grid->model()->index(row - 1, 4)));
+        };
+        for (int r = 1; r <= 2; ++r)
+            w.grid->SetText(3, r, QStringLiteral("20’GP"));
+        type(1, QStringLiteral("2"));
+        QCOMPARE(w.grid->GetText(5, 1), QStringLiteral("2"));
+        rec.clear();
+        type(1, QStringLiteral("2.5"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("输入的箱量必须是整数!")});
+        QCOMPARE(w.grid->GetText(5, 1), QStringLiteral("2"));
+        type(2, QStringLiteral("0.5"));
+        QCOMPARE(w.grid->GetText(5, 2), QString());
+        type(2, QStringLiteral("3"));
+        QCOMPARE(w.edt[7]->text().remove(QLatin1Char('\r')), QStringLiteral("5X20’GP\n"));
+        // A figure finer than its column is refused before anything is written.
+        w.grid->SetText(6, 2, QStringLiteral("1.255"));
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.lastText(), QStringLiteral("输入的重量最多两位小数!"));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM tb_sea_zxcz")), QStringLiteral("0"));
+        w.grid->SetText(6, 1, QStringLiteral("1000.25"));
+        w.grid->SetText(6, 2, QStringLiteral("1.25"));
+        w.grid->SetText(7, 2, QStringLiteral("2.1234"));
+        QVERIFY(w.Confirm());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存成功!"));
+        QCOMPARE(scalar(QStringLiteral(
+                     "SELECT (h.iquantitycount = r.q AND h.t20 = r.q AND h.iweightcount = r.w AND h.icubagecount = r.v)::text"
+                     " || ':' || r.q || '/' || r.w || '/' || r.v || ':' || h.vcontainertotal"
+                     " FROM tb_sea_containerup_header h, (SELECT sum(igoodsquantity) AS q, sum(igoodsweight) AS w,"
+                     " sum(igoodscubage) AS v FROM tb_sea_zxcz WHERE vywgzh = 'ME1') r WHERE h.vywgzh = 'ME1'")),
+                 QStringLiteral("true:5/1001.50/2.1234:5X20’GP\r\n"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/spread/SpreadGrid.h"
 
 #include <QDebug>
+#include <QTest>
 #include <QVariant>
 
 namespace vt::test {
@@ -48,6 +49,14 @@ inline bool feeFixture()
                                   " ('32', '港杂费', 'LOCAL'), ('3201', '文件费', 'DOC')"));
 }
 
+// Customer C001, the consignor of every fixture job.
+inline bool consignorFixture()
+{
+    return feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                  "('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0)"))
+        && feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'C001', wtdwmc = '上海远航国际贸易有限公司'"));
+}
+
 // A new fee of the job with the values a fee dialog gives; not saved.
 inline fees::bus_expense newFee(const QString &id, const QString &job, const QString &currency = QStringLiteral("USD"),
                                 const QString &sum = QStringLiteral("100.00"))
@@ -84,6 +93,22 @@ inline int rowOf(spread::SpreadGrid *g, const QString &feeNo)
         if (g->GetText(c, r).trimmed() == feeNo)
             return r;
     return 0;
+}
+
+// Leaves a code box as a clerk does: "tab", "enter", "click" (on
+// elsewhere), "lose" (the focus goes away) or "save" (a click on save).
+inline void leaveBox(QWidget *box, const QString &how, QWidget *elsewhere, QWidget *save)
+{
+    if (how == u"tab")
+        QTest::keyClick(box, Qt::Key_Tab);
+    else if (how == u"enter")
+        QTest::keyClick(box, Qt::Key_Return);
+    else if (how == u"click")
+        QTest::mouseClick(elsewhere, Qt::LeftButton);
+    else if (how == u"lose")
+        box->clearFocus();
+    else
+        QTest::mouseClick(save, Qt::LeftButton);
 }
 
 // Signs in as another user, with that user's rights read afresh.

@@ -102,10 +102,9 @@ private slots:
     {
         QVERIFY(test::connectFreshDatabase());
         QVERIFY(test::feeFixture());
+        QVERIFY(test::consignorFixture());
         QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
-                                       "('C001', '上海远航国际贸易有限公司', 'YUANHANG', 1, 0),"
-                                       " ('C002', '宁波港务代理有限公司', 'NB PORT', 1, 0)")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'C001', wtdwmc = '上海远航国际贸易有限公司'")));
+                                       "('C002', '宁波港务代理有限公司', 'NB PORT', 1, 0)")));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES "
                                        "('JA', 'JA', '空运出口', '新建', 0), ('JS', 'JS', '海运出口', '新建', 0),"
                                        " ('JP', 'JP', '海运进口', '新建', 0), ('JD', 'JD', '海运出口', '新建', 0)")));
@@ -491,6 +490,8 @@ private slots:
     void deleteRefusedWhileWrittenOff()
     {
         save(QStringLiteral("D_WO"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("60.00"), 0);
+        // Only an audited fee is written off.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'D_WO'")));
         QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (25, 'CNY') "
                                        "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
                                        "expenseappamount, incomeappamount) SELECT 'D_WO', aid, 25, 25 FROM r")));
@@ -687,16 +688,7 @@ private slots:
         QTest::keyClick(u->txtBalanceUnit, Qt::Key_Delete);
         QTest::keyClicks(u->txtBalanceUnit, typed);
         rec.clear();
-        if (leave == u"tab")
-            QTest::keyClick(u->txtBalanceUnit, Qt::Key_Tab);
-        else if (leave == u"enter")
-            QTest::keyClick(u->txtBalanceUnit, Qt::Key_Return);
-        else if (leave == u"click")
-            QTest::mouseClick(u->txtExpenseRemark, Qt::LeftButton);
-        else if (leave == u"lose")
-            u->txtBalanceUnit->clearFocus();
-        else
-            QTest::mouseClick(u->CmdSaveValidate, Qt::LeftButton);
+        test::leaveBox(u->txtBalanceUnit, leave, u->txtExpenseRemark, u->CmdSaveValidate);
         QCOMPARE(u->txtBalanceUnitID->text(), name);
         QCOMPARE(u->txtBalanceUnit->text(), typed);
         if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR") && leave == u"tab")

@@ -1,6 +1,7 @@
 #pragma once
 // The small fixture of the invoice tests: the fee fixture's two jobs and
 // rates, and receivable and payable fees in yuan and dollars.
+#include "client/core/DbRoutines.h"
 #include "client/invoices/InvoiceRoutines.h"
 #include "tests/fees/FeeTestSupport.h"
 
@@ -34,9 +35,17 @@ inline invoices::InvoiceSaveResult saveDocument(const QString &number, const QSt
     invoices::bus_InvoiceExpesneCal cal;
     cal.setInvoiceID(number);
     cal.setCargoDesc(QStringLiteral("GARMENTS"));
-    cal.setHZJE1(QStringLiteral("1.00"));
     cal.setDelFlag(QStringLiteral("0"));
-    return invoices::SaveInvoiceDocument(h, nullptr, cal, nullptr, fees, aid);
+    // The block the window computes from the fees, in the currency it proposes.
+    std::vector<invoices::FeeLine> lines;
+    db::DbError error;
+    invoices::ReadBlockLines(invoices::BlockRule::Invoice, fees, lines, error);
+    const QDate today = core::GetToday();
+    QString currency = invoices::DefaultInvoiceCurrency(fees, error);
+    if (currency.isEmpty())
+        currency = QStringLiteral("CNY");
+    invoices::FillBlockFigures(cal, lines, invoices::ConvertBlock(invoices::BlockRule::Invoice, lines, currency, today), currency);
+    return invoices::SaveInvoiceDocument(h, nullptr, cal, nullptr, fees, aid, invoices::BlockRule::Invoice, today);
 }
 
 } // namespace vt::test

@@ -251,15 +251,28 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'DN-1'")), QStringLiteral("0"));
         QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
                                        " VALUES ('EUR', 'CNY', 100, 781.20, current_date, current_date)")));
+        // The converted line typed over is not what the fee gives at the
+        // day's rate: refused, nothing stored; recomputed, it saves.
+        rec.clear();
+        const bool typedOver = w.SaveInvoice();
+        const QStringList refusal = rec.texts();
+        const bool none = feeValue(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'DN-1'")) == u"0";
+        u->cmdRefreshBlock->click();
+        const QString total = u->txtHZJE1->text();
         const bool saved = w.SaveInvoice();
         QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'EUR' AND scur = 'CNY'"
                                        " AND inuredate = current_date")));
+        QVERIFY(!typedOver);
+        QVERIFY(none);
+        QCOMPARE(refusal, QStringList{QStringLiteral("金额内容与费用不符：折算金额第1行为1234.56，按费用应为1562.40。"
+                                                     "请按“刷新金额内容”重新计算后再保存。")});
         QVERIFY2(saved, qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(total, QStringLiteral("1562.40"));
         const QString aid = w.rememberedAid();
         QCOMPARE(feeValue(QStringLiteral("SELECT opertype FROM bus_invoice WHERE aid::text = ?"), {aid}), QStringLiteral("CREDIT NOTE"));
         QCOMPARE(feeValue(QStringLiteral("SELECT bankno FROM bus_invoice WHERE aid::text = ?"), {aid}), QStringLiteral("10PKGS/500KGS/2CBM"));
-        QCOMPARE(feeValue(QStringLiteral("SELECT hzje FROM bus_invoiceexpesnecal WHERE aid::text = ?"), {aid}),
-                 QStringLiteral("ONE THOUSAND TWO HUNDRED THIRTY FOUR AND FIFTY SIX CENTS"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzje1 || '|' || hzje FROM bus_invoiceexpesnecal WHERE aid::text = ?"), {aid}),
+                 QStringLiteral("1562.40|") + TotalInEnglish(*Decimal::parse(u"1562.40")));
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'N6'")), QStringLiteral("DN-1"));
 
         // The note frame of the job fee window lists it; 编辑 opens it as a credit note.

@@ -273,6 +273,36 @@ private slots:
         QCOMPARE(c.rateMessages, QStringList{QStringLiteral("汇率设置错误，请设置USD和CNY的汇率")});
     }
 
+    // The database keeps a stored block adding up, whatever writes it: a
+    // total or a converted line typed over alone is refused.
+    void storedBlockAddsUp_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("total typed over") << "UPDATE bus_invoiceexpesnecal SET hzje1 = '999.99' WHERE aid = ?::bigint" << false;
+        QTest::newRow("a line typed over") << "UPDATE bus_invoiceexpesnecal SET calamount = '1.00' || chr(10) WHERE aid = ?::bigint" << false;
+        QTest::newRow("total no number") << "UPDATE bus_invoiceexpesnecal SET hzje1 = 'abc' WHERE aid = ?::bigint" << false;
+        QTest::newRow("line and total together")
+            << "UPDATE bus_invoiceexpesnecal SET calamount = '1.00' || chr(13) || chr(10) || '2.50', hzje1 = '3.50' WHERE aid = ?::bigint"
+            << true;
+        QTest::newRow("other columns") << "UPDATE bus_invoiceexpesnecal SET printremark = 'x' WHERE aid = ?::bigint" << true;
+    }
+    void storedBlockAddsUp()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, accepted);
+        static int n = 0;
+        const InvoiceSaveResult r = test::saveDocument(QStringLiteral("BA-%1").arg(++n), {QStringLiteral("F4")});
+        QCOMPARE(r.outcome, InvoiceSaveResult::Saved);
+        const QString before = feeValue(QStringLiteral("SELECT hzje1 || '|' || calamount FROM bus_invoiceexpesnecal WHERE aid = ?::bigint"), {r.aid});
+        QCOMPARE(feeExec(change, {r.aid}), accepted);
+        if (!accepted)
+            QCOMPARE(feeValue(QStringLiteral("SELECT hzje1 || '|' || calamount FROM bus_invoiceexpesnecal WHERE aid = ?::bigint"), {r.aid}),
+                     before);
+        bus_Invoice h;
+        QVERIFY(h.DeleteByID(r.aid));
+    }
+
     // A document without a number would link no fee: refused, nothing written.
     void emptyNumberIsRefusedBeforeAnyWrite()
     {

@@ -14,6 +14,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/invoices/InvoiceTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmInvoice.h"
 #include "ui_frmInvoiceExpenseSelect1.h"
@@ -53,6 +54,25 @@ std::unique_ptr<frmInvoice> newInvoice(const QStringList &fees)
     w->STLExpenseID = fees;
     w->Load();
     return w;
+}
+
+// The printed invoice: the converted lines, the total and its words.
+struct PrintedInvoice {
+    QString text;
+    QList<Decimal> lines;
+    QString currency, total, words;
+};
+PrintedInvoice printInvoice(const QString &aid, const QString &png = QString())
+{
+    PrintedInvoice p;
+    p.text = test::printedText(core::Db(), QStringLiteral("发票/发票.rpx"), aid, png);
+    p.lines = test::printedColumn(p.text, QStringLiteral("折算金额"), QStringLiteral("合计金额"));
+    static const QRegularExpression sum(QStringLiteral("合计金额：\\s*(\\S+)\\s+([-0-9.,]+)"));
+    const auto m = sum.match(p.text);
+    p.currency = m.captured(1);
+    p.total = m.captured(2);
+    p.words = test::printedAfter(p.text, QStringLiteral("大写金额："));
+    return p;
 }
 
 // Runs modal windows through f while the scope lives.
@@ -200,9 +220,22 @@ private slots:
                                        " FOR EACH ROW EXECUTE FUNCTION t_refuse()")));
         auto w = newInvoice({QStringLiteral("G3"), QStringLiteral("G4")});
         w->ui()->txtInvoiceID->setText(QStringLiteral("R-1"));
+        QCOMPARE(w->ui()->txtHZJE1->text(), QStringLiteral("70.00"));
+        rec.clear();
         QVERIFY(w->SaveInvoice());
-        QVERIFY(rec.texts().contains(QStringLiteral("保存完成")));
         QVERIFY(feeExec(QStringLiteral("DROP TRIGGER t_refuse_link ON bus_invoiceexpense")));
+        // A partial save says so, once, and is no "保存完成"; what is stored
+        // and shown is the fee it holds.
+        QCOMPARE(rec.texts().size(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("以下费用未能加入发票：")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("发票已保存，只含其余1笔费用，合计金额 CNY 30.00")), qPrintable(rec.lastText()));
+        QCOMPARE(rec.last().icon, ui::Icon::Warning);
+        QCOMPARE(feeValue(QStringLiteral("SELECT c.hzje1 || '|' || c.hzje || '|' || c.calamount || '|' || c.expensesum || '|' "
+                                         "|| h.invoiceamount::numeric(9,2) FROM bus_invoiceexpesnecal c"
+                                         " JOIN bus_invoice h ON h.aid = c.aid WHERE h.invoiceid = 'R-1'")),
+                 QStringLiteral("30.00|叁拾圆整|30.00\r\n|30.00\r\n|30.00"));
+        QCOMPARE(w->ui()->txtHZJE1->text(), QStringLiteral("30.00"));
+        QCOMPARE(w->ui()->txtInvoiceAmountCurr->text(), QStringLiteral("CNY 30.00"));
         spread::SpreadGrid *g = w->ui()->grdExpense;
         for (int r = 1; r <= g->MaxRows(); ++r) {
             const bool failed = g->GetText(1, r) == u"G4";
@@ -324,6 +357,204 @@ private slots:
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'H6'")), QString());
     }
 
+    // Two desks put one fee on two new invoices: the second save holds the
+    // fee it could link, says so before anything else, and its stored and
+    // printed total is that fee's; the other fee is on one paper only.
+    void twoDesksPartialSave()
+    {
+        QVERIFY(test::invoiceFee(QStringLiteral("TW-1"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("100.00"),
+                                 QStringLiteral("1")));
+        QVERIFY(test::invoiceFee(QStringLiteral("TW-2"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("200.00"),
+                                 QStringLiteral("1")));
+        test::MessageRecorder rec;
+        auto a = newInvoice({QStringLiteral("TW-1"), QStringLiteral("TW-2")});
+        QCOMPARE(a->ui()->txtHZJE1->text(), QStringLiteral("300.00"));
+        // Desk B, on its own connection, saves TW-2 first.
+        auto deskB = std::make_unique<db::Connection>(QStringLiteral("deskB"));
+        QVERIFY(deskB->open(core::Db().params()));
+        std::swap(core::editLogin().connection, deskB);
+        {
+            auto b = newInvoice({QStringLiteral("TW-2")});
+            b->ui()->txtInvoiceID->setText(QStringLiteral("TWB-1"));
+            QVERIFY(b->SaveInvoice());
+        }
+        std::swap(core::editLogin().connection, deskB);
+        QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
+        rec.clear();
+        a->ui()->txtInvoiceID->setText(QStringLiteral("TWA-1"));
+        QVERIFY(a->SaveInvoice());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("以下费用未能加入发票：\n费用TW-2已在发票TWB-1上\n"
+                                                         "发票已保存，只含其余1笔费用，合计金额 CNY 100.00。")});
+        const QString aid = a->rememberedAid();
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',') FROM bus_invoiceexpense WHERE aid = ?::bigint"
+                                         " AND delflag = 0"), {aid}),
+                 QStringLiteral("TW-1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT c.hzje1 || '|' || c.hzje || '|' || h.invoiceamount::numeric(9,2)"
+                                         " FROM bus_invoiceexpesnecal c JOIN bus_invoice h ON h.aid = c.aid WHERE h.aid = ?::bigint"),
+                          {aid}),
+                 QStringLiteral("100.00|壹佰圆整|100.00"));
+        // The window shows what was stored; the fee left out is red.
+        QCOMPARE(a->ui()->txtHZJE1->text(), QStringLiteral("100.00"));
+        QCOMPARE(a->ui()->txtHZJE->text(), QStringLiteral("壹佰圆整"));
+        QCOMPARE(a->ui()->txtInvoiceAmount->text(), QStringLiteral("100.00"));
+        QCOMPARE(a->ui()->txtInvoiceAmountCurr->text(), QStringLiteral("CNY 100.00"));
+        spread::SpreadGrid *g = a->ui()->grdExpense;
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            QCOMPARE(g->cellBackColor(2, r) == kFailedRowColor, g->GetText(1, r) == u"TW-2");
+        // On paper: each printed total is the sum of its printed lines, the
+        // window's figure, and its capitals say it; TW-2 is on B's alone.
+        const QString shots = qEnvironmentVariable("VT_SHOT_DIR");
+        const PrintedInvoice pa = printInvoice(aid, shots.isEmpty() ? QString() : shots + QStringLiteral("/h86a-invoice-partial-print"));
+        QCOMPARE(pa.lines, (QList<Decimal>{*Decimal::parse(u"100.00")}));
+        QCOMPARE(pa.total, a->ui()->txtHZJE1->text());
+        QCOMPARE(pa.currency, QStringLiteral("CNY"));
+        QCOMPARE(pa.words, QStringLiteral("壹佰圆整"));
+        QVERIFY2(!pa.text.contains(QStringLiteral("200.00")) && !pa.text.contains(QStringLiteral("300.00")), qPrintable(pa.text));
+        const QString bAid = feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = 'TWB-1'"));
+        const PrintedInvoice pb = printInvoice(bAid);
+        QCOMPARE(test::sumOf(pb.lines).toString(2, RoundingMode::HalfAwayFromZero), pb.total);
+        QCOMPARE(pb.total, QStringLiteral("200.00"));
+        QCOMPARE(pb.words, QStringLiteral("贰佰圆整"));
+        if (!shots.isEmpty()) {
+            a->resize(1280, 720);
+            a->show();
+            a->ui()->Tab1->setCurrentIndex(1);
+            a->grab().save(shots + QStringLiteral("/h86a-invoice-partial-fees.png"));
+            a->ui()->Tab1->setCurrentIndex(0);
+            a->grab().save(shots + QStringLiteral("/h86a-invoice-partial-block.png"));
+        }
+    }
+
+    // One desk: a new invoice whose only fee is on another live document
+    // is not stored at all.
+    void nothingLinkedIsNotSaved()
+    {
+        QVERIFY(test::invoiceFee(QStringLiteral("DN-F"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("171.00"),
+                                 QStringLiteral("7.1234")));
+        QCOMPARE(test::saveDocument(QStringLiteral("DN2611-X"), {QStringLiteral("DN-F")}).outcome, InvoiceSaveResult::Saved);
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("DN-F")});
+        w->ui()->txtInvoiceID->setText(QStringLiteral("FP2612-7777"));
+        rec.clear();
+        QVERIFY(!w->SaveInvoice());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("以下费用未能加入发票：\n费用DN-F已在发票DN2611-X上\n"
+                                                         "没有费用可以加入，发票未保存。")});
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'FP2612-7777'")), 0);
+        QCOMPARE(w->mode(), 1);
+        QVERIFY(w->rememberedAid().isEmpty());
+        QCOMPARE(w->ui()->txtInvoiceID->text(), QStringLiteral("FP2612-7777"));
+    }
+
+    // The amount block typed over: refused, naming the box and what the fees
+    // give, nothing stored; recomputed, it saves and prints one figure.
+    void typedOverBlock_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("autoSum");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("total") << "txtHZJE1" << "999.99" << false << "合计金额为999.99，按费用应为171.23。";
+        QTest::newRow("line beside the old total") << "txtCalAmount" << "90.00\n71.23\n" << false
+                                                  << "折算金额第1行为90.00，按费用应为100.00。";
+        QTest::newRow("line and its sum") << "txtCalAmount" << "100.00\n80.00\n" << true
+                                          << "折算金额第2行为80.00，按费用应为71.23。";
+        QTest::newRow("fee amount") << "txtExpenseSum" << "100.00\n11.00\n" << false << "金额第2行为11.00，按费用应为10.00。";
+        QTest::newRow("capitals") << "txtHZJE" << "柒佰陆拾贰圆叁角肆分" << false << "合计金额171.23的大写应为“壹佰柒拾壹圆贰角叁分”。";
+        QTest::newRow("a line too few") << "txtCalAmount" << "171.23\n" << true << "折算金额有1行，费用有2笔。";
+    }
+    void typedOverBlock()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, autoSum);
+        QFETCH(QString, message);
+        static int n = 0;
+        const QString number = QStringLiteral("TO-%1").arg(++n);
+        const QString f1 = number + QStringLiteral("a"), f2 = number + QStringLiteral("b");
+        QVERIFY(test::invoiceFee(f1, QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("100.00"), QStringLiteral("1")));
+        QVERIFY(test::invoiceFee(f2, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("10.00"), QStringLiteral("7.1234")));
+        test::MessageRecorder rec;
+        auto w = newInvoice({f1, f2});
+        auto *u = w->ui();
+        u->txtHZCURR->setCurrentText(QStringLiteral("CNY"));
+        w->ConvertCurrency();
+        QCOMPARE(u->txtHZJE1->text(), QStringLiteral("171.23"));
+        u->txtInvoiceID->setText(number);
+        QWidget *edited = w->findChild<QWidget *>(box);
+        QVERIFY(edited);
+        if (auto *line = qobject_cast<QLineEdit *>(edited))
+            line->setText(typed);
+        else
+            qobject_cast<QPlainTextEdit *>(edited)->setPlainText(typed);
+        if (autoSum) {
+            u->cmdAutoSum->click();
+            // The words always say the total they stand beside.
+            const auto sum = Decimal::parse(u->txtHZJE1->text());
+            QVERIFY(sum);
+            QCOMPARE(u->txtHZJE->text(), TotalInCapitals(*sum));
+        }
+        rec.clear();
+        QVERIFY(!w->SaveInvoice());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("金额内容与费用不符：") + message
+                                          + QStringLiteral("请按“刷新金额内容”重新计算后再保存。")});
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ?"), {number}), 0);
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = ?"), {f1}), QString());
+        // The box that does not add up is marked.
+        QCOMPARE(edited->palette().color(QPalette::Base), QColor(Qt::red));
+        // Recomputed from the fees, it saves; paper, row and window agree.
+        u->cmdRefreshBlock->click();
+        QVERIFY(w->SaveInvoice());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
+        const PrintedInvoice p = printInvoice(w->rememberedAid());
+        QCOMPARE(p.lines.size(), 2);
+        QCOMPARE(test::sumOf(p.lines).toString(2, RoundingMode::HalfAwayFromZero), QStringLiteral("171.23"));
+        QCOMPARE(p.total, u->txtHZJE1->text());
+        QCOMPARE(p.words, QStringLiteral("壹佰柒拾壹圆贰角叁分"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT c.hzje1 || '|' || c.hzje FROM bus_invoiceexpesnecal c WHERE c.aid = ?::bigint"),
+                          {w->rememberedAid()}),
+                 QStringLiteral("171.23|壹佰柒拾壹圆贰角叁分"));
+    }
+
+    // A dollar total summed by 自动计算 gets its capitals as 汇率转换 gives them.
+    void autoSumWritesTheWordsOfEveryTotal()
+    {
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("G1"), QStringLiteral("G2")});
+        auto *u = w->ui();
+        QCOMPARE(u->txtHZCURR->currentText(), QStringLiteral("USD"));
+        u->txtHZJE->clear();
+        u->cmdAutoSum->click();
+        QCOMPARE(u->txtHZJE1->text(), QStringLiteral("24.04"));
+        QCOMPARE(u->txtHZJE->text(), QStringLiteral("贰拾肆圆零肆分"));
+    }
+
+    // A stored invoice opens with its converted total beside 发票金额.
+    void storedInvoiceShowsItsTotal()
+    {
+        QVERIFY(test::invoiceFee(QStringLiteral("ST-1"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("171.00"),
+                                 QStringLiteral("7.1234")));
+        QVERIFY(test::invoiceFee(QStringLiteral("ST-2"), QStringLiteral("J1"), QStringLiteral("CNY"), QStringLiteral("300.00"),
+                                 QStringLiteral("1")));
+        const InvoiceSaveResult saved = test::saveDocument(QStringLiteral("ST-INV"), {QStringLiteral("ST-1"), QStringLiteral("ST-2")});
+        QCOMPARE(saved.outcome, InvoiceSaveResult::Saved);
+        test::MessageRecorder rec;
+        frmInvoice w;
+        w.Load();
+        QVERIFY(w.LoadInvoice(saved.aid));
+        const QString total = feeValue(QStringLiteral("SELECT hzje1 FROM bus_invoiceexpesnecal WHERE aid = ?::bigint"), {saved.aid});
+        QCOMPARE(total, QStringLiteral("213.11"));
+        QCOMPARE(w.ui()->txtInvoiceAmountCurr->text(), QStringLiteral("USD 213.11"));
+        // Opened from the list the same way.
+        frmInvoice listed;
+        bus_Invoice h;
+        bool found = false;
+        QVERIFY(h.Load(saved.aid, found) && found);
+        listed.objInvoice = h;
+        listed.Load();
+        QCOMPARE(listed.ui()->txtInvoiceAmountCurr->text(), QStringLiteral("USD 213.11"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(u'\n')));
+    }
+
     // 财务电话 is the company's finance phone, never the job's reference.
     void financePhoneIsTheCompanys()
     {
@@ -343,12 +574,17 @@ private slots:
         w->ui()->txtInvoiceID->setText(QStringLiteral("V-1"));
         QVERIFY(w->SaveInvoice());
         const QString aid = w->rememberedAid();
-        // 新增 then 保存: a new header; the shown invoice stays as it was.
+        // 新增 then 保存: the shown invoice stays as it was, and a new one
+        // whose only fee is on it is not stored at all.
         w->CmdNew();
         QCOMPARE(w->mode(), 1);
+        QCOMPARE(w->ui()->txtHZJE1->text(), QStringLiteral("50.00"));
         w->ui()->txtInvoiceID->setText(QStringLiteral("V-2"));
-        QVERIFY(w->SaveInvoice());
-        QVERIFY(w->rememberedAid() != aid);
+        rec.clear();
+        QVERIFY(!w->SaveInvoice());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("以下费用未能加入发票：\n费用G5已在发票V-1上\n没有费用可以加入，发票未保存。")});
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'V-2'")), 0);
+        QVERIFY(w->rememberedAid().isEmpty());
         QCOMPARE(feeValue(QStringLiteral("SELECT invoiceid FROM bus_invoice WHERE aid = ?::bigint"), {aid}), QStringLiteral("V-1"));
         QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber FROM bus_expense WHERE expenseid = 'G5'")), QStringLiteral("V-1"));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense WHERE aid = ?::bigint AND delflag = 0"), {aid}), 1);
@@ -391,11 +627,12 @@ private slots:
         QCOMPARE(columnValues(&list, QStringLiteral("发票号")), QStringList{QStringLiteral("W-1")});
         // Only a lower bound: at least that amount.
         frmInvoiceQuery q3(&list);
-        q3.ui()->txtInvoiceAmountBegin->setText(QStringLiteral("60"));
+        q3.ui()->txtInvoiceAmountBegin->setText(QStringLiteral("35"));
         q3.ui()->txtInvoiceAmountEnd->setText(QStringLiteral("abc"));
         QVERIFY(q3.cmdFind_Click());
         numbers = columnValues(&list, QStringLiteral("发票号"));
-        QVERIFY2(numbers.contains(QStringLiteral("R-1")) && !numbers.contains(QStringLiteral("R-2")), qPrintable(numbers.join(u',')));
+        // R-2 holds 40.00; R-1 30.00, the one fee its save could link.
+        QVERIFY2(numbers.contains(QStringLiteral("R-2")) && !numbers.contains(QStringLiteral("R-1")), qPrintable(numbers.join(u',')));
         // By job, through any of the invoice's fees.
         frmInvoiceQuery q4(&list);
         q4.ui()->txtInvoiceID1->setText(QStringLiteral("J2"));

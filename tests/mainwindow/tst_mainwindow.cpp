@@ -1161,7 +1161,8 @@ private slots:
             "DELETE FROM bus_invoice; DELETE FROM bus_invoiceexpesnecal; DELETE FROM bus_invoiceexpense;"
             "INSERT INTO bus_invoice (aid, invoiceid, invoiceremark) VALUES"
             " (1, 'INV-1', 'ME0001'), (2, 'INV-2', 'ME0002'), (3, 'INV-3', 'ME0003');"
-            "INSERT INTO bus_invoiceexpesnecal (aid, hzje1) VALUES (1, '100.00'), (2, '200.00');"
+            "ALTER TABLE bus_invoiceexpesnecal ADD COLUMN IF NOT EXISTS calamount citext;"
+            "INSERT INTO bus_invoiceexpesnecal (aid, hzje1, calamount) VALUES (1, '100.00', '100.00'), (2, '200.00', '200.00');"
             "INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (1, 'F2')")));
         QVERIFY(exec(QStringLiteral("DELETE FROM sys_gridmode WHERE objectname = '00070010'")));
         QVERIFY(exec(QStringLiteral(

@@ -5,6 +5,8 @@
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/localstore/AccountSetFile.h"
+#include "platform/localstore/ServerLinkFile.h"
+#include "platform/localstore/TemplatePathFile.h"
 #include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
@@ -47,6 +49,19 @@ SetupRun finishSetup(QProcess *p)
 SetupRun runSetup(const QStringList &args)
 {
     return finishSetup(startSetup(args));
+}
+
+// Update files for the updater to read from a folder.
+bool writeFiles(const QTemporaryDir &dir, const QList<std::pair<QString, QByteArray>> &files)
+{
+    if (!dir.isValid())
+        return false;
+    for (const auto &[name, sql] : files) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(sql) != sql.size())
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -356,6 +371,61 @@ private slots:
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
     }
 
+    // A refused setup leaves no database of its own behind and every
+    // workstation file as it was, whether refused before anything was made
+    // or while writing the files.
+    void refusedSetupLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("shareLogin");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("login of another set") << true << QStringLiteral("每个帐套须有自己的工作登录名");
+        QTest::newRow("print link unwritable") << false << QStringLiteral("这是一个文件夹");
+    }
+    void refusedSetupLeavesNothingBehind()
+    {
+        QFETCH(bool, shareLogin);
+        QFETCH(QString, says);
+        const auto a = test::freshDatabase(QStringLiteral("_kept"));
+        QVERIFY(!a.server.isEmpty());
+        const QString role = a.database + QStringLiteral("_w");
+        const SetupRun first = runSetup(setupServerArgs(a.database) << QStringLiteral("--working-login") << role
+                                                                    << QStringLiteral("--account-set") << QStringLiteral("甲帐套"));
+        QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+        const QString linkPath = localstore::ServerLinkFile::defaultPath();
+        const auto putLinkBack = qScopeGuard([&] { QDir().rmdir(linkPath); });
+        if (!shareLogin) {
+            QVERIFY(QFile::remove(linkPath));
+            QVERIFY(QDir().mkdir(linkPath));
+        }
+        const QStringList files = {localstore::AccountSetFile::defaultPath(), linkPath, localstore::TemplatePathFile::defaultPath()};
+        auto contents = [&] {
+            QList<QByteArray> out;
+            for (const QString &path : files) {
+                QFile f(path);
+                out << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"));
+            }
+            return out;
+        };
+        const QList<QByteArray> before = contents();
+        QVERIFY(!before.constFirst().isEmpty());
+
+        const QString name = a.database + QStringLiteral("_new");
+        dropDatabase(name);
+        const QString secondRole = shareLogin ? role : name + QStringLiteral("_w");
+        const SetupRun refused = runSetup(setupServerArgs(name) << QStringLiteral("--working-login") << secondRole
+                                                                << QStringLiteral("--account-set") << QStringLiteral("乙帐套"));
+        QVERIFY(refused.exitCode != 0);
+        QVERIFY2(refused.output.contains(says), qPrintable(refused.output));
+        QVERIFY2(databasesLike(name).isEmpty(), qPrintable(refused.output));
+        const QList<QByteArray> after = contents();
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(files.at(i)));
+        QString why;
+        const auto set = localstore::AccountSetFile(files.constFirst()).defaultAccountSet(&why);
+        QVERIFY2(set, qPrintable(why));
+        QCOMPARE(set->database, a.database);
+    }
+
     void workingRoleNameIsChecked_data()
     {
         QTest::addColumn<QString>("role");
@@ -374,15 +444,9 @@ private slots:
     void oneNumberTwoFilesIsRefused()
     {
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto write = [&](const QString &name, const QByteArray &sql) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(sql);
-        };
-        write(QStringLiteral("0001_first.sql"), "CREATE TABLE one_a (n integer);");
-        write(QStringLiteral("0002_second.sql"), "CREATE TABLE two_a (n integer);");
-        write(QStringLiteral("0002_other.sql"), "CREATE TABLE two_b (n integer);");
+        QVERIFY(writeFiles(dir, {{QStringLiteral("0001_first.sql"), "CREATE TABLE one_a (n integer);"},
+                                 {QStringLiteral("0002_second.sql"), "CREATE TABLE two_a (n integer);"},
+                                 {QStringLiteral("0002_other.sql"), "CREATE TABLE two_b (n integer);"}}));
         const auto p = test::freshDatabase(QStringLiteral("_dupfiles"));
         QVERIFY(!p.server.isEmpty());
         db::Connection c;
@@ -397,6 +461,45 @@ private slots:
         const auto again = schema::updateFrom(c, schema::Stream::Demo, dir.path());
         QVERIFY2(again.ok, qPrintable(again.error));
         QCOMPARE(again.toVersion, 3);
+    }
+
+    // A file that fails part-way is reported by its first error, whichever
+    // statement of the file it was, and none of its statements stay.
+    void failingFileNamesFirstError_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("first statement") << QByteArray("SELECT 1 / 0; CREATE TABLE upd_b (n integer);") << "division by zero";
+        QTest::newRow("later statement")
+            << QByteArray("CREATE TABLE upd_b (n integer);\nINSERT INTO upd_b VALUES (1);\nINSERT INTO upd_missing VALUES (2);\n"
+                          "CREATE TABLE upd_c (n integer);")
+            << "upd_missing";
+        QTest::newRow("in a block") << QByteArray("CREATE TABLE upd_b (n integer);\n"
+                                                  "DO $$ BEGIN RAISE EXCEPTION 'upd stops here'; END $$;\n"
+                                                  "CREATE TABLE upd_c (n integer);")
+                                    << "upd stops here";
+    }
+    void failingFileNamesFirstError()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QVERIFY(writeFiles(dir, {{QStringLiteral("0001_first.sql"), "CREATE TABLE upd_a (n integer);"},
+                                 {QStringLiteral("0002_breaks.sql"), sql}}));
+        const auto p = test::freshDatabase(QStringLiteral("_failfile"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection c;
+        QVERIFY(c.open(p));
+        const auto r = schema::updateFrom(c, schema::Stream::Demo, dir.path());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("0002_breaks.sql")) && r.error.contains(says), qPrintable(r.error));
+        QVERIFY2(!r.error.contains(QStringLiteral("25P02")) && !r.error.contains(QStringLiteral("aborted")), qPrintable(r.error));
+        QCOMPARE(r.toVersion, 1);
+        QCOMPARE(schema::currentVersion(c, schema::Stream::Demo), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT to_regclass('upd_a') IS NOT NULL")).toBool(), true);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT to_regclass('upd_b') IS NULL")).toBool(), true);
+        // The connection carries on: the failed file's transaction is gone.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 2")).toInt(), 2);
     }
 };
 

@@ -1,9 +1,10 @@
-// Pictures of the air quotation list, editor, item chooser, cross-tab and
-// job picker over the demo database, for a person to look at; not a test
+// Pictures of the air quotation list, editor, item chooser, cross-tab, job
+// picker and the import's choice between two lines over the demo database, for a person to look at; not a test
 // CTest runs:
 //   VT_SHOTS_DIR=/tmp/shots VT_TEST_PGHOST=... VT_SHOTS_DB=vantorra_demo
 //     xvfb-run -s "-screen 0 1280x720x24" env QT_QPA_PLATFORM=xcb build/bin/quoteshots
 #include "client/core/LoginSession.h"
+#include "client/fees/QuotationLinePicker.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/rates/QuotationDialogs.h"
 #include "client/rates/frmBJD.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     editor.IsNew = false;
     editor.MBJBH = demo;
     editor.Data_Load();
+    editor.resize(1280, 720);
     test::saveWindowShot(editor, QStringLiteral("frmbjd.png"));
 
     rates::FrmBJDXM items;
@@ -49,6 +51,20 @@ int main(int argc, char **argv)
     picker.Data_Load();
     test::saveWindowShot(picker, QStringLiteral("frmconsignsearch.png"));
 
+    // The import's choice when two lines of the quotation could carry a
+    // shipment that names no port of discharge.
+    fees::QuotationLinePicker choice(
+        QStringLiteral("工作号“AE26110006”没有卸货港，报价单“BJ25010001”有2条运价可以导入，一票只导入一笔运费，请选择其中一条。"),
+        demo, {QStringLiteral("DJ25010001"), QStringLiteral("DJ25010002")});
+    choice.resize(1280, 720);
+    test::saveWindowShot(choice, QStringLiteral("quotationlinepicker.png"));
+    // Should the import ask, the first line is taken.
+    const ui::ModalHook modal = ui::setModalHook([](QDialog &d) {
+        if (auto *picker = qobject_cast<fees::QuotationLinePicker *>(&d))
+            return picker->chosen().isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        return int(QDialog::Rejected);
+    });
+
     // The linked demo job's fees after the quotation's import (answered Yes;
     // the messages go to the terminal).
     const ui::MessageSink before = ui::setMessageSink([](const ui::Message &m) {
@@ -60,6 +76,7 @@ int main(int argc, char **argv)
     fees.start();
     fees.ImportQuotation();
     ui::setMessageSink(before);
+    ui::setModalHook(modal);
     test::saveWindowShot(fees, QStringLiteral("frmfeeyw-import.png"));
     return 0;
 }

@@ -265,7 +265,8 @@ private slots:
         const rates::ChargesSaveOutcome out = rates::SaveOtherCharges(
             QStringLiteral("BJ7"), {charge(QStringLiteral("X"), QStringLiteral("50"), QStringLiteral("CNY")),
                                     charge(QString(), QStringLiteral("9"), QStringLiteral("CNY")),
-                                    charge(QStringLiteral("Y"), QStringLiteral("30.5"), QStringLiteral("USD"), QStringLiteral("O'k"))});
+                                    charge(QStringLiteral("Y"), QStringLiteral("30.5"), QStringLiteral("USD"), QStringLiteral("O'k"))},
+            {});
         QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
         QCOMPARE(out.summary, QStringLiteral("X:50.00CNY\tY:30.50USD\t"));
         // Stored as every text column is, without the blanks around it.
@@ -536,6 +537,13 @@ private slots:
             charges.SYX = -1;
             charges.Data_Load();
             QVERIFY(!charges.Cmd3->isEnabled());
+            // The routine refuses too, not only the window's button.
+            QVERIFY(exec(QStringLiteral("INSERT INTO e_bjd (bjbh, khdm, khmc) VALUES ('Q9', 'K1', '客户甲')")));
+            const rates::QuoteAddOutcome added =
+                rates::AddRatesToQuotation(QStringLiteral("Q9"), {QStringLiteral("R1")}, QStringLiteral("100"),
+                                           QStringLiteral("0"));
+            QCOMPARE(added.message, core::kNoRightText);
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("0"));
         }
         ui::setModalHook(before);
         core::editLogin().userId = QStringLiteral("YJ");

@@ -79,10 +79,11 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::newRow("ratio and correction") << "10" << "120" << "5" << "17.0000";
         QTest::newRow("no rate, no price") << "0" << "120" << "5" << "0.0000";
-        QTest::newRow("four decimals") << "12.34" << "110" << "0.5" << "14.0740";
-        QTest::newRow("unchanged") << "33.3333" << "100" << "0" << "33.3333";
-        QTest::newRow("half to even down") << "1.005" << "1" << "0" << "0.0100";
-        QTest::newRow("half to even up") << "1.015" << "1" << "0" << "0.0102";
+        QTest::newRow("to cents") << "12.34" << "110" << "0.5" << "14.0700";
+        QTest::newRow("unchanged but for cents") << "33.3333" << "100" << "0" << "33.3300";
+        QTest::newRow("half a cent away from zero") << "38.75" << "110" << "2" << "44.6300";
+        QTest::newRow("below half a cent") << "1.015" << "1" << "0" << "0.0100";
+        QTest::newRow("a rate of four decimals") << "1.0050" << "50" << "0" << "0.5000";
         QTest::newRow("negative correction") << "100" << "90" << "-2.5" << "87.5000";
     }
     void authorisedPrice()
@@ -181,7 +182,7 @@ private slots:
         w.form()->txtMLXZZ->setText(QStringLiteral("5"));
         QVERIFY(w.Save());
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT cmsqj || '/' || c0sqj || '/' || c100sqj || '/' || mlbl FROM e_dj")),
-                 QStringLiteral("17.0000/0.0000/19.8080/120.0000"));
+                 QStringLiteral("17.0000/0.0000/19.8100/120.0000"));
     }
 
     void entryRefusals_data()
@@ -216,6 +217,57 @@ private slots:
         QCOMPARE(liveRates(), 0);
         // Every edit stays for the next try.
         QCOMPARE(w.sp2()->GetText(frmYJSR::BreakRate, 1), minRate);
+    }
+
+    // A rate is valid from its start up to the day before its end: a period
+    // valid on no day is refused, one day is typed d..d+1, and the entry's
+    // end box says so.
+    void ratePeriod_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::newRow("end before start")
+            << "2026-12-20" << "2026-12-10"
+            << "失效日期（2026-12-10）必须晚于生效日期（2026-12-20）：运价到失效日期的前一天为止有效，"
+               "只有一天有效的运价，失效日期请填2026-12-21。";
+        QTest::newRow("end on start")
+            << "2026-12-20" << "2026-12-20"
+            << "失效日期（2026-12-20）必须晚于生效日期（2026-12-20）：运价到失效日期的前一天为止有效，"
+               "只有一天有效的运价，失效日期请填2026-12-21。";
+        QTest::newRow("one day") << "2026-12-20" << "2026-12-21" << "";
+    }
+    void ratePeriod()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        frmYJSR w;
+        fillEntry(w, {{QStringLiteral("DEHAM"), true}});
+        QVERIFY(w.form()->dtpSXRQ1->toolTip().contains(QStringLiteral("失效日期当天起运价不再有效")));
+        QVERIFY(w.form()->Label17->text().contains(QStringLiteral("不含当日")));
+        w.form()->dtpSXRQ->setDate(QDate::fromString(start, Qt::ISODate));
+        w.form()->dtpSXRQ1->setDate(QDate::fromString(end, Qt::ISODate));
+        if (!message.isEmpty()) {
+            QVERIFY(!w.Save());
+            QCOMPARE(rec.lastText(), message);
+            QCOMPARE(liveRates(), 0);
+            QCOMPARE(w.form()->dtpSXRQ1->date(), QDate::fromString(end, Qt::ISODate));
+            return;
+        }
+        QVERIFY(w.Save());
+        // Valid on its start day, no more on its end day.
+        for (const auto &[day, found] : {std::pair{start, 1}, std::pair{end, 0}}) {
+            rates::RateQueryFields f;
+            f.validOn1 = f.validOn2 = QDate::fromString(day, Qt::ISODate);
+            rates::RateCondition c;
+            QString why;
+            QVERIFY(rates::BuildRateCondition(f, c, why));
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_dj WHERE yx = 1") + c.text, c.params)
+                         .toInt(),
+                     found);
+        }
     }
 
     // 删除 deletes the rate of the current row only; after 新增 there is none.
@@ -306,6 +358,16 @@ private slots:
         QCOMPARE(w.form()->txtMLBL->text(), QStringLiteral("120"));
         QCOMPARE(w.form()->txtMLXZZ->text(), QStringLiteral("5"));
         QVERIFY(w.form()->txtMLBL->isReadOnly());
+        QCOMPARE(w.form()->txtYJ1->text(), QStringLiteral("0.00"));
+        // A priced row follows a changed ratio or correction at once, in cents.
+        w.sp2()->SetText(frmYJSR::BreakRate, 4, QStringLiteral("38.75"));
+        w.leaveRateCell(4);
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 4), QStringLiteral("51.50"));
+        w.form()->txtMLBL->setText(QStringLiteral("110"));
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 4), QStringLiteral("47.63"));
+        w.form()->txtMLXZZ->setText(QStringLiteral("2"));
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 4), QStringLiteral("44.63"));
+        QCOMPARE(w.sp2()->GetText(frmYJSR::BreakPrice, 5), QStringLiteral("0.00"));
     }
 
     // A shown rate keeps its stored ratio even when the salesman's grade differs.

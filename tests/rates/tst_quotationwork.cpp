@@ -8,17 +8,20 @@
 #include "client/core/SpreadCellRoutines.h"
 #include "client/fees/FeeListHost.h"
 #include "client/fees/QuotationImport.h"
+#include "client/fees/QuotationLinePicker.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/rates/QuotationDialogs.h"
 #include "client/rates/QuotationWork.h"
 #include "client/rates/frmBJD.h"
 #include "client/rates/frmBJLB.h"
 #include "client/rates/frmConsignSearch.h"
+#include "client/rates/frmYJSR.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmBJD.h"
 #include "ui_frmBJLB.h"
+#include "ui_frmYJSR.h"
 #include "ui_frmFeeYw.h"
 
 #include <QAction>
@@ -135,11 +138,18 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) || '/' || sum(xz) FROM e_bjxm WHERE bjbh = ?"), {n}),
                  vt::test::scalarText(QStringLiteral("SELECT count(*) || '/' || count(*) FROM e_bjxm WHERE bjbh = ''")));
         QVERIFY(w.g2()->columnOfField(QStringLiteral("3000KG")) > 0);
-        // "新增" after it: a new header without job and other charges.
+        // "新增" after it: a new header without job and other charges; the
+        // tool bar's 保存(B) answers Alt+B.
         w.NewQuotation();
         QVERIFY(w.form()->TxtBJBH->text().isEmpty());
         w.form()->TxtKHMC->setText(QStringLiteral("乙"));
-        QVERIFY(w.SaveQuotation());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        rec.clear();
+        QTest::keyClick(w.form()->TxtKHMC, Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(rec.lastText(), QStringLiteral("报价单制作完成，请继续……"));
+        QCOMPARE(w.form()->TxtKHMC->text(), QStringLiteral("乙"));
+        QVERIFY(!w.form()->TxtBJBH->text().isEmpty());
         QVERIFY(w.form()->TxtBJBH->text() != n);
     }
 
@@ -151,6 +161,7 @@ private slots:
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15.5")));
         QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
+        QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET cm = 318.6, c0 = 0 WHERE bjbh = 'Q1'")));
         rates::frmBJD w;
         w.IsNew = false;
         w.MBJBH = QStringLiteral("Q1");
@@ -158,6 +169,9 @@ private slots:
         spread::SpreadGrid *g = w.g2();
         QCOMPARE(g->MaxRows(), 1);
         QVERIFY(g->columnOfField(QStringLiteral("100KG")) <= 0);
+        // Prices in cents; a break without a price is empty.
+        QCOMPARE(g->GetText(g->columnOfField(QStringLiteral("MINKG")), 1), QStringLiteral("318.60"));
+        QCOMPARE(g->GetText(g->columnOfField(QStringLiteral("45KG")), 1), QString());
         g->SetText(g->columnOfField(QStringLiteral("45KG")), 1, QString());
         g->SetText(g->columnOfField(QStringLiteral("45币别")), 1, QString());
         g->SetText(g->columnOfField(QStringLiteral("MINKG")), 1, QStringLiteral("280.5"));
@@ -375,6 +389,11 @@ private slots:
         QVERIFY(!other.ok);
         QCOMPARE(other.message, QStringLiteral("工作号“AE9”的委托单位（K2）不是报价单的客户（K1），不能关联！"));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT coalesce(bjbh, '') FROM a_wtjh2 WHERE ywlsh = 'AE9'")), QString());
+        // The routine joins air with air: a sea job is refused whoever calls it.
+        const rates::WorkOutcome sea = rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("ME1")});
+        QVERIFY(!sea.ok);
+        QCOMPARE(sea.message, QStringLiteral("工作号“ME1”是海运出口业务，空运报价单只能关联空运出口工作号！"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT coalesce(bjbh, '') FROM a_wtjh2 WHERE ywlsh = 'ME1'")), QString());
         // A deleted job refuses the whole link.
         QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'AE2'")));
         QVERIFY(!rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1"), QStringLiteral("AE2")}).ok);
@@ -418,6 +437,57 @@ private slots:
         QCOMPARE(text, tip);
     }
 
+    // A code typed and left with Tab takes its name, as in the job window:
+    // the quotation's customer and the air rate's carrier (a kind listed by
+    // short name) alike.
+    void codeAndTabFillsTheName_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quotation customer") << "frmBJD" << "TK1" << "天津客户有限公司";
+        QTest::newRow("rate carrier") << "frmYJSR" << "TK1" << "天津客户";
+        QTest::newRow("rate loading port") << "frmYJSR.port" << "CNTSN" << "天津";
+    }
+    void codeAndTabFillsTheName()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, zwjc, sh, sc) VALUES ('TK1', '天津客户有限公司', '天津客户', 1, 0)"
+                                    " ON CONFLICT DO NOTHING")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_port (portid, cname, ename) VALUES ('CNTSN', '天津', 'TIANJIN')"
+                                    " ON CONFLICT DO NOTHING")));
+        test::MessageRecorder rec;
+        std::unique_ptr<QDialog> w;
+        QLineEdit *codeBox = nullptr, *nameBox = nullptr;
+        if (window == u"frmBJD") {
+            auto *q = new rates::frmBJD;
+            q->IsNew = true;
+            q->Data_Load();
+            codeBox = q->form()->TxtKHDM;
+            nameBox = q->form()->TxtKHMC;
+            w.reset(q);
+        } else {
+            auto *r = new rates::frmYJSR;
+            r->mIsNew = true;
+            r->Data_Load();
+            const bool port = window.endsWith(u".port");
+            codeBox = port ? r->form()->Text5 : r->form()->txtCGSCode;
+            nameBox = port ? r->form()->TXTZYG : r->form()->txtCGS;
+            w.reset(r);
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        codeBox->setFocus();
+        QTRY_VERIFY(codeBox->hasFocus());
+        codeBox->clear();
+        QTest::keyClicks(codeBox, code);
+        QTest::keyClick(codeBox, Qt::Key_Tab);
+        QTRY_COMPARE(nameBox->text(), name);
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
     // ---- list
 
     void listAuditAndVoid()
@@ -453,6 +523,18 @@ private slots:
         QCOMPARE(core::GetSpreadCellByField(g, 1, QStringLiteral("报价编号")), QStringLiteral("Q2"));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bjbh, ',' ORDER BY bjbh) FROM e_bjd WHERE sc = 1")),
                  QStringLiteral("Q1,Q3,Q4"));
+        // 关联(R), a tool-bar command without a frame button, answers Alt+R.
+        QStringList opened;
+        const auto previous = ui::setModalHook([&opened](QDialog &d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        g->setActiveCell(1, 1);
+        QTest::keyClick(g, Qt::Key_R, Qt::AltModifier);
+        ui::setModalHook(previous);
+        QCOMPARE(opened, QStringList{QStringLiteral("frmConsignSearch")});
     }
 
     // The search by creation days (both whole) and by customer name, whose
@@ -515,8 +597,10 @@ private slots:
                                                << "报价单“Q1”的客户（K1）不是该工作号的委托单位（K2），不能导入！";
         QTest::newRow("no chargeable weight") << "110" << true << "C1000" << 1
                                               << "该工作号没有计费重量，不能按重量段导入运费！";
-        QTest::newRow("weight's break not chosen") << "110" << true << "C100" << 1
-                                                   << "计费重量1274.00所在的重量段（C1000）不是该报价单选择的报价项目，不能导入！";
+        QTest::newRow("weight below every chosen break") << "110" << true << "C3000" << 1
+                                                         << "计费重量1274.00低于该报价单选择的最低重量段（3000KG），不能导入！";
+        QTest::newRow("only the minimum chosen") << "110" << true << "CM" << 1
+                                                 << "该报价单没有选择重量段报价项目，不能按计费重量导入运费！";
         QTest::newRow("no price at the weight's break") << "110" << true << "C1000" << 1
                                                         << "报价单运价“R1”在计费重量1274.00所在的重量段（1000KG）没有价格，不能导入！";
         QTest::newRow("no rate of the currency") << "110" << true << "C1000" << 1
@@ -560,9 +644,10 @@ private slots:
         QVERIFY(!core::Db().inTransaction());
     }
 
-    // Per line marked for import one freight fee at the break the job's
-    // chargeable weight falls in, then the other charges; all billed to the
-    // job's client at the day's rates, money to cents.
+    // One freight fee for the shipment, from the line the clerk picks when
+    // the job names no port and two lines are offered, at the break the
+    // job's chargeable weight reaches, then the other charges; all billed to
+    // the job's client at the day's rates, money to cents.
     void importEndToEnd()
     {
         QVERIFY(addJob(QStringLiteral("AE1")));
@@ -572,7 +657,7 @@ private slots:
         QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
         QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18"),
                         QStringLiteral("头程运费")));
-        QVERIFY(exec(QStringLiteral("UPDATE e_dj SET ty = 1, yj1 = 5 WHERE bh = 'R1'")));
+        QVERIFY(exec(QStringLiteral("UPDATE e_dj SET ty = 1, yj1 = 5 WHERE bh = 'R2'")));
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Audit).ok);
         QVERIFY(rates::SetQuotationFlag(QStringLiteral("Q1"), rates::QuotationFlag::Confirm).ok);
@@ -585,6 +670,18 @@ private slots:
                                     "('Q1', '3201', 50, 'CNY', '每票')")));
         QVERIFY(rates::LinkJobsToQuotation(QStringLiteral("Q1"), {QStringLiteral("AE1")}).ok);
         test::MessageRecorder rec;
+        // The clerk takes the second line offered (R2) in the picker.
+        QStringList offered;
+        const auto previous = ui::setModalHook([&offered](QDialog &d) {
+            auto *picker = qobject_cast<fees::QuotationLinePicker *>(&d);
+            if (!picker)
+                return int(QDialog::Accepted);
+            for (int r = 1; r <= picker->grid()->MaxRows(); ++r)
+                offered << picker->grid()->GetText(1, r) + u'/' + picker->grid()->GetText(3, r);
+            picker->grid()->setActiveCell(1, 2);
+            return int(QDialog::Accepted);
+        });
+        auto restore = qScopeGuard([&previous] { ui::setModalHook(previous); });
         fees::editFeeAccount().context.ConsignCode = QStringLiteral("AE1");
         fees::frmFeeYw w;
         w.start();
@@ -592,31 +689,31 @@ private slots:
         QVERIFY(w.ImportQuotation());
         QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确定要导入报价单应收费用吗？"),
                                            QStringLiteral("系统提示：报价单应收费用项目已经导入!")}));
-        QCOMPARE(w.Grid1()->MaxRows(), 3);
+        QCOMPARE(offered, (QStringList{QStringLiteral("R1/LAX"), QStringLiteral("R2/HAM")}));
+        QCOMPARE(w.Grid1()->MaxRows(), 2);
         QCOMPARE(vt::test::scalarText(QStringLiteral(
                      "SELECT string_agg(balanceunitid || ':' || expensetypeid || ':' || expensetypename || ':' || "
                      "measureunitid || ':' || amount::numeric(9,2) || ':' || unitprice::numeric(9,2) || ':' || "
                      "expensesum || ':' || expensecurrid || ':' || rate::numeric(9,4) || ':' || balancetype || ':' || "
                      "commision, ',' ORDER BY expenseid) FROM bus_expense WHERE consigncode = 'AE1' AND binorout = 0")),
-                 QStringLiteral("K1:3102:空运费:KGS:1274.00:12.50:15925.0000:CNY:1.0000:PREPAID:796.2500,"
-                                "K1:3102:头程运费:KGS:1274.00:11.36:14472.6400:USD:7.1250:COLLECT:0.0000,"
+                 QStringLiteral("K1:3102:头程运费:KGS:1274.00:11.36:14472.6400:USD:7.1250:COLLECT:723.6300,"
                                 "K1:3201:文件费:票:1.00:50.00:50.0000:CNY:1.0000:COLLECT:0.0000"));
         // The day's rates are recorded beside each fee, as for a typed fee.
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT c.expenseid) FROM bus_expensechgrate c"
                                        " JOIN bus_expense e ON e.expenseid = c.expenseid WHERE e.consigncode = 'AE1'")),
-                 QStringLiteral("3"));
+                 QStringLiteral("2"));
         // A second import asks first: No writes nothing, Yes adds them again.
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes);
         rec.queueAnswer(ui::Answer::No);
         QVERIFY(!w.ImportQuotation());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已经导入过（工作号已有3笔相同的应收费用）")),
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已经导入过（工作号已有2笔相同的应收费用）")),
                  qPrintable(rec.texts().join(u'|')));
-        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("3"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("2"));
         rec.queueAnswer(ui::Answer::Yes);
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.ImportQuotation());
-        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("6"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("4"));
     }
 
     // The break of the weight, and the minimum below it.
@@ -669,6 +766,125 @@ private slots:
         QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
         QCOMPARE(out.freightFees, 1);
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT unitprice::numeric(9,2)::text FROM bus_expense")), QStringLiteral("11.50"));
+    }
+
+    // One freight fee per shipment, whatever the quotation offers: the line
+    // of the job's port (and carrier), the clerk's pick when several could
+    // carry it, the break from its weight on, a minimum in another currency
+    // compared at the day's rates; a job of another kind is told why not.
+    void importOneFreightFee_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("port");    // the job's port of discharge
+        QTest::addColumn<QString>("carrier"); // the job's carrier
+        QTest::addColumn<QString>("lines");   // bh:carrier:port:100KG price, ...
+        QTest::addColumn<QString>("stems");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("prices");  // extra SQL on the lines
+        QTest::addColumn<QString>("pick");    // the clerk's pick; "" no picker, "-" cancels
+        QTest::addColumn<QString>("expected"); // the fee (unit:quantity:price:sum:currency) or the message
+        const QString air = QStringLiteral("空运出口");
+        const QString all = QStringLiteral("CM,CN,C0,C100,C300");
+        QTest::newRow("one line to the port")
+            << air << "HAM" << "" << "R1:CA:LAX:15,R2:CA:HAM:14" << all << "150" << "" << ""
+            << "KGS:150.00:14.00:2100.0000:CNY";
+        QTest::newRow("two lines to the port, none picked")
+            << air << "HAM" << "" << "R1:CA:HAM:15,R2:MU:HAM:14" << all << "150" << "" << ""
+            << "报价单“Q1”有2条到卸货港HAM的运价，一票只导入一笔运费，请选择其中一条。";
+        QTest::newRow("two lines to the port, the clerk picks one")
+            << air << "HAM" << "" << "R1:CA:HAM:15,R2:MU:HAM:14" << all << "150" << "" << "R1"
+            << "KGS:150.00:15.00:2250.0000:CNY";
+        QTest::newRow("two lines to the port, the pick cancelled")
+            << air << "HAM" << "" << "R1:CA:HAM:15,R2:MU:HAM:14" << all << "150" << "" << "-" << "cancelled";
+        QTest::newRow("two lines to the port, the job's carrier")
+            << air << "HAM" << "MU" << "R1:CA:HAM:15,R2:MU:HAM:14" << all << "150" << "" << ""
+            << "KGS:150.00:14.00:2100.0000:CNY";
+        QTest::newRow("no port, two lines, none picked")
+            << air << "" << "" << "R1:CA:LAX:15,R2:CA:HAM:14" << all << "150" << "" << ""
+            << "工作号“AE1”没有卸货港，报价单“Q1”有2条运价可以导入，一票只导入一笔运费，请选择其中一条。";
+        QTest::newRow("no port, two lines, the clerk picks one")
+            << air << "" << "" << "R1:CA:LAX:15,R2:CA:HAM:14" << all << "150" << "" << "R2"
+            << "KGS:150.00:14.00:2100.0000:CNY";
+        QTest::newRow("port not quoted")
+            << air << "FRA" << "" << "R1:CA:LAX:15,R2:CA:HAM:14" << all << "150" << "" << ""
+            << "报价单“Q1”没有到卸货港FRA的有效运价，不能导入！";
+        QTest::newRow("minimum in another currency above the charge")
+            << air << "HAM" << "" << "R1:CA:HAM:15" << all << "2" << "cn = 5, cnbb = 'USD'" << ""
+            << "MIN:1.00:300.00:300.0000:CNY";
+        QTest::newRow("minimum in another currency below the charge")
+            << air << "HAM" << "" << "R1:CA:HAM:15" << "CM,CN" << "100" << "cn = 5, cnbb = 'USD'" << ""
+            << "KGS:100.00:5.00:500.0000:USD";
+        QTest::newRow("minimum in a currency without a rate")
+            << air << "HAM" << "" << "R1:CA:HAM:15" << all << "2" << "cn = 5, cnbb = 'USD', cmbb = 'GBP'" << ""
+            << "最低收费的币种（GBP）与重量段运价的币种（USD）不同，当天没有GBP和本位币的汇率，无法比较最低收费，不能导入！";
+        QTest::newRow("weight above the highest break quoted")
+            << air << "HAM" << "" << "R1:CA:HAM:15" << "CM,C100" << "1200" << "" << ""
+            << "KGS:1200.00:15.00:18000.0000:CNY";
+        QTest::newRow("an unpriced break falls to the one below")
+            << air << "HAM" << "" << "R1:CA:HAM:15" << all << "350" << "c300 = 0" << ""
+            << "KGS:350.00:15.00:5250.0000:CNY";
+        QTest::newRow("a sea job")
+            << "海运出口" << "HAM" << "" << "R1:CA:HAM:15" << all << "150" << "" << ""
+            << "工作号“AE1”是海运出口业务：报价单只能关联空运出口工作号，海运报价单没有关联，不能导入。"
+               "海运的应收费用请在“应收”中用“增加(A)”逐笔录入。";
+        QTest::newRow("an air-import job")
+            << "空运进口" << "HAM" << "" << "R1:CA:HAM:15" << all << "150" << "" << ""
+            << "工作号“AE1”是空运进口业务：报价单只能关联并导入空运出口工作号！";
+    }
+    void importOneFreightFee()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, port);
+        QFETCH(QString, carrier);
+        QFETCH(QString, lines);
+        QFETCH(QString, stems);
+        QFETCH(QString, weight);
+        QFETCH(QString, prices);
+        QFETCH(QString, pick);
+        QFETCH(QString, expected);
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
+                                    " lapsedate) VALUES ('USD', 'CNY', 100, 712.50, current_date - 30, current_date + 30)")));
+        QVERIFY(addJob(QStringLiteral("AE1"), kind, weight));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = NULLIF(?, ''), hkgsdm = NULLIF(?, ''), bjbh = 'Q1'"
+                                    " WHERE ywlsh = 'AE1'"),
+                     {port, carrier}));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
+        for (const QString &line : lines.split(u',')) {
+            const QStringList f = line.split(u':');
+            QVERIFY(addLaneRate(f[0], f[1], f[2], f[3]));
+            QVERIFY(addLine(QStringLiteral("Q1"), f[0], f[3]));
+        }
+        if (!prices.isEmpty())
+            QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET ") + prices + QStringLiteral(" WHERE bjbh = 'Q1'")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), stems.split(u',')));
+        QStringList offered;
+        fees::PickQuotationLine picker;
+        if (!pick.isEmpty())
+            picker = [&](const QString &, const QString &bjbh, const QStringList &rateNumbers) {
+                offered = rateNumbers;
+                return bjbh == u"Q1" && pick != u"-" ? pick : QString();
+            };
+        const fees::QuotationImportOutcome out =
+            fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, {}, picker);
+        if (!pick.isEmpty())
+            QCOMPARE(offered.size(), 2);
+        if (expected == u"cancelled") {
+            QVERIFY(!out.ok && out.cancelled && out.message.isEmpty());
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
+        } else if (expected.contains(u'：') || expected.contains(u'！') || expected.contains(u'。')) {
+            QVERIFY(!out.ok);
+            QCOMPARE(out.message, expected);
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("0"));
+        } else {
+            QVERIFY2(out.ok, qPrintable(out.message + out.error.message));
+            QCOMPARE(out.freightFees, 1);
+            QCOMPARE(vt::test::scalarText(QStringLiteral(
+                         "SELECT string_agg(measureunitid || ':' || amount::numeric(9,2) || ':' || unitprice::numeric(9,2)"
+                         " || ':' || expensesum || ':' || expensecurrid, ',') FROM bus_expense")),
+                     expected);
+        }
+        QVERIFY(!core::Db().inTransaction());
     }
 
     // An insert that fails leaves no fee of the run.

@@ -15,6 +15,7 @@
 #include "client/rates/FrmSQJBJXZZ.h"
 #include "client/rates/SeaMatchList.h"
 #include "client/rates/SeaRateStore.h"
+#include "client/rates/frmBJLB.h"
 #include "client/rates/frmseaBJLB.h"
 #include "client/rates/frmseaDJCX.h"
 #include "client/rates/frmseaPrice.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace vt;
@@ -274,6 +276,9 @@ private slots:
         QTest::newRow("no port") << 2 << "请增加卸货港信息！";
         QTest::newRow("none ticked") << 3 << "请选择卸货港！";
         QTest::newRow("no rate") << 4 << "箱型运价没有输入！";
+        QTest::newRow("expiry before the start") << 5
+                                                 << "失效日期（2026-12-10）必须晚于生效日期（2026-12-20）：运价到失效日期的前一天为止有效，"
+                                                    "只有一天有效的运价，失效日期请填2026-12-21。";
     }
     void entryRefusals()
     {
@@ -287,6 +292,10 @@ private slots:
             w.form()->TXTZYG->clear();
         if (step == 3)
             w.TickAllPorts(false);
+        if (step == 5) {
+            w.form()->dtpSXRQ->setDate(QDate(2026, 12, 20));
+            w.expiry()->setValue(QDate(2026, 12, 10));
+        }
         QVERIFY(!w.Save());
         QCOMPARE(rec.lastText(), message);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_dj")), 0);
@@ -583,6 +592,10 @@ private slots:
                      qPrintable(rec.texts().join(QLatin1Char('|'))));
             rec.queueAnswer(ui::Answer::Yes);
             QVERIFY(r == 1 ? list.Audit() : list.Confirm());
+            // The row shows both marks at once, no search needed.
+            QCOMPARE(list.g1()->ActiveRow(), r);
+            for (const char *caption : {"审核", "客户确认"})
+                QCOMPARE(list.g1()->GetText(list.g1()->columnOfField(QString::fromUtf8(caption)), r), QStringLiteral("1"));
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjd WHERE sh = 1 AND khqr = 1")), 2);
 
@@ -632,6 +645,28 @@ private slots:
         QVERIFY(list.Data_Load());
         QCOMPARE(list.g1()->MaxRows(), 1);
         QVERIFY(list.quotationNumber(1) != voided);
+    }
+
+    // One Alt letter per command in the quotation lists: no two buttons
+    // of a list underline the same letter.
+    void quotationListLetters()
+    {
+        test::MessageRecorder rec;
+        rates::frmseaBJLB sea;
+        rates::frmBJLB air;
+        for (QDialog *w : std::initializer_list<QDialog *>{&sea, &air}) {
+            QHash<QChar, QStringList> byLetter;
+            for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+                if (!b->isVisibleTo(w) || qobject_cast<QToolBar *>(b->parentWidget()))
+                    continue;
+                const int amp = b->text().indexOf(u'&');
+                if (amp >= 0 && amp + 1 < b->text().size())
+                    byLetter[b->text().at(amp + 1).toUpper()] << b->text();
+            }
+            QVERIFY(byLetter.size() > 5);
+            for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it)
+                QVERIFY2(it.value().size() == 1, qPrintable(w->objectName() + u':' + it.value().join(u',')));
+        }
     }
 
     void quotationQueryDialog_data()

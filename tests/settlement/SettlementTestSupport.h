@@ -5,6 +5,7 @@
 #include "client/core/SpreadCellRoutines.h"
 #include "client/settlement/WriteOffRoutines.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace vt::test {
@@ -37,6 +38,18 @@ inline QStringList settlementFaults()
                                                              incomes->text(QStringLiteral("apportionamount")),
                                                              incomes->text(QStringLiteral("s")));
     return faults;
+}
+
+// A 收入 receipt of the party dated today, saved; its number, empty when refused.
+inline QString saveReceipt(const QString &party, const QString &currency, const QString &amount)
+{
+    settlement::Bus_Income r;
+    r.setIncomeType(QStringLiteral("收入"));
+    r.setBalanceCoID(party);
+    r.setCurrID(currency);
+    r.setIncomeAmount(amount);
+    r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
+    return r.ObjToDb(r) ? r.AID() : QString();
 }
 
 // Every row's text in the grid column bound to the field.

@@ -16,6 +16,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmAccountSearch.h"
 #include "ui_frmAccSelect.h"
@@ -93,7 +94,8 @@ class TstAccountWindows : public QObject {
     static void resetFees()
     {
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET delflag = 1")));
+        // A confirmed bill is voided only with its confirmation taken back.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET qrbz = 0, delflag = 1")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET accountid = ''")));
     }
 
@@ -351,6 +353,39 @@ private slots:
         // Reopened, the bill shows the same.
         auto again = openBill(bill);
         QCOMPARE(again->ui()->txtAccountAmount->text(), stored.section(u' ', 1));
+        // The summary stored and printed is that of the lines stored: the
+        // refused fee counts nowhere.
+        QCOMPARE(w->ui()->lblSum->text().trimmed(), QStringLiteral("USD:230.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzsm FROM bus_account WHERE accountid = ?"), {bill}).trimmed(),
+                 w->ui()->lblSum->text().trimmed());
+        const QString text = test::printedText(core::Db(), QStringLiteral("Templet/35.rpx"), bill + QStringLiteral(",J1"));
+        QCOMPARE(test::printedAfter(text, QStringLiteral("汇总：")), QStringLiteral("USD:230.00"));
+        const QList<Decimal> printed = test::printedColumn(text, QStringLiteral("金额"), QStringLiteral("汇总"));
+        QCOMPARE(printed, (QList<Decimal>{*Decimal::parse(u"100.00"), *Decimal::parse(u"130.00")}));
+        QCOMPARE(test::sumOf(printed).toString(2, RoundingMode::HalfAwayFromZero), QStringLiteral("230.00"));
+        QVERIFY2(!text.contains(QStringLiteral("B1")) && !text.contains(QStringLiteral("280.00")), qPrintable(text));
+        static const QRegularExpression amount(QStringLiteral("帐单金额：\\s*(\\S+)\\s+([-0-9.,]+)"));
+        const auto m = amount.match(text);
+        QCOMPARE(m.captured(1) + u' ' + QString(m.captured(2)).remove(u','), QStringLiteral("USD ") + w->ui()->txtAccountAmount->text());
+    }
+
+    // Fees leave a bill only with their lines: the bill's total no longer
+    // counts them.
+    void releasedFeesTakeTheirLines()
+    {
+        const QString bill = savedBill(QStringLiteral("C003"));
+        QVERIFY(!bill.isEmpty());
+        QVERIFY(feeValue(QStringLiteral("SELECT accountamount FROM bus_account WHERE accountid = ?"), {bill}).toDouble() > 0);
+        Bus_Account header;
+        QVERIFY2(header.cmnAbroGateByID(bill, 1), qPrintable(header.lastError().message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT abrogateflag || '|' || accountamount::numeric(19,2) FROM bus_account WHERE accountid = ?"),
+                          {bill}),
+                 QStringLiteral("1|0.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_accountdetail WHERE accountid = ? AND bdelflag = 0"), {bill}),
+                 QStringLiteral("0"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_expense WHERE accountid = ?"), {bill}), QStringLiteral("0"));
+        // The fees may go on another bill.
+        QVERIFY(!savedBill(QStringLiteral("C003")).isEmpty());
     }
 
     // A currency without a direct rate to the bill's goes through the base
@@ -365,8 +400,9 @@ private slots:
         QTest::addColumn<QString>("message");     // the save's refusal; empty: saved
         // EUR 100 at 7.80 into yuan, at 0.14 into dollars: 109.20.
         QTest::newRow("EUR through CNY") << "C004" << QStringList{"100.00", "109.20"} << "209.20" << "";
+        // The pound fee stays in pounds on its row and is no part of the dollar total shown.
         QTest::newRow("GBP without any rate")
-            << "C006" << QStringList{"100.00", "100.00"} << "200.00" << "汇率设置错误，不存在USD和GBP的换算！\n保存失败";
+            << "C006" << QStringList{"100.00", "100.00"} << "100.00" << "汇率设置错误，不存在USD和GBP的换算！\n保存失败";
     }
     void conversionThroughBase()
     {

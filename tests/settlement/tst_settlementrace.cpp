@@ -154,10 +154,10 @@ int runMixedDesk(const QString &database, int desk)
             }
             if (ok && round % 2 == 0) {
                 db::Transaction v(core::Db());
-                db::DbError why;
+                QString why;
                 if (!(v.started() && DeleteAccount(bill, &why) && RemoveAccountExpense(bill, {}, &why) && v.commit()))
-                    note(why.isError() ? why.message : core::Db().lastError().message,
-                         why.isError() ? why.code : core::Db().lastError().code);
+                    note(why.isEmpty() ? core::Db().lastError().message : why,
+                         why.isEmpty() ? core::Db().lastError().code : QString());
             }
         }
         // An invoice of the same two open fees on the rounds without a bill:

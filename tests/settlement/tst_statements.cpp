@@ -16,7 +16,9 @@
 #include "db/SchemaUpdater.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PrintCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmAccount.h"
 #include "ui_frmStatementAccount.h"
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QPainter>
+#include <QProcess>
 #include <QtTest>
 #include <string_view>
 #include <tuple>
@@ -446,16 +450,15 @@ private slots:
         const auto previous = grid::setProgramFolderHook([&dir] { return dir.path(); });
         auto restore = qScopeGuard([&] { grid::setProgramFolderHook(previous); });
 
+        // The party's own fees: a statement holds no other party's fee.
         auto w = newStatement(QStringLiteral("C002"));
-        w->STLExpenseID = QStringLiteral("'K3'");
-        w->cmnGetExpenseInfo1();
         test::MessageRecorder rec;
         w->Print();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("该帐单还没保存,请先保存")});
         QVERIFY(w->Save());
         const QString number = w->ui()->txtAccountID->text();
         QCOMPARE(feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"), {number}),
-                 QStringLiteral("我方应付 173.70"));
+                 QStringLiteral("我方应收 40.00"));
         w->ui()->txtAccountRemark->setText(QStringLiteral("请核对"));
         rec.clear();
         rec.queueAnswer(ui::Answer::No);
@@ -469,6 +472,199 @@ private slots:
         QCOMPARE(fields.at(2), QStringLiteral("40"));
         QCOMPARE(fields.at(3), number);
         QCOMPARE(feeValue(QStringLiteral("SELECT accountremark FROM bus_statementaccount WHERE accountid = ?"), {number}), QString());
+    }
+
+    // One figure in cents: each line's yuan owed is rounded to the cent
+    // before the lines are added, in the window's column, its owed figure
+    // and capitals, and on paper.
+    void owedFigureInCents()
+    {
+        saveFee(QStringLiteral("R1"), QStringLiteral("C003"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("85.50"), QStringLiteral("0"));
+        saveFee(QStringLiteral("R2"), QStringLiteral("C003"), QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("171.00"), QStringLiteral("0"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET rate = 7.125, bauditing = 1 WHERE expenseid IN ('R1', 'R2')")));
+        auto w = newStatement(QStringLiteral("C003"));
+        QCOMPARE(column(w->Grid1(), QStringLiteral("RMB")), (QStringList{QStringLiteral("609.19"), QStringLiteral("1218.38")}));
+        QCOMPARE(w->ui()->lblOwed->text(), QStringLiteral("尚欠金额(人民币,扣除已核销): 1827.57"));
+        QCOMPARE(w->ui()->lblSum->text(), QStringLiteral("壹仟捌佰贰拾柒圆伍角柒分"));
+        test::MessageRecorder rec;
+        QVERIFY(w->Save());
+        const QString number = w->ui()->txtAccountID->text();
+        // The capitals stored are the owed figure's; the statement's amount
+        // (at the day's rate) is its lines'.
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzsm || '|' || (accountamount = statement_lines_net(accountid))::text"
+                                         " FROM bus_statementaccount WHERE accountid = ?"),
+                          {number}),
+                 QStringLiteral("壹仟捌佰贰拾柒圆伍角柒分|true"));
+        const QString shots = qEnvironmentVariable("VT_SHOT_DIR");
+        const QString text = test::printedText(core::Db(), QStringLiteral("对帐单/对帐单.rpx"), number,
+                                               shots.isEmpty() ? QString() : shots + QStringLiteral("/h86a-statement-print"));
+        const QList<Decimal> lines = test::printedColumn(text, QStringLiteral("欠款(RMB)"), QStringLiteral("欠款合计"));
+        QCOMPARE(lines, (QList<Decimal>{*Decimal::parse(u"609.19"), *Decimal::parse(u"1218.38")}));
+        const QString total = test::printedAfter(text, QStringLiteral("欠款合计(RMB)："));
+        QCOMPARE(total, QStringLiteral("1,827.57"));
+        QCOMPARE(test::sumOf(lines).toString(2, RoundingMode::HalfAwayFromZero), QStringLiteral("1827.57"));
+        QCOMPARE(test::printedAfter(text, QStringLiteral("欠款金额(大写)：")), w->ui()->lblSum->text());
+        QVERIFY2(w->ui()->lblOwed->text().endsWith(QString(total).remove(u',')), qPrintable(text));
+        if (!shots.isEmpty()) {
+            // The window at 1280×720 with its printed page beside it.
+            auto shown = openWindow(2, number);
+            shown->resize(1280, 720);
+            shown->show();
+            // The owed column in view.
+            shown->Grid1()->scrollTo(shown->Grid1()->model()->index(0, shown->Grid1()->columnOfField(QStringLiteral("RMB"))));
+            const QImage window = shown->grab().toImage();
+            const QImage page = QImage(shots + QStringLiteral("/h86a-statement-print.png")).scaledToHeight(720, Qt::SmoothTransformation);
+            QImage both(window.width() + page.width(), 720, QImage::Format_RGB32);
+            both.fill(Qt::white);
+            QPainter painter(&both);
+            painter.drawImage(0, 0, window);
+            painter.drawImage(window.width(), 0, page);
+            painter.end();
+            both.save(shots + QStringLiteral("/h86a-statement-window-and-print.png"));
+        }
+    }
+
+    // 收款帐号: the statement's own, else the company's first bank account,
+    // else nothing; never the company-information columns of the port.
+    void receivingAccount_data()
+    {
+        QTest::addColumn<QString>("companyAccounts"); // bank|account rows, ';' between
+        QTest::addColumn<QString>("typed");           // typed on the statement, or "" to keep the proposal
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("company's first account")
+            << "中国建设银行上海外滩支行|31001520313050012345;中国工商银行上海浦东分行|1001244319006789012" << ""
+            << "中国建设银行上海外滩支行 31001520313050012345" << "中国建设银行上海外滩支行 31001520313050012345";
+        QTest::newRow("no company account") << "" << "" << "" << "";
+        QTest::newRow("the statement's own") << "中国建设银行上海外滩支行|31001520313050012345" << "中国农业银行 6228 4801"
+                                             << "中国农业银行 6228 4801" << "中国农业银行 6228 4801";
+    }
+    void receivingAccount()
+    {
+        QFETCH(QString, companyAccounts);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, printed);
+        // The company-information columns labelled 装运港代码 and 装运港名称.
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_baseinf SET bank = 'CNTAO', account = '青岛' WHERE id = 1")));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_baseinfcwxx")));
+        for (const QString &row : companyAccounts.split(u';', Qt::SkipEmptyParts))
+            QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_baseinfcwxx (khyh, zh) VALUES (?, ?)"),
+                            {row.section(u'|', 0, 0), row.section(u'|', 1, 1)}));
+        auto w = newStatement(QStringLiteral("C001"));
+        QCOMPARE(w->ui()->txtYWContainerNum->text(), companyAccounts.isEmpty() ? QString() : companyAccounts.section(u'|', 0, 0) + u' ' + companyAccounts.section(u'|', 1, 1).section(u';', 0, 0));
+        if (!typed.isEmpty())
+            w->ui()->txtYWContainerNum->setText(typed);
+        QCOMPARE(w->ui()->txtYWContainerNum->text(), shown);
+        test::MessageRecorder rec;
+        QVERIFY(w->Save());
+        const QString number = w->ui()->txtAccountID->text();
+        // An older statement saved with nothing in the box prints the
+        // company's account too.
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_statementaccount (accountid, accounttype, balanceco, balancecono, ywcontainernum, "
+                                       "accountcurr, delflag) VALUES ('DZ-OLD', '我方应收', '单位C001', 'C001', '0', 'CNY', 0)")));
+        const QString text = test::printedText(core::Db(), QStringLiteral("对帐单/对帐单.rpx"), number);
+        QCOMPARE(test::printedAfter(text, QStringLiteral("收款帐号：")), printed);
+        QVERIFY2(!text.contains(QStringLiteral("CNTAO")) && !text.contains(QStringLiteral("青岛")), qPrintable(text));
+        const QString old = test::printedText(core::Db(), QStringLiteral("对帐单/对帐单.rpx"), QStringLiteral("DZ-OLD"));
+        QCOMPARE(test::printedAfter(old, QStringLiteral("收款帐号：")),
+                 companyAccounts.isEmpty() ? QString() : QStringLiteral("中国建设银行上海外滩支行 31001520313050012345"));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_statementaccount WHERE accountid = 'DZ-OLD'")));
+    }
+
+    // Fees leave a statement only with its lines: the total follows.
+    void releasedFeesTakeTheirLines()
+    {
+        const QString number = savedStatement(QStringLiteral("C001"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"), {number}),
+                 QStringLiteral("767.34"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = 'K2'"), {number}));
+        bus_StatementAccount s;
+        QVERIFY2(s.cmnAbroGateByID(number, 1), qPrintable(s.lastError().message));
+        QCOMPARE(feeValue(QStringLiteral("SELECT abrogateflag || '|' || accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"),
+                          {number}),
+                 QStringLiteral("1|0.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail WHERE accountid = ? AND bdelflag = 0"), {number}),
+                 QStringLiteral("0"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = 'K2'")), QString());
+    }
+
+    // A line change on one desk and a statement's or bill's save on another
+    // take the header first, both: the save waits for the line's desk, and
+    // both commit (a line change that took its header only at the commit met
+    // the save's line locks the other way round: a deadlock).
+    void lineChangeAndSaveTakeTheHeaderFirst_data()
+    {
+        QTest::addColumn<bool>("bill");
+        QTest::newRow("statement") << false;
+        QTest::newRow("bill") << true;
+    }
+    void lineChangeAndSaveTakeTheHeaderFirst()
+    {
+        QFETCH(bool, bill);
+        QString number;
+        if (bill) {
+            number = QStringLiteral("ZL-%1").arg(QDateTime::currentMSecsSinceEpoch());
+            db::Transaction made(core::Db());
+            Bus_Account header;
+            QVERIFY(made.started() && header.setAccountID(number) && header.setAccountCurr(QStringLiteral("CNY"))
+                    && header.setAccountType(kBillReceivable) && header.ObjToDb(header));
+            for (const char *fee : {"K2", "K7"}) {
+                Bus_AccountDetail line;
+                QVERIFY2(line.setAccountID(number) && line.setExpenseID(QString::fromLatin1(fee))
+                             && line.setBDelFlag(QStringLiteral("0")) && line.ObjToDb(line),
+                         qPrintable(line.lastError().message));
+            }
+            QVERIFY(made.commit());
+        } else {
+            number = savedStatement(QStringLiteral("C001"));
+        }
+        const QString header = bill ? QStringLiteral("bus_account") : QStringLiteral("bus_statementaccount");
+        const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
+        // This desk removes a line and holds its transaction.
+        auto tx = std::make_unique<db::Transaction>(core::Db());
+        QVERIFY(tx->started());
+        if (bill) {
+            Bus_AccountDetail line;
+            QVERIFY2(line.DeleteByID(number, QStringLiteral("K7")), qPrintable(line.lastError().message));
+        } else {
+            bus_StatementAccountDetail line;
+            QVERIFY2(line.DeleteByID(number, QStringLiteral("K7")), qPrintable(line.lastError().message));
+        }
+        // The other desk saves the header the way its window does: the
+        // header under its lock, then the lines written again.
+        const db::ConnectionParams p = core::Db().params();
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!p.password.isEmpty())
+            env.insert(QStringLiteral("PGPASSWORD"), p.password);
+        other.setProcessEnvironment(env);
+        other.start(QStringLiteral("psql"),
+                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-h"), p.host(), QStringLiteral("-p"), QString::number(p.port()), QStringLiteral("-U"),
+                     p.login, QStringLiteral("-d"), p.database, QStringLiteral("-v"), QStringLiteral("n=") + number,
+                     QStringLiteral("-f"), QStringLiteral("-")});
+        QVERIFY(other.waitForStarted(30000));
+        other.write(QStringLiteral("BEGIN;\n"
+                                   "SELECT 1 FROM %1 WHERE accountid = :'n' FOR UPDATE;\n"
+                                   "UPDATE %1 SET accountremark = '另一台' WHERE accountid = :'n';\n"
+                                   "UPDATE %2 SET bdelflag = 1 WHERE accountid = :'n';\n"
+                                   "COMMIT;\n")
+                        .arg(header, lines)
+                        .toUtf8());
+        other.closeWriteChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(test::othersWaitOn(core::Db()) || other.state() == QProcess::NotRunning, 60000);
+        const bool committed = tx->commit();
+        tx.reset();
+        QVERIFY(other.waitForFinished(120000));
+        const QString otherErrors = QString::fromUtf8(other.readAllStandardError());
+        QVERIFY2(committed, qPrintable(core::Db().lastError().message));
+        QVERIFY2(other.exitCode() == 0, qPrintable(otherErrors));
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountremark || '|' || (accountamount = round(abs(%1(accountid)), 2))::text"
+                                         " FROM %2 WHERE accountid = ?")
+                              .arg(bill ? QStringLiteral("bill_lines_net") : QStringLiteral("statement_lines_net"), header),
+                          {number}),
+                 QStringLiteral("另一台|true"));
     }
 
     // ------------------------------------------------------------ search

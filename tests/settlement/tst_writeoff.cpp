@@ -271,8 +271,11 @@ private slots:
             << "100.00" << "0" << "0.00" << "0" << C::Window << "" << "0" << "汇率未设置正确";
         QTest::newRow("rounding: a full payment closes exactly")
             << "10.00" << "6.8275" << "68.28" << "0" << C::Green << "0" << "10.00" << "";
-        QTest::newRow("credit fee, partial") << "-100.00" << "1" << "-50.00" << "0" << C::Red << "-50"
+        // A credit (negative) balance paid in part is short, as a receivable is, not over.
+        QTest::newRow("credit fee, partial") << "-100.00" << "1" << "-50.00" << "0" << C::Yellow << "-50"
                                              << "-50.00" << "";
+        QTest::newRow("credit fee, over") << "-100.00" << "1" << "-150.00" << "0" << C::Red << "*" << "0"
+                                          << "实际金额过大";
         QTest::newRow("credit fee, full") << "-100.00" << "1" << "-100.00" << "0" << C::Green << "0"
                                           << "-100.00" << "";
         QTest::newRow("nothing paid") << "100.00" << "7.1234" << "0" << "0" << C::Window << "100" << "0.00"
@@ -280,8 +283,12 @@ private slots:
         QTest::newRow("negative payment on a receivable")
             << "100.00" << "1" << "-50.00" << "0" << C::Unchanged << "100" << "0.00"
             << "实际金额的正负与费用余额相反，不能核销";
+        // Beyond the money column: refused, and no 28-digit rest shown.
         QTest::newRow("29 digits: too large, no abort")
-            << "100.00" << "7.1234" << "12345678901234567890123456789" << "0" << C::Red << "*" << "0" << "实际金额过大";
+            << "100.00" << "7.1234" << "12345678901234567890123456789" << "0" << C::Red << "" << "0" << "实际金额过大";
+        // Money is in cents: a payment that rounds to 0.00 is none.
+        QTest::newRow("0.000000001 is no payment") << "100.00" << "7.1234" << "0.000000001" << "0" << C::Window << "100"
+                                                   << "0.00" << "实际金额不能为0";
         QTest::newRow("38 digits halved: beyond the arithmetic, no abort")
             << "100.00" << "0.5" << "99999999999999999999999999999999999999" << "0" << C::Red << "" << "0"
             << "数值太大，超出了可以计算的范围（最多38位数字），请检查输入！";
@@ -339,7 +346,8 @@ private slots:
         };
         QVERIFY(w.Run());
         QVERIFY(dialogShown);
-        QVERIFY2(messages.texts().contains(QStringLiteral("保存成功!")), qPrintable(messages.texts().join('|')));
+        // One act, one message: the run says "核销完成！", the receipt dialog no "保存成功!".
+        QVERIFY2(!messages.texts().contains(QStringLiteral("保存成功!")), qPrintable(messages.texts().join('|')));
         QCOMPARE(messages.lastText(), QStringLiteral("核销完成！"));
         QCOMPARE(w.Grid1->MaxRows(), 0);
         QCOMPARE(feeSum(QStringLiteral("W1")), QStringLiteral("100.00"));
@@ -448,6 +456,7 @@ private slots:
         QTest::newRow("38-digit payment: refused, no abort") << "huge38" << "数值太大，超出了可以计算的范围（最多38位数字），请检查输入！";
         QTest::newRow("negative payment") << "negative" << "实际金额的正负与费用余额相反，不能核销";
         QTest::newRow("zero payment") << "zero" << "实际金额不能为0";
+        QTest::newRow("payment below a cent") << "tiny" << "实际金额不能为0";
     }
     void refusals()
     {
@@ -463,7 +472,8 @@ private slots:
                                                 {QStringLiteral("huge"), QStringLiteral("12345678901234567890123456789")},
                                                 {QStringLiteral("huge38"), QStringLiteral("99999999999999999999999999999999999999")},
                                                 {QStringLiteral("negative"), QStringLiteral("-50.00")},
-                                                {QStringLiteral("zero"), QStringLiteral("0")}};
+                                                {QStringLiteral("zero"), QStringLiteral("0")},
+                                                {QStringLiteral("tiny"), QStringLiteral("0.000000001")}};
             // As typed into the cell: the cell's change runs the row's arithmetic.
             w.Grid1->setActiveCell(col, 1);
             w.Grid1->SetText(col, 1, typed.value(what));
@@ -477,6 +487,9 @@ private slots:
         QVERIFY(!shown);
         QCOMPARE(messages.lastText(), message);
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion")), lines);
+        // A payment beyond the money column shows no rest of its own.
+        if (what.startsWith(u"huge"))
+            QVERIFY(cellOf(w.Grid1, 1, QStringLiteral("本次余额")).trimmed().isEmpty());
     }
 
     // A receipt in another currency, or with too little left, is refused.
@@ -593,17 +606,10 @@ private slots:
     {
         test::MessageRecorder messages;
         const auto receipt = [](const QString &party, const QString &currency, const QString &amount, bool voided) {
-            Bus_Income r;
-            r.setIncomeType(QStringLiteral("收入"));
-            r.setBalanceCoID(party);
-            r.setCurrID(currency);
-            r.setIncomeAmount(amount);
-            r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
-            if (!r.ObjToDb(r))
-                return QString();
-            if (voided)
-                feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {r.AID()});
-            return r.AID();
+            const QString aid = test::saveReceipt(party, currency, amount);
+            if (!aid.isEmpty() && voided)
+                feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = ?::integer"), {aid});
+            return aid;
         };
         const QString mine = receipt(QStringLiteral("C009"), QStringLiteral("CNY"), QStringLiteral("500"), false);
         QVERIFY(!mine.isEmpty());

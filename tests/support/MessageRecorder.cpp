@@ -11,7 +11,7 @@ MessageRecorder::MessageRecorder()
         switch (m.buttons) {
         case ui::Buttons::YesNo:
         case ui::Buttons::YesNoCancel:
-            return ui::Answer::Yes;
+            return m.defaultNo ? ui::Answer::No : ui::Answer::Yes;
         default:
             return ui::Answer::Ok;
         }

@@ -14,7 +14,8 @@ public:
     ~MessageRecorder();
 
     // Answers for the next questions, in order; when none is queued a
-    // question is answered with the first button (Yes / Ok).
+    // question is answered with the first button (Yes / Ok), or with No
+    // where the question makes No its default.
     void queueAnswer(ui::Answer a) { m_answers.enqueue(a); }
 
     const QList<ui::Message> &messages() const { return m_messages; }

@@ -1,0 +1,128 @@
+#include "client/core/GridLines.h"
+
+#include "client/core/LoginSession.h"
+
+namespace vt::core {
+
+bool DeleteLoadedLine(Record &loaded, db::DbError &error)
+{
+    error = {};
+    const TableDef &def = loaded.table();
+    if (!IsConnected()) {
+        error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        return false;
+    }
+    QStringList keyValues, conditions, columns;
+    QVariantList params;
+    for (int k : def.keys) {
+        const QString v = loaded.value(k).trimmed();
+        if (v.isEmpty()) {
+            error = {QString(), QStringLiteral("删除条件无效: ") + def.name};
+            return false;
+        }
+        keyValues << v;
+        conditions << def.columns[size_t(k)].name + QStringLiteral(" = ?");
+        params << v;
+    }
+    if (conditions.isEmpty()) {
+        error = {QString(), QStringLiteral("对象类型不符")};
+        return false;
+    }
+    for (const auto &c : def.columns)
+        if (!c.has(NotLoaded))
+            columns << c.name;
+    db::Transaction tx(Db());
+    if (!tx.started()) {
+        error = Db().lastError();
+        return false;
+    }
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 FOR UPDATE")
+                             .arg(columns.join(QStringLiteral(", ")), def.name, conditions.join(QStringLiteral(" AND "))),
+                         params);
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    Record stored(loaded);
+    if (!rs->eof()) {
+        rs->moveFirst();
+        stored.Db2Obj(*rs);
+    }
+    // Gone already, removed or flagged by another desk: nothing to do.
+    const int sd = def.softDeleteColumn.isEmpty() ? -1 : def.indexOf(def.softDeleteColumn);
+    if (rs->eof() || (sd >= 0 && stored.value(sd) == def.softDeleteValue)) {
+        if (tx.commit())
+            return true;
+        error = Db().lastError();
+        return false;
+    }
+    QStringList changed;
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
+            continue;
+        const QString was = loaded.value(i), now = stored.value(i);
+        if (!sameStoredValue(c.type, was, now) && !(isCharacterType(c.type) && was.compare(now, Qt::CaseInsensitive) == 0))
+            changed << (c.caption.isEmpty() ? c.name : c.caption);
+    }
+    if (!changed.isEmpty()) {
+        error = {kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
+                                        + QStringLiteral("\n本次保存未写入，请重新载入后再修改。")};
+        return false;
+    }
+    if (!loaded.DeleteByID(keyValues)) {
+        error = loaded.lastError();
+        return false;
+    }
+    if (!tx.commit()) {
+        error = Db().lastError();
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded)
+{
+    std::vector<int> out;
+    const TableDef &def = line.table();
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp))
+            continue;
+        if (!sameStoredValue(c.type, line.value(i), loaded.value(i)))
+            out.push_back(i);
+    }
+    return out;
+}
+
+void TakeLineColumns(Record &into, const Record &from, const std::vector<int> &columns)
+{
+    const auto mode = into.dr;
+    into.dr = Record::ModeDefaults;
+    for (int i : columns)
+        into.setValue(i, from.value(i));
+    const TableDef &def = into.table();
+    for (int i = 0; i < int(def.columns.size()); ++i)
+        if (def.columns[size_t(i)].has(SaveStamp) && !from.value(i).isEmpty())
+            into.setValue(i, from.value(i));
+    into.dr = mode;
+}
+
+bool InsertGridLine(Record &line)
+{
+    const TableDef &def = line.table();
+    bool numbered = def.keys.empty();
+    for (int k : def.keys)
+        numbered = numbered || def.columns[size_t(k)].has(Identity);
+    return numbered ? line.Insert() : line.ObjToDb();
+}
+
+db::DbError GridLineError(const QString &lineName, const db::DbError &error)
+{
+    db::DbError out = error;
+    if (!lineName.isEmpty())
+        out.message = lineName + QStringLiteral("：") + error.message;
+    return out;
+}
+
+} // namespace vt::core

@@ -1,0 +1,381 @@
+// What a fee clerk's keys and a second desk do to a fee: the fee dialog's
+// code boxes left by every key, the finance audit against a changed fee,
+// the payable side's new fee, and the smaller refusals.
+#include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/frmFee.h"
+#include "client/fees/frmFeeEdit.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/fees/frmFeeYwDetail.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/fees/FeeTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmFee.h"
+#include "ui_frmFeeYw.h"
+#include "ui_frmFeeYwDetail.h"
+
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::fees;
+using test::feeCount;
+using test::feeExec;
+using test::feeValue;
+
+class TstFeeDesks : public QObject {
+    Q_OBJECT
+
+    static std::unique_ptr<frmFeeYwDetail> newDialog(const QString &job, int direction)
+    {
+        auto d = std::make_unique<frmFeeYwDetail>();
+        d->strYWLSH = job;
+        d->EditStatus = 1;
+        d->bGetOrSet = direction;
+        d->start();
+        return d;
+    }
+    // The dialog on a fee saved in USD 100.00 under that number.
+    static std::unique_ptr<frmFeeYwDetail> storedFeeDialog(const QString &fee, bool confirmed)
+    {
+        bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        f.setValidateFlag(confirmed ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!f.ObjToDb(f))
+            return nullptr;
+        bus_expense::Collection found;
+        FeeFilter filter;
+        filter.feeNumber = fee;
+        if (!bus_expense().Getbus_expense(found, filter) || found.count() != 1)
+            return nullptr;
+        auto d = std::make_unique<frmFeeYwDetail>();
+        d->strYWLSH = QStringLiteral("J1");
+        d->EditStatus = 2;
+        d->bGetOrSet = 0;
+        d->objExpense = found[0];
+        d->start();
+        return d;
+    }
+    static void shown(QWidget *w)
+    {
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        QVERIFY(test::consignorFixture());
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                       "('WT001', '威通船务有限公司', 'WEITONG', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT c FROM (VALUES ('CNY'), ('USD'))"
+                                       " AS v (c) WHERE NOT EXISTS (SELECT 1 FROM inf_currencykind k WHERE k.curid = v.c)")));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate WHERE ycur = 'USD' AND scur = 'CNY'")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate,"
+                                       " lapsedate) VALUES ('USD', 'CNY', 100, 712.34, current_date - 30, current_date + 30)")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE info_expensetype SET defcurrid = 'USD' WHERE expensetypeid = '3101'")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE info_expensetype SET defcurrid = 'CNY' WHERE expensetypeid = '3201'")));
+    }
+
+    void init() { test::setUser(QStringLiteral("ADMIN")); }
+
+    // The fee type typed into its code box is taken however the box is
+    // left, with its name and default currency; an unknown code is refused
+    // and leaves no name or currency of another type beside it.
+    void feeTypeOnLeaving_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Tab") << "3101" << "tab" << "海运费" << "USD" << "7.1234" << "";
+        QTest::newRow("Enter") << "3101" << "enter" << "海运费" << "USD" << "7.1234" << "";
+        QTest::newRow("click elsewhere") << "3101" << "click" << "海运费" << "USD" << "7.1234" << "";
+        QTest::newRow("focus loss") << "3101" << "lose" << "海运费" << "USD" << "7.1234" << "";
+        QTest::newRow("save button") << "3101" << "save" << "海运费" << "USD" << "7.1234" << "";
+        QTest::newRow("unknown code, Tab") << "9999" << "tab" << "" << "CNY" << "1"
+                                           << "费用种类“9999”不存在，请重新输入或从列表中选择！";
+        QTest::newRow("unknown code, save") << "9999" << "save" << "" << "CNY" << "1"
+                                            << "费用种类“9999”不存在，请重新输入或从列表中选择！";
+    }
+    void feeTypeOnLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, name);
+        QFETCH(QString, currency);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        test::MessageRecorder rec;
+        auto d = newDialog(QStringLiteral("J1"), 0);
+        shown(d.get());
+        auto *u = d->ui();
+        u->txtBalanceUnit->setText(QStringLiteral("C001"));
+        u->txtBalanceUnitID->setText(QStringLiteral("上海远航国际贸易有限公司"));
+        u->cboUnitPrice->setEditText(QStringLiteral("100"));
+        u->cboAmount->setEditText(QStringLiteral("1"));
+        d->CalcMinimumSum();
+        const QString feeNo = u->txtExpenseID->text();
+        u->txtExpenseTypeID->setFocus();
+        QVERIFY(u->txtExpenseTypeID->hasFocus());
+        QTest::keyClicks(u->txtExpenseTypeID, typed);
+        rec.clear();
+        test::leaveBox(u->txtExpenseTypeID, leave, u->txtInvoiceRemark, u->CmdSaveValidate);
+        QVERIFY(!u->txtExpenseTypeID->hasFocus() || leave == u"save" || !message.isEmpty());
+        QCOMPARE(u->txtExpenseTypeName->text(), name);
+        QCOMPARE(u->txtExpenseTypeKey->text(), name.isEmpty() ? QString() : typed);
+        QCOMPARE(u->cboExpenseCurrID->currentText(), currency);
+        QCOMPARE(u->txtRate->text(), rate);
+        if (message.isEmpty())
+            QVERIFY2(!rec.texts().join(u'|').contains(QStringLiteral("不存在")), qPrintable(rec.texts().join(u'|')));
+        else
+            QCOMPARE(rec.texts().value(0), message);
+        if (leave == u"save") {
+            // Stored as the clerk saw it: a dollar freight, with its type; an
+            // unknown type saves nothing.
+            QCOMPARE(feeValue(QStringLiteral("SELECT expensetypeid || '|' || expensecurrid || '|' || rate::numeric(18,4)"
+                                             " FROM bus_expense WHERE expenseid = ?"),
+                              {feeNo}),
+                     message.isEmpty() ? QStringLiteral("3101|USD|7.1234") : QStringLiteral("<null>"));
+        }
+        // A unit typed in another case is taken as the list writes it, and
+        // the minimum charge rule follows it.
+        if (leave == u"tab") {
+            QVERIFY(u->cboMeasureUnitID->findText(QStringLiteral("CBM")) >= 0);
+            u->cboAmount->setEditText(QStringLiteral("0.5"));
+            u->cboMeasureUnitID->setFocus();
+            u->cboMeasureUnitID->setEditText(QStringLiteral("cbm"));
+            QTest::keyClick(u->cboMeasureUnitID, Qt::Key_Tab);
+            QCOMPARE(u->cboMeasureUnitID->currentText(), QStringLiteral("CBM"));
+            QCOMPARE(u->txtExpenseSum->text(), QStringLiteral("100.00"));
+        }
+    }
+
+    // A party code typed in lower case is stored as the customer table has it.
+    void partyCodeTakesStoredCase()
+    {
+        test::MessageRecorder rec;
+        auto d = newDialog(QStringLiteral("J1"), 1);
+        shown(d.get());
+        auto *u = d->ui();
+        u->txtBalanceUnit->setFocus();
+        QTest::keyClicks(u->txtBalanceUnit, QStringLiteral("wt001"));
+        QTest::keyClick(u->txtBalanceUnit, Qt::Key_Tab);
+        QCOMPARE(u->txtBalanceUnit->text(), QStringLiteral("WT001"));
+        QCOMPARE(u->txtBalanceUnitID->text(), QStringLiteral("威通船务有限公司"));
+        u->txtExpenseTypeID->setFocus();
+        QTest::keyClicks(u->txtExpenseTypeID, QStringLiteral("3201"));
+        QTest::keyClick(u->txtExpenseTypeID, Qt::Key_Return);
+        const QString feeNo = u->txtExpenseID->text();
+        QVERIFY2(d->SaveFee(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT balanceunitid::text FROM bus_expense WHERE expenseid = ?"), {feeNo}),
+                 QStringLiteral("WT001"));
+    }
+
+    // The combined fee window's grid takes a typed party code in the
+    // table's case too.
+    void gridPartyCodeTakesStoredCase()
+    {
+        test::MessageRecorder rec;
+        frmFeeEdit w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.startCombined();
+        spread::SpreadGrid *g = w.Grid1();
+        w.AddGridRow(0);
+        const int row = g->MaxRows();
+        const int partyCol = g->columnOfField(QStringLiteral("结算单位ID"));
+        g->SetText(partyCol, row, QStringLiteral("wt001"));
+        emit g->EditMode(partyCol, row, 0, true);
+        QCOMPARE(g->GetText(partyCol, row).trimmed(), QStringLiteral("WT001"));
+        QCOMPARE(core::GetSpreadCellByField(g, row, QStringLiteral("结算单位")).trimmed(), QStringLiteral("威通船务有限公司"));
+    }
+
+    // 新增 on the payable side proposes the payable's previous party, never
+    // the job's client; the receivable side keeps the client.
+    void newPayableParty_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("payable after a carrier's fee") << 1 << "WT001" << "WT001";
+        QTest::newRow("payable, nothing before") << 1 << "" << "";
+        QTest::newRow("receivable: the client") << 0 << "WT001" << "C001";
+    }
+    void newPayableParty()
+    {
+        QFETCH(int, direction);
+        QFETCH(QString, before);
+        QFETCH(QString, proposed);
+        test::MessageRecorder rec;
+        auto d = newDialog(QStringLiteral("J1"), direction);
+        shown(d.get());
+        auto *u = d->ui();
+        if (direction == 1)
+            QVERIFY(u->txtBalanceUnit->text().isEmpty());
+        if (!before.isEmpty()) {
+            u->txtBalanceUnit->setFocus();
+            u->txtBalanceUnit->selectAll();
+            QTest::keyClicks(u->txtBalanceUnit, before);
+            QTest::keyClick(u->txtBalanceUnit, Qt::Key_Return);
+            QVERIFY(!u->txtBalanceUnitID->text().isEmpty());
+        }
+        QTest::mouseClick(u->CmdNew, Qt::LeftButton);
+        QCOMPARE(u->txtBalanceUnit->text(), proposed);
+        QCOMPARE(u->txtBalanceUnitID->text().isEmpty(), proposed.isEmpty());
+    }
+
+    // Two desks on one fee: desk 2 lists it, desk 1 changes its money; desk
+    // 2's 单笔审核 is refused naming the change, and nothing is audited.
+    void auditActsOnWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("amount changed") << "UPDATE bus_expense SET expensesum = 999 WHERE expenseid = ?"
+                                        << "金额 100.00 → 999.00";
+        QTest::newRow("currency changed") << "UPDATE bus_expense SET expensecurrid = 'CNY' WHERE expenseid = ?"
+                                          << "币种 USD → CNY";
+        QTest::newRow("party changed")
+            << "UPDATE bus_expense SET balanceunitid = 'WT001', balanceunitname = '威通船务有限公司' WHERE expenseid = ?"
+            << "结算单位 上海远航国际贸易有限公司 → 威通船务有限公司";
+        QTest::newRow("audited meanwhile") << "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
+                                           << "财务审核 未审核 → 已审核";
+        QTest::newRow("unchanged") << "SELECT ?::text" << "";
+    }
+    void auditActsOnWhatIsShown()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, named);
+        static int n = 0;
+        const QString fee = QStringLiteral("AUD-%1").arg(++n);
+        bus_expense f = test::newFee(fee, QStringLiteral("J1"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        f.setValidateFlag(QStringLiteral("1"));
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        frmFee w;
+        w.strYWLSH = QStringLiteral("J1");
+        w.start();
+        const int row = test::rowOf(w.ui()->Grid1, fee);
+        QVERIFY(row > 0);
+        w.ui()->Grid1->setActiveCell(1, row);
+
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {fee}), qPrintable(other.lastError().message));
+        const QString before = feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee});
+
+        test::MessageRecorder rec;
+        QTest::mouseClick(w.ui()->CmdAudSimpleI, Qt::LeftButton);
+        if (named.isEmpty()) {
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("审核完成！")});
+            QCOMPARE(feeValue(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {fee}), QStringLiteral("1"));
+            return;
+        }
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(named) && rec.lastText().contains(fee), qPrintable(rec.lastText()));
+        QVERIFY(!rec.texts().contains(QStringLiteral("审核完成！")));
+        QCOMPARE(feeValue(QStringLiteral("SELECT row(e.*)::text FROM bus_expense e WHERE expenseid = ?"), {fee}), before);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = ? AND operatetype = '审核'"),
+                          {fee}),
+                 0);
+    }
+
+    // 审核应收 audits what the list shows; a fee changed on another desk
+    // meanwhile is passed over and named.
+    void auditAllPassesOverChanged()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('JAA', 'JAA', '海运出口', '新建', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh) VALUES ('JAA')")));
+        for (const char *id : {"AA-1", "AA-2"}) {
+            bus_expense f = test::newFee(QString::fromLatin1(id), QStringLiteral("JAA"), QStringLiteral("USD"),
+                                         QStringLiteral("100.00"));
+            f.setValidateFlag(QStringLiteral("1"));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        frmFee w;
+        w.strYWLSH = QStringLiteral("JAA");
+        w.start();
+        QCOMPARE(w.ui()->Grid1->MaxRows(), 2);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY(other.execute(QStringLiteral("UPDATE bus_expense SET expensesum = 150 WHERE expenseid = 'AA-2'")));
+        test::MessageRecorder rec;
+        w.AuditAll(0);
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("AA-2（金额 100.00 → 150.00）")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 1 笔费用"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || bauditing, ',' ORDER BY expenseid)"
+                                         " FROM bus_expense WHERE consigncode = 'JAA'")),
+                 QStringLiteral("AA-1:1,AA-2:0"));
+    }
+
+    // The fee dialog's own audit compares the fee it holds.
+    void dialogAuditActsOnWhatIsShown()
+    {
+        const QString fee = QStringLiteral("AUD-DLG");
+        auto d = storedFeeDialog(fee, true);
+        QVERIFY(d);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY(other.execute(QStringLiteral("UPDATE bus_expense SET expensesum = 999 WHERE expenseid = ?"), {fee}));
+        test::MessageRecorder rec;
+        QTest::mouseClick(d->ui()->CmdAudSimpleI, Qt::LeftButton);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("金额 100.00 → 999.00")), qPrintable(rec.lastText()));
+        QCOMPARE(feeValue(QStringLiteral("SELECT bauditing FROM bus_expense WHERE expenseid = ?"), {fee}), QStringLiteral("0"));
+    }
+
+    // A user who may only look is told so before any question.
+    void importQuotationAsksAfterTheRight()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) VALUES "
+                                       "(61, '00070005', ';F1', 1) ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, depid, nullity) VALUES "
+                                       "('U_VIEW', '只看', '61;', '01', 1) ON CONFLICT DO NOTHING")));
+        test::setUser(QStringLiteral("U_VIEW"));
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
+        frmFeeYw w;
+        w.start();
+        test::MessageRecorder rec;
+        w.ui()->CmdInput->setEnabled(true);
+        QTest::mouseClick(w.ui()->CmdInput, Qt::LeftButton);
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(!rec.texts().contains(QStringLiteral("确定要导入报价单应收费用吗？")));
+        QCOMPARE(rec.last().buttons, ui::Buttons::Ok);
+    }
+
+    // Messages name fields without the blanks that line up form labels: a
+    // stale save of the fee dialog names "单价、金额".
+    void captionsInMessages()
+    {
+        const QString fee = QStringLiteral("CAP-1");
+        test::MessageRecorder rec;
+        auto d = storedFeeDialog(fee, false);
+        QVERIFY(d);
+        shown(d.get());
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY(other.execute(QStringLiteral("UPDATE bus_expense SET unitprice = 120, expensesum = 120 WHERE expenseid = ?"), {fee}));
+        d->ui()->cboUnitPrice->setEditText(QStringLiteral("130"));
+        d->CalcMinimumSum();
+        rec.clear();
+        QTest::mouseClick(d->ui()->CmdSaveValidate, Qt::LeftButton);
+        const QString all = rec.texts().join(u'|');
+        QVERIFY2(all.contains(QStringLiteral("单价")) && all.contains(QStringLiteral("金额")), qPrintable(all));
+        QVERIFY2(!all.contains(QStringLiteral("单    价")) && !all.contains(QStringLiteral("金    额")), qPrintable(all));
+
+        const auto &cols = bus_expense::Table().columns;
+        for (const auto &c : cols)
+            QVERIFY2(!c.caption.contains(QStringLiteral("  ")), qPrintable(c.caption));
+        const auto it = std::find_if(cols.begin(), cols.end(),
+                                     [](const auto &c) { return c.name.compare(QStringLiteral("ExpenseSum"), Qt::CaseInsensitive) == 0; });
+        QVERIFY(it != cols.end());
+        QCOMPARE(it->caption, QStringLiteral("金额"));
+    }
+};
+
+VT_TEST_MAIN(TstFeeDesks)
+#include "tst_feedesks.moc"

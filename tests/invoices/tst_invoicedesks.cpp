@@ -1,0 +1,93 @@
+// Invoices as two desks meet them, and the foreign note's party picker
+// saying which fees it lists.
+#include "tests/support/TestMain.h"
+#include "client/core/LoginSession.h"
+#include "client/invoices/DebitNoteWindows.h"
+#include "client/invoices/frmInvoice.h"
+#include "tests/invoices/InvoiceTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmInvoice.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::invoices;
+using test::feeCount;
+using test::feeExec;
+using test::feeValue;
+
+class TstInvoiceDesks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        for (const char *id : {"D1", "D2", "D3"}) {
+            fees::bus_expense f = test::newFee(QString::fromLatin1(id), QStringLiteral("J1"), QStringLiteral("USD"),
+                                               QStringLiteral("100.00"));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+    }
+
+    // Two desks show one invoice; desk 1 voids it. Desk 2's void says so
+    // and deletes nothing; the fee freed by desk 1 stays free.
+    void voidTwoDesks()
+    {
+        test::MessageRecorder rec;
+        QCOMPARE(test::saveDocument(QStringLiteral("VD-1"), {QStringLiteral("D1")}).outcome, InvoiceSaveResult::Saved);
+        const QString aid = feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = 'VD-1'"));
+        frmInvoice desk1, desk2;
+        QVERIFY(desk1.LoadInvoice(aid));
+        QVERIFY(desk2.LoadInvoice(aid));
+        rec.queueAnswer(ui::Answer::Yes);
+        desk1.VoidInvoice();
+        QCOMPARE(rec.lastText(), QStringLiteral("作废成功！"));
+        // The fee goes onto another desk's invoice meanwhile.
+        QCOMPARE(test::saveDocument(QStringLiteral("VD-2"), {QStringLiteral("D1")}).outcome, InvoiceSaveResult::Saved);
+        const QString stored = feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'D1'"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        desk2.VoidInvoice();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.lastText(), QStringLiteral("该发票已被其他用户作废，本次未作废任何发票！"));
+        QVERIFY(!rec.texts().contains(QStringLiteral("作废成功！")));
+        QVERIFY(desk2.ui()->chkbCancel->isChecked());
+        QCOMPARE(feeValue(QStringLiteral("SELECT invoicenumber || '|' || binvoice FROM bus_expense WHERE expenseid = 'D1'")), stored);
+        QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = 'VD-2'")), 1);
+    }
+
+    // The picker of a foreign note says which fees it lists, and why it is
+    // empty when nothing is ready.
+    void notePickerSaysWhatItLists_data()
+    {
+        QTest::addColumn<QString>("audited");
+        QTest::addColumn<int>("parties");
+        QTest::addColumn<bool>("emptyWord");
+        QTest::newRow("nothing audited") << "0" << 0 << true;
+        QTest::newRow("audited") << "1" << 1 << false;
+    }
+    void notePickerSaysWhatItLists()
+    {
+        QFETCH(QString, audited);
+        QFETCH(int, parties);
+        QFETCH(bool, emptyWord);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = ?::smallint, validateflag = 1, bspecial = 0"
+                                       " WHERE expenseid IN ('D2', 'D3')"),
+                        {audited}));
+        test::MessageRecorder rec;
+        FrmInvoiceConsign picker(QStringLiteral("J1"));
+        picker.loadParties();
+        QCOMPARE(picker.List1->topLevelItemCount(), parties);
+        QVERIFY(picker.lblRule->text().contains(QStringLiteral("已财务审核")));
+        QCOMPARE(picker.lblRule->text().startsWith(QStringLiteral("本工作号没有可开国外帐单的费用")), emptyWord);
+    }
+};
+
+VT_TEST_MAIN(TstInvoiceDesks)
+#include "tst_invoicedesks.moc"

@@ -1,0 +1,609 @@
+// Settlement as a finance clerk and a second desk meet it: bills voided or
+// confirmed on one desk while another's list is loaded, write-offs across
+// parties, the bill lists' written-off figures through the base currency,
+// receipts that must have a party, a currency and money, the receipt
+// editor's second 确认, and undos that say what they found.
+#include "tests/support/TestMain.h"
+#include "tests/support/WidgetCheck.h"
+#include "client/core/LoginSession.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeListHost.h"
+#include "client/fees/frmFeeYw.h"
+#include "client/settlement/AccountPickers.h"
+#include "client/settlement/BillRecords.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/IncomeRecords.h"
+#include "client/settlement/WriteOffWindows.h"
+#include "platform/spread/SpreadGrid.h"
+#include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_frmAccSelect.h"
+#include "ui_frmFeeYw.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vt;
+using namespace vt::settlement;
+using test::column;
+using test::feeCount;
+using test::feeExec;
+using test::feeValue;
+using vt::test::ModalScope;
+
+class TstSettlementDesks : public QObject {
+    Q_OBJECT
+
+    static void saveFee(const QString &id, const QString &party, const QString &currency, const QString &sum,
+                        const QString &job = QStringLiteral("J1"), const QString &inOut = QStringLiteral("0"))
+    {
+        fees::bus_expense f = test::newFee(id, job, currency, sum);
+        f.setBalanceUnitID(party);
+        f.setBalanceUnitName(QStringLiteral("单位") + party);
+        f.setbInOrOut(inOut);
+        QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1, occurdate = current_date WHERE expenseid = ?"),
+                        {id}));
+    }
+    // A live bill of the job in that currency with these fees on it.
+    static void saveBill(const QString &bill, const QString &party, const QString &currency, const QStringList &fees)
+    {
+        db::Transaction tx(core::Db());
+        QVERIFY(tx.started());
+        Bus_Account header;
+        QVERIFY(header.setAccountID(bill) && header.setConsignCode(QStringLiteral("J1"))
+                && header.setAccountCurr(currency) && header.setAccountType(QStringLiteral("我方应收"))
+                && header.setBalanceCoNo(party) && header.setBalanceCo(QStringLiteral("单位") + party)
+                && header.setOperatorDate(QDate::currentDate().toString(Qt::ISODate)));
+        QVERIFY2(header.ObjToDb(header), qPrintable(header.lastError().message));
+        for (const QString &fee : fees) {
+            Bus_AccountDetail line;
+            QVERIFY(line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0")));
+            QVERIFY2(line.ObjToDb(line), qPrintable(line.lastError().message));
+        }
+        QVERIFY(tx.commit());
+    }
+    // A receipt of the party, stored; its number.
+    static QString saveReceipt(const QString &party, const QString &currency, const QString &amount)
+    {
+        return test::saveReceipt(party, currency, amount);
+    }
+    // The workbench on the party's fees, paid in that currency.
+    static bool partyWorkbench(frmExpenseAmortize &w, const QString &party, const QString &currency, const QString &fees)
+    {
+        w.setFilterKind(1);
+        w.txtBalanceCoID->setText(party);
+        w.txtBalanceCo->setText(QStringLiteral("单位") + party);
+        w.cboCurrID->setCurrentText(currency);
+        return fees.isEmpty() || w.loadFees(fees);
+    }
+    // A write-off line of the receipt on the fee, straight into the table.
+    static QString writeOff(const QString &receipt, const QString &fee, const QString &feePart, const QString &paid)
+    {
+        return feeValue(QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, incomeappamount,"
+                                       " exchangerate, delflag, apportiondate) VALUES (?, ?::integer, ?::numeric, ?::numeric,"
+                                       " 1, 0, now()) RETURNING aid::text"),
+                        {fee, receipt, feePart, paid});
+    }
+    static void verifyInvariants()
+    {
+        const QStringList faults = test::settlementFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+    static int rowWith(spread::SpreadGrid *g, const QString &field, const QString &value)
+    {
+        return int(column(g, field).indexOf(value)) + 1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::connectFreshDatabase());
+        QVERIFY(test::feeFixture());
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, sh, sc) VALUES "
+                                       "('CY001', '单位CY001', 'ONE', 1, 0), ('CY002', '单位CY002', 'TWO', 1, 0),"
+                                       " ('CY003', '单位CY003', 'THREE', 1, 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES ('J9', 'J9', '海运出口', '新建', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq) VALUES ('J9', '2026-11-05')")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_currencykind (curid) SELECT c FROM (VALUES ('CNY'), ('USD'), ('EUR'))"
+                                       " AS v (c) WHERE NOT EXISTS (SELECT 1 FROM inf_currencykind k WHERE k.curid = v.c)")));
+        QVERIFY(feeExec(QStringLiteral("UPDATE inf_currencykind SET standardcur = CASE WHEN curid = 'CNY' THEN 1 ELSE 0 END")));
+        // Dollars and euros reach each other only through yuan.
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM inf_exchangerate")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO inf_exchangerate (ycur, scur, norm, rateofexchange, inuredate, lapsedate)"
+                                       " VALUES ('USD', 'CNY', 100, 710, current_date - 30, current_date + 30),"
+                                       " ('EUR', 'CNY', 100, 780, current_date - 30, current_date + 30)")));
+        fees::feeWindowLinks().voidBill = [](const QString &bill) { return VoidAccount(bill); };
+    }
+
+    // A bill voided or confirmed on desk 1 after desk 2 loaded its list:
+    // desk 2's void is refused with what it found, from every window, and
+    // the bill and its fees stay as desk 1 left them.
+    void voidBillTwoDesks_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("message");
+        for (const char *w : {"bill list", "job bills", "job fee window"}) {
+            QTest::addRow("%s, voided meanwhile", w)
+                << QString::fromLatin1(w) << "UPDATE bus_account SET delflag = 1 WHERE accountid = ?"
+                << QStringLiteral("已经作废，不能再作废！");
+            QTest::addRow("%s, confirmed meanwhile", w)
+                << QString::fromLatin1(w) << "UPDATE bus_account SET qrbz = 1 WHERE accountid = ?"
+                << QStringLiteral("已经客户确认，不能作废！");
+        }
+    }
+    void voidBillTwoDesks()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, message);
+        static int n = 0;
+        const QString bill = QStringLiteral("VB%1").arg(++n);
+        const QString fee = QStringLiteral("VF%1").arg(n);
+        saveFee(fee, QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        saveBill(bill, QStringLiteral("CY001"), QStringLiteral("USD"), {fee});
+
+        test::MessageRecorder rec;
+        std::unique_ptr<frmAccSelect> list;
+        std::unique_ptr<frmConsignAcc> jobBills;
+        std::unique_ptr<fees::frmFeeYw> feeWindow;
+        spread::SpreadGrid *g = nullptr;
+        if (window == u"bill list") {
+            list = std::make_unique<frmAccSelect>();
+            list->ui()->txtBalanceUnit->setText(QStringLiteral("CY001"));
+            QVERIFY(list->Search());
+            g = list->ui()->Grid1;
+        } else if (window == u"job bills") {
+            jobBills = std::make_unique<frmConsignAcc>(QStringLiteral("J1"));
+            g = jobBills->Grid1;
+        } else {
+            fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
+            feeWindow = std::make_unique<fees::frmFeeYw>();
+            feeWindow->start();
+            g = feeWindow->grdAccount();
+        }
+        const int row = rowWith(g, QStringLiteral("帐单号"), bill);
+        QVERIFY(row > 0);
+        g->setActiveCell(1, row);
+
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {bill}), qPrintable(other.lastError().message));
+        const QString before = feeValue(QStringLiteral("SELECT a.delflag || '/' || a.qrbz || '/' || e.accountid || '/' || d.bdelflag"
+                                                       " FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid"
+                                                       " JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ?"),
+                                        {bill});
+        rec.clear();
+        if (list)
+            QVERIFY(!list->Void());
+        else if (jobBills)
+            QVERIFY(!jobBills->Void());
+        else
+            QTest::mouseClick(feeWindow->ui()->CmdDel, Qt::LeftButton);
+        // The question, then one answer: what this desk found.
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.lastText(), message);
+        QVERIFY(!rec.texts().contains(QStringLiteral("成功作废!")));
+        // The list shows the bill as it is now.
+        const int now = rowWith(g, QStringLiteral("帐单号"), bill);
+        if (otherDesk.contains(QLatin1String("qrbz")))
+            QCOMPARE(core::GetSpreadCellByField(g, now, QStringLiteral("确认标志")).trimmed(), QStringLiteral("1"));
+        else
+            QVERIFY(now == 0 || core::GetSpreadCellByField(g, now, QStringLiteral("有效标志")).trimmed() == u"0");
+        QCOMPARE(feeValue(QStringLiteral("SELECT a.delflag || '/' || a.qrbz || '/' || e.accountid || '/' || d.bdelflag"
+                                         " FROM bus_account a JOIN bus_accountdetail d ON d.accountid = a.accountid"
+                                         " JOIN bus_expense e ON e.expenseid = d.expenseid WHERE a.accountid = ?"),
+                          {bill}),
+                 before);
+    }
+
+    // A confirmed bill the job fee window shows as confirmed is refused
+    // there as in the bill windows, before any question.
+    void confirmedBillRefusedInJobFeeWindow()
+    {
+        const QString bill = QStringLiteral("VBC");
+        saveFee(QStringLiteral("VFC"), QStringLiteral("CY001"), QStringLiteral("USD"), QStringLiteral("100.00"));
+        saveBill(bill, QStringLiteral("CY001"), QStringLiteral("USD"), {QStringLiteral("VFC")});
+        QVERIFY(ConfirmAccount(bill, true));
+        fees::editFeeAccount().context.ConsignCode = QStringLiteral("J1");
+        fees::frmFeeYw w;
+        w.start();
+        const int row = rowWith(w.grdAccount(), QStringLiteral("帐单号"), bill);
+        QVERIFY(row > 0);
+        w.grdAccount()->setActiveCell(1, row);
+        test::MessageRecorder rec;
+        QTest::mouseClick(w.ui()->CmdDel, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("已经客户确认，不能作废！")});
+        QCOMPARE(feeValue(QStringLiteral("SELECT delflag FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("0"));
+    }
+
+    // The bill lists' 核销金额 and 余额 follow the bill lines' rule: a euro
+    // fee on a dollar bill is converted through the yuan, each line to the
+    // cent, written-off parts alike.
+    void writtenOffThroughBase()
+    {
+        saveFee(QStringLiteral("XE1"), QStringLiteral("CY003"), QStringLiteral("EUR"), QStringLiteral("100.00"));
+        saveFee(QStringLiteral("XU1"), QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("50.00"));
+        saveBill(QStringLiteral("XB1"), QStringLiteral("CY003"), QStringLiteral("USD"), {QStringLiteral("XE1"), QStringLiteral("XU1")});
+        // 100 EUR = 780 CNY = 109.859… USD: the line holds 109.86.
+        QCOMPARE(feeValue(QStringLiteral("SELECT accountamount::numeric(19,2)::text FROM bus_account WHERE accountid = 'XB1'")),
+                 QStringLiteral("159.86"));
+        const QString eur = saveReceipt(QStringLiteral("CY003"), QStringLiteral("EUR"), QStringLiteral("100"));
+        const QString usd = saveReceipt(QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("20"));
+        QVERIFY(!eur.isEmpty() && !usd.isEmpty());
+        QVERIFY(writeOff(eur, QStringLiteral("XE1"), QStringLiteral("100"), QStringLiteral("100")) != u"<null>");
+        QVERIFY(writeOff(usd, QStringLiteral("XU1"), QStringLiteral("20"), QStringLiteral("20")) != u"<null>");
+        QCOMPARE(feeValue(QStringLiteral("SELECT 核销金额::numeric(19,2)::text || '|' || 余额::numeric(19,2)::text"
+                                         " FROM vw_account1 WHERE 帐单号 = 'XB1'")),
+                 QStringLiteral("129.86|30.00"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT 已销金额::numeric(19,2)::text FROM vw_account WHERE 帐单号 = 'XB1'")),
+                 QStringLiteral("129.86"));
+        verifyInvariants();
+    }
+
+    // The fee search of a party filter lists that party's fees only: its
+    // party box cannot be turned to another party.
+    void feeSearchKeepsTheFilterParty()
+    {
+        saveFee(QStringLiteral("MP1"), QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("10.00"), QStringLiteral("J9"));
+        saveFee(QStringLiteral("MP2"), QStringLiteral("CY002"), QStringLiteral("CNY"), QStringLiteral("20.00"), QStringLiteral("J9"));
+        test::MessageRecorder rec;
+        frmExpenseAmortize w;
+        QVERIFY(partyWorkbench(w, QStringLiteral("CY001"), QStringLiteral("CNY"), QString()));
+        QStringList listed;
+        bool partyLocked = false;
+        ModalScope modal([&](QDialog &d) {
+            auto *s = qobject_cast<frmExpenseAmortizeSearch *>(&d);
+            if (!s)
+                return int(QDialog::Rejected);
+            // The clerk tries to type another party.
+            s->txtBalanceUnit->setFocus();
+            s->txtBalanceUnit->selectAll();
+            QTest::keyClicks(s->txtBalanceUnit, QStringLiteral("CY002"));
+            partyLocked = s->txtBalanceUnit->isReadOnly() && !s->Command6->isEnabled()
+                && s->txtBalanceUnit->text() == u"CY001";
+            s->Search();
+            listed = column(s->Grid1, QStringLiteral("费用号"));
+            return int(QDialog::Rejected);
+        });
+        w.AddFees();
+        QVERIFY(partyLocked);
+        QVERIFY2(listed.contains(QStringLiteral("MP1")) && !listed.contains(QStringLiteral("MP2")), qPrintable(listed.join(u',')));
+    }
+
+    // A run whose fees belong to other parties than the receipt's names
+    // them and asks, No by default: answered No nothing is written; Yes
+    // writes the run, and the clerk hears "核销完成！" once.
+    void mixedPartiesAsk_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("default No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void mixedPartiesAsk()
+    {
+        QFETCH(bool, yes);
+        const QString tag = yes ? QStringLiteral("Y") : QStringLiteral("N");
+        saveFee(QStringLiteral("MX1") + tag, QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("100.00"), QStringLiteral("J9"));
+        saveFee(QStringLiteral("MX2") + tag, QStringLiteral("CY002"), QStringLiteral("CNY"), QStringLiteral("200.00"), QStringLiteral("J9"));
+        saveFee(QStringLiteral("MX3") + tag, QStringLiteral("CY003"), QStringLiteral("CNY"), QStringLiteral("300.00"), QStringLiteral("J9"));
+        test::MessageRecorder rec;
+        if (yes)
+            rec.queueAnswer(ui::Answer::Yes);
+        frmExpenseAmortize w;
+        w.setFilterKind(2);
+        w.TxtConsignCode->setText(QStringLiteral("J9"));
+        w.cboCurrID->setCurrentText(QStringLiteral("CNY"));
+        QVERIFY(w.loadFees(QStringLiteral("'MX1%1','MX2%1','MX3%1'").arg(tag)));
+        QCOMPARE(w.Grid1->MaxRows(), 3);
+        bool dialogShown = false;
+        w.showReceiptPicker = [](frmIncome &) {};
+        w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) {
+            dialogShown = true;
+            QVERIFY(d.Confirm());
+        };
+        const int receipts = feeCount(QStringLiteral("SELECT count(*) FROM bus_income"));
+        const int lines = feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion"));
+        QCOMPARE(w.Run(), yes);
+        const ui::Message question = rec.messages().first();
+        QCOMPARE(question.buttons, ui::Buttons::YesNo);
+        QVERIFY(question.defaultNo);
+        for (const QString &named : {QStringLiteral("CY001"), QStringLiteral("CY002 单位CY002：MX2") + tag,
+                                     QStringLiteral("CY003 单位CY003：MX3") + tag})
+            QVERIFY2(question.text.contains(named), qPrintable(question.text));
+        QVERIFY(!question.text.contains(QStringLiteral("MX1") + tag));
+        QCOMPARE(dialogShown, yes);
+        // A picture of the question over the workbench, for a person to look at.
+        if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR") && !yes) {
+            w.resize(1280, 720);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::Yes | QMessageBox::No, &w);
+            box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+            box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+            box.setDefaultButton(QMessageBox::No);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            QImage shot = w.grab().toImage();
+            QPainter p(&shot);
+            const QPixmap boxShot = box.grab();
+            p.drawPixmap((shot.width() - boxShot.width()) / 2, (shot.height() - boxShot.height()) / 2, boxShot);
+            p.end();
+            QVERIFY(shot.save(QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("writeoff-mixed-parties.png"))));
+        }
+        if (!yes) {
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_income")), receipts);
+            QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion")), lines);
+            QCOMPARE(w.Grid1->MaxRows(), 3);
+        } else {
+            QCOMPARE(rec.texts(), (QStringList{question.text, QStringLiteral("核销完成！")}));
+            QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE delflag = 0 AND expenseid LIKE 'MX_Y'")), 3);
+            QCOMPARE(feeValue(QStringLiteral("SELECT DISTINCT i.balancecoid::text FROM bus_apportion a JOIN bus_income i"
+                                             " ON i.aid = a.bus_aid WHERE a.expenseid LIKE 'MX_Y'")),
+                     QStringLiteral("CY001"));
+        }
+        verifyInvariants();
+    }
+
+    // A receipt needs its party, its currency and money in cents; the
+    // amount is rounded to the cent before it is judged.
+    void receiptNeeds_data()
+    {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no currency") << "CY001" << "" << "100" << "币种不能为空!" << "";
+        QTest::newRow("no party") << "" << "USD" << "100" << "结算单位不能为空!" << "";
+        QTest::newRow("0.000000001") << "CY001" << "USD" << "0.000000001" << "金额不能为0!" << "";
+        QTest::newRow("0.004 rounds to nothing") << "CY001" << "USD" << "0.004" << "金额不能为0!" << "";
+        QTest::newRow("0.005 is a cent") << "CY001" << "USD" << "0.005" << "" << "0.0100";
+        QTest::newRow("kept in cents") << "CY001" << "USD" << "12.3456" << "" << "12.3500";
+    }
+    void receiptNeeds()
+    {
+        QFETCH(QString, party);
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        const int before = feeCount(QStringLiteral("SELECT count(*) FROM bus_income"));
+        Bus_Income r;
+        r.setIncomeType(QStringLiteral("收入"));
+        r.setBalanceCoID(party);
+        r.setCurrID(currency);
+        r.setIncomeAmount(amount);
+        QCOMPARE(r.ObjToDb(r), message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(r.lastError().message, message);
+            QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_income")), before);
+            return;
+        }
+        QCOMPARE(feeValue(QStringLiteral("SELECT incomeamount::text FROM bus_income WHERE aid = ?::integer"), {r.AID()}), stored);
+    }
+
+    // 实收实付 › 新建收付: a save without a currency is refused and keeps
+    // what was typed; 确认 after choosing USD saves one receipt; a further
+    // 确认 updates that receipt, never another.
+    void receiptEditorSecondConfirm()
+    {
+        test::MessageRecorder rec;
+        frmIncome list(frmIncome::List);
+        const int before = feeCount(QStringLiteral("SELECT count(*) FROM bus_income WHERE balancecoid = 'CY002'"));
+        QStringList after;
+        ModalScope modal([&](QDialog &d) {
+            auto *e = qobject_cast<frmExpenseAmortizeIncome *>(&d);
+            if (!e)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(e->txtBalanceCoNo, QStringLiteral("CY002"));
+            QTest::keyClick(e->txtBalanceCoNo, Qt::Key_Return);
+            QTest::keyClicks(e->txtIncomeAmount, QStringLiteral("250"));
+            e->txtRemark->setPlainText(QStringLiteral("第一次"));
+            rec.clear();
+            QTest::mouseClick(e->CmdOK, Qt::LeftButton);
+            after << rec.texts().join(u'|');
+            after << QString::number(feeCount(QStringLiteral("SELECT count(*) FROM bus_income WHERE balancecoid = 'CY002'")) - before);
+            // What was typed stays after the refusal.
+            const auto typedAmount = Decimal::parse(e->txtIncomeAmount->text().remove(u','));
+            after << e->txtBalanceCoNo->text() + u'|' + (typedAmount ? typedAmount->normalized().toString() : QString());
+            e->cboCurrID->setCurrentText(QStringLiteral("USD"));
+            rec.clear();
+            QTest::mouseClick(e->CmdOK, Qt::LeftButton);
+            after << rec.texts().join(u'|');
+            after << QString::number(feeCount(QStringLiteral("SELECT count(*) FROM bus_income WHERE balancecoid = 'CY002'")) - before);
+            e->txtRemark->setPlainText(QStringLiteral("第二次"));
+            rec.clear();
+            QTest::mouseClick(e->CmdOK, Qt::LeftButton);
+            after << rec.texts().join(u'|');
+            rec.clear();
+            QTest::mouseClick(e->CmdOK, Qt::LeftButton);
+            after << rec.texts().join(u'|');
+            after << QString::number(feeCount(QStringLiteral("SELECT count(*) FROM bus_income WHERE balancecoid = 'CY002'")) - before);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(list.CmdNew, Qt::LeftButton);
+        QCOMPARE(after, (QStringList{QStringLiteral("币种不能为空!"), QStringLiteral("0"), QStringLiteral("CY002|250"),
+                                     QStringLiteral("保存成功!"),
+                                     QStringLiteral("1"), QStringLiteral("保存成功!"), QStringLiteral("保存成功!"),
+                                     QStringLiteral("1")}));
+        QCOMPARE(feeValue(QStringLiteral("SELECT currid || '|' || incomeamount::numeric(19,2) || '|' || remark"
+                                         " FROM bus_income WHERE balancecoid = 'CY002'")),
+                 QStringLiteral("USD|250.00|第二次"));
+    }
+
+    // Undos on a stale screen: the second desk is told what it found and
+    // nothing is undone twice.
+    void undoTwoDesks_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line cancelled meanwhile (receipt history)")
+            << "receipt history" << "UPDATE bus_apportion SET delflag = 1 WHERE aid = ?::bigint"
+            << "该核销记录已被其他用户取消，未再取消任何核销！";
+        QTest::newRow("line cancelled meanwhile (fee history)")
+            << "fee history" << "UPDATE bus_apportion SET delflag = 1 WHERE aid = ?::bigint"
+            << "该核销记录已被其他用户取消，未再取消任何核销！";
+        QTest::newRow("receipt voided meanwhile (fee history)")
+            << "fee history"
+            << "UPDATE bus_income SET delflag = 1 WHERE aid = (SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)"
+            << "已被其他用户作废，该核销已随之取消";
+        QTest::newRow("receipt voided meanwhile (receipt list)")
+            << "receipt list"
+            << "UPDATE bus_income SET delflag = 1 WHERE aid = (SELECT bus_aid FROM bus_apportion WHERE aid = ?::bigint)"
+            << "已被其他用户作废，其核销已随之取消，本次未再作废！";
+    }
+    void undoTwoDesks()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, message);
+        static int n = 0;
+        const QString fee = QStringLiteral("UD%1").arg(++n);
+        saveFee(fee, QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("100.00"));
+        const QString receipt = saveReceipt(QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("100"));
+        const QString line = writeOff(receipt, fee, QStringLiteral("100"), QStringLiteral("100"));
+        QVERIFY(line != u"<null>");
+        test::MessageRecorder rec;
+        std::unique_ptr<frmAmortizeHistory2> receiptHistory;
+        std::unique_ptr<frmAmortizeHistory1> feeHistory;
+        std::unique_ptr<frmIncome> list;
+        if (what == u"receipt history") {
+            receiptHistory = std::make_unique<frmAmortizeHistory2>(receipt);
+            QVERIFY(receiptHistory->Load());
+            receiptHistory->Grid1->setActiveCell(1, 1);
+        } else if (what == u"fee history") {
+            feeHistory = std::make_unique<frmAmortizeHistory1>();
+            feeHistory->showFee(fee);
+            QCOMPARE(feeHistory->Grid2->MaxRows(), 1);
+            feeHistory->Grid2->SetText(1, 1, QStringLiteral("1"));
+        } else {
+            list = std::make_unique<frmIncome>(frmIncome::List);
+            QVERIFY(list->Search());
+            const int row = rowWith(list->GRID1, QStringLiteral("收付编号"), receipt);
+            QVERIFY(row > 0);
+            list->GRID1->setActiveCell(1, row);
+        }
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {line}), qPrintable(other.lastError().message));
+        const QString before = feeValue(QStringLiteral("SELECT (SELECT row(i.*)::text FROM bus_income i WHERE aid = ?::integer)"
+                                                       " || (SELECT row(a.*)::text FROM bus_apportion a WHERE aid = ?::bigint)"),
+                                        {receipt, line});
+        rec.clear();
+        if (receiptHistory)
+            QVERIFY(!receiptHistory->CancelCurrent());
+        else if (feeHistory)
+            QCOMPARE(feeHistory->CancelMarked(), -1);
+        else
+            QVERIFY(!list->VoidReceipt());
+        QVERIFY2(rec.lastText().contains(message), qPrintable(rec.texts().join(u'|')));
+        QVERIFY(!rec.texts().contains(QStringLiteral("取消核销完成！")) && !rec.texts().contains(QStringLiteral("作废完成!")));
+        QCOMPARE(rec.count(), 2); // the question, then what was found
+        // The window shows what is left now.
+        if (receiptHistory)
+            QCOMPARE(receiptHistory->Grid1->MaxRows(), 0);
+        else if (feeHistory)
+            QCOMPARE(feeHistory->Grid2->MaxRows(), 0);
+        else
+            QCOMPARE(core::GetSpreadCellByField(list->GRID1, rowWith(list->GRID1, QStringLiteral("收付编号"), receipt),
+                                                QStringLiteral("是否废除")).trimmed(),
+                     QStringLiteral("1"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT (SELECT row(i.*)::text FROM bus_income i WHERE aid = ?::integer)"
+                                         " || (SELECT row(a.*)::text FROM bus_apportion a WHERE aid = ?::bigint)"),
+                          {receipt, line}),
+                 before);
+        verifyInvariants();
+    }
+
+    // Smaller: a credit run's question counts only receipts that can pay
+    // it; another desk's write-off in between is said in a clerk's words.
+    void creditRunOffersUsableReceipts_data()
+    {
+        QTest::addColumn<QString>("receipt"); // the party's second receipt; empty: none
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("only a used-up receipt") << "" << false;
+        QTest::newRow("one too small") << "-20" << false;
+        QTest::newRow("one that pays it") << "-50" << true;
+    }
+    void creditRunOffersUsableReceipts()
+    {
+        QFETCH(QString, receipt);
+        QFETCH(bool, asked);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE balancecoid = 'CY002' AND incomeamount < 0")));
+        static int n = 0;
+        const QString used = saveReceipt(QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("-40"));
+        const QString spent = QStringLiteral("CS%1").arg(++n), fee = QStringLiteral("CF%1").arg(n);
+        saveFee(spent, QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("-40.00"));
+        QVERIFY(writeOff(used, spent, QStringLiteral("-40"), QStringLiteral("-40")) != u"<null>");
+        if (!receipt.isEmpty())
+            QVERIFY(!saveReceipt(QStringLiteral("CY002"), QStringLiteral("USD"), receipt).isEmpty());
+        saveFee(fee, QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("-40.00"));
+        test::MessageRecorder rec;
+        rec.queueAnswer(ui::Answer::No); // the offer of receipts, when made
+        frmExpenseAmortize w;
+        QVERIFY(partyWorkbench(w, QStringLiteral("CY002"), QStringLiteral("USD"), QStringLiteral("'%1'").arg(fee)));
+        // Paid in part: short, not over.
+        w.Grid1->SetText(w.Grid1->columnOfField(QStringLiteral("实际金额")), 1, QStringLiteral("-25.00"));
+        w.calculateRow(1);
+        w.colourRow(1);
+        QCOMPARE(w.Grid1->cellBackColor(1, 1), WriteOffColourValue(WriteOffColour::Yellow, w.palette().color(QPalette::Base)));
+        w.showReceiptPicker = [](frmIncome &) {};
+        w.showReceiptDialog = [](frmExpenseAmortizeIncome &d) { QVERIFY(d.Confirm()); };
+        QVERIFY(w.Run());
+        const bool offered = rec.texts().join(u'|').contains(QStringLiteral("尚有余额"));
+        QCOMPARE(offered, asked);
+        if (offered)
+            QVERIFY(rec.texts().join(u'|').contains(QStringLiteral("该结算单位有 1 笔尚有余额的")));
+        verifyInvariants();
+    }
+
+    void creditRunCountsUsableReceipts()
+    {
+        const QString used = saveReceipt(QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("-40"));
+        QVERIFY(!used.isEmpty());
+        saveFee(QStringLiteral("CR1"), QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("-40.00"));
+        QVERIFY(writeOff(used, QStringLiteral("CR1"), QStringLiteral("-40"), QStringLiteral("-40")) != u"<null>");
+        QCOMPARE(OpenReceiptCount(QStringLiteral("CY003"), QStringLiteral("收入"), QStringLiteral("USD"),
+                                  *Decimal::parse(u"-25")),
+                 0);
+        const QString open = saveReceipt(QStringLiteral("CY003"), QStringLiteral("USD"), QStringLiteral("-30"));
+        QVERIFY(!open.isEmpty());
+        QCOMPARE(OpenReceiptCount(QStringLiteral("CY003"), QStringLiteral("收入"), QStringLiteral("USD"),
+                                  *Decimal::parse(u"-25")),
+                 1);
+        QCOMPARE(OpenReceiptCount(QStringLiteral("CY003"), QStringLiteral("收入"), QStringLiteral("USD"),
+                                  *Decimal::parse(u"-35")),
+                 0);
+    }
+
+    void secondDeskWriteOffWording()
+    {
+        saveFee(QStringLiteral("TD1"), QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("171.00"));
+        test::MessageRecorder rec;
+        frmExpenseAmortize w;
+        QVERIFY(partyWorkbench(w, QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("'TD1'")));
+        // Desk 1 pays 85.50 of it meanwhile.
+        const QString other = saveReceipt(QStringLiteral("CY001"), QStringLiteral("CNY"), QStringLiteral("85.50"));
+        QVERIFY(writeOff(other, QStringLiteral("TD1"), QStringLiteral("85.5"), QStringLiteral("85.5")) != u"<null>");
+        QString error;
+        w.showReceiptPicker = [](frmIncome &) {};
+        w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) { QVERIFY(!d.Confirm()); };
+        QVERIFY(!w.Run());
+        QVERIFY2(rec.lastText() == QStringLiteral("费用TD1已被其他用户核销，现余额 85.50，不足本次核销 171.00，请重新查询后再核销！"),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT apportionamount::numeric(19,2)::text FROM bus_expense WHERE expenseid = 'TD1'")),
+                 QStringLiteral("85.50"));
+        verifyInvariants();
+    }
+};
+
+VT_TEST_MAIN(TstSettlementDesks)
+#include "tst_settlementdesks.moc"

@@ -1,0 +1,102 @@
+#pragma once
+// A print template filled as the print program fills it for a request (its
+// query run with the request's keys), written to PDF and read back, and the
+// figures of one printed column. The program linking this links vt_report.
+#include "client/core/AmountWords.h"
+#include "platform/db/Connection.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/report/LayoutXml.h"
+#include "platform/report/PagePainter.h"
+#include "platform/report/ReportRunner.h"
+#include "platform/report/RowSource.h"
+#include "platform/report/ValueFormat.h"
+#include "tests/support/PdfCheck.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace vt::test {
+
+// The text of the template under designer/Print filled for keys, as
+// pdftotext reads its PDF back; "print failed: …" when it could not be made.
+inline QString printedText(db::Connection &connection, const QString &templatePath, const QString &keys,
+                           const QString &pngPath = QString())
+{
+    report::registerConverter(QStringLiteral("cnCapital"), [](const QString &t) { return core::AmountToChineseCapital(t); });
+    report::registerConverter(QStringLiteral("enWords"), [](const QString &t) { return core::AmountToEnglishWords(t); });
+    const QString path = QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("designer/Print/") + templatePath);
+    report::Layout layout;
+    QString why;
+    if (!report::loadLayoutFile(path, &layout, &why))
+        return QStringLiteral("print failed: ") + why;
+    auto rows = report::QueryRowSource::open(connection, layout.source, report::requestParameters(keys, QStringLiteral("系统管理员")),
+                                             &why);
+    if (!rows)
+        return QStringLiteral("print failed: ") + why;
+    const report::RunResult run = report::runReport(layout, *rows);
+    rows.reset();
+    if (!run.ok())
+        return QStringLiteral("print failed: ") + run.error;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    if (!report::writePdf(*run.document, pdf, layout.name, &why))
+        return QStringLiteral("print failed: ") + why;
+    if (!pngPath.isEmpty())
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                        QStringLiteral("-singlefile"), pdf, pngPath});
+    return pdfText(pdf);
+}
+
+// The numbers printed below caption in its column (the caption's span on
+// its line, a few characters either way), down to the first line holding
+// stop.
+inline QList<Decimal> printedColumn(const QString &text, const QString &caption, const QString &stop)
+{
+    QList<Decimal> out;
+    const QStringList lines = text.split(u'\n');
+    qsizetype from = -1;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
+        if ((at = lines[i].indexOf(caption)) >= 0)
+            from = i + 1;
+    if (at < 0)
+        return out;
+    const qsizetype left = at - 4;
+    const qsizetype right = at + caption.size() * 2 + 4; // a Chinese character takes two columns
+    static const QRegularExpression number(QStringLiteral("-?[0-9][0-9,]*\\.[0-9]+"));
+    for (qsizetype i = from; i < lines.size() && !lines[i].contains(stop); ++i) {
+        auto it = number.globalMatch(lines[i]);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const qsizetype end = m.capturedEnd();
+            if (end >= left && m.capturedStart() <= right)
+                if (auto d = Decimal::parse(QString(m.captured()).remove(u',')))
+                    out << *d;
+        }
+    }
+    return out;
+}
+
+// The words printed after caption on its line, up to a run of blanks.
+inline QString printedAfter(const QString &text, const QString &caption)
+{
+    for (const QString &line : text.split(u'\n')) {
+        const qsizetype at = line.indexOf(caption);
+        if (at < 0)
+            continue;
+        const QString rest = line.mid(at + caption.size()).trimmed();
+        return rest.section(QRegularExpression(QStringLiteral("\\s{2,}")), 0, 0);
+    }
+    return {};
+}
+
+inline Decimal sumOf(const QList<Decimal> &figures)
+{
+    Decimal s;
+    for (const Decimal &d : figures)
+        s += d;
+    return s;
+}
+
+} // namespace vt::test
