@@ -3,7 +3,9 @@
 // and 1,000,000 voucher lines and 2,000 accounts, first into a period
 // without rows, then again, then after one voucher line changed, beside
 // one plain GROUP BY query that
-// produces the same debit and credit sums per account (VT_BENCH_SIZES, e.g.
+// produces the same debit and credit sums per account, and beside the same
+// sums written by one bare INSERT as a row per account of the chart (the
+// floor of a first computation) (VT_BENCH_SIZES, e.g.
 // "1000,10000", limits the sizes). Rounds in
 // fresh processes (bench/BenchRounds.h). The first round writes its scratch
 // rows (accounts Z000001.., periods of 2098 and 2099, vouchers BZ..); the
@@ -17,6 +19,7 @@
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
 
@@ -120,6 +123,7 @@ void benchCleanUp()
     benchRun(db, "DELETE FROM f_pzmx WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_pz WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_km WHERE kmdm LIKE 'Z%'");
+    benchRun(db, "DROP TABLE IF EXISTS vt_bench_jzmx");
     benchRun(db, "DELETE FROM f_kjq WHERE left(kjq, 4) IN ('2098', '2099')");
 }
 
@@ -154,6 +158,16 @@ int main(int argc, char **argv)
     // the function compiled, the tables' catalogue read, on both sides.
     db.scalar(QStringLiteral("SELECT compute_period_balances('209904', 'recalc')"));
     db.query(reference, {QStringLiteral("209904")});
+    // The floor of a first computation: the same sums written as one row
+    // per account of the chart (openings from the previous period) by one
+    // bare INSERT into a table of the balance rows' shape and keys.
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS vt_bench_jzmx (LIKE f_jzmx INCLUDING ALL)"));
+    const QString writtenReference = QStringLiteral(
+        "INSERT INTO vt_bench_jzmx (dqrq, kmdm, qcye, jfje, dfje, qmye) "
+        "SELECT ?, k.kmdm, coalesce(p.qmye, 0), coalesce(s.d, 0), coalesce(s.c, 0), "
+        "coalesce(p.qmye, 0) + coalesce(s.d, 0) - coalesce(s.c, 0) FROM f_km k "
+        "LEFT JOIN f_jzmx p ON p.dqrq = ? AND p.kmdm = k.kmdm "
+        "LEFT JOIN (") + reference + QStringLiteral(") AS s (k, d, c) ON s.k = k.kmdm");
     QStringList only;
     if (qEnvironmentVariableIsSet("VT_BENCH_SIZES"))
         only = benchEnv("VT_BENCH_SIZES", "").split(u',');
@@ -163,6 +177,7 @@ int main(int argc, char **argv)
         const QString period = QString::fromLatin1(s.period);
         double again = 0;
         double changed = 0;
+        double written = 0;
         bool failed = false;
         const auto m = vtbench::oursAndReference(
             [&] {
@@ -205,6 +220,17 @@ int main(int argc, char **argv)
                 return ms[0];
             },
             [&] {
+                const QString previous = QDate::fromString(period + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+                                             .addMonths(-1)
+                                             .toString(QStringLiteral("yyyyMM"));
+                db.execute(QStringLiteral("DELETE FROM vt_bench_jzmx WHERE dqrq = ?"), {period});
+                QElapsedTimer w;
+                w.start();
+                if (!db.execute(writtenReference, {period, previous, period})) {
+                    std::fprintf(stderr, "written reference: %s\n", qPrintable(db.lastError().message));
+                    failed = true;
+                }
+                written = double(w.nsecsElapsed()) / 1e6;
                 QElapsedTimer t;
                 t.start();
                 auto rs = db.query(reference, {period});
@@ -219,6 +245,7 @@ int main(int argc, char **argv)
             return 1;
         const QByteArray n = QByteArray::number(s.lines);
         vtbench::report(("period balances, first, " + n + " lines").constData(), m.ours, m.reference, 1.5);
+        vtbench::report(("  first / the sums written as one row per account, " + n).constData(), m.ours, written, 1.5);
         vtbench::report(("period balances, again, " + n + " lines").constData(), again, m.reference, 1.5);
         vtbench::report(("period balances, one line changed, " + n + " lines").constData(), changed, m.reference, 1.5);
     }

@@ -539,7 +539,7 @@ private slots:
             error = r.lastError();
         } else if (kind == u"receipt") {
             settlement::Bus_Income r;
-            QVERIFY(r.setAID(stored(QStringLiteral("SELECT aid FROM bus_income WHERE checkno = 'R2'"))) && r.setCurrID(QStringLiteral("USD"))
+            QVERIFY(r.setAID(stored(QStringLiteral("SELECT aid FROM bus_income WHERE checkno = 'R2'"))) && r.setCurrID(QStringLiteral("USD")) && r.setBalanceCoID(QStringLiteral("C1"))
                     && r.setIncomeAmount(QStringLiteral("100")) && r.setRemark(over));
             saved = r.ObjToDb(r);
             error = r.lastError();
