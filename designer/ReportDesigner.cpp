@@ -276,6 +276,9 @@ ReportDesigner::ReportDesigner(QWidget *parent) : QWidget(parent)
         if (!keys.isEmpty()) {
             a->setShortcut(keys);
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            // Wherever the focus is in the designer (the page, the property
+            // editor, the field list), not only on the tool bar.
+            addAction(a);
         }
         connect(a, &QAction::triggered, this, fn);
         return a;
@@ -482,11 +485,45 @@ void ReportDesigner::change(const QString &text, const std::function<void(report
     if (!m_hasLayout)
         return;
     const QByteArray before = report::writeLayout(m_layout);
+    const QStringList offBefore = offPageControls();
     edit(m_layout);
     const QByteArray after = report::writeLayout(m_layout);
     if (before != after)
         m_undo->push(new LayoutStep(this, text, before, after));
     refresh();
+    if (before != after)
+        warnOffPage(offBefore);
+}
+
+QStringList ReportDesigner::offPageControls() const
+{
+    QStringList off;
+    const report::PageSetup &p = m_layout.page;
+    const double printable = p.pageWidth() - p.left - p.right;
+    for (const report::Section *s : m_layout.sections())
+        for (const report::Control &c : s->controls)
+            if (c.rect.left() < -0.05 || c.rect.right() > printable + 0.05)
+                off << s->name + QLatin1Char('/') + c.name;
+    return off;
+}
+
+void ReportDesigner::warnOffPage(const QStringList &before)
+{
+    QStringList named;
+    for (const QString &ref : offPageControls())
+        if (!before.contains(ref))
+            named << QStringLiteral("“%1”").arg(ref.section(QLatin1Char('/'), 1));
+    if (named.isEmpty())
+        return;
+    const report::PageSetup &p = m_layout.page;
+    // A page made smaller takes many at once: the first few are named.
+    const QString which = named.size() <= 3
+        ? QStringLiteral("控件") + named.join(QStringLiteral("、"))
+        : named.mid(0, 3).join(QStringLiteral("、")) + QStringLiteral("等 %1 个控件").arg(named.size());
+    ui::showMessage(QStringLiteral("%1超出了页面的可打印宽度（%2 毫米），打印时会被截断。")
+                        .arg(which)
+                        .arg(p.pageWidth() - p.left - p.right, 0, 'f', 1),
+                    ui::Icon::Warning, ui::programTitle());
 }
 
 void ReportDesigner::restore(const QByteArray &xml)
@@ -1270,6 +1307,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
     const QPointF pos = e->position();
     m_origin = m_last = pos;
     m_before = report::writeLayout(d->m_layout);
+    m_offPageBefore = d->offPageControls();
     QPointF mm;
     const QString section = sectionAt(pos, &mm);
     // A section's lower edge or the bar under it: its height. A click on the
@@ -1436,10 +1474,15 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
     }
     // A move, resize or height drag: one undo step from the state at press.
     const QByteArray after = report::writeLayout(d->m_layout);
-    if (after != m_before)
-        d->m_undo->push(new LayoutStep(d, drag == Drag::SectionHeight ? QStringLiteral("节高度") : QStringLiteral("移动"),
-                                       m_before, after));
+    if (after != m_before) {
+        const QString text = drag == Drag::SectionHeight ? QStringLiteral("节高度")
+                             : drag == Drag::Resize      ? QStringLiteral("改变大小")
+                                                         : QStringLiteral("移动");
+        d->m_undo->push(new LayoutStep(d, text, m_before, after));
+    }
     d->refresh();
+    if (after != m_before)
+        d->warnOffPage(m_offPageBefore);
 }
 
 void DesignCanvas::keyPressEvent(QKeyEvent *e)

@@ -79,6 +79,9 @@ public:
     bool editLongProperty(int row);
     // Changes the layout as one undo step named text.
     void change(const QString &text, const std::function<void(report::Layout &)> &edit);
+    // The controls ("section/name") that reach past the page's printable
+    // width, which a print cuts off.
+    QStringList offPageControls() const;
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
@@ -113,6 +116,9 @@ private:
     friend class LayoutStep;
     void restore(const QByteArray &xml);
     void refresh();
+    // After a change: warns about each control it took past the printable
+    // width (those already past it before are not named again).
+    void warnOffPage(const QStringList &before);
     void fillProperties();
     void propertyEdited(QTableWidgetItem *item);
     QString uniqueName(report::ControlKind kind) const;
@@ -183,6 +189,7 @@ private:
     QPointF m_last;
     QString m_dragSection;
     QByteArray m_before;
+    QStringList m_offPageBefore;
     int m_handle = -1;
     QRectF m_rubber;
 };

@@ -1,3 +1,4 @@
+#include "client/core/CommandKeys.h"
 #include "client/core/FrmLogin.h"
 #include "client/core/Numbers.h"
 #include "client/core/StartUp.h"
@@ -55,6 +56,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorra"));
     // Qt's own dialogs, menus and calendars in Chinese, like the rest.
     vt::ui::installChineseLanguage();
+    // Alt with a letter that is no command types nothing into a box.
+    vt::core::SwallowStrayAltKeys();
     vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true);
     vt::core::setMainWindowFactory(
         []() -> QWidget * {

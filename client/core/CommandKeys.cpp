@@ -4,17 +4,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 namespace vt::core {
 namespace {
 
-const char *const kHasCommandKeys = "vtCommandKeys";
-
-// In a window with Alt commands, Alt with a letter or digit that is no
-// command (and no button's or menu's key, which run as shortcuts before
-// this) does nothing: the focused box never gets the letter.
+// Alt with a letter or digit that is no command (a window's Alt command, a
+// button's or a menu's key all run as shortcuts before this) does nothing
+// in any window: the focused box never gets the letter. An open menu still
+// takes Alt with its items' letters.
 class AltLetterFilter : public QObject {
 public:
     using QObject::QObject;
@@ -29,27 +29,28 @@ public:
         const bool letter = (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)
                             || (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9);
         const auto *w = qobject_cast<QWidget *>(watched);
-        return letter && w && w->window() && w->window()->property(kHasCommandKeys).toBool();
+        return letter && w && !qobject_cast<const QMenu *>(w->window());
     }
 };
 
-void watchAltLetters(QWidget *window)
+void installAltLetterFilter()
 {
     static QPointer<AltLetterFilter> filter;
-    if (!filter && qApp) {
-        filter = new AltLetterFilter(qApp);
-        qApp->installEventFilter(filter);
+    if (!filter && QCoreApplication::instance()) {
+        filter = new AltLetterFilter(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
     }
-    window->setProperty(kHasCommandKeys, true);
 }
 
 } // namespace
+
+void SwallowStrayAltKeys() { installAltLetterFilter(); }
 
 void AddCommandKeys(QWidget *window, std::initializer_list<CommandKey> keys)
 {
     if (!window)
         return;
-    watchAltLetters(window);
+    SwallowStrayAltKeys();
     for (const CommandKey &k : keys) {
         auto *a = new QAction(window);
         a->setObjectName(QStringLiteral("altKey_") + QKeySequence(k.key).toString());
@@ -77,3 +78,8 @@ void AddActionKeys(QWidget *window, std::initializer_list<ActionKey> keys)
 }
 
 } // namespace vt::core
+
+// Every program that links the command keys swallows stray Alt letters from
+// its start, whether or not a window of it has Alt commands.
+static void vtSwallowStrayAltKeysAtStart() { vt::core::SwallowStrayAltKeys(); }
+Q_COREAPP_STARTUP_FUNCTION(vtSwallowStrayAltKeysAtStart)

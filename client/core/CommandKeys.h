@@ -1,7 +1,8 @@
 #pragma once
 // A window's Alt+letter commands as shortcuts of the window: the key is
 // taken before the focused box sees it, so a command key never types a
-// letter into the field that has the focus.
+// letter into the field that has the focus. Alt with a letter that is no
+// command does nothing in any window of the program.
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -10,6 +11,10 @@ class QAction;
 class QWidget;
 
 namespace vt::core {
+
+// Makes Alt with a letter or digit that no shortcut took do nothing in
+// every window of the application (done at the application's start; once).
+void SwallowStrayAltKeys();
 
 struct CommandKey {
     int key; // Qt::Key_A ... Qt::Key_Z

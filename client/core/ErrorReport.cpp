@@ -31,12 +31,17 @@ void reportProgramError(const QString &operation, const db::DbError &error)
 
 void ShowRecordError(const Record &record, ui::Icon icon, const QString &title)
 {
-    if (!record.lastError().isError())
+    ShowError(record.lastError(), icon, title);
+}
+
+void ShowError(const db::DbError &error, ui::Icon icon, const QString &title)
+{
+    if (!error.isError())
         return;
-    if (isLinkFailure(record.lastError()))
-        showLinkFailure(record.lastError(), icon, title);
+    if (isLinkFailure(error))
+        showLinkFailure(error, icon, title);
     else
-        ui::showMessage(record.lastError().message, icon, title);
+        ui::showMessage(error.message, icon, title);
 }
 
 bool OfferReload(const Record &record)

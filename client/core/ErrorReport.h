@@ -18,6 +18,8 @@ void reportProgramError(const QString &operation, const db::DbError &error);
 // delete with every key empty).
 void ShowRecordError(const Record &record, ui::Icon icon = ui::Icon::Information,
                      const QString &title = QStringLiteral("提示"));
+// The same for an error a data routine returned; nothing for an empty one.
+void ShowError(const db::DbError &error, ui::Icon icon = ui::Icon::Information, const QString &title = QStringLiteral("提示"));
 
 // After a save refused because another desk changed the record since it
 // was loaded: names the fields and asks whether to load the stored values

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaProperty>
 #include <QShowEvent>
@@ -112,6 +113,8 @@ frmGetYWGZH::frmGetYWGZH(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_cmdOK);
     buttons->addWidget(m_cmdExit);
     root->addLayout(buttons);
+    // 确定 is the default button: painted so, and taken by Enter.
+    m_cmdOK->setState(controls::zvCommand::Default_);
     connect(m_cmdOK, &controls::zvCommand::Click, this, &frmGetYWGZH::cmdOK_Click);
     connect(m_cmdExit, &controls::zvCommand::Click, this, &frmGetYWGZH::cmdExit_Click);
 
@@ -125,6 +128,20 @@ void frmGetYWGZH::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FillRuleList();
+}
+
+void frmGetYWGZH::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->accept();
+        if (focusWidget() == m_cmdExit)
+            cmdExit_Click();
+        else
+            cmdOK_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmGetYWGZH::FillRuleList()

@@ -37,6 +37,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter takes the default button, 确定, wherever the focus is (on 取消
+    // it cancels); Escape cancels.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rdo_Click(int index);

@@ -1014,6 +1014,36 @@ bool bus_expense::ReleaseFromBill(const QString &accountId, const QString &feeNo
     return UpdateWhere({{QStringLiteral("AccountID"), QString()}}, filters);
 }
 
+bool bus_expense::LockInOrder(const QStringList &feeNos, JobRows jobs, const QString &accountId)
+{
+    clearError();
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    QStringList fees = feeNos;
+    if (!accountId.isEmpty()) {
+        const auto rs = Db().query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE accountid = ?"
+                                                  " UNION SELECT expenseid FROM bus_accountdetail WHERE accountid = ?"),
+                                   {accountId, accountId});
+        if (!rs)
+            return failWithDbError();
+        for (int r = 0; r < rs->recordCount(); ++r)
+            fees << rs->at(r, 0).toString();
+    }
+    if (fees.isEmpty())
+        return true;
+    const QString list = db::arrayValue(fees);
+    const QString mode = jobs == JobRows::Updated ? QStringLiteral("UPDATE") : QStringLiteral("SHARE");
+    if (!Db().query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh IN (SELECT consigncode FROM bus_expense"
+                                   " WHERE expenseid = ANY (CAST(? AS citext[])))"
+                                   " ORDER BY ywlsh::text COLLATE \"C\" FOR ") + mode,
+                    {list})
+        || !Db().query(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ANY (CAST(? AS citext[]))"
+                                      " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
+                       {list}))
+        return failWithDbError();
+    return true;
+}
+
 VT_REGISTER_RECORD_TABLE(bus_expense)
 VT_REGISTER_RECORD_TABLE(Info_ExpenseType)
 VT_REGISTER_RECORD_TABLE(Bus_ExpenseChgRate)

@@ -208,6 +208,15 @@ public:
     // bill number is emptied. False with the server's reason.
     bool ReleaseFromBill(const QString &accountId, const QString &feeNo = {});
 
+    // The order in which a transaction that writes several fees takes their
+    // rows, in the caller's transaction before its first write: their jobs'
+    // rows first (as a fee's own save does), then the fees by number. Two
+    // desks writing overlapping fees, or one fee and its job, then wait for
+    // each other instead of deadlocking. Given the bill (a void), its fees
+    // and its lines' fees join feeNos.
+    enum class JobRows { Shared, Updated };
+    bool LockInOrder(const QStringList &feeNos, JobRows jobs, const QString &accountId = {});
+
     // A failed log or per-currency step of the last write: it does not undo
     // the write, and the window shows it.
     const QString &lastWarning() const { return m_warning; }

@@ -122,7 +122,7 @@ frmSearchSmall::frmSearchSmall(int dataType, QWidget *parent) : QDialog(parent),
     case Client: caption = QStringLiteral("委托单位"); form = base.SWTDW; break;
     case Other: caption = QStringLiteral("其它"); form = base.SQT; break;
     case SettlementUnit: caption = QStringLiteral("结算单位"); form = QStringLiteral("100"); break;
-    default: caption = QStringLiteral("Search"); break;
+    default: caption = QStringLiteral("客户资料查询"); break; // any other kind looks up customers
     }
     setWindowTitle(caption);
     if (form.isNull())

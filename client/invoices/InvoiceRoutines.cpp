@@ -1,4 +1,5 @@
 #include "client/invoices/InvoiceRoutines.h"
+#include "client/fees/FeeRecords.h"
 
 #include "client/core/AmountWords.h"
 #include "client/core/LoginSession.h"
@@ -539,6 +540,27 @@ InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *he
     if (!tx.started()) {
         result.error = c.lastError();
         return result;
+    }
+    // 0. The rows it will write, in the one order: the fees' jobs (their
+    // state is set below) and the fees, those it puts on the document and
+    // those it takes off.
+    {
+        QStringList touched = feeIds;
+        if (!aidIn.trimmed().isEmpty()) {
+            const auto old = c.query(QStringLiteral("SELECT expenseid FROM bus_invoiceexpense WHERE aid::text = ?"),
+                                     {aidIn.trimmed()});
+            if (!old) {
+                result.error = c.lastError();
+                return result;
+            }
+            for (int r = 0; r < old->recordCount(); ++r)
+                touched << old->at(r, 0).toString();
+        }
+        fees::bus_expense order;
+        if (!order.LockInOrder(touched, fees::bus_expense::JobRows::Updated)) {
+            result.error = order.lastError();
+            return result;
+        }
     }
     // 1. Header.
     QString aid = aidIn;

@@ -124,21 +124,36 @@ const CommandButton kCommandButtons[] = {
     {60016, "返回", false, QStyle::SP_DialogCloseButton},
 };
 
-// The tool bar of the sea/air-import flavour: caption, key, tooltip.
+// The tool bar of the sea/air-import flavour: caption, key, tooltip, icon.
 struct ToolButton {
     const char *caption;
     const char *key;
     const char *tip;
+    QStyle::StandardPixmap icon;
 };
-// A command that both bars carry has one name in both (新增, 复制, 返回).
+// A command that both bars carry has one name and one picture in both
+// (新增, 复制, 返回).
 const ToolButton kToolButtons[] = {
-    {"新增", "CmdNew", "新增"},     {"保存", "CmdOk", "保存"},     {"复制", "AgainSave", "复制为新工作"},
-    {"删除", "CmdDel", "删除"},     {"刷新", "CmdRefre", ""},      {"查询", "CmdQuery", ""},
-    {"打印", "CmdPrint", "打印"},   {"帐单", "Cmdcopy", "打印业务帐单"}, {"文件", "CmdFile", "文件"},
-    {"状态", "CmdState", "状态"},   {"费用", "CmdFY", "费用"},     {"提单", "CMDTD", "提单"},
-    {"装箱", "ZXCZ", ""},           {"多程", "CmdDCXX", "多程信息"}, {"船卡", "CmdCK", ""},         {"说明", "CmdSM", "说明"},
-    {"附件", "CmdFJ", "工作号关联附件"}, {"上条", "CmdPre", "上一条"}, {"下条", "CmdNext", "下一条"},
-    {"返回", "CmdExit", "返回"},
+    {"新增", "CmdNew", "新增", QStyle::SP_FileIcon},
+    {"保存", "CmdOk", "保存", QStyle::SP_DialogSaveButton},
+    {"复制", "AgainSave", "复制为新工作", QStyle::SP_FileDialogNewFolder},
+    {"删除", "CmdDel", "删除", QStyle::SP_TrashIcon},
+    {"刷新", "CmdRefre", "", QStyle::SP_BrowserReload},
+    {"查询", "CmdQuery", "", QStyle::SP_FileDialogContentsView},
+    {"打印", "CmdPrint", "打印", QStyle::SP_DialogApplyButton},
+    {"帐单", "Cmdcopy", "打印业务帐单", QStyle::SP_FileDialogListView},
+    {"文件", "CmdFile", "文件", QStyle::SP_DirIcon},
+    {"状态", "CmdState", "状态", QStyle::SP_MessageBoxInformation},
+    {"费用", "CmdFY", "费用", QStyle::SP_DialogYesButton},
+    {"提单", "CMDTD", "提单", QStyle::SP_FileDialogDetailedView},
+    {"装箱", "ZXCZ", "", QStyle::SP_DriveHDIcon},
+    {"多程", "CmdDCXX", "多程信息", QStyle::SP_ArrowRight},
+    {"船卡", "CmdCK", "", QStyle::SP_FileDialogInfoView},
+    {"说明", "CmdSM", "说明", QStyle::SP_MessageBoxQuestion},
+    {"附件", "CmdFJ", "工作号关联附件", QStyle::SP_FileLinkIcon},
+    {"上条", "CmdPre", "上一条", QStyle::SP_ArrowUp},
+    {"下条", "CmdNext", "下一条", QStyle::SP_ArrowDown},
+    {"返回", "CmdExit", "返回", QStyle::SP_DialogCloseButton},
 };
 
 // The tool-bar command a command-bar button runs.
@@ -460,9 +475,10 @@ void FrmConsign::BuildJobCommandBar()
     if (m_flavour == JobFlavour::Consign) {
         m_toolBar = new QToolBar(this);
         m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-        m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_toolBar->setIconSize(QSize(16, 16));
         for (const ToolButton &t : kToolButtons) {
-            QAction *a = m_toolBar->addAction(QString::fromUtf8(t.caption));
+            QAction *a = m_toolBar->addAction(core::StandardIcon(this, t.icon), QString::fromUtf8(t.caption));
             a->setObjectName(QString::fromLatin1(t.key));
             if (*t.tip)
                 a->setToolTip(QString::fromUtf8(t.tip));

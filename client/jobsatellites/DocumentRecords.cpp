@@ -70,19 +70,62 @@ const TableDef &A_GZHFJ::Table()
 
 A_GZHFJ::A_GZHFJ() : Record(Table()) {}
 
-bool A_GZHFJ::AddFile(QWidget *progressParent, const QString &job, int replaceXh, const QString &type,
+A_GZHFJ A_GZHFJ::Shown(const QString &job, int xh, const QString &type, const QString &path, const QString &user,
+                       bool voided)
+{
+    A_GZHFJ a;
+    a.dr = ModeDefaults; // as stored, not checked again
+    a.setValue(YWLSHCol, job);
+    a.setValue(XHCol, QString::number(xh));
+    a.setValue(WJLXCol, type);
+    a.setValue(WJCSPSTHCol, path);
+    a.setValue(TJRYCol, user);
+    a.setValue(SCCol, voided ? QStringLiteral("1") : QStringLiteral("0"));
+    a.dr = ModeNormal;
+    return a;
+}
+
+bool A_GZHFJ::lockAsShown(const A_GZHFJ &shown)
+{
+    SqlStatement st = selectWhere({{YWLSHCol, shown.value(YWLSHCol)}, {XHCol, shown.value(XHCol)}});
+    st.text += QStringLiteral(" FOR UPDATE");
+    const auto rs = Db().query(st.text, st.params);
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof()) {
+        setError(kDeletedElsewhere, QStringLiteral("该附件已被其他用户删除或替换。\n本次操作未执行，请重新打开附件窗口。"));
+        return false;
+    }
+    A_GZHFJ stored;
+    stored.Db2Obj(*rs);
+    QStringList changed;
+    for (int c : {WJLXCol, WJCSPSTHCol, TJRYCol, SCCol})
+        if (stored.value(c).trimmed() != shown.value(c).trimmed())
+            changed << QString::fromUtf8(Columns[c].caption);
+    if (changed.isEmpty())
+        return true;
+    setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
+                                    + QStringLiteral("\n本次操作未执行，请重新打开附件窗口。"));
+    return false;
+}
+
+bool A_GZHFJ::AddFile(QWidget *progressParent, const QString &job, const A_GZHFJ *replaced, const QString &type,
                       const QString &path, const QString &user)
 {
     clearError();
     const db::DbError e = storeFileRow(progressParent, path, [&](qint64 lo) {
         auto &db = Db();
-        if (replaceXh > 0 && !db.execute(QStringLiteral("DELETE FROM A_GZHFJ WHERE YWLSH = ? AND XH = ?"), {job, replaceXh}))
-            return false;
-        // The next number of the job, drawn in the statement that stores the row.
+        if (replaced) {
+            if (!lockAsShown(*replaced)) {
+                db.setLastError(lastError());
+                return false;
+            }
+            if (!DeleteWhere({{QStringLiteral("YWLSH"), job}, {QStringLiteral("XH"), replaced->value(XHCol)}}))
+                return false;
+        }
         return db.execute(QStringLiteral("INSERT INTO A_GZHFJ (YWLSH, XH, WJLX, WJCSPSTH, WJMC, TJRY, SC) "
-                                         "SELECT ?, COALESCE(MAX(XH), 0) + 1, ?, ?, lo_get(CAST(? AS oid)), ?, 0 "
-                                         "FROM A_GZHFJ WHERE YWLSH = ?"),
-                          {job, type, path, lo, user, job});
+                                         "VALUES (?, a_gzhfj_next_xh(?), ?, ?, lo_get(CAST(? AS oid)), ?, 0)"),
+                          {job, job, type, path, lo, user});
     });
     if (e.isError()) {
         setError(e.code, e.message);
@@ -91,17 +134,25 @@ bool A_GZHFJ::AddFile(QWidget *progressParent, const QString &job, int replaceXh
     return true;
 }
 
-bool A_GZHFJ::Remove(const QString &job, int xh)
-{
-    return DeleteWhere({{QStringLiteral("YWLSH"), job}, {QStringLiteral("XH"), QString::number(xh)}});
-}
-
-bool A_GZHFJ::ToggleVoid(const QString &job, int xh)
+bool A_GZHFJ::Remove(const A_GZHFJ &shown)
 {
     clearError();
-    if (!Db().execute(QStringLiteral("UPDATE A_GZHFJ SET SC = 1 - SC WHERE YWLSH = ? AND XH = ?"), {job, xh}))
+    db::Transaction tx(Db());
+    if (!tx.started())
         return failWithDbError();
-    return true;
+    if (!lockAsShown(shown))
+        return false;
+    if (!DeleteWhere({{QStringLiteral("YWLSH"), shown.value(YWLSHCol)}, {QStringLiteral("XH"), shown.value(XHCol)}}))
+        return false;
+    return tx.commit() || failWithDbError();
+}
+
+bool A_GZHFJ::SetVoid(const A_GZHFJ &shown, bool voided)
+{
+    *this = shown;
+    if (!setValue(SCCol, voided ? QStringLiteral("1") : QStringLiteral("0")))
+        return false;
+    return ObjToDb(*this, &shown);
 }
 
 VT_REGISTER_RECORD_TABLE(Bus_GZHWJ)

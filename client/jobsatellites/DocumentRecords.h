@@ -45,13 +45,26 @@ public:
     A_GZHFJ();
     static const core::TableDef &Table();
 
-    // The file at path as the job's next attachment of the type; with
-    // replaceXh > 0 it takes the place of that attachment.
-    bool AddFile(QWidget *progressParent, const QString &job, int replaceXh, const QString &type, const QString &path,
-                 const QString &user);
-    bool Remove(const QString &job, int xh);
-    // Voids a live attachment, or makes a voided one live again.
-    bool ToggleVoid(const QString &job, int xh);
+    // The attachment as a desk's list shows it: the copy that the desk's
+    // commands act on.
+    static A_GZHFJ Shown(const QString &job, int xh, const QString &type, const QString &path, const QString &user,
+                         bool voided);
+    // The file at path as the job's next attachment of the type, under a
+    // number the job never gave before. With replaced it takes that
+    // attachment's place, refused (nothing stored) when another desk
+    // deleted or changed it since it was shown.
+    bool AddFile(QWidget *progressParent, const QString &job, const A_GZHFJ *replaced, const QString &type,
+                 const QString &path, const QString &user);
+    // Removes the attachment shown; refused when it is gone or changed.
+    bool Remove(const A_GZHFJ &shown);
+    // Sets (never toggles) the void flag of the attachment shown: two desks
+    // voiding it leave it void.
+    bool SetVoid(const A_GZHFJ &shown, bool voided);
+
+private:
+    // Takes the shown attachment's row for update inside the caller's
+    // transaction; false when it is gone or differs from what was shown.
+    bool lockAsShown(const A_GZHFJ &shown);
 };
 
 } // namespace vt::jobsatellites

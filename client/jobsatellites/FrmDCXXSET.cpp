@@ -181,7 +181,7 @@ void VoyageLegWindow::addField(QGridLayout *grid, int row, int col, const QStrin
         edit->setObjectName(QLatin1String(f.control));
         edit->setCalendarPopup(true);
         auto *ctl = new core::clsDTCtl(this);
-        ctl->setDt1(edit);
+        ctl->setDt1(edit, true);
         m_dates.insert(QLatin1String(f.control), ctl);
         cell->addWidget(edit, 1);
     } else {
@@ -236,8 +236,9 @@ void VoyageLegWindow::LoadForm()
     m_loaded = true;
     for (auto *t : std::as_const(m_texts))
         t->clear();
+    // A leg's date shows what is stored: a picker nobody touched stores nothing.
     for (auto *d : std::as_const(m_dates))
-        d->setValue(QDate::currentDate());
+        d->clear();
     TxtJobcode->setText(SJobCode.trimmed());
     for (auto &t : m_tables)
         loadTable(t);

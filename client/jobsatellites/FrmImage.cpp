@@ -11,6 +11,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QFile>
@@ -32,20 +33,21 @@ namespace vt::jobsatellites {
 namespace {
 // Scans and attachments are the job's documents: changed only with the
 // document right, and never on a finished, cancelled or locked job.
+const QString kDocumentModule = QStringLiteral("00060005");
 bool mayChangeJobDocuments(const QString &job)
 {
-    return core::CheckCmdRight(QStringLiteral("00060005"), QStringLiteral("N"), job.trimmed());
+    return core::CheckCmdRight(kDocumentModule, QStringLiteral("N"), job.trimmed());
 }
 } // namespace
 
 namespace {
 FileDialogHook g_fileDialogHook;
 
-QString askFileName(QWidget *parent, bool save, const QString &filter)
+QString askFileName(QWidget *parent, bool save, const QString &filter, const QString &proposed = QString())
 {
     if (g_fileDialogHook)
         return g_fileDialogHook(parent, save, filter);
-    return save ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
+    return save ? QFileDialog::getSaveFileName(parent, QString(), proposed, filter)
                 : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
@@ -285,12 +287,14 @@ FrmImage::FrmImage(QWidget *parent) : QDialog(parent)
     outer->addWidget(Picture1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    const QString captions[6] = {QStringLiteral("&0、添加"), QStringLiteral("&1、删除"), QStringLiteral("&2、作废与取消作废"),
-                                 QStringLiteral("&3、保存"), QStringLiteral("&4、预览"), QStringLiteral("&5、退出")};
-    QPushButton **buttonSlots[6] = {&Command0, &Command1, &Command2, &Command3, &Command4, &Command5};
-    for (int i = 0; i < 6; ++i) {
+    const QString captions[7] = {QStringLiteral("&0、添加"), QStringLiteral("&1、删除"), QStringLiteral("&2、作废与取消作废"),
+                                 QStringLiteral("&3、保存"), QStringLiteral("&4、预览"), QStringLiteral("&6、下载到本地"),
+                                 QStringLiteral("&5、退出")};
+    const int numbers[7] = {0, 1, 2, 3, 4, 6, 5};
+    QPushButton **buttonSlots[7] = {&Command0, &Command1, &Command2, &Command3, &Command4, &Command6, &Command5};
+    for (int i = 0; i < 7; ++i) {
         *buttonSlots[i] = new QPushButton(captions[i], this);
-        (*buttonSlots[i])->setObjectName(QStringLiteral("Command%1").arg(i));
+        (*buttonSlots[i])->setObjectName(QStringLiteral("Command%1").arg(numbers[i]));
         buttons->addWidget(*buttonSlots[i]);
     }
     outer->addLayout(buttons);
@@ -301,9 +305,10 @@ FrmImage::FrmImage(QWidget *parent) : QDialog(parent)
     });
     connect(Command0, &QPushButton::clicked, this, [this] { AddRow(); });
     connect(Command1, &QPushButton::clicked, this, [this] { DeleteAttachment(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ToggleVoid(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { VoidAttachment(); });
     connect(Command3, &QPushButton::clicked, this, [this] { SaveAttachment(); });
     connect(Command4, &QPushButton::clicked, this, [this] { PreviewAttachment(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { DownloadAttachment(); });
     connect(Command5, &QPushButton::clicked, this, [this] { accept(); });
 }
 
@@ -324,25 +329,42 @@ void FrmImage::LoadForm()
     if (rs)
         for (; !rs->eof(); rs->moveNext())
             m_types << rs->text(QStringLiteral("codevalue")).trimmed();
+    // Commands a user may not use are greyed; each still asks its right.
+    m_mayChange = core::HasCmdRight(kDocumentModule, QStringLiteral("N"), SJobCode.trimmed());
+    for (QWidget *w : {static_cast<QWidget *>(Command0), static_cast<QWidget *>(Command1),
+                       static_cast<QWidget *>(Command2), static_cast<QWidget *>(Command3),
+                       static_cast<QWidget *>(CmdBrowse), static_cast<QWidget *>(txtPath)})
+        w->setEnabled(m_mayChange);
     FillGrid();
 }
 
+namespace {
+// Grid columns: the six shown, then the number and the stored values the
+// desk's commands are checked against.
+enum AttachmentCol { TypeCol = 1, PathCol, NameCol, UserCol, DateCol, VoidCol, NumberCol, ShownTypeCol, ShownVoidCol,
+                     AttachmentCols = ShownVoidCol };
+} // namespace
+
 bool FrmImage::FillGrid()
 {
+    // The attachment the clerk was on stays the active one after a reload.
+    const int active = storedActiveRow();
+    const QString activeNumber = active ? Grid1->GetText(NumberCol, active).trimmed() : QString();
     Grid1->setMaxRows(0);
-    Grid1->setMaxCols(7);
-    const QString heads[7] = {QStringLiteral("文件类型"), QStringLiteral("文件初始提交路径"), QStringLiteral("文件名称"),
-                              QStringLiteral("文件提交人员"), QStringLiteral("文件提交日期"), QStringLiteral("作废"),
-                              QStringLiteral("序号")};
-    const double widths[7] = {10, 30, 16, 10, 16, 5, 5};
-    for (int c = 1; c <= 7; ++c) {
+    Grid1->setMaxCols(AttachmentCols);
+    const QString heads[AttachmentCols] = {QStringLiteral("文件类型"), QStringLiteral("文件初始提交路径"),
+                                           QStringLiteral("文件名称"), QStringLiteral("文件提交人员"),
+                                           QStringLiteral("文件提交日期"), QStringLiteral("作废"), QStringLiteral("序号"),
+                                           QStringLiteral("原文件类型"), QStringLiteral("原作废")};
+    const double widths[AttachmentCols] = {10, 30, 16, 10, 16, 5, 5, 5, 5};
+    for (int c = 1; c <= AttachmentCols; ++c) {
         Grid1->SetText(c, 0, heads[c - 1]);
         Grid1->setColWidth(c, widths[c - 1]);
-        Grid1->setColLocked(c, c != 1);
+        Grid1->setColLocked(c, c != TypeCol || !m_mayChange);
+        Grid1->setColHidden(c, c >= NumberCol);
     }
-    Grid1->setColCellType(1, spread::CellType::ComboBox);
-    Grid1->setColComboItems(1, m_types);
-    Grid1->setColHidden(7, true);
+    Grid1->setColCellType(TypeCol, spread::CellType::ComboBox);
+    Grid1->setColComboItems(TypeCol, m_types);
     grid::ListDefinition def;
     def.columns = {{QStringLiteral("wjlx"), heads[0]},
                    {QStringLiteral("wjcspsth"), heads[1]},
@@ -352,27 +374,50 @@ bool FrmImage::FillGrid()
                    {QStringLiteral("tjry"), heads[3]},
                    {QStringLiteral("to_char(tjrq, 'YYYY-MM-DD HH24:MI:SS')"), heads[4]},
                    {QStringLiteral("CASE WHEN sc = 1 THEN '√' ELSE '' END"), heads[5]},
-                   {QStringLiteral("xh"), heads[6]}};
+                   {QStringLiteral("xh"), heads[6]},
+                   {QStringLiteral("wjlx"), heads[7]},
+                   {QStringLiteral("sc"), heads[8]}};
     def.from = QStringLiteral(" FROM a_gzhfj");
     def.fixed = {QStringLiteral(" WHERE ywlsh = ?"), {SJobCode.trimmed()}};
     def.orderBy = QStringLiteral(" ORDER BY xh");
     def.intoGridColumns = true;
-    def.fieldColumns = {1, 2, 3, 4, 5, 6, 7};
+    def.fieldColumns = {TypeCol, PathCol, NameCol, UserCol, DateCol, VoidCol, NumberCol, ShownTypeCol, ShownVoidCol};
     def.activateFirstRow = false;
-    return grid::ListLoader(def).load(Grid1, {});
+    if (!grid::ListLoader(def).load(Grid1, {}))
+        return false;
+    for (int row = 1; !activeNumber.isEmpty() && row <= Grid1->MaxRows(); ++row)
+        if (Grid1->GetText(NumberCol, row).trimmed() == activeNumber)
+            Grid1->setActiveCell(TypeCol, row);
+    return true;
+}
+
+bool FrmImage::shownRow(int row, A_GZHFJ &shown) const
+{
+    if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(NumberCol, row).trimmed().isEmpty())
+        return false;
+    shown = A_GZHFJ::Shown(SJobCode.trimmed(), Grid1->GetText(NumberCol, row).toInt(), Grid1->GetText(ShownTypeCol, row),
+                           Grid1->GetText(PathCol, row), Grid1->GetText(UserCol, row),
+                           Grid1->GetText(ShownVoidCol, row).trimmed() == QLatin1String("1"));
+    return true;
+}
+
+int FrmImage::storedActiveRow() const
+{
+    const int row = Grid1->ActiveRow();
+    return row >= 1 && row <= Grid1->MaxRows() && !Grid1->GetText(NumberCol, row).trimmed().isEmpty() ? row : 0;
 }
 
 void FrmImage::AddRow()
 {
     const int row = Grid1->MaxRows() + 1;
     Grid1->setMaxRows(row);
-    Grid1->setActiveCell(1, row);
+    Grid1->setActiveCell(TypeCol, row);
 }
 
 bool FrmImage::DeleteAttachment()
 {
-    const int row = Grid1->ActiveRow();
-    if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
+    A_GZHFJ shown;
+    if (!shownRow(storedActiveRow(), shown))
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
@@ -380,22 +425,24 @@ bool FrmImage::DeleteAttachment()
         != ui::Answer::Yes)
         return false;
     A_GZHFJ attachment;
-    if (!attachment.Remove(SJobCode.trimmed(), Grid1->GetText(7, row).toInt())) {
+    if (!attachment.Remove(shown)) {
         ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
     return FillGrid();
 }
 
-bool FrmImage::ToggleVoid()
+bool FrmImage::VoidAttachment()
 {
-    const int row = Grid1->ActiveRow();
-    if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
+    A_GZHFJ shown;
+    const int row = storedActiveRow();
+    if (!shownRow(row, shown))
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
+    const bool shownVoid = Grid1->GetText(ShownVoidCol, row).trimmed() == QLatin1String("1");
     A_GZHFJ attachment;
-    if (!attachment.ToggleVoid(SJobCode.trimmed(), Grid1->GetText(7, row).toInt())) {
+    if (!attachment.SetVoid(shown, !shownVoid)) {
         ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
@@ -410,7 +457,7 @@ bool FrmImage::SaveAttachment()
         ui::showMessage(QStringLiteral("请先选择或添加一行附件！"), ui::Icon::Warning, QString());
         return false;
     }
-    const QString type = Grid1->GetText(1, row).trimmed();
+    const QString type = Grid1->GetText(TypeCol, row).trimmed();
     if (type.isEmpty() || path.isEmpty()) {
         ui::showMessage(QStringLiteral("请选择文件类型和附件文件！"), ui::Icon::Warning, QString());
         return false;
@@ -424,9 +471,11 @@ bool FrmImage::SaveAttachment()
         return false;
     if (!mayChangeJobDocuments(SJobCode))
         return false;
+    A_GZHFJ replaced;
+    const bool replacing = shownRow(row, replaced);
     A_GZHFJ attachment;
-    const int replaced = Grid1->GetText(7, row).isEmpty() ? 0 : Grid1->GetText(7, row).toInt();
-    if (!attachment.AddFile(this, SJobCode.trimmed(), replaced, type, path, core::login().userName)) {
+    if (!attachment.AddFile(this, SJobCode.trimmed(), replacing ? &replaced : nullptr, type, path,
+                            core::login().userName)) {
         ui::showMessage(attachment.lastError().message, ui::Icon::Warning, QString());
         return false;
     }
@@ -435,24 +484,80 @@ bool FrmImage::SaveAttachment()
     return true;
 }
 
-QString FrmImage::previewPath() const { return QDir(imageFolder()).filePath(QStringLiteral("FJ.TMP")); }
+namespace {
+const QString kAttachmentLength = QStringLiteral("SELECT length(wjmc) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?");
+const QString kAttachmentSlice = QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?");
+const QString kAttachmentGone = QStringLiteral("该附件已被其他用户删除或替换，请重新打开附件窗口。");
+} // namespace
 
 bool FrmImage::PreviewAttachment()
 {
-    const int row = Grid1->ActiveRow();
-    if (row < 1 || row > Grid1->MaxRows() || Grid1->GetText(7, row).isEmpty())
+    A_GZHFJ shown;
+    if (!shownRow(storedActiveRow(), shown))
         return false;
+    const QVariantList keys{SJobCode.trimmed(), shown.value(A_GZHFJ::XHCol).toInt()};
+    // The beginning tells whether it is a picture; only a picture is read whole.
+    auto &db = core::Db();
+    const auto head = db.query(QStringLiteral("SELECT length(wjmc), substring(wjmc FROM 1 FOR 65536) FROM a_gzhfj "
+                                              "WHERE ywlsh = ? AND xh = ?"),
+                               keys);
+    if (!head) {
+        ui::showMessage(QStringLiteral("READ PICTURE ERR:") + db.lastError().message, ui::Icon::None, QString());
+        return false;
+    }
+    if (head->eof()) {
+        ui::showMessage(kAttachmentGone, ui::Icon::Warning, QString());
+        return false;
+    }
+    const qint64 size = head->value(0).toLongLong();
+    QByteArray start = head->value(1).toByteArray();
+    QBuffer probe(&start);
+    probe.open(QIODevice::ReadOnly);
+    if (size <= 0 || !QImageReader(&probe).canRead()) {
+        showPicture(Picture2, QByteArray());
+        if (ui::showMessage(QStringLiteral("该文件不是可显示的图片（%1 字节），是否下载到本地后查看？").arg(size),
+                            ui::Icon::Question, QString(), ui::Buttons::YesNo)
+            != ui::Answer::Yes)
+            return false;
+        return DownloadAttachment();
+    }
     QString reason;
-    const QVariantList keys{SJobCode.trimmed(), Grid1->GetText(7, row).toInt()};
-    // Straight from the column into the preview copy, which only its owner
-    // may read.
-    if (!ReadBlobToFile(this, QStringLiteral("SELECT length(wjmc) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
-                        QStringLiteral("SELECT substring(wjmc FROM ? FOR ?) FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"),
-                        keys, previewPath(), &reason)) {
+    const std::optional<QByteArray> bytes = ReadBlob(this, kAttachmentLength, kAttachmentSlice, keys, &reason);
+    if (!bytes) {
         ui::showMessage(QStringLiteral("READ PICTURE ERR:") + reason, ui::Icon::None, QString());
         return false;
     }
-    showPictureFile(Picture2, previewPath());
+    showPicture(Picture2, *bytes);
+    return true;
+}
+
+bool FrmImage::DownloadAttachment(const QString &path)
+{
+    A_GZHFJ shown;
+    if (!shownRow(storedActiveRow(), shown))
+        return false;
+    QString target = path;
+    if (target.isEmpty()) {
+        // The stored file's own name is proposed.
+        const QString name = QFileInfo(shown.value(A_GZHFJ::WJCSPSTHCol).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                                 .fileName();
+        target = askFileName(this, true, QStringLiteral("*.*"), name);
+        if (target.isEmpty())
+            return false;
+    }
+    const QVariantList keys{SJobCode.trimmed(), shown.value(A_GZHFJ::XHCol).toInt()};
+    if (core::Db().scalar(QStringLiteral("SELECT 1 FROM a_gzhfj WHERE ywlsh = ? AND xh = ?"), keys).isNull()) {
+        ui::showMessage(core::Db().lastError().isError() ? core::Db().lastError().message : kAttachmentGone,
+                        ui::Icon::Warning, QString());
+        return false;
+    }
+    QString reason;
+    // Straight from the column into the file, slice by slice.
+    if (!ReadBlobToFile(this, kAttachmentLength, kAttachmentSlice, keys, target, &reason)) {
+        ui::showMessage(QStringLiteral("附件未能保存到本地：") + reason, ui::Icon::Warning, QString());
+        return false;
+    }
+    ui::showMessage(QStringLiteral("附件已保存到：") + QDir::toNativeSeparators(target), ui::Icon::Information, QString());
     return true;
 }
 

@@ -61,6 +61,8 @@ private:
     bool m_pathFromStore = false; // txtPath shows where the stored image came from
 };
 
+class A_GZHFJ;
+
 class FrmImage : public QDialog {
     Q_OBJECT
 public:
@@ -72,13 +74,17 @@ public:
     bool FillGrid();
     void AddRow();
     bool DeleteAttachment();
-    bool ToggleVoid();
+    // "作废与取消作废": voids the active row's attachment as shown live, or
+    // makes it live as shown void.
+    bool VoidAttachment();
     // Stores the file of txtPath as the active row's attachment.
     bool SaveAttachment();
-    // Writes the active row's bytes to the preview file and shows them.
+    // Shows the active row's attachment when it is a picture; any other
+    // file is offered for download.
     bool PreviewAttachment();
-    // The preview file written by PreviewAttachment.
-    QString previewPath() const;
+    // "下载到本地": writes the active row's attachment to the file the clerk
+    // names (path; asked for when empty).
+    bool DownloadAttachment(const QString &path = QString());
 
     spread::SpreadGrid *Grid1;
     QLineEdit *txtPath;
@@ -91,12 +97,19 @@ public:
     QPushButton *Command3;
     QPushButton *Command4;
     QPushButton *Command5;
+    QPushButton *Command6;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The stored attachment of a grid row as the list showed it; false for
+    // a row not stored yet.
+    bool shownRow(int row, A_GZHFJ &shown) const;
+    // The active row when it holds a stored attachment, else 0.
+    int storedActiveRow() const;
     bool m_loaded = false;
+    bool m_mayChange = false;
     QStringList m_types;
 };
 

@@ -205,6 +205,8 @@ bool FrmKJQ::CreateYear()
         return false;
     }
     FillYears();
+    ui::showMessage(QStringLiteral("会计年度（%1）创建成功，共12个会计期。").arg(year), ui::Icon::Information,
+                    ui::programTitle());
     return true;
 }
 
@@ -240,6 +242,7 @@ bool FrmKJQ::ClosePeriod()
     showCurrent(code, name);
     FillPeriods();
     selectPeriod(code);
+    ui::showMessage(QStringLiteral("%1已结帐。").arg(name), ui::Icon::Information, ui::programTitle());
     return true;
 }
 
@@ -270,6 +273,8 @@ bool FrmKJQ::ReopenPeriod()
     showCurrent(*now, F_KJQ::NameOf(*now));
     FillPeriods();
     selectPeriod(code);
+    ui::showMessage(QStringLiteral("%1已反结帐，当前会计期为：%2。").arg(cell(ColName), F_KJQ::NameOf(*now)),
+                    ui::Icon::Information, ui::programTitle());
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <utility>
 
 namespace vt::ledger {
 
@@ -106,19 +107,31 @@ frmPZ::frmPZ(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::frmPZ>(
     connect(sp, &spread::SpreadGrid::Change, this, &frmPZ::onCellChanged);
     connect(sp, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int, int) { leaveCell(col, row); });
     connect(sp, &spread::SpreadGrid::EditMode, this, [this](int col, int row, int mode, bool) {
-        if (mode != 1 || (col != ColKMDM && col != ColKHDM))
+        if (mode == 0) {
+            // Enter in the last line's credit cell does what 增加 does, once
+            // the cell has taken what was typed.
+            if (std::exchange(m_enterInLastCell, false))
+                QTimer::singleShot(0, this, [this, col, row] {
+                    leaveCell(col, row);
+                    AddLine();
+                });
             return;
-        // The look-up follows the typing in the cell's editor.
-        QTimer::singleShot(0, this, [this, col, row] {
-            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-            if (!editor || !ui->Sp->isAncestorOf(editor))
-                return;
+        }
+        QLineEdit *editor = openCellEditor();
+        if (!editor)
+            return;
+        if (col == ColJFJE || col == ColDFJE) {
+            // The totals follow the amount as it is typed.
+            connect(editor, &QLineEdit::textEdited, this,
+                    [this, col, row](const QString &text) { RecomputeTotals(col, row, text); });
+        } else if (col == ColKMDM || col == ColKHDM) {
+            // The look-up follows the typing in the cell's editor.
             connect(editor, &QLineEdit::textEdited, this, [this, col, row](const QString &text) {
                 setCell(ColState, row, QStringLiteral("1"));
                 m_lookupKind = col == ColKMDM ? 2 : 1;
                 runLookup(col, row, text);
             });
-        });
+        }
     });
     sp->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sp, &QWidget::customContextMenuRequested, this, [this] { showPopup(); });
@@ -318,15 +331,29 @@ void frmPZ::showLines()
     m_filling = false;
 }
 
-void frmPZ::RecomputeTotals()
+void frmPZ::RecomputeTotals() { RecomputeTotals(0, 0, QString()); }
+
+void frmPZ::RecomputeTotals(int typingCol, int typingRow, const QString &typed)
 {
+    const auto amount = [&](int col, int r) {
+        const QString text = col == typingCol && r == typingRow ? typed : cell(col, r);
+        return ParseVoucherAmount(text).value_or(Decimal(0));
+    };
     Decimal debit, credit;
     for (int r = 1; r <= ui->Sp->MaxRows(); ++r) {
-        debit += ParseVoucherAmount(cell(ColJFJE, r)).value_or(Decimal(0));
-        credit += ParseVoucherAmount(cell(ColDFJE, r)).value_or(Decimal(0));
+        debit += amount(ColJFJE, r);
+        credit += amount(ColDFJE, r);
     }
     ui->txtJFHJ->setText(FormatVoucherTotal(debit));
     ui->txtDFHJ->setText(FormatVoucherTotal(credit));
+}
+
+QLineEdit *frmPZ::openCellEditor() const
+{
+    for (QLineEdit *e : ui->Sp->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
 }
 
 void frmPZ::showCapital()
@@ -346,6 +373,8 @@ void frmPZ::onCellChanged(int col, int row)
     if (m_filling || row < 1)
         return;
     setCell(ColState, row, QStringLiteral("1"));
+    if (col == ColJFJE || col == ColDFJE)
+        RecomputeTotals();
     m_lookupKind = col == ColKHDM ? 1 : col == ColKMDM ? 2 : 0;
     runLookup(col, row, cell(col, row));
 }
@@ -524,6 +553,12 @@ bool frmPZ::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (enter && col == ColDFJE && sp->ActiveRow() == sp->MaxRows()) {
+                if (openCellEditor()) {
+                    // Typed into: the editor hands the cell its text first
+                    // and closes, then the line follows (EditMode).
+                    m_enterInLastCell = true;
+                    return false;
+                }
                 leaveCell(col, sp->ActiveRow());
                 AddLine();
                 return true;

@@ -56,6 +56,8 @@ public:
     void AddLine();
     bool DeleteLine();
     void RecomputeTotals();
+    // The same while an amount cell is being typed: that cell counts as typed.
+    void RecomputeTotals(int typingCol, int typingRow, const QString &typed);
     // Writes a cell as the user's edit does (the row is marked changed and
     // the look-up of its column runs).
     void editCell(int col, int row, const QString &text);
@@ -107,6 +109,10 @@ private:
     int m_lookupRow = 0;
     int m_lookupCol = 0;
     bool m_filling = false;
+    // The cell editor now open in the grid, and whether Enter closed the one
+    // of the last line's credit cell (which adds a line once it has closed).
+    QLineEdit *openCellEditor() const;
+    bool m_enterInLastCell = false;
     bool m_removedStored = false; // a stored line was removed from the grid
     bool m_closing = false;
 };

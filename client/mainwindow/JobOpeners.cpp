@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace vt::mainwindow {
 
@@ -122,6 +123,11 @@ void openJobWindow(MDIFrmMain &main)
         if (host)
             buildSpareJobWindow(flavour, *host);
     });
+    // The window belongs to the main window (it closes with it) but is not
+    // held above it: the list comes in front when the clerk goes back to it.
+    window->winId();
+    if (QWindow *handle = window->windowHandle())
+        handle->setTransientParent(nullptr);
     window->show();
     window->raise();
     window->activateWindow();

@@ -325,6 +325,11 @@ void MDIFrmMain::buildFrame()
         }
     });
     v->addWidget(m_grid, 1);
+    // The row count follows the list whoever fills it (a search window
+    // refills the bill list too).
+    connect(m_grid->model(), &QAbstractItemModel::modelReset, this, [this] { showListStatus(); });
+    connect(m_grid->model(), &QAbstractItemModel::rowsInserted, this, [this] { showListStatus(); });
+    connect(m_grid->model(), &QAbstractItemModel::rowsRemoved, this, [this] { showListStatus(); });
     // The list's menu: the export window with its text and formatted forms.
     m_gridMenu = new QMenu(this);
     m_gridMenu->setObjectName(QStringLiteral("mnuGrid"));
@@ -407,9 +412,11 @@ static std::optional<db::Recordset> mainGrantedItems(bool tree)
         ids << QString::number(id);
     if (ids.isEmpty())
         return db::Recordset();
+    // A tree node shows its module's name, unless another granted node
+    // has the same module: then each shows its own, so no two read alike.
     const QString sql = QStringLiteral(
         "WITH granted AS ("
-        " SELECT DISTINCT d.code, %1 AS cname, d.memuid"
+        " SELECT DISTINCT d.code, d.cname AS own, %1 AS cname, d.memuid, d.moducode"
         "   FROM inf_qxtemp b"
         "   JOIN inf_role r ON r.codeid = b.roleid AND r.yx = 1"
         "   JOIN inf_modecmd a ON a.codeid = b.cmdcodeid AND a.yx = 1"
@@ -417,7 +424,8 @@ static std::optional<db::Recordset> mainGrantedItems(bool tree)
         "   JOIN bus_modue d ON d.moducode = c.code AND d.xm = 1"
         "  WHERE b.roleid = ANY (string_to_array(?, ',')::integer[])"
         "    AND (upper(left(d.code::text, 1)) IN ('C', 'H', 'J')) = ?)"
-        " SELECT code, cname, memuid FROM granted"
+        " SELECT code, CASE WHEN count(*) OVER (PARTITION BY moducode) > 1 THEN own ELSE cname END AS cname, memuid"
+        "   FROM granted"
         " UNION SELECT m.code, m.cname, m.memuid FROM bus_modue m"
         "  WHERE m.code IN (SELECT left(code::text, 3) FROM granted) AND length(m.code) = 3"
         " UNION SELECT m.code, m.cname, m.memuid FROM bus_modue m"
@@ -937,6 +945,8 @@ void MDIFrmMain::searchEnter()
 
 void MDIFrmMain::showListStatus()
 {
+    if (!m_panels[2])
+        return; // the status area is not built yet
     QString text;
     if (!m_listObject.isEmpty()) {
         text = m_listCaption.isEmpty() ? QString() : m_listCaption + QStringLiteral("：");

@@ -113,6 +113,9 @@ void FrmDayReport::ResetReportGrid()
         g->setActiveSheet(s);
         g->setMaxRows(0);
         g->setMaxCols(0);
+        // A run paints only what it shows: nothing of the last run's totals
+        // and losses stays (a totals row alone colours the whole sheet).
+        g->clearColors();
         g->clearHeaderSpans();
         g->setColumnHeaderRows(2);
         g->setColHidden(0, true); // the report numbers no rows

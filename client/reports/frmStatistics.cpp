@@ -580,15 +580,21 @@ bool frmStatistics::runLayout(const QString &path, const QStringList &values)
     for (int i = 0; i < 20; ++i)
         params.insert(QStringLiteral("CS_%1").arg(i), values.value(i));
     params.insert(QStringLiteral("ZBR"), core::login().userId);
-    auto rows = report::QueryRowSource::open(core::Db(), layout.source, params, &why);
-    if (!rows)
-        return fail(why);
+    // The scheme's query is one statement the server may take a while over:
+    // the dialog is up before it starts, not after it. Its pages can be
+    // cancelled.
     QProgressDialog progress(QStringLiteral("正在统计……"), QStringLiteral("取消"), 0, 0, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    progress.setMinimumDuration(800);
+    progress.setMinimumDuration(0);
     ui::showWhileWorking(progress);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    auto rows = report::QueryRowSource::open(core::Db(), layout.source, params, &why);
+    if (!rows) {
+        progress.hide();
+        return fail(why);
+    }
     report::RunOptions options;
     options.pageDone = [&progress](int pages) {
         if (pages % 10 == 0) {

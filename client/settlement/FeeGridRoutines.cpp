@@ -275,14 +275,28 @@ bool failStep(const QString &text, QString *reason)
     return false;
 }
 
+// The fees a void releases, taken in the one order every writer of several
+// fees takes them, before the bill's own row.
+bool lockBillFees(const QString &accountId, QString *reason)
+{
+    fees::bus_expense order;
+    if (order.LockInOrder({}, fees::bus_expense::JobRows::Shared, accountId))
+        return true;
+    return failStep(order.lastError().message, reason);
+}
+
 } // namespace
 
-bool DeleteAccount(const QString &accountId)
+bool DeleteAccount(const QString &accountId, QString *reason)
 {
     Bus_Account bill;
     if (!bill.ChkWhetherCanDel(bill))
         return false;
+    if (!lockBillFees(accountId, reason))
+        return false;
     if (!bill.DeleteByID(accountId)) {
+        if (reason)
+            return failStep(bill.lastError().message, reason);
         ShowRecordError(bill);
         return false;
     }
@@ -327,6 +341,8 @@ bool VoidAccount(const QString &accountId)
         Bus_Account bill;
         if (!tx.started()) {
             reason = Db().lastError().message;
+        } else if (!lockBillFees(accountId, &reason)) {
+            // reason says why
         } else if (!bill.DeleteByID(accountId)) {
             // Voided or confirmed on another desk since the list was loaded.
             refused = bill.lastError().code == QLatin1String("refused");

@@ -5,6 +5,7 @@
 // conversion, net amount), the bills of one job, the void of a
 // bill with the release of its fees, one fee by number, and the job block
 // and title list of the bill window.
+#include "platform/db/Connection.h"
 #include "platform/decimal/Decimal.h"
 
 #include <QString>
@@ -62,9 +63,9 @@ std::optional<Decimal> SettledAmountOfRow(spread::SpreadGrid *grid, int row);
 bool LoadConsignAccounts(spread::SpreadGrid *grid, const QString &jobNumber);
 
 // The two steps of a bill void; callers run them in one transaction, or
-// through VoidAccount, which does.
-bool DeleteAccount(const QString &accountId);
-// Given `reason`, a failure's text is put there instead of being shown.
+// through VoidAccount, which does. Given `reason`, a failure's text is put
+// there instead of being shown.
+bool DeleteAccount(const QString &accountId, QString *reason = nullptr);
 bool RemoveAccountExpense(const QString &accountId, const QString &expenseId = {}, QString *reason = nullptr);
 // Voids the bill and releases its fees in one transaction, after reading the
 // bill under its lock: "成功作废!" and true, or the reason (voided already,

@@ -156,7 +156,7 @@ frmExpenseAmortizeIncome::frmExpenseAmortizeIncome(Mode mode, QWidget *parent) :
 {
     setupUi(this);
     setObjectName(mode == RunDialog ? QStringLiteral("frmExpenseAmortizeIncome") : QStringLiteral("frmIncomeDetail"));
-    setWindowTitle(mode == RunDialog ? QStringLiteral("实际收支") : QStringLiteral("IncomeDetail"));
+    setWindowTitle(mode == RunDialog ? QStringLiteral("实际收支") : QStringLiteral("收付款明细"));
     dtOccurDate->setDate(core::GetToday());
 
     m_party = new basedata::clsActorOperatorNew(this);

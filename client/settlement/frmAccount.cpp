@@ -1,4 +1,5 @@
 #include "client/settlement/frmAccount.h"
+#include "client/fees/FeeRecords.h"
 
 #include "ui_frmAccSelect1.h"
 #include "ui_frmAccount.h"
@@ -445,10 +446,18 @@ AccountSaveResult frmAccount::Save()
         if (!tx->started()) {
             failure = core::Db().lastError().message;
         } else {
+            // The fees of the grid and of the stored lines, in the one order.
+            QStringList gridFees;
+            for (int r = 1; r <= g->MaxRows(); ++r)
+                gridFees << cell(QStringLiteral("费用号"), r).trimmed();
+            gridFees.removeAll(QString());
+            fees::bus_expense order;
+            if (!order.LockInOrder(gridFees, fees::bus_expense::JobRows::Shared, bill))
+                failure = order.lastError().message;
             // The lines first: the header's amount is the net of the lines
             // that were stored, a refused fee leaves the bill.
             Bus_AccountDetail lines;
-            if (!lines.DeleteByID(bill, QString()))
+            if (failure.isEmpty() && !lines.DeleteByID(bill, QString()))
                 failure = lines.lastError().message;
             for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
                 const QString fee = cell(QStringLiteral("费用号"), r).trimmed();

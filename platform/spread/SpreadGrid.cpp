@@ -971,6 +971,8 @@ void SpreadGrid::setBlockBackColor(int col1, int row1, int col2, int row2, const
     m_model->paintBlock(col1, row1, col2, row2, color, true);
 }
 
+void SpreadGrid::clearColors() { m_model->clearPaint(); }
+
 void SpreadGrid::setBlockForeColor(int col1, int row1, int col2, int row2, const QColor &color)
 {
     m_model->paintBlock(col1, row1, col2, row2, color, false);

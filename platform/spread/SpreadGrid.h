@@ -120,6 +120,9 @@ public:
     // Paints a block; a block that spans the whole grid, a whole row or a
     // whole column is stored once, not per cell.
     void setBlockBackColor(int col1, int row1, int col2, int row2, const QColor &color);
+    // Every colour of the active sheet dropped (a colour given to all the
+    // rows a sheet had holds for rows added later, until this).
+    void clearColors();
     void setBlockForeColor(int col1, int row1, int col2, int row2, const QColor &color);
     void setBlockLocked(int col1, int row1, int col2, int row2, bool locked);
 

@@ -343,6 +343,23 @@ void SpreadModel::paintBlock(int col1, int row1, int col2, int row2, const QColo
     emit dataChanged(index(row1 - 1, col1 - 1), index(row2 - 1, col2 - 1));
 }
 
+void SpreadModel::clearPaint()
+{
+    Sheet &s = sheet();
+    s.paint = Paint();
+    for (ColumnInfo &ci : s.cols)
+        ci.paint = Paint();
+    for (RowData &r : s.rows) {
+        if (!r.extra)
+            continue;
+        r.extra->paint = Paint();
+        for (auto it = r.extra->cells.begin(); it != r.extra->cells.end(); ++it)
+            it->paint = Paint();
+    }
+    if (s.maxRows > 0 && s.maxCols > 0)
+        emit dataChanged(index(0, 0), index(s.maxRows - 1, s.maxCols - 1));
+}
+
 void SpreadModel::cellChanged(int col, int row)
 {
     if (row >= 1 && col >= 1 && row <= sheet().maxRows && col <= sheet().maxCols) {

@@ -130,6 +130,8 @@ public:
     // The cell's text alignment, as its kind t and the set codes give it.
     Qt::Alignment alignment(int col, int row, CellType t) const;
     void paintBlock(int col1, int row1, int col2, int row2, const QColor &c, bool back);
+    // Drops every colour of the sheet: its own, its columns', rows' and cells'.
+    void clearPaint();
     void cellChanged(int col, int row);
     void insertRows(int row, int count);
     void deleteRows(int row, int count);

@@ -4,6 +4,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ private slots:
         setup.start(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra-setup"),
                     {QStringLiteral("--server"), mainDb.server, QStringLiteral("--login"), mainDb.login,
                      QStringLiteral("--template-backup"), templateBackup});
-        QVERIFY(setup.waitForFinished(120000));
+        QVERIFY2(test::waitForExit(setup), qPrintable(setup.errorString()));
         QVERIFY2(setup.exitCode() == 0, setup.readAllStandardError().constData());
         QVERIFY(QFileInfo(templateBackup).size() > 0);
     }

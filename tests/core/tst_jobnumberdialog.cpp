@@ -104,6 +104,11 @@ private slots:
         QTest::newRow("draw, second rule, by Enter") << "draw2" << false << int(QDialog::Accepted);
         QTest::newRow("typed") << "typed" << true << int(QDialog::Accepted);
         QTest::newRow("cancel") << "cancel" << true << int(QDialog::Rejected);
+        // Enter is the default button's wherever the focus is.
+        QTest::newRow("Enter on the option") << "enter rdo(0)" << true << int(QDialog::Accepted);
+        QTest::newRow("Enter on 确定") << "enter cmdOK" << true << int(QDialog::Accepted);
+        QTest::newRow("Enter on 取消") << "enter cmdExit" << true << int(QDialog::Rejected);
+        QTest::newRow("Enter on the typed number") << "enter typed" << true << int(QDialog::Accepted);
     }
     void outcomes()
     {
@@ -117,13 +122,19 @@ private slots:
             if (action == QLatin1String("draw2"))
                 edt0->setText(edt0->itemValue(1));
             shownPreview = child<zvEdit>(d, "edt(1)")->text();
-            if (action == QLatin1String("typed")) {
+            if (action == QLatin1String("typed") || action == QLatin1String("enter typed")) {
                 QTest::mouseClick(child<controls::zvRadioButton>(d, "rdo(1)"), Qt::LeftButton);
                 typedFrameShown = child<QGroupBox>(d, "fra(1)")->isVisible()
                     && !child<QGroupBox>(d, "fra(0)")->isVisible();
                 child<zvEdit>(d, "edt(2)")->setText(QStringLiteral("SE-手工-01"));
             }
-            if (action == QLatin1String("cancel"))
+            if (action == QLatin1String("enter typed")) {
+                QTest::keyClick(child<zvEdit>(d, "edt(2)")->lineEdit(), Qt::Key_Return);
+            } else if (action.startsWith(QLatin1String("enter "))) {
+                QWidget *target = d.findChild<QWidget *>(action.mid(6));
+                target->setFocus();
+                QTest::keyClick(target, Qt::Key_Return);
+            } else if (action == QLatin1String("cancel"))
                 QTest::mouseClick(child<controls::zvCommand>(d, "cmdExit"), Qt::LeftButton);
             else if (action == QLatin1String("draw2"))
                 QTest::keyClick(edt0->lineEdit(), Qt::Key_Return);
@@ -136,13 +147,14 @@ private slots:
         hbl.setText(QStringLiteral("OLD2"));
         QCOMPARE(openDialog(&box, withHbl ? &hbl : nullptr), result);
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
-        if (action == QLatin1String("cancel")) {
+        if (result == int(QDialog::Rejected)) {
             QCOMPARE(box.text(), QStringLiteral("OLD1"));
             QCOMPARE(hbl.text(), QStringLiteral("OLD2"));
             return;
         }
-        const QString number = action == QLatin1String("typed") ? QStringLiteral("SE-手工-01") : shownPreview;
-        if (action == QLatin1String("typed"))
+        const bool typed = action.endsWith(QLatin1String("typed"));
+        const QString number = typed ? QStringLiteral("SE-手工-01") : shownPreview;
+        if (typed)
             QVERIFY(typedFrameShown);
         else
             QVERIFY(!number.isEmpty());

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace vt;
@@ -420,6 +421,46 @@ void TestDesignerWindow::editing()
     QApplication::sendEvent(canvas, &move);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, (centre + QPointF(5.2 * canvas->scale(), 0)).toPoint());
     QCOMPARE(d->control(ref)->rect.topLeft(), QPointF(27, 2));
+    // Resized by its corner: one undo step that says so.
+    {
+        const QPointF corner = canvas->controlRect(ref.first, *d->control(ref)).bottomRight();
+        const double width = d->control(ref)->rect.width();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, corner.toPoint());
+        QMouseEvent wider(QEvent::MouseMove, corner + QPointF(4 * canvas->scale(), 0), canvas->mapToGlobal(corner),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &wider);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, (corner + QPointF(4 * canvas->scale(), 0)).toPoint());
+        QVERIFY(d->control(ref)->rect.width() > width);
+        QCOMPARE(d->findChild<QAction *>(QStringLiteral("actUndo"))->text(), QStringLiteral("撤销 改变大小"));
+        QCOMPARE(d->control(ref)->rect.topLeft(), QPointF(27, 2));
+    }
+    // A control taken past the printable width is named once; undone, it
+    // is back on the page.
+    {
+        QVERIFY(m_messages.isEmpty());
+        d->moveSelection(200, 0);
+        QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("控件“%1”超出了页面的可打印宽度（190.0 毫米），打印时会被截断。")
+                                                     .arg(ref.second)});
+        d->moveSelection(1, 0);
+        QCOMPARE(m_messages.count(), 1);
+        m_messages.clear();
+        d->undoStack()->undo();
+        d->undoStack()->undo();
+        QCOMPARE(d->control(ref)->rect.topLeft(), QPointF(27, 2));
+        QVERIFY(d->offPageControls().isEmpty());
+    }
+    // Ctrl+S saves wherever the focus is in the designer.
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QSignalSpy saves(d, &designer::ReportDesigner::saveRequested);
+        for (QWidget *focus : {static_cast<QWidget *>(canvas), static_cast<QWidget *>(d->propertyEditor()),
+                               static_cast<QWidget *>(fields)}) {
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        }
+        QCOMPARE(saves.count(), 3);
+    }
     // Section height by its lower edge.
     const double detailHeight = d->layout().detail.height;
     const QRectF detail = canvas->sectionBody(QStringLiteral("Detail"));
@@ -643,6 +684,11 @@ void TestDesignerWindow::pageSetupAndSource()
     choose(QStringLiteral("纸张"), QStringLiteral("A5"));
     QCOMPARE(d->layout().page.width, 148.0);
     QCOMPARE(d->layout().page.height, 210.0);
+    // The bill's wide controls no longer fit: the warning says so once.
+    QCOMPARE(m_messages.count(), 1);
+    QVERIFY2(m_messages.lastText().contains(QStringLiteral("个控件超出了页面的可打印宽度（128.0 毫米），打印时会被截断。")),
+             qPrintable(m_messages.lastText()));
+    m_messages.clear();
     choose(QStringLiteral("方向"), QStringLiteral("横向"));
     QVERIFY(d->layout().page.landscape);
     QCOMPARE(d->canvas()->sectionBody(QStringLiteral("Detail")).width(),

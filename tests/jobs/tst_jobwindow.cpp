@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QScopeGuard>
 #include <QPointer>
+#include <QWindow>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -1130,17 +1131,25 @@ private slots:
         auto *tools = w->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
         QVERIFY(commands && tools);
         QHash<QString, QString> toolTips;
+        QHash<QString, qint64> icons;
         for (QAction *a : tools->actions())
             if (!a->isSeparator()) {
                 QVERIFY2(!toolTips.contains(a->text()), qPrintable(a->text()));
                 toolTips.insert(a->text(), a->toolTip());
+                // Every button of the second bar has its picture too.
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+                icons.insert(a->text(), a->icon().cacheKey());
             }
+        QCOMPARE(tools->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         for (QAction *a : commands->actions()) {
             if (a->isSeparator())
                 continue;
             QVERIFY2(toolTips.contains(a->text()), qPrintable(a->text()));
             QCOMPARE(a->toolTip(), toolTips.value(a->text()));
+            QVERIFY2(a->icon().cacheKey() == icons.value(a->text()), qPrintable(a->text()));
         }
+        // Both bars fit the window's width at 1280×720.
+        QVERIFY2(tools->sizeHint().width() <= 1250, qPrintable(QString::number(tools->sizeHint().width())));
         QCOMPARE(toolTips.value(QStringLiteral("帐单")), QStringLiteral("打印业务帐单"));
     }
 
@@ -1205,6 +1214,29 @@ private slots:
         FrmConsign::setControlText(w->form()->TxtCZXX, QStringLiteral("操作说明"));
         QVERIFY(w->SaveJob());
         QCOMPARE(stored(QStringLiteral("SELECT bz FROM a_wtjh2 WHERE ywlsh = 'AE0001'")), QStringLiteral("操作说明"));
+    }
+
+    // The air window has no Alt commands: an Alt letter types nothing into
+    // its boxes, so nothing is left to ask about on closing.
+    void airWindowAltLettersTypeNothing()
+    {
+        if (!vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE0001'")))
+            QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('AE0001', 'AE0001', '空运出口', 0)")));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00010020"), QStringLiteral("AE0001"));
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (const char *name : {"txtXHGDM", "txtXHGMC"}) {
+            auto *box = child<QLineEdit>(w.get(), QLatin1String(name));
+            const QString before = box->text();
+            box->setFocus();
+            for (const Qt::Key key : {Qt::Key_X, Qt::Key_B, Qt::Key_Q})
+                QTest::keyClick(box, key, Qt::AltModifier);
+            QCOMPARE(box->text(), before);
+        }
+        QVERIFY(w->isVisible());
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
     }
 
     // Copy as new: a new number from the dialog, the house bill box gets it
@@ -1805,6 +1837,13 @@ private slots:
         QCOMPARE(main.jobWindows().last(), besideForm.data());
         QCOMPARE(seen(main.jobWindows().last()).mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+        // Neither is held above the main window, and the second opens a step
+        // aside, inside the screen, so each keeps an edge to click.
+        for (FrmConsign *w : main.jobWindows())
+            QVERIFY(w->windowHandle() && !w->windowHandle()->transientParent());
+        const QRect a = main.jobWindows().first()->frameGeometry(), b = main.jobWindows().last()->frameGeometry();
+        QVERIFY(b.top() > a.top() && b.left() > a.left());
+        QVERIFY(main.jobWindows().last()->screen()->availableGeometry().contains(b));
         // Once the windows are closed, the next one's form is built ahead
         // while the list waits; the next open takes it, and it shows nothing
         // of the last job.

@@ -7,8 +7,13 @@
 #include "tests/jobsatellites/SatelliteTestSupport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "db/SchemaUpdater.h"
+#include "client/core/LoginSession.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -211,22 +216,213 @@ private slots:
                                                "ORDER BY xh) FROM a_gzhfj WHERE ywlsh = 'AE1'"))
                      .toString(),
                  QStringLiteral("1:发票:5242880:系统管理员;2:提单:300:系统管理员"));
+        // A file that is no picture is offered for download, not written
+        // anywhere unasked.
         w.Grid1->setActiveCell(1, 1);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        QVERIFY(!w.PreviewAttachment());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该文件不是可显示的图片（5242880 字节），是否下载到本地后查看？")});
+        // Yes writes it where the clerk says, proposing the stored name.
+        const QString chosen = m_dir.filePath(QStringLiteral("download/manual-copy.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(chosen).path()));
+        QStringList asked;
+        const auto hook = jobsatellites::setImageFileDialogHook([&](QWidget *, bool save, const QString &) {
+            asked << (save ? QStringLiteral("save") : QStringLiteral("open"));
+            return chosen;
+        });
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.PreviewAttachment());
-        QVERIFY(readFile(w.previewPath()) == big);
-        // The preview copy is its owner's alone, also when it was there before.
-        QCOMPARE(QFile::permissions(w.previewPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QVERIFY(QFile::setPermissions(w.previewPath(), QFile::permissions(w.previewPath()) | QFileDevice::ReadOther));
-        QVERIFY(w.PreviewAttachment());
-        QCOMPARE(QFile::permissions(w.previewPath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QVERIFY(w.ToggleVoid());
-        QCOMPARE(w.Grid1->GetText(6, 1), QStringLiteral("√"));
+        jobsatellites::setImageFileDialogHook(hook);
+        QCOMPARE(asked, QStringList{QStringLiteral("save")});
+        QVERIFY(readFile(chosen) == big);
+        QCOMPARE(rec.lastText(), QStringLiteral("附件已保存到：") + QDir::toNativeSeparators(chosen));
+        // The download command writes there too, a copy its owner alone reads,
+        // also over a file that was there before.
+        QVERIFY(QFile::setPermissions(chosen, QFile::permissions(chosen) | QFileDevice::ReadOther));
         w.Grid1->setActiveCell(1, 2);
+        QVERIFY(w.DownloadAttachment(chosen));
+        QCOMPARE(readFile(chosen).size(), 300);
+        QCOMPARE(QFile::permissions(chosen) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A picture shows in the window without a file.
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString png = m_dir.filePath(QStringLiteral("stamp.png"));
+        QVERIFY(picture.save(png));
+        w.AddRow();
+        w.Grid1->SetText(1, 3, QStringLiteral("发票"));
+        w.txtPath->setText(png);
+        QVERIFY(w.SaveAttachment());
+        w.Grid1->setActiveCell(1, 3);
+        rec.clear();
+        QVERIFY(w.PreviewAttachment());
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(w.Picture2->pixmap().size(), QSize(40, 30));
+
+        w.Grid1->setActiveCell(1, 1);
+        QVERIFY(w.VoidAttachment());
+        QCOMPARE(w.Grid1->GetText(6, 1), QStringLiteral("√"));
+        // Pressed again on the row now shown void, it makes it live again.
+        QVERIFY(w.VoidAttachment());
+        QCOMPARE(w.Grid1->GetText(6, 1), QString());
+        QVERIFY(w.VoidAttachment());
+        w.Grid1->setActiveCell(1, 2);
+        rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.DeleteAttachment());
-        QCOMPARE(test::satValue(QStringLiteral("SELECT string_agg(xh || ':' || sc, ';') FROM a_gzhfj")).toString(),
-                 QStringLiteral("1:1"));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT string_agg(xh || ':' || sc, ';' ORDER BY xh) FROM a_gzhfj "
+                                               "WHERE ywlsh = 'AE1'"))
+                     .toString(),
+                 QStringLiteral("1:1;3:0"));
+    }
+
+    // Two desks on the attachments of one job. A number is never given
+    // twice, so what a desk shows is the file its commands act on: a stale
+    // delete or replace is refused and the other desk's new file stays; two
+    // desks voiding the same attachment leave it void.
+    void twoDesksOnOneJobsAttachments()
+    {
+        QVERIFY(test::satJob(QStringLiteral("AE2"), QStringLiteral("空运出口")));
+        const QString one = writeFile(QStringLiteral("one.bin"), bytesOf(100, 21));
+        const QString two = writeFile(QStringLiteral("two.bin"), bytesOf(200, 22));
+        const QString three = writeFile(QStringLiteral("three.bin"), bytesOf(300, 23));
+        const QString four = writeFile(QStringLiteral("four.bin"), bytesOf(400, 24));
+        const auto stored = [] {
+            return test::satValue(QStringLiteral("SELECT string_agg(xh || ':' || length(wjmc) || ':' || sc, ';' ORDER BY xh) "
+                                                 "FROM a_gzhfj WHERE ywlsh = 'AE2'"))
+                .toString();
+        };
+        test::MessageRecorder rec;
+        jobsatellites::FrmImage a, b;
+        a.SJobCode = b.SJobCode = QStringLiteral("AE2");
+        a.LoadForm();
+        for (const QString &path : {one, two}) {
+            a.AddRow();
+            a.Grid1->SetText(1, a.Grid1->MaxRows(), QStringLiteral("提单"));
+            a.txtPath->setText(path);
+            QVERIFY(a.SaveAttachment());
+        }
+        b.LoadForm();
+        QCOMPARE(stored(), QStringLiteral("1:100:0;2:200:0"));
+
+        // Desk B deletes the highest number and stores a file: it gets a new number.
+        b.Grid1->setActiveCell(1, 2);
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(b.DeleteAttachment());
+        b.AddRow();
+        b.Grid1->SetText(1, b.Grid1->MaxRows(), QStringLiteral("发票"));
+        b.txtPath->setText(three);
+        QVERIFY(b.SaveAttachment());
+        QCOMPARE(stored(), QStringLiteral("1:100:0;3:300:0"));
+
+        // Desk A still shows number 2: its delete and its replace are refused.
+        rec.clear();
+        a.Grid1->setActiveCell(1, 2);
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(!a.DeleteAttachment());
+        a.txtPath->setText(four);
+        QVERIFY(!a.SaveAttachment());
+        const QString gone = QStringLiteral("该附件已被其他用户删除或替换。\n本次操作未执行，请重新打开附件窗口。");
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该附件吗？"), gone, gone}));
+        QCOMPARE(stored(), QStringLiteral("1:100:0;3:300:0"));
+
+        // Both desks void number 1 as they see it live: it ends void.
+        a.Grid1->setActiveCell(1, 1);
+        b.Grid1->setActiveCell(1, 1);
+        QVERIFY(b.VoidAttachment());
+        QVERIFY(a.VoidAttachment());
+        QCOMPARE(stored(), QStringLiteral("1:100:1;3:300:0"));
+        // Reloaded, desk A shows B's file and may replace it.
+        rec.clear();
+        a.FillGrid();
+        a.Grid1->setActiveCell(1, 2);
+        a.txtPath->setText(four);
+        QVERIFY(a.SaveAttachment());
+        QCOMPARE(stored(), QStringLiteral("1:100:1;4:400:0"));
+        // Another desk changed what B shows for number 1 since B voided it.
+        QVERIFY(test::satExec(QStringLiteral("UPDATE a_gzhfj SET sc = 0 WHERE ywlsh = 'AE2' AND xh = 1")));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        b.Grid1->setActiveCell(1, 1);
+        QVERIFY(!b.DeleteAttachment());
+        QCOMPARE(rec.lastText(), QStringLiteral("以下内容已被其他用户修改：作废\n本次操作未执行，请重新打开附件窗口。"));
+        QCOMPARE(stored(), QStringLiteral("1:100:0;4:400:0"));
+        // Deleting every attachment still gives the next file a new number.
+        for (int i = 0; i < 2; ++i) {
+            a.FillGrid();
+            a.Grid1->setActiveCell(1, 1);
+            rec.queueAnswer(ui::Answer::Yes);
+            QVERIFY(a.DeleteAttachment());
+        }
+        a.AddRow();
+        a.Grid1->SetText(1, 1, QStringLiteral("提单"));
+        a.txtPath->setText(one);
+        QVERIFY(a.SaveAttachment());
+        QCOMPARE(stored(), QStringLiteral("5:100:0"));
+    }
+
+    // The commands that change attachments are greyed for a user who may
+    // not use them; preview and download stay.
+    void commandsFollowTheRight_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("may");
+        QTest::newRow("with the right") << "AE1" << true << true;
+        QTest::newRow("without it") << "AE1" << false << false;
+        QTest::newRow("finished job") << "AE8" << true << false;
+    }
+    void commandsFollowTheRight()
+    {
+        QFETCH(QString, job);
+        QFETCH(bool, right);
+        QFETCH(bool, may);
+        if (!right) {
+            QVERIFY(test::satExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES "
+                                                 "('NOFILES', '无附件权限', '', 1) ON CONFLICT DO NOTHING")));
+            core::editLogin().userId = QStringLiteral("NOFILES");
+            core::ResetRightsCache();
+        }
+        jobsatellites::FrmImage w;
+        w.SJobCode = job;
+        w.LoadForm();
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::ResetRightsCache();
+        for (QWidget *c : {static_cast<QWidget *>(w.Command0), static_cast<QWidget *>(w.Command1),
+                           static_cast<QWidget *>(w.Command2), static_cast<QWidget *>(w.Command3),
+                           static_cast<QWidget *>(w.CmdBrowse)})
+            QVERIFY2(c->isEnabled() == may, qPrintable(c->objectName()));
+        QVERIFY(w.Command4->isEnabled());
+        QVERIFY(w.Command6->isEnabled());
+        QVERIFY(w.Command5->isEnabled());
+    }
+
+    // In the demo, a sea operator attaches a file to a job of his.
+    void demoOperatorAttachesAFile()
+    {
+        const schema::UpdateResult demo = schema::update(core::Db(), schema::Stream::Demo);
+        QVERIFY2(demo.ok, qPrintable(demo.error));
+        QVERIFY(test::satJob(QStringLiteral("SE-CZ1"), QStringLiteral("海运出口")));
+        core::editLogin().userId = QStringLiteral("CAOZUO");
+        core::editLogin().userName = QStringLiteral("操作员小王");
+        core::ResetRightsCache();
+        test::MessageRecorder rec;
+        jobsatellites::FrmImage w;
+        w.SJobCode = QStringLiteral("SE-CZ1");
+        w.LoadForm();
+        const bool enabled = w.Command3->isEnabled();
+        w.AddRow();
+        w.Grid1->SetText(1, 1, QStringLiteral("提单"));
+        w.txtPath->setText(writeFile(QStringLiteral("cz.bin"), bytesOf(120, 31)));
+        const bool saved = w.SaveAttachment();
+        core::editLogin().userId = QStringLiteral("ADMIN");
+        core::editLogin().userName = QStringLiteral("系统管理员");
+        core::ResetRightsCache();
+        QVERIFY(enabled);
+        QVERIFY2(saved, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT tjry FROM a_gzhfj WHERE ywlsh = 'SE-CZ1'")).toString(),
+                 QStringLiteral("操作员小王"));
     }
 };
 

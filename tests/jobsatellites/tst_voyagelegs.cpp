@@ -71,6 +71,9 @@ private slots:
         jobsatellites::FrmDCXXSET w;
         w.SJobCode = QStringLiteral("ME2");
         w.LoadForm();
+        // A job without legs shows no date in any leg.
+        for (const char *picker : {"DTPConNoComePortDate", "DTPSerlNoGoPortDate", "DTPThidNoGoPortDate"})
+            QVERIFY2(w.date(QLatin1String(picker))->isEmpty(), picker);
         w.text(QStringLiteral("TxtConNo"))->setText(QStringLiteral("O'NEIL STAR"));
         w.text(QStringLiteral("TXTJHD"))->setText(QStringLiteral("HAMBURG"));
         QVERIFY(w.SaveVoyageLegs(false));
@@ -80,8 +83,12 @@ private slots:
                  QStringLiteral("O'NEIL STAR"));
         QCOMPARE(test::satValue(QStringLiteral("SELECT jhd FROM c_hycwt WHERE ywlsh = 'ME2'")).toString(),
                  QStringLiteral("HAMBURG"));
-        QCOMPARE(test::satValue(QStringLiteral("SELECT to_char(khrq, 'YYYY-MM-DD') FROM c_hycywcz WHERE ywlsh = 'ME2'")).toString(),
-                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        // The three sailing-date pickers were never touched: no leg got a date.
+        QCOMPARE(test::satValue(QStringLiteral("SELECT concat_ws('|', coalesce(to_char(khrq, 'YYYY-MM-DD'), '-'), "
+                                               "coalesce(to_char(eckhrq, 'YYYY-MM-DD'), '-'), "
+                                               "coalesce(to_char(sckhrq, 'YYYY-MM-DD'), '-')) FROM c_hycywcz WHERE ywlsh = 'ME2'"))
+                     .toString(),
+                 QStringLiteral("-|-|-"));
         QVERIFY(!w.SaveVoyageLegs(false));
     }
 

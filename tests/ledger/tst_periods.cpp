@@ -106,7 +106,7 @@ private slots:
         QTest::addColumn<int>("selectedIndex");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("periods");
-        QTest::newRow("after the latest year") << 1 << "" << 36;
+        QTest::newRow("after the latest year") << 1 << "会计年度（2032）创建成功，共12个会计期。" << 36;
         QTest::newRow("the next year exists") << 0 << "会计年度（2031）已经存在,不能再次的创建。" << 24;
     }
     void yearCreation()
@@ -119,10 +119,11 @@ private slots:
         FrmKJQ w;
         QCOMPARE(w.CboND()->count(), 2);
         w.CboND()->setCurrentIndex(selectedIndex);
-        QCOMPARE(w.CreateYear(), message.isEmpty());
-        QCOMPARE(rec.lastText(), message);
+        const bool created = periods == 36;
+        QCOMPARE(w.CreateYear(), created);
+        QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_kjq")), periods);
-        if (message.isEmpty()) {
+        if (created) {
             QCOMPARE(ledgerScalar(QStringLiteral("SELECT kjqmc FROM f_kjq WHERE kjq = '203203'")), QStringLiteral("2032年第3期"));
             QCOMPARE(w.CboND()->count(), 3);
         }
@@ -155,7 +156,9 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("上期未结帐，本期不能结帐."));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM f_jzmx")), 0);
 
+        rec.clear();
         QVERIFY(closeInWindow(w, QStringLiteral("203001")));
+        QCOMPARE(rec.lastText(), QStringLiteral("2030年第1期已结帐。"));
         QCOMPARE(w.TxtDQKJQ()->text(), QStringLiteral("2030年第1期"));
         QCOMPARE(w.currentPeriod(), QStringLiteral("203001"));
         QCOMPARE(baseinf(), QStringLiteral("203001/0"));
@@ -220,12 +223,13 @@ private slots:
         }
         rec.clear();
         QVERIFY(closeInWindow(w, QStringLiteral("203001")));
-        QCOMPARE(rec.texts(), questions);
+        QCOMPARE(rec.texts(), questions + QStringList{QStringLiteral("2030年第1期已结帐。")});
         QCOMPARE(baseinf(), QStringLiteral("203001/0"));
         // A later period is not the start period: only its vouchers count.
         rec.clear();
         QVERIFY(closeInWindow(w, QStringLiteral("203002")));
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("2030年第2期还有1张凭证未审核，是否继续结帐？")});
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("2030年第2期还有1张凭证未审核，是否继续结帐？"),
+                                           QStringLiteral("2030年第2期已结帐。")}));
     }
 
     // Once a month is closed nothing changes what was closed: no
@@ -514,7 +518,7 @@ private slots:
         QTest::addColumn<int>("logEntries");
         QTest::newRow("not the current period") << "203001" << "不能跨会计期反结帐！" << "203002/0" << 2;
         QTest::newRow("an open period") << "203003" << "本期未结帐或已经反结帐，不能反结帐。" << "203002/0" << 2;
-        QTest::newRow("the current period") << "203002" << "" << "203001/0" << 3;
+        QTest::newRow("the current period") << "203002" << "2030年第2期已反结帐，当前会计期为：2030年第1期。" << "203001/0" << 3;
     }
     void reopen()
     {
@@ -527,11 +531,12 @@ private slots:
         QVERIFY(closeInWindow(w, QStringLiteral("203001")) && closeInWindow(w, QStringLiteral("203002")));
         rec.clear();
         QVERIFY(w.selectPeriod(period));
-        QCOMPARE(w.ReopenPeriod(), message.isEmpty());
-        QCOMPARE(rec.lastText(), message);
+        const bool reopened = logEntries == 3;
+        QCOMPARE(w.ReopenPeriod(), reopened);
+        QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(baseinf(), current);
         QCOMPARE(logTexts().size(), logEntries);
-        if (message.isEmpty()) {
+        if (reopened) {
             QCOMPARE(w.TxtDQKJQ()->text(), QStringLiteral("2030年第1期"));
             QCOMPARE(logTexts().last(), QStringLiteral("反结帐会计期：203002"));
             QCOMPARE(ledgerScalar(QStringLiteral("SELECT jz FROM f_kjq WHERE kjq = '203002'")), QStringLiteral("0"));

@@ -388,6 +388,24 @@ private slots:
         QTest::keyClick(w.Sp(), Qt::Key_Return);
         QCOMPARE(w.Sp()->MaxRows(), 2);
         QCOMPARE(w.Sp()->GetText(frmPZ::ColZY, 2), QStringLiteral("报销"));
+        // Typed into the new last line's credit cell: the total follows each
+        // key, and Enter there adds the next line as well.
+        const QString creditBefore = w.form()->txtDFHJ->text();
+        w.Sp()->setActiveCell(frmPZ::ColDFJE, 2);
+        w.Sp()->edit(w.Sp()->model()->index(1, frmPZ::ColDFJE - 1));
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : w.Sp()->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("12.5"));
+        QCOMPARE(w.form()->txtDFHJ->text(), QStringLiteral("12.50"));
+        QVERIFY(creditBefore != w.form()->txtDFHJ->text());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(w.Sp()->MaxRows(), 3);
+        QCOMPARE(w.Sp()->GetText(frmPZ::ColDFJE, 2), QStringLiteral("12.50"));
+        QCOMPARE(w.Sp()->GetText(frmPZ::ColZY, 3), QStringLiteral("报销"));
+        QCOMPARE(w.form()->txtDFHJ->text(), QStringLiteral("12.50"));
     }
 
     // The change, void and audit times show their seconds whole.

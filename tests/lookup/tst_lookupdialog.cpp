@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("subject") << 4 << "科目代码查询" << "optCName";
         QTest::newRow("consignee") << 6 << "收货人" << "optEName";
         QTest::newRow("settlement unit") << 11 << "结算单位" << "optCName";
-        QTest::newRow("other value") << 42 << "Search" << "optCJName";
+        QTest::newRow("other value") << 42 << "客户资料查询" << "optCJName";
     }
     void loadClearsAndSetsCaption()
     {
@@ -172,6 +172,10 @@ private slots:
     {
         test::MessageRecorder rec;
         frmSearchSmall d(0);
+        // Every kind is titled in Chinese, the customer kinds without a name
+        // of their own too.
+        QCOMPARE(d.windowTitle(), QStringLiteral("港口查询"));
+        QCOMPARE(frmSearchSmall(frmSearchSmall::CustomerWithWarehouse).windowTitle(), QStringLiteral("客户资料查询"));
         d.show();
         type(d.txtSearchCond, QStringLiteral("sha"));
         // Nothing is asked of the server per keystroke.

@@ -293,15 +293,22 @@ private slots:
         bill.setBalanceCo(QStringLiteral("测试单位"));
         if (!exec(QStringLiteral("DELETE FROM bus_account WHERE accountid = 'ZDMAIN1'")) || !bill.ObjToDb(bill))
             QFAIL(qPrintable(bill.lastError().message));
+        settlement::Bus_Account other = bill;
+        other.setAccountID(QStringLiteral("ZDOTHER1"));
+        if (!exec(QStringLiteral("DELETE FROM bus_account WHERE accountid = 'ZDOTHER1'")) || !other.ObjToDb(other))
+            QFAIL(qPrintable(other.lastError().message));
         auto w = open();
         test::MessageRecorder rec;
         QVERIFY(w->selectTreeNode(QStringLiteral("H0105")));
+        QVERIFY(w->Grid()->MaxRows() != 1);
         w->toolAction(121)->trigger();
         auto *search = w->findChild<settlement::FrmAccountSearch *>();
         QVERIFY(search);
         search->ui()->txtAccountID->setText(QStringLiteral("ZDMAIN"));
         QVERIFY(search->Search());
         QCOMPARE(column(w->Grid(), QStringLiteral("帐单号")), QStringList{QStringLiteral("ZDMAIN1")});
+        // The status line counts what the search listed.
+        QVERIFY2(w->listStatusText().contains(QStringLiteral("共 1 条")), qPrintable(w->listStatusText()));
         QStringList opened;
         const auto previous = ui::setModalHook([&opened](QDialog &d) {
             opened << d.objectName();
@@ -514,6 +521,28 @@ private slots:
         QCOMPARE(opened, QStringLiteral("frmSearchSet"));
         QVERIFY(w->selectTreeNode(QStringLiteral("C1101")));
         QCOMPARE(w->ComboState()->itemText(1), QStringLiteral("新建"));
+    }
+
+    // Two nodes of one module (the fee list and the combined fee entry) do
+    // not read alike: no group of the tree holds one text twice.
+    void treeNodesReadApart()
+    {
+        auto w = open();
+        auto *tree = w->findChild<QTreeWidget *>();
+        QVERIFY(tree);
+        QStringList twice, fees;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QTreeWidgetItem *parent = (*it)->parent();
+            QStringList siblings;
+            for (int i = 0; parent && i < parent->childCount(); ++i)
+                siblings << parent->child(i)->text(0);
+            if (siblings.count((*it)->text(0)) > 1)
+                twice << (*it)->text(0);
+            if ((*it)->text(0).startsWith(QStringLiteral("费用")))
+                fees << (*it)->text(0);
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(u',')));
+        QVERIFY(fees.contains(QStringLiteral("费用列表")) && fees.contains(QStringLiteral("费用合并录入")));
     }
 
     void gridMenuOpensTheExportWindow()

@@ -475,6 +475,18 @@ private slots:
             << "SELECT m.cmdcode FROM inf_role_mode m JOIN inf_role r ON r.codeid = m.rolecodeid"
                " WHERE r.cname = '海运操作' AND m.modecode = '00010020'"
             << ";B0;G0;J0";
+        QTest::newRow("sea operator: his jobs' papers and attachments")
+            << "SELECT m.cmdcode FROM inf_role_mode m JOIN inf_role r ON r.codeid = m.rolecodeid"
+               " WHERE r.cname = '海运操作' AND m.modecode = '00060005'"
+            << ";N0";
+        // The README's sales users: customers and quotations, air and sea.
+        for (const char *user : {"XIAOSHOU", "CHENXS"})
+            QTest::addRow("%s: customers and quotations", user)
+                << QStringLiteral("SELECT string_agg(DISTINCT m.modecode::text, ',' ORDER BY m.modecode::text) FROM inf_user u"
+                                  " JOIN inf_role_mode m ON u.rolecode LIKE m.rolecodeid::text || ';%' AND m.yx = 1"
+                                  " WHERE u.userid = '%1' AND m.modecode IN ('00020005', '00100015', '00200015')"
+                                  " AND m.cmdcode LIKE '%N0%'").arg(QLatin1String(user))
+                << "00020005,00100015,00200015";
         QTest::newRow("sea operator: the fee and bill nodes")
             << "SELECT string_agg(DISTINCT d.code::text, ',' ORDER BY d.code::text) FROM inf_qxtemp q"
                " JOIN inf_role r ON r.codeid = q.roleid AND r.cname = '海运操作'"

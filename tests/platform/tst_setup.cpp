@@ -7,6 +7,7 @@
 #include "platform/localstore/AccountSetFile.h"
 #include "platform/localstore/ServerLinkFile.h"
 #include "platform/localstore/TemplatePathFile.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -38,7 +39,7 @@ QProcess *startSetup(const QStringList &args)
 SetupRun finishSetup(QProcess *p)
 {
     SetupRun r;
-    p->waitForFinished(180000);
+    test::waitForExit(*p);
     r.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
     r.output = QString::fromUtf8(p->readAll());
     delete p;

@@ -370,6 +370,20 @@ private slots:
         QCOMPARE(q.condition().params, params);
     }
 
+    // The fee item's code ("0096") travels with the item; the clerk sees the
+    // item's name only.
+    void itemCodeNotShown()
+    {
+        rates::frmseaDJCX q;
+        frmseaYJSR w;
+        q.show();
+        w.show();
+        QCOMPARE(q.lblLXDM->text(), QStringLiteral("0096"));
+        QVERIFY(!q.lblLXDM->isVisible());
+        QCOMPARE(w.form()->lblLXDM->text(), QStringLiteral("0096"));
+        QVERIFY(!w.form()->lblLXDM->isVisible());
+    }
+
     void queryDatesAndAreas()
     {
         test::MessageRecorder rec;

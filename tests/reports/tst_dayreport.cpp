@@ -271,6 +271,23 @@ private slots:
         QCOMPARE(g->cellBackColor(3, rowOf(g, "T2")), QColor(255, 192, 192));
         QCOMPARE(g->cellBackColor(3, rowOf(g, "T5")), QColor(255, 192, 192));
         QVERIFY(g->cellBackColor(3, rowOf(g, "T1")) != QColor(255, 192, 192));
+        // A later run paints what it shows: the rows the earlier totals and
+        // losses stood on take no colour of theirs, also after a run that
+        // found nothing (its totals row alone).
+        const QColor plain = g->cellBackColor(1, rowOf(g, "T1"));
+        w->form()->dtOperateDate1->setDate(QDate(2001, 3, 1));
+        w->form()->dtOperateDate2->setDate(QDate(2001, 3, 31));
+        w->CmdOk_Click();
+        QVERIFY(g->MaxRows() <= 1);
+        w->form()->dtOperateDate1->setDate(QDate(2026, 3, 1));
+        w->form()->dtOperateDate2->setDate(QDate(2026, 3, 31));
+        QVERIFY(w->CmdOk_Click());
+        QCOMPARE(g->MaxRows(), t);
+        for (int r = 1; r < t; ++r) {
+            const bool loss = g->GetText(g->MaxCols(), r).startsWith(u'-');
+            QCOMPARE(g->cellBackColor(1, r), loss ? QColor(255, 192, 192) : plain);
+        }
+        QCOMPARE(g->cellBackColor(1, t), QColor(255, 255, 192));
     }
 
     // Large figures and their totals show whole: no column cuts its text.

@@ -15,6 +15,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/Working.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PdfCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_frmStatistics.h"
 
@@ -67,13 +68,12 @@ QString pdfText(const report::Document &doc, QString *error)
         *error = e.description;
         return {};
     }
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        *error = QStringLiteral("pdftotext failed: ") + p.errorString();
+    const QString text = test::pdfText(path);
+    if (text.startsWith(QLatin1String("pdftotext failed: "))) {
+        *error = text;
         return {};
     }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return text;
 }
 
 const QString kYear = QStringLiteral("left(j.khrq::text, 10) BETWEEN '2026-01-01' AND '2026-12-31'");
@@ -471,14 +471,19 @@ void TstStatistics::cancelStopsTheRun()
     w.cboFA_Click();
     chooseYear(w, 2026);
     QStringList shown;
-    const ui::WorkingHook before = ui::setWorkingHook([&shown](QDialog &d) {
+    int waitBeforeShown = -1;
+    const ui::WorkingHook before = ui::setWorkingHook([&shown, &waitBeforeShown](QDialog &d) {
         shown << QString::fromLatin1(d.metaObject()->className());
-        if (auto *p = qobject_cast<QProgressDialog *>(&d))
+        if (auto *p = qobject_cast<QProgressDialog *>(&d)) {
+            waitBeforeShown = p->minimumDuration();
             p->cancel();
+        }
     });
     const bool ran = w.Command1_Click();
     ui::setWorkingHook(before);
     QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
+    // Up before the scheme's query runs, not after the clerk has waited.
+    QCOMPARE(waitBeforeShown, 0);
     QVERIFY(!ran);
     QVERIFY(!w.lastDocument());
     QVERIFY(!f->arv->document());
@@ -619,12 +624,18 @@ void TstStatistics::schemeFigures_data()
                               "e.expensecurrid, %1")
                        .arg(money(QStringLiteral("sum(e.expensesum)")))
                    + fees(side) + QStringLiteral(" GROUP BY e.balanceunitname, e.balanceunitid, e.expensecurrid")
-                   + QStringLiteral(" UNION ALL SELECT '合计', count(*)::text") + fees(side);
+                   + QStringLiteral(" UNION ALL SELECT '合计', count(*)::text") + fees(side)
+                   // The amounts add up per currency.
+                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(e.expensesum)")))
+                   + fees(side) + QStringLiteral(" GROUP BY e.expensecurrid");
         QTest::newRow(qPrintable(word + QStringLiteral(" one party")))
             << StatKind::Finance << true << "海运" << "全部" << word << party
             << QStringLiteral("SELECT e.consigncode || '|' || e.expensetypename, %1")
                        .arg(money(QStringLiteral("e.expensesum")))
-                   + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party));
+                   + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party))
+                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(e.expensesum)")))
+                   + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party))
+                   + QStringLiteral(" GROUP BY e.expensecurrid");
     }
 }
 

@@ -10,8 +10,11 @@
 #include "client/settlement/WriteOffRoutines.h"
 #include "tests/invoices/InvoiceTestSupport.h"
 #include "tests/settlement/SettlementTestSupport.h"
+#include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
 
+#include "platform/db/ServerErrorText.h"
+#include "platform/ui/Messages.h"
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
@@ -86,10 +89,23 @@ int runMixedDesk(const QString &database, int desk)
     if (!core::login().connection->open(test::serverParams(database)))
         return 2;
     core::editLogin().userId = QStringLiteral("DESK%1").arg(desk);
+    // The routines of the data layer return their errors and show nothing:
+    // a message here would be a window the desk has no application for.
+    int messages = 0;
+    ui::setMessageSink([&messages](const ui::Message &m) {
+        ++messages;
+        std::cerr << "message: " << m.text.toStdString() << std::endl;
+        return ui::Answer::Ok;
+    });
+    // A deadlock is known by its code where a step returns one, else by the
+    // text the program shows for it: the server's own words never reach a
+    // step's message.
     int deadlocks = 0;
-    const auto note = [&deadlocks](const QString &message) {
-        if (message.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) || message.contains(QLatin1String("死锁"))
-            || core::Db().lastError().code == QLatin1String("40P01"))
+    const QString deadlockText = db::ServerErrorText(QStringLiteral("40P01"), QString());
+    const auto note = [&deadlocks, &deadlockText](const QString &message, const QString &code = QString()) {
+        if (!message.isEmpty())
+            std::cerr << "refused: " << message.toStdString() << std::endl;
+        if (code == QLatin1String("40P01") || message.contains(deadlockText))
             ++deadlocks;
     };
     for (int round = 0; round < kMixedRounds; ++round) {
@@ -116,6 +132,11 @@ int runMixedDesk(const QString &database, int desk)
             const QString bill = QStringLiteral("ZM%1-%2").arg(desk).arg(round);
             db::Transaction tx(core::Db());
             bool ok = tx.started();
+            // As the bill window saves: the fees taken in the one order first.
+            fees::bus_expense order;
+            ok = ok && order.LockInOrder({open, other}, fees::bus_expense::JobRows::Shared);
+            if (!ok)
+                note(order.lastError().message, order.lastError().code);
             Bus_Account header;
             ok = ok && header.setAccountID(bill) && header.setAccountCurr(QStringLiteral("USD"))
                 && header.setAccountType(QStringLiteral("应收")) && header.ObjToDb(header);
@@ -124,16 +145,19 @@ int runMixedDesk(const QString &database, int desk)
                 ok = ok && line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"))
                     && line.ObjToDb(line);
                 if (!ok)
-                    note(line.lastError().message);
+                    note(line.lastError().message, line.lastError().code);
             }
             // The header's total is the database's work: no desk adds it up.
-            ok = ok && tx.commit();
-            if (!ok)
-                note(core::Db().lastError().message);
+            if (ok && !tx.commit()) {
+                ok = false;
+                note(core::Db().lastError().message, core::Db().lastError().code);
+            }
             if (ok && round % 2 == 0) {
                 db::Transaction v(core::Db());
-                if (!(v.started() && DeleteAccount(bill) && RemoveAccountExpense(bill) && v.commit()))
-                    note(core::Db().lastError().message);
+                QString why;
+                if (!(v.started() && DeleteAccount(bill, &why) && RemoveAccountExpense(bill, {}, &why) && v.commit()))
+                    note(why.isEmpty() ? core::Db().lastError().message : why,
+                         why.isEmpty() ? core::Db().lastError().code : QString());
             }
         }
         // An invoice of the same two open fees on the rounds without a bill:
@@ -142,7 +166,7 @@ int runMixedDesk(const QString &database, int desk)
             const invoices::InvoiceSaveResult r =
                 test::saveDocument(QStringLiteral("IM%1-%2").arg(desk).arg(round), {open, other});
             if (r.outcome != invoices::InvoiceSaveResult::Saved)
-                note(r.error.message);
+                note(r.error.message, r.error.code);
             for (const QString &reason : r.failedReasons)
                 note(reason);
         }
@@ -158,12 +182,12 @@ int runMixedDesk(const QString &database, int desk)
                 fees::bus_expense changed = loaded;
                 changed.setExpenseSum(QString::number(100 + round));
                 if (!changed.ObjToDb(changed, &loaded))
-                    note(changed.lastError().message);
+                    note(changed.lastError().message, changed.lastError().code);
             }
         }
     }
-    std::cout << (deadlocks ? "deadlock" : "done") << std::endl;
-    return deadlocks ? 1 : 0;
+    std::cout << (deadlocks ? "deadlock" : messages ? "messages shown" : "done") << std::endl;
+    return deadlocks || messages ? 1 : 0;
 }
 
 } // namespace
@@ -175,10 +199,8 @@ class TstSettlementRace : public QObject {
 
     QString readDesk()
     {
-        while (!m_desk.canReadLine()) {
-            if (!m_desk.waitForReadyRead(30000))
-                return QStringLiteral("no answer: ") + QString::fromLocal8Bit(m_desk.readAllStandardError());
-        }
+        if (!test::waitForLine(m_desk))
+            return QStringLiteral("no answer: ") + QString::fromLocal8Bit(m_desk.readAllStandardError());
         return QString::fromUtf8(m_desk.readLine()).trimmed();
     }
 
@@ -267,7 +289,7 @@ private slots:
             desks.push_back(std::move(p));
         }
         for (auto &p : desks) {
-            QVERIFY(p->waitForFinished(300000));
+            QVERIFY(test::waitForExit(*p));
             const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
             QVERIFY2(p->exitCode() == 0 && out == QLatin1String("done"),
                      qPrintable(out + QLatin1Char(' ') + QString::fromLocal8Bit(p->readAllStandardError())));

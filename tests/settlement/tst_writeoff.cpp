@@ -515,7 +515,10 @@ private slots:
         r.setIncomeAmount(amount);
         r.setOccurDate(QDate::currentDate().toString(Qt::ISODate));
         QVERIFY2(r.ObjToDb(r), qPrintable(r.lastError().message));
+        // Both flavours of the receipt window are titled in Chinese.
+        QCOMPARE(frmExpenseAmortizeIncome(frmExpenseAmortizeIncome::Editor).windowTitle(), QStringLiteral("收付款明细"));
         frmExpenseAmortizeIncome d(frmExpenseAmortizeIncome::RunDialog);
+        QCOMPARE(d.windowTitle(), QStringLiteral("实际收支"));
         d.presetRun(true, QStringLiteral("C001"), QStringLiteral("上海远航国际贸易有限公司"), QStringLiteral("CNY"),
                     *Decimal::parse(u"356.17"));
         QCOMPARE(d.pickReceipt(r.AID()), accepted);

@@ -1,5 +1,7 @@
 #pragma once
 // A PDF's text as pdftotext lays it out, to check what a page prints.
+#include "tests/support/ProcessWait.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -10,7 +12,7 @@ inline QString pdfText(const QString &path)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!waitForExit(p) || p.exitCode() != 0)
         return QStringLiteral("pdftotext failed: ") + p.errorString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
