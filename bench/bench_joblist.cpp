@@ -13,6 +13,7 @@
 // --toggle-collect='*profiledOurs*' or '*profiledReference*').
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "bench/BenchBareGrid.h"
 #include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "client/core/LoginSession.h"
@@ -20,7 +21,6 @@
 #include "platform/db/Connection.h"
 #include "platform/spread/SpreadGrid.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -35,27 +35,6 @@ namespace {
 
 int benchFailures = 0;
 
-// The reference's grid: the texts a list shows, kept as QStrings.
-class BareRows : public QAbstractTableModel {
-public:
-    std::vector<QStringList> rows;
-    QStringList headers;
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(headers.size()); }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        return rows[size_t(index.row())].value(index.column());
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        return o == Qt::Horizontal ? QVariant(headers.value(section)) : QVariant(section + 1);
-    }
-};
-
 // A plain QTableView showing what `grid` shows: its texts, captions, size,
 // column widths and hidden columns.
 class BareGrid {
@@ -64,7 +43,7 @@ public:
     void copy(QTableView *grid)
     {
         QAbstractItemModel *m = grid->model();
-        m_rows.reset([&](BareRows &into) {
+        m_rows.reset([&](vtbench::BareRows &into) {
             into.rows.assign(size_t(m->rowCount()), {});
             into.headers.clear();
             for (int c = 0; c < m->columnCount(); ++c)
@@ -92,7 +71,7 @@ public:
     // one frame of a bare grid.
     double paint()
     {
-        m_rows.reset([](BareRows &) {});
+        m_rows.reset([](vtbench::BareRows &) {});
         QElapsedTimer t;
         t.start();
         vtbench::waitPainted(m_view.viewport());
@@ -100,15 +79,7 @@ public:
     }
 
 private:
-    struct Rows : BareRows {
-        template <typename F>
-        void reset(F &&f)
-        {
-            beginResetModel();
-            f(*this);
-            endResetModel();
-        }
-    } m_rows;
+    vtbench::BareRows m_rows;
     QTableView m_view;
 };
 

@@ -5,9 +5,12 @@
 // its peak memory, and the bytes the grid holds for its rows, are compared
 // with the data as UTF-8 text. The path "one row" (the same grid shown with
 // the first row only) gives the fixed part of the peak: window, connection,
-// and the fonts and glyphs its texts need.
+// and the fonts and glyphs its texts need. The paths "qt rows" and "qt one
+// row" are the reference of a minimal Qt program (no project code): the rows
+// read by QSqlQuery into a QStringList each and shown by a plain QTableView.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default postgres).
+#include "bench/BenchBareGrid.h"
 #include "client/grid/GridLayout.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -21,6 +24,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <cstdio>
 #include <map>
 
@@ -82,7 +86,7 @@ struct PaintWatch : QObject {
     }
 };
 
-void showAndPaint(vt::spread::SpreadGrid &grid)
+void showAndPaint(QTableView &grid)
 {
     PaintWatch w;
     grid.viewport()->installEventFilter(&w);
@@ -131,6 +135,29 @@ int runPath(const QString &path, vt::db::Connection &db)
             ++rows;
         }
         benchSink = bytes;
+    } else if (path == u"qtrows" || path == u"qtonerow") {
+        QSqlQuery q(db.database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(path == u"qtonerow" ? kSql + QStringLiteral(" LIMIT 1") : kSql))
+            return 3;
+        auto model = std::make_unique<vtbench::BareRows>();
+        cols = q.record().count();
+        for (int i = 0; i < cols; ++i)
+            model->headers << q.record().fieldName(i);
+        while (q.next()) {
+            QStringList row;
+            row.reserve(cols);
+            for (int i = 0; i < cols; ++i)
+                row << q.value(i).toString();
+            model->rows.push_back(std::move(row));
+        }
+        rows = int(model->rows.size());
+        auto view = std::make_unique<QTableView>();
+        view->setModel(model.get());
+        showAndPaint(*view);
+        view.reset();
+        model.reset();
     } else {
         auto grid = std::make_unique<vt::spread::SpreadGrid>();
         if (path == u"streamed" || path == u"onerow") {
@@ -204,7 +231,7 @@ int main(int argc, char **argv)
     const qint64 textBytes =
         db.scalar(QStringLiteral("SELECT sum(%1) FROM bench_rows").arg(lengths.join(u'+'))).toLongLong();
 
-    const QStringList paths{"bare", "libpq", "streamed", "recordset", "qtquery", "onerow"};
+    const QStringList paths{"bare", "libpq", "streamed", "recordset", "qtquery", "onerow", "qtrows", "qtonerow"};
     std::map<QString, Result> best;
     const int rounds = 3; // alternating; the best of each counts, as other work only adds
     for (int round = 0; round < rounds; ++round) {
@@ -245,6 +272,8 @@ int main(int argc, char **argv)
     line("recordset, then FillSpreadFromRecordset", "recordset", "goal: ratio <= 1.50, memory <= 2.00");
     line("grid from a QSqlQuery (old path)", "qtquery", "");
     line("grid with one row (the fixed part)", "onerow", "");
+    line("minimal Qt program: QStringList rows, QTableView", "qtrows", "(reference)");
+    line("the same with one row", "qtonerow", "(reference)");
     std::printf("memory goal (<= 2.00 x text): the grid's rows (grid MB), and the peak above the one-row grid (-1 row)\n");
     for (const QString &key : {QStringLiteral("streamed"), QStringLiteral("recordset")})
         if (best[key].rows != bare.rows) {
