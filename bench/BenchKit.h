@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <utility>
 
 namespace vtbench {
@@ -45,11 +46,13 @@ inline QList<int> benchSizes(const char *dflt)
     return sizes;
 }
 
-// Local files (grid layouts, settings) go to a folder thrown away at the end.
+// Local files (grid layouts, settings) go to a folder thrown away at the
+// end, or to the run's kept folder (bench/BenchRounds.h) when the round has one.
 inline void useOwnSettings(const QTemporaryDir &home)
 {
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    const QByteArray path = keptHome() ? qgetenv("VT_BENCH_KEPT_HOME") : home.path().toLocal8Bit();
+    qputenv("XDG_DATA_HOME", path);
+    qputenv("XDG_CONFIG_HOME", path);
 }
 
 // The application object of a window bench, made after its local files were
@@ -287,6 +290,15 @@ inline void waitPainted(QWidget *w, bool children = false)
         c->removeEventFilter(&watch);
 }
 
+// A window shown: waits for its first painted frame, then lets what its
+// showing set off (the window below repainted as it lost the focus) run.
+inline void settle(QWidget *w)
+{
+    waitPainted(w, true);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
 // One measurement: our figure and the reference's, as the sides returned
 // them; ok false when a check failed.
 struct Measured {
@@ -353,29 +365,72 @@ struct ListNames {
     const char *generator;
 };
 
-// One measurement of a list search: learns the statements `search` sends,
+// One measurement of a list search: the process's first search is timed
+// before anything else (against the same search painted a second time, and
+// the warm read); then it learns the statements `search` sends,
 // times the search until the grid is painted beside their warm bare replay
 // in the round's order, checks that the grid lists the rows asked for, and
 // reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,
 // for a profiler. -1 when the search sent no read, 0 when measured, 1 when
 // a check failed.
+// Minor page faults of the process so far.
+inline long minorFaults()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// Two timed stretches of a bench, each in a function of its own so that a
+// profiler can collect them alone and apart (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*Profiled*'
+// --dump-after='*firstProfiled*'): a list's first search and the one after
+// it, a job opened beside an open one and after a close.
+template <typename F>
+[[gnu::noinline]] double firstProfiled(F &&timed)
+{
+    return timed();
+}
+template <typename F>
+[[gnu::noinline]] double secondProfiled(F &&timed)
+{
+    return timed();
+}
+
 template <typename Search, typename Grid>
 int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, const ListNames &names)
 {
+    // The process's first search, before anything else has drawn the list
+    // (a clerk's first search after opening the window: local layout file,
+    // fonts, glyphs), and the same search painted a second time.
+    static bool firstOfProcess = true;
+    const bool first = std::exchange(firstOfProcess, false);
+    const auto timedSearch = [&] {
+        QElapsedTimer t;
+        t.start();
+        search();
+        waitPainted(grid->viewport());
+        return msSince(t);
+    };
+    double firstMs = 0, secondMs = 0;
+    long firstFaults = 0, secondFaults = 0;
+    if (first) {
+        const long before = minorFaults();
+        firstMs = firstProfiled(timedSearch);
+        const long between = minorFaults();
+        secondMs = secondProfiled(timedSearch);
+        firstFaults = between - before;
+        secondFaults = minorFaults() - between;
+    }
     TracedAction action(bare);
     if (!action.learn(search, true)) {
         std::fprintf(stderr, "the search sent no read\n");
         return -1;
     }
     // One search painted before the timed ones, as the learning read warms
-    // the reference. The process's first one also draws the list's
-    // characters for the first time: it is reported on a line of its own.
-    static bool firstOfProcess = true;
-    QElapsedTimer first;
-    first.start();
+    // the reference.
     search();
     waitPainted(grid->viewport());
-    const double firstMs = msSince(first);
     const Measured m = oursAndReference(
         [&] {
             QElapsedTimer t;
@@ -398,9 +453,15 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     // The painting alone: what is left of the list's time beside the read.
     const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
     report(again.constData(), repaintOnly(grid), m.reference);
-    if (std::exchange(firstOfProcess, false)) {
-        const QByteArray firstName = "  the same " + QByteArray::number(rows) + ", the process's first painted search";
+    if (first) {
+        const QByteArray firstName = "  " + QByteArray::number(rows) + ", process's first search / warm read";
         report(firstName.constData(), firstMs, m.reference);
+        const QByteArray againName = "  " + QByteArray::number(rows) + ", first search / the same searched again";
+        report(againName.constData(), firstMs, secondMs, 1.5);
+        // Memory touched the first time (the font file's pages, glyph
+        // caches, the grid's storage): page faults, first search / second.
+        const QByteArray faultsName = "  " + QByteArray::number(rows) + ", page faults, first search / again";
+        report(faultsName.constData(), double(firstFaults), double(secondFaults));
     }
     return 0;
 }

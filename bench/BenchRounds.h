@@ -11,10 +11,12 @@
 //   }
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -48,16 +50,31 @@ inline double msSinceSpawn()
 }
 
 // The round's number; even rounds measure ours first, odd ones the reference.
-inline int roundNumber() { return qEnvironmentVariableIntValue("VT_BENCH_ROUND"); }
+inline int roundNumber() { return std::max(0, qEnvironmentVariableIntValue("VT_BENCH_ROUND")); }
 inline bool oursFirst() { return roundNumber() % 2 == 0; }
+
+// A round started with the local files a real session already has (the
+// folder an earlier process of the same run filled): its figures carry a
+// mark of their own.
+inline bool keptHome() { return qEnvironmentVariableIsSet("VT_BENCH_KEPT_HOME"); }
 
 // One figure of a round, in milliseconds (or any unit where less is
 // better). goal > 0: the ratio ours / reference should be at most goal;
 // goal < 0: the reference's figure per ours (a rate) should be at least -goal.
 inline void report(const char *name, double ours, double reference, double goal = 0)
 {
-    std::printf("@@\t%s\t%.6f\t%.6f\t%.4f\n", name, ours, reference, goal);
+    std::printf("@@\t%s%s\t%.6f\t%.6f\t%.4f\n", name, keptHome() ? " [local files made]" : "", ours, reference, goal);
     std::fflush(stdout);
+}
+
+// The load average as /proc/loadavg gives it (1, 5 and 15 minutes).
+inline QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    const QList<QByteArray> v = f.readAll().split(' ');
+    return v.mid(0, 3).join(' ');
 }
 
 // A line for the reader that the parent passes on from the first round.
@@ -75,21 +92,42 @@ inline double median(std::vector<double> v)
 }
 
 // Runs `rounds` fresh processes of this program (VT_BENCH_ROUNDS overrides)
-// and prints the table; nonzero when a round failed.
-inline int runRounds(int argc, char **argv, int rounds)
+// and prints the table; nonzero when a round failed. keptHomeToo: every
+// round runs twice, once in an empty settings folder (a first session) and
+// once in a folder that an untimed process of the run filled before the
+// first round (the local files a real session already has); the second
+// one's figures are marked "[local files made]".
+inline int runRounds(int argc, char **argv, int rounds, bool keptHomeToo = false)
 {
     QCoreApplication app(argc, argv);
     rounds = qEnvironmentVariableIsSet("VT_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("VT_BENCH_ROUNDS") : rounds;
+    const QByteArray loadBefore = loadAverage();
+    QTemporaryDir kept;
+    struct Child {
+        int round;
+        bool keptHome;
+    };
+    std::vector<Child> children;
+    if (keptHomeToo)
+        children.push_back({-1, true}); // fills the kept folder, untimed
+    for (int r = 0; r < rounds; ++r) {
+        children.push_back({r, false});
+        if (keptHomeToo)
+            children.push_back({r, true});
+    }
     struct Series {
         std::vector<double> ours, ref;
         double goal = 0;
     };
     QMap<QString, Series> figures;
     QStringList order;
-    for (int r = 0; r < rounds; ++r) {
+    for (const Child &child : children) {
+        const int r = child.round;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VT_BENCH_ROUND"), QString::number(r));
+        if (child.keptHome)
+            env.insert(QStringLiteral("VT_BENCH_KEPT_HOME"), kept.path());
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -102,9 +140,11 @@ inline int runRounds(int argc, char **argv, int rounds)
             return 1;
         }
         const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+        if (r < 0)
+            continue;
         for (const QByteArray &line : lines) {
             const QList<QByteArray> f = line.split('\t');
-            if (f.size() == 2 && f[0] == "##" && r == 0)
+            if (f.size() == 2 && f[0] == "##" && r == 0 && !child.keptHome)
                 std::printf("%s\n", f[1].constData());
             if (f.size() != 5 || f[0] != "@@")
                 continue;
@@ -117,8 +157,9 @@ inline int runRounds(int argc, char **argv, int rounds)
             s.goal = f[4].toDouble();
         }
     }
-    std::printf("%d rounds, each a fresh process, ours and the reference interleaved\n", rounds);
-    std::printf("%-40s %21s %21s %15s  %s\n", "", "ours min/median", "reference min/median", "ratio min/med",
+    std::printf("%d rounds, each a fresh process, ours and the reference interleaved; load average %s before, %s after\n",
+                rounds, loadBefore.constData(), loadAverage().constData());
+    std::printf("%-56s %21s %21s %15s  %s\n", "", "ours min/median", "reference min/median", "ratio min/med",
                 "goal");
     for (const QString &name : order) {
         const Series &s = figures[name];
@@ -133,7 +174,7 @@ inline int runRounds(int argc, char **argv, int rounds)
             goal = QByteArray("<= ") + QByteArray::number(s.goal) + (rmedian <= s.goal ? "  met" : "  MISSED");
         else if (rate)
             goal = QByteArray(">= ") + QByteArray::number(-s.goal) + (rmedian >= -s.goal ? "  met" : "  MISSED");
-        std::printf("%-40s %10.2f/%-10.2f %10.2f/%-10.2f %7.2f/%-7.2f  %s\n", name.toUtf8().constData(), om, omed, rm,
+        std::printf("%-56s %10.2f/%-10.2f %10.2f/%-10.2f %7.2f/%-7.2f  %s\n", name.toUtf8().constData(), om, omed, rm,
                     rmed, rmin, rmedian, goal.constData());
     }
     return 0;

@@ -3,7 +3,9 @@
 // database in the same run (the bare restore replaces an existing database:
 // drop, create, pg_restore with the same --jobs as ours). Load the jobs
 // first with bench/generate_jobs.sql. Rounds in fresh processes, ours and
-// the bare tool in turn first (bench/BenchRounds.h).
+// the bare tool in turn first (bench/BenchRounds.h). Our restore is timed
+// until the replaced copy's background drop is done, as the bare one drops
+// on its clock.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); rounds VT_BENCH_ROUNDS (5).
 #include "bench/BenchKit.h"
@@ -128,9 +130,10 @@ int main(int argc, char **argv)
         });
     };
     // The replaced copy is dropped in the background once the restore has
-    // returned; its drop (the server writing out every changed page first)
-    // is waited for outside the timing, so that it slows no other side, and
-    // reported on its own.
+    // returned (the server writing out every changed page first). The bare
+    // restore drops its database on its clock, so ours waits for its drop
+    // on the clock too: the work is done when the old copy is gone. The
+    // drop alone is reported beside it.
     double cleanup = 0;
     const auto waitCleanup = [&] {
         QElapsedTimer t;
@@ -138,18 +141,25 @@ int main(int argc, char **argv)
         vt::admin::PgToolRunner::waitForCleanup();
         cleanup = std::max(cleanup, double(t.nsecsElapsed()) / 1e6);
     };
+    double returned = 0;
     const auto oursRestore = [&] {
-        const double ms = backupBenchTime([&] { return runner.restoreDatabase(copy, ours).isEmpty(); });
-        waitCleanup();
-        return ms;
+        return backupBenchTime([&] {
+            QElapsedTimer r;
+            r.start();
+            const bool ok = runner.restoreDatabase(copy, ours).isEmpty();
+            returned = double(r.nsecsElapsed()) / 1e6;
+            waitCleanup();
+            return ok;
+        });
     };
     const vtbench::Measured restore = vtbench::oursAndReference(oursRestore, bareRestore);
     // What the window runs: the safety backup of the database, then the restore.
     const QString safety = dir.filePath(QStringLiteral("safety.backup"));
     const double sr = backupBenchTime([&] {
-        return runner.backupDatabase(copy, safety).isEmpty() && runner.restoreDatabase(copy, ours).isEmpty();
+        const bool ok = runner.backupDatabase(copy, safety).isEmpty() && runner.restoreDatabase(copy, ours).isEmpty();
+        waitCleanup();
+        return ok;
     });
-    waitCleanup();
     if (dump.reference < 0 || dump.ours < 0 || restore.reference < 0 || restore.ours < 0 || sr < 0)
         return 1;
     if (vtbench::roundNumber() == 0) {
@@ -160,7 +170,8 @@ int main(int argc, char **argv)
         vtbench::note(n.constData());
     }
     vtbench::report("backup / pg_dump", dump.ours, dump.reference, 1.1);
-    vtbench::report("restore over the database / pg_restore", restore.ours, restore.reference, 1.1);
+    vtbench::report("restore over the database, its drop done / drop and pg_restore", restore.ours, restore.reference, 1.1);
+    vtbench::report("  restore until it returned (drop still running) / the same", returned, restore.reference);
     vtbench::report("restore with safety backup / both bare", sr, dump.reference + restore.reference, 1.1);
     vtbench::report("background drop of the replaced copy (longest) / bare restore", cleanup, restore.reference, 0);
     backupBenchSql(server, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(bareTarget));

@@ -112,6 +112,7 @@ int main(int argc, char **argv)
         vtbench::note(n.constData());
     }
     vtbench::report("first customer list of the process / bare libpq", firstOpen, open.reference, 1.5);
+    vtbench::report("  first customer list / the same opened again", firstOpen, open.ours, 1.5);
     vtbench::report("open customer list again, painted / bare libpq", open.ours, open.reference, 1.5);
     vtbench::report("open customer list, painted / bare QSqlQuery", open.ours, bareQt, 1.5);
 

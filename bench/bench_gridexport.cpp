@@ -1,5 +1,9 @@
 // Exports a grid of 100,000 rows of 40 columns to .xlsx and compares the
-// time with writing the same cells straight through libxlsxwriter.
+// time with writing the same cells straight through libxlsxwriter. Rounds in
+// fresh processes, ours and the library in turn first (bench/BenchRounds.h,
+// VT_BENCH_ROUNDS, default 5).
+#include "bench/BenchKit.h"
+#include "bench/BenchRounds.h"
 #include "client/grid/GridExport.h"
 #include "platform/spread/SpreadGrid.h"
 
@@ -40,6 +44,8 @@ bool benchIsDate(int i) { return i % 10 == 3; }
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 5);
     QApplication app(argc, argv);
     QTemporaryDir dir;
 
@@ -101,29 +107,31 @@ int main(int argc, char **argv)
     };
 
     vt::grid::setExportProgressThreshold(kRows * 10); // no dialog in the timing
-    // Each side twice, alternating; the better time of each counts.
-    qint64 direct = -1, exported = -1;
-    QElapsedTimer timer;
-    for (int round = 0; round < 2; ++round) {
-        timer.start();
-        if (!writeDirect()) {
-            std::fprintf(stderr, "direct write failed\n");
-            return 1;
-        }
-        const qint64 d = timer.elapsed();
-        direct = direct < 0 ? d : std::min(direct, d);
-        timer.start();
-        if (!vt::grid::ExportSpreadToExcel(&grid, dir.path(), QStringLiteral("grid"))) {
-            std::fprintf(stderr, "grid export failed\n");
-            return 1;
-        }
-        const qint64 e = timer.elapsed();
-        exported = exported < 0 ? e : std::min(exported, e);
-    }
-
-    std::printf("cells: %d rows x %d columns\n", kRows, kCols);
-    std::printf("libxlsxwriter direct: %lld ms\n", static_cast<long long>(direct));
-    std::printf("grid export:          %lld ms\n", static_cast<long long>(exported));
-    std::printf("ratio: %.2f (goal <= 1.10)\n", direct > 0 ? double(exported) / double(direct) : 0.0);
+    bool failed = false;
+    const vtbench::Measured m = vtbench::oursAndReference(
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            if (!vt::grid::ExportSpreadToExcel(&grid, dir.path(), QStringLiteral("grid"))) {
+                std::fprintf(stderr, "grid export failed\n");
+                failed = true;
+            }
+            return vtbench::msSince(t);
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            if (!writeDirect()) {
+                std::fprintf(stderr, "direct write failed\n");
+                failed = true;
+            }
+            return vtbench::msSince(t);
+        },
+        [&] { return !failed; });
+    if (!m.ok)
+        return 1;
+    const QByteArray name = "grid export, " + QByteArray::number(kRows) + " rows x " + QByteArray::number(kCols)
+                            + " columns / libxlsxwriter";
+    vtbench::report(name.constData(), m.ours, m.reference, 1.1);
     return 0;
 }

@@ -1,18 +1,23 @@
 // Opens jobs of the 100,000-job demo load in the job window from the list's
 // double click to the shown, painted window, and saves one, each beside
 // every statement the window sent (taken from the connection's trace) run
-// bare: one round trip each on a plain libpq connection, every value read.
-// The open's reference also sets every value read into a line edit that
-// exists already (the bare statements plus setting the same values); the
-// statements alone are shown beside it. An open is timed without the trace
-// (libpq writes and flushes it at every message); the same row opened again
-// traced gives its statements. The first open of a process is timed traced,
-// as its own statements can be taken only then.
+// bare: one round trip each on a plain libpq connection, every value read,
+// run once untimed first (warm), in turn first with ours. The open's
+// reference also sets every value read into a line edit that exists already
+// (the bare statements plus setting the same values); the statements alone
+// are shown beside it. Two roads: a job opened beside a job window that stays
+// open (job windows are modeless: the everyday road), and one opened after
+// the last window was closed (the program builds the next form while the
+// list waits). An open is timed without the trace (libpq writes and flushes
+// it at every message); the same row opened before traced gives its
+// statements. The first open of a process is timed traced, as its own
+// statements can be taken only then.
 // The save is timed to the list repainted after its refresh (the saved job's
 // row read again); its writes and the refresh are shown apart too. Rounds in fresh processes (bench/BenchRounds.h).
 // Load the jobs first with bench/generate_jobs.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
 #include "client/core/LoginSession.h"
@@ -26,6 +31,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -106,17 +112,19 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     double opened = 0, saved = 0, reload = 0;
     bool saveNow = false;
+    bool keepOpen = false; // the window opened stays open (the next opens go beside it)
     QString shownJob;
     std::vector<vtbench::TracedStatement> writes, reloadStatements;
     // The open's split: built and read, shown, painted.
     std::vector<double> builtMs, shownMs, paintedMs;
-    bool timed = true; // false for the traced second open of a row
+    bool timed = true; // false for the traced opens that learn a row's statements
     double built = 0;
     JobShowWatch showWatch;
     showWatch.onShow = [&] { built = jobBenchMs(clock); };
     app.installEventFilter(&showWatch);
+    QPointer<vt::jobs::FrmConsign> kept; // the window that stays open
     // The window the double click opened (modeless, shown by then); it is
-    // closed again so that the next click opens a window of its own.
+    // closed again unless it is to stay open.
     const auto onOpened = [&](vt::jobs::FrmConsign &d) {
         const double shown = jobBenchMs(clock);
         QApplication::processEvents();
@@ -154,8 +162,20 @@ int main(int argc, char **argv)
             for (auto &st : trace.take())
                 writes.push_back(st);
         }
+        if (keepOpen) {
+            kept = &d;
+            return;
+        }
         d.closeAnswered();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // A form the program built ahead: what the opens that learn a row's
+    // statements left behind is dropped before the clerk's state is set up.
+    const auto dropSpare = [&] {
+        QApplication::processEvents();
+        for (vt::jobs::FrmConsign *w : main.findChildren<vt::jobs::FrmConsign *>(Qt::FindDirectChildrenOnly))
+            if (!w->isVisible())
+                delete w;
     };
     // Line edits, built once, that the reference sets the values it read
     // into (not shown: a second window would take the list's activation).
@@ -167,75 +187,116 @@ int main(int argc, char **argv)
     const vtbench::BareConnection::ValueSink keepValue = [&](const char *v, int len) { values.emplace_back(v, len); };
     size_t valueCount = 0;
     const int jobCol = main.Grid()->columnOfField(QStringLiteral("工作号"));
-    // bareMs: the statements plus setting their values; statementsMs (when
-    // given) the statements alone. untraced: the timed open without the trace.
-    const auto openRow = [&](int row, double *bareMs, int *statements, double *statementsMs, bool untraced) {
+    // One double click on a row; traced or not, timed or not. The
+    // statements it sent when traced.
+    const auto click = [&](int row, bool traced) {
         const QString job = main.Grid()->GetText(jobCol, row);
-        const auto click = [&] {
-            // A row is double-clicked where the user sees it: the list is put
-            // on it first, and what the last window's closing left to do (the
-            // list repainted as the active window again) is done, before the click.
-            main.Grid()->setActiveCell(1, row);
-            QApplication::processEvents();
-            trace.mark();
-            clock.start();
-            main.gridDoubleClick(1, row);
-            const QList<vt::jobs::FrmConsign *> windows = main.jobWindows();
-            if (windows.isEmpty()) {
-                std::fprintf(stderr, "row %d: no job window opened\n", row);
-                std::exit(1);
-            }
-            onOpened(*windows.last());
-            if (shownJob != job) {
-                std::fprintf(stderr, "row %d: window shows %s, list %s\n", row, qPrintable(shownJob), qPrintable(job));
-                std::exit(1);
-            }
-        };
-        if (untraced) {
-            trace.pause();
-            click();
+        // A row is double-clicked where the user sees it: the list is put
+        // on it first, and what the last window's closing left to do (the
+        // list repainted as the active window again, a form built ahead) is
+        // done, before the click.
+        main.Grid()->setActiveCell(1, row);
+        QApplication::processEvents();
+        if (traced)
             trace.resume();
-            timed = false;
-            click();
-            timed = true;
-        } else {
-            click();
+        trace.mark();
+        clock.start();
+        const int before = int(main.jobWindows().size());
+        main.gridDoubleClick(1, row);
+        const QList<vt::jobs::FrmConsign *> windows = main.jobWindows();
+        if (int(windows.size()) <= before) {
+            std::fprintf(stderr, "row %d: no job window opened\n", row);
+            std::exit(1);
         }
-        const auto sent = trace.take();
-        bare.prepare(trace.prepares());
+        onOpened(*windows.last());
+        if (shownJob != job) {
+            std::fprintf(stderr, "row %d: window shows %s, list %s\n", row, qPrintable(shownJob), qPrintable(job));
+            std::exit(1);
+        }
+        auto sent = trace.take();
+        if (traced)
+            bare.prepare(trace.prepares());
+        trace.pause();
+        return sent;
+    };
+    // The reference of an open: its statements on the warm bare connection
+    // (run once untimed first), then the values they read set into line
+    // edits. statementsMs: the statements alone.
+    const auto replay = [&](const std::vector<vtbench::TracedStatement> &sent, double *statementsMs) {
+        bare.run(sent);
         const double statementsAlone = bare.run(sent);
-        // The values, read again outside the clock, set into the boxes.
         values.clear();
         bare.run(sent, nullptr, keepValue);
         QElapsedTimer setting;
         setting.start();
         for (size_t i = 0; i < values.size(); ++i)
             valueBoxes[i % valueBoxes.size()]->setText(QString::fromUtf8(values[i]));
-        *bareMs = statementsAlone + jobBenchMs(setting);
         valueCount = values.size();
         if (statementsMs)
             *statementsMs = statementsAlone;
-        *statements = int(sent.size());
-        return opened;
+        return statementsAlone + jobBenchMs(setting);
     };
+    trace.pause();
     const int seed = vtbench::roundNumber() * 7919;
     const int rows = main.Grid()->MaxRows();
-    // The first opening of the process, then the usual one.
-    double firstBare = 0;
-    int firstCount = 0;
-    const double first = openRow(1 + seed % rows, &firstBare, &firstCount, nullptr, false);
+    // The first opening of the process, timed traced (its statements can be
+    // taken only then).
+    const auto firstSent = click(1 + seed % rows, true);
+    const double first = opened;
+    const int firstCount = int(firstSent.size());
+    const double firstBare = replay(firstSent, nullptr);
     builtMs.clear();
     shownMs.clear();
     paintedMs.clear();
-    std::vector<double> ours, ref, statementsOnly;
+    std::vector<double> beside, besideRef, besideStatements, afterClose, afterCloseRef;
     int count = 0;
     // More opens for a profile: VT_BENCH_OPENS.
     const int opens = qEnvironmentVariableIsSet("VT_BENCH_OPENS") ? qEnvironmentVariableIntValue("VT_BENCH_OPENS") : 5;
     for (int i = 0; i < opens; ++i) {
-        double b = 0, st = 0;
-        ours.push_back(openRow(1 + (seed + (i + 1) * 37) % rows, &b, &count, &st, true));
-        ref.push_back(b);
-        statementsOnly.push_back(st);
+        const int rowKept = 1 + (seed + (3 * i + 1) * 37) % rows, rowBeside = 1 + (seed + (3 * i + 2) * 37) % rows,
+                  rowAfter = 1 + (seed + (3 * i + 3) * 37) % rows;
+        // Each row's statements learnt by a traced open (opened and closed).
+        timed = false;
+        const auto sentBeside = click(rowBeside, true);
+        const auto sentAfter = click(rowAfter, true);
+        // Then the clerk's state: one job window open a while (opened after
+        // what the learning left behind was dropped, and painted).
+        dropSpare();
+        keepOpen = true;
+        click(rowKept, false);
+        keepOpen = false;
+        QApplication::processEvents();
+        timed = true;
+        count = int(sentBeside.size());
+        // A job opened beside the window that stays open, against its warm
+        // reference, in the round's order.
+        double st = 0;
+        const vtbench::Measured b = vtbench::oursAndReference(
+            [&] {
+                return vtbench::firstProfiled([&] {
+                    click(rowBeside, false);
+                    return opened;
+                });
+            },
+            [&] { return replay(sentBeside, &st); });
+        beside.push_back(b.ours);
+        besideRef.push_back(b.reference);
+        besideStatements.push_back(st);
+        // After closing the last window: the program builds the next form
+        // while the list waits.
+        if (kept)
+            kept->closeAnswered();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const vtbench::Measured a = vtbench::oursAndReference(
+            [&] {
+                return vtbench::secondProfiled([&] {
+                    click(rowAfter, false);
+                    return opened;
+                });
+            },
+            [&] { return replay(sentAfter, nullptr); });
+        afterClose.push_back(a.ours);
+        afterCloseRef.push_back(a.reference);
     }
     if (vtbench::roundNumber() == 0) {
         const QByteArray n = QStringLiteral("open: %1 statements the first time, %2 after, %3 values read")
@@ -252,8 +313,11 @@ int main(int argc, char **argv)
         vtbench::note(split.constData());
     }
     vtbench::report("first open in a process", first, firstBare, 3);
-    vtbench::report("open a job", vtbench::median(ours), vtbench::median(ref), 3);
-    vtbench::report("  (reference: statements alone)", vtbench::median(ours), vtbench::median(statementsOnly));
+    vtbench::report("open a job beside an open one", vtbench::median(beside), vtbench::median(besideRef), 3);
+    vtbench::report("  beside / 30 ms", vtbench::median(beside), 30, 1);
+    vtbench::report("  (reference: statements alone)", vtbench::median(beside), vtbench::median(besideStatements));
+    vtbench::report("open a job after closing the last one", vtbench::median(afterClose), vtbench::median(afterCloseRef), 3);
+    vtbench::report("  after a close / 30 ms", vtbench::median(afterClose), 30, 1);
 
     // One save: the writes and the list's reload, bare in the order the
     // round asks for.
@@ -272,10 +336,9 @@ int main(int argc, char **argv)
     int failed = 0;
     // The reference needs the statements ours sent: it runs after ours.
     saveNow = true;
-    double ignored = 0;
-    int n = 0;
     lastMessage.clear();
-    openRow(saveRow, &ignored, &n, nullptr, false);
+    timed = false;
+    click(saveRow, true);
     saveNow = false;
     if (reloadStatements.empty()) {
         std::fprintf(stderr, "the save of row %d was refused or did not refresh the list: %s\n", saveRow,

@@ -3,7 +3,9 @@
 // and 1,000,000 voucher lines and 2,000 accounts, first into a period
 // without rows, then again, then after one voucher line changed, beside
 // one plain GROUP BY query that
-// produces the same debit and credit sums per account (VT_BENCH_SIZES, e.g.
+// produces the same debit and credit sums per account, and beside the same
+// sums written by one bare INSERT as a row per account of the chart (the
+// floor of a first computation) (VT_BENCH_SIZES, e.g.
 // "1000,10000", limits the sizes). Rounds in
 // fresh processes (bench/BenchRounds.h). The first round writes its scratch
 // rows (accounts Z000001.., periods of 2098 and 2099, vouchers BZ..); the
@@ -17,6 +19,7 @@
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
 
@@ -55,7 +58,9 @@ const Size kSizes[] = {{"209904", 1000}, {"209903", 10000}, {"209902", 100000}, 
 
 bool benchSetUp(vt::db::Connection &db)
 {
+    // Set up again where the vouchers are of an older, unbalanced kind.
     if (db.scalar(QStringLiteral("SELECT count(*) FROM f_pz WHERE pzbh LIKE 'BZ%'")).toInt() == 11110
+        && db.scalar(QStringLiteral("SELECT jfhj > 0 FROM f_pz WHERE pzbh = 'BZ000001'")).toBool()
         && db.scalar(QStringLiteral("SELECT count(DISTINCT dqrq) FROM f_jzmx WHERE dqrq BETWEEN '209901' AND '209904'")).toInt() == 4)
         return true;
     bool ok = benchRun(db, "SET session_replication_role = replica")
@@ -79,11 +84,17 @@ bool benchSetUp(vt::db::Connection &db)
             && db.execute(QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje, dfkmdm, dfje, zt) "
                                          "SELECT 'BZ' || lpad(((g - 1) / 100 + ?)::text, 6, '0'), '基准', "
                                          "CASE WHEN g % 2 = 0 THEN 'Z' || lpad((g * 7 % 2000 + 1)::text, 6, '0') ELSE '' END, "
-                                         "CASE WHEN g % 2 = 0 THEN g % 1000 + 0.01 ELSE 0 END, "
+                                         "CASE WHEN g % 2 = 0 THEN (g + 1) / 2 % 1000 + 0.01 ELSE 0 END, "
                                          "CASE WHEN g % 2 = 1 THEN 'Z' || lpad((g * 13 % 2000 + 1)::text, 6, '0') ELSE '' END, "
-                                         "CASE WHEN g % 2 = 1 THEN g % 1000 + 0.01 ELSE 0 END, "
-                                         "CASE WHEN g % 97 = 0 THEN 1 ELSE 0 END FROM generate_series(1, ?) AS g"),
-                          {first, s.lines});
+                                         "CASE WHEN g % 2 = 1 THEN (g + 1) / 2 % 1000 + 0.01 ELSE 0 END, "
+                                         "CASE WHEN (g + 1) / 2 % 97 = 0 THEN 1 ELSE 0 END FROM generate_series(1, ?) AS g"),
+                          {first, s.lines})
+            // Each line has its other side in the same voucher (a pair is
+            // deleted together): the vouchers balance, as they must.
+            && db.execute(QStringLiteral("UPDATE f_pz z SET jfhj = s.d, dfhj = s.d FROM "
+                                         "(SELECT pzbh, sum(jfje) AS d FROM f_pzmx WHERE pzbh LIKE 'BZ%' AND zt = 0 GROUP BY pzbh) s "
+                                         "WHERE z.pzbh = s.pzbh AND z.kjq = ?"),
+                          {p});
         first += vouchers;
     }
     ok = ok
@@ -112,6 +123,7 @@ void benchCleanUp()
     benchRun(db, "DELETE FROM f_pzmx WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_pz WHERE pzbh LIKE 'BZ%'");
     benchRun(db, "DELETE FROM f_km WHERE kmdm LIKE 'Z%'");
+    benchRun(db, "DROP TABLE IF EXISTS vt_bench_jzmx");
     benchRun(db, "DELETE FROM f_kjq WHERE left(kjq, 4) IN ('2098', '2099')");
 }
 
@@ -146,6 +158,16 @@ int main(int argc, char **argv)
     // the function compiled, the tables' catalogue read, on both sides.
     db.scalar(QStringLiteral("SELECT compute_period_balances('209904', 'recalc')"));
     db.query(reference, {QStringLiteral("209904")});
+    // The floor of a first computation: the same sums written as one row
+    // per account of the chart (openings from the previous period) by one
+    // bare INSERT into a table of the balance rows' shape and keys.
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS vt_bench_jzmx (LIKE f_jzmx INCLUDING ALL)"));
+    const QString writtenReference = QStringLiteral(
+        "INSERT INTO vt_bench_jzmx (dqrq, kmdm, qcye, jfje, dfje, qmye) "
+        "SELECT ?, k.kmdm, coalesce(p.qmye, 0), coalesce(s.d, 0), coalesce(s.c, 0), "
+        "coalesce(p.qmye, 0) + coalesce(s.d, 0) - coalesce(s.c, 0) FROM f_km k "
+        "LEFT JOIN f_jzmx p ON p.dqrq = ? AND p.kmdm = k.kmdm "
+        "LEFT JOIN (") + reference + QStringLiteral(") AS s (k, d, c) ON s.k = k.kmdm");
     QStringList only;
     if (qEnvironmentVariableIsSet("VT_BENCH_SIZES"))
         only = benchEnv("VT_BENCH_SIZES", "").split(u',');
@@ -155,6 +177,7 @@ int main(int argc, char **argv)
         const QString period = QString::fromLatin1(s.period);
         double again = 0;
         double changed = 0;
+        double written = 0;
         bool failed = false;
         const auto m = vtbench::oursAndReference(
             [&] {
@@ -171,12 +194,18 @@ int main(int argc, char **argv)
                     each = double(t.nsecsElapsed()) / 1e6;
                 }
                 again = ms[1];
-                // A clerk's usual case: one voucher line edited since the
-                // last computation.
+                // A clerk's usual case: one voucher edited since the last
+                // computation, a debit line and its credit (the voucher
+                // still balances).
                 if (!failed
                     && !db.execute(QStringLiteral(
-                                       "UPDATE f_pzmx SET jfje = jfje + 1 WHERE bh = (SELECT min(m.bh) FROM f_pzmx m "
-                                       "JOIN f_pz z ON z.pzbh = m.pzbh WHERE z.kjq = ? AND m.jfkmdm <> '')"),
+                                       "WITH d AS (SELECT m.bh, m.pzbh FROM f_pzmx m JOIN f_pz z ON z.pzbh = m.pzbh "
+                                       "           WHERE z.kjq = ? AND m.jfkmdm <> '' AND m.zt = 0 ORDER BY m.bh LIMIT 1), "
+                                       "c AS (SELECT min(m.bh) AS bh FROM f_pzmx m JOIN d ON d.pzbh = m.pzbh "
+                                       "      WHERE m.dfkmdm <> '' AND m.zt = 0), "
+                                       "u AS (UPDATE f_pzmx m SET jfje = m.jfje + 1 FROM d WHERE m.bh = d.bh RETURNING m.bh), "
+                                       "v AS (UPDATE f_pzmx m SET dfje = m.dfje + 1 FROM c WHERE m.bh = c.bh RETURNING m.bh) "
+                                       "UPDATE f_pz z SET jfhj = z.jfhj + 1, dfhj = z.dfhj + 1 FROM d WHERE z.pzbh = d.pzbh"),
                                    {period})) {
                     std::fprintf(stderr, "changing a line: %s\n", qPrintable(db.lastError().message));
                     failed = true;
@@ -191,6 +220,17 @@ int main(int argc, char **argv)
                 return ms[0];
             },
             [&] {
+                const QString previous = QDate::fromString(period + QStringLiteral("01"), QStringLiteral("yyyyMMdd"))
+                                             .addMonths(-1)
+                                             .toString(QStringLiteral("yyyyMM"));
+                db.execute(QStringLiteral("DELETE FROM vt_bench_jzmx WHERE dqrq = ?"), {period});
+                QElapsedTimer w;
+                w.start();
+                if (!db.execute(writtenReference, {period, previous, period})) {
+                    std::fprintf(stderr, "written reference: %s\n", qPrintable(db.lastError().message));
+                    failed = true;
+                }
+                written = double(w.nsecsElapsed()) / 1e6;
                 QElapsedTimer t;
                 t.start();
                 auto rs = db.query(reference, {period});
@@ -205,6 +245,7 @@ int main(int argc, char **argv)
             return 1;
         const QByteArray n = QByteArray::number(s.lines);
         vtbench::report(("period balances, first, " + n + " lines").constData(), m.ours, m.reference, 1.5);
+        vtbench::report(("  first / the sums written as one row per account, " + n).constData(), m.ours, written, 1.5);
         vtbench::report(("period balances, again, " + n + " lines").constData(), again, m.reference, 1.5);
         vtbench::report(("period balances, one line changed, " + n + " lines").constData(), changed, m.reference, 1.5);
     }

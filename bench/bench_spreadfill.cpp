@@ -8,9 +8,14 @@
 // and the fonts and glyphs its texts need. The paths "qt rows" and "qt one
 // row" are the reference of a minimal Qt program (no project code): the rows
 // read by QSqlQuery into a QStringList each and shown by a plain QTableView.
+// Rounds (VT_BENCH_ROUNDS, default
+// 5) run every path once, the order turned each round so that no path always
+// follows the same one; each figure is the min and the median of the rounds,
+// and the ratios are taken within each round (min/median of those).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default postgres).
 #include "bench/BenchBareGrid.h"
+#include "bench/BenchRounds.h"
 #include "client/grid/GridLayout.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -25,8 +30,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -100,6 +108,8 @@ void showAndPaint(QTableView &grid)
 volatile qint64 benchSink = 0;
 
 // One path in this process: prints "ms peakBytes rows cols heldBytes".
+using vtbench::loadAverage;
+
 int runPath(const QString &path, vt::db::Connection &db)
 {
     const qint64 base = procStatus("VmRSS:");
@@ -122,6 +132,23 @@ int runPath(const QString &path, vt::db::Connection &db)
             ++rows;
         }
         benchSink = chars;
+    } else if (path == u"libpqwhole") {
+        // The whole result kept by libpq, every value read once: what a
+        // program holding the rows in libpq's own memory pays.
+        PGresult *res = PQexec(static_cast<PGconn *>(db.nativeHandle()), kSql.toUtf8().constData());
+        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+            PQclear(res);
+            return 3;
+        }
+        cols = PQnfields(res);
+        rows = PQntuples(res);
+        qint64 bytes = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int i = 0; i < cols; ++i)
+                bytes += PQgetlength(res, r, i);
+        benchSink = bytes;
+        held = 0;
+        PQclear(res);
     } else if (path == u"libpq") {
         // The floor: the same rows through libpq alone, nothing kept.
         vt::db::RowReader r(db);
@@ -196,11 +223,23 @@ int runPath(const QString &path, vt::db::Connection &db)
 }
 
 struct Result {
-    double ms = 1e18;
+    std::vector<double> ms;
+    std::vector<double> ratio; // ms / the round's bare ms
+    std::vector<double> ratioWhole; // ms / the round's libpq-whole ms
     qint64 peak = 0;
     qint64 held = 0;
     int rows = 0;
 };
+
+double minOf(const std::vector<double> &v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double medianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 } // namespace
 
@@ -231,11 +270,18 @@ int main(int argc, char **argv)
     const qint64 textBytes =
         db.scalar(QStringLiteral("SELECT sum(%1) FROM bench_rows").arg(lengths.join(u'+'))).toLongLong();
 
-    const QStringList paths{"bare", "libpq", "streamed", "recordset", "qtquery", "onerow", "qtrows", "qtonerow"};
-    std::map<QString, Result> best;
-    const int rounds = 3; // alternating; the best of each counts, as other work only adds
+    const QStringList paths{"bare", "libpqwhole", "libpq", "streamed", "recordset", "qtquery", "onerow", "qtrows", "qtonerow"};
+    std::map<QString, Result> results;
+    const int rounds = qEnvironmentVariableIsSet("VT_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("VT_BENCH_ROUNDS") : 5;
     for (int round = 0; round < rounds; ++round) {
-        for (const QString &path : paths) {
+        // The order turned by one each round, and reversed every other one.
+        QStringList order;
+        for (int i = 0; i < paths.size(); ++i)
+            order << paths[(i + round) % paths.size()];
+        if (round % 2)
+            std::reverse(order.begin(), order.end());
+        std::map<QString, double> ms;
+        for (const QString &path : order) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--path"), path});
@@ -244,40 +290,54 @@ int main(int argc, char **argv)
                 return 2;
             }
             const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-            Result &r = best[path];
-            r.ms = std::min(r.ms, f.value(0).toDouble());
+            Result &r = results[path];
+            ms[path] = f.value(0).toDouble();
+            r.ms.push_back(ms[path]);
             r.peak = std::max(r.peak, f.value(1).toLongLong());
             r.rows = f.value(2).toInt();
             r.held = std::max(r.held, f.value(4).toLongLong());
         }
+        for (const QString &path : paths) {
+            results[path].ratio.push_back(ms[path] / ms["bare"]);
+            results[path].ratioWhole.push_back(ms[path] / ms["libpqwhole"]);
+        }
     }
     db.execute(QStringLiteral("DROP TABLE IF EXISTS bench_rows"));
 
-    const Result &bare = best["bare"];
-    std::printf("rows %d, columns 40, data as UTF-8 text %.1f MB\n", bare.rows, double(textBytes) / 1048576.0);
-    std::printf("each path in a fresh process, query to first painted frame, best of %d\n", rounds);
-    std::printf("%-40s %9s %7s %9s %7s %9s %7s %9s %7s\n", "path", "ms", "ratio", "peak MB", "x text", "-1 row", "x text",
-                "grid MB", "x text");
-    const qint64 fixed = best["onerow"].peak;
-    auto line = [&](const char *name, const QString &key, const char *goal) {
-        const Result &r = best[key];
+    const Result &bare = results["bare"];
+    std::printf("rows %d, columns 40, data as UTF-8 text %.1f MB; load average %s\n", bare.rows,
+                double(textBytes) / 1048576.0, loadAverage().constData());
+    std::printf("each path in a fresh process, query to first painted frame, %d interleaved rounds (min/median)\n",
+                rounds);
+    std::printf("%-40s %17s %13s %13s %9s %7s %9s %7s %9s %7s\n", "path", "ms min/med", "x QSqlQuery", "x libpq whole",
+                "peak MB", "x text", "-1 row", "x text", "grid MB", "x text");
+    // "-1 row": the peak above the same program's one-row peak.
+    auto line = [&](const char *name, const QString &key, const char *goal,
+                    const QString &oneRow = QStringLiteral("onerow")) {
+        const Result &r = results[key];
+        const qint64 fixed = results[oneRow].peak;
         const double mb = 1048576.0, text = double(textBytes);
-        std::printf("%-40s %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f  %s\n", name, r.ms, r.ms / bare.ms,
-                    double(r.peak) / mb, double(r.peak) / text, double(r.peak - fixed) / mb, double(r.peak - fixed) / text,
-                    double(r.held) / mb, double(r.held) / text, goal);
+        std::printf("%-40s %8.1f/%-8.1f %6.2f/%-6.2f %6.2f/%-6.2f %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f  %s\n", name,
+                    minOf(r.ms), medianOf(r.ms), minOf(r.ratio), medianOf(r.ratio), minOf(r.ratioWhole),
+                    medianOf(r.ratioWhole), double(r.peak) / mb, double(r.peak) / text, double(r.peak - fixed) / mb,
+                    double(r.peak - fixed) / text, double(r.held) / mb, double(r.held) / text, goal);
     };
     line("bare forward-only QSqlQuery", "bare", "(reference)");
+    line("libpq keeping the whole result", "libpqwhole", "(reference)");
     line("libpq alone, nothing kept", "libpq", "(floor)");
     line("grid, streamed from the server", "streamed", "goal: ratio <= 1.50, memory <= 2.00");
     line("recordset, then FillSpreadFromRecordset", "recordset", "goal: ratio <= 1.50, memory <= 2.00");
     line("grid from a QSqlQuery (old path)", "qtquery", "");
     line("grid with one row (the fixed part)", "onerow", "");
-    line("minimal Qt program: QStringList rows, QTableView", "qtrows", "(reference)");
-    line("the same with one row", "qtonerow", "(reference)");
+    line("minimal Qt program: QStringList rows, QTableView", "qtrows", "(reference)", QStringLiteral("qtonerow"));
+    line("the same with one row", "qtonerow", "(reference)", QStringLiteral("qtonerow"));
+    std::printf("peak above process start, streamed grid / minimal Qt program: %.2f; one row / one row: %.2f\n",
+                double(results["streamed"].peak) / double(std::max<qint64>(1, results["qtrows"].peak)),
+                double(results["onerow"].peak) / double(std::max<qint64>(1, results["qtonerow"].peak)));
     std::printf("memory goal (<= 2.00 x text): the grid's rows (grid MB), and the peak above the one-row grid (-1 row)\n");
     for (const QString &key : {QStringLiteral("streamed"), QStringLiteral("recordset")})
-        if (best[key].rows != bare.rows) {
-            std::printf("row counts differ: %s %d, bare %d\n", qPrintable(key), best[key].rows, bare.rows);
+        if (results[key].rows != bare.rows) {
+            std::printf("row counts differ: %s %d, bare %d\n", qPrintable(key), results[key].rows, bare.rows);
             return 5;
         }
     return 0;

@@ -1,11 +1,13 @@
-// Start-up as a user meets it, in fresh processes: from the program's exec
-// (the parent's start of the process: loading and static set-up included)
-// and from main() to the login window painted, and from pressing OK (admin) to the main
-// window painted and to its first list painted. References: a bare window
-// with one label started and painted the same way, and the password check
-// alone (the stored argon2id hash verified with the same parameters), which
-// no login can go below; and that check beside libsodium's own check of the
-// same hash. Rounds in fresh processes (bench/BenchRounds.h).
+// Start-up as a user meets it, in fresh processes: the program itself
+// (bin/vantorra, started with VT_REPORT_LOGIN_PAINTED) from its exec to
+// main() (loading and static set-up) and to its login window painted,
+// against a minimal Qt program with no project code showing the same form
+// (bin/bench_startup_form), the two in turn first; then, in this process,
+// from pressing OK (admin) to the main window painted and to its first list
+// painted, against the password check alone (the stored argon2id hash
+// verified with the same parameters), which no login can go below; and that
+// check beside libsodium's own check of the same hash. Rounds in fresh
+// processes (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo); VT_BENCH_LOGIN and
 // VT_BENCH_PASSWORD (default admin/admin).
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -62,26 +65,16 @@ bool startWaitPainted(StartPaintWatch &w)
 
 int main(int argc, char **argv)
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     if (!vtbench::isRound())
         return vtbench::runRounds(argc, argv, 9);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    const bool referenceRun = qEnvironmentVariableIsSet("VT_BENCH_START_REFERENCE");
     QApplication app(argc, argv);
-    if (referenceRun) {
-        // The reference start: a window with one label, painted.
-        QLabel label(QStringLiteral("用户名"));
-        StartPaintWatch watch;
-        label.installEventFilter(&watch);
-        label.show();
-        startWaitPainted(watch);
-        std::printf("%.6f %.6f\n", double(sinceStart.nsecsElapsed()) / 1e6, vtbench::msSinceSpawn());
-        return 0;
-    }
+    // The program's name, so that it and this process share the data folder
+    // that holds the account-set file.
+    QApplication::setApplicationName(QStringLiteral("vantorra"));
     vt::ui::installChineseLanguage();
     vt::ui::setMessageSink([](const vt::ui::Message &m) {
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
@@ -91,8 +84,6 @@ int main(int argc, char **argv)
     p.server = startBenchEnv("VT_TEST_PGHOST", "/tmp/vtdev/pg") + QLatin1Char(':') + startBenchEnv("VT_TEST_PGPORT", "5432");
     p.login = startBenchEnv("VT_TEST_PGUSER", "vantorra");
     p.database = startBenchEnv("VT_BENCH_DB", "demo");
-    QElapsedTimer fileSetUp;
-    fileSetUp.start();
     {
         vt::localstore::AccountSet s;
         s.name = QStringLiteral("演示帐套");
@@ -106,8 +97,39 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    // The account-set file is the bench's, not the program's work.
-    const double fileSetUpMs = double(fileSetUp.nsecsElapsed()) / 1e6;
+    // The program and the minimal one, each started fresh, in turn first:
+    // exec -> main() and exec -> login painted (ms).
+    struct Start {
+        double toMain = -1, toPainted = -1;
+    };
+    const auto startOne = [&](const QString &program) {
+        Start s;
+        QProcess proc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VT_REPORT_LOGIN_PAINTED"), QStringLiteral("1"));
+        proc.setProcessEnvironment(env);
+        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 at = vtbench::monotonicNs();
+        proc.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, {});
+        if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
+            std::fprintf(stderr, "%s did not start and end (exit %d)\n", qPrintable(program), proc.exitCode());
+            return s;
+        }
+        for (const QByteArray &line : proc.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("main "))
+                s.toMain = double(line.mid(5).toLongLong() - at) / 1e6;
+            else if (line.startsWith("login painted "))
+                s.toPainted = double(line.mid(14).toLongLong() - at) / 1e6;
+        }
+        return s;
+    };
+    Start program, minimal;
+    for (const bool programTurn : {vtbench::oursFirst(), !vtbench::oursFirst()})
+        (programTurn ? program : minimal) = startOne(programTurn ? QStringLiteral("vantorra") : QStringLiteral("bench_startup_form"));
+    if (program.toPainted < 0 || minimal.toPainted < 0)
+        return 1;
+
+    // In this process: the login window of the program's own start-up routine.
     QPointer<QWidget> mainWindow;
     StartPaintWatch mainWatch, listWatch;
     vt::mainwindow::MDIFrmMain::setFirstListAfterPaint(true); // as the program does
@@ -121,10 +143,7 @@ int main(int argc, char **argv)
             return frame;
         },
         [](QWidget *w) { static_cast<vt::mainwindow::MDIFrmMain *>(w)->loadForUser(); });
-    // The time the file set-up above took is not the program's.
-    const double setUp = double(sinceStart.nsecsElapsed()) / 1e6;
     QElapsedTimer t;
-    t.start();
     if (!vt::core::StartUpMain())
         return 1;
     vt::core::FrmLogin *login = nullptr;
@@ -136,19 +155,6 @@ int main(int argc, char **argv)
     StartPaintWatch loginWatch;
     login->installEventFilter(&loginWatch);
     startWaitPainted(loginWatch);
-    const double loginShown = setUp + double(t.nsecsElapsed()) / 1e6;
-    const double loginFromExec = vtbench::msSinceSpawn() - fileSetUpMs;
-
-    // The reference start in a process of its own.
-    QProcess ref;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VT_BENCH_START_REFERENCE"), QStringLiteral("1"));
-    vtbench::markSpawn(env);
-    ref.setProcessEnvironment(env);
-    ref.start(QCoreApplication::applicationFilePath(), {});
-    ref.waitForFinished(-1);
-    const QList<QByteArray> refTimes = ref.readAllStandardOutput().trimmed().split(' ');
-    const double refStart = refTimes.value(0).toDouble(), refFromExec = refTimes.value(1).toDouble();
 
     const QString user = startBenchEnv("VT_BENCH_LOGIN", "admin"), password = startBenchEnv("VT_BENCH_PASSWORD", "admin");
     login->findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(user);
@@ -197,9 +203,11 @@ int main(int argc, char **argv)
                                  .toUtf8();
         vtbench::note(n.constData());
     }
-    vtbench::report("exec -> login painted / bare window", loginFromExec, refFromExec);
-    vtbench::report("exec -> login painted / 150 ms", loginFromExec, 150, 1);
-    vtbench::report("main() -> login painted / bare window", loginShown, refStart);
+    vtbench::report("exec -> login painted / minimal Qt program, same form", program.toPainted, minimal.toPainted, 1.3);
+    vtbench::report("exec -> login painted / 150 ms", program.toPainted, 150, 1);
+    vtbench::report("  exec -> main() / the same in the minimal program", program.toMain, minimal.toMain);
+    vtbench::report("  main() -> login painted / the same in the minimal program", program.toPainted - program.toMain,
+                    minimal.toPainted - minimal.toMain);
     vtbench::report("log in -> main window painted / verify", mainShown, verify);
     vtbench::report("log in -> main window painted / 400 ms", mainShown, 400, 1);
     vtbench::report("log in -> first list painted / verify", listShown, verify);

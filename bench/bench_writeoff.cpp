@@ -5,7 +5,8 @@
 // UPDATE of the fees' sums and one of the receipt's, in one transaction
 // with the write-off triggers off. Then the removal of those lines (the
 // sums following) against the same DELETE with the triggers off and one
-// set-based UPDATE of the sums. Rounds in fresh processes, ours and the
+// set-based UPDATE of the sums. The reference switches the triggers off and
+// on outside its clock. Rounds in fresh processes, ours and the
 // reference interleaved (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES the
 // line counts).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
@@ -41,64 +42,69 @@ bool woMakeJob(int fees)
 
 auto &db() { return vt::core::Db(); }
 
+// The user triggers of the three tables a write-off writes, off or on again.
+void setUserTriggers(bool on)
+{
+    for (const char *table : {"bus_apportion", "bus_expense", "bus_income"})
+        db().execute(QStringLiteral("ALTER TABLE %1 %2 TRIGGER USER")
+                         .arg(QLatin1String(table), on ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
+}
+
 // Removes the bench's lines and receipts, the sums following; the time of
 // the line removal is returned.
 double woReset(const QString &job, bool reference)
 {
+    vt::db::Transaction tx(db());
+    // The reference's triggers are switched off and on outside its clock:
+    // they stand for the work a set-based removal would not do, not for work of its own.
+    if (reference)
+        setUserTriggers(false);
     QElapsedTimer t;
     t.start();
-    vt::db::Transaction tx(db());
-    if (reference) {
-        db().execute(QStringLiteral("ALTER TABLE bus_apportion DISABLE TRIGGER USER"));
-        db().execute(QStringLiteral("DELETE FROM bus_apportion WHERE bus_aid IN (SELECT aid FROM bus_income WHERE remark = ?)"),
-                     {job});
-        db().execute(QStringLiteral("ALTER TABLE bus_apportion ENABLE TRIGGER USER"));
-        db().execute(QStringLiteral("ALTER TABLE bus_expense DISABLE TRIGGER USER"));
+    db().execute(QStringLiteral("DELETE FROM bus_apportion WHERE bus_aid IN (SELECT aid FROM bus_income WHERE remark = ?)"),
+                 {job});
+    if (reference)
         db().execute(QStringLiteral("UPDATE bus_expense SET apportionamount = 0 WHERE consigncode = ? AND apportionamount <> 0"),
                      {job});
-        db().execute(QStringLiteral("ALTER TABLE bus_expense ENABLE TRIGGER USER"));
-    } else {
-        db().execute(QStringLiteral("DELETE FROM bus_apportion WHERE bus_aid IN (SELECT aid FROM bus_income WHERE remark = ?)"),
-                     {job});
-    }
     const double ms = vtbench::msSince(t);
+    if (reference)
+        setUserTriggers(true);
     db().execute(QStringLiteral("DELETE FROM bus_income WHERE remark = ?"), {job});
     tx.commit();
     return ms;
 }
 
-// The same server work set-based, the triggers off.
+// The same server work set-based, the triggers off (switched outside the
+// clock); the commit is timed as ours is.
 double reference(const QString &job, const vt::Decimal &total, const QString &today)
 {
+    vt::db::Transaction tx(db());
+    setUserTriggers(false);
     QElapsedTimer t;
     t.start();
-    vt::db::Transaction tx(db());
     const QString aid = db().scalar(QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, balancemanner,"
                                                    " occurdate, currid, incomeamount, remark) VALUES ('收入', 'C001',"
                                                    " '', ?::timestamp, 'CNY', ?::numeric, ?) RETURNING aid"),
                                     {today, total.toString(), job})
                               .toString();
-    db().execute(QStringLiteral("ALTER TABLE bus_apportion DISABLE TRIGGER USER"));
     db().execute(QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr,"
                                 " incomeappamount, incomeappcurr, exchangerate, financeexpense, exchggain,"
                                 " exchgoffsetgain, operator, apportiondate, delflag)"
                                 " SELECT expenseid, ?::integer, expensesum, 'CNY', expensesum, 'CNY', 1, 0, 0, 0, 'ADMIN',"
                                 " ?::timestamp, 0 FROM bus_expense WHERE consigncode = ? ORDER BY expenseid"),
                  {aid, today, job});
-    db().execute(QStringLiteral("ALTER TABLE bus_apportion ENABLE TRIGGER USER"));
-    db().execute(QStringLiteral("ALTER TABLE bus_expense DISABLE TRIGGER USER"));
     db().execute(QStringLiteral("UPDATE bus_expense e SET apportionamount = s.v FROM (SELECT expenseid, sum(expenseappamount) AS v"
                                 " FROM bus_apportion WHERE bus_aid = ?::integer AND delflag = 0 GROUP BY expenseid) s"
                                 " WHERE e.expenseid = s.expenseid"),
                  {aid});
-    db().execute(QStringLiteral("ALTER TABLE bus_expense ENABLE TRIGGER USER"));
-    db().execute(QStringLiteral("ALTER TABLE bus_income DISABLE TRIGGER USER"));
     db().execute(QStringLiteral("UPDATE bus_income SET apportionamount = (SELECT sum(incomeappamount) FROM bus_apportion"
                                 " WHERE bus_aid = ?::integer AND delflag = 0) WHERE aid = ?::integer"),
                  {aid, aid});
-    db().execute(QStringLiteral("ALTER TABLE bus_income ENABLE TRIGGER USER"));
+    double ms = vtbench::msSince(t);
+    setUserTriggers(true);
+    t.start();
     tx.commit();
-    return vtbench::msSince(t);
+    return ms + vtbench::msSince(t);
 }
 
 int linesWritten(const QString &job)
@@ -198,7 +204,7 @@ int main(int argc, char **argv)
         }
         const QByteArray n = QByteArray::number(fees);
         vtbench::report(("write-off run, " + n + " lines").constData(), m.ours, m.reference, 1.5);
-        vtbench::report(("remove the lines, " + n).constData(), del, delRef, 1.5);
+        vtbench::report(("remove the lines, " + n).constData(), del, delRef, 1.2);
     }
     return 0;
 }

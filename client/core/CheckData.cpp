@@ -89,6 +89,40 @@ std::optional<Number> parseNumber(const QString &text)
 
 Number num(const char *text) { return *parseNumber(QString::fromLatin1(text)); }
 
+// The bounds of the types, read once.
+struct Bounds {
+    Number one = num("1"), zero = num("0"), byteMax = num("255"), bigLow = num("-9223372036854775808"),
+           bigHigh = num("9223372036854775807"), smallLow = num("-32768"), smallHigh = num("32767"),
+           intLow = num("-2147483648"), intHigh = num("2147483647"), real = num("1.571081980824466E+20"),
+           floatMax = num("7.563686881711232E+77"), money = num("9223372036854775808"),
+           smallMoneyLow = num("-214748.3648"), smallMoneyHigh = num("214748.3647");
+};
+const Bounds &bounds()
+{
+    static const Bounds b;
+    return b;
+}
+
+// Digits only with an optional sign: what the server takes for a whole
+// number. ASCII is decided here; anything else by the pattern as before.
+bool wholeNumberText(const QString &value)
+{
+    qsizetype i = 0;
+    const qsizetype n = value.size();
+    if (i < n && (value[i] == u'+' || value[i] == u'-'))
+        ++i;
+    bool ascii = true, digit = i < n;
+    for (qsizetype k = i; k < n; ++k) {
+        const char16_t c = value[k].unicode();
+        ascii = ascii && c < 0x80;
+        digit = digit && c >= u'0' && c <= u'9';
+    }
+    if (ascii)
+        return digit;
+    static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+$"));
+    return digits.match(value).hasMatch();
+}
+
 Number powerOfTen(int k)
 {
     Number n;
@@ -124,6 +158,20 @@ int compare(const Number &a, const Number &b)
 // A whole number of metadata (length, scale); nullopt for anything else.
 std::optional<int> wholeNumber(const QString &text)
 {
+    // Plain ASCII digits, as the record layer writes them, read directly.
+    const QStringView t = QStringView(text).trimmed();
+    if (!t.isEmpty() && t.size() <= 9) {
+        int v = 0;
+        qsizetype i = 0;
+        bool digits = true;
+        for (; i < t.size() && digits; ++i) {
+            const char16_t c = t[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            v = v * 10 + (c - u'0');
+        }
+        if (digits)
+            return v;
+    }
     const auto n = parseNumber(text);
     if (!n || n->exp < 0 || n->top() > 9)
         return std::nullopt;
@@ -327,7 +375,7 @@ QString CheckData(QString &fieldName, QString &value, ColumnType t, QString &sca
         const auto n = parseNumber(value);
         if (!n)
             return kCheckDataError;
-        if (n->isZero() || compare(*n, num("1")) == 0)
+        if (n->isZero() || compare(*n, bounds().one) == 0)
             return {};
         return QStringLiteral("只能是0或1！");
     }
@@ -338,33 +386,30 @@ QString CheckData(QString &fieldName, QString &value, ColumnType t, QString &sca
     const auto n = parseNumber(value);
     if (!n)
         return kNotNumber;
-    if (isWholeNumberType(t)) {
-        // The server takes digits only for these: no point, no exponent.
-        static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+$"));
-        if (!digits.match(value).hasMatch())
-            return kNotWholeNumber;
-    }
-    if (t == ColumnType::BigInt && (compare(*n, num("-9223372036854775808")) < 0
-                                    || compare(*n, num("9223372036854775807")) > 0))
+    // The server takes digits only for these: no point, no exponent.
+    if (isWholeNumberType(t) && !wholeNumberText(value))
+        return kNotWholeNumber;
+    const Bounds &b = bounds();
+    if (t == ColumnType::BigInt && (compare(*n, b.bigLow) < 0 || compare(*n, b.bigHigh) > 0))
         return rangeText(QStringLiteral("9223372036854775807"));
 
     // The type's own range first; the bounds are those of the types.
-    auto outside = [&n](const char *low, const char *high) {
-        return compare(*n, num(low)) < 0 || compare(*n, num(high)) > 0;
+    auto outside = [&n](const Number &low, const Number &high) {
+        return compare(*n, low) < 0 || compare(*n, high) > 0;
     };
-    if (t == ColumnType::TinyInt && outside("0", "255"))
+    if (t == ColumnType::TinyInt && outside(b.zero, b.byteMax))
         return QStringLiteral("数据类型超出范围,输入不能超出0--255的范围！");
-    if (t == ColumnType::SmallInt && outside("-32768", "32767"))
+    if (t == ColumnType::SmallInt && outside(b.smallLow, b.smallHigh))
         return rangeText(QStringLiteral("32768"));
-    if (t == ColumnType::Int && outside("-2147483648", "2147483647"))
+    if (t == ColumnType::Int && outside(b.intLow, b.intHigh))
         return rangeText(QStringLiteral("2147483647"));
-    if (t == ColumnType::Real && compareAbs(*n, num("1.571081980824466E+20")) > 0)
+    if (t == ColumnType::Real && compareAbs(*n, b.real) > 0)
         return rangeText(QStringLiteral("1.57108198082447E+20"));
-    if (t == ColumnType::Float && compareAbs(*n, num("7.563686881711232E+77")) > 0)
+    if (t == ColumnType::Float && compareAbs(*n, b.floatMax) > 0)
         return rangeText(QStringLiteral("7.56368688171123E+77"));
-    if (t == ColumnType::Money && compareAbs(*n, num("9223372036854775808")) > 0)
+    if (t == ColumnType::Money && compareAbs(*n, b.money) > 0)
         return rangeText(QStringLiteral("9.22337203685478E+18"));
-    if (t == ColumnType::SmallMoney && outside("-214748.3648", "214748.3647"))
+    if (t == ColumnType::SmallMoney && outside(b.smallMoneyLow, b.smallMoneyHigh))
         return QStringLiteral("数据类型超出范围,输入不能超出-214748.3648--214748.3647的范围！");
 
     const auto len = wholeNumber(length);

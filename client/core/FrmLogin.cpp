@@ -1,4 +1,5 @@
 #include "client/core/FrmLogin.h"
+#include "client/core/AfterPaint.h"
 #include "client/core/WebLinks.h"
 
 #include "client/core/LoginSession.h"
@@ -140,8 +141,10 @@ FrmLogin::FrmLogin(QWidget *parent) : QWidget(parent, Qt::Window)
         CboZT->setCurrentIndex(chosen);
     }
     resize(360, 240);
-    // The password check's memory is made ready while the user types.
-    auth::preparePasswordChecks();
+    // The password check's memory is made ready while the user types, once
+    // the window is up: touching it page by page beside the first paint
+    // slowed the paint.
+    AfterFirstPaint(this, [] { auth::preparePasswordChecks(); });
 }
 
 void FrmLogin::CmdOK_Click()

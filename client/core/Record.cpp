@@ -128,6 +128,19 @@ QString messageCaption(const char *caption)
     return out;
 }
 
+// The caption and message of a value the column refuses; empty when it fits.
+// Trims and normalises value in place as a column write would. The name is
+// handed over in lower case already, as CheckData gives it back.
+QString columnRefusal(const TableDef::Column &c, QString &value)
+{
+    QString field = c.lowerName;
+    QString scale = QString::number(c.scale);
+    QString length = QString::number(c.length);
+    const QString message = CheckData(field, value, c.type, scale, length, c.nullable,
+                                      c.has(GbkBytes) ? LengthUnit::GbkBytes : LengthUnit::Characters);
+    return message.isEmpty() ? QString() : c.caption + message;
+}
+
 } // namespace
 
 TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelete softDelete, RowOwner owner)
@@ -137,6 +150,7 @@ TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelet
     for (const ColumnDef &c : cols) {
         Column col;
         col.name = QString::fromUtf8(c.name);
+        col.lowerName = col.name.toLower();
         col.type = c.type;
         col.caption = messageCaption(c.caption);
         col.defaultValue = QString::fromUtf8(c.defaultValue);
@@ -145,7 +159,7 @@ TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelet
         col.nullable = c.nullable;
         col.flags = c.flags;
         valid = valid && db::isPlainIdentifier(col.name);
-        m_index.insert(col.name.toLower(), int(columns.size()));
+        m_index.insert(col.lowerName, int(columns.size()));
         if (col.has(Key))
             keys.push_back(int(columns.size()));
         columns.push_back(col);
@@ -235,13 +249,9 @@ bool Record::setValue(int column, QString newValue)
     const std::vector<QString> *saved = savedValues();
     const bool asLoaded = saved && newValue == (*saved)[size_t(column)];
     if (!asLoaded) {
-        QString field = c.name;
-        QString scale = QString::number(c.scale);
-        QString length = QString::number(c.length);
-        const QString message = CheckData(field, newValue, c.type, scale, length, c.nullable,
-                                          c.has(GbkBytes) ? LengthUnit::GbkBytes : LengthUnit::Characters);
-        if (!message.isEmpty()) {
-            DataError(c.name, c.caption + message);
+        const QString refusal = columnRefusal(c, newValue);
+        if (!refusal.isEmpty()) {
+            DataError(c.name, refusal);
             bDirty = true;
             F2ObjDataChanged(m_def->name, c.name, newValue);
             return false;
@@ -969,18 +979,6 @@ bool Record::updateObject(Record &obj, const Record *objOld)
 namespace vt::core {
 
 namespace {
-
-// The caption and message of a value the column refuses; empty when it fits.
-// Trims and normalises value in place as a column write would.
-QString columnRefusal(const TableDef::Column &c, QString &value)
-{
-    QString field = c.name;
-    QString scale = QString::number(c.scale);
-    QString length = QString::number(c.length);
-    const QString message = CheckData(field, value, c.type, scale, length, c.nullable,
-                                      c.has(GbkBytes) ? LengthUnit::GbkBytes : LengthUnit::Characters);
-    return message.isEmpty() ? QString() : c.caption + message;
-}
 
 // "a = ? AND b = ?" of filters, their values appended to params; empty when
 // a name is no column of def or no filter is given.

@@ -99,6 +99,7 @@ class TableDef {
 public:
     struct Column {
         QString name, caption, defaultValue;
+        QString lowerName; // name in lower case
         ColumnType type = ColumnType::VarChar;
         int length = 0;
         int scale = 0;

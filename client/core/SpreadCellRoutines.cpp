@@ -96,11 +96,15 @@ int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &
     const int col = grid->MaxRows() == 0 ? 0 : grid->columnOfField(field);
     if (col == 0)
         return -1;
-    int found = -1;
-    for (int r = 1; r <= grid->MaxRows(); ++r)
-        if (grid->GetText(col, r) == value)
-            found = r;
-    return found;
+    // The last row that holds the value. The grid keeps its cells as UTF-8:
+    // the value is compared in that form, from the end, without a text made
+    // for every row (a job window asks this of a 100,000-row list at each open).
+    const QByteArray utf8 = value.toUtf8();
+    const bool exact = QString::fromUtf8(utf8) == value; // else a lone surrogate: compare as text
+    for (int r = grid->MaxRows(); r >= 1; --r)
+        if (exact ? grid->cellUtf8(col, r) == QByteArrayView(utf8) : grid->GetText(col, r) == value)
+            return r;
+    return -1;
 }
 
 void ClearSpreadCells(SpreadGrid *grid)

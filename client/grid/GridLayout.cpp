@@ -45,24 +45,25 @@ const char *kColumns = "UserID, ObjectName, FieldName, CName, Horizontal, Width,
 // A null number reads as its column's default.
 int intOr(const QVariant &v, int dflt) { return v.isNull() || !v.isValid() ? dflt : v.toInt(); }
 
-GridModeRow rowFrom(const std::function<QVariant(const char *)> &get)
+// A row read with the columns in kColumns' order.
+GridModeRow rowFrom(const std::function<QVariant(int)> &get)
 {
     GridModeRow r;
-    r.userId = get("userid").toString();
-    r.objectName = get("objectname").toString();
-    r.fieldName = get("fieldname").toString();
-    r.cName = get("cname").toString();
-    r.horizontal = intOr(get("horizontal"), 0);
-    const QVariant w = get("width");
+    r.userId = get(0).toString();
+    r.objectName = get(1).toString();
+    r.fieldName = get(2).toString();
+    r.cName = get(3).toString();
+    r.horizontal = intOr(get(4), 0);
+    const QVariant w = get(5);
     r.width = w.isNull() || !w.isValid() ? 10 : w.toString().toDouble();
-    r.showOrder = intOr(get("showorder"), 0);
-    r.visible = intOr(get("visible"), 1);
-    r.dataType = get("datatype").toString();
-    r.dataFormat = get("dataformat").toString();
-    r.locked = intOr(get("locked"), 0);
-    r.sysFlag = intOr(get("sysflag"), 0);
-    r.groupName = get("groupname").toString();
-    r.mhjs = intOr(get("mhjs"), 0);
+    r.showOrder = intOr(get(6), 0);
+    r.visible = intOr(get(7), 1);
+    r.dataType = get(8).toString();
+    r.dataFormat = get(9).toString();
+    r.locked = intOr(get(10), 0);
+    r.sysFlag = intOr(get(11), 0);
+    r.groupName = get(12).toString();
+    r.mhjs = intOr(get(13), 0);
     return r;
 }
 
@@ -195,9 +196,8 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
         return std::nullopt;
     }
     std::vector<GridModeRow> out;
-    const QSqlRecord rec = q.record();
     while (q.next())
-        out.push_back(rowFrom([&](const char *name) { return q.value(rec.indexOf(QLatin1String(name))); }));
+        out.push_back(rowFrom([&](int column) { return q.value(column); }));
     // The time taken before the read: a change made meanwhile reads again.
     localRowsCache().insert(key, {stamp, out});
     return out;
@@ -318,7 +318,7 @@ std::optional<std::vector<GridModeRow>> ServerGridRows(const QString &objectName
 {
     if (!core::IsConnected())
         return std::nullopt;
-    QString sql = QStringLiteral("SELECT * FROM sys_gridmode WHERE userid = ?");
+    QString sql = QStringLiteral("SELECT %1 FROM sys_gridmode WHERE userid = ?").arg(QLatin1String(kColumns));
     QVariantList params{userId};
     if (!objectName.isEmpty()) {
         sql += QStringLiteral(" AND objectname = ?");
@@ -330,7 +330,7 @@ std::optional<std::vector<GridModeRow>> ServerGridRows(const QString &objectName
     std::vector<GridModeRow> out;
     out.reserve(size_t(rs->recordCount()));
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        out.push_back(rowFrom([&](const char *name) { return rs->value(QLatin1String(name)); }));
+        out.push_back(rowFrom([&](int column) { return rs->value(column); }));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "client/invoices/InvoiceRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/RecordLines.h"
 #include "client/core/RecordLoad.h"
 #include "client/fees/FeeRecords.h"
 
@@ -300,7 +301,7 @@ bool bus_Invoice::cmnUpdateReceive(const QString &receiveStatus, const QString &
 
 const core::TableDef &bus_InvoiceExpense::Table()
 {
-    static const core::TableDef def("bus_InvoiceExpense", Columns);
+    static const core::TableDef def("bus_InvoiceExpense", Columns, core::SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -358,7 +359,14 @@ bool bus_InvoiceExpense::ObjToDb(bus_InvoiceExpense &obj)
             fees::LogFeeChange(obj.ExpenseID(), QString(), fees::ChangeWord::Invoice, &logError);
             return true;
         }
-        if (!obj.updateObject(obj, nullptr)) {
+        // A fee back on the document takes its removed link's place; a link
+        // as loaded saves against its loaded copy; a new one never writes
+        // over a live link.
+        const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
+                                               : core::StoredRowRemoved(Table(), {obj.AID(), obj.ExpenseID()});
+        if (!removed)
+            return false;
+        if (!(*removed ? obj.updateObject(obj, nullptr) : obj.Record::ObjToDb(obj))) {
             c.setLastError(obj.lastError());
             return false;
         }

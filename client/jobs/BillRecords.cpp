@@ -75,6 +75,15 @@ bool BillRecord::saveByKey(BillRecord &record, const BillRecord *old)
         break;
     }
     const bool oldIsThisBill = old && old->AID() == stored.AID();
+    // A new bill (or one renumbered onto another's number) never writes over
+    // the stored bill that has its number in the job.
+    if (!oldIsThisBill && !record.isLoadedRow() && stored.value(DelFlagCol) != QLatin1String("1")) {
+        setError(core::kKeyExists, QStringLiteral("工作号 %1 中已有提单号 %2 的提单，新提单不能覆盖它。\n本次保存未写入。")
+                                       .arg(stored.value(YWLSHCol), stored.value(AWBNOCol)));
+        if (&record != this)
+            record.setError(lastError().code, lastError().message);
+        return false;
+    }
     // A column the window changed that another desk changed too since the
     // window loaded it is not overwritten: the record layer's save stops and
     // names it (and takes this object's own later save as its loaded copy).

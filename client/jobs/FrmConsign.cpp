@@ -870,8 +870,10 @@ bool FrmConsign::UpdatePrevNextButtons()
     if (!pre || !next)
         return true;
     // A job that has left the list keeps both enabled: a press says why.
-    pre->setEnabled(stepRow(-1) != 0);
-    next->setEnabled(stepRow(1) != 0);
+    // The job's row is looked up once for both.
+    const int row = listRowNow();
+    pre->setEnabled(stepRow(-1, row) != 0);
+    next->setEnabled(stepRow(1, row) != 0);
     return true;
 }
 
@@ -1268,9 +1270,10 @@ int FrmConsign::listRowNow()
     return row;
 }
 
-int FrmConsign::stepRow(int step)
+int FrmConsign::stepRow(int step) { return stepRow(step, listRowNow()); }
+
+int FrmConsign::stepRow(int step, int row)
 {
-    const int row = listRowNow();
     if (row < 0)
         return row;
     // Standing beside the job's row (the job shown was deleted): the first

@@ -236,6 +236,7 @@ private:
     // The row a step of -1 or +1 leads to, 0 past either end, below 0 when
     // the list no longer holds the job; stepTarget says why.
     int stepRow(int step);
+    int stepRow(int step, int row); // from the job's row as listRowNow() gave it
     int stepTarget(int step);
     void stepInList(int step);
     void scheduleListCheck();

@@ -1,5 +1,6 @@
 #include "client/mainwindow/JobOpeners.h"
 
+#include "client/core/AfterPaint.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
 #include "platform/spread/SpreadGrid.h"
@@ -14,9 +15,10 @@ namespace vt::mainwindow {
 namespace {
 
 // A job window's form built ahead, while the list waits after a window was
-// closed: building the form is most of an open, and it holds nothing of a
-// job (no data, rights or caller) until start(). The spare is a hidden
-// child of the main window that asked for it, so it goes with that window.
+// closed or while the clerk reads the window just opened: building the form
+// is most of an open, and it holds nothing of a job (no data, rights or
+// caller) until start(). The spare is a hidden child of the main window that
+// asked for it, so it goes with that window.
 QPointer<jobs::FrmConsign> &spareJobWindow()
 {
     static QPointer<jobs::FrmConsign> spare;
@@ -114,6 +116,12 @@ void openJobWindow(MDIFrmMain &main)
         return;
     }
     placeBesideOthers(*window, open);
+    // Once it is painted, the next one is built while the clerk reads it, so
+    // that a job opened beside it finds its form ready.
+    core::AfterFirstPaint(window, [flavour, host] {
+        if (host)
+            buildSpareJobWindow(flavour, *host);
+    });
     window->show();
     window->raise();
     window->activateWindow();

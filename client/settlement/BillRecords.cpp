@@ -2,6 +2,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/fees/FeeRecords.h"
+#include "client/core/RecordLines.h"
 
 namespace vt::settlement {
 
@@ -199,7 +200,7 @@ bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
 
 const TableDef &Bus_AccountDetail::Table()
 {
-    static const TableDef def("Bus_AccountDetail", Columns);
+    static const TableDef def("Bus_AccountDetail", Columns, SoftDelete{"bDelFlag", "1"});
     return def;
 }
 
@@ -254,24 +255,29 @@ bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
         if (!other.isEmpty())
             return refuse(QStringLiteral("费用 %1 已在帐单 %2 中,不能再进入本帐单").arg(fee, other));
     }
-    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_accountdetail "
-                                                  "WHERE accountid = ? AND expenseid = ?"),
-                                   {bill, fee});
-    if (!n.isValid())
+    const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
+                                           : StoredRowRemoved(Table(), {bill, fee});
+    if (!removed)
         return failWithDbError();
-    if (n.toLongLong() != 0) {
+    if (*removed) {
+        // The fee comes back on the bill: the removed line's place.
         if (!updateObject(obj))
             return false;
     } else {
-        if (!insertObject(obj))
+        const bool isNew = !obj.isLoadedRow();
+        if (!Record::ObjToDb(obj))
             return false;
         // The log keeps the fee as it was before it got the bill number; a
         // failed log does not stop the line.
         db::DbError logError;
-        if (!fees::LogFeeChange(fee, QString(), fees::ChangeWord::Bill, &logError))
+        if (isNew && !fees::LogFeeChange(fee, QString(), fees::ChangeWord::Bill, &logError))
             m_warning = logError.message;
     }
-    if (!Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ?"), {bill, fee}))
+    // The fee carries the number of the bill it is live on, and only that.
+    const bool live = obj.BDelFlag() != QLatin1String("1");
+    if (!Db().execute(live ? QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ?")
+                           : QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ? AND expenseid = ?"),
+                      {bill, fee}))
         return failWithDbError();
     if (!tx.commit())
         return failWithDbError();

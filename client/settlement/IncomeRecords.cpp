@@ -41,7 +41,7 @@ bool isWholeNumber(const QString &text)
 
 const TableDef &Bus_Income::Table()
 {
-    static const TableDef def("Bus_Income", Columns);
+    static const TableDef def("Bus_Income", Columns, SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -106,12 +106,15 @@ bool Bus_Income::insertReturningAid(Bus_Income &obj)
                                      params);
     if (!aid.isValid())
         return failWithDbError();
-    const qint16 mode = obj.dr;
-    obj.dr = ModeDefaults;
-    obj.setAID(aid.toString());
-    obj.setApportionAmount(QStringLiteral("0"));
-    obj.setDelFlag(QStringLiteral("0"));
-    obj.dr = mode;
+    // The object is the stored receipt now: a second save updates it.
+    IncomeFilter f;
+    f.aid = aid.toString();
+    const SqlStatement st = GetSql(f);
+    auto rs = Db().query(st.text, st.params);
+    if (!rs)
+        return failWithDbError();
+    rs->moveFirst();
+    obj.Db2Obj(*rs);
     return true;
 }
 
@@ -159,18 +162,13 @@ bool Bus_Income::ObjToDb(Bus_Income &obj)
     const QString key = AID().trimmed();
     if (key.isEmpty() || !isWholeNumber(key)) {
         ok = insertReturningAid(obj);
-    } else if (obj.isLoadedRow() && &obj == this) {
-        // A receipt as loaded: written only while the row is still there and
-        // holds what this desk loaded.
-        ok = Record::ObjToDb(obj);
     } else {
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_income WHERE aid = ?::integer"), {key});
-        if (!n.isValid())
-            ok = failWithDbError();
-        else if (n.toLongLong() == 0)
-            ok = insertReturningAid(obj);
-        else
-            ok = updateObject(obj);
+        // A receipt as loaded is written only while the row is still there,
+        // live, and holds what this desk loaded; a new object never writes
+        // over a stored number.
+        ok = obj.Record::ObjToDb(obj);
+        if (!ok)
+            setError(obj.lastError().code, obj.lastError().message);
     }
     if (&obj != this)
         obj.clearError();
@@ -230,7 +228,7 @@ bool Bus_Income::ChkWhetherCanDel(const QString &aid, QString &message) const
 
 const TableDef &Bus_Apportion::Table()
 {
-    static const TableDef def("Bus_Apportion", Columns);
+    static const TableDef def("Bus_Apportion", Columns, SoftDelete{"DelFlag", "1"});
     return def;
 }
 
@@ -318,11 +316,11 @@ bool Bus_Apportion::ObjToDb(Bus_Apportion &obj)
     if (key.isEmpty() || key == QLatin1String("-1") || !isWholeNumber(key)) {
         ok = insertObject(obj);
     } else {
-        const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE aid = ?::bigint"), {key});
-        if (!n.isValid())
-            ok = failWithDbError();
-        else
-            ok = n.toLongLong() == 0 ? insertObject(obj) : updateObject(obj);
+        // A line as loaded saves against its loaded copy and is refused once
+        // cancelled elsewhere; a new object never writes over a stored line.
+        ok = obj.Record::ObjToDb(obj);
+        if (!ok)
+            setError(obj.lastError().code, obj.lastError().message);
     }
     if (ok && !tx.commit())
         ok = failWithDbError();

@@ -1,6 +1,7 @@
 #include "client/settlement/StatementRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/RecordLines.h"
 
 namespace vt::settlement {
 
@@ -24,17 +25,6 @@ void finishSelect(SqlStatement &st, const QString &table, const QStringList &con
     if (!conditions.isEmpty())
         st.text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     st.text += QStringLiteral(" ORDER BY ") + order;
-}
-
-// The (column, value) pairs of every column of obj but the excluded one.
-Record::ColumnValues allValues(const Record &obj, int excluded = -1)
-{
-    Record::ColumnValues out;
-    const auto &cols = obj.table().columns;
-    for (int i = 0; i < int(cols.size()); ++i)
-        if (i != excluded)
-            out.emplace_back(cols[size_t(i)].name, obj.value(i));
-    return out;
 }
 
 // The rows a void by number matches: the statement, the line's second key,
@@ -185,7 +175,7 @@ bool bus_StatementAccount::ConfirmByID(const QString &accountId)
 
 const TableDef &bus_StatementAccountDetail::Table()
 {
-    static const TableDef def("bus_StatementAccountDetail", Columns);
+    static const TableDef def("bus_StatementAccountDetail", Columns, SoftDelete{"bDelFlag", "1"});
     return def;
 }
 
@@ -207,28 +197,27 @@ bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
     db::DbError headerError;
     if (!tx.started() || !LockHeadersFirst(HeaderKind::Statement, AccountID(), QString(), headerError))
         return failWithDbError();
-    if (!writeLine(obj))
-        return false;
-    return tx.commit() || failWithDbError();
-}
-
-bool bus_StatementAccountDetail::writeLine(bus_StatementAccountDetail &obj)
-{
-    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementaccountdetail "
-                                                  "WHERE accountid = ? AND expenseid = ?"),
-                                   {AccountID(), ExpenseID()});
-    if (!n.isValid())
+    const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
+                                           : StoredRowRemoved(Table(), {AccountID(), ExpenseID()});
+    if (!removed)
         return failWithDbError();
-    if (n.toLongLong() == 0) {
-        const bool ok = insertObject(obj);
-        if (!ok && &obj != this)
-            setError(obj.lastError().code, obj.lastError().message);
-        return ok;
-    }
-    // Every column but Remark5, which only the insert writes.
-    if (!UpdateWhere(allValues(obj, Remark5Col), {{QStringLiteral("AccountID"), AccountID()},
-                                                  {QStringLiteral("ExpenseID"), ExpenseID()}}))
+    // A fee back on the statement takes the removed line's place; any other
+    // line saves by the record layer's rule, a loaded one every column but
+    // Remark5, which only the insert writes.
+    std::vector<int> kept;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != Remark5Col)
+            kept.push_back(c);
+    const bool ok = *removed ? updateObject(obj)
+                    : (&obj == this && isLoadedRow()) ? saveColumns(kept)
+                                                      : Record::ObjToDb(obj);
+    if (!ok || !tx.commit()) {
+        if (ok)
+            failWithDbError();
+        if (&obj != this)
+            obj.setError(lastError().code, lastError().message);
         return false;
+    }
     return true;
 }
 
@@ -291,18 +280,8 @@ bool Bus_StatementIncome::ObjToDb(Bus_StatementIncome &obj)
         return refuse(QStringLiteral("对帐单号和收付编号(AID)不能为空"));
     if (!IsConnected())
         return refuse(kNoConnection);
-    const QVariant n = Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementincome "
-                                                  "WHERE accountid = ? AND aid = ?::bigint"),
-                                   {AccountID(), AID()});
-    if (!n.isValid())
-        return failWithDbError();
-    if (n.toLongLong() == 0) {
-        const bool ok = insertObject(obj);
-        if (!ok && &obj != this)
-            setError(obj.lastError().code, obj.lastError().message);
-        return ok;
-    }
-    return UpdateWhere(allValues(obj), {{QStringLiteral("AccountID"), AccountID()}, {QStringLiteral("AID"), AID()}});
+    // A new link inserts, a loaded one saves against its loaded copy.
+    return Record::ObjToDb(obj);
 }
 
 bool Bus_StatementIncome::DeleteByID(const QString &accountId, const QString &aid)

@@ -130,7 +130,6 @@ public:
 
 private:
     // Insert or update of the line, under its statement's lock.
-    bool writeLine(bus_StatementAccountDetail &obj);
     bool refuse(const QString &reason) const;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/PqApi.h"
 #include "platform/db/ServerErrorText.h"
 
 #include <QAtomicInt>
@@ -7,7 +8,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <libpq-fe.h>
 
 namespace vt::db {
 
@@ -155,7 +155,7 @@ bool Connection::linkBroken() const
     if (!db.isOpen())
         return m_wanted;
     auto *conn = static_cast<PGconn *>(nativeHandle());
-    return conn && PQstatus(conn) == CONNECTION_BAD;
+    return conn && pq::available() && pq::api().PQstatus(conn) == CONNECTION_BAD;
 }
 
 void *Connection::nativeHandle() const
@@ -417,18 +417,23 @@ bool Connection::executeScript(const QString &sql)
         m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
         return false;
     }
-    PGresult *r = PQexec(conn, sql.toUtf8().constData());
-    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (!pq::available()) {
+        m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        return false;
+    }
+    const pq::Api &api = pq::api();
+    PGresult *r = api.PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType st = r ? api.PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
-        PQclear(r);
+        api.PQclear(r);
         return true;
     }
-    const QString code = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-    PQclear(r);
+    const QString code = r ? QString::fromLatin1(api.PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    QString text = QString::fromUtf8(r ? api.PQresultErrorMessage(r) : api.PQerrorMessage(conn)).trimmed();
+    api.PQclear(r);
     if (!code.isEmpty())
         text += QStringLiteral("\n(%1)").arg(code);
-    if (PQstatus(conn) == CONNECTION_BAD) {
+    if (api.PQstatus(conn) == CONNECTION_BAD) {
         // Inside a transaction its work is gone; outside, the link is opened
         // again and the script reported as not run.
         const DbError lost = {code.isEmpty() ? kLinkLostCode : code, linkUnavailableText(m_params), text};

@@ -1,11 +1,11 @@
 #include "platform/db/RowReader.h"
+#include "platform/db/PqApi.h"
 #include "platform/db/ServerErrorText.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QTime>
-#include <libpq-fe.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -169,9 +169,14 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         m_connection.setLastError(m_error);
         return false;
     }
+    if (!pq::available()) {
+        m_error = {QStringLiteral("58000"), QStringLiteral("无法载入 PostgreSQL 客户端库 libpq")};
+        m_connection.setLastError(m_error);
+        return false;
+    }
     // A query the driver still streams (forward-only, not read to its end)
     // keeps the link busy: the driver finishes it before its next statement.
-    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
+    if (pq::api().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         m_connection.execute(QStringLiteral("SELECT 1"));
         conn = rowReaderConn(m_connection);
         m_conn = conn;
@@ -200,21 +205,21 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
     // held whole and a short one costs no more than the statement. A
     // reading stopped early outside a transaction of the caller's may have
     // the server stop too (finish()).
-    m_ownStatement = PQtransactionStatus(conn) == PQTRANS_IDLE;
-    if (!PQsendQueryParams(conn, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)) {
-        m_error = {QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(conn)).trimmed()};
+    m_ownStatement = pq::api().PQtransactionStatus(conn) == PQTRANS_IDLE;
+    if (!pq::api().PQsendQueryParams(conn, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0)) {
+        m_error = {QStringLiteral("08006"), QString::fromUtf8(pq::api().PQerrorMessage(conn)).trimmed()};
         m_connection.setLastError(m_error);
         return false;
     }
     m_active = true;
-    PQsetSingleRowMode(conn);
+    pq::api().PQsetSingleRowMode(conn);
     // The first result tells the fields; a row that came with it is kept.
-    PGresult *r = PQgetResult(conn);
-    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    PGresult *r = pq::api().PQgetResult(conn);
+    const ExecStatusType st = r ? pq::api().PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         setServerError(r);
         if (r)
-            PQclear(r);
+            pq::api().PQclear(r);
         drain();
         return false;
     }
@@ -223,7 +228,7 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
         m_result = r;
         m_pendingFirst = true;
     } else {
-        PQclear(r);
+        pq::api().PQclear(r);
         drain();
     }
     return true;
@@ -232,10 +237,10 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
 void RowReader::readFields(const void *result)
 {
     const auto *r = static_cast<const PGresult *>(result);
-    const int nf = PQnfields(r);
+    const int nf = pq::api().PQnfields(r);
     for (int f = 0; f < nf; ++f) {
-        m_names << QString::fromUtf8(PQfname(r, f));
-        const Oid oid = PQftype(r, f);
+        m_names << QString::fromUtf8(pq::api().PQfname(r, f));
+        const Oid oid = pq::api().PQftype(r, f);
         m_types.push_back(rowReaderTypeOf(oid));
         m_bytea.push_back(oid == 17);
         // numeric, real, double precision, money
@@ -252,19 +257,19 @@ bool RowReader::next()
         return true;
     }
     if (m_result) {
-        PQclear(static_cast<PGresult *>(m_result));
+        pq::api().PQclear(static_cast<PGresult *>(m_result));
         m_result = nullptr;
     }
     if (!m_active)
         return false;
     auto *conn = static_cast<PGconn *>(m_conn);
-    PGresult *r = PQgetResult(conn);
-    if (r && PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+    PGresult *r = pq::api().PQgetResult(conn);
+    if (r && pq::api().PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
         m_result = r;
         ++m_rows;
         return true;
     }
-    if (r && PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+    if (r && pq::api().PQresultStatus(r) != PGRES_TUPLES_OK && pq::api().PQresultStatus(r) != PGRES_COMMAND_OK)
         setServerError(r);
     if (!r) {
         // The statement's closing result never came: a statement sent on the
@@ -275,7 +280,7 @@ bool RowReader::next()
         m_active = false;
         return false;
     }
-    PQclear(r);
+    pq::api().PQclear(r);
     drain();
     return false;
 }
@@ -285,7 +290,7 @@ void RowReader::finish()
     const bool early = m_active && (m_pendingFirst || m_result);
     m_pendingFirst = false;
     if (m_result) {
-        PQclear(static_cast<PGresult *>(m_result));
+        pq::api().PQclear(static_cast<PGresult *>(m_result));
         m_result = nullptr;
     }
     // Rows still to come: outside the caller's transaction the server is
@@ -294,10 +299,10 @@ void RowReader::finish()
     // next statement; a cancel that reaches an idle server is ignored.
     if (early && m_ownStatement) {
         auto *conn = static_cast<PGconn *>(m_conn);
-        if (PGcancel *cancel = PQgetCancel(conn)) {
+        if (PGcancel *cancel = pq::api().PQgetCancel(conn)) {
             char why[256];
-            PQcancel(cancel, why, int(sizeof why));
-            PQfreeCancel(cancel);
+            pq::api().PQcancel(cancel, why, int(sizeof why));
+            pq::api().PQfreeCancel(cancel);
         }
     }
     drain();
@@ -308,8 +313,8 @@ void RowReader::drain()
     if (!m_active)
         return;
     auto *conn = static_cast<PGconn *>(m_conn);
-    while (PGresult *r = PQgetResult(conn))
-        PQclear(r);
+    while (PGresult *r = pq::api().PQgetResult(conn))
+        pq::api().PQclear(r);
     m_active = false;
 }
 
@@ -318,33 +323,33 @@ void RowReader::setServerError(const void *result)
     const auto *r = static_cast<const PGresult *>(result);
     QString code, text;
     if (r) {
-        code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-        text = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+        code = QString::fromLatin1(pq::api().PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        text = QString::fromUtf8(pq::api().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
     }
     if (text.isEmpty())
-        text = QString::fromUtf8(PQerrorMessage(static_cast<PGconn *>(m_conn))).trimmed();
+        text = QString::fromUtf8(pq::api().PQerrorMessage(static_cast<PGconn *>(m_conn))).trimmed();
     m_error = {code, text.isEmpty() ? QStringLiteral("查询失败") : ServerErrorText(code, text), text};
     m_connection.setLastError(m_error);
 }
 
 bool RowReader::isNull(int f) const
 {
-    return !m_result || PQgetisnull(static_cast<const PGresult *>(m_result), m_row, f);
+    return !m_result || pq::api().PQgetisnull(static_cast<const PGresult *>(m_result), m_row, f);
 }
 
 QByteArrayView RowReader::value(int f) const
 {
     const auto *r = static_cast<const PGresult *>(m_result);
-    if (!r || PQgetisnull(r, m_row, f))
+    if (!r || pq::api().PQgetisnull(r, m_row, f))
         return {};
-    const char *v = PQgetvalue(r, m_row, f);
-    const int len = PQgetlength(r, m_row, f);
+    const char *v = pq::api().PQgetvalue(r, m_row, f);
+    const int len = pq::api().PQgetlength(r, m_row, f);
     if (!m_bytea[size_t(f)])
         return QByteArrayView(v, len);
     size_t n = 0;
-    unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+    unsigned char *raw = pq::api().PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
     m_scratch = QByteArray(reinterpret_cast<const char *>(raw), qsizetype(n));
-    PQfreemem(raw);
+    pq::api().PQfreemem(raw);
     return m_scratch.isNull() ? QByteArrayView("", 0) : QByteArrayView(m_scratch);
 }
 

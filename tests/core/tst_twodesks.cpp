@@ -203,6 +203,42 @@ const std::vector<DeskCase> &deskCases()
                  [] { clsE_BJD r; r.FindRecord(QStringLiteral("BJ1")); return r; }, setColumn<clsE_BJD>(clsE_BJD::BZCol),
                  [](clsE_BJD &r, const clsE_BJD &) { return r.ModifySave(); });
          }},
+        {"bill line", "Remark1", "SELECT remark1 FROM bus_accountdetail WHERE accountid = 'ZD1' AND expenseid = 'FL1'", [] {
+             using settlement::Bus_AccountDetail;
+             return twoDesks<Bus_AccountDetail>(
+                 [] {
+                     Bus_AccountDetail r;
+                     Bus_AccountDetail::Collection c;
+                     const bool ok = r.GetBus_AccountDetail(c, QStringLiteral("ZD1"), QStringLiteral("FL1"), QString());
+                     return first(c, ok);
+                 },
+                 setColumn<Bus_AccountDetail>(Bus_AccountDetail::Remark1Col),
+                 [](Bus_AccountDetail &r, const Bus_AccountDetail &) { return r.ObjToDb(r); });
+         }},
+        {"statement line", "Remark4", "SELECT remark4 FROM bus_statementaccountdetail WHERE accountid = 'DZ1' AND expenseid = 'FL1'", [] {
+             using settlement::bus_StatementAccountDetail;
+             return twoDesks<bus_StatementAccountDetail>(
+                 [] {
+                     bus_StatementAccountDetail r;
+                     bus_StatementAccountDetail::Collection c;
+                     const bool ok = r.Getbus_StatementAccountDetail(c, QStringLiteral("DZ1"), QStringLiteral("FL1"));
+                     return first(c, ok);
+                 },
+                 setColumn<bus_StatementAccountDetail>(bus_StatementAccountDetail::Remark4Col),
+                 [](bus_StatementAccountDetail &r, const bus_StatementAccountDetail &) { return r.ObjToDb(r); });
+         }},
+        {"write-off line", "操作人", "SELECT operator FROM bus_apportion WHERE expenseid = 'FL1'", [] {
+             using settlement::Bus_Apportion;
+             return twoDesks<Bus_Apportion>(
+                 [] {
+                     Bus_Apportion r;
+                     Bus_Apportion::Collection c;
+                     const bool ok = r.GetBus_Apportion(c, QString(), QStringLiteral("FL1"), QString(), QString());
+                     return first(c, ok);
+                 },
+                 setColumn<Bus_Apportion>(Bus_Apportion::OperatorCol),
+                 [](Bus_Apportion &r, const Bus_Apportion &) { return r.ObjToDb(r); });
+         }},
         {"voucher", "凭证摘要", "SELECT pzzy FROM f_pz WHERE pzbh = 'PZ1'", [] {
              using ledger::F_PZ;
              return twoDesks<F_PZ>(
@@ -255,6 +291,22 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO f_kjq (kjq, kjqmc, jz) VALUES ('202612', '2026年12月', 0) ON CONFLICT DO NOTHING")));
         QVERIFY(exec(QStringLiteral("INSERT INTO f_pz (pzbh, kjq, cjsj, pzzy) VALUES ('PZ1', '202612', localtimestamp(0), '原摘要')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc) VALUES ('9901', '原名称')")));
+        // Audited fees on bill ZD1 and statement DZ1, written off against R1.
+        for (const QString fee : {QStringLiteral("FL1"), QStringLiteral("FL2")}) {
+            QVERIFY(saveFee(fee));
+            QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = '%1'").arg(fee)));
+            settlement::Bus_AccountDetail line;
+            QVERIFY(line.setAccountID(QStringLiteral("ZD1")) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0")));
+            QVERIFY2(line.ObjToDb(line), qPrintable(line.lastError().message));
+            QVERIFY(exec(QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) VALUES ('DZ1', '%1')").arg(fee)));
+            QVERIFY(exec(QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                        "incomeappamount, incomeappcurr, exchangerate, operator) SELECT '%1', aid, 10, 'USD', 10, "
+                                        "'USD', 1, '原操作人' FROM bus_income WHERE checkno = 'R1'").arg(fee)));
+        }
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid, invoiceid, remark1) "
+                                    "SELECT aid, 'FL2', invoiceid, '原备注' FROM bus_invoice WHERE invoiceid = 'INV1'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_income (checkno, currid, incomeamount, remark) VALUES ('R2', 'USD', 100, '原摘要')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO f_pz (pzbh, kjq, cjsj, pzzy) VALUES ('PZ2', '202612', localtimestamp(0), '原摘要')")));
     }
 
     void staleSaveIsRefused_data()
@@ -445,6 +497,139 @@ private slots:
                  QStringLiteral("100.00"));
     }
 
+    // The line classes, the receipt and the house bill alike: a new object
+    // with a stored live row's key is refused, the row left as it was.
+    void newLineNeverOverwrites_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("storedSql");
+        QTest::newRow("bill line") << "bill line" << "SELECT remark1 FROM bus_accountdetail WHERE accountid = 'ZD1' AND expenseid = 'FL2'";
+        QTest::newRow("statement line") << "statement line"
+                                        << "SELECT remark4 FROM bus_statementaccountdetail WHERE accountid = 'DZ1' AND expenseid = 'FL2'";
+        QTest::newRow("invoice link") << "invoice link" << "SELECT remark1 FROM bus_invoiceexpense WHERE expenseid = 'FL2'";
+        QTest::newRow("receipt") << "receipt" << "SELECT remark FROM bus_income WHERE checkno = 'R2'";
+        QTest::newRow("write-off line") << "write-off line" << "SELECT operator FROM bus_apportion WHERE expenseid = 'FL2'";
+        QTest::newRow("house bill") << "house bill" << "SELECT td_tdhwms FROM a_tdfyxx WHERE awbno = 'HB1'";
+    }
+    void newLineNeverOverwrites()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, storedSql);
+        const QString before = stored(storedSql);
+        const QString over = QStringLiteral("覆盖");
+        db::DbError error;
+        bool saved = true;
+        if (kind == u"bill line") {
+            settlement::Bus_AccountDetail r;
+            QVERIFY(r.setAccountID(QStringLiteral("ZD1")) && r.setExpenseID(QStringLiteral("FL2")) && r.setBDelFlag(QStringLiteral("0"))
+                    && r.setRemark1(over));
+            saved = r.ObjToDb(r);
+            error = r.lastError();
+        } else if (kind == u"statement line") {
+            settlement::bus_StatementAccountDetail r;
+            QVERIFY(r.setValues({{QStringLiteral("AccountID"), QStringLiteral("DZ1")}, {QStringLiteral("ExpenseID"), QStringLiteral("FL2")},
+                                 {QStringLiteral("Remark4"), over}}));
+            saved = r.ObjToDb(r);
+            error = r.lastError();
+        } else if (kind == u"invoice link") {
+            invoices::bus_InvoiceExpense r;
+            QVERIFY(r.setAID(stored(QStringLiteral("SELECT aid FROM bus_invoice WHERE invoiceid = 'INV1'"))) && r.setExpenseID(QStringLiteral("FL2"))
+                    && r.setInvoiceID(QStringLiteral("INV1")) && r.setRemark1(over));
+            saved = r.ObjToDb(r);
+            error = r.lastError();
+        } else if (kind == u"receipt") {
+            settlement::Bus_Income r;
+            QVERIFY(r.setAID(stored(QStringLiteral("SELECT aid FROM bus_income WHERE checkno = 'R2'"))) && r.setCurrID(QStringLiteral("USD")) && r.setBalanceCoID(QStringLiteral("C1"))
+                    && r.setIncomeAmount(QStringLiteral("100")) && r.setRemark(over));
+            saved = r.ObjToDb(r);
+            error = r.lastError();
+        } else if (kind == u"write-off line") {
+            settlement::Bus_Apportion r;
+            QVERIFY(r.setAID(stored(QStringLiteral("SELECT aid FROM bus_apportion WHERE expenseid = 'FL2'"))) && r.setExpenseID(QStringLiteral("FL2"))
+                    && r.setBus_AID(stored(QStringLiteral("SELECT aid FROM bus_income WHERE checkno = 'R1'"))) && r.setOperator(over));
+            saved = r.ObjToDb(r);
+            error = r.lastError();
+        } else {
+            jobs::A_TDFYXX r;
+            QVERIFY(r.setYWLSH(QStringLiteral("J1")) && r.setAWBNO(QStringLiteral("HB1")) && r.setTD_TDHWMS(over));
+            saved = r.ObjToDb1(r, nullptr);
+            error = r.lastError();
+        }
+        QVERIFY(!saved);
+        QCOMPARE(error.code, core::kKeyExists);
+        QCOMPARE(stored(storedSql), before);
+    }
+
+    // Another desk removed the line, cancelled the write-off, voided the
+    // receipt or audited the voucher: the loaded copy is not written back.
+    void loadedLineGoneOrFrozenElsewhere_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("storedSql");
+        QTest::newRow("bill line removed") << "bill line" << "UPDATE bus_accountdetail SET bdelflag = 1 WHERE expenseid = 'FL2'"
+                                           << "SELECT bdelflag || remark1 FROM bus_accountdetail WHERE expenseid = 'FL2'";
+        QTest::newRow("write-off cancelled") << "write-off line" << "UPDATE bus_apportion SET delflag = 1 WHERE expenseid = 'FL2'"
+                                             << "SELECT delflag || operator FROM bus_apportion WHERE expenseid = 'FL2'";
+        QTest::newRow("receipt voided") << "receipt" << "UPDATE bus_income SET delflag = 1 WHERE checkno = 'R2'"
+                                        << "SELECT delflag || remark FROM bus_income WHERE checkno = 'R2'";
+        QTest::newRow("voucher audited") << "voucher" << "UPDATE f_pz SET sh = 1 WHERE pzbh = 'PZ2'"
+                                         << "SELECT sh || pzzy FROM f_pz WHERE pzbh = 'PZ2'";
+    }
+    void loadedLineGoneOrFrozenElsewhere()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, storedSql);
+        const QString mine = QStringLiteral("甲的修改");
+        std::function<bool()> save;
+        std::function<db::DbError()> error;
+        settlement::Bus_AccountDetail line;
+        settlement::Bus_Apportion writeOff;
+        settlement::Bus_Income receipt;
+        ledger::F_PZ voucher, voucherOld;
+        if (kind == u"bill line") {
+            settlement::Bus_AccountDetail::Collection c;
+            QVERIFY(line.GetBus_AccountDetail(c, QStringLiteral("ZD1"), QStringLiteral("FL2"), QString()) && c.count() == 1);
+            line = c[0];
+            save = [&] { return line.setRemark1(mine) && line.ObjToDb(line); };
+            error = [&] { return line.lastError(); };
+        } else if (kind == u"write-off line") {
+            settlement::Bus_Apportion::Collection c;
+            QVERIFY(writeOff.GetBus_Apportion(c, QString(), QStringLiteral("FL2"), QString(), QString()) && c.count() == 1);
+            writeOff = c[0];
+            save = [&] { return writeOff.setOperator(mine) && writeOff.ObjToDb(writeOff); };
+            error = [&] { return writeOff.lastError(); };
+        } else if (kind == u"receipt") {
+            settlement::Bus_Income::Collection c;
+            settlement::IncomeFilter f;
+            f.aid = stored(QStringLiteral("SELECT aid FROM bus_income WHERE checkno = 'R2'"));
+            QVERIFY(receipt.GetBus_Income(c, f) && c.count() == 1);
+            receipt = c[0];
+            save = [&] { return receipt.setRemark(mine) && receipt.ObjToDb(receipt); };
+            error = [&] { return receipt.lastError(); };
+        } else {
+            bool found = false;
+            QVERIFY(voucher.Load(QStringLiteral("PZ2"), found) && found);
+            voucherOld = voucher;
+            save = [&] {
+                ledger::F_PZ writer = voucherOld;
+                return voucher.setPZZY(mine) && writer.ObjToDb(voucher, &voucherOld);
+            };
+            error = [&] { return voucher.lastError(); };
+        }
+        const QString before = stored(storedSql);
+        QVERIFY(exec(otherDesk));
+        const QString after = stored(storedSql);
+        QVERIFY(after != before);
+        QVERIFY(!save());
+        if (kind == u"voucher")
+            QVERIFY2(error().message.contains(QStringLiteral("已经审核")), qPrintable(error().message));
+        else
+            QCOMPARE(error().code, core::kDeletedElsewhere);
+        QCOMPARE(stored(storedSql), after);
+    }
+
     // The fee's money, loaded on desk A, frozen by another desk's audit,
     // bill, invoice or write-off since: A's save is refused and so is a
     // bare update by the database.
@@ -464,7 +649,8 @@ private slots:
                                                  "INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (9003, 'FS3')"}
                                   << "发票";
         QTest::newRow("written off") << "FS4"
-                                     << QStringList{"INSERT INTO bus_income (aid, currid, incomeamount) VALUES (9004, 'USD', 100)",
+                                     << QStringList{"UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FS4'",
+                                                    "INSERT INTO bus_income (aid, currid, incomeamount) VALUES (9004, 'USD', 100)",
                                                     "INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, "
                                                     "expenseappcurr, incomeappamount, incomeappcurr, exchangerate, delflag) "
                                                     "VALUES ('FS4', 9004, 40, 'USD', 40, 'USD', 1, 0)"}
@@ -578,6 +764,7 @@ private slots:
     void lineOnDeletedFeeIsRefused()
     {
         QVERIFY(saveFee(QStringLiteral("FS9")));
+        QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'FS9'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO bus_income (aid, currid, incomeamount) VALUES (9009, 'USD', 100)")));
         const QString line = QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr,"
                                             " incomeappamount, incomeappcurr, exchangerate, delflag)"

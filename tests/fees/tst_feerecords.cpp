@@ -155,7 +155,8 @@ private slots:
         QTest::newRow("void bill") << false << "void" << "" << false << true << "" << true;
         QTest::newRow("live invoice") << false << "" << "live" << false << false << "已经进入发票,不能删除!" << false;
         QTest::newRow("deleted invoice") << false << "" << "void" << false << true << "" << true;
-        QTest::newRow("write-off") << false << "" << "" << true << false << "已经核销,不能删除!请先取消核销。" << false;
+        // Only an audited fee is written off.
+        QTest::newRow("write-off") << true << "" << "" << true << false << "已经核销,不能删除!请先取消核销。" << false;
     }
     void guardMatrix()
     {

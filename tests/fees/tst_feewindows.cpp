@@ -64,12 +64,16 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'S5'")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = localtimestamp - interval '10 days'"
                                        " WHERE expenseid IN ('S1', 'S2')")));
-        // 30 of each written off against one receipt.
+        // 30 of each (audited) written off against one receipt.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid IN ('S1', 'S2')")));
         QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (60, 'USD') "
                                        "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, "
                                        "incomeappamount) SELECT e, aid, 30, 30 FROM r, unnest(ARRAY['S1', 'S2']) e")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = localtimestamp - interval '10 days',"
-                                       " accountid = 'B1' WHERE expenseid = 'S3'")));
+        // S3 is on bill B1 (its bill number follows its line).
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET occurdate = localtimestamp - interval '10 days'"
+                                       " WHERE expenseid = 'S3'")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_account (accountid) VALUES ('B1') ON CONFLICT DO NOTHING")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('B1', 'S3')")));
     }
 
     void pickerTree()

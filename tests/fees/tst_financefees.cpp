@@ -238,6 +238,9 @@ private slots:
                 {id, invoiceDeleted ? 1 : 0});
             QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) VALUES (?, ?)"), {aid, id}));
         }
+        // Only an audited fee is written off.
+        if (writeOff)
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {id}));
         if (writeOff)
             QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
                                        "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
@@ -274,6 +277,9 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("INSERT INTO bus_expensechgrate (expenseid, erid, ycur, scur, norm, rateofexchange)"
                                        " VALUES (?, 1, 'USD', 'CNY', 100, 7.1)"),
                         {id}));
+        // Only an audited fee is written off.
+        if (writtenOff)
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"), {id}));
         if (writtenOff)
             QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (10, 'CNY') "
                                            "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "

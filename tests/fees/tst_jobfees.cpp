@@ -490,6 +490,8 @@ private slots:
     void deleteRefusedWhileWrittenOff()
     {
         save(QStringLiteral("D_WO"), QStringLiteral("J2"), QStringLiteral("CNY"), QStringLiteral("60.00"), 0);
+        // Only an audited fee is written off.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'D_WO'")));
         QVERIFY(feeExec(QStringLiteral("WITH r AS (INSERT INTO bus_income (incomeamount, currid) VALUES (25, 'CNY') "
                                        "RETURNING aid) INSERT INTO bus_apportion (expenseid, bus_aid, "
                                        "expenseappamount, incomeappamount) SELECT 'D_WO', aid, 25, 25 FROM r")));

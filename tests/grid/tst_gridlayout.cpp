@@ -170,6 +170,44 @@ private slots:
             QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->size(), size_t(4));
     }
 
+    // Every column of the local rows reads back as written, in the order
+    // given, texts left empty (never null) included.
+    void localRowsKeepEveryColumn()
+    {
+        reset(1, false);
+        grid::LocalGridLayout local(core::login().userId);
+        QString error;
+        QVERIFY2(local.create(&error), qPrintable(error));
+        grid::GridModeRow a, b;
+        a.objectName = b.objectName = kObject;
+        a.fieldName = "F\"1'", a.cName = "名称,[引号]", a.horizontal = 2, a.width = 12.75, a.showOrder = 3,
+        a.visible = 0, a.dataType = "Money", a.dataFormat = "#,##0.00", a.locked = 1, a.sysFlag = 1,
+        a.groupName = "组甲", a.mhjs = 1;
+        b.fieldName = "F2", b.cName = QString(), b.showOrder = 1;
+        QVERIFY2(local.replaceRows(kObject, {a, b}, &error), qPrintable(error));
+        const auto rows = grid::LocalGridLayout(core::login().userId).rows(kObject);
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), size_t(2));
+        const grid::GridModeRow &x = rows->at(1), &y = rows->at(0); // read in ShowOrder order
+        QCOMPARE(x.userId, core::login().userId);
+        QCOMPARE(x.fieldName, a.fieldName);
+        QCOMPARE(x.cName, a.cName);
+        QCOMPARE(x.horizontal, 2);
+        QCOMPARE(x.width, 12.75);
+        QCOMPARE(x.showOrder, 3);
+        QCOMPARE(x.visible, 0);
+        QCOMPARE(x.dataType, a.dataType);
+        QCOMPARE(x.dataFormat, a.dataFormat);
+        QCOMPARE(x.locked, 1);
+        QCOMPARE(x.sysFlag, 1);
+        QCOMPARE(x.groupName, a.groupName);
+        QCOMPARE(x.mhjs, 1);
+        QCOMPARE(y.fieldName, QStringLiteral("F2"));
+        QVERIFY(!y.cName.isNull() && y.cName.isEmpty());
+        QCOMPARE(y.width, 10.0);
+        QCOMPARE(y.visible, 1);
+    }
+
     // Reloading one grid's missing layout keeps the user's other grids.
     void reloadTouchesOneGrid()
     {

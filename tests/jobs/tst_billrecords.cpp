@@ -175,8 +175,8 @@ private slots:
                  QStringLiteral("MU581上海远航"));
     }
 
-    // Without a snapshot of the bill written, the bill's stored row is the
-    // old record: the row ends equal to what was saved.
+    // Without a snapshot of the bill written, a bill typed with the number
+    // of a stored one is a new bill: refused, the stored one untouched.
     void saveWithoutItsOwnSnapshot_data()
     {
         QTest::addColumn<bool>("snapshotOfOtherBill");
@@ -206,12 +206,14 @@ private slots:
         A_TDFYXX fresh;
         const A_TDFYXX &old = snapshotOfOtherBill ? first : fresh;
         test::MessageRecorder rec;
-        QVERIFY(typed.ObjToDb1(typed, &old));
+        QVERIFY(!typed.ObjToDb1(typed, &old));
+        QCOMPARE(typed.lastError().code, core::kKeyExists);
+        QVERIFY2(typed.lastError().message.contains(QStringLiteral("H2")), qPrintable(typed.lastError().message));
         QVERIFY(rec.isEmpty());
         QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_tdfyxx WHERE ywlsh = ?"), {job}), 2);
         QCOMPARE(stored(QStringLiteral("SELECT td_hc || '|' || td_jfzl::int FROM a_tdfyxx WHERE aid = ?"),
                         {second.AID()}),
-                 QStringLiteral("V.12|0"));
+                 QStringLiteral("V.99|30"));
     }
 
     void numberWithinItsJob()

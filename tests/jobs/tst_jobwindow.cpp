@@ -1707,8 +1707,20 @@ private slots:
         FrmConsign *opened = main.jobWindows().first();
         QVERIFY(opened->isVisible() && !opened->isModal());
         QCOMPARE(seen(opened), (QStringList{window, caption, first, QStringLiteral("open"), QStringLiteral("1")}));
+        // Once the window has been painted, the next form is built while the
+        // clerk reads it: a job opened beside it takes that form.
+        const auto builtAhead = [&main]() -> FrmConsign * {
+            for (FrmConsign *w : main.findChildren<FrmConsign *>(Qt::FindDirectChildrenOnly))
+                if (!w->isVisible())
+                    return w;
+            return nullptr;
+        };
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QTRY_VERIFY_WITH_TIMEOUT(builtAhead() != nullptr, 20000);
+        QPointer<FrmConsign> besideForm(builtAhead());
         main.executeCommand(100);
         QCOMPARE(main.jobWindows().size(), 2);
+        QCOMPARE(main.jobWindows().last(), besideForm.data());
         QCOMPARE(seen(main.jobWindows().last()).mid(0, 4), (QStringList{window, caption, QString(), QStringLiteral("new")}));
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
         // Once the windows are closed, the next one's form is built ahead

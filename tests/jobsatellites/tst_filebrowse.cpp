@@ -79,7 +79,8 @@ private slots:
         QVERIFY(doc("D5", "AE5", "发票", "", at1500, today.addDays(-5)));
         QVERIFY(doc("D6", "ME1", "核销单", "未退还", at1500, today));
         QVERIFY(fee("F1", "AE1", 1, "CNY", "100", "100", "甲公司"));
-        QVERIFY(fee("F2", "AE1", 0, "CNY", "50", "50", "甲公司"));
+        // Unaudited, so not written off (only an audited fee is).
+        QVERIFY(fee("F2", "AE1", 0, "CNY", "50", "0", "甲公司"));
         QVERIFY(fee("F3", "AE2", 1, "CNY", "100", "50", "乙公司"));
         QVERIFY(fee("F4", "AE3", 1, "CNY", "100", "100", "丙公司"));
         QVERIFY(fee("F5", "AE4", 1, "USD", "100", "20", "ACME LTD"));

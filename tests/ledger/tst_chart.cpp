@@ -137,9 +137,15 @@ private slots:
     void usedCodeKeepsItsCode()
     {
         QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_km (kmdm, kmmc, kmlb) VALUES ('403', '已用科目', '资产类')")));
-        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, zt, jfhj, dfhj) VALUES ('T403', localtimestamp, '203002', 1, 5, 5)")));
-        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pzmx (pzbh, jfkmdm, jfkmmc, jfje, dfkmdm, dfkmmc, dfje) VALUES "
-                                          "('T403', '403', '已用科目', 5, '', '', 0), ('T403', '', '', 0, '101', '现金', 5)")));
+        {
+            // The voucher and its lines in one unit: they balance at the commit.
+            db::Transaction tx(core::Db());
+            QVERIFY(tx.started());
+            QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, zt, jfhj, dfhj) VALUES ('T403', localtimestamp, '203002', 1, 5, 5)")));
+            QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_pzmx (pzbh, jfkmdm, jfkmmc, jfje, dfkmdm, dfkmmc, dfje) VALUES "
+                                              "('T403', '403', '已用科目', 5, '', '', 0), ('T403', '', '', 0, '101', '现金', 5)")));
+            QVERIFY(tx.commit());
+        }
         ledger::F_KM account;
         bool found = false;
         QVERIFY(account.Load(QStringLiteral("403"), found) && found);

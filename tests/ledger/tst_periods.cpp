@@ -42,7 +42,10 @@ bool setUpPeriods()
     core::editLogin().userName = QStringLiteral("会计老张");
     core::ResetRightsCache();
     F_KJQ year;
-    return ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
+    // Vouchers and their lines in one unit: they balance at the commit.
+    db::Transaction tx(core::Db());
+    return tx.started()
+        && ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
         && ledgerExec(QStringLiteral("DELETE FROM f_kjq")) && year.CreateYear(2030)
         && ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203001', csny = '203001', csh = '1'"))
         && ledgerExec(QStringLiteral(
@@ -59,7 +62,8 @@ bool setUpPeriods()
             "('V1', '', 0, '101', 300, 0), ('V1', '', 0, '220', 300, 0), ('V1', '101', 50, '', 0, 1), "
             "('V2', '101', 999, '', 0, 0), ('V2', '', 0, '220', 999, 0), "
             "('V3', '1020001', 70, '', 0, 0), ('V3', '', 0, '600', 70, 0), "
-            "('V4', '101', 10, '', 0, 0), ('V4', '', 0, '220', 10, 0)"));
+            "('V4', '101', 10, '', 0, 0), ('V4', '', 0, '220', 10, 0)"))
+        && tx.commit();
 }
 
 QString balance(const QString &period, const QString &account)
@@ -376,7 +380,10 @@ private slots:
         };
         const QString quiet = version(QStringLiteral("102"));
         QVERIFY(!quiet.isEmpty());
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_pzmx SET jfje = 150 WHERE pzbh = 'V1' AND jfkmdm = '101' AND zt = 0")));
+        // The voucher stays balanced: its credit to 220 and its totals follow.
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_pzmx SET jfje = 150 WHERE pzbh = 'V1' AND jfkmdm = '101' AND zt = 0; "
+                                          "UPDATE f_pzmx SET dfje = 350 WHERE pzbh = 'V1' AND dfkmdm = '220' AND zt = 0; "
+                                          "UPDATE f_pz SET jfhj = 650, dfhj = 650 WHERE pzbh = 'V1'")));
         QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("104")), QStringLiteral("3.00/0.00/0.00/3.00"));
         QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_km WHERE kmdm = '104'")));
         QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES "
@@ -399,10 +406,16 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("moves");
-        QTest::newRow("line amount") << "UPDATE f_pzmx SET jfje = 150 WHERE pzbh = 'V1' AND jfkmdm = '101' AND zt = 0" << true;
+        // A voucher stays balanced: a line changed, added or removed comes
+        // with its other side and the voucher's totals.
+        QTest::newRow("line amount") << "UPDATE f_pzmx SET jfje = 150 WHERE pzbh = 'V1' AND jfkmdm = '101' AND zt = 0; "
+                                        "UPDATE f_pzmx SET dfje = 350 WHERE pzbh = 'V1' AND dfkmdm = '220' AND zt = 0; "
+                                        "UPDATE f_pz SET jfhj = 650, dfhj = 650 WHERE pzbh = 'V1'" << true;
         QTest::newRow("line added") << "INSERT INTO f_pzmx (pzbh, jfkmdm, jfje, dfkmdm, dfje, zt) "
-                                       "VALUES ('V4', '1020001', 5, '', 0, 0)" << true;
-        QTest::newRow("line removed") << "DELETE FROM f_pzmx WHERE pzbh = 'V3' AND jfkmdm = '1020001'" << true;
+                                       "VALUES ('V4', '1020001', 5, '', 0, 0), ('V4', '', 0, '220', 5, 0); "
+                                       "UPDATE f_pz SET jfhj = 15, dfhj = 15 WHERE pzbh = 'V4'" << true;
+        QTest::newRow("line removed") << "DELETE FROM f_pzmx WHERE pzbh = 'V3'; "
+                                         "UPDATE f_pz SET jfhj = 0, dfhj = 0 WHERE pzbh = 'V3'" << true;
         QTest::newRow("line's account") << "UPDATE f_pzmx SET jfkmdm = '102' WHERE pzbh = 'V3' AND jfkmdm = '1020001'" << true;
         QTest::newRow("voucher voided") << "UPDATE f_pz SET zt = 1 WHERE pzbh = 'V1'" << true;
         QTest::newRow("voucher restored") << "UPDATE f_pz SET zt = 0 WHERE pzbh = 'V2'" << true;

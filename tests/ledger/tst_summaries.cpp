@@ -39,7 +39,10 @@ bool setUpSummaries()
     core::editLogin().userName = QStringLiteral("会计老张");
     core::ResetRightsCache();
     F_KJQ year;
-    return ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
+    // Vouchers and their lines in one unit: they balance at the commit.
+    db::Transaction tx(core::Db());
+    return tx.started()
+        && ledgerExec(QStringLiteral("INSERT INTO inf_user (userid, cname, rolecode, nullity) VALUES ('KJ', '会计老张', '1;', 1)"))
         && ledgerExec(QStringLiteral("DELETE FROM f_kjq")) && year.CreateYear(2030)
         && ledgerExec(QStringLiteral("UPDATE inf_baseinf SET dqny = '203001', csny = '203001', csh = '1'"))
         && ledgerExec(QStringLiteral(
@@ -57,7 +60,8 @@ bool setUpSummaries()
             "('V1', '应付', '', 0, '220', 300, 0), ('V1', '删掉的', '101', 50, '', 0, 1), "
             "('V2', '作废的', '101', 999, '', 0, 0), ('V2', '作废的', '', 0, '220', 999, 0), "
             "('V3', '付款', '2200001', 80, '', 0, 0), ('V3', '付款', '', 0, '1020001001', 80, 0), "
-            "('V4', '二月', '101', 10, '', 0, 0), ('V4', '二月', '', 0, '220', 10, 0)"));
+            "('V4', '二月', '101', 10, '', 0, 0), ('V4', '二月', '', 0, '220', 10, 0)"))
+        && tx.commit();
 }
 
 // p_kmhz's rows as "code name debit credit" lines.

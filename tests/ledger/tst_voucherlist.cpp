@@ -24,7 +24,11 @@ namespace {
 
 bool setUpVouchers()
 {
-    return test::setUpLedger()
+    if (!test::setUpLedger())
+        return false;
+    // Vouchers and their lines in one unit: they balance at the commit.
+    db::Transaction tx(core::Db());
+    return tx.started()
         && ledgerExec(QStringLiteral(
             "INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, xgsj, zt, sh, shr, pzzy, jfhj, dfhj) VALUES "
             "('PZ01', '甲', '2030-02-03 23:30', '203002', '2030-02-10 09:00', 0, 0, NULL, '收现金', 100, 100), "
@@ -37,7 +41,8 @@ bool setUpVouchers()
             "('PZ01', '收', '101', '现金', 100, '', '', 0), ('PZ01', '收', '', '', 0, '600', '主营业务收入', 100), "
             "('PZ02', '付', '660', '管理费用', 30, '', '', 0), ('PZ02', '付', '', '', 0, '101', '现金', 30), "
             "('PZ03', '废', '101', '现金', 5, '', '', 0), ('PZ03', '废', '', '', 0, '600', '主营业务收入', 5), "
-            "('PZ04', '三', '1020001001', '工行基本户', 8, '', '', 0), ('PZ04', '三', '', '', 0, '600', '主营业务收入', 8)"));
+            "('PZ04', '三', '1020001001', '工行基本户', 8, '', '', 0), ('PZ04', '三', '', '', 0, '600', '主营业务收入', 8)"))
+        && tx.commit();
 }
 
 QString column1(spread::SpreadGrid *g)

@@ -94,7 +94,8 @@ class TstAccountWindows : public QObject {
     static void resetFees()
     {
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1")));
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET delflag = 1")));
+        // A confirmed bill is voided only with its confirmation taken back.
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_account SET qrbz = 0, delflag = 1")));
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET accountid = ''")));
     }
 

@@ -251,12 +251,18 @@ private slots:
         QVERIFY(!core::Db().execute(QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('B2', 'F1')")));
         QCOMPARE(core::Db().lastError().message, QStringLiteral("费用 F1 已在帐单 B1 中"));
 
-        // Released, the line can be deleted and brought back without a second row or log.
+        // Released, the line can be deleted and brought back (as a new line
+        // of the fee: the loaded one was deleted) without a second row or log.
         QVERIFY(line.DeleteByID(QStringLiteral("B1"), QStringLiteral("F1")));
         QCOMPARE(feeValue(QStringLiteral("SELECT d.bdelflag || '/' || e.accountid FROM bus_accountdetail d "
                                          "JOIN bus_expense e USING (expenseid) WHERE d.accountid = 'B1'")),
                  QStringLiteral("1/"));
-        QVERIFY(line.ObjToDb(line));
+        QVERIFY(!line.ObjToDb(line));
+        QCOMPARE(line.lastError().code, core::kDeletedElsewhere);
+        Bus_AccountDetail back;
+        QVERIFY(back.setAccountID(QStringLiteral("B1")) && back.setExpenseID(QStringLiteral("F1"))
+                && back.setBDelFlag(QStringLiteral("0")));
+        QVERIFY2(back.ObjToDb(back), qPrintable(back.lastError().message));
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_accountdetail WHERE expenseid = 'F1' AND bdelflag = 0")), 1);
         QCOMPARE(logged(), 1);
 
@@ -469,7 +475,8 @@ private slots:
         QCOMPARE(feeValue(row, {aid}), QStringLiteral("/0.0000/0/null"));
         r.setApportionAmount(QStringLiteral("12"));
         QVERIFY(r.ObjToDb(r));
-        QCOMPARE(feeValue(row, {aid}), QStringLiteral("null/0.0000/0/null"));
+        // Saved again as loaded: only what changed is written.
+        QCOMPARE(feeValue(row, {aid}), QStringLiteral("/0.0000/0/null"));
 
         Bus_Income::Collection coll;
         IncomeFilter filter;
@@ -617,9 +624,14 @@ private slots:
         QCOMPARE(grid.GetText(25, 1), QStringLiteral("应付"));
         QCOMPARE(grid.GetText(20, 1), QStringLiteral("系统管理员"));
         // A deleted fee is found too; an empty number finds none.
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'F3'")));
-        QVERIFY(GetExpenseByID(QStringLiteral("F3")).has_value());
-        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 0 WHERE expenseid = 'F3'")));
+        {
+            // Only for the look: F3 stays on its bill, which a deleted fee
+            // cannot (the database refuses it at the commit).
+            db::Transaction tx(core::Db());
+            QVERIFY(tx.started());
+            QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = 'F3'")));
+            QVERIFY(GetExpenseByID(QStringLiteral("F3")).has_value());
+        }
         QVERIFY(!GetExpenseByID(QString()).has_value());
 
         // The bills of a job without bills: the headings only.

@@ -450,16 +450,15 @@ private slots:
         const auto previous = grid::setProgramFolderHook([&dir] { return dir.path(); });
         auto restore = qScopeGuard([&] { grid::setProgramFolderHook(previous); });
 
+        // The party's own fees: a statement holds no other party's fee.
         auto w = newStatement(QStringLiteral("C002"));
-        w->STLExpenseID = QStringLiteral("'K3'");
-        w->cmnGetExpenseInfo1();
         test::MessageRecorder rec;
         w->Print();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("该帐单还没保存,请先保存")});
         QVERIFY(w->Save());
         const QString number = w->ui()->txtAccountID->text();
         QCOMPARE(feeValue(QStringLiteral("SELECT accounttype || ' ' || accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"), {number}),
-                 QStringLiteral("我方应付 173.70"));
+                 QStringLiteral("我方应收 40.00"));
         w->ui()->txtAccountRemark->setText(QStringLiteral("请核对"));
         rec.clear();
         rec.queueAnswer(ui::Answer::No);

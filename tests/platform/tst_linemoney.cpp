@@ -1,0 +1,293 @@
+// The money at the line level, held by the database itself: what a clerk with
+// the working login's password could do with bare SQL, each attack in a
+// transaction of its own (so the checks at the commit run), on the demo
+// account set. Each is refused (or put right), and every invariant holds
+// afterwards. Then a voucher moved to another month on one session while
+// another changes its lines.
+#include "tests/support/TestMain.h"
+#include "db/SchemaUpdater.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+#include <chrono>
+#include <thread>
+
+using namespace vt;
+
+namespace {
+
+struct Attack {
+    QStringList setup;  // committed first, as the program would (must succeed)
+    QStringList attack; // one transaction
+    QString refusal;    // in the error; empty: accepted and put right
+    QString check;      // true afterwards
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Attack)
+
+class TstLineMoney : public QObject {
+    Q_OBJECT
+    db::ConnectionParams owner, working;
+    db::Connection admin{QStringLiteral("line_money_owner")};
+
+    // Runs the statements in one transaction of c; the commit's or the
+    // first failed statement's error, empty when all went through.
+    static QString runTransaction(db::Connection &c, const QStringList &statements)
+    {
+        db::Transaction tx(c);
+        if (!tx.started())
+            return c.lastError().message;
+        for (const QString &s : statements)
+            if (!c.execute(s))
+                return c.lastError().message.isEmpty() ? QStringLiteral("failed") : c.lastError().message;
+        if (!tx.commit())
+            return c.lastError().message.isEmpty() ? QStringLiteral("commit failed") : c.lastError().message;
+        return {};
+    }
+
+    // Every invariant of the money, read as the owner: a list of what is
+    // broken, empty when all hold.
+    QStringList brokenInvariants()
+    {
+        QStringList broken;
+        const auto none = [&](const char *what, const QString &sql) {
+            const QVariant n = admin.scalar(sql);
+            if (!n.isValid() || n.toInt() != 0)
+                broken << QString::fromUtf8(what) + QStringLiteral(": ") + (n.isValid() ? n.toString() : admin.lastError().message);
+        };
+        none("bill total differs from its lines",
+             QStringLiteral("SELECT count(*) FROM bus_account WHERE delflag = 0 AND accountamount <> round(abs(bill_lines_net(accountid)), 2)"));
+        none("statement total differs from its lines",
+             QStringLiteral("SELECT count(*) FROM bus_statementaccount WHERE delflag = 0 "
+                            "AND accountamount <> round(abs(statement_lines_net(accountid)), 2)"));
+        none("bill line not the conversion of its fee",
+             QStringLiteral("SELECT count(*) FROM bus_accountdetail d JOIN bus_account a ON a.accountid = d.accountid "
+                            "WHERE d.bdelflag = 0 AND a.delflag = 0 "
+                            "AND d.settledamount IS DISTINCT FROM settle_line_amount(d.expenseid, a.accountcurr, a.operatordate::date)"));
+        none("written-off sum differs from its lines or exceeds the fee",
+             QStringLiteral("SELECT count(*) FROM bus_expense WHERE coalesce(apportionamount, 0) <> settle_fee_sum(expenseid) "
+                            "OR NOT settle_within(coalesce(apportionamount, 0), expensesum)"));
+        none("receipt's written-off sum differs from its lines",
+             QStringLiteral("SELECT count(*) FROM bus_income WHERE apportionamount <> settle_income_sum(aid)"));
+        none("fee on two live bills",
+             QStringLiteral("SELECT count(*) FROM (SELECT d.expenseid FROM bus_accountdetail d JOIN bus_account a "
+                            "ON a.accountid = d.accountid WHERE d.bdelflag = 0 AND a.delflag = 0 "
+                            "GROUP BY d.expenseid HAVING count(*) > 1) x"));
+        none("fee's bill number differs from its live line",
+             QStringLiteral("SELECT count(*) FROM bus_expense e WHERE coalesce(e.accountid, '') <> coalesce("
+                            "(SELECT min(d.accountid) FROM bus_accountdetail d JOIN bus_account a ON a.accountid = d.accountid "
+                            "WHERE d.expenseid = e.expenseid AND d.bdelflag = 0 AND a.delflag = 0), '')"));
+        none("voucher whose lines differ from its totals",
+             QStringLiteral("SELECT count(*) FROM f_pz z WHERE (z.jfhj, z.dfhj) IS DISTINCT FROM "
+                            "((SELECT coalesce(sum(jfje), 0) FROM f_pzmx m WHERE m.pzbh = z.pzbh AND m.zt = 0), "
+                            "(SELECT coalesce(sum(dfje), 0) FROM f_pzmx m WHERE m.pzbh = z.pzbh AND m.zt = 0))"));
+        // The open months' balances as the program computes them (from the
+        // change marks) equal a computation from scratch; nothing is kept.
+        {
+            db::Transaction tx(admin);
+            const QString rows = QStringLiteral("SELECT string_agg(concat_ws(':', dqrq, kmdm, qcye, qmye, jfje, dfje), ';' "
+                                                "ORDER BY dqrq, kmdm) FROM f_jzmx WHERE dqrq IN (SELECT kjq FROM f_kjq WHERE jz = 0)");
+            const QString compute = QStringLiteral("SELECT count(compute_period_balances(kjq, 'recalc')) FROM "
+                                                   "(SELECT kjq FROM f_kjq WHERE jz = 0 AND kjq <= '202702' ORDER BY kjq) p");
+            const bool ok = tx.started() && admin.scalar(compute).isValid();
+            const QString marked = admin.scalar(rows).toString();
+            const bool again = ok && admin.execute(QStringLiteral("DELETE FROM f_jzmx_done")) && admin.scalar(compute).isValid();
+            const QString scratch = admin.scalar(rows).toString();
+            if (!again)
+                broken << QStringLiteral("period balances not computed: ") + admin.lastError().message;
+            else if (marked != scratch)
+                broken << QStringLiteral("period balances differ from a computation from scratch");
+        }
+        return broken;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        owner = test::freshDatabase();
+        QVERIFY(!owner.server.isEmpty());
+        QVERIFY(admin.open(owner));
+        const auto demo = schema::update(admin, schema::Stream::Demo);
+        QVERIFY2(demo.ok, qPrintable(demo.error));
+        QString why;
+        working = owner;
+        working.login = owner.database + QStringLiteral("_work");
+        QVERIFY2(schema::grantWorkingRole(admin, working.login, QString(), &why), qPrintable(why));
+        // The next year's months, for a voucher moved into one.
+        QVERIFY(admin.execute(QStringLiteral("SELECT f_kjq_create_year(2027)")));
+        QVERIFY2(brokenInvariants().isEmpty(), qPrintable(brokenInvariants().join(u'\n')));
+    }
+
+    void attackIsRefused_data()
+    {
+        QTest::addColumn<Attack>("a");
+        const QString cy002Fee = QStringLiteral("(SELECT min(expenseid) FROM bus_expense WHERE balanceunitid = 'CY002' AND bdelflag = 0 "
+                                                "AND coalesce(accountid, '') = '' AND expenseid NOT IN "
+                                                "(SELECT expenseid FROM bus_statementaccountdetail))");
+        const QString acc = QStringLiteral("(SELECT min(kmdm) FROM f_km)");
+        QTest::newRow("1 settled amount typed over")
+            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET settledamount = 99999 WHERE accountid = 'ZD26120001' "
+                                          "AND expenseid = 'FYME26110003'")},
+                      {}, QStringLiteral("SELECT settledamount = 2501 FROM bus_accountdetail WHERE expenseid = 'FYME26110003'")};
+        QTest::newRow("2 bill currency changed under its lines")
+            << Attack{{}, {QStringLiteral("UPDATE bus_account SET accountcurr = 'EUR' WHERE accountid = 'ZD26120001'")}, {},
+                      QStringLiteral("SELECT settledamount = round(2501 * settle_conversion('USD', 'EUR', a.operatordate::date), 2) "
+                                     "FROM bus_accountdetail d JOIN bus_account a USING (accountid) WHERE expenseid = 'FYME26110003'")};
+        QTest::newRow("3 statement line of a deleted fee")
+            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = %1").arg(cy002Fee),
+                           QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) SELECT 'DZ26120001', "
+                                          "max(expenseid) FROM bus_expense WHERE bdelflag = 1")},
+                      QStringLiteral("已删除"), {}};
+        QTest::newRow("3 statement line of another party's fee")
+            << Attack{{}, {QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) "
+                                          "VALUES ('DZ26120001', 'FYME26110003')")},
+                      QStringLiteral("结算单位"), {}};
+        QTest::newRow("3 bill line of another party's fee")
+            << Attack{{}, {QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) SELECT 'ZD26120001', %1").arg(cy002Fee),
+                           QStringLiteral("UPDATE bus_expense SET accountid = 'ZD26120001' WHERE expenseid = %1").arg(cy002Fee)},
+                      QStringLiteral("结算单位"), {}};
+        QTest::newRow("3 invoice link of a deleted fee")
+            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = %1").arg(cy002Fee),
+                           QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) SELECT 9001, max(expenseid) "
+                                          "FROM bus_expense WHERE bdelflag = 1")},
+                      QStringLiteral("已删除"), {}};
+        QTest::newRow("4 bill number cleared under a live line")
+            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE expenseid = 'FYME26110003'")}, {},
+                      QStringLiteral("SELECT accountid = 'ZD26120001' FROM bus_expense WHERE expenseid = 'FYME26110003'")};
+        QTest::newRow("4 voided bill revived over a second bill")
+            << Attack{{QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = 'ZD26110001'"),
+                       QStringLiteral("INSERT INTO bus_account (accountid, balancecono, accountcurr) VALUES ('ZDX1', 'CY005', 'CNY')"),
+                       QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('ZDX1', 'FDME261100013')")},
+                      {QStringLiteral("UPDATE bus_account SET delflag = 0 WHERE accountid = 'ZD26110001'")},
+                      QStringLiteral("同时在帐单"), QStringLiteral("SELECT accountid = 'ZDX1' FROM bus_expense WHERE expenseid = 'FDME261100013'")};
+        QTest::newRow("5 confirmed bill voided")
+            << Attack{{QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = 'ZD26120001'")},
+                      {QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = 'ZD26120001'")},
+                      QStringLiteral("已经客户确认"), {}};
+        QTest::newRow("6 written-off receipt's currency changed")
+            << Attack{{}, {QStringLiteral("UPDATE bus_income SET currid = 'EUR' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
+        QTest::newRow("6 written-off receipt's party changed")
+            << Attack{{}, {QStringLiteral("UPDATE bus_income SET balancecoid = 'CY002' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
+        QTest::newRow("6 written-off receipt's type changed")
+            << Attack{{}, {QStringLiteral("UPDATE bus_income SET incometype = '支出' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
+        QTest::newRow("6 negative line on a receivable")
+            << Attack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                          "incomeappamount, incomeappcurr) VALUES ('FDAE261100062', 1, -50, 'USD', -50, 'USD')")},
+                      QStringLiteral("方向相反"), {}};
+        QTest::newRow("6 EUR line on a USD receipt")
+            << Attack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                          "incomeappamount, incomeappcurr) VALUES ('FDAE261100062', 1, 10, 'USD', 10, 'EUR')")},
+                      QStringLiteral("币种"), {}};
+        QTest::newRow("6 line moved to another party's fee")
+            << Attack{{}, {QStringLiteral("UPDATE bus_apportion SET expenseid = 'FDMI261100062' WHERE aid = 1")},
+                      QStringLiteral("不能改到"), {}};
+        QTest::newRow("7 line on a void receipt")
+            << Attack{{QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = 3")},
+                      {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                      "incomeappamount, incomeappcurr) VALUES ('FDAE261100122', 3, 1, 'USD', 1, 'USD')")},
+                      QStringLiteral("已作废"), {}};
+        QTest::newRow("7 line on an unaudited fee")
+            << Attack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                          "incomeappamount, incomeappcurr) SELECT min(expenseid), 2, 1, 'USD', 1, 'USD' "
+                                          "FROM bus_expense WHERE bauditing = 0 AND bdelflag = 0 AND expensecurrid = 'USD' "
+                                          "AND expensesum > 1")},
+                      QStringLiteral("未经财务审核"), {}};
+        QTest::newRow("7 written-off fee un-audited")
+            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE expenseid = 'FDAE261100062'")},
+                      QStringLiteral("不能取消审核"), {}};
+        QTest::newRow("8 voucher lines that do not balance")
+            << Attack{{}, {QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, jfhj, dfhj) VALUES ('PZX1', localtimestamp(0), '202612', 100, 100)"),
+                           QStringLiteral("INSERT INTO f_pzmx (pzbh, jfkmdm, jfje) SELECT 'PZX1', %1, 100").arg(acc),
+                           QStringLiteral("INSERT INTO f_pzmx (pzbh, dfkmdm, dfje) SELECT 'PZX1', %1, 5").arg(acc)},
+                      QStringLiteral("借贷金额不平衡，不能保存！"), {}};
+        QTest::newRow("8 voucher line changed against its totals")
+            << Attack{{}, {QStringLiteral("UPDATE f_pzmx SET jfje = jfje + 61 WHERE bh = (SELECT min(bh) FROM f_pzmx "
+                                          "WHERE pzbh = '2026120001' AND jfje <> 0)")},
+                      QStringLiteral("借贷金额不平衡，不能保存！"), {}};
+        QTest::newRow("10 change marks deleted")
+            << Attack{{QStringLiteral("UPDATE f_pzmx SET zy = zy WHERE pzbh = '2026120001'")},
+                      {QStringLiteral("DELETE FROM f_jzmx_stale")}, QStringLiteral("f_jzmx_stale"), {}};
+        QTest::newRow("10 month marked computed")
+            << Attack{{}, {QStringLiteral("INSERT INTO f_jzmx_done (dqrq, qc_csz, n) VALUES ('202701', false, 0)")},
+                      QStringLiteral("f_jzmx_done"), {}};
+        QTest::newRow("10 balances written by hand")
+            << Attack{{}, {QStringLiteral("UPDATE f_jzmx SET qmye = qmye + 1 WHERE dqrq = '202611'")}, QStringLiteral("f_jzmx"), {}};
+        QTest::newRow("11 category of an account closed months carry")
+            << Attack{{}, {QStringLiteral("UPDATE f_km SET kmlb = '负债类' WHERE kmdm = (SELECT min(j.kmdm) FROM f_jzmx j "
+                                          "JOIN f_km k ON k.kmdm = j.kmdm WHERE j.dqrq = '202611' AND k.kmlb = '资产类')")},
+                      QStringLiteral("不能把科目类别"), {}};
+    }
+    void attackIsRefused()
+    {
+        QFETCH(Attack, a);
+        db::Connection clerk(QStringLiteral("line_money_clerk"));
+        QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
+        for (const QString &s : a.setup)
+            QVERIFY2(runTransaction(clerk, {s}).isEmpty(), qPrintable(s + QStringLiteral(": ") + clerk.lastError().message));
+        const QString error = runTransaction(clerk, a.attack);
+        if (a.refusal.isEmpty())
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        else
+            QVERIFY2(error.contains(a.refusal), qPrintable(error.isEmpty() ? QStringLiteral("accepted") : error));
+        if (!a.check.isEmpty())
+            QVERIFY2(admin.scalar(a.check).toBool(), qPrintable(a.check));
+        const QStringList broken = brokenInvariants();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // Session A moves a voucher to the next month and holds its transaction
+    // open; session B changes one of its lines meanwhile. B waits for A, and
+    // its change is marked in (and computed into) the month the voucher
+    // ends up in.
+    void lineChangeWaitsForVoucherMove()
+    {
+        db::Connection a(QStringLiteral("line_money_a"));
+        QVERIFY2(a.open(working), qPrintable(a.lastError().message));
+        const QString voucher = QStringLiteral("2026120002");
+        const QString other = admin.scalar(QStringLiteral("SELECT min(kmdm) FROM f_km WHERE kmdm NOT IN "
+                                                          "(SELECT jfkmdm FROM f_pzmx UNION SELECT dfkmdm FROM f_pzmx)"))
+                                  .toString();
+        QVERIFY(!other.isEmpty());
+        db::Transaction tx(a);
+        QVERIFY(tx.started());
+        QVERIFY(a.execute(QStringLiteral("UPDATE f_pz SET kjq = '202701' WHERE pzbh = ?"), {voucher}));
+        QString bError;
+        bool bDone = false;
+        std::thread b([&] {
+            db::Connection c(QStringLiteral("line_money_b"));
+            if (!c.open(working)) {
+                bError = c.lastError().message;
+                return;
+            }
+            if (!c.execute(QStringLiteral("UPDATE f_pzmx SET jfkmdm = ? WHERE bh = (SELECT min(bh) FROM f_pzmx "
+                                          "WHERE pzbh = ? AND jfje <> 0)"),
+                           {other, voucher}))
+                bError = c.lastError().message;
+            bDone = true;
+        });
+        // B waits on A's voucher (a generous bound for a loaded machine).
+        bool waited = false;
+        for (int i = 0; i < 6000 && !waited; ++i) {
+            waited = a.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted "
+                                             "AND pg_backend_pid() = ANY (pg_blocking_pids(pid))")).toInt() > 0;
+            if (!waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        QVERIFY(tx.commit());
+        b.join();
+        QVERIFY(waited);
+        QVERIFY2(bDone && bError.isEmpty(), qPrintable(bError));
+        QVERIFY(admin.scalar(QStringLiteral("SELECT count(*) FROM f_jzmx_stale WHERE dqrq = '202701' AND kmdm = ?"), {other}).toInt() > 0);
+        const QStringList broken = brokenInvariants();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+        QVERIFY(admin.scalar(QStringLiteral("SELECT compute_period_balances('202612', 'recalc')")).isValid());
+        QVERIFY(admin.scalar(QStringLiteral("SELECT compute_period_balances('202701', 'recalc')")).isValid());
+        QVERIFY(admin.scalar(QStringLiteral("SELECT jfje > 0 FROM f_jzmx WHERE dqrq = '202701' AND kmdm = ?"), {other}).toBool());
+    }
+};
+
+VT_TEST_MAIN(TstLineMoney)
+#include "tst_linemoney.moc"
