@@ -8,9 +8,10 @@
 // side is that read and that frame. Rounds in fresh processes
 // (bench/BenchRounds.h). Load the jobs first with
 // bench/generate_jobs.sql (jobs=40000 gives about 10,000 sea-export jobs).
-// VT_BENCH_PROFILE=n: n more of each timed action, each side in a function of
-// its own for a profiler (valgrind --tool=callgrind --collect-atstart=no
-// --toggle-collect='*profiledOurs*' or '*profiledReference*').
+// VT_BENCH_PROFILE=n: n more of each timed action, ours in
+// vtbench::firstProfiled and the reference in secondProfiled, for a profiler
+// (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*firstProfiled*', or '*secondProfiled*').
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchBareGrid.h"
@@ -62,9 +63,7 @@ public:
         }
         if (!m_view.isVisible()) {
             m_view.show();
-            vtbench::waitPainted(&m_view, true);
-            for (int i = 0; i < 20; ++i)
-                QApplication::processEvents();
+            vtbench::settle(&m_view);
         }
     }
     // The rows put in again (a model reset, as a reload) and painted (ms):
@@ -82,22 +81,6 @@ private:
     vtbench::BareRows m_rows;
     QTableView m_view;
 };
-
-// The timed sides again for a profiler, each in a function of its own.
-// (The result kept in a volatile: no tail call, so a profiler sees each
-// function end where its side ends.)
-template <typename F>
-[[gnu::noinline]] double profiledOurs(F &&f)
-{
-    volatile double ms = f();
-    return ms;
-}
-template <typename F>
-[[gnu::noinline]] double profiledReference(F &&f)
-{
-    volatile double ms = f();
-    return ms;
-}
 
 } // namespace
 
@@ -169,8 +152,8 @@ int main(int argc, char **argv)
         vtbench::report((name + ", its frame / a bare grid's frame").constData(), frame, bareFrame);
         for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i) {
             before();
-            profiledOurs(timedOurs);
-            profiledReference(reference);
+            vtbench::firstProfiled(timedOurs);
+            vtbench::secondProfiled(reference);
         }
     };
     // Opening the list: the tree's sea-export node, after another list.
