@@ -2,11 +2,19 @@
 // and by a search text, each timed to the grid's next painted frame (and to the
 // rows being in the grid, before that paint), against a warm read of the
 // statements the window itself sent (taken from the connection's trace) on
-// a plain libpq connection. Rounds in fresh processes
+// a plain libpq connection. The goal is 1.2 times that read plus one painted
+// frame of a plain QTableView over a plain model showing the same texts at the
+// same size and column widths (no project code paints it): the reference's
+// side is that read and that frame. Rounds in fresh processes
 // (bench/BenchRounds.h). Load the jobs first with
-// bench/generate_jobs.sql.
+// bench/generate_jobs.sql (jobs=40000 gives about 10,000 sea-export jobs).
+// VT_BENCH_PROFILE=n: n more of each timed action, ours in
+// vtbench::firstProfiled and the reference in secondProfiled, for a profiler
+// (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*firstProfiled*', or '*secondProfiled*').
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
+#include "bench/BenchBareGrid.h"
 #include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "client/core/LoginSession.h"
@@ -17,7 +25,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -25,6 +35,52 @@
 namespace {
 
 int benchFailures = 0;
+
+// A plain QTableView showing what `grid` shows: its texts, captions, size,
+// column widths and hidden columns.
+class BareGrid {
+public:
+    BareGrid() { m_view.setModel(&m_rows); }
+    void copy(QTableView *grid)
+    {
+        QAbstractItemModel *m = grid->model();
+        m_rows.reset([&](vtbench::BareRows &into) {
+            into.rows.assign(size_t(m->rowCount()), {});
+            into.headers.clear();
+            for (int c = 0; c < m->columnCount(); ++c)
+                into.headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    into.rows[size_t(r)] << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        });
+        m_view.resize(grid->size());
+        m_view.verticalHeader()->setVisible(grid->verticalHeader()->isVisible());
+        m_view.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+        m_view.horizontalHeader()->setFixedHeight(grid->horizontalHeader()->height());
+        for (int c = 0; c < m->columnCount(); ++c) {
+            m_view.setColumnHidden(c, grid->isColumnHidden(c));
+            m_view.setColumnWidth(c, grid->columnWidth(c));
+        }
+        if (!m_view.isVisible()) {
+            m_view.show();
+            vtbench::settle(&m_view);
+        }
+    }
+    // The rows put in again (a model reset, as a reload) and painted (ms):
+    // one frame of a bare grid.
+    double paint()
+    {
+        m_rows.reset([](vtbench::BareRows &) {});
+        QElapsedTimer t;
+        t.start();
+        vtbench::waitPainted(m_view.viewport());
+        return vtbench::msSince(t);
+    }
+
+private:
+    vtbench::BareRows m_rows;
+    QTableView m_view;
+};
 
 } // namespace
 
@@ -64,22 +120,41 @@ int main(int argc, char **argv)
             ++benchFailures;
             return;
         }
-        double filled = 0;
-        const auto m = vtbench::oursAndReference(
-            [&] {
-                before();
-                QElapsedTimer t;
-                t.start();
-                action();
-                filled = vtbench::msSince(t);
-                vtbench::waitPainted(w.Grid()->viewport());
-                return vtbench::msSince(t);
-            },
-            [&] { return traced.reference(); });
-        vtbench::report((QByteArray(what) + ", painted / bare libpq").constData(), m.ours, m.reference, 1.2);
+        // The reference's frame: a bare grid showing what the action left.
+        BareGrid bareGrid;
+        bareGrid.copy(w.Grid());
+        double filled = 0, frame = 0, bareRead = 0, bareFrame = 0;
+        const auto timedOurs = [&] {
+            QElapsedTimer t;
+            t.start();
+            action();
+            filled = vtbench::msSince(t);
+            vtbench::waitPainted(w.Grid()->viewport());
+            const double painted = vtbench::msSince(t);
+            frame = painted - filled;
+            return painted;
+        };
+        const auto ours = [&] {
+            before();
+            return timedOurs();
+        };
+        const auto reference = [&] {
+            bareRead = traced.reference();
+            bareFrame = bareGrid.paint();
+            return bareRead + bareFrame;
+        };
+        const auto m = vtbench::oursAndReference(ours, reference);
+        const QByteArray name(what);
+        vtbench::report((name + ", painted / bare libpq + a bare grid's frame").constData(), m.ours, m.reference, 1.2);
+        vtbench::report((name + ", painted / bare libpq").constData(), m.ours, bareRead);
         if (filledToo)
-            vtbench::report((QByteArray(what) + ", rows in the grid / bare libpq").constData(), filled, m.reference,
-                            1.2);
+            vtbench::report((name + ", rows in the grid / bare libpq").constData(), filled, bareRead, 1.2);
+        vtbench::report((name + ", its frame / a bare grid's frame").constData(), frame, bareFrame);
+        for (int i = 0; i < qEnvironmentVariableIntValue("VT_BENCH_PROFILE"); ++i) {
+            before();
+            vtbench::firstProfiled(timedOurs);
+            vtbench::secondProfiled(reference);
+        }
     };
     // Opening the list: the tree's sea-export node, after another list.
     measure(

@@ -5,12 +5,16 @@
 // its peak memory, and the bytes the grid holds for its rows, are compared
 // with the data as UTF-8 text. The path "one row" (the same grid shown with
 // the first row only) gives the fixed part of the peak: window, connection,
-// and the fonts and glyphs its texts need. Rounds (VT_BENCH_ROUNDS, default
+// and the fonts and glyphs its texts need. The paths "qt rows" and "qt one
+// row" are the reference of a minimal Qt program (no project code): the rows
+// read by QSqlQuery into a QStringList each and shown by a plain QTableView.
+// Rounds (VT_BENCH_ROUNDS, default
 // 5) run every path once, the order turned each round so that no path always
 // follows the same one; each figure is the min and the median of the rounds,
 // and the ratios are taken within each round (min/median of those).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default postgres).
+#include "bench/BenchBareGrid.h"
 #include "bench/BenchRounds.h"
 #include "client/grid/GridLayout.h"
 #include "platform/db/Connection.h"
@@ -25,6 +29,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -89,7 +94,7 @@ struct PaintWatch : QObject {
     }
 };
 
-void showAndPaint(vt::spread::SpreadGrid &grid)
+void showAndPaint(QTableView &grid)
 {
     PaintWatch w;
     grid.viewport()->installEventFilter(&w);
@@ -157,6 +162,29 @@ int runPath(const QString &path, vt::db::Connection &db)
             ++rows;
         }
         benchSink = bytes;
+    } else if (path == u"qtrows" || path == u"qtonerow") {
+        QSqlQuery q(db.database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(path == u"qtonerow" ? kSql + QStringLiteral(" LIMIT 1") : kSql))
+            return 3;
+        auto model = std::make_unique<vtbench::BareRows>();
+        cols = q.record().count();
+        for (int i = 0; i < cols; ++i)
+            model->headers << q.record().fieldName(i);
+        while (q.next()) {
+            QStringList row;
+            row.reserve(cols);
+            for (int i = 0; i < cols; ++i)
+                row << q.value(i).toString();
+            model->rows.push_back(std::move(row));
+        }
+        rows = int(model->rows.size());
+        auto view = std::make_unique<QTableView>();
+        view->setModel(model.get());
+        showAndPaint(*view);
+        view.reset();
+        model.reset();
     } else {
         auto grid = std::make_unique<vt::spread::SpreadGrid>();
         if (path == u"streamed" || path == u"onerow") {
@@ -242,7 +270,7 @@ int main(int argc, char **argv)
     const qint64 textBytes =
         db.scalar(QStringLiteral("SELECT sum(%1) FROM bench_rows").arg(lengths.join(u'+'))).toLongLong();
 
-    const QStringList paths{"bare", "libpqwhole", "libpq", "streamed", "recordset", "qtquery", "onerow"};
+    const QStringList paths{"bare", "libpqwhole", "libpq", "streamed", "recordset", "qtquery", "onerow", "qtrows", "qtonerow"};
     std::map<QString, Result> results;
     const int rounds = qEnvironmentVariableIsSet("VT_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("VT_BENCH_ROUNDS") : 5;
     for (int round = 0; round < rounds; ++round) {
@@ -283,9 +311,11 @@ int main(int argc, char **argv)
                 rounds);
     std::printf("%-40s %17s %13s %13s %9s %7s %9s %7s %9s %7s\n", "path", "ms min/med", "x QSqlQuery", "x libpq whole",
                 "peak MB", "x text", "-1 row", "x text", "grid MB", "x text");
-    const qint64 fixed = results["onerow"].peak;
-    auto line = [&](const char *name, const QString &key, const char *goal) {
+    // "-1 row": the peak above the same program's one-row peak.
+    auto line = [&](const char *name, const QString &key, const char *goal,
+                    const QString &oneRow = QStringLiteral("onerow")) {
         const Result &r = results[key];
+        const qint64 fixed = results[oneRow].peak;
         const double mb = 1048576.0, text = double(textBytes);
         std::printf("%-40s %8.1f/%-8.1f %6.2f/%-6.2f %6.2f/%-6.2f %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f  %s\n", name,
                     minOf(r.ms), medianOf(r.ms), minOf(r.ratio), medianOf(r.ratio), minOf(r.ratioWhole),
@@ -299,6 +329,11 @@ int main(int argc, char **argv)
     line("recordset, then FillSpreadFromRecordset", "recordset", "goal: ratio <= 1.50, memory <= 2.00");
     line("grid from a QSqlQuery (old path)", "qtquery", "");
     line("grid with one row (the fixed part)", "onerow", "");
+    line("minimal Qt program: QStringList rows, QTableView", "qtrows", "(reference)", QStringLiteral("qtonerow"));
+    line("the same with one row", "qtonerow", "(reference)", QStringLiteral("qtonerow"));
+    std::printf("peak above process start, streamed grid / minimal Qt program: %.2f; one row / one row: %.2f\n",
+                double(results["streamed"].peak) / double(std::max<qint64>(1, results["qtrows"].peak)),
+                double(results["onerow"].peak) / double(std::max<qint64>(1, results["qtonerow"].peak)));
     std::printf("memory goal (<= 2.00 x text): the grid's rows (grid MB), and the peak above the one-row grid (-1 row)\n");
     for (const QString &key : {QStringLiteral("streamed"), QStringLiteral("recordset")})
         if (results[key].rows != bare.rows) {

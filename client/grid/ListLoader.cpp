@@ -17,6 +17,7 @@
 #include <QHash>
 #include <memory>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vt::grid {
@@ -305,15 +306,27 @@ public:
             const QChar ch{char16_t(cp)};
             if (ch.isSurrogate() || (cp >= 0x80 && ch.isMark()))
                 return -1;
-            auto it = m_chars.constFind(char16_t(cp));
-            if (it == m_chars.constEnd())
-                it = m_chars.insert(char16_t(cp), m_fm.horizontalAdvance(ch));
-            w += *it;
+            w += advance(char16_t(cp), ch);
         }
         return w;
     }
 
 private:
+    // A character's advance: the last ones looked up are kept in a small
+    // table in front of the font's hash (a list's values repeat few
+    // characters), slot = character << 16 | advance.
+    int advance(char16_t cp, QChar ch)
+    {
+        quint32 &slot = m_recent[cp % m_recent.size()];
+        if (slot != 0 && (slot >> 16) == cp)
+            return int(slot & 0xFFFF);
+        auto it = m_chars.constFind(cp);
+        if (it == m_chars.constEnd())
+            it = m_chars.insert(cp, m_fm.horizontalAdvance(ch));
+        if (*it >= 0 && *it <= 0xFFFF)
+            slot = quint32(cp) << 16 | quint32(*it);
+        return *it;
+    }
     static QHash<QString, QHash<char16_t, int>> &widths()
     {
         static QHash<QString, QHash<char16_t, int>> byFont;
@@ -321,6 +334,7 @@ private:
     }
     const QFontMetrics &m_fm;
     QHash<char16_t, int> &m_chars;
+    std::array<quint32, 1024> m_recent {};
 };
 
 } // namespace

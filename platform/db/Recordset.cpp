@@ -108,8 +108,8 @@ std::optional<Recordset> Recordset::read(Connection &connection, const QString &
     std::vector<QByteArray> keep(static_cast<size_t>(n)); // bytea values outlive the next one
     while (reader.next()) {
         for (int f = 0; f < n; ++f) {
-            nulls[size_t(f)] = reader.isNull(f);
             cells[size_t(f)] = reader.value(f);
+            nulls[size_t(f)] = cells[size_t(f)].data() == nullptr;
             if (rs.m_types[size_t(f)] == QMetaType::QByteArray && !nulls[size_t(f)]) {
                 keep[size_t(f)] = cells[size_t(f)].toByteArray();
                 cells[size_t(f)] = keep[size_t(f)];

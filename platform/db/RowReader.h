@@ -41,7 +41,8 @@ public:
     bool isDecimal(int f) const { return m_decimal[size_t(f)]; }
 
     bool isNull(int f) const;
-    // The server's text of the value (bytea decoded); empty for NULL.
+    // The server's text of the value (bytea decoded); for NULL a view without
+    // data (data() is null), so one call tells both; any other value has data.
     QByteArrayView value(int f) const;
     const DbError &error() const { return m_error; }
     int rowsRead() const { return m_rows; }

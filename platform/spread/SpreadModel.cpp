@@ -712,8 +712,8 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
             const int c = map ? (f < int(map->size()) ? (*map)[size_t(f)] : 0) : f + 1;
             if (c < 1 || c > width)
                 continue;
-            const bool null = reader.isNull(f);
-            b.cells[size_t(c - 1)] = db::displayText(types[size_t(f)], reader.value(f), null);
+            const QByteArrayView v = reader.value(f);
+            b.cells[size_t(c - 1)] = db::displayText(types[size_t(f)], v, v.data() == nullptr);
         }
         s.rows.emplace_back().image = db::RowImage::build(s.pool, width, b.cells.data());
     }
