@@ -41,13 +41,20 @@ std::optional<bool> ActorIDExists(const QString &code)
     return rs->recordCount() > 0;
 }
 
-QString GetActorIDByName(const QString &name)
+std::optional<QString> SearchActorIDByName(const QString &name)
 {
     const auto rs = customerLookupRows(
         QStringLiteral("SELECT actorid FROM vw_actor1 WHERE cname = ? OR ename = ? ORDER BY actorid"), {name, name});
-    if (!rs || rs->recordCount() == 0)
+    if (!rs)
+        return std::nullopt;
+    if (rs->recordCount() == 0)
         return QString();
     return rs->text(QStringLiteral("actorid"));
+}
+
+QString GetActorIDByName(const QString &name)
+{
+    return SearchActorIDByName(name).value_or(QString());
 }
 
 QString GetActorCNameByID(const QString &code)

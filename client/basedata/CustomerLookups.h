@@ -12,6 +12,9 @@ std::optional<bool> ActorIDExists(const QString &code);
 // The code of the customer whose Chinese or English name is the text; the
 // first row's when several match; "" for none.
 QString GetActorIDByName(const QString &name);
+// The same for a search: nullopt when the read failed (shown), so the search
+// stops without a second message.
+std::optional<QString> SearchActorIDByName(const QString &name);
 // The Chinese name; "不存在该客户！" for no row and "找不到改客户编码的客户！"
 // for several rows, each giving "".
 QString GetActorCNameByID(const QString &code);

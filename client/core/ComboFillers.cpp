@@ -95,6 +95,17 @@ QString GetUserIDByName(const QString &name)
     return name.isEmpty() ? QString() : inf_User::cmnGetID(name);
 }
 
+std::optional<QString> SearchUserID(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    bool failed = false;
+    QString id = inf_User::cmnGetID(name, &failed);
+    if (failed)
+        return std::nullopt;
+    return id;
+}
+
 QString GetUserNameByID(const QString &userId)
 {
     return userId.isEmpty() ? QString() : inf_User::cmnGetName(userId);

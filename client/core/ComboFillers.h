@@ -5,6 +5,8 @@
 // with the program's title; a box keeps what was added before an error.
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 
 namespace vt::core {
@@ -23,5 +25,10 @@ void FillPortAreaCombo(QComboBox *box);
 // A user's ID by display name and back; "" for an empty argument.
 QString GetUserIDByName(const QString &name);
 QString GetUserNameByID(const QString &userId);
+// The login for a user's name typed into a search: "" when no user has that
+// name; nullopt when the read failed (a name the server cannot take, the
+// server away), which is shown here, so the search stops without a second
+// message.
+std::optional<QString> SearchUserID(const QString &name);
 
 } // namespace vt::core

@@ -44,8 +44,11 @@ bool inf_User::GetInf_User(RecordCollection<inf_User> &Coll, const QString &strU
 namespace {
 // One value of the rows where column equals key: "" for no row, the
 // duplicate warning for several, the server's text on failure.
-QString lookupOne(const char *sql, const QString &key, const QString &resultColumn, const QString &duplicateText)
+QString lookupOne(const char *sql, const QString &key, const QString &resultColumn, const QString &duplicateText,
+                  bool *failed = nullptr)
 {
+    if (failed)
+        *failed = true;
     if (!IsConnected()) {
         ui::showMessage(QStringLiteral("数据库连接未打开"), ui::Icon::None, QString());
         return {};
@@ -55,6 +58,8 @@ QString lookupOne(const char *sql, const QString &key, const QString &resultColu
         ui::showMessage(Db().lastError().message, ui::Icon::None, QString());
         return {};
     }
+    if (failed)
+        *failed = false;
     if (rs->recordCount() == 0)
         return {};
     if (rs->recordCount() > 1) {
@@ -65,10 +70,10 @@ QString lookupOne(const char *sql, const QString &key, const QString &resultColu
 }
 } // namespace
 
-QString inf_User::cmnGetID(const QString &strName)
+QString inf_User::cmnGetID(const QString &strName, bool *failed)
 {
     return lookupOne("SELECT UserID FROM Inf_User WHERE CName = ?", strName, QStringLiteral("UserID"),
-                     QStringLiteral("资料有错误，存在重复中文名:"));
+                     QStringLiteral("资料有错误，存在重复中文名:"), failed);
 }
 
 QString inf_User::cmnGetName(const QString &strUserID)

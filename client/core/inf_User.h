@@ -49,7 +49,8 @@ public:
 
     // The user ID of a display name; "" when none, or with a warning when
     // two users share it.
-    static QString cmnGetID(const QString &strName);
+    // failed (when given) is set when the read failed; the failure is shown.
+    static QString cmnGetID(const QString &strName, bool *failed = nullptr);
     // The display name of a user ID; "" when none, or with a warning when
     // the ID is held twice.
     static QString cmnGetName(const QString &strUserID);

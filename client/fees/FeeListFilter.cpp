@@ -19,6 +19,16 @@ void FeeListFilter::equals(const char *column, const QString &value)
     m_filter.values << value.trimmed();
 }
 
+void FeeListFilter::operatorNamed(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    if (const std::optional<QString> id = core::SearchUserID(name.trimmed()))
+        equals("operator", *id);
+    else
+        m_failed = true;
+}
+
 void FeeListFilter::between(const char *column, const QString &from, const QString &to)
 {
     if (from.trimmed().isEmpty() || to.trimmed().isEmpty())

@@ -25,11 +25,17 @@ public:
     void days(const char *column, const QDate &from, const QDate &to);
     // A fixed condition without values (" AND ..." added in front).
     void raw(const QString &condition);
+    // operator = the login of the user with this display name, when one is
+    // given. A read that failed is shown there; failed() then stops the
+    // search, so one press gives one message.
+    void operatorNamed(const QString &name);
+    bool failed() const { return m_failed; }
 
     const grid::ListFilter &filter() const { return m_filter; }
 
 private:
     grid::ListFilter m_filter;
+    bool m_failed = false;
 };
 
 // The conditions of a fee query form's boxes (the fee search and the fee
@@ -54,8 +60,7 @@ FeeListFilter FeeConditionsOf(const Form *u)
         f.equals("expensetypeid", u->txtExpenseTypeID->text());
     if (!u->cboExpenseCurrID->currentText().trimmed().isEmpty())
         f.equals("expensecurrid", u->cboExpenseCurrID->currentText());
-    if (!u->cboOperator->currentText().trimmed().isEmpty())
-        f.equals("operator", core::GetUserIDByName(u->cboOperator->currentText().trimmed()));
+    f.operatorNamed(u->cboOperator->currentText());
     if (u->Check2->isChecked()) {
         f.amountFrom("expensesum", u->txtExpenseSum1->text());
         f.amountTo("expensesum", u->txtExpenseSum2->text());

@@ -153,8 +153,9 @@ bool FrmExpenseHistory::Cmd_S_Click()
     if (!u->cboExpenseCurrID->currentText().trimmed().isEmpty())
         f.equals("expensecurrid", u->cboExpenseCurrID->currentText());
     f.contains("expenseid", u->txtExpenseID->text());
-    if (!u->cboOperator->currentText().trimmed().isEmpty())
-        f.equals("operator", core::GetUserIDByName(u->cboOperator->currentText().trimmed()));
+    f.operatorNamed(u->cboOperator->currentText());
+    if (f.failed())
+        return false;
     f.amountFrom("expensesum", u->txtExpenseSum1->text());
     f.amountTo("expensesum", u->txtExpenseSum2->text());
     const QString kind = dateKind();

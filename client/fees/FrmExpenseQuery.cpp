@@ -99,7 +99,10 @@ bool FrmExpenseQuery::Cmd_S_Click()
     def.from = QStringLiteral(" FROM vw_expensesearch");
     def.fixed.sql = QStringLiteral(" WHERE bdelflag = 0");
     grid::ListRequest request;
-    request.condition = FeeConditionsOf(m_ui.get()).filter();
+    const FeeListFilter conditions = FeeConditionsOf(m_ui.get());
+    if (conditions.failed())
+        return false;
+    request.condition = conditions.filter();
     const grid::ListFilter rights = expenseQueryRights();
     request.condition.sql += rights.sql;
     request.condition.values += rights.values;

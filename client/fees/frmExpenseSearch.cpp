@@ -115,7 +115,10 @@ bool frmExpenseSearch::cmd_s_Click()
     def.orderBy = QStringLiteral(" ORDER BY consigncode, expenseid");
     def.errorOperation = QString();
     grid::ListRequest request;
-    request.condition = FeeConditionsOf(u).filter();
+    const FeeListFilter conditions = FeeConditionsOf(u);
+    if (conditions.failed())
+        return false;
+    request.condition = conditions.filter();
     grid::ListLoader loader(def);
     if (!loader.load(u->Grid1, request))
         return false;

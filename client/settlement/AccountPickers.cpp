@@ -123,7 +123,7 @@ QString frmAccSelect1::fixedCondition()
     return sql;
 }
 
-grid::ListFilter frmAccSelect1::searchCondition() const
+std::optional<grid::ListFilter> frmAccSelect1::searchCondition() const
 {
     auto *u = m_ui.get();
     fees::FeeListFilter f;
@@ -139,8 +139,9 @@ grid::ListFilter frmAccSelect1::searchCondition() const
         f.equals("expensecurrid", GetCurrID(u->cboExpenseCurrID->currentText().trimmed()));
     f.contains("expenseid", u->txtExpenseID->text());
     // Fees keep the login of who entered them.
-    if (!u->cboOperator->currentText().trimmed().isEmpty())
-        f.equals("operator", core::GetUserIDByName(u->cboOperator->currentText().trimmed()));
+    f.operatorNamed(u->cboOperator->currentText());
+    if (f.failed())
+        return std::nullopt;
     f.amountFrom("expensesum", u->txtExpenseSum1->text());
     f.amountTo("expensesum", u->txtExpenseSum2->text());
     // A day wider at each end.
@@ -158,7 +159,10 @@ bool frmAccSelect1::Cmd_S_Click()
     def.from = QStringLiteral(" FROM vw_accselectfee");
     def.fixed.sql = fixedCondition();
     grid::ListRequest request;
-    request.condition = searchCondition();
+    std::optional<grid::ListFilter> condition = searchCondition();
+    if (!condition)
+        return false;
+    request.condition = std::move(*condition);
     grid::ListLoader loader(def);
     spread::SpreadGrid *g = m_ui->Grid1;
     const bool ok = loader.load(g, request);

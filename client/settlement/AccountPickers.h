@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -51,8 +52,9 @@ public:
 
     // The search; false when it failed (shown).
     bool Cmd_S_Click();
-    // The condition the search adds to the fixed one, for the benchmark.
-    grid::ListFilter searchCondition() const;
+    // The condition the search adds to the fixed one; nullopt when the
+    // operator's name could not be read (shown).
+    std::optional<grid::ListFilter> searchCondition() const;
     static QString fixedCondition();
     void SelectAll();
     void UntickActive();

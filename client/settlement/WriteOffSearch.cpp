@@ -9,7 +9,6 @@
 #include "client/core/Rights.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/grid/GridExport.h"
-#include "platform/db/ServerErrorText.h"
 #include "client/grid/GridLayout.h"
 #include "client/grid/ListLoader.h"
 #include "client/grid/frmSearchSmall.h"
@@ -183,14 +182,13 @@ bool WriteOffConditions::condition(grid::ListFilter &f, QString *refusal) const
     // The line keeps the login of who wrote it off; the box shows names.
     const QString user = u->cboOperator->currentText().trimmed();
     if (!user.isEmpty()) {
-        // A name the server cannot take is refused once, here: the lookup
-        // would say so and the search then again.
-        if (const QString unsendable = db::UnsendableValueText(QString(), {user}); !unsendable.isEmpty())
-            return refuse(unsendable);
-        const QString id = core::GetUserIDByName(user);
-        if (id.isEmpty())
+        // A read that failed was said by the lookup: no second message.
+        const std::optional<QString> id = core::SearchUserID(user);
+        if (!id)
+            return refuse(QString());
+        if (id->isEmpty())
             return refuse(QStringLiteral("操作员不存在：") + user);
-        wsAddEquals(f, QStringLiteral("a.operator"), id);
+        wsAddEquals(f, QStringLiteral("a.operator"), *id);
     }
     if (u->Check2->isChecked()) {
         const std::pair<QLineEdit *, const char *> bounds[] = {{u->txtExpenseSum1, ">="}, {u->txtExpenseSum2, "<="}};
@@ -240,7 +238,8 @@ bool wsReadConditions(const WriteOffConditions *conditions, grid::ListFilter &f)
     QString refusal;
     if (conditions->condition(f, &refusal))
         return true;
-    ui::showMessage(refusal, ui::Icon::Warning, kWsTip);
+    if (!refusal.isEmpty())
+        ui::showMessage(refusal, ui::Icon::Warning, kWsTip);
     return false;
 }
 

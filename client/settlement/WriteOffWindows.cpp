@@ -1178,8 +1178,9 @@ void frmExpenseAmortizeSearch::start()
         Search();
 }
 
-bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f) const
+bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f, bool *said) const
 {
+    *said = false;
     f.sql = QStringLiteral(" AND a.binorout = ?::integer");
     f.values << bInOrOut;
     woAddContains(f, QStringLiteral("a.consigncode"), TxtConsignCode->text());
@@ -1194,7 +1195,9 @@ bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f) const
     // up, and one that matches no party lists nothing.
     QString code = txtBalanceUnit->text().trimmed();
     if (code.isEmpty() && !txtBalanceUnitID->text().trimmed().isEmpty()) {
-        code = basedata::GetActorIDByName(txtBalanceUnitID->text().trimmed());
+        const std::optional<QString> found = basedata::SearchActorIDByName(txtBalanceUnitID->text().trimmed());
+        *said = !found;
+        code = found.value_or(QString());
         if (code.isEmpty())
             return false;
     }
@@ -1206,8 +1209,14 @@ bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f) const
     woAddEquals(f, QStringLiteral("a.expensecurrid"), GetCurrID(cboExpenseCurrID->currentText().trimmed()));
     woAddContains(f, QStringLiteral("a.expenseid"), txtExpenseID->text());
     // Fees keep the login of who entered them.
-    if (!cboOperator->currentText().trimmed().isEmpty())
-        woAddEquals(f, QStringLiteral("a.operator"), core::GetUserIDByName(cboOperator->currentText().trimmed()));
+    if (!cboOperator->currentText().trimmed().isEmpty()) {
+        const std::optional<QString> user = core::SearchUserID(cboOperator->currentText().trimmed());
+        if (!user) {
+            *said = true;
+            return false;
+        }
+        woAddEquals(f, QStringLiteral("a.operator"), *user);
+    }
     if (const auto from = Decimal::parse(txtExpenseSum1->text().trimmed())) {
         f.sql += QStringLiteral(" AND a.expensesum >= ?::numeric");
         f.values << from->toString();
@@ -1230,10 +1239,12 @@ bool frmExpenseAmortizeSearch::searchCondition(grid::ListFilter &f) const
 bool frmExpenseAmortizeSearch::Search()
 {
     grid::ListFilter f;
-    if (!searchCondition(f)) {
+    bool said = false;
+    if (!searchCondition(f, &said)) {
         // No party of that name: nothing is listed, never every party.
         Grid1->setMaxRows(0);
-        woWarn(QStringLiteral("结算单位不存在：") + txtBalanceUnitID->text().trimmed());
+        if (!said)
+            woWarn(QStringLiteral("结算单位不存在：") + txtBalanceUnitID->text().trimmed());
         return false;
     }
     grid::ListDefinition def;

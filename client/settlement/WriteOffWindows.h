@@ -172,7 +172,8 @@ public:
     QString bInOrOut = QStringLiteral("0");
     // The conditions of the filled boxes, bound; false when a party name
     // matches no party (nothing may be listed then).
-    bool searchCondition(grid::ListFilter &f) const;
+    // false lists nothing; *said when the failure was shown already.
+    bool searchCondition(grid::ListFilter &f, bool *said) const;
     // Applies type1/strInput; searches when strInput is set.
     void start();
     // False when the search failed or a name matched no party (nothing listed).

@@ -6,6 +6,7 @@
 #include "client/core/Rights.h"
 #include "client/grid/frmSearchSmall.h"
 #include "tests/support/DbCheck.h"
+#include "tests/support/LostServer.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 
@@ -23,6 +24,7 @@ using namespace vt::basedata;
 namespace {
 
 using test::exec;
+using test::LostServer;
 
 // A window with a code box, a name box and a browse button.
 struct BinderWindow {
@@ -79,35 +81,6 @@ struct DialogProbe {
         });
     }
     ~DialogProbe() { ui::setModalHook(previous); }
-};
-
-// The login's connection moved to a fresh database of its own for one
-// test (its rights read while the server is there); drop() takes the
-// database away as a stopped server would be; the login's own connection
-// comes back at the end.
-class LostServer {
-public:
-    LostServer() : m_kept(std::move(core::editLogin().connection))
-    {
-        m_params = test::freshDatabase(QStringLiteral("_lost"));
-        core::editLogin().connection = std::make_unique<db::Connection>();
-        m_ok = !m_params.server.isEmpty() && core::login().connection->open(m_params);
-        core::ResetRightsCache();
-        core::HasCmdRight(QStringLiteral("00020005"), QStringLiteral("B"));
-    }
-    ~LostServer() { core::editLogin().connection = std::move(m_kept); }
-    bool ok() const { return m_ok; }
-    bool drop()
-    {
-        db::Connection admin;
-        return admin.open(test::serverParams())
-            && admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_params.database));
-    }
-
-private:
-    std::unique_ptr<db::Connection> m_kept;
-    db::ConnectionParams m_params;
-    bool m_ok = false;
 };
 
 } // namespace
