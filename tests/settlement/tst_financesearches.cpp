@@ -169,9 +169,12 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("withOperator");
+        // These two have no operator box.
+        const QStringList withoutOperator{QStringLiteral("invoice creation list"), QStringLiteral("invoice search")};
         for (const QString &name : kWindows) {
             QTest::addRow("%s, empty", qPrintable(name)) << name << false;
-            QTest::addRow("%s, operator", qPrintable(name)) << name << true;
+            if (!withoutOperator.contains(name))
+                QTest::addRow("%s, operator", qPrintable(name)) << name << true;
         }
     }
     void lostServerOneMessage()
@@ -189,14 +192,13 @@ private slots:
         }
         if (withOperator) {
             QComboBox *op = operatorBox(w);
-            if (!op)
-                QSKIP("this window has no operator box");
-            if (op->isEditable())
+            QVERIFY(op);
+            if (op->isEditable()) {
                 op->setEditText(QStringLiteral("张三"));
-            else if (op->count() > 1)
+            } else {
+                QVERIFY(op->count() > 1);
                 op->setCurrentIndex(1);
-            else
-                QSKIP("no operator to choose");
+            }
         }
         QPushButton *search = w.findChild<QPushButton *>(s.button);
         QVERIFY(search && search->isEnabled());
