@@ -15,6 +15,7 @@
 #include "platform/ui/Working.h"
 #include "tests/fees/FeeTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/WidgetCheck.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmExpenseQuery.h"
 #include "ui_frmFee.h"
@@ -178,21 +179,9 @@ private slots:
     {
         FrmExpenseHistory w;
         w.show();
-        int boxes = 0;
-        for (QLineEdit *box : w.findChildren<QLineEdit *>()) {
-            if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() || box->objectName().startsWith(u"qt_"))
-                continue;
-            for (QLineEdit *e : w.findChildren<QLineEdit *>())
-                if (e->isEnabled() && !e->isReadOnly() && !e->objectName().startsWith(u"qt_"))
-                    e->clear();
-            box->setFocus();
-            box->insert(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
-            test::MessageRecorder rec;
-            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmd_s")), Qt::LeftButton);
-            QVERIFY2(rec.count() <= 1, qPrintable(box->objectName() + u' ' + rec.texts().join(u'|')));
-            ++boxes;
-        }
-        QVERIFY(boxes > 3);
+        const QList<QLineEdit *> boxes = test::typeableBoxes(w);
+        QVERIFY(boxes.size() > 3);
+        QVERIFY(test::nulInEachBoxSaidOnce(boxes, w.findChild<QPushButton *>(QStringLiteral("cmd_s"))));
     }
 
     // "新增一票" asks for the job number through the one modal routine, so

@@ -18,6 +18,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/LostServer.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/WidgetCheck.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
@@ -149,18 +150,7 @@ private slots:
         QVERIFY(search && search->isEnabled());
         const QList<QLineEdit *> boxes = boxesOf(w);
         QVERIFY(boxes.size() > 3);
-        for (QLineEdit *box : boxes) {
-            for (QLineEdit *e : boxes)
-                e->clear();
-            box->setFocus();
-            box->insert(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
-            test::MessageRecorder rec;
-            QTest::mouseClick(search, Qt::LeftButton);
-            const QString where = box->objectName().isEmpty() ? box->parentWidget()->objectName() : box->objectName();
-            QVERIFY2(rec.count() <= 1, qPrintable(where + u' ' + rec.texts().join(u'|')));
-            for (const QString &text : rec.texts())
-                QVERIFY2(!text.contains(QChar(u'\0')), qPrintable(where));
-        }
+        QVERIFY(test::nulInEachBoxSaidOnce(boxes, search));
     }
 
     // With the server gone, one press of the search says so once: with

@@ -8,6 +8,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/settlement/SettlementTestSupport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/WidgetCheck.h"
 #include "tests/support/TestDatabase.h"
 
 #include "ui_FrmincomeSearch.h"
@@ -323,23 +324,9 @@ private slots:
         spread::SpreadGrid target;
         const auto pasteEverywhere = [](QDialog &w, const QString &button) {
             w.show();
-            int boxes = 0;
-            for (QLineEdit *box : w.findChildren<QLineEdit *>()) {
-                if (!box->isVisible() || !box->isEnabled() || box->isReadOnly() || box->objectName().startsWith(u"qt_"))
-                    continue;
-                for (QLineEdit *e : w.findChildren<QLineEdit *>())
-                    if (e->isEnabled() && !e->isReadOnly() && !e->objectName().startsWith(u"qt_"))
-                        e->clear();
-                box->setFocus();
-                box->insert(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
-                test::MessageRecorder rec;
-                QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
-                QVERIFY2(rec.count() <= 1, qPrintable(box->objectName() + u' ' + rec.texts().join(u'|')));
-                for (const QString &text : rec.texts())
-                    QVERIFY2(!text.contains(QChar(u'\0')), qPrintable(box->objectName()));
-                ++boxes;
-            }
-            QVERIFY(boxes > 3);
+            const QList<QLineEdit *> boxes = test::typeableBoxes(w);
+            QVERIFY(boxes.size() > 3);
+            QVERIFY(test::nulInEachBoxSaidOnce(boxes, w.findChild<QPushButton *>(button)));
         };
         {
             FrmincomeSearch s(&target);

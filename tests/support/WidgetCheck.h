@@ -2,9 +2,11 @@
 // Reading and pressing a window's controls the way a clerk would.
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <functional>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QtTest>
@@ -40,5 +42,40 @@ public:
 private:
     ui::ModalHook m_previous;
 };
+
+// The boxes a clerk can type into: shown, enabled, not read-only (a
+// combo's own edit included), Qt's inner boxes left out.
+inline QList<QLineEdit *> typeableBoxes(QWidget &w)
+{
+    QList<QLineEdit *> out;
+    for (QLineEdit *box : w.findChildren<QLineEdit *>())
+        if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && !box->objectName().startsWith(u"qt_"))
+            out << box;
+    return out;
+}
+
+// A NUL pasted into each box in turn, then one press: refused at most once,
+// and the refusal never echoes the NUL. False (the test failed) otherwise.
+inline bool nulInEachBoxSaidOnce(const QList<QLineEdit *> &boxes, QPushButton *press)
+{
+    for (QLineEdit *box : boxes) {
+        for (QLineEdit *e : boxes)
+            e->clear();
+        box->setFocus();
+        box->insert(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B"));
+        MessageRecorder rec;
+        QTest::mouseClick(press, Qt::LeftButton);
+        const QString where = box->objectName().isEmpty() && box->parentWidget() ? box->parentWidget()->objectName()
+                                                                               : box->objectName();
+        bool echoed = false;
+        for (const QString &text : rec.texts())
+            echoed = echoed || text.contains(QChar(u'\0'));
+        if (rec.count() > 1 || echoed) {
+            QTest::qFail(qPrintable(where + u' ' + rec.texts().join(u'|')), __FILE__, __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace vt::test
