@@ -369,8 +369,10 @@ struct ListNames {
 };
 
 // One measurement of a list search: the process's first search is timed
-// before anything else (against the same search painted a second time, and
-// the warm read); then it learns the statements `search` sends,
+// before anything else (against the same search painted a second time, the
+// warm read, and the first search of bin/bench_listform, a plain Qt program
+// started fresh with the same columns and rows, run before ours on the
+// rounds that put the reference first); then it learns the statements `search` sends,
 // times the search until the grid is painted beside their warm bare replay
 // in the round's order, checks that the grid lists the rows asked for, and
 // reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,

@@ -40,6 +40,19 @@ void waitPainted(QWidget *w)
     w->removeEventFilter(&p);
 }
 
+// The two timed searches in functions of their own, for a profiler
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Profiled*').
+template <typename F>
+[[gnu::noinline]] double firstProfiled(F &&timed)
+{
+    return timed();
+}
+template <typename F>
+[[gnu::noinline]] double secondProfiled(F &&timed)
+{
+    return timed();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -141,8 +154,8 @@ int main(int argc, char **argv)
         waitPainted(view.viewport());
         return double(t.nsecsElapsed()) / 1e6;
     };
-    const double first = search();
-    const double second = search();
+    const double first = firstProfiled(search);
+    const double second = secondProfiled(search);
     PQfinish(conn);
     if (first < 0 || second < 0)
         return 1;
