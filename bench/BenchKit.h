@@ -16,7 +16,10 @@
 #include "platform/db/RowReader.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTableView>
 #include <QEvent>
 #include <QSqlQuery>
 #include <QList>
@@ -366,8 +369,10 @@ struct ListNames {
 };
 
 // One measurement of a list search: the process's first search is timed
-// before anything else (against the same search painted a second time, and
-// the warm read); then it learns the statements `search` sends,
+// before anything else (against the same search painted a second time, the
+// warm read, and the first search of bin/bench_listform, a plain Qt program
+// started fresh with the same columns and rows, run before ours on the
+// rounds that put the reference first); then it learns the statements `search` sends,
 // times the search until the grid is painted beside their warm bare replay
 // in the round's order, checks that the grid lists the rows asked for, and
 // reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,
@@ -397,6 +402,61 @@ template <typename F>
     return timed();
 }
 
+// The reference of a list's first search (bin/bench_listform, no project
+// code): what it shows is written to `path` once, from the reads a search
+// sent and the grid as it shows them.
+inline bool writeListFormSpec(const QString &path, const std::vector<TracedStatement> &reads, QTableView *grid)
+{
+    QList<QByteArray> texts;
+    QList<QList<QByteArray>> values;
+    QList<QList<bool>> nulls;
+    QList<bool> extended;
+    for (const TracedStatement &s : reads) {
+        texts << s.text;
+        values << QList<QByteArray>(s.values.begin(), s.values.end());
+        nulls << QList<bool>(s.nulls.begin(), s.nulls.end());
+        extended << s.extended;
+    }
+    QStringList captions;
+    QList<int> widths;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        captions << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        widths << (grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+    }
+    QWidget *window = grid->window();
+    const QRect at(grid->mapTo(window, QPoint(0, 0)), grid->size());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&f);
+    out << texts << values << nulls << extended << captions << widths << window->size() << at
+        << grid->font().toString() << grid->verticalHeader()->defaultSectionSize()
+        << (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
+    return out.status() == QDataStream::Ok;
+}
+
+// The reference started fresh: its first search and the same again (ms),
+// -1 when it failed.
+inline std::pair<double, double> listFormReference(const QString &spec)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_listform"),
+            {spec, QString::fromUtf8(benchConnInfo())});
+    std::pair<double, double> r{-1, -1};
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_listform failed (exit %d)\n", p.exitCode());
+        return r;
+    }
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first "))
+            r.first = line.mid(6).toDouble();
+        else if (line.startsWith("second "))
+            r.second = line.mid(7).toDouble();
+    }
+    return r;
+}
+
 template <typename Search, typename Grid>
 int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, const ListNames &names)
 {
@@ -414,6 +474,14 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     };
     double firstMs = 0, secondMs = 0;
     long firstFaults = 0, secondFaults = 0;
+    // The reference's first search, started fresh before ours on the
+    // rounds that run it first (what to show learnt by an earlier round).
+    QTemporaryDir ownRun;
+    const QString specPath = (runDir().isEmpty() ? ownRun.path() : runDir()) + QLatin1Char('/')
+                             + QString::fromUtf8(names.title) + QStringLiteral(".listform");
+    std::pair<double, double> referenceMs{-1, -1};
+    if (first && !oursFirst() && QFile::exists(specPath))
+        referenceMs = listFormReference(specPath);
     if (first) {
         const long before = minorFaults();
         firstMs = firstProfiled(timedSearch);
@@ -427,6 +495,14 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
         std::fprintf(stderr, "the search sent no read\n");
         return -1;
     }
+    if (first && !QFile::exists(specPath) && !writeListFormSpec(specPath, action.reads(), grid)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(specPath));
+        return -1;
+    }
+    if (first && referenceMs.first < 0)
+        referenceMs = listFormReference(specPath);
+    if (first && referenceMs.first < 0)
+        return 1;
     // One search painted before the timed ones, as the learning read warms
     // the reference.
     search();
@@ -458,6 +534,12 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
         report(firstName.constData(), firstMs, m.reference);
         const QByteArray againName = "  " + QByteArray::number(rows) + ", first search / the same searched again";
         report(againName.constData(), firstMs, secondMs, 1.5);
+        // The same in a minimal Qt program started fresh: its first search
+        // against its second, and ours against its first.
+        const QByteArray refName = "  " + QByteArray::number(rows) + ", reference (plain Qt): first / again";
+        report(refName.constData(), referenceMs.first, referenceMs.second);
+        const QByteArray bothName = "  " + QByteArray::number(rows) + ", first search: ours / reference's first";
+        report(bothName.constData(), firstMs, referenceMs.first, 1.5);
         // Memory touched the first time (the font file's pages, glyph
         // caches, the grid's storage): page faults, first search / second.
         const QByteArray faultsName = "  " + QByteArray::number(rows) + ", page faults, first search / again";

@@ -58,6 +58,10 @@ inline bool oursFirst() { return roundNumber() % 2 == 0; }
 // mark of their own.
 inline bool keptHome() { return qEnvironmentVariableIsSet("VT_BENCH_KEPT_HOME"); }
 
+// A folder the rounds of one run share (what an earlier round learnt for a
+// reference that runs before ours); empty outside a run.
+inline QString runDir() { return qEnvironmentVariable("VT_BENCH_RUN_DIR"); }
+
 // One figure of a round, in milliseconds (or any unit where less is
 // better). goal > 0: the ratio ours / reference should be at most goal;
 // goal < 0: the reference's figure per ours (a rate) should be at least -goal.
@@ -102,7 +106,7 @@ inline int runRounds(int argc, char **argv, int rounds, bool keptHomeToo = false
     QCoreApplication app(argc, argv);
     rounds = qEnvironmentVariableIsSet("VT_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("VT_BENCH_ROUNDS") : rounds;
     const QByteArray loadBefore = loadAverage();
-    QTemporaryDir kept;
+    QTemporaryDir kept, run;
     struct Child {
         int round;
         bool keptHome;
@@ -126,6 +130,7 @@ inline int runRounds(int argc, char **argv, int rounds, bool keptHomeToo = false
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VT_BENCH_ROUND"), QString::number(r));
+        env.insert(QStringLiteral("VT_BENCH_RUN_DIR"), run.path());
         if (child.keptHome)
             env.insert(QStringLiteral("VT_BENCH_KEPT_HOME"), kept.path());
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))

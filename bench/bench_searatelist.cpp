@@ -5,7 +5,9 @@
 // processes, ours and the reference interleaved (VT_BENCH_ROUNDS, default 3).
 // Load the rates first with bench/generate_searates.sql.
 // The process's first search (after the main window, as in a session) is
-// timed too, against the same search painted a second time; every round runs once in an empty settings folder and once
+// timed too, against the same search painted a second time and against a
+// plain Qt program's first search of the same rows (bin/bench_listform);
+// every round runs once in an empty settings folder and once
 // with the local files an earlier process made (bench/BenchRounds.h).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
