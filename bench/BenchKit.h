@@ -405,7 +405,7 @@ template <typename F>
 // The reference of a list's first search (bin/bench_listform, no project
 // code): what it shows is written to `path` once, from the reads a search
 // sent and the grid as it shows them.
-inline bool writeListFormSpec(const QString &path, const std::vector<TracedStatement> &reads, QTableView *grid)
+inline bool writeListFormLayout(const QString &path, const std::vector<TracedStatement> &reads, QTableView *grid)
 {
     QList<QByteArray> texts;
     QList<QList<QByteArray>> values;
@@ -437,12 +437,12 @@ inline bool writeListFormSpec(const QString &path, const std::vector<TracedState
 
 // The reference started fresh: its first search and the same again (ms),
 // -1 when it failed.
-inline std::pair<double, double> listFormReference(const QString &spec)
+inline std::pair<double, double> listFormReference(const QString &layoutFile)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_listform"),
-            {spec, QString::fromUtf8(benchConnInfo())});
+            {layoutFile, QString::fromUtf8(benchConnInfo())});
     std::pair<double, double> r{-1, -1};
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "bench_listform failed (exit %d)\n", p.exitCode());
@@ -477,11 +477,11 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     // The reference's first search, started fresh before ours on the
     // rounds that run it first (what to show learnt by an earlier round).
     QTemporaryDir ownRun;
-    const QString specPath = (runDir().isEmpty() ? ownRun.path() : runDir()) + QLatin1Char('/')
+    const QString layoutPath = (runDir().isEmpty() ? ownRun.path() : runDir()) + QLatin1Char('/')
                              + QString::fromUtf8(names.title) + QStringLiteral(".listform");
     std::pair<double, double> referenceMs{-1, -1};
-    if (first && !oursFirst() && QFile::exists(specPath))
-        referenceMs = listFormReference(specPath);
+    if (first && !oursFirst() && QFile::exists(layoutPath))
+        referenceMs = listFormReference(layoutPath);
     if (first) {
         const long before = minorFaults();
         firstMs = firstProfiled(timedSearch);
@@ -495,12 +495,12 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
         std::fprintf(stderr, "the search sent no read\n");
         return -1;
     }
-    if (first && !QFile::exists(specPath) && !writeListFormSpec(specPath, action.reads(), grid)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(specPath));
+    if (first && !QFile::exists(layoutPath) && !writeListFormLayout(layoutPath, action.reads(), grid)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(layoutPath));
         return -1;
     }
     if (first && referenceMs.first < 0)
-        referenceMs = listFormReference(specPath);
+        referenceMs = listFormReference(layoutPath);
     if (first && referenceMs.first < 0)
         return 1;
     // One search painted before the timed ones, as the learning read warms

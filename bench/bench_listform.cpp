@@ -5,7 +5,7 @@
 // the list's statements read on a plain libpq connection, the rows kept as
 // QStrings (bench/BenchBareGrid.h), the view painted; then the same search
 // again. The list bench writes what to show into the file given as the
-// first argument (bench/BenchKit.h, ListFormSpec) and starts this program
+// first argument (bench/BenchKit.h, writeListFormLayout) and starts this program
 // fresh; it prints "first <ms>" and "second <ms>".
 #include "bench/BenchBareGrid.h"
 
@@ -59,7 +59,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_listform <spec file> <conninfo>\n");
+        std::fprintf(stderr, "usage: bench_listform <layout file> <conninfo>\n");
         return 2;
     }
     QFile f(QString::fromLocal8Bit(argv[1]));
