@@ -113,6 +113,26 @@ bool binderPartyAllowed(const QString &code)
     }
 }
 
+// The table and key column of a kind's codes; empty for a kind without a
+// name rule of its own.
+std::pair<QString, QString> codeTable(int kind)
+{
+    switch (kind) {
+    case Kind::Port: return {QStringLiteral("inf_port"), QStringLiteral("portid")};
+    case Kind::Lane: return {QStringLiteral("inf_lane"), QStringLiteral("lineid")};
+    case Kind::Subject: return {QStringLiteral("f_km"), QStringLiteral("kmdm")};
+    case Kind::FeeType: return {QStringLiteral("info_expensetype"), QStringLiteral("expensetypecode")};
+    case Kind::Customer:
+    case Kind::Consignee:
+    case Kind::AirCarrier:
+    case Kind::OverseasAgent:
+    case Kind::Client:
+    case Kind::SettlementUnit:
+    case Kind::CustomerWithWarehouse: return {QStringLiteral("d_khzb"), QStringLiteral("khbm")};
+    default: return {};
+    }
+}
+
 } // namespace
 
 QString BinderTag(const QObject *box)
@@ -254,21 +274,7 @@ QString clsActorOperatorNew::take(const QString &typed, const QString &name)
     // Codes compare without regard to case; the box and what is saved
     // from it hold the code as the table keeps it ("wt001" is "WT001").
     QString code = typed;
-    QString table, key;
-    switch (strType) {
-    case Kind::Port: table = QStringLiteral("inf_port"), key = QStringLiteral("portid"); break;
-    case Kind::Lane: table = QStringLiteral("inf_lane"), key = QStringLiteral("lineid"); break;
-    case Kind::Subject: table = QStringLiteral("f_km"), key = QStringLiteral("kmdm"); break;
-    case Kind::FeeType: table = QStringLiteral("info_expensetype"), key = QStringLiteral("expensetypecode"); break;
-    case Kind::Customer:
-    case Kind::Consignee:
-    case Kind::AirCarrier:
-    case Kind::OverseasAgent:
-    case Kind::Client:
-    case Kind::SettlementUnit:
-    case Kind::CustomerWithWarehouse: table = QStringLiteral("d_khzb"), key = QStringLiteral("khbm"); break;
-    default: break;
-    }
+    const auto [table, key] = codeTable(strType);
     if (!table.isEmpty() && !typed.trimmed().isEmpty()) {
         const std::optional<QString> stored = core::TryLookupValue(table, key, key, typed.trimmed());
         if (stored && !stored->trimmed().isEmpty())
@@ -285,25 +291,7 @@ QString clsActorOperatorNew::take(const QString &typed, const QString &name)
     return code;
 }
 
-bool clsActorOperatorNew::knownKind() const
-{
-    switch (strType) {
-    case Kind::Port:
-    case Kind::Customer:
-    case Kind::Lane:
-    case Kind::Subject:
-    case Kind::FeeType:
-    case Kind::Consignee:
-    case Kind::AirCarrier:
-    case Kind::OverseasAgent:
-    case Kind::Client:
-    case Kind::CustomerWithWarehouse:
-    case Kind::SettlementUnit:
-        return true;
-    default:
-        return false;
-    }
-}
+bool clsActorOperatorNew::knownKind() const { return !codeTable(strType).first.isEmpty(); }
 
 QString clsActorOperatorNew::lookupName(const QString &code, QStringList &further, bool &refused)
 {
