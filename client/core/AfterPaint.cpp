@@ -4,26 +4,30 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace vt::core {
 
 namespace {
 
-// A child of the window: it goes with the window if that is never painted.
+// A child of the first widget watched: it goes with that widget if none is
+// ever painted.
 class FirstPaintWatch : public QObject
 {
 public:
-    FirstPaintWatch(QWidget *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    FirstPaintWatch(std::initializer_list<QWidget *> watched, std::function<void()> then)
+        : QObject(*watched.begin()), m_then(std::move(then))
     {
-        window->installEventFilter(this);
+        for (QWidget *w : watched)
+            w->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && m_then) {
             // After the paint has been flushed, from the event loop.
-            QTimer::singleShot(0, watched, std::move(m_then));
+            QTimer::singleShot(0, parent(), std::exchange(m_then, {}));
             deleteLater();
         }
         return false;
@@ -35,9 +39,10 @@ private:
 
 } // namespace
 
-void AfterFirstPaint(QWidget *window, std::function<void()> then)
+void AfterFirstPaint(std::initializer_list<QWidget *> watched, std::function<void()> then)
 {
-    new FirstPaintWatch(window, std::move(then));
+    if (watched.size() > 0)
+        new FirstPaintWatch(watched, std::move(then));
 }
 
 } // namespace vt::core

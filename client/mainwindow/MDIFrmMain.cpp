@@ -25,6 +25,7 @@
 #include "client/basedata/FrmSearch.h"
 #include "client/core/UnsavedWork.h"
 
+#include "client/core/AfterPaint.h"
 #include "client/core/BaseSettings.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupRoutines.h"
@@ -230,39 +231,14 @@ bool g_mainFirstListAfterPaint = false;
 
 void MDIFrmMain::setFirstListAfterPaint(bool after) { g_mainFirstListAfterPaint = after; }
 
-namespace {
-// Calls back once, after the first paint of any widget it watches.
-class MainFirstPaintWatch : public QObject {
-public:
-    MainFirstPaintWatch(QObject *parent, std::function<void()> then) : QObject(parent), m_then(std::move(then)) {}
-    void watch(QObject *o) { o->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && m_then) {
-            // After the paint in progress has reached the screen.
-            QTimer::singleShot(0, parent(), std::exchange(m_then, {}));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
-} // namespace
-
 void MDIFrmMain::loadFirstListAfterPaint(const QString &key)
 {
     m_firstListKey = key;
-    auto *watch = new MainFirstPaintWatch(this, [this] {
+    core::AfterFirstPaint({this, m_grid->viewport()}, [this] {
         const QString pending = std::exchange(m_firstListKey, QString());
         if (!pending.isEmpty())
             selectTreeNode(pending);
     });
-    watch->watch(this);
-    watch->watch(m_grid->viewport());
 }
 
 MDIFrmMain::~MDIFrmMain()
