@@ -9,6 +9,7 @@
 //   if (!vtbench::openAsAdmin()) return 1;
 //   const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(sql, values, &rows); });
 //   const auto m = vtbench::oursAndReference([&] { return oursMs(); }, [&] { return action.reference(); });
+#include "bench/BenchBareGrid.h"
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
 #include "client/core/LoginSession.h"
@@ -302,6 +303,52 @@ inline void settle(QWidget *w)
         QApplication::processEvents();
 }
 
+// A plain QTableView showing what `grid` shows: its texts, captions, size,
+// column widths and hidden columns.
+class BareGrid {
+public:
+    BareGrid() { m_view.setModel(&m_rows); }
+    void copy(QTableView *grid)
+    {
+        QAbstractItemModel *m = grid->model();
+        m_rows.reset([&](BareRows &into) {
+            into.rows.assign(size_t(m->rowCount()), {});
+            into.headers.clear();
+            for (int c = 0; c < m->columnCount(); ++c)
+                into.headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    into.rows[size_t(r)] << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        });
+        m_view.resize(grid->size());
+        m_view.verticalHeader()->setVisible(grid->verticalHeader()->isVisible());
+        m_view.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+        m_view.horizontalHeader()->setFixedHeight(grid->horizontalHeader()->height());
+        for (int c = 0; c < m->columnCount(); ++c) {
+            m_view.setColumnHidden(c, grid->isColumnHidden(c));
+            m_view.setColumnWidth(c, grid->columnWidth(c));
+        }
+        if (!m_view.isVisible()) {
+            m_view.show();
+            settle(&m_view);
+        }
+    }
+    // The rows put in again (a model reset, as a reload) and painted (ms):
+    // one frame of a bare grid.
+    double paint()
+    {
+        m_rows.reset([](BareRows &) {});
+        QElapsedTimer t;
+        t.start();
+        waitPainted(m_view.viewport());
+        return msSince(t);
+    }
+
+private:
+    BareRows m_rows;
+    QTableView m_view;
+};
+
 // One measurement: our figure and the reference's, as the sides returned
 // them; ok false when a check failed.
 struct Measured {
@@ -507,6 +554,11 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     // the reference.
     search();
     waitPainted(grid->viewport());
+    // The reference paints too: the warm read plus one frame of a plain grid
+    // showing the same texts, captions, widths and size.
+    BareGrid bareGrid;
+    bareGrid.copy(grid);
+    double readMs = 0;
     const Measured m = oursAndReference(
         [&] {
             QElapsedTimer t;
@@ -515,7 +567,10 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
             waitPainted(grid->viewport());
             return msSince(t);
         },
-        [&] { return action.reference(); },
+        [&] {
+            readMs = action.reference();
+            return readMs + bareGrid.paint();
+        },
         [&] { return rowsLoaded(grid->MaxRows(), asked, names.rowsAsked, names.generator); });
     if (!m.ok)
         return 1;
@@ -525,13 +580,15 @@ int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, con
     }
     const int rows = grid->MaxRows();
     const QByteArray name = QByteArray(names.title) + ", " + QByteArray::number(rows) + ' ' + names.unit;
-    report(name.constData(), m.ours, m.reference, 1.2);
+    report((name + " / read + bare frame").constData(), m.ours, m.reference, 1.2);
+    const QByteArray readName = "  " + QByteArray::number(rows) + " / the warm read alone";
+    report(readName.constData(), m.ours, readMs);
     // The painting alone: what is left of the list's time beside the read.
     const QByteArray again = "  the same " + QByteArray::number(rows) + " painted again, nothing read";
-    report(again.constData(), repaintOnly(grid), m.reference);
+    report(again.constData(), repaintOnly(grid), readMs);
     if (first) {
         const QByteArray firstName = "  " + QByteArray::number(rows) + ", process's first search / warm read";
-        report(firstName.constData(), firstMs, m.reference);
+        report(firstName.constData(), firstMs, readMs);
         const QByteArray againName = "  " + QByteArray::number(rows) + ", first search / the same searched again";
         report(againName.constData(), firstMs, secondMs, 1.5);
         // The same in a minimal Qt program started fresh: its first search

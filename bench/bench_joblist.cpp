@@ -36,52 +36,6 @@ namespace {
 
 int benchFailures = 0;
 
-// A plain QTableView showing what `grid` shows: its texts, captions, size,
-// column widths and hidden columns.
-class BareGrid {
-public:
-    BareGrid() { m_view.setModel(&m_rows); }
-    void copy(QTableView *grid)
-    {
-        QAbstractItemModel *m = grid->model();
-        m_rows.reset([&](vtbench::BareRows &into) {
-            into.rows.assign(size_t(m->rowCount()), {});
-            into.headers.clear();
-            for (int c = 0; c < m->columnCount(); ++c)
-                into.headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            for (int r = 0; r < m->rowCount(); ++r)
-                for (int c = 0; c < m->columnCount(); ++c)
-                    into.rows[size_t(r)] << m->data(m->index(r, c), Qt::DisplayRole).toString();
-        });
-        m_view.resize(grid->size());
-        m_view.verticalHeader()->setVisible(grid->verticalHeader()->isVisible());
-        m_view.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
-        m_view.horizontalHeader()->setFixedHeight(grid->horizontalHeader()->height());
-        for (int c = 0; c < m->columnCount(); ++c) {
-            m_view.setColumnHidden(c, grid->isColumnHidden(c));
-            m_view.setColumnWidth(c, grid->columnWidth(c));
-        }
-        if (!m_view.isVisible()) {
-            m_view.show();
-            vtbench::settle(&m_view);
-        }
-    }
-    // The rows put in again (a model reset, as a reload) and painted (ms):
-    // one frame of a bare grid.
-    double paint()
-    {
-        m_rows.reset([](vtbench::BareRows &) {});
-        QElapsedTimer t;
-        t.start();
-        vtbench::waitPainted(m_view.viewport());
-        return vtbench::msSince(t);
-    }
-
-private:
-    vtbench::BareRows m_rows;
-    QTableView m_view;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,7 +75,7 @@ int main(int argc, char **argv)
             return;
         }
         // The reference's frame: a bare grid showing what the action left.
-        BareGrid bareGrid;
+        vtbench::BareGrid bareGrid;
         bareGrid.copy(w.Grid());
         double filled = 0, frame = 0, bareRead = 0, bareFrame = 0;
         const auto timedOurs = [&] {

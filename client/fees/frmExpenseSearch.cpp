@@ -20,6 +20,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <iterator>
 
 namespace vt::fees {
@@ -154,6 +155,9 @@ void frmExpenseSearch::ComputeTotals()
     QByteArray lastCurrencyCell;
     QString currency;
     bool currencyKnown = false;
+    // Each total's entry for the current currency, found once per run of
+    // rows of that currency rather than once per amount.
+    Decimal *entry[4] = {};
     const auto amountOf = [](QByteArrayView cell) -> std::optional<Decimal> {
         char16_t buf[64];
         if (cell.size() <= qsizetype(std::size(buf))) {
@@ -179,11 +183,16 @@ void frmExpenseSearch::ComputeTotals()
                 const QByteArrayView cell = g->cellUtf8(currencyCol, r);
                 if (cell != QByteArrayView(lastCurrencyCell) || currency.isNull()) {
                     lastCurrencyCell = cell.toByteArray();
-                    currency = QString::fromUtf8(cell).trimmed().toUpper();
+                    const QString next = QString::fromUtf8(cell).trimmed().toUpper();
+                    if (next != currency || currency.isNull())
+                        std::fill(std::begin(entry), std::end(entry), nullptr);
+                    currency = next;
                 }
             }
             currencyKnown = true;
-            sums[k][currency] += *v;
+            if (!entry[k])
+                entry[k] = &sums[k][currency];
+            *entry[k] += *v;
         }
     }
     for (int k = 0; k < 4; ++k) {
