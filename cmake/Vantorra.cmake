@@ -86,13 +86,14 @@ function(vt_core_library name)
   set_property(GLOBAL APPEND PROPERTY VT_CORE_LAYER ${name})
 endfunction()
 
-# vt_soname_definition(target DEFINITION prefix library): DEFINITION="<name>"
-# on target, the run-time name (DT_SONAME) of the shared library lib<library>
-# that pkg_check_modules(<prefix> ...) found. The code loads the library by
-# that name at first use (platform/dynlib) instead of linking it, so no
-# version number is written in the code.
+# vt_soname(var prefix library): the run-time name (DT_SONAME) of the shared
+# library lib<library> that pkg_check_modules(<prefix> ...) found.
+# vt_soname_definition(target DEFINITION prefix library): that name as
+# DEFINITION="<name>" on target. The code loads the library by that name at
+# first use (platform/dynlib) instead of linking it, so no version number is
+# written in the code.
 find_program(VT_READELF NAMES readelf ${CMAKE_READELF} REQUIRED)
-function(vt_soname_definition target definition prefix library)
+function(vt_soname var prefix library)
   set(file "")
   foreach(candidate IN LISTS ${prefix}_LINK_LIBRARIES)
     get_filename_component(candidate_name "${candidate}" NAME)
@@ -107,5 +108,9 @@ function(vt_soname_definition target definition prefix library)
   if(failed OR NOT dynamic MATCHES "\\(SONAME\\)[^\n]*\\[([^]\n]+)\\]")
     message(FATAL_ERROR "No run-time name (SONAME) in ${file}")
   endif()
-  target_compile_definitions(${target} PRIVATE ${definition}="${CMAKE_MATCH_1}")
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+function(vt_soname_definition target definition prefix library)
+  vt_soname(name ${prefix} ${library})
+  target_compile_definitions(${target} PRIVATE ${definition}="${name}")
 endfunction()
