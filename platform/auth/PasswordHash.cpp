@@ -137,8 +137,9 @@ std::optional<QByteArray> fromBase64(const QByteArray &text, size_t minBytes, si
     QByteArray out(qsizetype(maxBytes), Qt::Uninitialized);
     size_t length = 0;
     const char *end = nullptr;
-    if (sodium().sodium_base642bin(reinterpret_cast<unsigned char *>(out.data()), maxBytes, text.constData(), size_t(text.size()),
-                          nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0
+    if (sodium().sodium_base642bin(reinterpret_cast<unsigned char *>(out.data()), maxBytes, text.constData(),
+                                   size_t(text.size()), nullptr, &length, &end,
+                                   sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0
         || end != text.constData() + text.size() || length < minBytes)
         return std::nullopt;
     out.truncate(qsizetype(length));
@@ -225,7 +226,8 @@ bool checkHash(const QByteArray &stored, const QByteArray &plain)
     if (!h)
         return sodium().crypto_pwhash_str_verify(stored.constData(), plain.constData(), quint64(plain.size())) == 0;
     QByteArray out(h->hash.size(), '\0');
-    const bool match = computeHash(*h, plain, out) && sodium().sodium_memcmp(out.constData(), h->hash.constData(), size_t(out.size())) == 0;
+    const bool match = computeHash(*h, plain, out)
+                       && sodium().sodium_memcmp(out.constData(), h->hash.constData(), size_t(out.size())) == 0;
     sodium().sodium_memzero(out.data(), size_t(out.size()));
     return match;
 }
@@ -234,8 +236,9 @@ QByteArray toBase64(const QByteArray &bytes)
 {
     QByteArray text(qsizetype(sodium_base64_ENCODED_LEN(size_t(bytes.size()), sodium_base64_VARIANT_ORIGINAL_NO_PADDING)),
                     '\0');
-    sodium().sodium_bin2base64(text.data(), size_t(text.size()), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                      size_t(bytes.size()), sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    sodium().sodium_bin2base64(text.data(), size_t(text.size()),
+                               reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()),
+                               sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
     return QByteArray(text.constData()); // without the terminating zero
 }
 } // namespace
@@ -361,9 +364,9 @@ bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNu
         unsigned char a[crypto_generichash_BYTES], b[crypto_generichash_BYTES];
         const QByteArray other = canonicalPassword(stored).toUtf8();
         sodium().crypto_generichash(a, sizeof a, reinterpret_cast<const unsigned char *>(plain.constData()),
-                           quint64(plain.size()), nullptr, 0);
+                                    quint64(plain.size()), nullptr, 0);
         sodium().crypto_generichash(b, sizeof b, reinterpret_cast<const unsigned char *>(other.constData()),
-                           quint64(other.size()), nullptr, 0);
+                                    quint64(other.size()), nullptr, 0);
         const bool match = sodium().sodium_memcmp(a, b, sizeof a) == 0;
         if (match && needsRehash)
             *needsRehash = true;

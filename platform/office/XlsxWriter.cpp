@@ -149,8 +149,9 @@ bool XlsxWriter::setColumnWidth(int sheet, int col, double width, int fmt)
 bool XlsxWriter::merge(int sheet, int row1, int col1, int row2, int col2, const QString &text, int fmt)
 {
     lxw_worksheet *s = sheetHandle(sheet);
-    return s && check(xlsxwriter().worksheet_merge_range(s, lxw_row_t(row1), lxw_col_t(col1), lxw_row_t(row2),
-                                                         lxw_col_t(col2), text.toUtf8().constData(), formatHandle(fmt)));
+    return s
+           && check(xlsxwriter().worksheet_merge_range(s, lxw_row_t(row1), lxw_col_t(col1), lxw_row_t(row2),
+                                                       lxw_col_t(col2), text.toUtf8().constData(), formatHandle(fmt)));
 }
 
 bool XlsxWriter::close()
