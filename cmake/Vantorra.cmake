@@ -85,3 +85,32 @@ function(vt_core_library name)
   target_link_options(${name}_layercheck PRIVATE -Wl,--no-undefined)
   set_property(GLOBAL APPEND PROPERTY VT_CORE_LAYER ${name})
 endfunction()
+
+# vt_soname(var prefix library): the run-time name (DT_SONAME) of the shared
+# library lib<library> that pkg_check_modules(<prefix> ...) found.
+# vt_soname_definition(target DEFINITION prefix library): that name as
+# DEFINITION="<name>" on target. The code loads the library by that name at
+# first use (platform/dynlib) instead of linking it, so no version number is
+# written in the code.
+find_program(VT_READELF NAMES readelf ${CMAKE_READELF} REQUIRED)
+function(vt_soname var prefix library)
+  set(file "")
+  foreach(candidate IN LISTS ${prefix}_LINK_LIBRARIES)
+    get_filename_component(candidate_name "${candidate}" NAME)
+    if(candidate_name STREQUAL "lib${library}.so")
+      set(file "${candidate}")
+    endif()
+  endforeach()
+  if(NOT file)
+    message(FATAL_ERROR "lib${library}.so is not among ${prefix}'s libraries: ${${prefix}_LINK_LIBRARIES}")
+  endif()
+  execute_process(COMMAND ${VT_READELF} -d "${file}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+  if(failed OR NOT dynamic MATCHES "\\(SONAME\\)[^\n]*\\[([^]\n]+)\\]")
+    message(FATAL_ERROR "No run-time name (SONAME) in ${file}")
+  endif()
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+function(vt_soname_definition target definition prefix library)
+  vt_soname(name ${prefix} ${library})
+  target_compile_definitions(${target} PRIVATE ${definition}="${name}")
+endfunction()

@@ -397,6 +397,8 @@ bool CheckLogin()
     };
     if (!core::IsConnected())
         return fail(QStringLiteral("没有数据库连接"));
+    if (!auth::passwordLibrariesLoaded())
+        return fail(auth::passwordLibrariesMissingText());
     bool result = false;
     auto rs = core::Db().query(QStringLiteral("SELECT password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
                                {core::login().userId});

@@ -61,6 +61,15 @@ bool CheckLoginUser(QString *errorText, const std::function<void()> &meanwhile)
 {
     if (!IsConnected())
         return false;
+    if (!auth::passwordLibrariesLoaded()) {
+        // No password can be checked: no one signs in. Shown here, like a
+        // database error.
+        const QString why = auth::passwordLibrariesMissingText();
+        ui::showMessage(why, ui::Icon::Critical);
+        if (errorText)
+            *errorText = why;
+        return false;
+    }
     auto rs = Db().query(QStringLiteral("SELECT userid, password, cname FROM inf_user WHERE userid = ? AND nullity = 1"),
                          {core::login().userId});
     if (!rs) {

@@ -1,5 +1,7 @@
 #include "platform/auth/PasswordHash.h"
 
+#include "platform/dynlib/LazyLibrary.h"
+
 #include <QAtomicInt>
 #include <QByteArrayList>
 #include <QRandomGenerator>
@@ -15,9 +17,33 @@
 
 namespace vt::auth {
 namespace {
-bool sodiumReady()
+// libsodium and libargon2 are taken when the login window warms up the
+// password check (platform/dynlib), not at start-up; their headers still give
+// the types and constants.
+#define VT_SODIUM_FUNCTIONS(X)                                                                                         \
+    X(sodium_init) X(sodium_base642bin) X(sodium_bin2base64) X(sodium_memzero) X(sodium_memcmp) X(randombytes_buf)   \
+    X(crypto_pwhash_str_verify) X(crypto_generichash)
+#define VT_ARGON2_FUNCTIONS(X) X(argon2_ctx)
+
+struct SodiumApi {
+    static constexpr const char *soname = VT_LIBSODIUM_SONAME;
+    VT_SODIUM_FUNCTIONS(VT_DYNLIB_MEMBER)
+    VT_DYNLIB_FILL(VT_SODIUM_FUNCTIONS)
+};
+struct Argon2Api {
+    static constexpr const char *soname = VT_LIBARGON2_SONAME;
+    VT_ARGON2_FUNCTIONS(VT_DYNLIB_MEMBER)
+    VT_DYNLIB_FILL(VT_ARGON2_FUNCTIONS)
+};
+const SodiumApi &sodium() { return dynlib::loaded<SodiumApi>(); }
+const Argon2Api &argon2() { return dynlib::loaded<Argon2Api>(); }
+
+// Both libraries loaded and libsodium set up: nothing is hashed or checked
+// otherwise, and no password matches.
+bool librariesReady()
 {
-    static const bool ready = sodium_init() >= 0;
+    static const bool ready = dynlib::loaded<SodiumApi>().usable && dynlib::loaded<Argon2Api>().usable
+                              && sodium().sodium_init() >= 0;
     return ready;
 }
 bool isHash(const QString &stored)
@@ -111,8 +137,9 @@ std::optional<QByteArray> fromBase64(const QByteArray &text, size_t minBytes, si
     QByteArray out(qsizetype(maxBytes), Qt::Uninitialized);
     size_t length = 0;
     const char *end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char *>(out.data()), maxBytes, text.constData(), size_t(text.size()),
-                          nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0
+    if (sodium().sodium_base642bin(reinterpret_cast<unsigned char *>(out.data()), maxBytes, text.constData(),
+                                   size_t(text.size()), nullptr, &length, &end,
+                                   sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0
         || end != text.constData() + text.size() || length < minBytes)
         return std::nullopt;
     out.truncate(qsizetype(length));
@@ -188,8 +215,8 @@ bool computeHash(const StoredHash &h, QByteArray plain, QByteArray &out)
     c.allocate_cbk = allocateWork;
     c.free_cbk = freeWork;
     c.flags = ARGON2_DEFAULT_FLAGS;
-    const bool ok = argon2_ctx(&c, h.type) == ARGON2_OK;
-    sodium_memzero(plain.data(), size_t(plain.size()));
+    const bool ok = argon2().argon2_ctx(&c, h.type) == ARGON2_OK;
+    sodium().sodium_memzero(plain.data(), size_t(plain.size()));
     return ok;
 }
 
@@ -197,10 +224,11 @@ bool checkHash(const QByteArray &stored, const QByteArray &plain)
 {
     const std::optional<StoredHash> h = parseStoredHash(stored);
     if (!h)
-        return crypto_pwhash_str_verify(stored.constData(), plain.constData(), quint64(plain.size())) == 0;
+        return sodium().crypto_pwhash_str_verify(stored.constData(), plain.constData(), quint64(plain.size())) == 0;
     QByteArray out(h->hash.size(), '\0');
-    const bool match = computeHash(*h, plain, out) && sodium_memcmp(out.constData(), h->hash.constData(), size_t(out.size())) == 0;
-    sodium_memzero(out.data(), size_t(out.size()));
+    const bool match = computeHash(*h, plain, out)
+                       && sodium().sodium_memcmp(out.constData(), h->hash.constData(), size_t(out.size())) == 0;
+    sodium().sodium_memzero(out.data(), size_t(out.size()));
     return match;
 }
 
@@ -208,11 +236,22 @@ QByteArray toBase64(const QByteArray &bytes)
 {
     QByteArray text(qsizetype(sodium_base64_ENCODED_LEN(size_t(bytes.size()), sodium_base64_VARIANT_ORIGINAL_NO_PADDING)),
                     '\0');
-    sodium_bin2base64(text.data(), size_t(text.size()), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                      size_t(bytes.size()), sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    sodium().sodium_bin2base64(text.data(), size_t(text.size()),
+                               reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()),
+                               sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
     return QByteArray(text.constData()); // without the terminating zero
 }
 } // namespace
+
+bool passwordLibrariesLoaded()
+{
+    return librariesReady();
+}
+
+QString passwordLibrariesMissingText()
+{
+    return QStringLiteral("无法载入密码校验所需的程序库（libsodium、libargon2），不能登录。");
+}
 
 QString canonicalPassword(const QString &typed)
 {
@@ -221,7 +260,7 @@ QString canonicalPassword(const QString &typed)
 
 QString hashPassword(const QString &typed)
 {
-    if (!sodiumReady())
+    if (!librariesReady())
         return {};
     StoredHash h;
     h.type = Argon2_id;
@@ -230,13 +269,13 @@ QString hashPassword(const QString &typed)
     h.timeCost = newTimeCost;
     h.lanes = 1;
     h.salt.resize(qsizetype(newSaltBytes));
-    randombytes_buf(h.salt.data(), newSaltBytes);
+    sodium().randombytes_buf(h.salt.data(), newSaltBytes);
     QByteArray out(qsizetype(newHashBytes), '\0');
     if (!computeHash(h, canonicalPassword(typed).toUtf8(), out))
         return {};
     const QByteArray text = "$argon2id$v=19$m=" + QByteArray::number(h.memoryKiB) + ",t=" + QByteArray::number(h.timeCost)
                             + ",p=" + QByteArray::number(h.lanes) + '$' + toBase64(h.salt) + '$' + toBase64(out);
-    sodium_memzero(out.data(), size_t(out.size()));
+    sodium().sodium_memzero(out.data(), size_t(out.size()));
     return QString::fromLatin1(text);
 }
 
@@ -250,6 +289,8 @@ void preparePasswordChecks()
         a.warming = true;
     }
     std::thread([] {
+        // The libraries are loaded here too, off the window's thread.
+        librariesReady();
         const size_t bytes = size_t(newMemoryKiB) * 1024;
         uint8_t *memory = mapWorkMemory(bytes);
         if (memory) {
@@ -306,7 +347,7 @@ bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNu
 {
     if (needsRehash)
         *needsRehash = false;
-    if (!sodiumReady())
+    if (!librariesReady())
         return false;
     const QString canonical = canonicalPassword(typed);
     if (storedIsNull || !isHash(stored)) {
@@ -322,11 +363,11 @@ bool verifyPassword(const QString &typed, const QString &stored, bool storedIsNu
         // Compared as digests of equal length, in constant time.
         unsigned char a[crypto_generichash_BYTES], b[crypto_generichash_BYTES];
         const QByteArray other = canonicalPassword(stored).toUtf8();
-        crypto_generichash(a, sizeof a, reinterpret_cast<const unsigned char *>(plain.constData()),
-                           quint64(plain.size()), nullptr, 0);
-        crypto_generichash(b, sizeof b, reinterpret_cast<const unsigned char *>(other.constData()),
-                           quint64(other.size()), nullptr, 0);
-        const bool match = sodium_memcmp(a, b, sizeof a) == 0;
+        sodium().crypto_generichash(a, sizeof a, reinterpret_cast<const unsigned char *>(plain.constData()),
+                                    quint64(plain.size()), nullptr, 0);
+        sodium().crypto_generichash(b, sizeof b, reinterpret_cast<const unsigned char *>(other.constData()),
+                                    quint64(other.size()), nullptr, 0);
+        const bool match = sodium().sodium_memcmp(a, b, sizeof a) == 0;
         if (match && needsRehash)
             *needsRehash = true;
         return match;

@@ -19,9 +19,16 @@ const QString &dummyHash();
 // How many slow hash checks this process ran.
 int slowCheckCount();
 
-// Maps and touches the memory of one hash check on a thread of its own, so
-// that the next check does not pay for fresh pages; returns at once. The
-// login window calls it while it waits for the user.
+// Whether the hashing libraries (libsodium, libargon2, loaded at the first
+// check or by preparePasswordChecks) could be had; without them nothing is
+// hashed and no password matches.
+bool passwordLibrariesLoaded();
+// What a login says when they could not.
+QString passwordLibrariesMissingText();
+
+// Loads the hashing libraries, and maps and touches the memory of one hash
+// check, on a thread of its own, so that the next check pays for neither;
+// returns at once. The login window calls it while it waits for the user.
 void preparePasswordChecks();
 // Gives that memory back (after the login); later checks map their own.
 void releasePreparedMemory();

@@ -4,6 +4,8 @@
 // connection when first needed, so that the program does not load libpq and
 // the libraries it needs (TLS, Kerberos, LDAP: some twenty) at start-up,
 // before any connection exists.
+#include "platform/dynlib/LazyLibrary.h"
+
 #include <libpq-fe.h>
 
 namespace vt::db::pq {
@@ -14,9 +16,10 @@ namespace vt::db::pq {
     X(PQsendQueryParams) X(PQsetSingleRowMode) X(PQstatus) X(PQtransactionStatus) X(PQunescapeBytea)
 
 struct Api {
-#define VT_PQ_MEMBER(name) decltype(&::name) name = nullptr;
-    VT_PQ_FUNCTIONS(VT_PQ_MEMBER)
-#undef VT_PQ_MEMBER
+    // The library the build found (its run-time name, from the build).
+    static constexpr const char *soname = VT_LIBPQ_SONAME;
+    VT_PQ_FUNCTIONS(VT_DYNLIB_MEMBER)
+    VT_DYNLIB_FILL(VT_PQ_FUNCTIONS)
 };
 
 // Whether libpq could be had (every function found); api() is usable only then.

@@ -1,7 +1,8 @@
 #include "platform/office/XlsxReader.h"
 
+#include "platform/office/LibraryApis.h"
+
 #include <QXmlStreamReader>
-#include <zip.h>
 
 namespace vt::office {
 
@@ -33,21 +34,21 @@ struct XlsxZip {
     ~XlsxZip()
     {
         if (z)
-            zip_discard(z);
+            libzip().zip_discard(z);
     }
     // nullopt-like: ok false when the entry is missing.
     QByteArray read(const char *name, bool *ok) const
     {
         *ok = false;
         zip_stat_t st;
-        if (zip_stat(z, name, 0, &st) != 0)
+        if (libzip().zip_stat(z, name, 0, &st) != 0)
             return {};
-        zip_file_t *f = zip_fopen(z, name, 0);
+        zip_file_t *f = libzip().zip_fopen(z, name, 0);
         if (!f)
             return {};
         QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t n = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
+        const zip_int64_t n = libzip().zip_fread(f, data.data(), st.size);
+        libzip().zip_fclose(f);
         if (n != zip_int64_t(st.size))
             return {};
         *ok = true;
@@ -79,9 +80,11 @@ bool readXlsx(const QString &path, QList<XlsxSheet> &sheets, QString *error)
             *error = why;
         return false;
     };
+    if (!libzip().usable)
+        return fail(librariesMissingText());
     XlsxZip zip;
     int code = 0;
-    zip.z = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &code);
+    zip.z = libzip().zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &code);
     if (!zip.z)
         return fail(QStringLiteral("无法打开文件：") + path);
 

@@ -1,5 +1,7 @@
 #include "platform/office/XlsxTemplate.h"
 
+#include "platform/office/LibraryApis.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <map>
-#include <zip.h>
 
 namespace vt::office {
 
@@ -26,21 +27,21 @@ struct TemplateZip {
     ~TemplateZip()
     {
         if (z)
-            zip_discard(z);
+            libzip().zip_discard(z);
     }
-    bool has(const QString &name) const { return zip_name_locate(z, name.toUtf8().constData(), 0) >= 0; }
+    bool has(const QString &name) const { return libzip().zip_name_locate(z, name.toUtf8().constData(), 0) >= 0; }
     bool read(const QString &name, QByteArray &data) const
     {
         const QByteArray n = name.toUtf8();
         zip_stat_t st;
-        if (zip_stat(z, n.constData(), 0, &st) != 0)
+        if (libzip().zip_stat(z, n.constData(), 0, &st) != 0)
             return false;
-        zip_file_t *f = zip_fopen(z, n.constData(), 0);
+        zip_file_t *f = libzip().zip_fopen(z, n.constData(), 0);
         if (!f)
             return false;
         data = QByteArray(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
+        const zip_int64_t got = libzip().zip_fread(f, data.data(), st.size);
+        libzip().zip_fclose(f);
         return got == zip_int64_t(st.size);
     }
 };
@@ -93,8 +94,10 @@ bool readSheetEntries(const TemplateZip &zip, QList<SheetEntry> &sheets, QString
 
 bool openTemplateZip(const QString &path, TemplateZip &zip, QString *error)
 {
+    if (!libzip().usable)
+        return templateFail(error, librariesMissingText());
     int code = 0;
-    zip.z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    zip.z = libzip().zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!zip.z)
         return templateFail(error, QStringLiteral("无法打开工作簿：") + path);
     return true;
@@ -544,32 +547,32 @@ bool fillXlsxTemplate(const QString &templatePath, const QString &target, const 
         return templateFail(error, QStringLiteral("无法复制模板到：") + target);
     QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
     int code = 0;
-    zip_t *z = zip_open(QFile::encodeName(part).constData(), 0, &code);
+    zip_t *z = libzip().zip_open(QFile::encodeName(part).constData(), 0, &code);
     auto abandon = [&](const QString &why) {
         if (z)
-            zip_discard(z);
+            libzip().zip_discard(z);
         QFile::remove(part);
         return templateFail(error, why);
     };
     if (!z)
         return abandon(QStringLiteral("无法打开工作簿：") + part);
     for (const auto &r : replaced) {
-        const zip_int64_t index = zip_name_locate(z, r.name.toUtf8().constData(), 0);
-        zip_source_t *src = zip_source_buffer(z, r.data.constData(), zip_uint64_t(r.data.size()), 0);
-        if (!src || index < 0 || zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
+        const zip_int64_t index = libzip().zip_name_locate(z, r.name.toUtf8().constData(), 0);
+        zip_source_t *src = libzip().zip_source_buffer(z, r.data.constData(), zip_uint64_t(r.data.size()), 0);
+        if (!src || index < 0 || libzip().zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
             if (src)
-                zip_source_free(src);
-            return abandon(QStringLiteral("无法写入工作簿：") + QString::fromUtf8(zip_strerror(z)));
+                libzip().zip_source_free(src);
+            return abandon(QStringLiteral("无法写入工作簿：") + QString::fromUtf8(libzip().zip_strerror(z)));
         }
     }
     for (const auto &name : removed) {
-        const zip_int64_t index = zip_name_locate(z, name.toUtf8().constData(), 0);
+        const zip_int64_t index = libzip().zip_name_locate(z, name.toUtf8().constData(), 0);
         if (index >= 0)
-            zip_delete(z, zip_uint64_t(index));
+            libzip().zip_delete(z, zip_uint64_t(index));
     }
     // The buffers above live until the archive is written here.
-    if (zip_close(z) != 0) {
-        const QString why = QString::fromUtf8(zip_strerror(z));
+    if (libzip().zip_close(z) != 0) {
+        const QString why = QString::fromUtf8(libzip().zip_strerror(z));
         return abandon(QStringLiteral("无法写入工作簿：") + why);
     }
     z = nullptr;

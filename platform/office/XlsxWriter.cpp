@@ -1,7 +1,8 @@
 #include "platform/office/XlsxWriter.h"
 
+#include "platform/office/LibraryApis.h"
+
 #include <QStringEncoder>
-#include <xlsxwriter.h>
 
 namespace vt::office {
 
@@ -24,10 +25,14 @@ uint8_t xlsxBorder(Border b)
 
 XlsxWriter::XlsxWriter(const QString &path, bool constantMemory)
 {
+    if (!xlsxwriter().usable) {
+        m_error = librariesMissingText();
+        return;
+    }
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     const QByteArray file = path.toLocal8Bit();
-    m_book = workbook_new_opt(file.constData(), &options);
+    m_book = xlsxwriter().workbook_new_opt(file.constData(), &options);
     if (!m_book)
         m_error = QStringLiteral("无法建立工作簿：") + path;
 }
@@ -38,7 +43,7 @@ bool XlsxWriter::check(int result)
 {
     if (result == LXW_NO_ERROR)
         return true;
-    m_error = QString::fromUtf8(lxw_strerror(lxw_error(result)));
+    m_error = QString::fromUtf8(xlsxwriter().lxw_strerror(lxw_error(result)));
     return false;
 }
 
@@ -47,7 +52,7 @@ int XlsxWriter::addSheet(const QString &name)
     if (!m_book)
         return -1;
     const QByteArray n = name.toUtf8();
-    lxw_worksheet *s = workbook_add_worksheet(m_book, name.isEmpty() ? nullptr : n.constData());
+    lxw_worksheet *s = xlsxwriter().workbook_add_worksheet(m_book, name.isEmpty() ? nullptr : n.constData());
     if (!s) {
         m_error = QStringLiteral("无法建立工作表：") + name;
         return -1;
@@ -63,27 +68,28 @@ int XlsxWriter::format(const CellFormat &f)
     for (size_t i = 0; i < m_formats.size(); ++i)
         if (m_formats[i].first == f)
             return int(i);
-    lxw_format *x = workbook_add_format(m_book);
+    const auto &lxw = xlsxwriter();
+    lxw_format *x = lxw.workbook_add_format(m_book);
     if (f.bold)
-        format_set_bold(x);
+        lxw.format_set_bold(x);
     if (f.fontSize > 0)
-        format_set_font_size(x, f.fontSize);
+        lxw.format_set_font_size(x, f.fontSize);
     switch (f.align) {
-    case Align::Left: format_set_align(x, LXW_ALIGN_LEFT); break;
-    case Align::Right: format_set_align(x, LXW_ALIGN_RIGHT); break;
-    case Align::Center: format_set_align(x, LXW_ALIGN_CENTER); break;
+    case Align::Left: lxw.format_set_align(x, LXW_ALIGN_LEFT); break;
+    case Align::Right: lxw.format_set_align(x, LXW_ALIGN_RIGHT); break;
+    case Align::Center: lxw.format_set_align(x, LXW_ALIGN_CENTER); break;
     case Align::General: break;
     }
-    format_set_top(x, xlsxBorder(f.top));
-    format_set_bottom(x, xlsxBorder(f.bottom));
-    format_set_left(x, xlsxBorder(f.left));
-    format_set_right(x, xlsxBorder(f.right));
+    lxw.format_set_top(x, xlsxBorder(f.top));
+    lxw.format_set_bottom(x, xlsxBorder(f.bottom));
+    lxw.format_set_left(x, xlsxBorder(f.left));
+    lxw.format_set_right(x, xlsxBorder(f.right));
     if (f.background >= 0) {
-        format_set_pattern(x, LXW_PATTERN_SOLID);
-        format_set_bg_color(x, lxw_color_t(f.background));
+        lxw.format_set_pattern(x, LXW_PATTERN_SOLID);
+        lxw.format_set_bg_color(x, lxw_color_t(f.background));
     }
     if (!f.numberFormat.isEmpty())
-        format_set_num_format(x, f.numberFormat.toUtf8().constData());
+        lxw.format_set_num_format(x, f.numberFormat.toUtf8().constData());
     m_formats.emplace_back(f, x);
     return int(m_formats.size()) - 1;
 }
@@ -117,32 +123,35 @@ bool XlsxWriter::writeText(int sheet, int row, int col, const char *utf8, int fm
     lxw_worksheet *s = sheetHandle(sheet);
     if (!s)
         return false;
-    return check(worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), utf8, formatHandle(fmt)));
+    return check(xlsxwriter().worksheet_write_string(s, lxw_row_t(row), lxw_col_t(col), utf8, formatHandle(fmt)));
 }
 
 bool XlsxWriter::writeNumber(int sheet, int row, int col, double value, int fmt)
 {
     lxw_worksheet *s = sheetHandle(sheet);
-    return s && check(worksheet_write_number(s, lxw_row_t(row), lxw_col_t(col), value, formatHandle(fmt)));
+    return s
+           && check(xlsxwriter().worksheet_write_number(s, lxw_row_t(row), lxw_col_t(col), value, formatHandle(fmt)));
 }
 
 bool XlsxWriter::writeBlank(int sheet, int row, int col, int fmt)
 {
     lxw_worksheet *s = sheetHandle(sheet);
-    return s && check(worksheet_write_blank(s, lxw_row_t(row), lxw_col_t(col), formatHandle(fmt)));
+    return s && check(xlsxwriter().worksheet_write_blank(s, lxw_row_t(row), lxw_col_t(col), formatHandle(fmt)));
 }
 
 bool XlsxWriter::setColumnWidth(int sheet, int col, double width, int fmt)
 {
     lxw_worksheet *s = sheetHandle(sheet);
-    return s && check(worksheet_set_column(s, lxw_col_t(col), lxw_col_t(col), width, formatHandle(fmt)));
+    return s
+           && check(xlsxwriter().worksheet_set_column(s, lxw_col_t(col), lxw_col_t(col), width, formatHandle(fmt)));
 }
 
 bool XlsxWriter::merge(int sheet, int row1, int col1, int row2, int col2, const QString &text, int fmt)
 {
     lxw_worksheet *s = sheetHandle(sheet);
-    return s && check(worksheet_merge_range(s, lxw_row_t(row1), lxw_col_t(col1), lxw_row_t(row2), lxw_col_t(col2),
-                                            text.toUtf8().constData(), formatHandle(fmt)));
+    return s
+           && check(xlsxwriter().worksheet_merge_range(s, lxw_row_t(row1), lxw_col_t(col1), lxw_row_t(row2),
+                                                       lxw_col_t(col2), text.toUtf8().constData(), formatHandle(fmt)));
 }
 
 bool XlsxWriter::close()
@@ -153,14 +162,14 @@ bool XlsxWriter::close()
     m_book = nullptr;
     m_sheets.clear();
     m_formats.clear();
-    return check(workbook_close(book));
+    return check(xlsxwriter().workbook_close(book));
 }
 
 void XlsxWriter::discard()
 {
     if (!m_book)
         return;
-    lxw_workbook_free(m_book);
+    xlsxwriter().lxw_workbook_free(m_book);
     m_book = nullptr;
     m_sheets.clear();
     m_formats.clear();

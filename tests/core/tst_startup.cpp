@@ -3,6 +3,7 @@
 #include "client/core/LoginSession.h"
 #include "client/core/StartUp.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ProcessWait.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -19,6 +20,32 @@ private slots:
         QVERIFY(!run.isEmpty());
         QDir().mkpath(run);
         QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Libraries that one path needs (workbooks, large fills) are not loaded
+    // by the real program up to its login window painted; the loader lists
+    // every library it loads (LD_DEBUG=files).
+    void loginWithoutPathLibraries_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("libxlsxwriter") << "libxlsxwriter.so";
+        QTest::newRow("libzip") << "libzip.so";
+        QTest::newRow("libpq") << "libpq.so";
+    }
+    void loginWithoutPathLibraries()
+    {
+        QFETCH(QString, library);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VT_REPORT_LOGIN_PAINTED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        program.setProcessEnvironment(env);
+        program.start(qEnvironmentVariable("VT_BIN_DIR") + QStringLiteral("/vantorra"), {});
+        QVERIFY(test::waitForExit(program));
+        QVERIFY(program.readAllStandardOutput().contains("login painted "));
+        const QString loaded = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY(loaded.contains(QStringLiteral("file=libQt6Core.so")));
+        QVERIFY2(!loaded.contains(QStringLiteral("file=") + library), qPrintable(library));
     }
 
     void secondInstanceIsRefused()
