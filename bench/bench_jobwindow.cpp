@@ -11,7 +11,10 @@
 // list waits). An open is timed without the trace (libpq writes and flushes
 // it at every message); the same row opened before traced gives its
 // statements. The first open of a process is timed traced, as its own
-// statements can be taken only then.
+// statements can be taken only then. Both roads are also set beside a plain
+// Qt program started fresh (bin/bench_jobform) that builds the same form
+// from its .ui file, reads the same statements, sets the values, shows and
+// paints it, with its form built in the clock and ahead.
 // The save is timed to the list repainted after its refresh (the saved job's
 // row read again); its writes and the refresh are shown apart too. Rounds in fresh processes (bench/BenchRounds.h).
 // Load the jobs first with bench/generate_jobs.sql.
@@ -29,7 +32,11 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -249,6 +256,8 @@ int main(int argc, char **argv)
     shownMs.clear();
     paintedMs.clear();
     std::vector<double> beside, besideRef, besideStatements, afterClose, afterCloseRef;
+    std::vector<vtbench::TracedStatement> besideSent; // for the plain Qt program's opens
+    QSize formSize;
     int count = 0;
     // More opens for a profile: VT_BENCH_OPENS.
     const int opens = qEnvironmentVariableIsSet("VT_BENCH_OPENS") ? qEnvironmentVariableIntValue("VT_BENCH_OPENS") : 5;
@@ -268,6 +277,9 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         timed = true;
         count = int(sentBeside.size());
+        besideSent = sentBeside;
+        if (kept)
+            formSize = kept->size();
         // A job opened beside the window that stays open, against its warm
         // reference, in the round's order.
         double st = 0;
@@ -318,6 +330,48 @@ int main(int argc, char **argv)
     vtbench::report("  (reference: statements alone)", vtbench::median(beside), vtbench::median(besideStatements));
     vtbench::report("open a job after closing the last one", vtbench::median(afterClose), vtbench::median(afterCloseRef), 3);
     vtbench::report("  after a close / 30 ms", vtbench::median(afterClose), 30, 1);
+    // The same form built, filled, shown and painted by a plain Qt program
+    // started fresh (bin/bench_jobform), on both roads.
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/job.statements");
+        QFile f(path);
+        QList<QByteArray> texts;
+        QList<QList<QByteArray>> bound;
+        QList<QList<bool>> nulls;
+        QList<bool> extended;
+        for (const vtbench::TracedStatement &st : besideSent) {
+            texts << st.text;
+            bound << QList<QByteArray>(st.values.begin(), st.values.end());
+            nulls << QList<bool>(st.nulls.begin(), st.nulls.end());
+            extended << st.extended;
+        }
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        QDataStream out(&f);
+        out << texts << bound << nulls << extended << formSize << trace.prepares();
+        f.close();
+        QProcess ref;
+        ref.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ref.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_jobform"),
+                  {path, QString::fromUtf8(vtbench::bareConnInfo(host, port, p.login, p.database))});
+        QMap<QByteArray, double> form;
+        if (ref.waitForFinished(120000) && ref.exitStatus() == QProcess::NormalExit && ref.exitCode() == 0)
+            for (const QByteArray &line : ref.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> parts = line.split(' ');
+                if (parts.size() == 2)
+                    form.insert(parts[0], parts[1].toDouble());
+            }
+        if (form.size() != 4) {
+            std::fprintf(stderr, "bench_jobform failed\n");
+            return 1;
+        }
+        vtbench::report("  beside / plain Qt program, same form", vtbench::median(beside), form["beside"]);
+        vtbench::report("  beside / the same, its form built ahead", vtbench::median(beside), form["beside-ahead"]);
+        vtbench::report("  after a close / plain Qt program, same form", vtbench::median(afterClose), form["after"]);
+        vtbench::report("  after a close / the same, its form built ahead", vtbench::median(afterClose),
+                        form["after-ahead"]);
+    }
 
     // One save: the writes and the list's reload, bare in the order the
     // round asks for.
