@@ -10,6 +10,7 @@
 //   const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(sql, values, &rows); });
 //   const auto m = vtbench::oursAndReference([&] { return oursMs(); }, [&] { return action.reference(); });
 #include "bench/BenchBareGrid.h"
+#include "bench/BenchPlainReads.h"
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
 #include "client/core/LoginSession.h"
@@ -449,21 +450,24 @@ template <typename F>
     return timed();
 }
 
+// Statements as the plain Qt reference programs read them.
+inline PlainStatements plainStatements(const std::vector<TracedStatement> &traced)
+{
+    PlainStatements out;
+    for (const TracedStatement &s : traced) {
+        out.texts << s.text;
+        out.values << QList<QByteArray>(s.values.begin(), s.values.end());
+        out.nulls << QList<bool>(s.nulls.begin(), s.nulls.end());
+        out.extended << s.extended;
+    }
+    return out;
+}
+
 // The reference of a list's first search (bin/bench_listform, no project
 // code): what it shows is written to `path` once, from the reads a search
 // sent and the grid as it shows them.
 inline bool writeListFormLayout(const QString &path, const std::vector<TracedStatement> &reads, QTableView *grid)
 {
-    QList<QByteArray> texts;
-    QList<QList<QByteArray>> values;
-    QList<QList<bool>> nulls;
-    QList<bool> extended;
-    for (const TracedStatement &s : reads) {
-        texts << s.text;
-        values << QList<QByteArray>(s.values.begin(), s.values.end());
-        nulls << QList<bool>(s.nulls.begin(), s.nulls.end());
-        extended << s.extended;
-    }
     QStringList captions;
     QList<int> widths;
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -476,7 +480,7 @@ inline bool writeListFormLayout(const QString &path, const std::vector<TracedSta
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QDataStream out(&f);
-    out << texts << values << nulls << extended << captions << widths << window->size() << at
+    out << plainStatements(reads) << captions << widths << window->size() << at
         << grid->font().toString() << grid->verticalHeader()->defaultSectionSize()
         << (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
     return out.status() == QDataStream::Ok;

@@ -10,6 +10,9 @@
 // the opens, "beside" and "after", and "beside-ahead" and "after-ahead" with
 // the form built before the clock starts, as the program builds its next
 // job window ahead.
+// Beside this file: the project root is not on this program's include path,
+// so that the form's grid header is the stand-in one.
+#include "BenchPlainReads.h"
 #include "ui_FrmConsign.h"
 
 #include <QApplication>
@@ -25,16 +28,6 @@
 #include <vector>
 
 namespace {
-
-struct Painted : QObject {
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 double median(std::vector<double> v)
 {
@@ -55,14 +48,11 @@ int main(int argc, char **argv)
     if (!f.open(QIODevice::ReadOnly))
         return 2;
     QDataStream in(&f);
-    QList<QByteArray> texts;
-    QList<QList<QByteArray>> values;
-    QList<QList<bool>> nulls;
-    QList<bool> extended;
+    vtbench::PlainStatements reads;
     QSize window;
     QList<QByteArray> prepares; // the statements the program's driver prepared, run by name
-    in >> texts >> values >> nulls >> extended >> window >> prepares;
-    if (in.status() != QDataStream::Ok || texts.isEmpty())
+    in >> reads >> window >> prepares;
+    if (in.status() != QDataStream::Ok || reads.texts.isEmpty())
         return 2;
     const int opens = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
     PGconn *conn = PQconnectdb(argv[2]);
@@ -74,24 +64,11 @@ int main(int argc, char **argv)
         PQclear(PQexec(conn, prepare.constData()));
     // Every value the statements read, as text; false when one failed.
     const auto read = [&](std::vector<QString> &got) {
-        for (qsizetype s = 0; s < texts.size(); ++s) {
-            std::vector<const char *> v;
-            for (qsizetype i = 0; i < values[s].size(); ++i)
-                v.push_back(nulls[s][i] ? nullptr : values[s][i].constData());
-            PGresult *r = extended[s] ? PQexecParams(conn, texts[s].constData(), int(v.size()), nullptr, v.data(),
-                                                     nullptr, nullptr, 0)
-                                      : PQexec(conn, texts[s].constData());
-            if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
-                std::fprintf(stderr, "bench_jobform: %s", PQresultErrorMessage(r));
-                PQclear(r);
-                return false;
-            }
+        return vtbench::runPlain(conn, reads, "bench_jobform", [&](const PGresult *r) {
             for (int row = 0; row < PQntuples(r); ++row)
                 for (int c = 0; c < PQnfields(r); ++c)
                     got.push_back(QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c)));
-            PQclear(r);
-        }
-        return true;
+        });
     };
     const auto build = [&] {
         auto form = std::make_unique<QDialog>();
@@ -115,15 +92,10 @@ int main(int argc, char **argv)
         const QList<QLineEdit *> boxes = form->findChildren<QLineEdit *>();
         for (size_t i = 0; i < got.size() && !boxes.isEmpty(); ++i)
             boxes[qsizetype(i % size_t(boxes.size()))]->setText(got[i]);
-        Painted p;
-        form->installEventFilter(&p);
-        form->show();
-        for (int i = 0; i < 1000 && !p.painted; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        form->removeEventFilter(&p);
+        const bool painted = vtbench::waitPaintedPlain(form.get(), true);
         if (ms)
             *ms = double(t.nsecsElapsed()) / 1e6;
-        return p.painted;
+        return painted;
     };
     const auto close = [](std::unique_ptr<QDialog> &form) {
         form.reset();

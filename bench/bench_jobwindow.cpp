@@ -336,20 +336,10 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/job.statements");
         QFile f(path);
-        QList<QByteArray> texts;
-        QList<QList<QByteArray>> bound;
-        QList<QList<bool>> nulls;
-        QList<bool> extended;
-        for (const vtbench::TracedStatement &st : besideSent) {
-            texts << st.text;
-            bound << QList<QByteArray>(st.values.begin(), st.values.end());
-            nulls << QList<bool>(st.nulls.begin(), st.nulls.end());
-            extended << st.extended;
-        }
         if (!f.open(QIODevice::WriteOnly))
             return 1;
         QDataStream out(&f);
-        out << texts << bound << nulls << extended << formSize << trace.prepares();
+        out << vtbench::plainStatements(besideSent) << formSize << trace.prepares();
         f.close();
         QProcess ref;
         ref.setProcessChannelMode(QProcess::ForwardedErrorChannel);

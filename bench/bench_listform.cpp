@@ -8,6 +8,7 @@
 // first argument (bench/BenchKit.h, writeListFormLayout) and starts this program
 // fresh; it prints "first <ms>" and "second <ms>".
 #include "bench/BenchBareGrid.h"
+#include "bench/BenchPlainReads.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -19,26 +20,6 @@
 #include <libpq-fe.h>
 
 namespace {
-
-struct Painted : QObject {
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void waitPainted(QWidget *w)
-{
-    Painted p;
-    w->installEventFilter(&p);
-    w->update();
-    for (int i = 0; i < 1000 && !p.painted; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    w->removeEventFilter(&p);
-}
 
 // The two timed searches in functions of their own, for a profiler
 // (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Profiled*').
@@ -66,19 +47,16 @@ int main(int argc, char **argv)
     if (!f.open(QIODevice::ReadOnly))
         return 2;
     QDataStream in(&f);
-    QList<QByteArray> texts;
-    QList<QList<QByteArray>> values;
-    QList<QList<bool>> nulls;
-    QList<bool> extended;
+    vtbench::PlainStatements reads;
     QStringList captions;
     QList<int> widths;
     QSize window;
     QRect gridAt;
     QString font;
     int rowHeight = 0, rowHeaderWidth = 0;
-    in >> texts >> values >> nulls >> extended >> captions >> widths >> window >> gridAt >> font >> rowHeight
+    in >> reads >> captions >> widths >> window >> gridAt >> font >> rowHeight
         >> rowHeaderWidth;
-    if (in.status() != QDataStream::Ok || texts.isEmpty())
+    if (in.status() != QDataStream::Ok || reads.texts.isEmpty())
         return 2;
     PGconn *conn = PQconnectdb(argv[2]);
     if (PQstatus(conn) != CONNECTION_OK) {
@@ -103,33 +81,20 @@ int main(int argc, char **argv)
     // The statements read, the list's rows (the read with the most of them)
     // kept as texts; false when a read failed.
     const auto read = [&](std::vector<QStringList> &shown) {
-        for (qsizetype s = 0; s < texts.size(); ++s) {
-            std::vector<const char *> v;
-            for (qsizetype i = 0; i < values[s].size(); ++i)
-                v.push_back(nulls[s][i] ? nullptr : values[s][i].constData());
-            PGresult *r = extended[s] ? PQexecParams(conn, texts[s].constData(), int(v.size()), nullptr, v.data(),
-                                                     nullptr, nullptr, 0)
-                                      : PQexec(conn, texts[s].constData());
-            if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
-                std::fprintf(stderr, "bench_listform: %s", PQresultErrorMessage(r));
-                PQclear(r);
-                return false;
-            }
+        return vtbench::runPlain(conn, reads, "bench_listform", [&](const PGresult *r) {
             // The list's rows: the read with the most of them.
             const int rows = PQntuples(r), cols = PQnfields(r);
-            if (size_t(rows) >= shown.size() && rows > 0) {
-                std::vector<QStringList> rowsRead(static_cast<size_t>(rows));
-                for (int row = 0; row < rows; ++row) {
-                    QStringList &line = rowsRead[size_t(row)];
-                    line.reserve(cols);
-                    for (int c = 0; c < cols; ++c)
-                        line << QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c));
-                }
-                shown.swap(rowsRead);
+            if (size_t(rows) < shown.size() || rows == 0)
+                return;
+            std::vector<QStringList> rowsRead(static_cast<size_t>(rows));
+            for (int row = 0; row < rows; ++row) {
+                QStringList &line = rowsRead[size_t(row)];
+                line.reserve(cols);
+                for (int c = 0; c < cols; ++c)
+                    line << QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c));
             }
-            PQclear(r);
-        }
-        return true;
+            shown.swap(rowsRead);
+        });
     };
     // The connection warm, as the list's own is by the time of its first
     // search (the main window's lists, the column settings): the statements
@@ -139,8 +104,7 @@ int main(int argc, char **argv)
         if (!read(warm))
             return 1;
     }
-    form.show();
-    waitPainted(&form);
+    vtbench::waitPaintedPlain(&form, true);
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
 
@@ -151,7 +115,7 @@ int main(int argc, char **argv)
         if (!read(shown))
             return -1.0;
         model.reset([&](vtbench::BareRows &m) { m.rows.swap(shown); });
-        waitPainted(view.viewport());
+        vtbench::waitPaintedPlain(view.viewport());
         return double(t.nsecsElapsed()) / 1e6;
     };
     const double first = firstProfiled(search);
