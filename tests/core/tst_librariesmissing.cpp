@@ -16,6 +16,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WidgetCheck.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -65,11 +66,7 @@ private slots:
 
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!w->parentWidget())
-                windows << w;
-        qDeleteAll(windows);
+        test::deleteTopLevelWindows();
         core::editLogin().connection.reset();
     }
 

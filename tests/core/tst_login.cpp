@@ -9,6 +9,7 @@
 #include "platform/localstore/AccountSetFile.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WidgetCheck.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -114,11 +115,7 @@ private slots:
 
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!w->parentWidget())
-                windows << w;
-        qDeleteAll(windows);
+        test::deleteTopLevelWindows();
         core::editLogin().connection.reset();
     }
 

@@ -12,6 +12,7 @@
 #include "platform/localstore/AccountSetFile.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WidgetCheck.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,11 +104,7 @@ private slots:
 
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (!w->parentWidget())
-                windows << w;
-        qDeleteAll(windows);
+        test::deleteTopLevelWindows();
         core::editLogin().connection.reset();
     }
 

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QtTest>
@@ -20,6 +22,17 @@ inline QStringList gridColumn(spread::SpreadGrid *g, int col)
     for (int r = 1; r <= g->MaxRows(); ++r)
         out << g->GetText(col, r);
     return out;
+}
+
+// Deletes every top-level window a test left open (login windows, main
+// windows, message boxes), so that the next test starts with none.
+inline void deleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!w->parentWidget())
+            windows << w;
+    qDeleteAll(windows);
 }
 
 // Clicks the named button, failing the test when it is missing or disabled.
