@@ -1,14 +1,15 @@
--- Write-off recompute: one pass over the fees it locks, and a guard
+-- Write-off recompute: one pass over the fees it locks, and a sum guard
 -- condition without a catalogue query.
 --
 -- The recompute locked its fees, then read them a second time by their
 -- place; it now keeps their columns as the lock returns them (the newest
 -- version of each row: a desk that waited for the lock sees what the other
--- committed). The numbers are looked up by a join on the unnested list
--- rather than an array condition, which sorted the whole list with the
--- case-blind comparison first. The lock order stays the byte order of the
--- numbers, taken by the sort right below the lock, whatever the plan
--- below it does.
+-- committed). The lock order stays the byte order of the numbers, taken by
+-- the sort right below the lock, whatever the plan below it does. (The
+-- numbers stay an array condition: a join on the unnested list, planned
+-- for the list it is given, hashed the whole fee table or probed the index
+-- once a number, both dearer than hashing the list; and the condition
+-- finds a row once even when a number is given twice.)
 --
 -- The sum guards asked, for every fee row the recompute wrote, a PL/pgSQL
 -- function that read the catalogue for the recompute's owner. The owner is
@@ -36,11 +37,9 @@ BEGIN
     SELECT array_agg(l.tid), array_agg(l.expenseid), array_agg(l.expensesum), array_agg(l.bdelflag),
            array_agg(l.apportionamount)
       INTO v_rows, v_fees, v_amounts, v_deleted, v_sums
-      FROM (SELECT e.ctid AS tid, e.expenseid, e.expensesum, e.bdelflag, e.apportionamount
-              FROM unnest(p_fees) n(fee)
-              JOIN bus_expense e ON e.expenseid = n.fee
-             ORDER BY e.expenseid::text COLLATE "C"
-               FOR NO KEY UPDATE OF e) l;
+      FROM (SELECT ctid AS tid, expenseid, expensesum, bdelflag, apportionamount
+              FROM bus_expense WHERE expenseid = ANY (p_fees)
+             ORDER BY expenseid::text COLLATE "C" FOR NO KEY UPDATE) l;
 
     WITH s AS MATERIALIZED (
         SELECT i.aid, i.incomeamount, i.apportionamount AS old,
@@ -63,13 +62,10 @@ BEGIN
             USING ERRCODE = 'VTS02';
     END IF;
 
-    -- A number given twice (in any case) found its row twice: each row
-    -- once, or its lines would be summed twice. The lines are summed by a
-    -- join, not a subquery per fee.
+    -- The lines summed by a join, not a subquery per fee; the rows written
+    -- found by their places (not by a scan of every fee).
     WITH f AS MATERIALIZED (
-        SELECT DISTINCT ON (f.tid) f.*
-          FROM unnest(v_rows, v_fees, v_amounts, v_deleted, v_sums) AS f(tid, expenseid, expensesum, bdelflag, old)
-         ORDER BY f.tid),
+        SELECT * FROM unnest(v_rows, v_fees, v_amounts, v_deleted, v_sums) AS f(tid, expenseid, expensesum, bdelflag, old)),
     x AS (
         SELECT f.tid, sum(a.expenseappamount) AS v, count(*) AS n
           FROM f
@@ -82,7 +78,7 @@ BEGIN
     u AS (
         UPDATE bus_expense e SET apportionamount = s.v
           FROM s
-         WHERE e.ctid = s.tid AND s.v IS DISTINCT FROM s.old
+         WHERE e.ctid = ANY (v_rows) AND e.ctid = s.tid AND s.v IS DISTINCT FROM s.old
         RETURNING e.expenseid)
     SELECT s.expenseid, s.v, s.expensesum, s.bdelflag <> 0 AND s.n > 0 AS gone, (SELECT count(*) FROM u) AS n INTO r
       FROM s
