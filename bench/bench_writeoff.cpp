@@ -13,8 +13,8 @@
 //  - the removal as any removal must go set-based: the fees found through
 //    the lines and locked in number order, each one's sum set from the
 //    lines it still has, the lines deleted, the receipt's sum set.
-// Each side starts on tables vacuumed outside its clock (a run leaves a
-// dead version of every fee behind). Rounds in fresh processes, the three
+// Each side starts on tables vacuumed and written out outside its clock (a
+// run leaves a dead version of every fee behind). Rounds in fresh processes, the three
 // sides taking turns (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES the line
 // counts). Our run sits in vtbench::firstProfiled for callgrind.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
@@ -59,12 +59,15 @@ void setUserTriggers(bool on)
                          .arg(QLatin1String(table), on ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
 }
 
-// Every side starts on the same tables: the dead row versions the last
-// side left behind (a version of every fee per run and per removal) are
-// cleared outside its clock.
+// Every side starts on the same footing, outside its clock: the dead row
+// versions the last side left behind (a version of every fee per run and
+// per removal) cleared, and the pages it dirtied written out, so that no
+// side writes another's pages out of a small buffer cache in its own time.
+// (The checkpoint needs the owner's rights; without them it is skipped.)
 void vacuum()
 {
     db().execute(QStringLiteral("VACUUM bus_apportion, bus_expense, bus_income"));
+    db().execute(QStringLiteral("CHECKPOINT"));
 }
 
 // How a side's lines are removed.

@@ -209,15 +209,15 @@ QString checkRows(const std::vector<WriteOffLineInput> &rows, Decimal *total, st
             return r.message;
         if (!r.computed)
             return kActualWrong;
-        const Decimal actual = cents(*num(line.row.actual));
-        const auto next = core::ExactOrNone([&] { return sum + actual; });
+        const auto actual = core::ExactOrNone([&] { return cents(*num(line.row.actual)); });
+        const auto next = actual ? core::ExactOrNone([&] { return sum + *actual; }) : std::nullopt;
         if (!next)
             return core::NumberTooLongMessage();
         sum = *next;
         if (results)
             results->push_back(std::move(r));
         if (paid)
-            paid->push_back(actual);
+            paid->push_back(*actual);
     }
     if (sum.isZero())
         return kActualZero;
