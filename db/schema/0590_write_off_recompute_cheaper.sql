@@ -21,8 +21,12 @@
 -- working login has neither temporary tables nor the right to create in the
 -- shared schema, so it runs no trigger of its own.
 
+-- Every statement is planned for the lists it is given: a plan made once
+-- for any list (after a few calls in a session) took 100,000 fees for ten,
+-- searched the list of their places once a row and probed the index once a
+-- number after sorting them all case-blind.
 CREATE OR REPLACE FUNCTION settle_recompute(p_fees citext[], p_incomes integer[]) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp SET plan_cache_mode = force_custom_plan AS $$
 DECLARE
     r record;
     v_rows tid[];
