@@ -350,34 +350,50 @@ private:
     QTableView m_view;
 };
 
-// One measurement: our figure and the reference's, as the sides returned
-// them; ok false when a check failed.
+// One measurement: our figure and the reference's (and a second
+// reference's, where the bench has one), as the sides returned them; ok
+// false when a check failed.
 struct Measured {
     double ours = 0;
     double reference = 0;
+    double second = 0;
     bool ok = true;
 };
 
-// Our side and the reference once each, in the order the round asks for
-// (even rounds ours first), so that neither always runs on the caches the
-// other warmed. Each side times its own work and returns the figure.
-// `check` runs after each side: false (the side did not do the work asked
-// for, such as fewer rows than the bench's load gives) stops there.
-template <typename Ours, typename Reference, typename Check>
-Measured oursAndReference(Ours &&ours, Reference &&reference, Check &&check)
+// Our side and the references once each, in the order the round asks for:
+// even rounds ours, the reference, the second reference; odd rounds the
+// other way round, so that none always runs on the caches another warmed.
+// Each side times its own work and returns the figure. `check` runs after
+// each side: false (the side did not do the work asked for, such as fewer
+// rows than the bench's load gives) stops there.
+template <typename Ours, typename Reference, typename Second, typename Check>
+Measured oursAndReferences(Ours &&ours, Reference &&reference, Second &&second, Check &&check, bool withSecond = true)
 {
     Measured m;
-    for (const bool ourTurn : {oursFirst(), !oursFirst()}) {
-        if (ourTurn)
+    const auto run = [&](int side) {
+        if (side == 0)
             m.ours = ours();
-        else
+        else if (side == 1)
             m.reference = reference();
+        else
+            m.second = second();
+    };
+    const int sides = withSecond ? 3 : 2;
+    for (int i = 0; i < sides; ++i) {
+        run(oursFirst() ? i : sides - 1 - i);
         if (!check()) {
             m.ok = false;
             break;
         }
     }
     return m;
+}
+
+template <typename Ours, typename Reference, typename Check>
+Measured oursAndReference(Ours &&ours, Reference &&reference, Check &&check)
+{
+    return oursAndReferences(std::forward<Ours>(ours), std::forward<Reference>(reference), [] { return 0.0; },
+                             std::forward<Check>(check), false);
 }
 
 template <typename Ours, typename Reference>

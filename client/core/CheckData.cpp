@@ -232,6 +232,16 @@ namespace {
 
 // The day and time of a date text, without a local date-time (building one
 // asks the C library for the time zone each time).
+// The text in lower case; a name in lower-case ASCII already (as every
+// record hands its column names over) is kept as it is.
+QString lowered(QString text)
+{
+    for (const QChar c : std::as_const(text))
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return std::move(text).toLower();
+    return text;
+}
+
 std::optional<std::pair<QDate, QTime>> parseDateParts(const QString &text)
 {
     static const QRegularExpression dateRe(QStringLiteral(
@@ -239,6 +249,27 @@ std::optional<std::pair<QDate, QTime>> parseDateParts(const QString &text)
         "(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?)?$"));
     static const QRegularExpression timeRe(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
     const QString t = text.trimmed();
+    // The form the program writes itself, yyyy-MM-dd, read without the
+    // expression (every record write of a date column comes here).
+    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-') {
+        int parts[3] = {0, 0, 0};
+        bool digits = true;
+        for (qsizetype i = 0, part = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            const char16_t c = t[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+        if (digits) {
+            const QDate d(parts[0], parts[1], parts[2]);
+            if (!d.isValid())
+                return std::nullopt;
+            return std::make_pair(d, QTime(0, 0));
+        }
+    }
     if (const auto m = dateRe.match(t); m.hasMatch()) {
         const bool slashForm = m.capturedLength(2) > 0;
         const QDate d(m.captured(1).toInt(), m.captured(slashForm ? 3 : 5).toInt(),
@@ -310,7 +341,7 @@ QString CheckData(QString &fieldName, QString &value, const QString &typeName, Q
     value = value.trimmed();
     length = length.trimmed();
     scale = scale.trimmed();
-    fieldName = fieldName.trimmed().toLower();
+    fieldName = lowered(fieldName.trimmed());
     if (value.isEmpty() && !nullable)
         return QStringLiteral("不能为空");
     return {};
@@ -324,7 +355,7 @@ QString CheckData(QString &fieldName, QString &value, ColumnType t, QString &sca
     value = value.trimmed();
     length = length.trimmed();
     scale = scale.trimmed();
-    fieldName = fieldName.trimmed().toLower();
+    fieldName = lowered(fieldName.trimmed());
 
     if (value.isEmpty()) {
         if (!isCharacterType(t) && !nullable)

@@ -83,21 +83,27 @@ int g_loading = 0;
 std::atomic<quint64> g_snapshotClock{0};
 quint64 snapshotTick() { return ++g_snapshotClock; }
 
-// A JSON string of the text, for rows bound as one JSON parameter.
-void appendJsonString(QString &out, const QString &v)
+// A JSON string of the text, for rows bound as one JSON parameter: the
+// characters that need no escape appended a run at a time.
+void appendJsonString(QString &out, QStringView v)
 {
     out += u'"';
-    for (const QChar c : v) {
-        const char16_t u = c.unicode();
+    const QChar *data = v.data();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char16_t u = data[i].unicode();
+        if (u != u'"' && u != u'\\' && u >= 0x20)
+            continue;
+        out.append(data + run, i - run);
+        run = i + 1;
         if (u == u'"' || u == u'\\') {
             out += u'\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+            out += data[i];
         } else {
-            out += c;
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         }
     }
+    out.append(data + run, v.size() - run);
     out += u'"';
 }
 
@@ -134,8 +140,8 @@ QString messageCaption(const char *caption)
 QString columnRefusal(const TableDef::Column &c, QString &value)
 {
     QString field = c.lowerName;
-    QString scale = QString::number(c.scale);
-    QString length = QString::number(c.length);
+    QString scale = c.scaleText;
+    QString length = c.lengthText;
     const QString message = CheckData(field, value, c.type, scale, length, c.nullable,
                                       c.has(GbkBytes) ? LengthUnit::GbkBytes : LengthUnit::Characters);
     return message.isEmpty() ? QString() : c.caption + message;
@@ -156,6 +162,8 @@ TableDef::TableDef(const char *table, std::span<const ColumnDef> cols, SoftDelet
         col.defaultValue = QString::fromUtf8(c.defaultValue);
         col.length = c.length;
         col.scale = c.scale;
+        col.lengthText = QString::number(c.length);
+        col.scaleText = QString::number(c.scale);
         col.nullable = c.nullable;
         col.flags = c.flags;
         valid = valid && db::isPlainIdentifier(col.name);
@@ -457,17 +465,23 @@ QVariant Record::bindValue(int column) const { return bindText(column, m_values[
 
 QVariant Record::bindText(int column, const QString &v) const
 {
+    const std::optional<QString> text = boundText(column, v);
+    return text ? QVariant(*text) : QVariant(QMetaType::fromType<QString>());
+}
+
+std::optional<QString> Record::boundText(int column, const QString &v) const
+{
     const auto &c = m_def->columns[size_t(column)];
     if (!v.isEmpty())
         return v;
     if (c.nullable)
-        return QVariant(QMetaType::fromType<QString>());
+        return std::nullopt;
     if (isCharacterType(c.type))
         return QString(QLatin1String(""));
     // An empty number where NULL is not allowed is stored as 0.
     if (isNumberType(c.type))
         return QStringLiteral("0");
-    return QVariant(QMetaType::fromType<QString>());
+    return std::nullopt;
 }
 
 bool Record::run(const SqlStatement &st, int *rowsAffected)
@@ -804,16 +818,18 @@ bool Record::InsertAll(const std::vector<Record *> &objs)
         json.reserve(qsizetype((to - from) * written.size() * 24));
         json += u'[';
         for (size_t k = from; k < to; ++k) {
-            json += k == from ? QStringLiteral("{") : QStringLiteral(",{");
+            if (k != from)
+                json += u',';
+            json += u'{';
             for (size_t n = 0; n < written.size(); ++n) {
                 if (n)
                     json += u',';
                 json += keys[qsizetype(n)];
-                const QVariant v = objs[k]->bindValue(written[n]);
-                if (v.isNull())
-                    json += QLatin1String("null");
+                const int i = written[n];
+                if (const std::optional<QString> v = objs[k]->boundText(i, objs[k]->m_values[size_t(i)]))
+                    appendJsonString(json, *v);
                 else
-                    appendJsonString(json, v.toString());
+                    json += QLatin1String("null");
             }
             json += u'}';
         }

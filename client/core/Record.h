@@ -100,6 +100,7 @@ public:
     struct Column {
         QString name, caption, defaultValue;
         QString lowerName; // name in lower case
+        QString lengthText, scaleText; // length and scale as the column checks read them
         ColumnType type = ColumnType::VarChar;
         int length = 0;
         int scale = 0;
@@ -389,6 +390,8 @@ private:
     bool run(const SqlStatement &st, int *rowsAffected = nullptr);
     QVariant bindValue(int column) const;
     QVariant bindText(int column, const QString &v) const;
+    // The text a column's value v is written as; nullopt for NULL.
+    std::optional<QString> boundText(int column, const QString &v) const;
     bool lockOwner(const Record &obj);
     // A condition that column still holds loaded (or already holds written).
     QString unchangedCondition(int column, const QString &loaded, const QString &written, QVariantList &params) const;

@@ -191,25 +191,46 @@ QString receiptSideActual(const WriteOffRowInput &in)
 
 } // namespace
 
-QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *total)
+namespace {
+
+// The run's checks in row order, each row worked out once: its result and
+// its payment in cents kept for the run when asked for.
+QString checkRows(const std::vector<WriteOffLineInput> &rows, Decimal *total, std::vector<WriteOffRowResult> *results,
+                  std::vector<Decimal> *paid)
 {
     Decimal sum;
+    if (results)
+        results->reserve(rows.size());
+    if (paid)
+        paid->reserve(rows.size());
     for (const auto &line : rows) {
-        const WriteOffRowResult r = CalculateWriteOffRow(line.row);
+        WriteOffRowResult r = CalculateWriteOffRow(line.row);
         if (!r.message.isEmpty())
             return r.message;
         if (!r.computed)
             return kActualWrong;
-        const auto next = core::ExactOrNone([&] { return sum + cents(*num(line.row.actual)); });
+        const auto actual = core::ExactOrNone([&] { return cents(*num(line.row.actual)); });
+        const auto next = actual ? core::ExactOrNone([&] { return sum + *actual; }) : std::nullopt;
         if (!next)
             return core::NumberTooLongMessage();
         sum = *next;
+        if (results)
+            results->push_back(std::move(r));
+        if (paid)
+            paid->push_back(*actual);
     }
     if (sum.isZero())
         return kActualZero;
     if (total)
         *total = cents(sum);
     return QString();
+}
+
+} // namespace
+
+QString CheckWriteOffRows(const std::vector<WriteOffLineInput> &rows, Decimal *total)
+{
+    return checkRows(rows, total, nullptr, nullptr);
 }
 
 QString FeePartyCode(const QString &feeId)
@@ -308,7 +329,9 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
         out.error = QStringLiteral("请输入相关费用");
         return out;
     }
-    if (const QString m = CheckWriteOffRows(rows, &total); !m.isEmpty()) {
+    std::vector<WriteOffRowResult> results;
+    std::vector<Decimal> paid;
+    if (const QString m = checkRows(rows, &total, &results, &paid); !m.isEmpty()) {
         out.error = m;
         return out;
     }
@@ -398,11 +421,12 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
             return out;
         }
         QHash<QString, int> found;
+        found.reserve(fees->recordCount());
         for (int r = 0; r < fees->recordCount(); ++r)
             found.insert(fees->at(r, 0).toString().toCaseFolded(), r);
         for (size_t i : order) {
             const QString fee = rows[i].feeId.trimmed();
-            const auto it = found.constFind(fee.toCaseFolded());
+            const auto it = found.constFind(folded[i]);
             if (it == found.cend() || fees->at(*it, 1).toInt() != 0) {
                 out.error = QStringLiteral("费用%1已被其他用户删除，不能核销！").arg(fee);
                 return out;
@@ -419,7 +443,7 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
             // Another desk's write-off since the list was read may leave
             // less than this line pays: said in the clerk's terms.
             const auto rest = Decimal::parse(fees->at(*it, 4).toString());
-            const WriteOffRowResult r = CalculateWriteOffRow(rows[i].row);
+            const WriteOffRowResult &r = results[i];
             if (rest && r.computed && !r.feePart.isZero()
                 && (r.feePart.sign() != rest->sign() || r.feePart.abs() > rest->abs())) {
                 out.error = QStringLiteral("费用%1已被其他用户核销，现余额 %2，不足本次核销 %3，请重新查询后再核销！")
@@ -442,10 +466,9 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto &row = rows[order[i]];
         Bus_Apportion &line = lines[i];
-        const WriteOffRowResult r = CalculateWriteOffRow(row.row);
         const bool filled = line.setExpenseID(row.feeId) && line.setBus_AID(number)
-            && line.setExpenseAppAmount(r.feePart) && line.setExpenseAppCurr(row.feeCurrency)
-            && line.setIncomeAppAmount(cents(*num(row.row.actual)).toString()) && line.setIncomeAppCurr(currency.trimmed())
+            && line.setExpenseAppAmount(results[order[i]].feePart) && line.setExpenseAppCurr(row.feeCurrency)
+            && line.setIncomeAppAmount(paid[order[i]].toString()) && line.setIncomeAppCurr(currency.trimmed())
             && line.setExchangeRate(row.row.rate.trimmed()) && line.setFinanceExpense(row.row.fin.trimmed())
             && line.setExchgGain(row.row.gain.trimmed()) && line.setExchgoffsetGain(row.row.diff.trimmed())
             && line.setOperator(operatorId) && line.setApportionDate(date) && line.setDelFlag(QStringLiteral("0"));

@@ -565,6 +565,14 @@ private slots:
             QVERIFY(line.cmnUpdateAmortize(QString(), QStringLiteral("F1"), m_receipt));
         QVERIFY(!line.cmnUpdateAmortize(QString(), QString(), QString()));
         QCOMPARE(receiptSum(), receipt);
+        // A number given twice, in another case, and the receipt twice: each
+        // row's lines are summed once.
+        QVERIFY(feeExec(QStringLiteral("SELECT settle_recompute(ARRAY['F1', 'f1', 'F2', 'F1']::citext[],"
+                                       " ARRAY[?::integer, ?::integer])"),
+                        {m_receipt, m_receipt}));
+        QCOMPARE(sumOf(QStringLiteral("F1")), f1);
+        QCOMPARE(sumOf(QStringLiteral("F2")), f2);
+        QCOMPARE(receiptSum(), receipt);
         Bus_Apportion::Collection live;
         QVERIFY(line.GetBus_Apportion(live, QString(), QStringLiteral("F1"), QString(), QStringLiteral("0")));
         QCOMPARE(live.count(), by == QLatin1String("line") ? 1 : (by.isEmpty() ? 2 : 0));
