@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QProgressDialog>
 #include <QtTest>
+#include <limits>
 
 using namespace vt;
 using admin::FrmExp;
@@ -276,16 +277,22 @@ private slots:
         const ui::WorkingHook before = ui::setWorkingHook([&shown, &counter, &cancel](QDialog &d) {
             shown << d.metaObject()->className();
             d.installEventFilter(&counter);
-            if (auto *p = qobject_cast<QProgressDialog *>(&d); p && cancel)
-                p->cancel();
+            if (auto *p = qobject_cast<QProgressDialog *>(&d)) {
+                // Its own show after the minimum duration is wanted on a
+                // slow run; here only a show past the routine would count.
+                p->setMinimumDuration(std::numeric_limits<int>::max());
+                if (cancel)
+                    p->cancel();
+            }
         });
+        // Put back even when a check fails: the hook holds this test's locals.
+        const auto restore = qScopeGuard([&before] { ui::setWorkingHook(before); });
         runTransfer(w, false, dir.filePath(QStringLiteral("finished.db")), {4});
         QCOMPARE(counter.shows, 0);
         rec.clear();
         shown.clear();
         cancel = true;
         runTransfer(w, false, file, {4});
-        ui::setWorkingHook(before);
         QCOMPARE(shown, QStringList{QStringLiteral("QProgressDialog")});
         QCOMPARE(counter.shows, 0);
         QCOMPARE(rec.count(), 2); // the question, then the outcome
