@@ -230,8 +230,6 @@ QString dateRangeText(const char *from, const char *to)
 
 namespace {
 
-// The day and time of a date text, without a local date-time (building one
-// asks the C library for the time zone each time).
 // The text in lower case; a name in lower-case ASCII already (as every
 // record hands its column names over) is kept as it is.
 QString lowered(QString text)
@@ -242,6 +240,8 @@ QString lowered(QString text)
     return text;
 }
 
+// The day and time of a date text, without a local date-time (building one
+// asks the C library for the time zone each time).
 std::optional<std::pair<QDate, QTime>> parseDateParts(const QString &text)
 {
     static const QRegularExpression dateRe(QStringLiteral(
