@@ -10,7 +10,7 @@
 //   const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(sql, values, &rows); });
 //   const auto m = vtbench::oursAndReference([&] { return oursMs(); }, [&] { return action.reference(); });
 #include "bench/BenchBareGrid.h"
-#include "bench/BenchPlainReads.h"
+#include "bench/BenchPlain.h"
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
 #include "client/core/LoginSession.h"
@@ -270,31 +270,6 @@ private:
     std::vector<TracedStatement> m_reads;
 };
 
-// Waits for the next painted frame of w (or of any of its children).
-inline void waitPainted(QWidget *w, bool children = false)
-{
-    struct Watch : QObject {
-        bool painted = false;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                painted = true;
-            return false;
-        }
-    } watch;
-    QList<QWidget *> watched{w};
-    if (children)
-        watched += w->findChildren<QWidget *>();
-    for (QWidget *c : watched) {
-        c->installEventFilter(&watch);
-        c->update();
-    }
-    for (int i = 0; i < 1000 && !watch.painted; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    for (QWidget *c : watched)
-        c->removeEventFilter(&watch);
-}
-
 // A window shown: waits for its first painted frame, then lets what its
 // showing set off (the window below repainted as it lost the focus) run.
 inline void settle(QWidget *w)
@@ -432,38 +407,12 @@ struct ListNames {
     const char *generator;
 };
 
-// One measurement of a list search: the process's first search is timed
-// before anything else (against the same search painted a second time, the
-// warm read, and the first search of bin/bench_listform, a plain Qt program
-// started fresh with the same columns and rows, run before ours on the
-// rounds that put the reference first); then it learns the statements `search` sends,
-// times the search until the grid is painted beside their warm bare replay
-// in the round's order, checks that the grid lists the rows asked for, and
-// reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,
-// for a profiler. -1 when the search sent no read, 0 when measured, 1 when
-// a check failed.
 // Minor page faults of the process so far.
 inline long minorFaults()
 {
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_minflt;
-}
-
-// Two timed stretches of a bench, each in a function of its own so that a
-// profiler can collect them alone and apart (valgrind --tool=callgrind
-// --collect-atstart=no --toggle-collect='*Profiled*'
-// --dump-after='*firstProfiled*'): a list's first search and the one after
-// it, a job opened beside an open one and after a close.
-template <typename F>
-[[gnu::noinline]] double firstProfiled(F &&timed)
-{
-    return timed();
-}
-template <typename F>
-[[gnu::noinline]] double secondProfiled(F &&timed)
-{
-    return timed();
 }
 
 // Statements as the plain Qt reference programs read them.
@@ -524,6 +473,16 @@ inline std::pair<double, double> listFormReference(const QString &layoutFile)
     return r;
 }
 
+// One measurement of a list search: the process's first search is timed
+// before anything else (against the same search painted a second time, the
+// warm read, and the first search of bin/bench_listform, a plain Qt program
+// started fresh with the same columns and rows, run before ours on the
+// rounds that put the reference first); then it learns the statements `search` sends,
+// times the search until the grid is painted beside their warm bare replay
+// in the round's order, checks that the grid lists the rows asked for, and
+// reports both and the painting alone. VT_BENCH_PROFILE=n: n more searches,
+// for a profiler. -1 when the search sent no read, 0 when measured, 1 when
+// a check failed.
 template <typename Search, typename Grid>
 int listSearch(BareConnection &bare, Search &&search, Grid *grid, int asked, const ListNames &names)
 {

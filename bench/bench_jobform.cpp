@@ -12,7 +12,7 @@
 // job window ahead.
 // Beside this file: the project root is not on this program's include path,
 // so that the form's grid header is the stand-in one.
-#include "BenchPlainReads.h"
+#include "BenchPlain.h"
 #include "ui_FrmConsign.h"
 
 #include <QApplication>
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
         const QList<QLineEdit *> boxes = form->findChildren<QLineEdit *>();
         for (size_t i = 0; i < got.size() && !boxes.isEmpty(); ++i)
             boxes[qsizetype(i % size_t(boxes.size()))]->setText(got[i]);
-        const bool painted = vtbench::waitPaintedPlain(form.get(), true);
+        const bool painted = vtbench::waitPainted(form.get(), false, true);
         if (ms)
             *ms = double(t.nsecsElapsed()) / 1e6;
         return painted;

@@ -8,7 +8,7 @@
 // first argument (bench/BenchKit.h, writeListFormLayout) and starts this program
 // fresh; it prints "first <ms>" and "second <ms>".
 #include "bench/BenchBareGrid.h"
-#include "bench/BenchPlainReads.h"
+#include "bench/BenchPlain.h"
 
 #include <QApplication>
 #include <QDataStream>
@@ -18,23 +18,6 @@
 #include <QTableView>
 #include <cstdio>
 #include <libpq-fe.h>
-
-namespace {
-
-// The two timed searches in functions of their own, for a profiler
-// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*Profiled*').
-template <typename F>
-[[gnu::noinline]] double firstProfiled(F &&timed)
-{
-    return timed();
-}
-template <typename F>
-[[gnu::noinline]] double secondProfiled(F &&timed)
-{
-    return timed();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -104,7 +87,7 @@ int main(int argc, char **argv)
         if (!read(warm))
             return 1;
     }
-    vtbench::waitPaintedPlain(&form, true);
+    vtbench::waitPainted(&form, false, true);
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
 
@@ -115,11 +98,11 @@ int main(int argc, char **argv)
         if (!read(shown))
             return -1.0;
         model.reset([&](vtbench::BareRows &m) { m.rows.swap(shown); });
-        vtbench::waitPaintedPlain(view.viewport());
+        vtbench::waitPainted(view.viewport());
         return double(t.nsecsElapsed()) / 1e6;
     };
-    const double first = firstProfiled(search);
-    const double second = secondProfiled(search);
+    const double first = vtbench::firstProfiled(search);
+    const double second = vtbench::secondProfiled(search);
     PQfinish(conn);
     if (first < 0 || second < 0)
         return 1;

@@ -1,8 +1,9 @@
 #pragma once
-// What the benches' plain Qt reference programs share (no project code):
-// the statements a window sent, as a bench hands them over in a file, run
-// on a plain libpq connection, and the wait for a widget's next painted
-// frame.
+// What every bench shares with the plain Qt reference programs (no project
+// code here, so that a reference may include it): the statements a window
+// sent, as a bench hands them over in a file, run on a plain libpq
+// connection; the wait for a widget's next painted frame; the timed
+// stretches a profiler collects.
 #include <QApplication>
 #include <QByteArray>
 #include <QDataStream>
@@ -55,11 +56,11 @@ bool runPlain(PGconn *conn, const PlainStatements &s, const char *who, F &&onRes
     return true;
 }
 
-// Waits for the next painted frame of w (shown, or updated now); false
-// when none came.
-inline bool waitPaintedPlain(QWidget *w, bool show = false)
+// Waits for the next painted frame of w (or of any of its children), w
+// shown now or else updated; false when none came.
+inline bool waitPainted(QWidget *w, bool children = false, bool show = false)
 {
-    struct Painted : QObject {
+    struct Watch : QObject {
         bool painted = false;
         bool eventFilter(QObject *, QEvent *e) override
         {
@@ -67,16 +68,38 @@ inline bool waitPaintedPlain(QWidget *w, bool show = false)
                 painted = true;
             return false;
         }
-    } p;
-    w->installEventFilter(&p);
+    } watch;
+    QList<QWidget *> watched{w};
+    if (children)
+        watched += w->findChildren<QWidget *>();
+    for (QWidget *c : watched)
+        c->installEventFilter(&watch);
     if (show)
         w->show();
     else
-        w->update();
-    for (int i = 0; i < 1000 && !p.painted; ++i)
+        for (QWidget *c : watched)
+            c->update();
+    for (int i = 0; i < 1000 && !watch.painted; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    w->removeEventFilter(&p);
-    return p.painted;
+    for (QWidget *c : watched)
+        c->removeEventFilter(&watch);
+    return watch.painted;
+}
+
+// Two timed stretches of a bench, each in a function of its own so that a
+// profiler can collect them alone and apart (valgrind --tool=callgrind
+// --collect-atstart=no --toggle-collect='*Profiled*'
+// --dump-after='*firstProfiled*'): a list's first search and the one after
+// it, a job opened beside an open one and after a close.
+template <typename F>
+[[gnu::noinline]] double firstProfiled(F &&timed)
+{
+    return timed();
+}
+template <typename F>
+[[gnu::noinline]] double secondProfiled(F &&timed)
+{
+    return timed();
 }
 
 } // namespace vtbench
