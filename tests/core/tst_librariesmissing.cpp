@@ -9,7 +9,6 @@
 #include "client/core/StartUp.h"
 #include "client/grid/GridExport.h"
 #include "platform/auth/PasswordHash.h"
-#include "platform/localstore/AccountSetFile.h"
 #include "platform/office/XlsxReader.h"
 #include "platform/office/XlsxTemplate.h"
 #include "platform/office/XlsxWriter.h"
@@ -51,15 +50,8 @@ private slots:
         QVERIFY(admin.execute(QStringLiteral("INSERT INTO inf_user (userid, cname, password, nullity) VALUES (?, ?, ?, 1)"),
                               {QStringLiteral("legacy"), QStringLiteral("旧密码"), QStringLiteral("OLDPW")}));
         core::editLogin().accountSetFile = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Server-Link.db"));
-        localstore::AccountSet s;
-        s.name = QStringLiteral("测试帐套");
-        s.server = dbParams.server;
-        s.database = dbParams.database;
-        s.login = dbParams.login;
-        s.password = dbParams.password;
-        s.isDefault = true;
         QString why;
-        QVERIFY2(localstore::AccountSetFile(core::login().accountSetFile).replaceAll({s}, &why), qPrintable(why));
+        QVERIFY2(test::writeDefaultAccountSet(dbParams, &why), qPrintable(why));
         core::setMainWindowFactory([] { return new QWidget; }, [](QWidget *) {});
         core::setExitHandler([] {});
     }

@@ -50,15 +50,8 @@ class TstLogin : public QObject {
 
     void writeAccountSet(const db::ConnectionParams &p)
     {
-        localstore::AccountSet s;
-        s.name = QStringLiteral("测试帐套");
-        s.server = p.server;
-        s.database = p.database;
-        s.login = p.login;
-        s.password = p.password;
-        s.isDefault = true;
         QString why;
-        QVERIFY2(localstore::AccountSetFile(core::login().accountSetFile).replaceAll({s}, &why), qPrintable(why));
+        QVERIFY2(test::writeDefaultAccountSet(p, &why), qPrintable(why));
     }
 
     // Types into a fresh login window and presses OK; returns the window

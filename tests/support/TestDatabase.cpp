@@ -1,6 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "client/core/LoginSession.h"
+#include "platform/localstore/AccountSetFile.h"
 
 #include <QDebug>
 #include <QThread>
@@ -56,4 +57,18 @@ bool connectFreshDatabase(const QString &suffix)
     return true;
 }
 
+} // namespace vt::test
+
+namespace vt::test {
+bool writeDefaultAccountSet(const db::ConnectionParams &p, QString *why)
+{
+    localstore::AccountSet s;
+    s.name = QStringLiteral("测试帐套");
+    s.server = p.server;
+    s.database = p.database;
+    s.login = p.login;
+    s.password = p.password;
+    s.isDefault = true;
+    return localstore::AccountSetFile(core::login().accountSetFile).replaceAll({s}, why);
+}
 } // namespace vt::test

@@ -19,3 +19,9 @@ namespace vt::test {
 // A fresh database opened as the process-wide connection of the run.
 bool connectFreshDatabase(const QString &suffix = QString());
 } // namespace vt::test
+
+namespace vt::test {
+// The session's account-set file holding one account set, the default, on
+// the database p (the login window signs in to it); false with why.
+bool writeDefaultAccountSet(const db::ConnectionParams &p, QString *why);
+} // namespace vt::test
