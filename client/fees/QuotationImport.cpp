@@ -577,23 +577,41 @@ Step lockAndRecheckFreight(ImportRun &run)
     return {};
 }
 
-// The freight fees the clerk chose to replace go as a delete of the fee
-// window does: refused for a fee audited, billed, invoiced or written off.
-Step removeReplacedFreight(ImportRun &run)
+// The freight fees the clerk chose to replace: the first takes this
+// import's freight in place (its number, history and confirmation kept;
+// refused as an edit of the fee windows is, for a fee audited, billed,
+// invoiced or written off, or one changed since the question), the others
+// go as the fee windows delete them.
+Step replaceStandingFreight(ImportRun &run, const bus_expense &freight)
 {
-    if (!run.replaceStanding)
-        return {};
-    for (const bus_expense &f : run.standing) {
-        bus_expense fee = f;
-        if (!fee.DeleteWithRatesAndWriteOffs(f.ExpenseID().trimmed()))
-            return importRefused(QStringLiteral("运费 %1 不能替换：%2").arg(feeWords(f), fee.lastError().message));
+    const bus_expense &first = run.standing.front();
+    bus_expense write = first;
+    write.dr = core::Record::ModeDefaults;
+    for (int c : {bus_expense::BalanceUnitIDCol, bus_expense::BalanceUnitNameCol, bus_expense::BalanceTypeCol,
+                  bus_expense::PayUnitIDCol, bus_expense::PayUnitNameCol, bus_expense::ExpenseTypeIDCol,
+                  bus_expense::ExpenseTypeNameCol, bus_expense::ExpenseCurrIDCol, bus_expense::MeasureUnitIDCol,
+                  bus_expense::AmountCol, bus_expense::UnitPriceCol, bus_expense::ExpenseSumCol,
+                  bus_expense::CommisionProportionCol, bus_expense::CommisionCol, bus_expense::RateCol,
+                  bus_expense::ExpenseRemarkCol})
+        write.setValue(c, freight.value(c));
+    write.dr = core::Record::ModeNormal;
+    if (!write.ObjToDb(write, &first))
+        return importRefused(QStringLiteral("运费 %1 不能替换：%2").arg(feeWords(first), write.lastError().message));
+    db::DbError rateError;
+    if (!AutoExchgRate(first.ExpenseID().trimmed(), run.today, &rateError))
+        return importFailed(rateError);
+    for (size_t i = 1; i < run.standing.size(); ++i) {
+        bus_expense fee = run.standing[i];
+        if (!fee.DeleteWithRatesAndWriteOffs(fee.ExpenseID().trimmed()))
+            return importRefused(QStringLiteral("运费 %1 不能替换：%2").arg(feeWords(run.standing[i]), fee.lastError().message));
     }
     return {};
 }
 
 Step writePlannedFees(ImportRun &run)
 {
-    for (bus_expense &fee : run.planned) {
+    for (size_t i = 0; i < run.planned.size(); ++i) {
+        bus_expense &fee = run.planned[i];
         fee.setConsignCode(run.job);
         fee.setConsignID(QStringLiteral(""));
         fee.setCredit(QStringLiteral(""));
@@ -609,6 +627,11 @@ Step writePlannedFees(ImportRun &run)
         fee.setValidateFlag(QStringLiteral("1"));
         fee.setRate(run.rates.value(fee.ExpenseCurrID().trimmed().toUpper()).toString());
         fee.setApportionAmount(QStringLiteral("0"));
+        if (i < run.freightCount && run.replaceStanding) {
+            if (Step s = replaceStandingFreight(run, fee))
+                return s;
+            continue;
+        }
         const QString number = core::GetAutoID(QStringLiteral("Expense"));
         if (number.trimmed().isEmpty())
             return importFailed({QStringLiteral("XX000"), QStringLiteral("费用单号生成失败，导入取消！")});
@@ -633,7 +656,7 @@ QuotationImportOutcome writeImport(ImportRun &run)
     db::Transaction tx(core::Db());
     if (!tx.started())
         return importFailed(core::Db().lastError());
-    for (auto step : {lockAndRecheckFreight, removeReplacedFreight, writePlannedFees})
+    for (auto step : {lockAndRecheckFreight, writePlannedFees})
         if (Step s = step(run))
             return *s;
     if (!tx.commit())

@@ -20,13 +20,14 @@ struct QuotationImportOutcome {
     bool cancelled = false;
     int freightFees = 0;
     int otherFees = 0;
-    int replacedFees = 0; // freight fees of the job the import replaced
+    int replacedFees = 0; // freight fees of the job the import replaced (the first updated in place)
 };
 
 // What the clerk answers when the job already holds a freight fee: the
-// import's freight replaces it (deleted as the fee window deletes, refused
-// for a fee audited, billed, invoiced or written off), is added beside it,
-// or nothing is imported.
+// import's freight replaces it (the fee takes the new figures under its own
+// number, refused for a fee audited, billed, invoiced or written off; a
+// second standing one is deleted as the fee windows delete), is added
+// beside it, or nothing is imported.
 enum class StandingFreight { Replace, Add, Cancel };
 // Asked with the question, which names the standing fees and the new one.
 using AskStandingFreight = std::function<StandingFreight(const QString &question)>;

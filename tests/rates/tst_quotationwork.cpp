@@ -737,19 +737,21 @@ private slots:
         QTest::addColumn<QString>("change");  // between the imports
         QTest::addColumn<int>("answer");      // StandingFreight
         QTest::addColumn<QString>("freight"); // the live freight fees after, by amount
+        QTest::addColumn<QString>("offered"); // this import's freight
         const int replace = int(fees::StandingFreight::Replace), add = int(fees::StandingFreight::Add),
                   cancel = int(fees::StandingFreight::Cancel);
-        QTest::newRow("other line, replaced") << "pick R2" << replace << "2400.00";
-        QTest::newRow("other line, added") << "pick R2" << add << "2250.00,2400.00";
-        QTest::newRow("other line, cancelled") << "pick R2" << cancel << "2250.00";
-        QTest::newRow("weight corrected, replaced") << "weight 160" << replace << "2400.00";
-        QTest::newRow("standing fee audited: not replaced") << "audit" << replace << "2250.00";
+        QTest::newRow("other line, replaced") << "pick R2" << replace << "2400.00" << "2400.00";
+        QTest::newRow("other line, added") << "pick R2" << add << "2250.00,2400.00" << "2400.00";
+        QTest::newRow("other line, cancelled") << "pick R2" << cancel << "2250.00" << "2400.00";
+        QTest::newRow("weight corrected, replaced") << "weight 160" << replace << "2400.00" << "2400.00";
+        QTest::newRow("standing fee audited, other line: not replaced") << "audit" << replace << "2250.00" << "2400.00";
     }
     void importAgainAsksAboutTheFreightFee()
     {
         QFETCH(QString, change);
         QFETCH(int, answer);
         QFETCH(QString, freight);
+        QFETCH(QString, offered);
         QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("150")));
         QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM', bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
@@ -767,8 +769,10 @@ private slots:
             pick = QStringLiteral("R2");
         else if (change == u"weight 160")
             QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET jfzl = 160 WHERE ywlsh = 'AE1'")));
-        else
+        else {
+            pick = QStringLiteral("R2");
             QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1")));
+        }
         QStringList asked;
         const fees::AskStandingFreight ask = [&](const QString &question) {
             asked << question;
@@ -777,7 +781,7 @@ private slots:
         const auto second = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, {}, picker, ask);
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().contains(standing) && asked.first().contains(QStringLiteral("空运费 CNY 2250.00"))
-                     && asked.first().contains(QStringLiteral("本次导入的运费为 空运费 CNY 2400.00")),
+                     && asked.first().contains(QStringLiteral("本次导入的运费为 空运费 CNY ") + offered),
                  qPrintable(asked.first()));
         QCOMPARE(second.ok, answer != int(fees::StandingFreight::Cancel) && change != u"audit");
         QCOMPARE(second.cancelled, answer == int(fees::StandingFreight::Cancel));
@@ -786,6 +790,14 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(expensesum::numeric(19,2)::text, ',' ORDER BY expensesum)"
                                                      " FROM bus_expense WHERE bdelflag = 0")),
                  freight);
+        // Replaced in place: the fee keeps its number, its change logged.
+        if (answer == int(fees::StandingFreight::Replace) && second.ok) {
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT expenseid FROM bus_expense")), standing);
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = ?"
+                                                         " AND operatetype = '修改'"),
+                                          {standing}),
+                     QStringLiteral("2"));
+        }
         QVERIFY(!core::Db().inTransaction());
     }
 
