@@ -83,7 +83,7 @@ struct ImportRun {
     QHash<QString, Decimal> rates; // to CNY, by currency
     std::vector<bus_expense> planned;
     size_t freightCount = 0;
-    QString freightFamily;             // the fee types that count as freight
+    QString freightType;               // the fee type of the import's freight
     std::vector<bus_expense> standing; // the job's freight fees the clerk was asked about
     bool replaceStanding = false;
     QString now;
@@ -393,8 +393,7 @@ Step planFreightFee(ImportRun &run)
     QString typeId, typeName;
     if (!freightType(rateType, typeId, typeName))
         return importFailed(core::Db().lastError());
-    // Freight is the type's family: the types beside it under its parent.
-    run.freightFamily = typeId.size() > 2 ? typeId.left(typeId.size() - 2) : typeId;
+    run.freightType = typeId;
     bus_expense fee;
     fee.dr = core::Record::ModeDefaults;
     fee.setBalanceUnitID(run.clientCode);
@@ -458,7 +457,7 @@ Step planOtherCharges(ImportRun &run)
 
 // ------------------------------------------------------------ check
 
-// The job's live freight receivables: fees of the freight type's family.
+// The job's live freight receivables: fees of the import's freight type.
 bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standing, db::DbError &error)
 {
     standing.clear();
@@ -473,7 +472,7 @@ bool readStandingFreight(const ImportRun &run, std::vector<bus_expense> &standin
         return false;
     }
     for (int i = 0; i < found.count(); ++i)
-        if (found[i].ExpenseTypeID().trimmed().startsWith(run.freightFamily, Qt::CaseInsensitive))
+        if (sameCode(found[i].ExpenseTypeID(), run.freightType))
             standing.push_back(found[i]);
     return true;
 }

@@ -51,11 +51,10 @@ using PickQuotationLine =
 // quotation. export: the job fee window's export flag, kept on every fee.
 // Money is kept to cents.
 // One freight fee per shipment across imports too: when the job already
-// holds live freight receivables (fees of the freight type's family, the
-// types under its parent), askFreight is asked, naming them; without it the
-// import is refused. Replace is checked again when the fees are written:
-// a freight fee another desk added, changed or deleted since the question
-// refuses the import.
+// holds live receivables of the import's freight fee type, askFreight is
+// asked, naming them; without it the import is refused. What was asked
+// about is checked again when the fees are written: a freight fee another
+// desk added, changed or deleted since the question refuses the import.
 // When the job already holds live receivables equal to the other charges
 // of this import (a second import), askRepeat is asked with their count;
 // no answer or false writes nothing (outcome not ok, no message, cancelled

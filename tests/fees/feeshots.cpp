@@ -107,11 +107,11 @@ int main(int argc, char **argv)
             t.start();
             t.show();
             t.activateWindow();
-            QTest::qWaitForWindowActive(&t);
+            (void)QTest::qWaitForWindowActive(&t);
             QTest::mouseClick(t.ui()->txtExpenseTypeID, Qt::LeftButton);
             const QString code = core::Db()
                                      .scalar(QStringLiteral("SELECT btrim(expensetypecode) FROM info_expensetype"
-                                                            " WHERE bdelflag = 0 AND defcurrid = 'USD'"
+                                                            " WHERE bdelflag = 0 AND isend = 1 AND defcurrid = 'USD'"
                                                             " ORDER BY expensetypecode LIMIT 1"))
                                      .toString();
             QTest::keyClicks(t.ui()->txtExpenseTypeID, code.isEmpty() ? QStringLiteral("3101") : code);
