@@ -187,8 +187,10 @@ const QString kCustomPaper = QStringLiteral("自定义");
 
 QString paperName(const report::PageSetup &page)
 {
+    // The sides stand in either order; the orientation turns the paper.
+    const double shortSide = qMin(page.width, page.height), longSide = qMax(page.width, page.height);
     for (const PaperSize &p : kPapers)
-        if (qAbs(p.width - page.width) < 0.5 && qAbs(p.height - page.height) < 0.5)
+        if (qAbs(p.width - shortSide) < 0.5 && qAbs(p.height - longSide) < 0.5)
             return QString::fromLatin1(p.name);
     return kCustomPaper;
 }
@@ -497,13 +499,11 @@ void ReportDesigner::change(const QString &text, const std::function<void(report
 
 QStringList ReportDesigner::offPageControls() const
 {
+    // The controls only: a band's height is the designer's own business.
     QStringList off;
-    const report::PageSetup &p = m_layout.page;
-    const double printable = p.pageWidth() - p.left - p.right;
-    for (const report::Section *s : m_layout.sections())
-        for (const report::Control &c : s->controls)
-            if (c.rect.left() < -0.05 || c.rect.right() > printable + 0.05)
-                off << s->name + QLatin1Char('/') + c.name;
+    for (const QString &ref : report::outsidePrintablePage(m_layout))
+        if (ref.contains(QLatin1Char('/')))
+            off << ref;
     return off;
 }
 
@@ -522,7 +522,7 @@ void ReportDesigner::warnOffPage(const QStringList &before)
         : named.mid(0, 3).join(QStringLiteral("、")) + QStringLiteral("等 %1 个控件").arg(named.size());
     ui::showMessage(QStringLiteral("%1超出了页面的可打印宽度（%2 毫米），打印时会被截断。")
                         .arg(which)
-                        .arg(p.pageWidth() - p.left - p.right, 0, 'f', 1),
+                        .arg(p.printableWidth(), 0, 'f', 1),
                     ui::Icon::Warning, ui::programTitle());
 }
 
@@ -1000,6 +1000,8 @@ void ReportDesigner::fillProperties()
                              [=](const QVariant &v) { s()->groupBy = v.toString().trimmed(); }});
             props.push_back({QStringLiteral("分组前换页"), true, [=] { return s()->newPageBefore; },
                              [=](const QVariant &v) { s()->newPageBefore = v.toBool(); }});
+            props.push_back({QStringLiteral("每页重复"), true, [=] { return s()->repeatOnPage; },
+                             [=](const QVariant &v) { s()->repeatOnPage = v.toBool(); }});
         }
     } else {
         report::Layout *l = &m_layout;

@@ -91,6 +91,7 @@ std::shared_ptr<const report::Document> twoPages()
 {
     report::Layout l;
     l.page.height = 40;
+    l.page.landscape = true;
     l.page.top = l.page.bottom = 5;
     l.source = QStringLiteral("select 1");
     l.detail.height = 10;

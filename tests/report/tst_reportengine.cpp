@@ -362,6 +362,7 @@ void TestReportEngine::growingBandMovesToNextPage()
     // page, so the second moves to the next.
     report::Layout l;
     l.page.height = 100;
+    l.page.landscape = true;
     l.page.top = l.page.bottom = 5;
     l.detail.height = 6;
     l.detail.canGrow = true;
