@@ -35,13 +35,16 @@ QString printRoot()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Print"));
 }
 
-// Every layout file shipped under the template root, starting layouts too.
+// Every layout file shipped under the template root, starting layouts too:
+// as the source tree holds them (a run may leave folders of its own beside
+// the copies).
 QStringList shippedLayouts()
 {
+    const QString shipped = QDir(qEnvironmentVariable("VT_SOURCE_DIR")).filePath(QStringLiteral("designer/Print"));
     QStringList out;
-    QDirIterator it(printRoot(), {QStringLiteral("*.rpx")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(shipped, {QStringLiteral("*.rpx")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
-        out << QDir(printRoot()).relativeFilePath(it.next());
+        out << QDir(shipped).relativeFilePath(it.next());
     out.sort();
     return out;
 }
@@ -197,7 +200,8 @@ void TestPrintTemplates::initTestCase()
     QVERIFY2(localstore::ServerLinkFile().write({params.login, params.password, params.server, params.database}, &why),
              qPrintable(why));
     core::editLogin().userName = QStringLiteral("系统管理员");
-    QVERIFY(designer::OpenServerConnection());
+    designer::editState().serverLinkPath = localstore::ServerLinkFile::defaultPath();
+    QVERIFY2(designer::OpenServerConnection(), qPrintable(m_messages.texts().join(u'\n')));
     QVERIFY(m_dir.isValid());
 }
 
@@ -244,7 +248,18 @@ void TestPrintTemplates::everyTemplatePrints_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("adds"); // how its figures are checked
     QTest::addColumn<QStringList>("values");
-    const QString period = QStringLiteral("2000-01-01,2099-12-31,*,,,,,,海运出口部,,2000-01-01到2099-12-31,,,,,,,,,全部");
+    // The statistics window's scheme values: the period, every party (2),
+    // a department (8), every salesman (9), the period's text (10) and the
+    // transport and direction (19).
+    QStringList scheme(20);
+    scheme[0] = QStringLiteral("2000-01-01");
+    scheme[1] = QStringLiteral("2099-12-31");
+    scheme[2] = QStringLiteral("*");
+    scheme[8] = QStringLiteral("海运出口部");
+    scheme[9] = QStringLiteral("*");
+    scheme[10] = QStringLiteral("从2000-01-01到2099-12-31");
+    scheme[19] = QStringLiteral("全部");
+    const QString period = scheme.join(u',');
     // Which keys each window sends is the client's own routine where it has one.
     QString awbCategory, awbKeys, manifestCategory, manifestKeys;
     billparts::BillPrintRequest(QStringLiteral("FrmGuide"), QStringLiteral("00010055"), QString(),
@@ -303,8 +318,8 @@ void TestPrintTemplates::everyTemplatePrints_data()
     for (const QString &f : shippedLayouts()) {
         if (covered.contains(f))
             continue;
-        if (f.startsWith(QLatin1String("统计报表/")))
-            QTest::newRow(qPrintable(f)) << f << period << (f.contains(QLatin1String("利润")) ? QStringLiteral("profit") : QString())
+        if (f.startsWith(QStringLiteral("统计报表/")))
+            QTest::newRow(qPrintable(f)) << f << period << (f.contains(QStringLiteral("利润")) ? QStringLiteral("profit") : QString())
                                          << QStringList{};
         else
             QTest::newRow(qPrintable(f)) << f << keysOf.value(f, QStringLiteral("?")) << QString() << QStringList{};
@@ -323,6 +338,11 @@ void TestPrintTemplates::everyTemplatePrints()
     const Printed p = printLayout(file, keys, pdf);
     QVERIFY2(p.error.isEmpty(), qPrintable(p.error));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QStringLiteral("1"),
+                           QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                           QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QString(QTest::currentDataTag()).replace(u' ', u'_').replace(u'/', u'_'))});
     // The page: as the layout says, in the engine and in the file.
     QCOMPARE(p.doc->pageSize, QSizeF(p.layout.page.pageWidth(), p.layout.page.pageHeight()));
     QVERIFY2(p.pdfPage.isValid(), "pdfinfo read no page size");
@@ -333,13 +353,10 @@ void TestPrintTemplates::everyTemplatePrints()
     // The text: whole, no character replaced.
     QVERIFY2(!p.text.startsWith(QLatin1String("pdftotext failed")), qPrintable(p.text));
     QVERIFY2(!p.text.contains(QChar(0xFFFD)), qPrintable(p.text));
+    // pdftotext spaces CJK text as it likes: compared without blanks.
+    const auto blankless = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
     for (const QString &v : values)
-        QVERIFY2(p.text.contains(v), qPrintable(v + QStringLiteral(" missing in:\n") + p.text));
-    if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"), QStringLiteral("1"),
-                           QStringLiteral("-l"), QStringLiteral("1"), pdf,
-                           QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QString(QTest::currentDataTag()).replace(u' ', u'_'))});
+        QVERIFY2(blankless(p.text).contains(blankless(v)), qPrintable(v + QStringLiteral(" missing in:\n") + p.text));
 
     // The figures.
     if (adds == u"sheet") {
@@ -368,7 +385,7 @@ void TestPrintTemplates::everyTemplatePrints()
         QCOMPARE(cents(amount(printed)), cents(amount(stored)));
     } else if (adds == u"manifest") {
         // A line per house bill; pieces and weight add up to the total line.
-        static const QRegularExpression line(QStringLiteral("\\b\\d{4}-\\d\\d-\\d\\d\\s+(\\d[\\d,.]*)\\s+(\\d[\\d,.]*)"));
+        static const QRegularExpression line(QStringLiteral("\\d{4}-\\d\\d-\\d\\d\\s+(\\d[\\d,.]*)\\s+(\\d[\\d,.]*)"));
         static const QRegularExpression total(QStringLiteral("合计：\\s+(\\d[\\d,.]*)\\s+(\\d[\\d,.]*)"));
         Decimal pieces, weight;
         int lines = 0;
@@ -402,7 +419,7 @@ void TestPrintTemplates::everyTemplatePrints()
             "coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 0), 'FM999,999,999,990.00') "
             "FROM a_gzzb g JOIN a_wtjh2 j ON j.ywlsh = g.ywlsh JOIN bus_expense e ON e.consigncode = g.ywlsh AND e.bdelflag = 0 "
             "WHERE g.sc = 0 AND left(j.khrq::text, 10) BETWEEN '2000-01-01' AND '2099-12-31'%1")
-                                 .arg(file.contains(QLatin1String("部门")) ? QStringLiteral(" AND g.ywlx = '海运出口'") : QString()));
+                                 .arg(file.contains(QStringLiteral("部门")) ? QStringLiteral(" AND g.ywlx = '海运出口'") : QString()));
         QVERIFY(rs && rs->recordCount() == 1);
         const QStringList expected{rs->value(0).toString(), rs->value(1).toString(), rs->value(2).toString()};
         QString totals;
