@@ -2302,6 +2302,22 @@ END
 $$;
 
 --
+-- Name: vt_print_template(text, text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_print_template(p_category text, p_key text) RETURNS text
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT CASE WHEN p_category = '30' THEN
+                (SELECT CASE WHEN upper(coalesce(i.opertype, '')) <> 'INVOICE' THEN '国外帐单' ELSE '发票' END
+                   FROM bus_invoice i
+                  WHERE i.aid::text = btrim(p_key)
+                  LIMIT 1)
+           END
+$$;
+
+--
 -- Name: vt_set_password(text, text); Type: FUNCTION; Schema: public; Owner: -
 --
 
