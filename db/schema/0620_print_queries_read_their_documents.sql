@@ -2,7 +2,8 @@
 -- so that a new template starts from what the shipped one reads: operation
 -- sheets total receivables and payables apart; the air waybill and the
 -- manifest read the bill rows (a consolidation's too) with the job as
--- fall-back; the bills of lading take the bill's place of delivery.
+-- fall-back; the bills of lading take the bill's place of delivery; the sea
+-- quotation gets its template.
 -- The template a print request starts on, by the kind of document its first
 -- key names: a debit or credit note prints on its note, an invoice on the
 -- invoice form. NULL leaves the template list's first entry.
@@ -351,3 +352,13 @@ UPDATE b_dyfl SET sqlyj = $q$select b.awbno as 提单号, b.ywlsh as 工作号,
    and (b.awbno = :CS_1 or (:CS_1 = '' and :CS_0 <> '' and b.type1 <> 0))
  order by b.ywlsh, b.awbno$q$
  WHERE lxdm = '2003';
+
+UPDATE b_dyfl SET sqlyj = $q$select d.bjbh as 报价编号, d.khmc as 客户名称, to_char(d.xgsj, 'YYYY-MM-DD') as 报价日期, d.xgrxm as 报价人,
+       d.ksy as 开始语, d.jsy as 结束语,
+       m.cgsmc as 船公司名称, m.xhgmc as 卸货港, m.hxmc as 航线, m.xxmc as 箱型, m.bj as 报价, m.bz as 币种,
+       m.ystk as 运输条款, m.yftk as 运费条款, m.cls as CLS, m.etd as ETD, m.bzh as 备注,
+       to_char(m.sxrq, 'YYYY-MM-DD') as 生效日, to_char(m.sxrq1, 'YYYY-MM-DD') as 失效日
+  from seae_bjd d join seae_bjmx m on m.bjbh = d.bjbh
+ where d.bjbh = :CS_0
+ order by m.xhgmc, m.cgsmc, m.xxmc, m.bh$q$
+ WHERE lxdm = '2040';

@@ -300,6 +300,7 @@ void TestPrintTemplates::everyTemplatePrints_data()
          {"ME26110002"}},
         {"row 8 long bill", "海运/提单加长/提单加长.rpx", "ME26110002,HBME26110002", "", {"HBME26110002"}},
         {"sea bill of lading", "海运/海运提单/海运提单.rpx", "HBME26110002,ME26110002", "", {"HBME26110002"}},
+        {"sea quotation, landscape", "海运/海运报价单/海运报价单.rpx", "BJS0001", "", {"BJS0001", "嘉禾海运有限公司", "1,245.00", "第 1 页"}},
         {"settlement bill", "帐单/帐单.rpx", "ZD26120001,ME26110003", "", {"ZD26120001"}},
         {"statement", "对帐单/对帐单.rpx", "DZ26120001", "", {"DZ26120001"}},
         {"document list", "单证/业务文件清单/业务文件清单.rpx", "WJ26110001;WJ26110004", "", {"WJ26110001"}},
@@ -314,7 +315,7 @@ void TestPrintTemplates::everyTemplatePrints_data()
         {"Templet/1030.rpx", "AE26110006"},  {"Templet/1050.rpx", awbKeys},       {"Templet/1055.rpx", manifestKeys},
         {"Templet/1060.rpx", "ME26110006"},  {"Templet/1505.rpx", "AE26110006"},  {"Templet/2001.rpx", "HBME26110002,ME26110002"},
         {"Templet/2002.rpx", "ME26110006"},  {"Templet/2003.rpx", "ME26110002,HBME26110002"},
-        {"Templet/35.rpx", "ZD26120001,ME26110003"}};
+        {"Templet/35.rpx", "ZD26120001,ME26110003"}, {"Templet/2040.rpx", "BJS0001"}};
     for (const QString &f : shippedLayouts()) {
         if (covered.contains(f))
             continue;
