@@ -685,14 +685,24 @@ private slots:
         // A rate added since: both desks' windows make a line of it.
         addRate(QStringLiteral("S3"), QStringLiteral("MSK"), QStringLiteral("BEANR"), QStringLiteral("安特卫普"),
                 QStringLiteral("20’GP"), QStringLiteral("120"), QStringLiteral("20"));
+        // Desk A works on a connection of its own.
+        auto connectionA = std::make_unique<db::Connection>();
+        QVERIFY(connectionA->open(core::Db().params()));
+        const auto onDeskA = [&](const std::function<void()> &work) {
+            std::swap(core::editLogin().connection, connectionA);
+            work();
+            std::swap(core::editLogin().connection, connectionA);
+        };
         rates::FrmBJDXS deskA, deskB;
-        open(deskA, number);
+        onDeskA([&] { open(deskA, number); });
         if (rateChanged)
             QVERIFY(exec(QStringLiteral("UPDATE seae_dj SET yj1 = 125 WHERE bh = 'S3'")));
         open(deskB, number);
         QCOMPARE(int(deskB.lines().size()), 3);
         deskA.form()->TxtJSY->setText(QStringLiteral("A 的结束语"));
-        QVERIFY(deskA.Save());
+        bool savedA = false;
+        onDeskA([&] { savedA = deskA.Save(); });
+        QVERIFY(savedA);
         deskB.form()->TxtKSY->setText(QStringLiteral("B 的开始语"));
         rec.clear();
         rec.queueAnswer(ui::Answer::Yes); // load again, the edit kept
