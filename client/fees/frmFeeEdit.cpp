@@ -17,6 +17,9 @@
 #include <QInputDialog>
 #include <QSet>
 
+#include <functional>
+#include <vector>
+
 #include <algorithm>
 
 namespace vt::fees {
@@ -60,6 +63,29 @@ bool editSameValue(const QString &typed, const QString &stored)
 QString editCell(spread::SpreadGrid *g, int row, const char *caption)
 {
     return core::GetSpreadCellByField(g, row, QString::fromUtf8(caption)).trimmed();
+}
+
+// Runs reads in one snapshot of the database, so that what they read
+// belongs together. A message the reads show waits until the snapshot has
+// ended: no transaction is held while the clerk reads it.
+void readInOneSnapshot(const std::function<void()> &reads)
+{
+    std::vector<ui::Message> held;
+    const ui::MessageSink before = ui::setMessageSink([&held](const ui::Message &m) {
+        held.push_back(m);
+        return ui::Answer::Ok;
+    });
+    {
+        const bool outer = !core::Db().inTransaction();
+        db::Transaction snapshot(core::Db());
+        if (snapshot.started() && outer)
+            core::Db().execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        reads();
+        snapshot.commit();
+    }
+    ui::setMessageSink(before);
+    for (const ui::Message &m : held)
+        ui::showMessage(m);
 }
 
 } // namespace
@@ -314,17 +340,12 @@ void frmFeeEdit::cmnInitExpense()
     // The lists and the copies their saves compare with are read from one
     // snapshot: a change another desk commits between the two reads is
     // either in both or in neither.
-    {
-        const bool outer = !core::Db().inTransaction();
-        db::Transaction snapshot(core::Db());
-        if (snapshot.started() && outer)
-            core::Db().execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    readInOneSnapshot([this] {
         for (int d = 0; d < 2; ++d) {
             CmdLoad_Bus_Expense(strYWLSH, QString::number(d), gridOf(d));
             loadFeeCopies(d);
         }
-        snapshot.commit();
-    }
+    });
     MarkOtherFeeRows(Grid1());
     MarkOtherFeeRows(Grid2());
     ShowProfitSummary();
@@ -544,15 +565,10 @@ void frmFeeEdit::tellGridSaved(int direction)
     m_edited[direction] = false;
     // The other list's typed rows stay: only this list is read again.
     spread::SpreadGrid *g = gridOf(direction);
-    {
-        const bool outer = !core::Db().inTransaction();
-        db::Transaction snapshot(core::Db());
-        if (snapshot.started() && outer)
-            core::Db().execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    readInOneSnapshot([this, direction, g] {
         CmdLoad_Bus_Expense(strYWLSH, QString::number(direction), g);
         loadFeeCopies(direction);
-        snapshot.commit();
-    }
+    });
     MarkOtherFeeRows(g);
     prepareGrid(direction);
     ShowProfitSummary();
