@@ -254,7 +254,9 @@ bool FrmUserSet::SaveUser()
         // Roles ticked as loaded keep the stored text: only a change of the
         // set is a change.
         if (core::SplitRoleCode(roles) == core::SplitRoleCode(m_loaded.value(Inf_UserAccount::ROLECODECol)))
-            values[1].second = m_loaded.value(Inf_UserAccount::ROLECODECol);
+            for (auto &v : values)
+                if (v.first == QLatin1String("ROLECODE"))
+                    v.second = m_loaded.value(Inf_UserAccount::ROLECODECol);
         ok = account.ChangeLoaded(m_loaded, values);
     } else if (ok) {
         ok = account.Change(SUserID, values);
