@@ -263,7 +263,8 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
     return true;
 }
 
-bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error)
+bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error,
+                      const QStringList &keepConnecting)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -275,7 +276,7 @@ bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QStrin
         const QVariant sql = c.scalar(QStringLiteral("SELECT format(") + pattern + QLatin1Char(')'), values);
         return sql.isValid() && c.execute(sql.toString());
     };
-    for (const QString &role : workingRoles)
+    for (const QString &role : workingRoles + keepConnecting)
         if (!db::isPlainIdentifier(role) || role.contains(QLatin1Char('.')))
             return fail(QStringLiteral("无效的登录名：%1").arg(role));
     // Only the logins granted here may connect, and none but the owner may
@@ -292,6 +293,9 @@ bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QStrin
     for (; !temporary->eof(); temporary->moveNext())
         if (!run(QStringLiteral("'REVOKE TEMPORARY ON DATABASE %I FROM %I', current_database(), CAST(? AS text)"),
                  {temporary->text(QStringLiteral("rolname"))}))
+            return fail(c.lastError().message);
+    for (const QString &role : keepConnecting)
+        if (!run(QStringLiteral("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text)"), {role}))
             return fail(c.lastError().message);
     const QStringList grants = {
         QStringLiteral("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text)"),

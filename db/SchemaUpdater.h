@@ -64,9 +64,12 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
 // connects through PUBLIC, nobody but the owner makes temporary tables, and
 // each working login connects, reads and writes the tables, uses the
 // sequences and functions, writes passwords and periods only through their
-// functions and reads the version record without writing it. Run as the
-// owner of the database's objects, connected to that database.
-bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error);
+// functions and reads the version record without writing it. Other logins
+// named in keepConnecting keep the right to connect, by name, and only
+// that. Run as the owner of the database's objects, connected to that
+// database.
+bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error,
+                      const QStringList &keepConnecting = {});
 
 // The logins other than the owner and superusers that may connect to
 // database (the working logins the setup granted). Empty with *error set

@@ -448,7 +448,7 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
     auto dropStaging = [&] { m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(staging))); };
 
     // The logins the setup let in: the restored copy admits them and no other.
-    const QStringList logins = schema::connectingLogins(m, exact, &error);
+    QStringList logins = schema::connectingLogins(m, exact, &error);
     if (!error.isEmpty()) {
         dropStaging();
         return QStringLiteral("无法读取数据库的权限设置：") + error + QStringLiteral("\n数据库未作任何改动。");
@@ -462,8 +462,26 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         dropStaging();
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未作任何改动。");
     }
+    // A login the backup grants tables to that reached the replaced
+    // database only through PUBLIC keeps its way in, granted by name, and
+    // nothing more than it had.
+    QStringList throughPublic;
+    {
+        db::Connection restored;
+        if (!restored.open(stagingParams)) {
+            error = restored.lastError().message;
+        } else {
+            for (const QString &login : schema::tableLogins(restored, &error)) {
+                const QVariant may = m.scalar(QStringLiteral("SELECT has_database_privilege(?, ?, 'CONNECT')"), {login, exact});
+                if (!may.isValid())
+                    error = m.lastError().message;
+                else if (may.toBool() && !logins.contains(login))
+                    throughPublic << login;
+            }
+        }
+    }
     // Secured before it takes the database's place, never after.
-    if (!secureRestored(stagingParams, logins, &error)) {
+    if (!error.isEmpty() || !secureRestored(stagingParams, logins, &error, throughPublic)) {
         dropStaging();
         return QStringLiteral("无法设置恢复后数据库的权限：") + error + QStringLiteral("\n数据库未作任何改动。");
     }
@@ -588,14 +606,15 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
     return {};
 }
 
-bool PgToolRunner::secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error)
+bool PgToolRunner::secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error,
+                                  const QStringList &keepConnecting)
 {
     db::Connection c;
     if (!c.open(params)) {
         *error = c.lastError().message;
         return false;
     }
-    return schema::secureAccountSet(c, logins, error);
+    return schema::secureAccountSet(c, logins, error, keepConnecting);
 }
 
 } // namespace vt::admin

@@ -103,7 +103,8 @@ private:
     static bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
     static void dropReplaced(const db::ConnectionParams &params, const QString &name);
     // Gives a restored database the grants the setup gives (signed in to it).
-    static bool secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error);
+    static bool secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error,
+                               const QStringList &keepConnecting = {});
 
     QProcess *m_process = nullptr;
     bool m_cancelled = false;

@@ -296,6 +296,41 @@ private slots:
         dropDatabase(made);
     }
 
+    // A database the server made (every login may connect) whose table a
+    // login was given: after a restore that login still connects, by name
+    // now, with no more rights than it had, and no other login connects.
+    void restoreKeepsALoginThatCameThroughPublic()
+    {
+        QVERIFY(run(test::serverParams(), QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_public') THEN "
+            "CREATE ROLE t_frmback_public LOGIN; END IF; "
+            "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_stranger') THEN "
+            "CREATE ROLE t_frmback_stranger LOGIN; END IF; END $$")));
+        const db::ConnectionParams set = test::freshDatabase(QStringLiteral("_public"));
+        QVERIFY(run(set, QStringLiteral("GRANT SELECT ON inf_user TO t_frmback_public")));
+        QVERIFY(databaseGrants(set.database).join(u',').contains(QStringLiteral("PUBLIC CONNECT")));
+        auto w = windowFor(set);
+        const QString file = dir.filePath(QStringLiteral("public.backup"));
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        rec.clear();
+        runOption(*w, 2, file);
+        QCOMPARE(rec.texts().last(), QStringLiteral("数据库恢复成功！"));
+        const QStringList grants = databaseGrants(set.database);
+        QVERIFY2(grants.contains(QStringLiteral("t_frmback_public CONNECT")), qPrintable(grants.join(u',')));
+        QVERIFY2(!grants.join(u',').contains(QStringLiteral("PUBLIC")), qPrintable(grants.join(u',')));
+        checkSetupsGrants(set.database, QStringLiteral("t_frmback_public"), true);
+        db::ConnectionParams p = set;
+        p.login = QStringLiteral("t_frmback_public");
+        db::Connection c;
+        QVERIFY(c.open(p));
+        QVERIFY(!c.scalar(QStringLiteral("SELECT count(*) FROM inf_role")).isValid());
+        c.close();
+        admin::PgToolRunner::waitForCleanup();
+        dropDatabase(set.database);
+    }
+
     void restoreRefusedWhenTheSafetyBackupFails()
     {
         const QString file = dir.filePath(QStringLiteral("refused.backup"));
