@@ -1,5 +1,6 @@
 #include "client/basedata/CustomerRecords.h"
 
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 
 namespace vt::basedata {
@@ -187,21 +188,34 @@ const core::TableDef &CustomerGrant::Table()
 
 CustomerGrant::CustomerGrant() : Record(Table()) {}
 
-bool CustomerGrant::Rewrite(const QString &code, const QStringList &users)
+bool CustomerGrant::LoadGrants(const QString &code, std::vector<CustomerGrant> &grants)
 {
-    std::vector<CustomerGrant> grants(size_t(users.size()));
-    for (size_t i = 0; i < grants.size(); ++i) {
-        if (!grants[i].setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("YHDM"), users[qsizetype(i)]}})) {
-            setError(grants[i].lastError().code, grants[i].lastError().message);
+    grants.clear();
+    core::RecordCollection<CustomerGrant> coll;
+    if (!loadInto(coll, selectWhere({{KHBMCol, code}})))
+        return false;
+    for (const CustomerGrant &g : coll)
+        grants.push_back(g);
+    return true;
+}
+
+bool CustomerGrant::SaveGrants(const QString &code, const QStringList &users, const std::vector<CustomerGrant> &loaded)
+{
+    std::vector<CustomerGrant> lines(size_t(users.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("YHDM"), users[qsizetype(i)]}})) {
+            setError(lines[i].lastError().code, lines[i].lastError().message);
             return false;
         }
     }
-    if (!DeleteWhere({{QStringLiteral("KHBM"), code}}))
-        return false;
-    std::vector<Record *> rows;
-    for (CustomerGrant &g : grants)
-        rows.push_back(&g);
-    return InsertAll(rows);
+    db::DbError error;
+    const std::function<QString(const CustomerGrant &)> name = [](const CustomerGrant &g) {
+        return QStringLiteral("授权用户“%1”").arg(g.value(YHDMCol));
+    };
+    if (core::SaveGridLines(lines, loaded, name, error))
+        return true;
+    setError(error.code, error.message);
+    return false;
 }
 
 // ---- numbered detail rows

@@ -167,9 +167,14 @@ public:
     CustomerGrant();
     static const core::TableDef &Table();
 
-    // Replaces the customer's grants by users (inside the caller's
-    // transaction).
-    bool Rewrite(const QString &code, const QStringList &users);
+    // The customer's grants as stored: the copies the window saves its
+    // ticks against.
+    bool LoadGrants(const QString &code, std::vector<CustomerGrant> &grants);
+    // Grants the customer to users against the grants loaded (inside the
+    // caller's transaction): a user ticked now is granted (once), a loaded
+    // grant no longer ticked is removed, every other grant (another desk's
+    // among them) stays. False with the reason in lastError().
+    bool SaveGrants(const QString &code, const QStringList &users, const std::vector<CustomerGrant> &loaded);
 };
 
 // A row of a customer's numbered detail table: the row id, the customer,

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QPalette>
+#include <QSet>
 
 namespace vt::basedata {
 
@@ -371,6 +372,7 @@ void FrmActor::clearWindow()
     m_accounts.clear();
     m_addresses.clear();
     m_contacts.clear();
+    m_grants.clear();
     for (int r = 1; r <= ui->Sp7->MaxRows(); ++r)
         ui->Sp7->SetText(1, r, QStringLiteral("0"));
     m_area.clear();
@@ -436,14 +438,34 @@ void FrmActor::loadDetailLines(const QString &code)
         showCustomerError(contacts.lastError().message);
 }
 
-void FrmActor::loadDetails(const QString &code)
+void FrmActor::loadGrants(const QString &code)
 {
-    loadDetailLines(code);
     fillDetailGrid(ui->Sp7,
                    QStringLiteral("SELECT u.userid, u.cname, EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = ? "
                                   "AND s.yhdm = trim(u.userid)) FROM inf_user u WHERE u.nullity = 1 "
                                   "ORDER BY u.depid, u.userid"),
                    {code}, {2, 3, 1});
+    // Only the grants of the users listed are this window's to change: a
+    // grant of a user no longer live stays as it is.
+    QSet<QString> listed;
+    for (int r = 1; r <= ui->Sp7->MaxRows(); ++r)
+        listed.insert(ui->Sp7->GetText(2, r).trimmed().toCaseFolded());
+    CustomerGrant loader;
+    std::vector<CustomerGrant> all;
+    m_grants.clear();
+    if (!loader.LoadGrants(code, all)) {
+        showCustomerError(loader.lastError().message);
+        return;
+    }
+    for (const CustomerGrant &g : all)
+        if (listed.contains(g.value(CustomerGrant::YHDMCol).trimmed().toCaseFolded()))
+            m_grants.push_back(g);
+}
+
+void FrmActor::loadDetails(const QString &code)
+{
+    loadDetailLines(code);
+    loadGrants(code);
     int count = 0;
     CmdLoad_Inf_CoRelation(code, count, ui->grdCoRela);
     m_area.clear();
@@ -627,7 +649,7 @@ bool FrmActor::writeGrants(const QString &code, QString &error)
             users << ui->Sp7->GetText(2, r).trimmed().toUpper();
     }
     CustomerGrant grants;
-    return grants.Rewrite(code, users) || customerSaveFailed(error, grants);
+    return grants.SaveGrants(code, users, m_grants) || customerSaveFailed(error, grants);
 }
 
 bool FrmActor::writePartners(const QString &code, std::vector<Inf_CoRelation> &partners, QString &error)
@@ -649,6 +671,7 @@ void FrmActor::tellSaved(const QString &code)
     SKHBM = code;
     // The grids show the rows as stored now, another desk's among them.
     loadDetailLines(code.toUpper());
+    loadGrants(code.toUpper());
     for (int r = 1; r <= ui->grdCoRela->MaxRows(); ++r) {
         ui->grdCoRela->SetText(1, r, code);
         ui->grdCoRela->setBlockBackColor(1, r, ui->grdCoRela->MaxCols(), r, palette().color(QPalette::Base));

@@ -85,6 +85,7 @@ private:
     void contextMenu(spread::SpreadGrid *grid);
     // The three numbered detail grids and the rows they were loaded from.
     void loadDetailLines(const QString &code);
+    void loadGrants(const QString &code);
     // The steps of SaveCustomer.
     bool gatherPartners(const QString &code, std::vector<Inf_CoRelation> &partners);
     bool writeCustomerRow(const QString &code, QString &error);
@@ -103,6 +104,8 @@ private:
     std::vector<CustomerAccount> m_accounts;
     std::vector<CustomerBillAddress> m_addresses;
     std::vector<CustomerContact> m_contacts;
+    // The grants of the users the grant grid lists, as loaded or saved.
+    std::vector<CustomerGrant> m_grants;
     QString m_area;
     int m_previousTab = 0;
     bool m_loading = false;

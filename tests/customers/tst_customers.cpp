@@ -323,6 +323,15 @@ private slots:
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw) VALUES ('K2D', '两台客户', 0, 0, 1)")));
         QVERIFY(exec(QStringLiteral("INSERT INTO d_jsdwxx (khbm, xh, zh) VALUES ('K2D', 1, 'OLD'), ('K2D', 2, 'GONE')")));
+        // A grant of a user no longer live: no window lists it, none removes it.
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('K2D', 'GONE')")));
+        const auto tick = [](FrmActor *w, const QString &user) {
+            SpreadGrid *g = spreadGrid(w, "Sp7");
+            const int row = int(gridColumn(g, 2).indexOf(user)) + 1;
+            if (row > 0)
+                g->SetText(1, row, QStringLiteral("1"));
+            return row > 0;
+        };
         const auto rows = [](const char *table, const char *column) {
             return value(QStringLiteral("SELECT string_agg(xh::text || ':' || %2, ',' ORDER BY xh) FROM %1 WHERE khbm = 'K2D'")
                              .arg(QLatin1String(table), QLatin1String(column)));
@@ -333,10 +342,12 @@ private slots:
         addRow(spreadGrid(b.get(), "fpSpread1"), {QStringLiteral("B-ACC")});
         addRow(spreadGrid(b.get(), "fpSpread2"), {QStringLiteral("B ADDRESS")});
         addRow(spreadGrid(b.get(), "fpSpread3"), {QStringLiteral("业务"), QStringLiteral("B联系人")});
+        QVERIFY(tick(b.get(), QStringLiteral("CLERK")));
         QVERIFY(b->SaveCustomer());
         addRow(spreadGrid(a.get(), "fpSpread1"), {QStringLiteral("A-ACC")});
         addRow(spreadGrid(a.get(), "fpSpread2"), {QStringLiteral("A ADDRESS")});
         addRow(spreadGrid(a.get(), "fpSpread3"), {QStringLiteral("财务"), QStringLiteral("A联系人")});
+        QVERIFY(tick(a.get(), QStringLiteral("AUDIT")));
         rec.clear();
         QVERIFY(a->SaveCustomer());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("该客户资料保存成功，请继续操作……")});
@@ -344,6 +355,8 @@ private slots:
         QCOMPARE(rows("d_khtdxx", "tddzxx"), QStringLiteral("1:B ADDRESS,2:A ADDRESS"));
         QCOMPARE(rows("d_dwlxr", "lxrxm"), QStringLiteral("1:B联系人,2:A联系人"));
         QCOMPARE(gridColumn(spreadGrid(a.get(), "fpSpread1"), 2), (QStringList{"OLD", "GONE", "B-ACC", "A-ACC"}));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(yhdm::text, ',' ORDER BY yhdm) FROM d_sqkh WHERE khbm = 'K2D'")),
+                 QStringLiteral("AUDIT,CLERK,GONE"));
 
         // Both desks change the first account: the later save names the field.
         b = openCustomer(QStringLiteral("K2D"));
@@ -369,7 +382,7 @@ private slots:
         QVERIFY(!a->SaveCustomer());
         QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户删除")), qPrintable(rec.lastText()));
         QCOMPARE(rows("d_jsdwxx", "zh"), QStringLiteral("1:B-CHANGED,3:B-ACC,4:A-ACC"));
-        for (const char *table : {"d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_khzb"})
+        for (const char *table : {"d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_sqkh", "d_khzb"})
             QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE khbm = 'K2D'").arg(QLatin1String(table))));
     }
 
