@@ -64,8 +64,7 @@ QString actorSelect()
 
 const QColor kRefusedRow(255, 192, 192);
 
-// The detail grids: the grid, its last column, and what a line is called
-// in a refusal.
+// What a detail line is called in a refusal.
 template <class T>
 QString detailLineName(const T &line);
 template <>
