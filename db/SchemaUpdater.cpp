@@ -46,6 +46,8 @@ QMap<int, QString> files(const QString &folder)
 
 // Serialises updaters of one database across workstations.
 constexpr qint64 kUpdateLock = 0x76616e746f7272; // arbitrary, fixed
+// Serialises the grants of setups and restores running at once.
+constexpr qint64 kGrantLock = 0x76746772616e74; // arbitrary, fixed
 
 bool ensureVersionTable(db::Connection &c)
 {
@@ -279,6 +281,11 @@ bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QStrin
     for (const QString &role : workingRoles + keepConnecting)
         if (!db::isPlainIdentifier(role) || role.contains(QLatin1Char('.')))
             return fail(QStringLiteral("无效的登录名：%1").arg(role));
+    // Setups running at once take turns: two grants on one database at the
+    // same moment collide in the server's catalogue.
+    if (!c.execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {kGrantLock}))
+        return fail(c.lastError().message);
+    const auto unlock = qScopeGuard([&c] { c.execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kGrantLock}); });
     // Only the logins granted here may connect, and none but the owner may
     // make temporary tables: one would hide a table of the same name from
     // the triggers that read it.
