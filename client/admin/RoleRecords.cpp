@@ -29,7 +29,9 @@ bool roleIdsArePlain(const QStringList &ids)
 
 const TableDef &Inf_Role::Table()
 {
-    static const TableDef def("Inf_Role", Columns);
+    // A withdrawn role keeps its row (YX 0): a save from a window opened
+    // before is refused, not written into it.
+    static const TableDef def("Inf_Role", Columns, {"YX", "0"}, {nullptr, nullptr, nullptr, "该角色已被其他用户删除！"});
     return def;
 }
 

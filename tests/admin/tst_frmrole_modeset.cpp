@@ -157,6 +157,15 @@ private slots:
         QCOMPARE(rec.count(), 1);
         QVERIFY2(rec.lastText().contains(QStringLiteral("信息区域")), qPrintable(rec.lastText()));
         QCOMPARE(stored(), QStringLiteral("两台角色|A DESK|;01"));
+
+        // Withdrawn on another desk: a stale save is refused, not written.
+        FrmRole_ModeSet e(false, id);
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_role SET yx = 0 WHERE codeid = ?"), {id}));
+        e.form()->txtNotes->setText(QStringLiteral("into a withdrawn role"));
+        rec.clear();
+        QVERIFY(!e.SaveRole());
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("该角色已被其他用户删除！")), qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("两台角色|A DESK|;01"));
     }
 
     void rootGrantsEverythingAndWithdrawnCommandsStayOut()
