@@ -59,4 +59,25 @@ QString workingRoleRefusal(db::Connection &c, const QString &role, const QString
 // Run as the owner of the database's objects.
 bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error);
 
+// The grants every account-set database ends with, given by the setup and
+// again after a restore or a database made from a backup: no login
+// connects through PUBLIC, nobody but the owner makes temporary tables, and
+// each working login connects, reads and writes the tables, uses the
+// sequences and functions, writes passwords and periods only through their
+// functions and reads the version record without writing it. Other logins
+// named in keepConnecting keep the right to connect, by name, and only
+// that. Run as the owner of the database's objects, connected to that
+// database.
+bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error,
+                      const QStringList &keepConnecting = {});
+
+// The logins other than the owner and superusers that may connect to
+// database (the working logins the setup granted). Empty with *error set
+// when the server could not say.
+QStringList connectingLogins(db::Connection &c, const QString &database, QString *error);
+
+// The logins other than the owners and superusers that the database's
+// tables are granted to (a restored backup's working logins).
+QStringList tableLogins(db::Connection &c, QString *error);
+
 } // namespace vt::schema

@@ -20,6 +20,7 @@ CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;
 
 CREATE FUNCTION public.a_gzhfj_next_xh(p_job public.citext) RETURNS integer
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     INSERT INTO a_gzhfj_no AS n (ywlsh, lastxh)
     SELECT p_job, COALESCE(MAX(xh), 0) + 1 FROM a_gzhfj WHERE ywlsh = p_job
@@ -33,6 +34,7 @@ $$;
 
 CREATE FUNCTION public.a_gzhfj_number() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.xh IS NULL OR NEW.xh <= 0 THEN
@@ -50,6 +52,7 @@ $$;
 
 CREATE FUNCTION public.autoexchgrate(p_expenseid text, p_date date) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_curr  citext;
@@ -84,6 +87,7 @@ END $$;
 
 CREATE FUNCTION public.b_expandidrule(p_rule text, p_counter bigint, p_digits integer, p_date timestamp without time zone, p_usercode text, p_typecode text) RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN position('<' IN p_rule) = 0 THEN p_rule
            ELSE replace(replace(replace(replace(replace(replace(replace(p_rule,
@@ -103,6 +107,7 @@ $$;
 
 CREATE FUNCTION public.b_idmodekey(p_mode text, p_date timestamp without time zone) RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE p_mode WHEN '1' THEN to_char(p_date, 'YYYY')
                        WHEN '2' THEN to_char(p_date, 'MM')
@@ -116,6 +121,7 @@ $$;
 
 CREATE FUNCTION public.b_joblocked(p_ywlsh text) RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce((
         SELECT CASE s.stype
@@ -138,6 +144,7 @@ $$;
 
 CREATE FUNCTION public.b_pzbm(p_idtype text, p_usercode text, p_typecode text, p_kjq text) RETURNS text
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
 DECLARE
     r inf_autoiddetail%ROWTYPE;
@@ -175,6 +182,7 @@ $_$;
 
 CREATE FUNCTION public.b_zdbm(p_idtype text, p_usercode text, p_typecode text, p_idrule text, p_table text, p_field text) RETURNS text
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
 DECLARE
     d       timestamp := localtimestamp;
@@ -266,6 +274,7 @@ $_$;
 
 CREATE FUNCTION public.bill_line_fill() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_curr citext;
@@ -290,6 +299,7 @@ $$;
 
 CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(CASE WHEN coalesce(e.binorout, 0) = 0 THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0)
       FROM bus_accountdetail d
@@ -303,6 +313,7 @@ $$;
 
 CREATE FUNCTION public.company_receiving_account() RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce((SELECT concat_ws(' ', nullif(btrim(k.khyh), ''), nullif(btrim(k.zh), ''))
                        FROM inf_baseinfcwxx k
@@ -457,6 +468,7 @@ $_$;
 
 CREATE FUNCTION public.customer_visible(p_khbm public.citext, p_chkwtdw smallint, p_userid public.citext) RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(p_chkwtdw, 0) <> 1
         OR EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = p_khbm AND s.yhdm = p_userid)
@@ -468,6 +480,7 @@ $$;
 
 CREATE FUNCTION public.f_bb_fetch(p_kjq text, p_kmdm text, p_qusfs text) RETURNS numeric
     LANGUAGE plpgsql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     y integer := left(p_kjq, 4)::integer;
@@ -512,6 +525,7 @@ $$;
 
 CREATE FUNCTION public.f_jzczxx_write(p_user text, p_text text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     INSERT INTO f_jzczxx (code, czry, czbz, czsj, yx)
@@ -525,6 +539,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     hit boolean := false;
@@ -549,6 +564,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_mark_all_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     INSERT INTO f_jzmx_stale (dqrq) SELECT kjq FROM f_kjq;
@@ -562,6 +578,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_mark_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_own text := coalesce(current_setting('vantorra.balances_period', true), '');
@@ -603,6 +620,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_period_exists() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     a_dqrq citext[];
@@ -639,6 +657,7 @@ $$;
 
 CREATE FUNCTION public.f_kjq_close_locked(p_kjq text, p_shown_jz integer, p_user text, p_log text, p_variant text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r f_kjq%ROWTYPE;
@@ -691,6 +710,7 @@ $$;
 
 CREATE FUNCTION public.f_kjq_keep_balanced() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_kjq text;
@@ -762,6 +782,7 @@ $$;
 
 CREATE FUNCTION public.f_kjq_reopen_locked(p_kjq text, p_user text, p_log text) RETURNS text
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r f_kjq%ROWTYPE;
@@ -804,6 +825,7 @@ $$;
 
 CREATE FUNCTION public.f_km_keep_category() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_old citext;
@@ -833,6 +855,7 @@ $$;
 
 CREATE FUNCTION public.f_km_keep_closed_opening() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.csz IS DISTINCT FROM OLD.csz
@@ -850,6 +873,7 @@ $$;
 
 CREATE FUNCTION public.f_km_keep_used() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF (TG_OP = 'DELETE' OR NEW.kmdm IS DISTINCT FROM OLD.kmdm)
@@ -869,6 +893,7 @@ $$;
 
 CREATE FUNCTION public.f_km_opening_trial(OUT debit numeric, OUT credit numeric) RETURNS record
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(k.csz) FILTER (WHERE b.lbdm IN ('1', '5', '6')), 0),
            coalesce(sum(k.csz) FILTER (WHERE b.lbdm NOT IN ('1', '5', '6')), 0)
@@ -881,6 +906,7 @@ $$;
 
 CREATE FUNCTION public.f_kmlb_keep_side() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_kjq citext;
@@ -932,6 +958,7 @@ $$;
 
 CREATE FUNCTION public.f_ledger_lock() RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT pg_advisory_xact_lock(hashtext('vantorra:ledger-periods'))
 $$;
@@ -942,6 +969,7 @@ $$;
 
 CREATE FUNCTION public.f_ledger_open_month() RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
     SELECT CASE WHEN coalesce(trim(b.csh), '') = '1'
                      AND NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = trim(b.dqny)::citext AND jz = 1)
@@ -987,6 +1015,7 @@ $$;
 
 CREATE FUNCTION public.f_period_closed(p_kjq text) RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = p_kjq::citext AND jz = 1)
 $$;
@@ -997,6 +1026,7 @@ $$;
 
 CREATE FUNCTION public.f_period_closed_locked(p_kjq text) RETURNS boolean
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_jz smallint;
@@ -1012,6 +1042,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_balanced_rule() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_OP <> 'INSERT' AND (TG_OP = 'DELETE' OR OLD.pzbh IS DISTINCT FROM NEW.pzbh) THEN
@@ -1030,6 +1061,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_check_balanced(p_pzbh public.citext) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r record;
@@ -1051,6 +1083,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_keep_audited() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     RAISE EXCEPTION '凭证 % 已经审核，不能进行修改', OLD.pzbh USING ERRCODE = 'P0001';
@@ -1063,6 +1096,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_OP = 'UPDATE'
@@ -1090,6 +1124,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_mark_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     -- Each transition table exists only for its own operations.
@@ -1117,6 +1152,7 @@ $$;
 
 CREATE FUNCTION public.f_pzmx_check_account() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.jfje <> 0 AND NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = NEW.jfkmdm) THEN
@@ -1135,6 +1171,7 @@ $$;
 
 CREATE FUNCTION public.f_pzmx_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v record;
@@ -1162,6 +1199,7 @@ $$;
 
 CREATE FUNCTION public.f_pzmx_mark_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_OP <> 'INSERT' THEN
@@ -1201,6 +1239,7 @@ $$;
 
 CREATE FUNCTION public.fee_keep_written_off() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM bus_apportion WHERE delflag = 0 AND expenseid = OLD.expenseid) THEN
@@ -1219,6 +1258,7 @@ $$;
 
 CREATE FUNCTION public.fee_money_frozen() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_why text[] := '{}';
@@ -1256,6 +1296,7 @@ $$;
 
 CREATE FUNCTION public.getdate() RETURNS timestamp without time zone
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$SELECT localtimestamp$$;
 
 --
@@ -1264,6 +1305,7 @@ CREATE FUNCTION public.getdate() RETURNS timestamp without time zone
 
 CREATE FUNCTION public.grant_bill_right_with_job_rights() RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 WITH w AS (
     SELECT DISTINCT m.rolecodeid AS roleid
@@ -1292,6 +1334,7 @@ $$;
 
 CREATE FUNCTION public.inf_currencykind_check_base() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF (SELECT count(*) FROM inf_currencykind WHERE standardcur = 1) <> 1 THEN
@@ -1306,6 +1349,7 @@ END$$;
 
 CREATE FUNCTION public.inf_exchangerate_check_period() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     other record;
@@ -1339,6 +1383,7 @@ END $$;
 
 CREATE FUNCTION public.info_expensetype_fill_keys() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.expensetypeid IS NULL OR NEW.expensetypeid = '' THEN
@@ -1356,6 +1401,7 @@ END $$;
 
 CREATE FUNCTION public.invoice_block_check() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
 DECLARE
     v_total numeric;
@@ -1386,6 +1432,7 @@ $_$;
 
 CREATE FUNCTION public.invoice_block_lines_sum(p_lines text) RETURNS numeric
     LANGUAGE sql IMMUTABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
     SELECT coalesce(sum(btrim(l)::numeric), 0)
       FROM regexp_split_to_table(coalesce(p_lines, ''), E'\r\n|\n|\r') AS l
@@ -1422,6 +1469,7 @@ CREATE FUNCTION public.len(text) RETURNS integer
 
 CREATE FUNCTION public.p_kmhz(p_qsrq date, p_jzrq date, p_kmjb integer, p_qsdm text, p_jzdm text, p_pzqsbh text, p_pzjzbh text, p_kmlb text DEFAULT NULL::text, p_kmdm text DEFAULT NULL::text) RETURNS TABLE(kmdm text, kmmc text, jfhj numeric, dfhj numeric)
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     WITH lines AS (
         SELECT z.pzbh, v.k, v.d, v.c
@@ -1457,6 +1505,7 @@ $$;
 
 CREATE FUNCTION public.quote_line_live_rate() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_yx smallint;
@@ -1475,6 +1524,7 @@ $$;
 
 CREATE FUNCTION public.settle_accountdetail_one_bill() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_other citext;
@@ -1499,6 +1549,7 @@ END $$;
 
 CREATE FUNCTION public.settle_amount_guard() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_income' THEN
@@ -1517,6 +1568,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_after_delete() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM settle_recompute(ARRAY(SELECT DISTINCT expenseid FROM old_lines),
@@ -1530,6 +1582,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_after_insert() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM settle_recompute(ARRAY(SELECT DISTINCT expenseid FROM new_lines),
@@ -1543,6 +1596,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_after_update() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM settle_recompute(ARRAY(SELECT expenseid FROM new_lines UNION SELECT expenseid FROM old_lines),
@@ -1556,6 +1610,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_rules() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r record;
@@ -1624,6 +1679,7 @@ $$;
 
 CREATE FUNCTION public.settle_cancel_lines() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_income' THEN
@@ -1640,6 +1696,7 @@ END $$;
 
 CREATE FUNCTION public.settle_check_document(p_kind text, p_key text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r record;
@@ -1689,6 +1746,7 @@ $$;
 
 CREATE FUNCTION public.settle_check_fee(p_fee public.citext) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     f record;
@@ -1768,6 +1826,7 @@ $$;
 
 CREATE FUNCTION public.settle_conversion(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     WITH b AS (SELECT (SELECT curid FROM inf_currencykind WHERE standardcur = 1) AS cur)
     SELECT coalesce(settle_rate(p_from, p_to, p_day),
@@ -1782,6 +1841,7 @@ $$;
 
 CREATE FUNCTION public.settle_fee_sum(p_fee public.citext) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(expenseappamount), 0) FROM bus_apportion WHERE expenseid = p_fee AND delflag = 0
 $$;
@@ -1792,6 +1852,7 @@ $$;
 
 CREATE FUNCTION public.settle_fee_sum_guard() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     NEW.apportionamount := settle_fee_sum(NEW.expenseid);
@@ -1804,6 +1865,7 @@ END $$;
 
 CREATE FUNCTION public.settle_fill_line_amount(p_fee public.citext, p_curr public.citext, p_day date) RETURNS numeric
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_cur citext;
@@ -1824,6 +1886,7 @@ $$;
 
 CREATE FUNCTION public.settle_header_fill_lines() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_account' THEN
@@ -1841,6 +1904,7 @@ $$;
 
 CREATE FUNCTION public.settle_header_total() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_net numeric;
@@ -1862,6 +1926,7 @@ $$;
 
 CREATE FUNCTION public.settle_income_sum(p_aid integer) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(incomeappamount), 0) FROM bus_apportion WHERE bus_aid = p_aid AND delflag = 0
 $$;
@@ -1872,6 +1937,7 @@ $$;
 
 CREATE FUNCTION public.settle_income_sum_guard() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     NEW.apportionamount := CASE WHEN TG_OP = 'INSERT' THEN 0 ELSE settle_income_sum(NEW.aid) END;
@@ -1884,6 +1950,7 @@ END $$;
 
 CREATE FUNCTION public.settle_keep_audit() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM bus_apportion WHERE expenseid = OLD.expenseid AND delflag = 0) THEN
@@ -1899,6 +1966,7 @@ $$;
 
 CREATE FUNCTION public.settle_keep_confirmed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     RAISE EXCEPTION '帐单 % 已经客户确认，不能作废！', OLD.accountid USING ERRCODE = 'VTS16';
@@ -1911,6 +1979,7 @@ $$;
 
 CREATE FUNCTION public.settle_keep_receipt() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_fee citext;
@@ -1930,6 +1999,7 @@ $$;
 
 CREATE FUNCTION public.settle_line_amount(p_fee public.citext, p_curr public.citext, p_day date) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN coalesce(p_curr, '') = '' THEN e.expensesum * e.rate
                 ELSE round(e.expensesum * settle_conversion(e.expensecurrid, p_curr, p_day), 2) END
@@ -1943,6 +2013,7 @@ $$;
 
 CREATE FUNCTION public.settle_line_rules() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_field text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'accountid' WHEN 'bus_statementaccount' THEN 'accountid'
@@ -1979,6 +2050,7 @@ $$;
 
 CREATE FUNCTION public.settle_rate(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN p_from = p_to THEN 1::numeric ELSE
            (SELECT r.rate FROM vw_exchgrate r
@@ -2074,6 +2146,7 @@ END $$;
 
 CREATE FUNCTION public.settle_refresh_total(p_table text, p_id public.citext) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_net numeric;
@@ -2110,6 +2183,7 @@ $$;
 
 CREATE FUNCTION public.settle_sums_by_recompute() RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$SELECT pg_trigger_depth() > 0 AND current_user = 'vantorra'::name$$;
 
 --
@@ -2190,6 +2264,7 @@ $$;
 
 CREATE FUNCTION public.statement_line_fill() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_curr citext;
@@ -2214,6 +2289,7 @@ $$;
 
 CREATE FUNCTION public.statement_lines_net(p_statement public.citext) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(CASE WHEN coalesce(nullif(d.sz, ''), CASE WHEN coalesce(e.binorout, 0) = 0 THEN '收入' END) = '收入'
                              THEN 1 ELSE -1 END * coalesce(d.jsje, 0)), 0)
@@ -2228,6 +2304,7 @@ $$;
 
 CREATE FUNCTION public.updateboxinginfstatus(p_boxinginfcode text) RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     UPDATE bus_boxinginf f
        SET status = CASE WHEN EXISTS (SELECT 1 FROM bus_instock i WHERE i.boxinginfcode = f.boxinginfcode)
@@ -2242,6 +2319,7 @@ $$;
 
 CREATE FUNCTION public.updateboxingupstatus(p_boxingid text) RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     UPDATE bus_boxingup b
        SET status = CASE WHEN EXISTS (SELECT 1 FROM bus_outstockdetail d WHERE d.boxingid = b.boxingid)
@@ -2255,6 +2333,7 @@ $$;
 
 CREATE FUNCTION public.updateinstockstatus(p_instockid text) RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     UPDATE bus_instock i
        SET status = CASE WHEN EXISTS (SELECT 1 FROM bus_boxingupdetail d WHERE d.instockid = i.instockid)
@@ -2268,6 +2347,7 @@ $$;
 
 CREATE FUNCTION public.vt_limit_working_login(p_role text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM vt_limit_working_login_users_periods(p_role);
@@ -2284,6 +2364,7 @@ $$;
 
 CREATE FUNCTION public.vt_limit_working_login_users_periods(p_role text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     cols text;
@@ -2344,6 +2425,7 @@ $_$;
 
 CREATE FUNCTION public.vt_text_to_date(value text) RETURNS timestamp without time zone
     LANGUAGE plpgsql IMMUTABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF value IS NULL OR value !~ '^\s*\d{4}-\d{1,2}-\d{1,2}' THEN
@@ -8047,16 +8129,16 @@ CREATE INDEX c_hyczxjzxmx_jzxh ON public.c_hyczxjzxmx USING btree (jzxh);
 CREATE UNIQUE INDEX c_hyczxjzxmx_jzxxh ON public.c_hyczxjzxmx USING btree (jzxxh);
 
 --
--- Name: d_dwlxr_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: d_dwlxr_khbm_xh_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX d_dwlxr_khbm ON public.d_dwlxr USING btree (khbm, xh);
+CREATE UNIQUE INDEX d_dwlxr_khbm_xh_key ON public.d_dwlxr USING btree (khbm, xh);
 
 --
--- Name: d_jsdwxx_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: d_jsdwxx_khbm_xh_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX d_jsdwxx_khbm ON public.d_jsdwxx USING btree (khbm, xh);
+CREATE UNIQUE INDEX d_jsdwxx_khbm_xh_key ON public.d_jsdwxx USING btree (khbm, xh);
 
 --
 -- Name: d_khtdxx_khbm; Type: INDEX; Schema: public; Owner: -

@@ -150,6 +150,12 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
         if (!schema::grantWorkingRole(c, working.login, working.password, &why))
             return fail(QStringLiteral("working login %1: %2").arg(working.login, why));
         err() << "working login " << working.login << " may read and write the tables" << Qt::endl;
+    } else {
+        // The owner signs in: no other login connects or makes temporary
+        // tables, as a restore leaves it too.
+        QString why;
+        if (!schema::secureAccountSet(c, {}, &why))
+            return fail(why);
     }
     return true;
 }

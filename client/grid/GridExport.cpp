@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <QDate>
+#include <map>
 #include <set>
 #include <QDesktopServices>
 #include <QDir>
@@ -227,6 +228,33 @@ bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int she
     return w.writeText(sheet, sheetRow, sheetCol, buf.constData(), fmt);
 }
 
+// The number format of each exact-number column among cols: the grid's two
+// decimals for money, more where a value needs them (a rate), never fewer,
+// so a figure reads in the workbook as it stood on the screen.
+std::map<int, int> gridExportNumberFormats(office::XlsxWriter &w, spread::SpreadGrid *grid, const std::vector<int> &cols,
+                                           office::CellFormat base)
+{
+    std::map<int, int> out;
+    for (int c : cols) {
+        if (c < 1 || grid->colCellType(c) != spread::CellType::Float)
+            continue;
+        int decimals = 2;
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            const QByteArrayView cell = grid->cellUtf8(c, r).trimmed();
+            const qsizetype dot = cell.indexOf('.');
+            if (dot < 0)
+                continue;
+            qsizetype last = cell.size();
+            while (last > dot + 1 && cell[last - 1] == '0')
+                --last;
+            decimals = std::max(decimals, int(std::min<qsizetype>(last - dot - 1, 10)));
+        }
+        base.numberFormat = QStringLiteral("#,##0.") + QString(decimals, u'0');
+        out[c] = w.format(base);
+    }
+    return out;
+}
+
 std::vector<int> gridExportVisibleCols(spread::SpreadGrid *grid)
 {
     std::vector<int> cols;
@@ -380,6 +408,12 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
     df.numberFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
     dates.dateTime = w.format(df);
     dates.columns = gridExportDateColumns(grid, cols);
+    const std::map<int, int> numbers = gridExportNumberFormats(w, grid, cols, {});
+    std::vector<int> dataFormats;
+    for (int c : cols) {
+        const auto it = numbers.find(c);
+        dataFormats.push_back(it == numbers.end() ? -1 : it->second);
+    }
     const int rows = grid->MaxRows();
     GridExportProgress progress(rows, gridExportSheetLabel());
     for (int r = 0; ok && r <= rows; ++r) {
@@ -388,7 +422,7 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
         if (grid->RowHidden(r))
             continue;
         for (size_t i = 0; ok && i < cols.size(); ++i)
-            ok = gridExportWriteCell(w, sheet, r, int(i), grid, cols[i], r, -1, &dates);
+            ok = gridExportWriteCell(w, sheet, r, int(i), grid, cols[i], r, r >= 1 ? dataFormats[i] : -1, &dates);
     }
     return gridExportComplete(w, ok, progress.cancelled(), folder, path);
 }
@@ -452,13 +486,19 @@ bool ExportSpreadToExcelWithTitle(spread::SpreadGrid *grid, int firstSheet, cons
                 ok = text.isEmpty() || w.writeText(target, 10 - level, int(i), text, cellFmt);
             }
         }
+        office::CellFormat numberBase;
+        numberBase.fontSize = 9;
+        const std::map<int, int> numbers = gridExportNumberFormats(w, grid, cols, numberBase);
         for (int r = 1; ok && r <= grid->MaxRows(); ++r) {
             if (!progress.step(++done))
                 break;
             if (grid->RowHidden(r))
                 continue;
-            for (size_t i = 0; ok && i < cols.size(); ++i)
-                ok = gridExportWriteCell(w, target, r + 10, int(i), grid, cols[i], r, cellFmt);
+            for (size_t i = 0; ok && i < cols.size(); ++i) {
+                const auto it = numbers.find(cols[i]);
+                ok = gridExportWriteCell(w, target, r + 10, int(i), grid, cols[i], r,
+                                         it == numbers.end() ? cellFmt : it->second);
+            }
         }
     }
     grid->setActiveSheet(activeSheet);

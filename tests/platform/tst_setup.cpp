@@ -223,6 +223,33 @@ private slots:
         QCOMPARE(setOwner->login, a.login);
     }
 
+    // Without a working login the owner signs in, and no other login may
+    // connect or make temporary tables: the grants a restore leaves too.
+    void ownerSignsInAdmitsNoOtherLogin()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_owner_only"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection admin;
+        QVERIFY(admin.open(test::serverParams()));
+        QVERIFY(admin.execute(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                                             "'t_setup_stranger') THEN CREATE ROLE t_setup_stranger LOGIN; END IF; END $$")));
+        const auto privilege = [&](const char *kind) {
+            return admin.scalar(QStringLiteral("SELECT has_database_privilege('t_setup_stranger', ?, ?)"),
+                                {p.database, QString::fromLatin1(kind)});
+        };
+        QVERIFY(privilege("CONNECT").toBool()); // a database as the server makes it
+        const SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--account-set") << QStringLiteral("所有者帐套")
+                                                                << QStringLiteral("--owner-signs-in"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QVERIFY(!privilege("CONNECT").toBool());
+        QVERIFY(!privilege("TEMPORARY").toBool());
+        db::ConnectionParams stranger = p;
+        stranger.login = QStringLiteral("t_setup_stranger");
+        db::Connection c;
+        QVERIFY(!c.open(stranger));
+        QVERIFY(c.open(p));
+    }
+
     void workingLoginWithoutPasswordIsRefused()
     {
         // The owner signs in with a password: the working login must have one too.
