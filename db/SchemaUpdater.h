@@ -5,6 +5,8 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace vt::schema {
 
@@ -58,5 +60,15 @@ QString workingRoleRefusal(db::Connection &c, const QString &role, const QString
 // now and for tables later updates add, but not change the structure.
 // Run as the owner of the database's objects.
 bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error);
+
+// Sets the session values an account set records for itself (its time
+// zone) on a connection to it; the fixed ones come with every connection's
+// start-up options. False with the server's reason.
+bool applyAccountSetSession(db::Connection &c, QString *error);
+
+// The defaults a login carries on its role (ALTER ROLE ... SET), for every
+// database or this one, as "name=value"; nullopt with the reason when they
+// cannot be read.
+std::optional<QStringList> roleDefaults(db::Connection &c, const QString &role, QString *error);
 
 } // namespace vt::schema
