@@ -164,7 +164,7 @@ BEGIN
         v_why := f_km_carried_balance(OLD.kmdm::text);
         IF v_why IS NOT NULL THEN
             RAISE EXCEPTION '%，%', v_why, CASE TG_OP WHEN 'DELETE' THEN '不能删除！' ELSE '不能修改科目代码！' END
-                USING ERRCODE = '23503';
+                USING ERRCODE = 'P0001';
         END IF;
     END IF;
     IF TG_OP = 'DELETE' THEN

@@ -17,7 +17,7 @@ using namespace vt;
 
 namespace {
 
-struct Attack {
+struct LedgerAttack {
     QStringList setup;  // committed first by the working login (must succeed)
     QStringList attack; // one transaction
     QString refusal;    // in the error; empty: accepted
@@ -26,7 +26,7 @@ struct Attack {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Attack)
+Q_DECLARE_METATYPE(LedgerAttack)
 
 class TstLedgerGuards : public QObject {
     Q_OBJECT
@@ -95,32 +95,32 @@ private slots:
 
     void attackIsRefused_data()
     {
-        QTest::addColumn<Attack>("a");
+        QTest::addColumn<LedgerAttack>("a");
         const QString settings = QStringLiteral("SELECT trim(csny) || '/' || trim(dqny) || '/' || trim(csh) FROM inf_baseinf");
         const QString asBefore = QStringLiteral("SELECT (%1) = '%2'").arg(settings, ownerText(settings));
         const QString period = QStringLiteral("只能由结帐、反结帐、月度结转与恢复修改");
         QTest::newRow("start period moved past a closed month")
-            << Attack{{}, {QStringLiteral("UPDATE inf_baseinf SET csny = f_kjq_next(dqny)")},
+            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET csny = f_kjq_next(dqny)")},
                       QStringLiteral("已有结帐的会计期，不能修改总帐的起始会计期"), asBefore};
         QTest::newRow("current period stepped back")
-            << Attack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)")}, period, asBefore};
+            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)")}, period, asBefore};
         QTest::newRow("current period stepped back and reopened")
-            << Attack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)"),
+            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)"),
                            QStringLiteral("SELECT f_kjq_reopen(f_kjq_previous(dqny), 'x') FROM inf_baseinf")},
                       period, asBefore};
         QTest::newRow("initial flag set")
-            << Attack{{}, {QStringLiteral("UPDATE inf_baseinf SET csh = '1'")}, period, asBefore};
+            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET csh = '1'")}, period, asBefore};
         QTest::newRow("company row removed")
-            << Attack{{}, {QStringLiteral("DELETE FROM inf_baseinf")}, QStringLiteral("不能删除"), asBefore};
+            << LedgerAttack{{}, {QStringLiteral("DELETE FROM inf_baseinf")}, QStringLiteral("不能删除"), asBefore};
         QTest::newRow("company row written again with other settings")
-            << Attack{{}, {QStringLiteral("INSERT INTO inf_baseinf (id, csny, dqny, csh) VALUES (1, '202001', '202001', '1') "
+            << LedgerAttack{{}, {QStringLiteral("INSERT INTO inf_baseinf (id, csny, dqny, csh) VALUES (1, '202001', '202001', '1') "
                                           "ON CONFLICT (id) DO UPDATE SET csny = EXCLUDED.csny, dqny = EXCLUDED.dqny, csh = EXCLUDED.csh")},
                       period, asBefore};
         QTest::newRow("current period reopened out of turn")
-            << Attack{{}, {QStringLiteral("SELECT f_kjq_reopen(f_kjq_previous(dqny), 'x') FROM inf_baseinf")},
+            << LedgerAttack{{}, {QStringLiteral("SELECT f_kjq_reopen(f_kjq_previous(dqny), 'x') FROM inf_baseinf")},
                       QStringLiteral("不能跨会计期反结帐"), asBefore};
         QTest::newRow("company name still the company window's")
-            << Attack{{}, {QStringLiteral("UPDATE inf_baseinf SET cname = '改名的公司'")}, {},
+            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET cname = '改名的公司'")}, {},
                       QStringLiteral("SELECT cname = '改名的公司' FROM inf_baseinf")};
 
         // An audited voucher of the open month: its lines and its state.
@@ -131,29 +131,29 @@ private slots:
         const QString linesAsBefore = QStringLiteral("SELECT count(*) = 0 FROM f_pzmx m JOIN f_pz z USING (pzbh) "
                                                      "WHERE z.kjq = f_ledger_open_month() AND m.jfkmdm = '1120001001'");
         QTest::newRow("audited voucher's line moved to another account")
-            << Attack{{audit}, {QStringLiteral("UPDATE f_pzmx SET jfkmdm = '1120001001', jfkmmc = '其他' WHERE bh = %1").arg(debitLine)},
+            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pzmx SET jfkmdm = '1120001001', jfkmmc = '其他' WHERE bh = %1").arg(debitLine)},
                       audited, linesAsBefore};
         QTest::newRow("audited voucher's line replaced by a delete and an insert")
-            << Attack{{audit},
+            << LedgerAttack{{audit},
                       {QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje) SELECT pzbh, zy, '1120001001', jfje "
                                       "FROM f_pzmx WHERE bh = %1").arg(debitLine),
                        QStringLiteral("DELETE FROM f_pzmx WHERE bh = %1").arg(debitLine)},
                       audited, linesAsBefore};
         QTest::newRow("audited voucher's line deleted")
-            << Attack{{audit}, {QStringLiteral("DELETE FROM f_pzmx WHERE bh = %1").arg(debitLine)}, audited, {}};
+            << LedgerAttack{{audit}, {QStringLiteral("DELETE FROM f_pzmx WHERE bh = %1").arg(debitLine)}, audited, {}};
         QTest::newRow("audited voucher's line of nothing added")
-            << Attack{{audit}, {QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje) SELECT %1, '备注', '101', 0").arg(voucher)},
+            << LedgerAttack{{audit}, {QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje) SELECT %1, '备注', '101', 0").arg(voucher)},
                       audited, {}};
         QTest::newRow("audited voucher voided")
-            << Attack{{audit}, {QStringLiteral("UPDATE f_pz SET zt = 1, zfr = 'x', zfsj = localtimestamp(0) WHERE pzbh = %1").arg(voucher)},
+            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pz SET zt = 1, zfr = 'x', zfsj = localtimestamp(0) WHERE pzbh = %1").arg(voucher)},
                       audited, QStringLiteral("SELECT zt = 0 FROM f_pz WHERE pzbh = %1").arg(voucher)};
         QTest::newRow("audited voucher voided as its audit is withdrawn")
-            << Attack{{audit}, {QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL, zt = 1 WHERE pzbh = %1").arg(voucher)},
+            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL, zt = 1 WHERE pzbh = %1").arg(voucher)},
                       audited, QStringLiteral("SELECT zt = 0 AND sh = 1 FROM f_pz WHERE pzbh = %1").arg(voucher)};
         QTest::newRow("audited voucher's line rewritten as it was")
-            << Attack{{audit}, {QStringLiteral("UPDATE f_pzmx SET zy = zy WHERE pzbh = %1").arg(voucher)}, {}, {}};
+            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pzmx SET zy = zy WHERE pzbh = %1").arg(voucher)}, {}, {}};
         QTest::newRow("voucher voided after its audit is withdrawn")
-            << Attack{{audit},
+            << LedgerAttack{{audit},
                       {QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL WHERE pzbh = %1").arg(voucher),
                        QStringLiteral("UPDATE f_pz SET zt = 1, zfr = 'x', zfsj = localtimestamp(0) WHERE pzbh = %1").arg(voucher),
                        QStringLiteral("UPDATE f_pz SET zt = 0, zfr = NULL, zfsj = NULL WHERE pzbh = %1").arg(voucher)},
@@ -163,19 +163,19 @@ private slots:
         const QString carried = QStringLiteral("(SELECT min(kmdm) FROM f_km WHERE csz <> 0 AND kmdm NOT IN "
                                                "(SELECT jfkmdm FROM f_pzmx UNION SELECT dfkmdm FROM f_pzmx))");
         QTest::newRow("account with an opening value deleted")
-            << Attack{{}, {QStringLiteral("DELETE FROM f_km WHERE kmdm = %1").arg(carried)}, QStringLiteral("有初始值"),
+            << LedgerAttack{{}, {QStringLiteral("DELETE FROM f_km WHERE kmdm = %1").arg(carried)}, QStringLiteral("有初始值"),
                       QStringLiteral("SELECT %1 IS NOT NULL").arg(carried)};
         QTest::newRow("account with an opening value given another code")
-            << Attack{{}, {QStringLiteral("UPDATE f_km SET kmdm = kmdm || '9' WHERE kmdm = %1").arg(carried)},
+            << LedgerAttack{{}, {QStringLiteral("UPDATE f_km SET kmdm = kmdm || '9' WHERE kmdm = %1").arg(carried)},
                       QStringLiteral("不能修改科目代码"), {}};
         QTest::newRow("account carrying nothing still deleted")
-            << Attack{{QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('199', 'K', '空科目', '资产类', 0)")},
+            << LedgerAttack{{QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('199', 'K', '空科目', '资产类', 0)")},
                       {QStringLiteral("DELETE FROM f_km WHERE kmdm = '199'")}, {},
                       QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = '199')")};
     }
     void attackIsRefused()
     {
-        QFETCH(Attack, a);
+        QFETCH(LedgerAttack, a);
         db::Connection clerk(QStringLiteral("ledger_guards_clerk"));
         QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
         for (const QString &s : a.setup)

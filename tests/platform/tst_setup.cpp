@@ -306,7 +306,7 @@ private slots:
             QVERIFY(tx.started());
             QVERIFY2(clerk.execute(QStringLiteral("INSERT INTO inf_role (cname, yx) VALUES (?, 1)"), {QStringLiteral("默认值之后")}),
                      qPrintable(clerk.lastError().message));
-            QVERIFY(clerk.scalar(QStringLiteral("SELECT pg_sleep(0.05) IS NULL")).toBool());
+            QCOMPARE(clerk.scalar(QStringLiteral("SELECT count(*) FROM pg_sleep(0.05)")).toInt(), 1);
             QVERIFY(tx.commit());
         }
         QCOMPARE(owner.scalar(QStringLiteral("SELECT count(*) FROM inf_role WHERE cname = '默认值之后'")).toInt(), 1);
