@@ -119,7 +119,8 @@ struct GridExportDateFormats {
 };
 
 // The text columns among cols whose every non-empty data cell is a date
-// (at least one).
+// (at least one), the last row's aside: a totals line puts its caption in
+// any column. A cell that is no date is written as its text.
 std::set<int> gridExportDateColumns(spread::SpreadGrid *grid, const std::vector<int> &cols)
 {
     std::set<int> out;
@@ -133,7 +134,10 @@ std::set<int> gridExportDateColumns(spread::SpreadGrid *grid, const std::vector<
                 continue;
             double serial = 0;
             bool withTime = false;
-            all = office::DateSerial(cell, &serial, &withTime);
+            const bool date = office::DateSerial(cell, &serial, &withTime);
+            if (!date && r == grid->MaxRows())
+                continue;
+            all = date;
             any = true;
         }
         if (any && all)
