@@ -373,4 +373,32 @@ QStringList tableLogins(db::Connection &c, QString *error)
     return out;
 }
 
+bool applyAccountSetSession(db::Connection &c, QString *error)
+{
+    // A role default cannot move the clock the desks read.
+    if (c.scalar(QStringLiteral("SELECT set_config('TimeZone', timezone, false) FROM vt_account_set_session")).isValid())
+        return true;
+    if (error)
+        *error = c.lastError().isError() ? c.lastError().message : QStringLiteral("帐套没有记录时区");
+    return false;
+}
+
+std::optional<QStringList> roleDefaults(db::Connection &c, const QString &role, QString *error)
+{
+    auto rs = c.query(QStringLiteral("SELECT v FROM pg_db_role_setting s CROSS JOIN LATERAL unnest(s.setconfig) AS v "
+                                     "WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = ?) "
+                                     "AND s.setdatabase IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())) "
+                                     "ORDER BY s.setdatabase, v"),
+                      {role});
+    if (!rs) {
+        if (error)
+            *error = c.lastError().message;
+        return std::nullopt;
+    }
+    QStringList out;
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->text(QStringLiteral("v"));
+    return out;
+}
+
 } // namespace vt::schema

@@ -5,6 +5,8 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace vt::schema {
 
@@ -79,5 +81,15 @@ QStringList connectingLogins(db::Connection &c, const QString &database, QString
 // The logins other than the owners and superusers that the database's
 // tables are granted to (a restored backup's working logins).
 QStringList tableLogins(db::Connection &c, QString *error);
+
+// Sets the session values an account set records for itself (its time
+// zone) on a connection to it; the fixed ones come with every connection's
+// start-up options. False with the server's reason.
+bool applyAccountSetSession(db::Connection &c, QString *error);
+
+// The defaults a login carries on its role (ALTER ROLE ... SET), for every
+// database or this one, as "name=value"; nullopt with the reason when they
+// cannot be read.
+std::optional<QStringList> roleDefaults(db::Connection &c, const QString &role, QString *error);
 
 } // namespace vt::schema

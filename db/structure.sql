@@ -675,6 +675,8 @@ BEGIN
     IF EXISTS (SELECT 1 FROM f_kjq WHERE jz = 0 AND kjq < r.kjq) THEN
         RAISE EXCEPTION '上期未结帐，本期不能结帐.' USING ERRCODE = 'P0001';
     END IF;
+    PERFORM 1 FROM f_kmlb FOR SHARE;
+    PERFORM 1 FROM f_km FOR SHARE;
     PERFORM compute_period_balances(r.kjq::text, p_variant);
     UPDATE f_kjq SET jz = 1, czry = p_user, czsj = localtimestamp(0) WHERE kjq = r.kjq;
     PERFORM f_jzczxx_write(p_user, p_log);
@@ -789,6 +791,7 @@ DECLARE
     v_dqny citext;
     v_csny citext;
     v_q citext;
+    v_later citext;
 BEGIN
     SELECT * INTO r FROM f_kjq WHERE kjq = coalesce(p_kjq, '')::citext FOR UPDATE;
     IF NOT FOUND THEN
@@ -800,6 +803,10 @@ BEGIN
     SELECT trim(dqny), trim(csny) INTO v_dqny, v_csny FROM inf_baseinf ORDER BY id LIMIT 1;
     IF r.kjq IS DISTINCT FROM v_dqny THEN
         RAISE EXCEPTION '不能跨会计期反结帐！' USING ERRCODE = 'P0001';
+    END IF;
+    SELECT kjq INTO v_later FROM f_kjq WHERE jz = 1 AND kjq > r.kjq ORDER BY kjq DESC LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION '会计期（%）之后的会计期（%）已经结帐，不能反结帐。', r.kjq, v_later USING ERRCODE = 'P0001';
     END IF;
     SELECT kjq INTO v_q FROM f_kjq WHERE jz = 1 AND kjq < r.kjq ORDER BY kjq DESC LIMIT 1;
     IF r.kjq IS DISTINCT FROM v_csny AND v_q IS NULL THEN
@@ -816,6 +823,57 @@ BEGIN
         RETURN v_q::text;
     END IF;
     RETURN r.kjq::text;
+END
+$$;
+
+--
+-- Name: f_km_carried_balance(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.f_km_carried_balance(p_kmdm text) RETURNS text
+    LANGUAGE plpgsql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_csz numeric;
+    v_kjq citext;
+BEGIN
+    SELECT csz INTO v_csz FROM f_km WHERE kmdm = p_kmdm::citext;
+    IF coalesce(v_csz, 0) <> 0 THEN
+        RETURN format('科目 %s 有初始值（%s），已作为期初余额结转', p_kmdm, round(v_csz, 2));
+    END IF;
+    SELECT j.dqrq INTO v_kjq FROM f_jzmx j JOIN f_kjq k ON k.kjq = j.dqrq
+     WHERE j.kmdm = p_kmdm::citext AND k.jz = 1 AND (j.qcye <> 0 OR j.qmye <> 0)
+     ORDER BY j.dqrq DESC LIMIT 1;
+    IF FOUND THEN
+        RETURN format('科目 %s 在已结帐的会计期（%s）有余额', p_kmdm, v_kjq);
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: f_km_keep_carried(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.f_km_keep_carried() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_why text;
+BEGIN
+    IF TG_OP = 'DELETE' OR NEW.kmdm IS DISTINCT FROM OLD.kmdm THEN
+        v_why := f_km_carried_balance(OLD.kmdm::text);
+        IF v_why IS NOT NULL THEN
+            RAISE EXCEPTION '%，%', v_why, CASE TG_OP WHEN 'DELETE' THEN '不能删除！' ELSE '不能修改科目代码！' END
+                USING ERRCODE = 'P0001';
+        END IF;
+    END IF;
+    IF TG_OP = 'DELETE' THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
 END
 $$;
 
@@ -1177,11 +1235,17 @@ DECLARE
     v record;
     k text;
 BEGIN
+    IF TG_OP = 'UPDATE' AND OLD IS NOT DISTINCT FROM NEW THEN
+        RETURN NEW;
+    END IF;
     FOREACH k IN ARRAY ARRAY['OLD', 'NEW'] LOOP
         CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE')
                    OR (k = 'OLD' AND TG_OP = 'UPDATE' AND OLD.pzbh = NEW.pzbh);
-        SELECT kjq INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
+        SELECT pzbh, kjq, sh INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
         CONTINUE WHEN NOT FOUND;
+        IF coalesce(v.sh, 0) = 1 THEN
+            RAISE EXCEPTION '凭证 % 已经审核，不能修改、增加或删除其分录', v.pzbh USING ERRCODE = 'P0001';
+        END IF;
         IF f_period_closed_locked(v.kjq::text) THEN
             RAISE EXCEPTION '该会计期已经结帐' USING ERRCODE = 'P0001';
         END IF;
@@ -1326,6 +1390,44 @@ ON CONFLICT (rolecodeid, modecode) DO UPDATE
    SET cmdcode = CASE WHEN coalesce(inf_role_mode.cmdcode, '') LIKE '%;N0%' THEN inf_role_mode.cmdcode
                       ELSE coalesce(inf_role_mode.cmdcode, '') || ';N0' END,
        yx = 1;
+$$;
+
+--
+-- Name: inf_baseinf_keep_ledger(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.inf_baseinf_keep_ledger() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_owner boolean := vt_owner_rights(TG_RELID::regclass);
+BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        IF NEW.csny IS DISTINCT FROM OLD.csny AND EXISTS (SELECT 1 FROM f_kjq WHERE jz = 1) THEN
+            RAISE EXCEPTION '已有结帐的会计期，不能修改总帐的起始会计期！' USING ERRCODE = 'P0001';
+        END IF;
+        IF NOT v_owner AND (NEW.csny, NEW.dqny, NEW.csh) IS DISTINCT FROM (OLD.csny, OLD.dqny, OLD.csh) THEN
+            RAISE EXCEPTION '总帐的起始会计期、当前会计期和初始状态只能由结帐、反结帐、月度结转与恢复修改！'
+                USING ERRCODE = 'P0001';
+        END IF;
+        RETURN NEW;
+    END IF;
+    -- The company row goes or comes back only without ledger settings.
+    IF NOT v_owner AND TG_OP = 'INSERT'
+       AND (coalesce(NEW.csny, '') <> '' OR coalesce(NEW.dqny, '') <> '' OR coalesce(NEW.csh, '') <> '') THEN
+        RAISE EXCEPTION '总帐的起始会计期、当前会计期和初始状态只能由结帐、反结帐、月度结转与恢复修改！'
+            USING ERRCODE = 'P0001';
+    END IF;
+    IF NOT v_owner AND TG_OP = 'DELETE'
+       AND (coalesce(OLD.csny, '') <> '' OR coalesce(OLD.dqny, '') <> '' OR coalesce(OLD.csh, '') <> '') THEN
+        RAISE EXCEPTION '公司资料中有总帐的会计期设置，不能删除！' USING ERRCODE = 'P0001';
+    END IF;
+    IF TG_OP = 'DELETE' THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
+END
 $$;
 
 --
@@ -2350,6 +2452,21 @@ CREATE FUNCTION public.vt_limit_working_login(p_role text) RETURNS void
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
+    PERFORM vt_limit_working_login_ledger(p_role);
+    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON vt_account_set_session FROM %I', p_role);
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_ledger(text) FROM %I', p_role);
+END
+$$;
+
+--
+-- Name: vt_limit_working_login_ledger(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_limit_working_login_ledger(p_role text) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
     PERFORM vt_limit_working_login_users_periods(p_role);
     EXECUTE format('REVOKE UPDATE, DELETE, TRUNCATE ON f_jzmx_stale FROM %I', p_role);
     EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON f_jzmx_done FROM %I', p_role);
@@ -2380,6 +2497,17 @@ BEGIN
     EXECUTE format('REVOKE EXECUTE ON FUNCTION f_kjq_reopen_locked(text, text, text) FROM %I', p_role);
     EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login(text) FROM %I', p_role);
 END
+$$;
+
+--
+-- Name: vt_owner_rights(regclass); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_owner_rights(p_table regclass) RETURNS boolean
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT pg_has_role(current_user, c.relowner, 'USAGE') FROM pg_class c WHERE c.oid = p_table
 $$;
 
 --
@@ -6008,6 +6136,17 @@ CREATE VIEW public.view_inf_businessflow AS
      JOIN public.inf_businessflow f ON ((f.busid OPERATOR(public.=) s.busid)));
 
 --
+-- Name: vt_account_set_session; Type: TABLE; Schema: public; Owner: -
+--
+
+CREATE TABLE public.vt_account_set_session (
+    id smallint DEFAULT 1 NOT NULL,
+    timezone text NOT NULL,
+    CONSTRAINT vt_account_set_session_id_check CHECK ((id = 1)),
+    CONSTRAINT vt_account_set_session_timezone_check CHECK ((timezone <> ''::text))
+);
+
+--
 -- Name: vt_schema_version; Type: TABLE; Schema: public; Owner: -
 --
 
@@ -7711,6 +7850,13 @@ ALTER TABLE ONLY public.tb_sea_zxcz
     ADD CONSTRAINT tb_sea_zxcz_pkey PRIMARY KEY (aid);
 
 --
+-- Name: vt_account_set_session vt_account_set_session_pkey; Type: CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.vt_account_set_session
+    ADD CONSTRAINT vt_account_set_session_pkey PRIMARY KEY (id);
+
+--
 -- Name: vt_schema_version vt_schema_version_pkey; Type: CONSTRAINT; Schema: public; Owner: -
 --
 
@@ -8819,6 +8965,12 @@ CREATE TRIGGER f_kjq_keep_balanced_del AFTER DELETE ON public.f_kjq REFERENCING 
 CREATE TRIGGER f_kjq_keep_balanced_upd AFTER UPDATE ON public.f_kjq REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.f_kjq_keep_balanced();
 
 --
+-- Name: f_km f_km_keep_carried; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER f_km_keep_carried BEFORE DELETE OR UPDATE OF kmdm ON public.f_km FOR EACH ROW EXECUTE FUNCTION public.f_km_keep_carried();
+
+--
 -- Name: f_km f_km_keep_category; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -8876,7 +9028,7 @@ CREATE CONSTRAINT TRIGGER f_pz_balanced_lines AFTER INSERT OR UPDATE OF pzbh, jf
 -- Name: f_pz f_pz_keep_audited; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER f_pz_keep_audited BEFORE UPDATE ON public.f_pz FOR EACH ROW WHEN (((old.sh = 1) AND (new.sh = 1) AND (((((((old.pzbh IS DISTINCT FROM new.pzbh) OR (old.kjq IS DISTINCT FROM new.kjq)) OR (old.cjr IS DISTINCT FROM new.cjr)) OR (old.cjsj IS DISTINCT FROM new.cjsj)) OR (old.pzzy IS DISTINCT FROM new.pzzy)) OR (old.jfhj IS DISTINCT FROM new.jfhj)) OR (old.dfhj IS DISTINCT FROM new.dfhj)))) EXECUTE FUNCTION public.f_pz_keep_audited();
+CREATE TRIGGER f_pz_keep_audited BEFORE UPDATE ON public.f_pz FOR EACH ROW WHEN (((old.sh = 1) AND ((((((((((old.pzbh IS DISTINCT FROM new.pzbh) OR (old.kjq IS DISTINCT FROM new.kjq)) OR (old.cjr IS DISTINCT FROM new.cjr)) OR (old.cjsj IS DISTINCT FROM new.cjsj)) OR (old.pzzy IS DISTINCT FROM new.pzzy)) OR (old.jfhj IS DISTINCT FROM new.jfhj)) OR (old.dfhj IS DISTINCT FROM new.dfhj)) OR (old.zt IS DISTINCT FROM new.zt)) OR (old.zfr IS DISTINCT FROM new.zfr)) OR (old.zfsj IS DISTINCT FROM new.zfsj)))) EXECUTE FUNCTION public.f_pz_keep_audited();
 
 --
 -- Name: f_pz f_pz_keep_audited_delete; Type: TRIGGER; Schema: public; Owner: -
@@ -8955,6 +9107,12 @@ CREATE TRIGGER f_pzmx_mark_balances_truncate AFTER TRUNCATE ON public.f_pzmx FOR
 --
 
 CREATE TRIGGER f_pzmx_mark_balances_upd AFTER UPDATE ON public.f_pzmx REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.f_pzmx_mark_balances();
+
+--
+-- Name: inf_baseinf inf_baseinf_keep_ledger; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_baseinf_keep_ledger BEFORE INSERT OR DELETE OR UPDATE ON public.inf_baseinf FOR EACH ROW EXECUTE FUNCTION public.inf_baseinf_keep_ledger();
 
 --
 -- Name: inf_currencykind inf_currencykind_one_base; Type: TRIGGER; Schema: public; Owner: -

@@ -237,6 +237,9 @@ private slots:
         QTest::newRow("dates and a blank") << QStringList{"2026-11-08", "", "2026-12-01"} << true;
         QTest::newRow("one no date") << QStringList{"2026-11-08", "next week", "2026-12-01"} << false;
         QTest::newRow("blank only") << QStringList{"", "", ""} << false;
+        // The last line's caption (a totals line) stays its text.
+        QTest::newRow("dates and a totals caption") << QStringList{"2026-11-08", "2026-12-01", "费用合计"} << true;
+        QTest::newRow("a caption not last") << QStringList{"2026-11-08", "费用合计", "2026-12-01"} << false;
     }
     void dateTextColumns()
     {
@@ -256,10 +259,13 @@ private slots:
         for (int r = 0; r < cells.size(); ++r) {
             if (cells[r].isEmpty())
                 continue;
-            QCOMPARE(s.cell(r + 1, 0).isText, !asDates);
-            if (asDates)
+            const bool date = asDates && QDate::fromString(cells[r], Qt::ISODate).isValid();
+            QCOMPARE(s.cell(r + 1, 0).isText, !date);
+            if (date)
                 QCOMPARE(QDate(1899, 12, 30).addDays(s.text(r + 1, 0).toLongLong()),
                          QDate::fromString(cells[r], Qt::ISODate));
+            else
+                QCOMPARE(s.text(r + 1, 0), cells[r]);
         }
     }
 

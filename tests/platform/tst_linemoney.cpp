@@ -7,6 +7,7 @@
 #include "tests/support/TestMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QRegularExpression>
@@ -87,21 +88,8 @@ class TstLineMoney : public QObject {
                             "(SELECT coalesce(sum(dfje), 0) FROM f_pzmx m WHERE m.pzbh = z.pzbh AND m.zt = 0))"));
         // The open months' balances as the program computes them (from the
         // change marks) equal a computation from scratch; nothing is kept.
-        {
-            db::Transaction tx(admin);
-            const QString rows = QStringLiteral("SELECT string_agg(concat_ws(':', dqrq, kmdm, qcye, qmye, jfje, dfje), ';' "
-                                                "ORDER BY dqrq, kmdm) FROM f_jzmx WHERE dqrq IN (SELECT kjq FROM f_kjq WHERE jz = 0)");
-            const QString compute = QStringLiteral("SELECT count(compute_period_balances(kjq, 'recalc')) FROM "
-                                                   "(SELECT kjq FROM f_kjq WHERE jz = 0 AND kjq <= '202702' ORDER BY kjq) p");
-            const bool ok = tx.started() && admin.scalar(compute).isValid();
-            const QString marked = admin.scalar(rows).toString();
-            const bool again = ok && admin.execute(QStringLiteral("DELETE FROM f_jzmx_done")) && admin.scalar(compute).isValid();
-            const QString scratch = admin.scalar(rows).toString();
-            if (!again)
-                broken << QStringLiteral("period balances not computed: ") + admin.lastError().message;
-            else if (marked != scratch)
-                broken << QStringLiteral("period balances differ from a computation from scratch");
-        }
+        if (const QString differ = test::balancesDifferFromScratch(admin); !differ.isEmpty())
+            broken << differ;
         return broken;
     }
 
