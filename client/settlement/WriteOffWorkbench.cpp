@@ -460,17 +460,27 @@ bool frmExpenseAmortize::Run()
         if (code.isEmpty())
             code = basedata::GetActorIDByName(name);
     }
+    // The payer may be another party than the debtor, but never without a
+    // word: the fees of other parties than the receipt's are named and the
+    // clerk decides, here for the run's party and again at 确认 for a
+    // picked receipt of another party.
+    {
+        QString readError;
+        if (!woAcceptOtherPartyFees(lines, code, &readError)) {
+            if (!readError.isEmpty())
+                woWarn(readError, ui::Icon::Critical);
+            return false;
+        }
+    }
     const QString currency = GetCurrID(cboCurrID->currentText().trimmed());
     frmExpenseAmortizeIncome dialog(frmExpenseAmortizeIncome::RunDialog, this);
     dialog.presetRun(receivables(), code, name, currency, total);
     const QString user = core::login().userId;
     const QString today = core::GetToday().toString(Qt::ISODate);
-    dialog.run = [lines, currency, user, today](Bus_Income &receipt) {
-        // The payer may be another party than the debtor, but never without
-        // a word: every fee of another party than the receipt's (typed or
-        // picked) is named and the clerk decides.
+    dialog.run = [lines, currency, user, today, code](Bus_Income &receipt) {
         WriteOffRunResult refused;
-        if (!woAcceptOtherPartyFees(lines, receipt.BalanceCoID(), &refused.error))
+        if (receipt.BalanceCoID().trimmed().compare(code, Qt::CaseInsensitive) != 0
+            && !woAcceptOtherPartyFees(lines, receipt.BalanceCoID(), &refused.error))
             return refused;
         return RunWriteOff(receipt, lines, currency, user, today);
     };
