@@ -278,6 +278,33 @@ private slots:
         QCOMPARE(int(sums.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size()), int(live.size()));
     }
 
+    // Whatever client releases a link, flagged or removed, the fee loses the
+    // document's number; a fee live on the document keeps it, and a link
+    // revived gives it back.
+    void releasedLinkTakesTheNumber()
+    {
+        const QString p = QStringLiteral("L%1").arg(++m_serial);
+        const QString a = p + u'A', b = p + u'B', c = p + u'C';
+        for (const QString &id : {a, b, c})
+            QVERIFY(fee(id));
+        const InvoiceSaveResult made = makeDocument(false, p, {a, b, c}, core::GetToday(), QStringLiteral("CNY"));
+        QCOMPARE(made.outcome, InvoiceSaveResult::Saved);
+        const auto number = [](const QString &id) {
+            return feeValue(QStringLiteral("SELECT coalesce(invoicenumber, '') FROM bus_expense WHERE expenseid = ?"), {id});
+        };
+        QCOMPARE(number(a), p);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_invoiceexpense SET delflag = 1 WHERE aid::text = ? AND expenseid = ?"),
+                        {made.aid, a}));
+        QVERIFY(feeExec(QStringLiteral("DELETE FROM bus_invoiceexpense WHERE aid::text = ? AND expenseid = ?"), {made.aid, b}));
+        QCOMPARE(number(a), QString());
+        QCOMPARE(number(b), QString());
+        QCOMPARE(number(c), p);
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_invoiceexpense SET delflag = 0 WHERE aid::text = ? AND expenseid = ?"),
+                        {made.aid, a}));
+        QCOMPARE(number(a), p); // live again: the document's number, as the commit sets it
+        QCOMPARE(numbersWithoutLink(), 0);
+    }
+
     // A document voided on another desk is not saved back by an open window.
     void voidedElsewhereIsNotSavedBack()
     {
