@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QtTest>
 #include <memory>
 
@@ -135,6 +136,32 @@ std::unique_ptr<frmInvoice> openDocument(const QString &aid, bool note)
     w->objInvoice = h;
     w->Load();
     return w;
+}
+
+// Another process on the same database runs the statements and commits:
+// "" when it did, else what psql said.
+QString otherProcess(const QString &sql, const QStringList &variables)
+{
+    const db::ConnectionParams p = core::Db().params();
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!p.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    other.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-h"), p.host(), QStringLiteral("-p"), QString::number(p.port()), QStringLiteral("-U"),
+                     p.login, QStringLiteral("-d"), p.database};
+    for (const QString &v : variables)
+        args << QStringLiteral("-v") << v;
+    args << QStringLiteral("-f") << QStringLiteral("-");
+    other.start(QStringLiteral("psql"), args);
+    if (!other.waitForStarted(30000))
+        return QStringLiteral("psql did not start");
+    other.write(sql.toUtf8());
+    other.closeWriteChannel();
+    if (!other.waitForFinished(120000))
+        return QStringLiteral("psql did not finish");
+    return other.exitCode() == 0 ? QString() : QString::fromUtf8(other.readAllStandardError());
 }
 
 bool removeFee(frmInvoice &w, const QString &fee)
@@ -302,6 +329,49 @@ private slots:
         QVERIFY(feeExec(QStringLiteral("UPDATE bus_invoiceexpense SET delflag = 0 WHERE aid::text = ? AND expenseid = ?"),
                         {made.aid, a}));
         QCOMPARE(number(a), p); // live again: the document's number, as the commit sets it
+        QCOMPARE(numbersWithoutLink(), 0);
+    }
+
+    // Another process swaps a link of the document in bare SQL while desk A
+    // shows it: A's unchanged save keeps the swap and the fees' numbers follow
+    // the live links; A's save that takes off a fee is refused naming the
+    // fee the other process put on.
+    void secondProcessSwap()
+    {
+        const QString p = QStringLiteral("P%1").arg(++m_serial);
+        const QString x = p + u'X', w = p + u'W', k = p + u'K', y = p + u'Y';
+        for (const QString &id : {x, w, k, y})
+            QVERIFY(fee(id));
+        const InvoiceSaveResult made = makeDocument(false, p, {k, w, x}, core::GetToday(), QStringLiteral("CNY"));
+        QCOMPARE(made.outcome, InvoiceSaveResult::Saved);
+        auto deskA = openDocument(made.aid, false);
+        auto again = openDocument(made.aid, false);
+        QCOMPARE(otherProcess(QStringLiteral("BEGIN;\n"
+                                             "SELECT 1 FROM bus_invoice WHERE aid = :'a'::bigint FOR UPDATE;\n"
+                                             "UPDATE bus_invoiceexpense SET delflag = 1 WHERE aid = :'a'::bigint AND expenseid = :'x';\n"
+                                             "INSERT INTO bus_invoiceexpense (aid, invoiceid, expenseid, delflag)"
+                                             " VALUES (:'a'::bigint, :'n', :'y', 0);\n"
+                                             "UPDATE bus_expense SET binvoice = 1 WHERE expenseid = :'y';\n"
+                                             "COMMIT;\n"),
+                              {QStringLiteral("a=") + made.aid, QStringLiteral("n=") + p, QStringLiteral("x=") + x,
+                               QStringLiteral("y=") + y}),
+                 QString());
+        const auto number = [](const QString &id) {
+            return feeValue(QStringLiteral("SELECT coalesce(invoicenumber, '') FROM bus_expense WHERE expenseid = ?"), {id});
+        };
+        QCOMPARE(number(x), QString());
+        QCOMPARE(number(y), p);
+        test::MessageRecorder rec;
+        QVERIFY(removeFee(*again, w));
+        QVERIFY(!again->SaveInvoice());
+        QVERIFY2(rec.lastText().contains(y), qPrintable(rec.lastText()));
+        QCOMPARE(liveFees(made.aid), (QStringList{k, w, y}));
+        rec.clear();
+        QVERIFY(deskA->SaveInvoice());
+        QCOMPARE(rec.lastText(), QStringLiteral("保存完成"));
+        QCOMPARE(liveFees(made.aid), (QStringList{k, w, y}));
+        QCOMPARE(number(x), QString());
+        QCOMPARE(number(y), p);
         QCOMPARE(numbersWithoutLink(), 0);
     }
 
