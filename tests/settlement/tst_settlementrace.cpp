@@ -376,9 +376,10 @@ private slots:
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense l JOIN bus_invoice i ON i.aid = l.aid"
                                                " WHERE i.invoiceid = 'IM-SHARED' AND l.delflag = 0")),
                  2);
-        QCOMPARE(test::feeValue(QStringLiteral("SELECT c.expensesum FROM bus_invoiceexpesnecal c JOIN bus_invoice i ON i.aid = c.aid"
-                                               " WHERE i.invoiceid = 'IM-SHARED'")),
-                 QStringLiteral("100.00\r\n100.00\r\n"));
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT array_to_string(regexp_split_to_array(btrim(c.expensesum, E'\\r\\n'),"
+                                               " E'\\r\\n|\\n'), ',') FROM bus_invoiceexpesnecal c JOIN bus_invoice i"
+                                               " ON i.aid = c.aid WHERE i.invoiceid = 'IM-SHARED'")),
+                 QStringLiteral("100.00,100.00"));
         QVERIFY(test::feeValue(QStringLiteral("SELECT string_agg(l.expenseid, ',' ORDER BY l.expenseid) FROM bus_invoiceexpense l"
                                               " JOIN bus_invoice i ON i.aid = l.aid WHERE i.invoiceid = 'IM-SHARED' AND l.delflag = 0"))
                 != QStringLiteral("MS1,MS2"));
