@@ -843,7 +843,7 @@ bool writeBlock(DocumentSave &s)
 
 QString DocumentWord(BlockRule rule)
 {
-    return rule == BlockRule::Note ? QStringLiteral("帐单") : QStringLiteral("发票");
+    return documentWordOf(rule == BlockRule::Note ? kDebitNote : QStringLiteral("INVOICE"));
 }
 
 bool IsNoteHeader(const bus_Invoice &header)

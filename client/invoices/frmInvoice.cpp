@@ -907,6 +907,10 @@ void frmInvoice::VoidInvoice()
         return;
     }
     bus_Invoice voider;
+    // The refusal names the document for what it is.
+    voider.dr = core::Record::ModeDefaults;
+    voider.setOperType(isDebitNote() ? m_noteType->currentText() : QStringLiteral("INVOICE"));
+    voider.dr = core::Record::ModeNormal;
     const QString aid = u->txtAID->text().trimmed();
     if (!aid.isEmpty() && voider.DeleteByID(aid)) {
         ui::showMessage(QStringLiteral("作废成功！"), ui::Icon::Information, kTip);

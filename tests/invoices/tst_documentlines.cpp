@@ -375,23 +375,39 @@ private slots:
         QCOMPARE(numbersWithoutLink(), 0);
     }
 
-    // A document voided on another desk is not saved back by an open window.
+    // A document voided on another desk is not saved back by an open window,
+    // nor voided twice; both say so naming it for what it is.
+    void voidedElsewhereIsNotSavedBack_data()
+    {
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("invoice") << false << "发票";
+        QTest::newRow("note") << true << "帐单";
+    }
     void voidedElsewhereIsNotSavedBack()
     {
+        QFETCH(bool, note);
+        QFETCH(QString, word);
         const QString p = QStringLiteral("V%1").arg(++m_serial);
-        QVERIFY(fee(p + u'A'));
-        const InvoiceSaveResult made = makeDocument(false, p, {p + u'A'}, core::GetToday(), QStringLiteral("CNY"));
+        const QString a = p + u'A';
+        QVERIFY(fee(a));
+        const InvoiceSaveResult made = makeDocument(note, p, {a}, core::GetToday(), QStringLiteral("CNY"));
         QCOMPARE(made.outcome, InvoiceSaveResult::Saved);
-        auto deskA = openDocument(made.aid, false);
+        auto deskA = openDocument(made.aid, note);
+        auto deskB = openDocument(made.aid, note);
         bus_Invoice voider;
         QVERIFY(voider.DeleteByID(made.aid));
         deskA->ui()->txtInvoiceRemark->setText(QStringLiteral("J1 AGAIN"));
         test::MessageRecorder rec;
         QVERIFY(!deskA->SaveInvoice());
-        QCOMPARE(rec.lastText(), QStringLiteral("该发票已被其他用户作废或删除，本次保存未写入。"));
+        QCOMPARE(rec.lastText(), QStringLiteral("该%1已被其他用户作废或删除，本次保存未写入。").arg(word));
         QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_invoice WHERE invoiceid = ?"), {p}), 0);
-        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(invoicenumber, '') FROM bus_expense WHERE expenseid = ?"), {p + u'A'}),
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(invoicenumber, '') FROM bus_expense WHERE expenseid = ?"), {a}),
                  QString());
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        deskB->VoidInvoice();
+        QCOMPARE(rec.lastText(), QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(word));
     }
 
     // A note opened from the invoice list opens in the note window and is
