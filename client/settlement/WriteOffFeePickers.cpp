@@ -340,10 +340,11 @@ bool frmExpenseAmortizeCo::Refresh()
         {QStringLiteral("CASE WHEN coalesce(v.cname, '') = '' THEN v.ename ELSE v.cname END"), QStringLiteral("结算单位")},
         {QStringLiteral("count(DISTINCT e.consigncode)"), QStringLiteral("票数")},
         // One rate per fee, valid today including its last day; CNY is itself.
-        {QStringLiteral("sum((e.expensesum - coalesce(e.apportionamount, 0)) * CASE WHEN e.expensecurrid = 'CNY' "
+        // Each fee converted and rounded to cents, then added.
+        {QStringLiteral("sum(round((e.expensesum - coalesce(e.apportionamount, 0)) * CASE WHEN e.expensecurrid = 'CNY' "
                         "THEN 1 ELSE (SELECT r.rate FROM vw_exchgrate r WHERE r.ycur = e.expensecurrid "
                         "AND r.scur = 'CNY' AND current_date BETWEEN r.inuredate::date AND r.lapsedate::date "
-                        "ORDER BY r.inuredate DESC LIMIT 1) END)"),
+                        "ORDER BY r.inuredate DESC LIMIT 1) END, 2))"),
          QStringLiteral("拖欠金额")},
         {QStringLiteral("'CNY'"), QStringLiteral("折算币种")},
         {QStringLiteral("e.balanceunitid"), QStringLiteral("单位代码")},

@@ -552,7 +552,8 @@ private slots:
         QVERIFY(known.Grid1->MaxRows() > 0);
     }
 
-    // The debtor list converts at today's rate and counts CNY as itself.
+    // The debtor list converts at today's rate and counts CNY as itself,
+    // each fee in cents, then added.
     void debtorList()
     {
         frmExpenseAmortizeCo co;
@@ -560,7 +561,7 @@ private slots:
         QVERIFY(co.Refresh());
         QVERIFY(co.GRID1->MaxRows() >= 1);
         const QString open = feeValue(QStringLiteral(
-            "SELECT to_char(sum((expensesum - apportionamount) * CASE WHEN expensecurrid = 'CNY' THEN 1 ELSE 7.1234 END),"
+            "SELECT to_char(sum(round((expensesum - apportionamount) * CASE WHEN expensecurrid = 'CNY' THEN 1 ELSE 7.1234 END, 2)),"
             " 'FM999999990.00') FROM bus_expense WHERE balanceunitid = 'C001' AND binorout = 0 AND bdelflag = 0 "
             "AND bauditing = 1 AND bspecial = 0 AND expensesum > apportionamount"));
         int row = 0;
@@ -569,6 +570,21 @@ private slots:
                 row = r;
         QVERIFY(row > 0);
         QCOMPARE(cellOf(co.GRID1, row, QStringLiteral("拖欠金额")), open);
+        // Two fees of USD 0.05: 0.36 each in yuan, 0.72 together (not 0.71).
+        for (const char *id : {"WD1", "WD2"}) {
+            fees::bus_expense f = test::newFee(QString::fromLatin1(id), QStringLiteral("J1"), QStringLiteral("USD"),
+                                               QStringLiteral("0.05"));
+            f.setBalanceUnitID(QStringLiteral("C0D"));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid IN ('WD1', 'WD2')")));
+        QVERIFY(co.Refresh());
+        row = 0;
+        for (int r = 1; r <= co.GRID1->MaxRows(); ++r)
+            if (cellOf(co.GRID1, r, QStringLiteral("单位代码")) == u"C0D")
+                row = r;
+        QVERIFY(row > 0);
+        QCOMPARE(cellOf(co.GRID1, row, QStringLiteral("拖欠金额")), QStringLiteral("0.72"));
     }
 
     // The fee history shows only live lines; a marked line is cancelled.
