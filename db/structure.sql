@@ -1542,6 +1542,40 @@ CREATE FUNCTION public.invoice_block_lines_sum(p_lines text) RETURNS numeric
 $_$;
 
 --
+-- Name: invoice_links_released(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.invoice_links_released() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        UPDATE bus_expense e SET invoicenumber = ''
+          FROM (SELECT o.expenseid, o.invoiceid, o.aid
+                  FROM released_old o JOIN released_new n ON n.aid = o.aid AND n.expenseid = o.expenseid
+                 WHERE o.delflag = 0 AND n.delflag <> 0) r
+         WHERE e.expenseid = r.expenseid
+           AND coalesce(e.invoicenumber, '') <> ''
+           AND (e.invoicenumber = r.invoiceid
+                OR e.invoicenumber = (SELECT h.invoiceid FROM bus_invoice h WHERE h.aid = r.aid))
+           AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+                            WHERE l.expenseid = e.expenseid AND l.delflag = 0 AND h.delflag = 0);
+    ELSE
+        UPDATE bus_expense e SET invoicenumber = ''
+          FROM (SELECT o.expenseid, o.invoiceid, o.aid FROM released_old o WHERE o.delflag = 0) r
+         WHERE e.expenseid = r.expenseid
+           AND coalesce(e.invoicenumber, '') <> ''
+           AND (e.invoicenumber = r.invoiceid
+                OR e.invoicenumber = (SELECT h.invoiceid FROM bus_invoice h WHERE h.aid = r.aid))
+           AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+                            WHERE l.expenseid = e.expenseid AND l.delflag = 0 AND h.delflag = 0);
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+--
 -- Name: isnull(anycompatible, anycompatible); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -8825,6 +8859,18 @@ CREATE TRIGGER bus_income_void_lines AFTER UPDATE OF delflag ON public.bus_incom
 --
 
 CREATE CONSTRAINT TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON public.bus_invoice DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_released_delete; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_released_delete AFTER DELETE ON public.bus_invoiceexpense REFERENCING OLD TABLE AS released_old FOR EACH STATEMENT EXECUTE FUNCTION public.invoice_links_released();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_released_update; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_released_update AFTER UPDATE ON public.bus_invoiceexpense REFERENCING OLD TABLE AS released_old NEW TABLE AS released_new FOR EACH STATEMENT EXECUTE FUNCTION public.invoice_links_released();
 
 --
 -- Name: bus_invoiceexpense bus_invoiceexpense_rules; Type: TRIGGER; Schema: public; Owner: -
