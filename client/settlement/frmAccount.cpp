@@ -593,6 +593,9 @@ bool frmAccount::insertNewBill(QString &failure)
 
 bool frmAccount::writeBillHeader(const QString &bill, QString &failure)
 {
+    // The copy this save is made against: as loaded, or as this save
+    // inserted it.
+    const Bus_Account before = m_hasSaved ? m_saved : m_account;
     // Amount, type and summary are figures of the lines as now stored (the
     // database sets amount and type again at the commit): another desk's
     // change to them is no change of this desk's to refuse.
@@ -614,13 +617,7 @@ bool frmAccount::writeBillHeader(const QString &bill, QString &failure)
         failure = m_account.lastError().message;
         return false;
     }
-    if (!m_hasSaved) {
-        // Inserted by this save: against its own stored copy.
-        if (!m_account.ObjToDb(m_account))
-            failure = m_account.lastError().message;
-        return failure.isEmpty();
-    }
-    Bus_Account loaded = m_saved;
+    Bus_Account loaded = before;
     if (auto rs = core::Db().query(QStringLiteral("SELECT accountamount, accounttype, hzsm FROM bus_account WHERE accountid = ?"),
                                    {bill});
         rs && !rs->eof()) {

@@ -489,6 +489,9 @@ bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetai
 
 bool frmStatementAccount::writeStatementHeader(const QString &number, QString &failure)
 {
+    // The copy this save is made against: as loaded, or as this save
+    // inserted it.
+    const bus_StatementAccount before = m_hasSaved ? m_saved : m_account;
     // Amount, type and the capitals owed are figures of the lines as now
     // stored (the database sets amount and type again at the commit):
     // another desk's change to them is no change of this desk's to refuse.
@@ -514,13 +517,7 @@ bool frmStatementAccount::writeStatementHeader(const QString &number, QString &f
         failure = m_account.lastError().message;
         return false;
     }
-    if (!m_hasSaved) {
-        // Inserted by this save: against its own stored copy.
-        if (!m_account.ObjToDb(m_account))
-            failure = m_account.lastError().message;
-        return failure.isEmpty();
-    }
-    bus_StatementAccount loaded = m_saved;
+    bus_StatementAccount loaded = before;
     if (auto stored = core::Db().query(QStringLiteral("SELECT accountamount, accounttype, hzsm, ywwtbh FROM bus_statementaccount"
                                                       " WHERE accountid = ?"),
                                        {number});
