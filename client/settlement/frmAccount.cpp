@@ -402,12 +402,17 @@ void frmAccount::ConvertToBillCurrency()
 void frmAccount::AddFees()
 {
     auto *u = m_ui.get();
+    // The picker lists the fees of the bill's party: none before it is chosen.
+    const QString party = BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNo->text().trimmed() : BillTag(u->txtBalanceCo);
+    if (party.trimmed().isEmpty()) {
+        BillWarn(QStringLiteral("请先选择结算单位，再加入费用。"));
+        return;
+    }
     STLExpenseID.clear();
     frmAccSelect1 picker(this);
     picker.Frm = this;
     picker.STLExpenseID = MakeFeeList(GridFees());
-    picker.setParty(BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNo->text().trimmed() : BillTag(u->txtBalanceCo),
-                    u->txtBalanceCo->text());
+    picker.setParty(party, u->txtBalanceCo->text());
     picker.ui()->TxtConsignCode->setText(u->txtYWConsignCode->text());
     picker.Cmd_S_Click();
     ui::runModal(picker);

@@ -493,14 +493,22 @@ private slots:
         }
     }
 
-    // The picker offers nothing before the statement's unit is chosen.
-    void statementPickerNeedsUnit()
+    // The picker offers nothing before the document's party is chosen.
+    void pickerNeedsParty()
     {
         auto w = openStatement(1);
         test::MessageRecorder rec;
         w->AddFees();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先选择结算单位，再加入费用。")});
         QCOMPARE(w->Grid1()->MaxRows(), 0);
+        fees::editFeeAccount().mode = 1;
+        fees::editFeeAccount().context = {QStringLiteral("J1"), QString(), QString(), QString()};
+        frmAccount bill;
+        bill.cmnInitBasic();
+        rec.clear();
+        bill.AddFees();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先选择结算单位，再加入费用。")});
+        QCOMPARE(bill.Grid1()->MaxRows(), 0);
     }
 
     // A stale statement's refusal says 对帐单; voiding a void one says so.
