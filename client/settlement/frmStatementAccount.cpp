@@ -66,6 +66,10 @@ frmStatementAccount::frmStatementAccount(QWidget *parent)
                    ConvertToStatementCurrency();
                    ComputeTotal();
                }});
+    // The capitals are those of the stored lines, written by every save:
+    // a hand edit would be replaced unseen.
+    u->Command3->setEnabled(false);
+    u->Command3->setToolTip(QStringLiteral("大写金额由保存的费用自动生成"));
     connect(u->Command3, &QPushButton::clicked, this, [this] { EditText(2); });
     connect(u->cmdSkzh, &QPushButton::clicked, this, [this] { EditText(3); });
     // Leaving a cell: the summary follows the rows.

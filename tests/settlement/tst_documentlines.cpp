@@ -497,6 +497,8 @@ private slots:
     void pickerNeedsParty()
     {
         auto w = openStatement(1);
+        // The capitals are the stored lines', not typed.
+        QVERIFY(!w->ui()->Command3->isEnabled() && w->ui()->lblSum->isReadOnly());
         test::MessageRecorder rec;
         w->AddFees();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("请先选择结算单位，再加入费用。")});
