@@ -1,4 +1,5 @@
 #include "client/bills/BillWindow.h"
+#include "client/jobs/JobNumbers.h"
 #include "client/bills/FrmManifest.h"
 #include "ui_BillForm.h"
 
@@ -110,6 +111,14 @@ const std::pair<const char *, const char *> kCargoColumns[] = {
 const QString kIsoDate = QStringLiteral("yyyy-MM-dd");
 // The small pieces: a whole count, as numeric(22, 4) holds it.
 constexpr int kInnerPiecesDigits = 18;
+
+// A bill figure as the job keeps it: the job's columns hold the figure as
+// the clerk types it, so a whole count stays whole ("19", not "19.0000").
+QString jobFigure(const QString &billValue)
+{
+    const auto d = Decimal::parse(billValue);
+    return d ? d->normalized().toString() : billValue.trimmed();
+}
 
 // Splits a job's list of numbers, one per line.
 QStringList numberLines(const QString &text)
@@ -727,6 +736,7 @@ bool BillWindow::CmdLoad_A_TDFYXX(const QString &number, const QString &jobNo)
     if (!isManifest()) {
         coll[0].Construct(objTDFYXXOld);
         m_loadedNumber = coll[0].AWBNO();
+        noteJobNumbers();
     }
     return true;
 }
@@ -844,6 +854,7 @@ void BillWindow::StartNewBill()
     // against the bill shown before.
     objTDFYXXOld = jobs::A_TDFYXX();
     m_loadedNumber.clear();
+    noteJobNumbers();
     FillFromJob();
     if (!isManifest())
         FillCargoFromJob();
@@ -901,7 +912,7 @@ bool BillWindow::CheckBillKey()
         return false;
     }
     if (numberText().isEmpty()) {
-        ui::showMessage(QStringLiteral("请请录入相应的提单编号!"), ui::Icon::Critical, QStringLiteral("提示"));
+        ui::showMessage(QStringLiteral("请录入相应的提单编号!"), ui::Icon::Critical, QStringLiteral("提示"));
         return false;
     }
     return true;
@@ -923,23 +934,64 @@ bool BillWindow::writeThrough(core::Record &writer, bool ok)
     return ok;
 }
 
+void BillWindow::noteJobNumbers()
+{
+    db::DbError error;
+    m_jobNumbersLoaded = isManifest() ? std::nullopt : jobs::ReadJobNumbers(XJobCode, false, error);
+}
+
 bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber)
 {
+    // A bill whose number this window did not change writes no number into
+    // its job: the job keeps what another desk gave it since.
+    if (!previousNumber.trimmed().isEmpty() && jobs::SameNumber(number, previousNumber))
+        return true;
     const QString job = XJobCode;
+    if (job.trimmed().isEmpty())
+        return true;
+    db::DbError error;
+    const auto stored = jobs::ReadJobNumbers(job, true, error);
+    if (!stored) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
+        return false;
+    }
+    if (!stored->found)
+        return true;
+    const jobs::JobNumbers loaded = m_jobNumbersLoaded.value_or(jobs::JobNumbers{});
     const core::Record::ColumnValues ofJob{{QStringLiteral("YWLSH"), job}};
     if (master) {
+        if (jobs::SameNumber(stored->master, number))
+            return true;
+        // Written only over the number this window found in the job.
+        if (!m_jobNumbersLoaded || !jobs::SameNumber(stored->master, loaded.master)) {
+            ui::showMessage(jobs::NumberChangedElsewhereText(true, stored->master), ui::Icon::Warning,
+                            QStringLiteral("提示"));
+            return false;
+        }
         jobs::A_WTJH2 header;
         jobs::A_QTXX other;
-        jobs::A_MAWB2HAWB links;
-        return writeThrough(header, header.UpdateWhere({{QStringLiteral("MAWB"), number},
-                                                        {QStringLiteral("MAWBBH"), number}},
-                                                       ofJob))
-            && writeThrough(other, other.UpdateWhere({{QStringLiteral("MAWB"), number}}, ofJob))
-            && writeThrough(links, links.UpdateWhere({{QStringLiteral("MAWB"), number}}, ofJob));
+        db::DbError linkError;
+        if (!writeThrough(header, header.UpdateWhere({{QStringLiteral("MAWB"), number},
+                                                      {QStringLiteral("MAWBBH"), number}},
+                                                     ofJob))
+            || !writeThrough(other, other.UpdateWhere({{QStringLiteral("MAWB"), number}}, ofJob)))
+            return false;
+        if (jobs::SaveNumberLinks(job, stored->master, number, {}, linkError))
+            return true;
+        ui::showMessage(linkError.message, ui::Icon::None, QString());
+        return false;
     }
     // A house bill changes only its own line of the job's house numbers and
     // its own link row: the line of the number it was loaded under, else a
-    // new line.
+    // new line. A line another desk renamed since is not put back.
+    const bool renamed = !previousNumber.trimmed().isEmpty();
+    if (renamed && jobs::IndexOfNumber(stored->houses, previousNumber) < 0
+        && jobs::IndexOfNumber(stored->houses, number) < 0
+        && (!m_jobNumbersLoaded || jobs::IndexOfNumber(loaded.houses, previousNumber) >= 0)) {
+        ui::showMessage(jobs::NumberChangedElsewhereText(false, stored->houses.join(QStringLiteral("、"))),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
     auto replaceLine = [&](core::Record &writer, const QString &column) {
         auto rs = core::Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE YWLSH = ?").arg(column, writer.table().name),
                                    {job});
@@ -951,15 +1003,9 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
             return true;
         rs->moveFirst();
         QStringList lines = numberLines(rs->text(column));
-        auto indexOf = [&lines](const QString &n) {
-            for (int i = 0; i < lines.size(); ++i)
-                if (lines[i].trimmed().compare(n.trimmed(), Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        };
-        if (indexOf(number) >= 0)
+        if (jobs::IndexOfNumber(lines, number) >= 0)
             return true;
-        const int old = previousNumber.trimmed().isEmpty() ? -1 : indexOf(previousNumber);
+        const int old = renamed ? jobs::IndexOfNumber(lines, previousNumber) : -1;
         if (old >= 0)
             lines[old] = number;
         else
@@ -971,30 +1017,12 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
     if (!replaceLine(header, QStringLiteral("HAWB")) || !replaceLine(header, QStringLiteral("HAWBBH"))
         || !replaceLine(other, QStringLiteral("HAWB")))
         return false;
-    const QVariant linked = core::Db().scalar(
-        QStringLiteral("SELECT count(*) FROM A_MAWB2HAWB WHERE YWLSH = ? AND HAWB = ?"), {job, number});
-    if (!linked.isValid()) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-        return false;
-    }
-    if (linked.toInt() > 0)
+    db::DbError linkError;
+    if (jobs::SaveNumberLinks(job, stored->master, stored->master, {{renamed ? previousNumber.trimmed() : QString(), number}},
+                              linkError))
         return true;
-    jobs::A_MAWB2HAWB links;
-    if (!previousNumber.trimmed().isEmpty()) {
-        int renamed = 0;
-        if (!writeThrough(links, links.UpdateWhere({{QStringLiteral("HAWB"), number}},
-                                                   {{QStringLiteral("YWLSH"), job}, {QStringLiteral("HAWB"), previousNumber}},
-                                                   &renamed)))
-            return false;
-        if (renamed > 0)
-            return true;
-    }
-    const QVariant masterNumber = core::Db().scalar(QStringLiteral("SELECT coalesce(MAWB, '') FROM A_WTJH2 WHERE YWLSH = ?"), {job});
-    if (core::Db().lastError().isError()) {
-        ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-        return false;
-    }
-    return writeThrough(links, links.Link(job, masterNumber.toString(), number));
+    ui::showMessage(linkError.message, ui::Icon::None, QString());
+    return false;
 }
 
 bool BillWindow::MayCopyIntoJob()
@@ -1015,6 +1043,13 @@ bool BillWindow::SaveBill()
     if (objTDFYXX.bDirty)
         return false;
     const bool master = ui->cboType->currentText() == kMasterType;
+    // The job's rows before the bill's, the order the job window's save
+    // takes them in.
+    db::DbError lockError;
+    if (!XJobCode.trimmed().isEmpty() && !jobs::ReadJobNumbers(XJobCode, true, lockError)) {
+        ui::showMessage(lockError.message, ui::Icon::None, QString());
+        return false;
+    }
     // The number the bill was loaded under: a renamed house bill takes its
     // place in the job.
     const QString previous = m_loadedNumber;
@@ -1099,11 +1134,11 @@ bool BillWindow::SyncJobCargo()
     jobs::A_WTJH2 header;
     return writeThrough(header, header.UpdateWhere({{QStringLiteral("HB"), bill.TD_HB()},
                                                     {QStringLiteral("KHRQ"), bill.TD_KHRQ()},
-                                                    {QStringLiteral("JS"), bill.TD_JS()},
+                                                    {QStringLiteral("JS"), jobFigure(bill.TD_JS())},
                                                     {QStringLiteral("JSDW"), bill.JSDW()},
-                                                    {QStringLiteral("MZ"), bill.TD_MZ()},
-                                                    {QStringLiteral("TJ"), bill.TD_TJ()},
-                                                    {QStringLiteral("JFZL"), bill.TD_JFZL()}},
+                                                    {QStringLiteral("MZ"), jobFigure(bill.TD_MZ())},
+                                                    {QStringLiteral("TJ"), jobFigure(bill.TD_TJ())},
+                                                    {QStringLiteral("JFZL"), jobFigure(bill.TD_JFZL())}},
                                                    {{QStringLiteral("YWLSH"), XJobCode}}));
 }
 
@@ -1123,10 +1158,10 @@ bool BillWindow::SyncJobFromBill()
         {bill.TD_XHGDM(), {{"XHGDM", bill.TD_XHGDM()}, {"XHGMC", bill.TD_XHGMC()}, {"XHGMCPM", bill.TD_XHGAlIAS()}}},
         {bill.TD_TDHWMS(), {{"TYDHWMS", bill.TD_TDHWMS()}}},
         {bill.TD_BJMM(), {{"BJMM", bill.TD_BJMM()}}},
-        {bill.TD_TJ(), {{"TJ", bill.TD_TJ()}}},
-        {bill.TD_MZ(), {{"MZ", bill.TD_MZ()}}},
-        {bill.TD_JFZL(), {{"JFZL", bill.TD_JFZL()}}},
-        {bill.TD_JS(), {{"JS", bill.TD_JS()}}},
+        {bill.TD_TJ(), {{"TJ", jobFigure(bill.TD_TJ())}}},
+        {bill.TD_MZ(), {{"MZ", jobFigure(bill.TD_MZ())}}},
+        {bill.TD_JFZL(), {{"JFZL", jobFigure(bill.TD_JFZL())}}},
+        {bill.TD_JS(), {{"JS", jobFigure(bill.TD_JS())}}},
         {bill.TD_TOTAL(), {{"TD_TOTAL", bill.TD_TOTAL()}}},
     };
     core::Record::ColumnValues values;
@@ -1189,6 +1224,7 @@ void BillWindow::SaveCommand()
         m_nextTDMBLFYXXOld->Construct(objTDMBLFYXXOld);
     if (!isManifest()) {
         m_loadedNumber = objTDFYXX.AWBNO();
+        noteJobNumbers();
         LoadBillNumbers();
         ui->cboHAWB->setEditText(objTDFYXX.AWBNO().trimmed());
     }

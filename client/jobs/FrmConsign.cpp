@@ -168,6 +168,30 @@ QString barCommandKey(int id)
     return keys.value(id);
 }
 
+// Every command's Alt letter, the same in both flavours and on both bars,
+// shown on its button after the caption.
+const std::pair<const char *, char> kCommandLetters[] = {
+    {"CmdNew", 'A'},   {"CmdOk", 'O'},    {"AgainSave", 'E'}, {"CmdDel", 'D'},  {"CmdRefre", 'L'},
+    {"CmdQuery", 'U'}, {"CmdPrint", 'P'}, {"Cmdcopy", 'C'},   {"CmdFile", 'F'}, {"CmdState", 'I'},
+    {"CmdFY", 'B'},    {"CMDTD", 'Y'},    {"ZXCZ", 'K'},      {"CmdDCXX", 'M'}, {"CmdCK", 'V'},
+    {"CmdSM", 'T'},    {"CmdFJ", 'J'},    {"CmdPre", 'R'},    {"CmdNext", 'N'}, {"CmdExit", 'X'}};
+
+char commandLetter(const QString &key)
+{
+    for (const auto &[name, letter] : kCommandLetters)
+        if (key == QLatin1String(name))
+            return letter;
+    return 0;
+}
+
+// "保存(O)": the caption a button shows, with its Alt letter.
+QString captionWithLetter(const char *caption, const QString &key)
+{
+    const char letter = commandLetter(key);
+    const QString text = QString::fromUtf8(caption);
+    return letter ? text + u'(' + QLatin1Char(letter) + u')' : text;
+}
+
 // A command's tooltip, the same on both bars.
 QString commandTip(const QString &key)
 {
@@ -464,6 +488,7 @@ void FrmConsign::BuildJobCommandBar()
             m_commandBar->addSeparator();
         QAction *a = m_commandBar->addAction(core::StandardIcon(this, c.icon), QString::fromUtf8(c.caption));
         a->setObjectName(QStringLiteral("cmd%1").arg(c.id));
+        a->setIconText(captionWithLetter(c.caption, barCommandKey(c.id)));
         a->setData(c.id);
         if (const QString tip = commandTip(barCommandKey(c.id)); !tip.isEmpty())
             a->setToolTip(tip);
@@ -476,36 +501,56 @@ void FrmConsign::BuildJobCommandBar()
         m_toolBar = new QToolBar(this);
         m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
         m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_toolBar->setIconSize(QSize(16, 16));
+        m_toolBar->setIconSize(QSize(14, 14));
+        m_toolBar->setMovable(false);
+        // Twenty captions with their letters fit the window's width one
+        // point smaller than the form's text.
+        QFont small = m_toolBar->font();
+        if (small.pointSizeF() > 8)
+            small.setPointSizeF(small.pointSizeF() - 1);
+        m_toolBar->setFont(small);
         for (const ToolButton &t : kToolButtons) {
             QAction *a = m_toolBar->addAction(core::StandardIcon(this, t.icon), QString::fromUtf8(t.caption));
             a->setObjectName(QString::fromLatin1(t.key));
+            // A command the command bar carries shows its letter there; the
+            // two bars side by side would not fit the window otherwise.
+            const QString key = QString::fromLatin1(t.key);
+            bool onCommandBar = false;
+            for (auto it = m_commandButtons.cbegin(); it != m_commandButtons.cend(); ++it)
+                onCommandBar = onCommandBar || barCommandKey(it.key()) == key;
+            if (!onCommandBar)
+                a->setIconText(captionWithLetter(t.caption, key));
             if (*t.tip)
                 a->setToolTip(QString::fromUtf8(t.tip));
-            const QString key = QString::fromLatin1(t.key);
             connect(a, &QAction::triggered, this, [this, key] { runToolCommand(key); });
             m_toolButtons.insert(key, a);
         }
         ui->FrmConsignLayout->insertWidget(1, m_toolBar);
-        setupCommandKeys();
     }
+    setupCommandKeys();
 }
 
 void FrmConsign::setupCommandKeys()
 {
-    // Alt with a letter presses a tool-bar button; A, O, D and J only while
-    // their button is enabled.
-    static const std::pair<int, const char *> letters[] = {
-        {Qt::Key_A, "CmdNew"},   {Qt::Key_O, "CmdOk"},    {Qt::Key_D, "CmdDel"},   {Qt::Key_J, "CmdFJ"},
-        {Qt::Key_P, "CmdPrint"}, {Qt::Key_C, "Cmdcopy"},  {Qt::Key_Y, "CMDTD"},    {Qt::Key_F, "CmdFile"},
-        {Qt::Key_I, "CmdState"}, {Qt::Key_B, "CmdFY"},    {Qt::Key_T, "CmdSM"},    {Qt::Key_R, "CmdPre"},
-        {Qt::Key_N, "CmdNext"},  {Qt::Key_X, "CmdExit"}};
-    for (const auto &[letter, name] : letters) {
+    // Alt with a command's letter presses its button, in both flavours: the
+    // tool-bar button of the sea/air-import window, the command-bar button
+    // of the air-export one (which has no tool bar). A, O, D and J only
+    // while their button is enabled.
+    for (const auto &[name, letter] : kCommandLetters) {
         const QString key = QString::fromLatin1(name);
+        QAction *button = toolButton(key);
+        if (!m_toolBar) {
+            button = nullptr;
+            for (auto it = m_commandButtons.cbegin(); it != m_commandButtons.cend(); ++it)
+                if (barCommandKey(it.key()) == key)
+                    button = it.value();
+        }
+        if (!button)
+            continue;
         const bool onlyWhenEnabled = key == u"CmdNew" || key == u"CmdOk" || key == u"CmdDel" || key == u"CmdFJ";
-        core::AddCommandKeys(this, {{letter, [this, key, onlyWhenEnabled] {
-                                         QAction *a = toolButton(key);
-                                         if (!onlyWhenEnabled || (a && a->isEnabled()))
+        const QPointer<QAction> pressed = button;
+        core::AddCommandKeys(this, {{Qt::Key_A + (letter - 'A'), [this, key, onlyWhenEnabled, pressed] {
+                                         if (!onlyWhenEnabled || (pressed && pressed->isEnabled()))
                                              runToolCommand(key);
                                      }}});
     }
@@ -858,6 +903,7 @@ void FrmConsign::ResetForNewJob()
     // A new job has no bills; its first save copies every value it has.
     m_billBase = {};
     m_loadedBills.clear();
+    m_loadedNumbers = {};
     m_readFailed = false;
     // Typing after 新增 goes into the job's first field, not to the button.
     ui->txtYWLSH->setFocus(Qt::OtherFocusReason);
@@ -940,6 +986,62 @@ void FrmConsign::LoadJob(const QString &jobNo)
     CmdLoad_A_FYXX2(ui->txtYWLSH->text());
     maskContact();
     LoadBillCopyBase(ui->txtYWLSH->text());
+    m_loadedNumbers = shownNumbers();
+}
+
+JobNumbers FrmConsign::shownNumbers() const
+{
+    JobNumbers n;
+    n.found = true;
+    n.master = ui->txtMAWB->text();
+    n.houses = HouseNumberLines(controlText(ui->txtHAWB));
+    return n;
+}
+
+bool FrmConsign::CheckNumbersUnchangedElsewhere()
+{
+    // Only a number this window changed is written into the other rows, and
+    // only while the job still holds the number it loaded.
+    const JobNumbers now = shownNumbers();
+    const bool masterHere = !SameNumber(now.master, m_loadedNumbers.master);
+    const bool housesHere = !SameHouseNumbers(now.houses, m_loadedNumbers.houses);
+    if (!masterHere && !housesHere)
+        return true;
+    db::DbError error;
+    const auto stored = ReadJobNumbers(jobNumber(), true, error);
+    if (!stored) {
+        ui::showMessage(error.message, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    if (masterHere && !SameNumber(stored->master, m_loadedNumbers.master)) {
+        core::MarkInvalidControl(ui->txtMAWB);
+        ui::showMessage(NumberChangedElsewhereText(true, stored->master), ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    if (housesHere && !SameHouseNumbers(stored->houses, m_loadedNumbers.houses)) {
+        core::MarkInvalidControl(ui->txtHAWB);
+        ui::showMessage(NumberChangedElsewhereText(false, stored->houses.join(QStringLiteral("、"))),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
+bool FrmConsign::RenameMasterBill(const JobNumbers &loaded, QString &why)
+{
+    // The job's master bill is renamed with the job, against the number it
+    // had when the job was loaded: a bill renamed elsewhere keeps its name.
+    const QString mawb = ui->txtMAWB->text();
+    if (SameNumber(mawb, loaded.master) || loaded.master.trimmed().isEmpty())
+        return true;
+    A_TDFYXX bill;
+    if (bill.UpdateWhere({{QStringLiteral("AWBNO"), mawb}},
+                         {{QStringLiteral("YWLSH"), jobNumber()},
+                          {QStringLiteral("TYPE1"), QStringLiteral("0")},
+                          {QStringLiteral("AWBNO"), loaded.master.trimmed()}}))
+        return true;
+    why = bill.lastError().message;
+    return false;
 }
 
 void FrmConsign::maskContact()
@@ -1565,18 +1667,24 @@ void FrmConsign::setMasked(bool masked)
 
 std::vector<FrmConsign::NumberBox> FrmConsign::numberBoxes() const
 {
-    return {{ui->TxtJS, "件数", 0, kBillQuantityDigits - kQuantityDecimals, true},
+    // Pieces, weights and volumes are never below nothing.
+    return {{ui->TxtJS, "件数", 0, kBillQuantityDigits - kQuantityDecimals, false},
             {ui->txtZBTDFS, "正本提单份数", 0, 3, false},
             {ui->txtFBTDFS, "副本提单份数", 0, 3, false},
-            {ui->TxtMZ, "毛重", kQuantityDecimals, kBillQuantityDigits, true},
-            {ui->TxtTJ, "体积", kQuantityDecimals, kBillQuantityDigits, true},
-            {ui->TxtJFZL, "计费重量", kQuantityDecimals, kJobChargeableDigits, true},
-            {ui->txtTJWZ, "体积重", kQuantityDecimals, Decimal::MaxDigits, true}};
+            {ui->TxtMZ, "毛重", kQuantityDecimals, kBillQuantityDigits, false},
+            {ui->TxtTJ, "体积", kQuantityDecimals, kBillQuantityDigits, false},
+            {ui->TxtJFZL, "计费重量", kQuantityDecimals, kJobChargeableDigits, false},
+            {ui->txtTJWZ, "体积重", kQuantityDecimals, Decimal::MaxDigits, false}};
 }
 
 bool FrmConsign::checkNumberBoxes()
 {
-    const std::vector<NumberBox> boxes = numberBoxes();
+    // Only what the clerk typed is checked: a figure another save wrote
+    // (a bill copied into the job) is stored already and written as it is.
+    std::vector<NumberBox> boxes;
+    for (const NumberBox &b : numberBoxes())
+        if (IsNew || m_mapper.isDirty(b.box))
+            boxes.push_back(b);
     for (const NumberBox &b : boxes) {
         const QString error =
             core::NumberInputError(QString::fromUtf8(b.caption), b.box->text(), b.decimals, b.digits, b.negative);
@@ -1709,6 +1817,13 @@ bool FrmConsign::SaveJob()
     // A job another desk deleted since it was opened is not written again.
     if (!IsNew && !objGZZB.LockJobForSave(job))
         return failed(objGZZB.lastError().message);
+    // A number another desk changed since this window loaded it (a bill
+    // renamed in its window) refuses the save; the edits stay.
+    if (!IsNew && !CheckNumbersUnchangedElsewhere()) {
+        db.rollback();
+        return false;
+    }
+    const JobNumbers loadedNumbers = IsNew ? JobNumbers{} : m_loadedNumbers;
     if (IsNew) {
         // The first live state of each of the job's four flows.
         QStringList states;
@@ -1739,22 +1854,18 @@ bool FrmConsign::SaveJob()
     }
     ui->TxtCZY->setText(core::login().userName);
     saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
-    saveStep(QStringLiteral("A_QTXX"), [this] { return SaveA_QTXX(); });
-    saveStep(QStringLiteral("A_WTJH2"), [this] { return SaveA_WTJH2(); });
+    const bool otherSaved = saveStep(QStringLiteral("A_QTXX"), [this] { return SaveA_QTXX(); });
+    const bool headerSaved = saveStep(QStringLiteral("A_WTJH2"), [this] { return SaveA_WTJH2(); });
     saveStep(QStringLiteral("A_FYXX2"), [this] { return SaveA_FYXX2(); });
-    saveStep(QStringLiteral("A_MAWB2HAWB"), [this] { return SaveMawbHawbLinks(); });
+    // The links and the master bill follow the numbers only when the job's
+    // own rows took them; a master bill that cannot take its new number
+    // (another bill holds it) fails the whole save.
+    const bool numbersSaved =
+        otherSaved && headerSaved
+        && saveStep(QStringLiteral("A_MAWB2HAWB"), [this, &loadedNumbers] { return SaveMawbHawbLinks(loadedNumbers); });
+    if (QString why; numbersSaved && !RenameMasterBill(loadedNumbers, why))
+        return failed(why);
     saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
-
-    auto master = db.query(QStringLiteral("select AID, AWBNO from A_TDFYXX where ywlsh=? and TYPE1=0"), {job});
-    if (!master)
-        return failed(db.lastError().message);
-    // Only a number that differs is rewritten.
-    if (!master->eof() && master->text(QStringLiteral("AWBNO")) != ui->txtMAWB->text()) {
-        A_TDFYXX bill;
-        if (!bill.UpdateWhere({{QStringLiteral("AWBNO"), ui->txtMAWB->text()}},
-                              {{QStringLiteral("AID"), master->text(QStringLiteral("AID"))}}))
-            return failed(bill.lastError().message);
-    }
     // The type is rewritten only when it changed, so an unchanged save
     // leaves the job row as it was.
     const QVariant storedType = db.scalar(QStringLiteral("SELECT YWLX FROM A_GZZB WHERE YWLSH = ?"), {job});
@@ -1774,6 +1885,8 @@ bool FrmConsign::SaveJob()
         m_billBase = m_pendingBillBase;
         m_loadedBills = m_pendingBills;
     }
+    if (numbersSaved)
+        m_loadedNumbers = shownNumbers();
 
     if (SDFM.ComboState_Change)
         SDFM.ComboState_Change();
@@ -1876,26 +1989,15 @@ bool FrmConsign::SaveA_FYXX2()
     });
 }
 
-bool FrmConsign::SaveMawbHawbLinks()
+bool FrmConsign::SaveMawbHawbLinks(const JobNumbers &loaded)
 {
-    const QString job = jobNumber();
-    const QString mawb = ui->txtMAWB->text();
-    const QString hawb = controlText(ui->txtHAWB);
-    if (job.isEmpty())
+    // The links change as the numbers changed here; the others stay.
+    const JobNumbers now = shownNumbers();
+    db::DbError error;
+    if (SaveNumberLinks(jobNumber(), loaded.master, now.master, HouseNumberChanges(loaded.houses, now.houses), error))
         return true;
-    if (m_flavour == JobFlavour::Consign ? mawb.isEmpty() : (mawb.isEmpty() && hawb.trimmed().isEmpty()))
-        return true;
-    A_MAWB2HAWB links;
-    bool ok = links.DeleteWhere({{QStringLiteral("YWLSH"), job}});
-    for (const QString &line : hawb.split(kCrLf)) {
-        if (!ok)
-            break;
-        if (!line.isEmpty())
-            ok = links.Link(job, mawb, line);
-    }
-    if (!ok)
-        ui::showMessage(links.lastError().message, ui::Icon::Warning, ui::programTitle());
-    return ok;
+    ui::showMessage(error.message, ui::Icon::Warning, ui::programTitle());
+    return false;
 }
 
 bool FrmConsign::SaveInvoiceRefLinks()
