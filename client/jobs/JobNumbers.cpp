@@ -43,14 +43,15 @@ std::optional<JobNumbers> ReadJobNumbers(const QString &jobNo, bool lock, db::Db
 {
     db::Connection &db = core::Db();
     const QString forUpdate = lock ? QStringLiteral(" FOR UPDATE") : QString();
-    // The header first: the order every save of a job's rows takes.
-    auto header = db.query(QStringLiteral("SELECT MAWB, HAWBBH FROM A_WTJH2 WHERE YWLSH = ?") + forUpdate, {jobNo});
-    if (!header) {
+    // The other information before the header: the order the job window's
+    // save writes them in.
+    auto other = db.query(QStringLiteral("SELECT MAWB, HAWB FROM A_QTXX WHERE YWLSH = ?") + forUpdate, {jobNo});
+    if (!other) {
         error = db.lastError();
         return std::nullopt;
     }
-    auto other = db.query(QStringLiteral("SELECT MAWB, HAWB FROM A_QTXX WHERE YWLSH = ?") + forUpdate, {jobNo});
-    if (!other) {
+    auto header = db.query(QStringLiteral("SELECT MAWB, HAWBBH FROM A_WTJH2 WHERE YWLSH = ?") + forUpdate, {jobNo});
+    if (!header) {
         error = db.lastError();
         return std::nullopt;
     }
