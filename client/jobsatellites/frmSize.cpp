@@ -506,8 +506,8 @@ bool frmSize::saveContainerLines()
         return false;
     }
     auto twice = db.query(QStringLiteral("SELECT vcontainertype FROM tb_sea_ywlsh_container_info WHERE vywlsh = ? "
-                                               "GROUP BY vcontainertype HAVING count(*) > 1 ORDER BY 1"),
-                                {job});
+                                         "GROUP BY vcontainertype HAVING count(*) > 1 ORDER BY 1"),
+                          {job});
     if (!twice) {
         ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
         return false;
