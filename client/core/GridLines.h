@@ -45,11 +45,14 @@ db::DbError GridLineError(const QString &lineName, const db::DbError &error);
 
 // Saves lines against loaded (both of one record class T), matched by key
 // (letter case ignored; an empty key or one not among loaded is a new
-// line). lineName names a line in a refusal. False with error set at the
-// first refusal or failure.
+// line). lineName names a line in a refusal. A class whose own insert does
+// more than the row (a change log, figures beside it) gives it as insert;
+// without one InsertGridLine inserts. False with error set at the first
+// refusal or failure.
 template <class T>
 bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
-                   const std::function<QString(const T &)> &lineName, db::DbError &error)
+                   const std::function<QString(const T &)> &lineName, db::DbError &error,
+                   const std::function<bool(T &)> &insert = {})
 {
     error = {};
     QHash<QString, int> byKey;
@@ -61,7 +64,7 @@ bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
         const int at = key.isEmpty() ? -1 : byKey.value(key, -1);
         if (at < 0 || kept[size_t(at)]) {
             T added = line;
-            if (!InsertGridLine(added)) {
+            if (!(insert ? insert(added) : InsertGridLine(added))) {
                 error = GridLineError(lineName(line), added.lastError());
                 return false;
             }
