@@ -92,13 +92,20 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
     }
     if (!stored->found)
         return true;
-    const jobs::JobNumbers loaded = m_jobNumbersLoaded.value_or(jobs::JobNumbers{});
+    if (!m_jobNumbersLoaded) {
+        // The job's numbers could not be read with the bill: nothing to
+        // write them against.
+        ui::showMessage(QStringLiteral("打开提单时未能读取工作号的主分单号，提单号未写入工作号，本次未保存。\n请重新打开提单窗口后再修改提单号。"),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    const jobs::JobNumbers &loaded = *m_jobNumbersLoaded;
     const core::Record::ColumnValues ofJob{{QStringLiteral("YWLSH"), job}};
     if (master) {
         if (jobs::SameNumber(stored->master, number))
             return true;
         // Written only over the number this window found in the job.
-        if (!m_jobNumbersLoaded || !jobs::SameNumber(stored->master, loaded.master)) {
+        if (!jobs::SameNumber(stored->master, loaded.master)) {
             ui::showMessage(jobs::NumberChangedElsewhereText(true, stored->master), ui::Icon::Warning,
                             QStringLiteral("提示"));
             return false;
@@ -122,7 +129,7 @@ bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QSt
     const bool renamed = !previousNumber.trimmed().isEmpty();
     if (renamed && jobs::IndexOfNumber(stored->houses, previousNumber) < 0
         && jobs::IndexOfNumber(stored->houses, number) < 0
-        && (!m_jobNumbersLoaded || jobs::IndexOfNumber(loaded.houses, previousNumber) >= 0)) {
+        && jobs::IndexOfNumber(loaded.houses, previousNumber) >= 0) {
         ui::showMessage(jobs::NumberChangedElsewhereText(false, stored->houses.join(QStringLiteral("、"))),
                         ui::Icon::Warning, QStringLiteral("提示"));
         return false;
