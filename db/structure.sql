@@ -308,6 +308,38 @@ CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
 $$;
 
 --
+-- Name: c_hycclphwmx_next_xh(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.c_hycclphwmx_next_xh(p_key public.citext) RETURNS integer
+    LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    INSERT INTO c_hycclphwmx_no AS n (jzxxh, lastxh)
+    SELECT p_key, COALESCE(MAX(xh), 0) + 1 FROM c_hycclphwmx WHERE jzxxh = p_key
+    ON CONFLICT (jzxxh) DO UPDATE SET lastxh = GREATEST(n.lastxh + 1, excluded.lastxh)
+    RETURNING lastxh
+$$;
+
+--
+-- Name: c_hycclphwmx_number(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.c_hycclphwmx_number() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF NEW.xh IS NULL OR NEW.xh <= 0 THEN
+        NEW.xh := c_hycclphwmx_next_xh(NEW.jzxxh);
+    ELSE
+        UPDATE c_hycclphwmx_no SET lastxh = NEW.xh WHERE jzxxh = NEW.jzxxh AND lastxh < NEW.xh;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: company_receiving_account(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -4333,6 +4365,15 @@ CREATE TABLE public.c_hycclphwmx (
 );
 
 --
+-- Name: c_hycclphwmx_no; Type: TABLE; Schema: public; Owner: -
+--
+
+CREATE TABLE public.c_hycclphwmx_no (
+    jzxxh public.citext NOT NULL,
+    lastxh integer NOT NULL
+);
+
+--
 -- Name: c_hycwt; Type: TABLE; Schema: public; Owner: -
 --
 
@@ -7320,6 +7361,13 @@ ALTER TABLE ONLY public.bus_statementincome
     ADD CONSTRAINT bus_statementincome_pkey PRIMARY KEY (accountid, aid);
 
 --
+-- Name: c_hycclphwmx_no c_hycclphwmx_no_pkey; Type: CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.c_hycclphwmx_no
+    ADD CONSTRAINT c_hycclphwmx_no_pkey PRIMARY KEY (jzxxh);
+
+--
 -- Name: c_hycclphwmx c_hycclphwmx_pkey; Type: CONSTRAINT; Schema: public; Owner: -
 --
 
@@ -9016,6 +9064,12 @@ CREATE TRIGGER bus_statementaccountdetail_mark_total_upd AFTER UPDATE ON public.
 CREATE CONSTRAINT TRIGGER bus_statementaccountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON public.bus_statementaccountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
 
 --
+-- Name: c_hycclphwmx c_hycclphwmx_number; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER c_hycclphwmx_number BEFORE INSERT ON public.c_hycclphwmx FOR EACH ROW EXECUTE FUNCTION public.c_hycclphwmx_number();
+
+--
 -- Name: e_bjmx e_bjmx_live_rate; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9372,6 +9426,13 @@ ALTER TABLE ONLY public.bus_statementaccountdetail
 
 ALTER TABLE ONLY public.bus_statementaccountdetail
     ADD CONSTRAINT bus_statementaccountdetail_statement FOREIGN KEY (accountid) REFERENCES public.bus_statementaccount(accountid) DEFERRABLE INITIALLY DEFERRED;
+
+--
+-- Name: c_hycclphwmx_no c_hycclphwmx_no_jzxxh_fkey; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.c_hycclphwmx_no
+    ADD CONSTRAINT c_hycclphwmx_no_jzxxh_fkey FOREIGN KEY (jzxxh) REFERENCES public.c_hyczxjzxmx(jzxxh) ON DELETE CASCADE;
 
 --
 -- Name: f_jzmx_done f_jzmx_done_dqrq_fkey; Type: FK CONSTRAINT; Schema: public; Owner: -
