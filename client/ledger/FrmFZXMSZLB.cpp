@@ -156,12 +156,14 @@ bool FrmFZXMSZLB::LoadItems()
     m_pickFrame->hide();
     m_grid->setMaxRows(0);
     m_unsavedFigures = false;
+    m_loaded.clear();
     core::RecordCollection<F_BBXMWZ> items;
     F_BBXMWZ loader;
     if (!loader.GetByType(items, reportType())) {
         bbCritical(loader.lastError().message);
         return false;
     }
+    m_loaded.assign(items.begin(), items.end());
     m_filling = true;
     m_grid->setMaxRows(items.count());
     int r = 0;
@@ -211,6 +213,10 @@ bool FrmFZXMSZLB::DeleteItem()
             return false;
         }
     }
+    // Stored at once: no longer a line for the save to delete.
+    std::erase_if(m_loaded, [&name](const F_BBXMWZ &item) {
+        return item.XMMC().trimmed().compare(name, Qt::CaseInsensitive) == 0;
+    });
     m_grid->deleteRows(row, 1);
     ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, ui::kDefaultTitle);
     return true;
@@ -264,10 +270,12 @@ bool FrmFZXMSZLB::Save()
     }
     core::BusyCursor busy;
     F_BBXMWZ saver;
-    if (!saver.SaveType(type.toUpper(), items)) {
+    if (!saver.SaveType(type.toUpper(), items, m_loaded)) {
         bbExclaim(saver.lastError().message);
         return false;
     }
+    // What was saved is the base of the next save.
+    m_loaded = items;
     m_unsavedFigures = false;
     ui::showMessage(QStringLiteral("系统保存成功"), ui::Icon::Information, ui::programTitle());
     return true;
