@@ -38,7 +38,9 @@ std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded);
 // given (no column checks: the caller's record wrote them already).
 void TakeLineColumns(Record &into, const Record &from, const std::vector<int> &columns);
 // A line's own insert: a server-numbered or keyless row is inserted; a row
-// of a natural key through ObjToDb, which refuses a key already stored.
+// of a natural key through ObjToDb, which refuses a key already stored,
+// unless that row is only flagged deleted (a line removed earlier): the new
+// line is written over it.
 bool InsertGridLine(Record &line);
 // The refusal of one line as the window shows it: "<name>：<reason>".
 db::DbError GridLineError(const QString &lineName, const db::DbError &error);

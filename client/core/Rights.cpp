@@ -151,6 +151,10 @@ bool jobAllowsRights(const QString &jobNumber)
 
 void ShowNoRight()
 {
+    // The rights read that just failed has said why (a stopped server): the
+    // refusal is not a second message of the same press.
+    if (g_readFailureShown)
+        return;
     ui::showMessage(kNoRightText, ui::Icon::Warning, QString());
 }
 
@@ -204,6 +208,7 @@ void ShowRefusal()
 
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber)
 {
+    g_readFailureShown = false;
     if (!jobNumber.isEmpty() && !jobAllowsRights(jobNumber))
         return false;
     if (letters.isEmpty() || moduleCode.isEmpty()) {
@@ -265,6 +270,7 @@ QString JobBusinessModule(const QString &jobNumber)
 
 bool HasModuleRight(const QString &moduleCode)
 {
+    g_readFailureShown = false;
     if (moduleCode.isEmpty() || !loadRights())
         return false;
     return !rightsCache().strings.value(moduleCode.trimmed().toUpper()).isEmpty();
