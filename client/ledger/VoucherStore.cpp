@@ -4,6 +4,8 @@
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 
+#include <QHash>
+
 
 namespace vt::ledger {
 
@@ -66,12 +68,14 @@ bool sameLineAmounts(const F_PZMX &a, const F_PZMX &b)
         && lineAmount(a, F_PZMX::DFJECol) == lineAmount(b, F_PZMX::DFJECol) && a.ZT().trimmed() == b.ZT().trimmed();
 }
 
-const F_PZMX *lineByNumber(const std::vector<F_PZMX> &lines, const QString &bh)
+// Lines by their number (a new line, without one, is not among them).
+QHash<QString, const F_PZMX *> linesByNumber(const std::vector<F_PZMX> &lines)
 {
+    QHash<QString, const F_PZMX *> out;
     for (const F_PZMX &l : lines)
-        if (l.BH().trimmed() == bh.trimmed())
-            return &l;
-    return nullptr;
+        if (!l.BH().trimmed().isEmpty())
+            out.insert(l.BH().trimmed(), &l);
+    return out;
 }
 
 const QString kReload = QStringLiteral("本次保存未写入，请重新载入后再修改。");
@@ -81,10 +85,10 @@ struct VoucherSave {
     F_PZ pz; // the header as written; the caller's copy changes after the commit only
     const F_PZ *loadedHeader = nullptr;
     bool isNew = false;
-    Decimal debit, credit;        // the sums of the window's lines
-    std::vector<F_PZMX> lines;    // the window's lines, those loaded under their number
-    std::vector<F_PZMX> loaded;   // the lines as the window read them
-    QStringList periods;          // the months the save puts lines into or takes them from
+    Decimal debit, credit;      // the sums of the window's lines
+    std::vector<F_PZMX> lines;  // the window's lines, those loaded under their number
+    std::vector<F_PZMX> loaded; // the lines as the window read them
+    QStringList periods;        // the months the save puts lines into or takes them from
     db::DbError error;
     bool numberFailed = false;
 
@@ -123,10 +127,11 @@ bool gatherLines(VoucherSave &s, const std::vector<VoucherLine> &lines, const co
 {
     if (!s.isNew)
         s.loaded.assign(loadedLines.begin(), loadedLines.end());
+    const auto loaded = linesByNumber(s.loaded);
     for (VoucherLine l : lines) {
         if (s.isNew)
             l.bh.clear();
-        if (!l.bh.isEmpty() && !lineByNumber(s.loaded, l.bh))
+        if (!l.bh.isEmpty() && !loaded.contains(l.bh.trimmed()))
             return s.refuse(QStringLiteral("02000"), QStringLiteral("凭证明细“%1”已经不存在！").arg(l.bh));
         F_PZMX rec;
         if (!voucherLineRecord(rec, l, s.error))
@@ -195,16 +200,17 @@ bool checkLinesAsStored(VoucherSave &s)
     if (!reader.GetByVoucher(now, s.pz.PZBH()))
         return s.fail(reader.lastError());
     const std::vector<F_PZMX> stored(now.begin(), now.end());
+    const auto loaded = linesByNumber(s.loaded), storedNow = linesByNumber(stored), kept = linesByNumber(s.lines);
     QStringList found;
     for (const F_PZMX &l : stored) {
-        const F_PZMX *was = lineByNumber(s.loaded, l.BH());
+        const F_PZMX *was = loaded.value(l.BH().trimmed());
         if (!was)
             found << voucherLineName(l) + QStringLiteral("已被其他用户加入本凭证。");
         else if (!sameLineAmounts(l, *was))
             found << voucherLineName(*was) + QStringLiteral("的金额已被其他用户修改。");
     }
     for (const F_PZMX &l : s.loaded)
-        if (!lineByNumber(stored, l.BH()) && lineByNumber(s.lines, l.BH()))
+        if (!storedNow.contains(l.BH().trimmed()) && kept.contains(l.BH().trimmed()))
             found << voucherLineName(l) + QStringLiteral("已被其他用户删除。");
     if (found.isEmpty())
         return true;

@@ -1,8 +1,8 @@
 #pragma once
 // "凭证": enters a new voucher, edits, audits, voids and restores a saved one
 // and steps through the vouchers of a list. A save writes the header and
-// every line in one transaction and only a balanced voucher of an open
-// period.
+// the lines it changed against those it loaded, in one transaction, and
+// only a balanced voucher of an open period.
 #include "client/core/RecordMapper.h"
 #include "client/core/UnsavedWork.h"
 #include "client/ledger/LedgerRecords.h"
