@@ -38,18 +38,23 @@ std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded);
 // given (no column checks: the caller's record wrote them already).
 void TakeLineColumns(Record &into, const Record &from, const std::vector<int> &columns);
 // A line's own insert: a server-numbered or keyless row is inserted; a row
-// of a natural key through ObjToDb, which refuses a key already stored.
+// of a natural key through ObjToDb, which refuses a key already stored,
+// unless that row is only flagged deleted (a line removed earlier): the new
+// line is written over it.
 bool InsertGridLine(Record &line);
 // The refusal of one line as the window shows it: "<name>：<reason>".
 db::DbError GridLineError(const QString &lineName, const db::DbError &error);
 
 // Saves lines against loaded (both of one record class T), matched by key
 // (letter case ignored; an empty key or one not among loaded is a new
-// line). lineName names a line in a refusal. False with error set at the
-// first refusal or failure.
+// line). lineName names a line in a refusal. A class whose own insert does
+// more than the row (a change log, figures beside it) gives it as insert;
+// without one InsertGridLine inserts. False with error set at the first
+// refusal or failure.
 template <class T>
 bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
-                   const std::function<QString(const T &)> &lineName, db::DbError &error)
+                   const std::function<QString(const T &)> &lineName, db::DbError &error,
+                   const std::function<bool(T &)> &insert = {})
 {
     error = {};
     QHash<QString, int> byKey;
@@ -61,7 +66,7 @@ bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
         const int at = key.isEmpty() ? -1 : byKey.value(key, -1);
         if (at < 0 || kept[size_t(at)]) {
             T added = line;
-            if (!InsertGridLine(added)) {
+            if (!(insert ? insert(added) : InsertGridLine(added))) {
                 error = GridLineError(lineName(line), added.lastError());
                 return false;
             }
