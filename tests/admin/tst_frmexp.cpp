@@ -494,6 +494,8 @@ private slots:
         }
         for (const QString &t : lacking)
             QVERIFY2(rec.lastText().contains(t), qPrintable(t));
+        // Every table offered is one the database has.
+        QVERIFY2(lacking.isEmpty(), qPrintable(lacking.join(QLatin1String(", "))));
     }
 };
 
