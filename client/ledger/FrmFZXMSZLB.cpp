@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 namespace vt::ledger {
 
@@ -206,17 +207,19 @@ bool FrmFZXMSZLB::DeleteItem()
     const QString name = m_grid->GetText(ColXMMC, row).trimmed();
     if (!ui::askYesNo(QStringLiteral("删除记录（") + name + QStringLiteral("）？"), ui::kDefaultTitle))
         return false;
-    if (!name.isEmpty()) {
+    // Stored at once, and only the item this window loaded under that name:
+    // a row typed here and not yet saved has nothing stored to delete.
+    const auto loaded = std::find_if(m_loaded.begin(), m_loaded.end(), [&name](const F_BBXMWZ &item) {
+        return !name.isEmpty() && item.XMMC().trimmed().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (loaded != m_loaded.end()) {
         F_BBXMWZ item;
-        if (!item.DeleteItem(reportType(), name)) {
+        if (!item.DeleteItem(*loaded)) {
             bbCritical(item.lastError().message);
             return false;
         }
+        m_loaded.erase(loaded);
     }
-    // Stored at once: no longer a line for the save to delete.
-    std::erase_if(m_loaded, [&name](const F_BBXMWZ &item) {
-        return item.XMMC().trimmed().compare(name, Qt::CaseInsensitive) == 0;
-    });
     m_grid->deleteRows(row, 1);
     ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, ui::kDefaultTitle);
     return true;

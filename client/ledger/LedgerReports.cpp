@@ -180,13 +180,21 @@ bool F_BBXMWZ::SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items,
     return true;
 }
 
-bool F_BBXMWZ::DeleteItem(const QString &reportType, const QString &itemName)
+bool F_BBXMWZ::DeleteItem(const F_BBXMWZ &loaded)
 {
-    if (reportType.trimmed().isEmpty() || itemName.trimmed().isEmpty()) {
+    if (loaded.BBLX().trimmed().isEmpty() || loaded.XMMC().trimmed().isEmpty()) {
         setError(QStringLiteral("22000"), QStringLiteral("没有要删除的项目！"));
         return false;
     }
-    return DeleteWhere({{QStringLiteral("BBLX"), reportType.trimmed()}, {QStringLiteral("XMMC"), itemName.trimmed()}});
+    F_BBXMWZ gone = loaded;
+    db::DbError error;
+    if (!core::DeleteLoadedLine(gone, error)) {
+        error = core::GridLineError(QStringLiteral("项目（%1）").arg(loaded.XMMC().trimmed()), error);
+        setError(error.code, error.message);
+        return false;
+    }
+    clearError();
+    return true;
 }
 
 std::optional<Decimal> F_BBXMWZ::Fetch(const QString &period, const QString &accountCode, const QString &method)

@@ -63,8 +63,10 @@ public:
     // The same against the items stored now (a caller that loaded none):
     // only the items that differ are written.
     bool SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items);
-    // Removes every stored item of that name in the report type.
-    bool DeleteItem(const QString &reportType, const QString &itemName);
+    // Removes the item as loaded, only while it is stored as loaded: one
+    // another desk changed since is refused naming it and the columns; one
+    // already gone is no failure.
+    bool DeleteItem(const F_BBXMWZ &loaded);
     // Only the items written into the workbook (XZ 1) with a position, in
     // position order.
     bool GetSelected(core::RecordCollection<F_BBXMWZ> &coll, const QString &reportType);

@@ -365,6 +365,59 @@ private slots:
         QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = ?"), {type}));
     }
 
+    // 删除 removes at once only the item as this window loaded it.
+    void deleteAgainstLoaded_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("refusal"); // empty: deleted
+        QTest::addColumn<QStringList>("stored");
+        const QString b = QStringLiteral("B|102|B4||0|2.00");
+        QTest::newRow("as loaded") << "" << 1 << "" << QStringList{b};
+        QTest::newRow("changed elsewhere") << "UPDATE f_bbxmwz SET sz = 7 WHERE xmmc = 'A'" << 1
+                                           << "项目（A）：以下内容已被其他用户修改：数值"
+                                           << QStringList{"A|101|B3||0|7.00", b};
+        QTest::newRow("removed elsewhere") << "DELETE FROM f_bbxmwz WHERE xmmc = 'A'" << 1 << "" << QStringList{b};
+        QTest::newRow("typed here, stored elsewhere")
+            << "INSERT INTO f_bbxmwz (bblx, xmmc, xh) VALUES ('说明', 'C', 3)" << 3 << ""
+            << QStringList{"A|101|B3||0|1.00", b, "C||||0|0.00"};
+    }
+    void deleteAgainstLoaded()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(int, row);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, stored);
+        const QString type = QStringLiteral("说明");
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = ?"), {type}));
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_bbxmwz (bblx, xmmc, kmdm, excelwz, sz, xh) VALUES "
+                                          "(?, 'A', '101', 'B3', 1, 1), (?, 'B', '102', 'B4', 2, 2)"),
+                           {type, type}));
+        test::MessageRecorder rec;
+        FrmFZXMSZLB w;
+        w.CboBBLX()->setCurrentIndex(2);
+        QVERIFY(w.LoadItems());
+        spread::SpreadGrid *g = w.Sp();
+        w.AddRow();
+        setRow(g, 3, {"C", "101", "", "C5", "", "1", "3"});
+        if (!otherDesk.isEmpty()) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+        }
+        g->setActiveCell(1, row);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        QCOMPARE(w.DeleteItem(), refusal.isEmpty());
+        QCOMPARE(storedItems(type), stored);
+        QCOMPARE(g->MaxRows(), refusal.isEmpty() ? 2 : 3);
+        if (refusal.isEmpty())
+            QCOMPARE(rec.lastText(), QStringLiteral("删除成功！"));
+        else
+            QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.lastText()));
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = ?"), {type}));
+    }
+
     // The account picker under the typed cell (code prefix or mnemonic),
     // the picked account's code and name; 全选.
     void pickerAndSelectAll()
