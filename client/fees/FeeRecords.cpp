@@ -530,18 +530,20 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
                                              " ORDER BY expenseid FOR UPDATE"),
                               {db::arrayValue(feeNos)}))
                 return failWithDbError();
+            QHash<QString, FeeSeen> shown;
+            for (const QString &no : feeNos)
+                if (const auto it = seen->constFind(no); it != seen->cend())
+                    shown.insert(no, *it);
+            const QHash<QString, QStringList> changes = ChangesSinceSeen(shown);
+            if (lastError().isError())
+                return false;
             QStringList changed;
             for (const QString &no : feeNos) {
-                const auto it = seen->constFind(no);
-                if (it == seen->cend())
+                const auto it = changes.constFind(no);
+                if (it == changes.cend())
                     continue;
-                const QStringList changes = ChangesSinceSeen(no, *it);
-                if (lastError().isError())
-                    return false;
-                if (!changes.isEmpty()) {
-                    toAudit.removeAll(no);
-                    changed << QStringLiteral("%1（%2）").arg(no, changes.join(QStringLiteral("，")));
-                }
+                toAudit.removeAll(no);
+                changed << QStringLiteral("%1（%2）").arg(no, it->join(QStringLiteral("，")));
             }
             if (!changed.isEmpty())
                 m_warning = QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changed.join(QLatin1Char('\n'));
@@ -641,17 +643,12 @@ bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, c
     });
 }
 
-QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen)
+namespace {
+
+// What the screen shows against the stored values, each shown box that is
+// not empty compared as the list shows it.
+QStringList changesAgainstStored(const FeeSeen &seen, const db::Recordset &rs)
 {
-    const auto rs = Db().query(QStringLiteral("SELECT expensesum, expensecurrid, balanceunitid, balanceunitname,"
-                                              " bauditing FROM bus_expense WHERE expenseid = ?"),
-                               {feeNo});
-    if (!rs) {
-        failWithDbError();
-        return {};
-    }
-    if (rs->eof())
-        return {};
     QStringList changes;
     const auto differ = [&](const QString &label, const QString &shown, const QString &stored) {
         if (!shown.trimmed().isEmpty() && shown.trimmed().compare(stored.trimmed(), Qt::CaseInsensitive) != 0)
@@ -661,22 +658,81 @@ QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &s
         QString shownText = seen.amount.trimmed();
         shownText.remove(QLatin1Char(','));
         const auto shown = Decimal::parse(shownText);
-        const auto stored = Decimal::parse(rs->text(QStringLiteral("expensesum")));
+        const auto stored = Decimal::parse(rs.text(QStringLiteral("expensesum")));
         // The list shows cents: a stored amount that rounds to what is shown is the same.
         if (!shown || !stored || shown->round(2, RoundingMode::HalfAwayFromZero) != stored->round(2, RoundingMode::HalfAwayFromZero))
             changes << QStringLiteral("金额 %1 → %2")
                            .arg(shown ? shown->toString(2, RoundingMode::HalfAwayFromZero) : seen.amount.trimmed(),
                                 stored ? stored->toString(2, RoundingMode::HalfAwayFromZero) : QStringLiteral("空"));
     }
-    differ(QStringLiteral("币种"), seen.currency, rs->text(QStringLiteral("expensecurrid")));
-    differ(QStringLiteral("结算单位"), seen.partyCode, rs->text(QStringLiteral("balanceunitid")));
-    differ(QStringLiteral("结算单位"), seen.partyName, rs->text(QStringLiteral("balanceunitname")));
+    differ(QStringLiteral("币种"), seen.currency, rs.text(QStringLiteral("expensecurrid")));
+    differ(QStringLiteral("结算单位"), seen.partyCode, rs.text(QStringLiteral("balanceunitid")));
+    differ(QStringLiteral("结算单位"), seen.partyName, rs.text(QStringLiteral("balanceunitname")));
     const auto auditWord = [](const QString &flag) {
         return flag.trimmed() == QLatin1String("1") ? QStringLiteral("已审核") : QStringLiteral("未审核");
     };
     if (!seen.audited.trimmed().isEmpty())
-        differ(QStringLiteral("财务审核"), auditWord(seen.audited), auditWord(rs->text(QStringLiteral("bauditing"))));
+        differ(QStringLiteral("财务审核"), auditWord(seen.audited), auditWord(rs.text(QStringLiteral("bauditing"))));
     return changes;
+}
+
+} // namespace
+
+QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen)
+{
+    return ChangesSinceSeen(QHash<QString, FeeSeen>{{feeNo, seen}}).value(feeNo);
+}
+
+QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, FeeSeen> &seen)
+{
+    QHash<QString, QStringList> out;
+    if (seen.isEmpty())
+        return out;
+    // The shown values as the server compares them: texts trimmed (the
+    // server's exact comparison finds at least every fee the rule above
+    // does, which then decides), the amount in cents or "x" when it is no
+    // number, "" where the screen shows nothing to compare.
+    QStringList ids, amounts, currencies, codes, names, audits;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        ids << it.key();
+        QString amount = it->amount.trimmed();
+        if (!amount.isEmpty()) {
+            amount.remove(QLatin1Char(','));
+            const auto shown = Decimal::parse(amount);
+            amount = shown ? shown->toString(2, RoundingMode::HalfAwayFromZero) : QStringLiteral("x");
+        }
+        amounts << amount;
+        currencies << it->currency.trimmed();
+        codes << it->partyCode.trimmed();
+        names << it->partyName.trimmed();
+        const QString audited = it->audited.trimmed();
+        audits << (audited.isEmpty() ? QString() : audited == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    auto rs = Db().query(
+        QStringLiteral(
+            "SELECT s.id, e.expensesum, e.expensecurrid, e.balanceunitid, e.balanceunitname, e.bauditing"
+            " FROM unnest(CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]),"
+            " CAST(? AS text[]), CAST(? AS text[])) AS s (id, amt, cur, code, name, aud)"
+            " JOIN bus_expense e ON e.expenseid = CAST(s.id AS citext)"
+            " WHERE CASE WHEN s.amt = '' THEN false WHEN s.amt = 'x' THEN true"
+            " ELSE round(e.expensesum, 2) IS DISTINCT FROM CAST(s.amt AS numeric) END"
+            " OR (s.cur <> '' AND s.cur IS DISTINCT FROM btrim(CAST(e.expensecurrid AS text)))"
+            " OR (s.code <> '' AND s.code IS DISTINCT FROM btrim(CAST(e.balanceunitid AS text)))"
+            " OR (s.name <> '' AND s.name IS DISTINCT FROM btrim(CAST(e.balanceunitname AS text)))"
+            " OR (s.aud <> '' AND (s.aud = '1') IS DISTINCT FROM (coalesce(e.bauditing, 0) = 1))"),
+        {db::arrayValue(ids), db::arrayValue(amounts), db::arrayValue(currencies), db::arrayValue(codes),
+         db::arrayValue(names), db::arrayValue(audits)});
+    if (!rs) {
+        failWithDbError();
+        return out;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString id = rs->text(QStringLiteral("id"));
+        const QStringList changes = changesAgainstStored(seen.value(id), *rs);
+        if (!changes.isEmpty())
+            out.insert(id, changes);
+    }
+    return out;
 }
 
 bool bus_expense::AuditingByID(const QString &feeNo, int flag, const FeeSeen *seen)

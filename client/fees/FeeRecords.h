@@ -168,6 +168,11 @@ public:
     // The changes between the stored fee (read under the caller's lock) and
     // what the screen shows, as "金额 100.00 → 999.00"; empty when none.
     QStringList ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen);
+    // The same for many fees in one statement: the shown values travel with
+    // the numbers and the server returns only the fees that differ; each is
+    // then described by the rule above. Fees without a change (or no longer
+    // stored) are absent. On a read error: empty, lastError() set.
+    QHash<QString, QStringList> ChangesSinceSeen(const QHash<QString, FeeSeen> &seen);
     // Whether the fee may still be edited: not audited (refreshed from the
     // table into obj), on no live bill line, invoice link or write-off.
     using Record::ChkWhetherCanEdit;
