@@ -74,3 +74,18 @@ vt_pg_stop() {
   bin=$(vt_pg_bin)
   vt_pg_run "$bin/pg_ctl" -D "$1" -m fast -w stop >/dev/null 2>&1 || true
 }
+
+# vt_structure_dump HOST PORT LOGIN DATABASE: the database's structure as
+# the schema files leave it, in pg_dump's stable order, without the lines that
+# differ from one server or run to another (versions, session settings, the
+# dump's random restrict key, owners and grants).
+vt_structure_dump() {
+  local bin
+  bin=$(vt_pg_bin)
+  "$bin/pg_dump" -h "$1" -p "$2" -U "$3" -d "$4" --schema-only --no-owner --no-privileges \
+                 --no-comments --no-tablespaces |
+    sed -e '/^\\restrict /d' -e '/^\\unrestrict /d' \
+        -e '/^-- Dumped from database version/d' -e '/^-- Dumped by pg_dump version/d' \
+        -e '/^SET /d' -e '/^SELECT pg_catalog.set_config/d' |
+    cat -s
+}
