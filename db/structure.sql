@@ -261,6 +261,65 @@ END
 $_$;
 
 --
+-- Name: bill_fill_line_amounts(public.citext[], public.citext[]); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.bill_fill_line_amounts(p_accounts public.citext[], p_fees public.citext[]) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_curr citext;
+    v_from citext;
+BEGIN
+    IF coalesce(cardinality(p_fees), 0) = 0 THEN
+        RETURN;
+    END IF;
+    -- Held as each line's own conversion held its fee.
+    PERFORM 1 FROM bus_expense WHERE expenseid = ANY (p_fees) ORDER BY expenseid FOR SHARE;
+    -- Each pair and day once (materialized: the test is not pushed down to
+    -- every line).
+    WITH p AS MATERIALIZED (
+        SELECT DISTINCT a.accountcurr, e.expensecurrid, a.operatordate::date AS day
+          FROM unnest(p_accounts, p_fees) AS l (accountid, expenseid)
+          JOIN bus_account a ON a.accountid = l.accountid
+          JOIN bus_expense e ON e.expenseid = l.expenseid
+         WHERE coalesce(a.accountcurr, '') <> ''
+    )
+    SELECT p.accountcurr, p.expensecurrid INTO v_curr, v_from
+      FROM p WHERE settle_conversion(p.expensecurrid, p.accountcurr, p.day) IS NULL
+     LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION '汇率设置错误，不存在%和%的换算！', v_curr, coalesce(v_from, '') USING ERRCODE = 'P0001';
+    END IF;
+    PERFORM set_config('vt.bill_lines_filling', 'on', true);
+    WITH l AS (
+        SELECT l.accountid, l.expenseid, a.accountcurr, a.operatordate::date AS day, e.expensecurrid, e.expensesum, e.rate
+          FROM unnest(p_accounts, p_fees) AS l (accountid, expenseid)
+          JOIN bus_account a ON a.accountid = l.accountid
+          JOIN bus_expense e ON e.expenseid = l.expenseid
+    ), conv AS MATERIALIZED (
+        SELECT p.expensecurrid, p.accountcurr, p.day, settle_conversion(p.expensecurrid, p.accountcurr, p.day) AS factor
+          FROM (SELECT DISTINCT expensecurrid, accountcurr, day FROM l WHERE coalesce(accountcurr, '') <> '') p
+    ), v AS (
+        SELECT l.accountid, l.expenseid,
+               CASE WHEN coalesce(l.accountcurr, '') = '' THEN l.expensesum * l.rate
+                    ELSE round(l.expensesum * c.factor, 2) END AS amount
+          FROM l
+          LEFT JOIN conv c ON c.expensecurrid IS NOT DISTINCT FROM l.expensecurrid AND c.accountcurr = l.accountcurr
+                          AND c.day IS NOT DISTINCT FROM l.day
+    )
+    UPDATE bus_accountdetail d SET settledamount = v.amount
+      FROM v
+     WHERE d.accountid = v.accountid AND d.expenseid = v.expenseid AND d.bdelflag = 0
+       AND d.settledamount IS DISTINCT FROM v.amount;
+    -- (The lines this UPDATE wrote hold their conversion: its own statement
+    -- trigger, which runs before the mark is taken down, has nothing to do.)
+    PERFORM set_config('vt.bill_lines_filling', '', true);
+END
+$$;
+
+--
 -- Name: bill_line_fill(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -281,6 +340,53 @@ BEGIN
         END IF;
     END IF;
     RETURN NEW;
+END
+$$;
+
+--
+-- Name: bill_lines_fill_inserted(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.bill_lines_fill_inserted() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_accounts citext[];
+    v_fees citext[];
+BEGIN
+    SELECT array_agg(accountid ORDER BY expenseid, accountid), array_agg(expenseid ORDER BY expenseid, accountid)
+      INTO v_accounts, v_fees
+      FROM (SELECT DISTINCT accountid, expenseid FROM new_rows WHERE bdelflag = 0) l;
+    PERFORM bill_fill_line_amounts(v_accounts, v_fees);
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: bill_lines_fill_updated(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.bill_lines_fill_updated() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_accounts citext[];
+    v_fees citext[];
+BEGIN
+    IF current_setting('vt.bill_lines_filling', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
+    SELECT array_agg(accountid ORDER BY expenseid, accountid), array_agg(expenseid ORDER BY expenseid, accountid)
+      INTO v_accounts, v_fees
+      FROM (SELECT accountid, expenseid
+              FROM (SELECT accountid, expenseid, bdelflag, settledamount FROM new_rows WHERE bdelflag = 0
+                    EXCEPT SELECT accountid, expenseid, bdelflag, settledamount FROM old_rows) c
+            UNION
+            SELECT accountid, expenseid FROM new_rows WHERE bdelflag = 0 AND settledamount IS NULL) l;
+    PERFORM bill_fill_line_amounts(v_accounts, v_fees);
+    RETURN NULL;
 END
 $$;
 
@@ -1824,10 +1930,16 @@ $$;
 
 CREATE FUNCTION public.settle_header_fill_lines() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
+DECLARE
+    v_accounts citext[];
+    v_fees citext[];
 BEGIN
     IF TG_TABLE_NAME = 'bus_account' THEN
-        UPDATE bus_accountdetail SET settledamount = NULL WHERE accountid = NEW.accountid AND bdelflag = 0;
+        SELECT array_agg(accountid ORDER BY expenseid), array_agg(expenseid ORDER BY expenseid) INTO v_accounts, v_fees
+          FROM bus_accountdetail WHERE accountid = NEW.accountid AND bdelflag = 0;
+        PERFORM bill_fill_line_amounts(v_accounts, v_fees);
     ELSE
         UPDATE bus_statementaccountdetail SET jsje = NULL WHERE accountid = NEW.accountid AND bdelflag = 0;
     END IF;
@@ -8427,10 +8539,16 @@ CREATE CONSTRAINT TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, b
 CREATE TRIGGER bus_account_total_from_lines BEFORE INSERT OR UPDATE OF accountamount, accounttype, delflag ON public.bus_account FOR EACH ROW EXECUTE FUNCTION public.settle_header_total();
 
 --
--- Name: bus_accountdetail bus_accountdetail_fill_amount; Type: TRIGGER; Schema: public; Owner: -
+-- Name: bus_accountdetail bus_accountdetail_fill_amounts_ins; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_accountdetail_fill_amount BEFORE INSERT OR UPDATE ON public.bus_accountdetail FOR EACH ROW EXECUTE FUNCTION public.bill_line_fill();
+CREATE TRIGGER bus_accountdetail_fill_amounts_ins AFTER INSERT ON public.bus_accountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.bill_lines_fill_inserted();
+
+--
+-- Name: bus_accountdetail bus_accountdetail_fill_amounts_upd; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_fill_amounts_upd AFTER UPDATE ON public.bus_accountdetail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.bill_lines_fill_updated();
 
 --
 -- Name: bus_accountdetail bus_accountdetail_mark_total_del; Type: TRIGGER; Schema: public; Owner: -
