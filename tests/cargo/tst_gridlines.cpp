@@ -520,6 +520,44 @@ private slots:
         QCOMPARE(f.stored(1), want1);
         QCOMPARE(f.stored(2), want2);
     }
+
+    // Several lines changed in one save, the later one changed by another
+    // desk meanwhile: the save is refused naming that line (not the first
+    // changed one), and none of its changes is stored.
+    void laterLineRefusedByName_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("secondName");
+        QTest::addColumn<QString>("want1");
+        QTest::addColumn<QString>("want2");
+        QTest::newRow("dimensions") << int(Grid::Dimensions) << "尺寸 200×100×50" << "10.0" << "21.0";
+        QTest::newRow("container counts") << int(Grid::ContainerCounts) << "箱型“40’GP”" << "1" << "4";
+    }
+    void laterLineRefusedByName()
+    {
+        QFETCH(int, grid);
+        QFETCH(QString, secondName);
+        QFETCH(QString, want1);
+        QFETCH(QString, want2);
+        const Fixture f = fixtureOf(Grid(grid), Case::SameLineRefused);
+        test::MessageRecorder rec;
+        f.setup();
+        rec.clear();
+        auto b = f.desk();
+        b->open();
+        auto a = f.desk();
+        a->open();
+        a->edit(2, grid == int(Grid::Dimensions) ? QStringLiteral("21") : QStringLiteral("4"));
+        QVERIFY2(a->save(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        rec.clear();
+        b->edit(1, grid == int(Grid::Dimensions) ? QStringLiteral("11") : QStringLiteral("3"));
+        b->edit(2, grid == int(Grid::Dimensions) ? QStringLiteral("22") : QStringLiteral("5"));
+        QVERIFY(!b->save());
+        const QString shown = rec.texts().join(QLatin1Char('|'));
+        QVERIFY2(shown.contains(secondName) && shown.contains(f.caption) && !shown.contains(f.lineName), qPrintable(shown));
+        QCOMPARE(f.stored(1), want1);
+        QCOMPARE(f.stored(2), want2);
+    }
 };
 
 VT_TEST_MAIN(TstGridLines)
