@@ -2414,6 +2414,22 @@ END
 $$;
 
 --
+-- Name: vt_print_template(text, text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_print_template(p_category text, p_key text) RETURNS text
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT CASE WHEN p_category = '30' THEN
+                (SELECT CASE WHEN upper(coalesce(i.opertype, '')) <> 'INVOICE' THEN '国外帐单' ELSE '发票' END
+                   FROM bus_invoice i
+                  WHERE i.aid::text = btrim(p_key)
+                  LIMIT 1)
+           END
+$$;
+
+--
 -- Name: vt_set_password(text, text); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -6624,9 +6640,9 @@ CREATE VIEW public.vw_statementfee AS
 
 CREATE VIEW public.vw_ysyf_expense AS
  SELECT e.consigncode AS "工作号",
-    round(COALESCE(sum((e.expensesum * COALESCE(e.rate, (1)::numeric))) FILTER (WHERE (e.binorout = 0)), (0)::numeric), 2) AS "应收金额",
-    round(COALESCE(sum((e.expensesum * COALESCE(e.rate, (1)::numeric))) FILTER (WHERE (e.binorout <> 0)), (0)::numeric), 2) AS "应付金额",
-    (round(COALESCE(sum((e.expensesum * COALESCE(e.rate, (1)::numeric))) FILTER (WHERE (e.binorout = 0)), (0)::numeric), 2) - round(COALESCE(sum((e.expensesum * COALESCE(e.rate, (1)::numeric))) FILTER (WHERE (e.binorout <> 0)), (0)::numeric), 2)) AS "预计利润",
+    COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) AS "应收金额",
+    COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric) AS "应付金额",
+    (COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout = 0)), (0)::numeric) - COALESCE(sum(round((e.expensesum * COALESCE(e.rate, (1)::numeric)), 2)) FILTER (WHERE (e.binorout <> 0)), (0)::numeric)) AS "预计利润",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'CNY'::text))) AS "应收cny",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'USD'::text))) AS "应收usd",
     sum(e.expensesum) FILTER (WHERE ((e.binorout = 0) AND (upper(btrim((e.expensecurrid)::text)) = 'HKD'::text))) AS "应收hkd",

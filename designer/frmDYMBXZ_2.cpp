@@ -117,8 +117,28 @@ void frmDYMBXZ_2::load()
     }
     designer::editState().categoryFolder = folder;
     Label1->setText(QDir::toNativeSeparators(designer::state().categoryFolder) + QLatin1Char(':'));
-    if (!lv->fillFromFolder(QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder), &why))
+    if (!lv->fillFromFolder(QDir(designer::state().templateRoot).filePath(designer::state().categoryFolder), &why)) {
         ui::showMessage(why, ui::Icon::Critical);
+        return;
+    }
+    selectDocumentTemplate();
+}
+
+void frmDYMBXZ_2::selectDocumentTemplate()
+{
+    // The database knows which template a document of this kind prints on
+    // (a debit note on its note, not on the invoice form); without an answer
+    // the first template stays selected.
+    const QString firstKey = designer::state().requestKeys.section(QLatin1Char(','), 0, 0);
+    const QString preferred =
+        core::Db().scalar(QStringLiteral("SELECT vt_print_template(?, ?)"), {designer::state().categoryCode, firstKey}).toString();
+    if (preferred.isEmpty())
+        return;
+    for (int row = 0; row < lv->rowCount(); ++row)
+        if (lv->name(row).compare(preferred, Qt::CaseInsensitive) == 0) {
+            lv->selectRow(row);
+            return;
+        }
 }
 
 void frmDYMBXZ_2::cboXSFS_Click()

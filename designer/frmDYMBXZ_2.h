@@ -37,6 +37,7 @@ public slots:
 
 private:
     void load();
+    void selectDocumentTemplate();
 
     QLabel *Label1, *Label2;
     TemplateListView *lv;

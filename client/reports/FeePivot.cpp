@@ -131,13 +131,15 @@ std::optional<FeePivot> GetImportCustBillRS(const FeeFilter &filter, const FeePi
                        " info_expensetype.cname::text AS cname, min(info_expensetype.ename::text) AS ename, ")
         + kPivotCurrency
         + QStringLiteral(" AS curr, sum(bus_expense.expensesum) AS amount,"
-                         " sum(bus_expense.expensesum * coalesce(bus_expense.rate, 1)) AS base")
+                         // Each fee converted and rounded to cents, then added, as
+                         // every statistic and its print add them.
+                         " sum(round(bus_expense.expensesum * coalesce(bus_expense.rate, 1), 2)) AS base")
         + pivotFeeConditions(filter, options)
         + QStringLiteral(" GROUP BY 1, 2, 3, 5),"
                          // Every live fee of the job, the filter's or not.
                          " w AS (SELECT e.consigncode AS job,"
-                         " round(coalesce(sum(e.expensesum * coalesce(e.rate, 1)) FILTER (WHERE e.binorout = 0), 0), 2)"
-                         " - round(coalesce(sum(e.expensesum * coalesce(e.rate, 1)) FILTER (WHERE e.binorout <> 0), 0), 2)"
+                         " coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 0)"
+                         " - coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout <> 0), 0)"
                          " AS profit FROM bus_expense e WHERE e.bdelflag = 0")
         + (options.includeOtherFees ? QString() : QStringLiteral(" AND e.bspecial = 0"))
         + QStringLiteral(" AND e.consigncode IN (SELECT job FROM f) GROUP BY 1)"

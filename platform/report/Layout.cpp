@@ -66,6 +66,23 @@ bool Layout::hasDetailDataControl() const
            && dataControlSection.compare(detail.name, Qt::CaseInsensitive) == 0;
 }
 
+QStringList outsidePrintablePage(const Layout &l)
+{
+    QStringList out;
+    const double width = l.page.printableWidth();
+    for (const Section *s : l.sections())
+        for (const Control &c : s->controls)
+            if (c.visible && (c.rect.left() < -0.05 || c.rect.right() > width + 0.05))
+                out << s->name + QLatin1Char('/') + c.name;
+    // The body between the page header and footer must hold each band.
+    const double body = l.page.printableHeight() - (l.pageHeader.visible ? l.pageHeader.height : 0)
+                        - (l.pageFooter.visible ? l.pageFooter.height : 0);
+    for (const Section *s : l.sections())
+        if (s->visible && s->kind != SectionKind::PageHeader && s->kind != SectionKind::PageFooter && s->height > body + 0.05)
+            out << s->name;
+    return out;
+}
+
 namespace {
 const std::pair<SectionKind, const char *> kSectionKindNames[] = {
     {SectionKind::ReportHeader, "ReportHeader"}, {SectionKind::PageHeader, "PageHeader"},

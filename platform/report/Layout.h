@@ -9,6 +9,8 @@
 #include <QPair>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,8 @@ struct Section {
     // Group headers: the column whose change starts a new group.
     QString groupBy;
     bool newPageBefore = false;
+    // Group headers: printed again at the top of each page the group goes on to.
+    bool repeatOnPage = false;
     std::vector<Control> controls;
     Unknown unknown;
 
@@ -97,14 +101,19 @@ struct Section {
     const Control *control(const QString &name) const;
 };
 
+// The paper's two sides, stored in either order, and how it is turned: a
+// landscape page has its long side across, a portrait page its short side.
+// The file, the designer and the engine read the sides by this one rule.
 struct PageSetup {
     double width = 210;
     double height = 297;
     bool landscape = false;
     double left = 10, top = 10, right = 10, bottom = 10;
-    // The page as laid out (landscape swaps the sides).
-    double pageWidth() const { return landscape ? height : width; }
-    double pageHeight() const { return landscape ? width : height; }
+    // The page as laid out.
+    double pageWidth() const { return landscape ? std::max(width, height) : std::min(width, height); }
+    double pageHeight() const { return landscape ? std::min(width, height) : std::max(width, height); }
+    double printableWidth() const { return pageWidth() - left - right; }
+    double printableHeight() const { return pageHeight() - top - bottom; }
 };
 
 struct Group {
@@ -143,6 +152,11 @@ public:
     // The data control is present and sits in the Detail section.
     bool hasDetailDataControl() const;
 };
+
+// What of a layout cannot lie inside its printable page, each as
+// "section/control" (a control wider than the page or beyond its right edge),
+// or "section" (a band taller than the page less its page header and footer).
+QStringList outsidePrintablePage(const Layout &layout);
 
 QString sectionKindName(SectionKind kind);
 bool sectionKindFromName(const QString &name, SectionKind *kind);

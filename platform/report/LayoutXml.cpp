@@ -220,6 +220,7 @@ void writeSection(QXmlStreamWriter &w, const Section &s)
     if (s.kind == SectionKind::GroupHeader) {
         w.writeAttribute(QStringLiteral("groupBy"), s.groupBy);
         if (s.newPageBefore) w.writeAttribute(QStringLiteral("newPage"), QStringLiteral("before"));
+        if (s.repeatOnPage) w.writeAttribute(QStringLiteral("repeat"), QStringLiteral("page"));
     }
     writeUnknownAttributes(w, s.unknown);
     for (const auto &c : s.controls)
@@ -349,7 +350,7 @@ bool readControl(QXmlStreamReader &r, ControlKind kind, Control *c)
 bool readSection(QXmlStreamReader &r, Section *s, QString *error)
 {
     const QXmlStreamAttributes attrs = r.attributes();
-    AttributeReader a(attrs, {"kind", "name", "height", "visible", "canGrow", "keepTogether", "groupBy", "newPage"});
+    AttributeReader a(attrs, {"kind", "name", "height", "visible", "canGrow", "keepTogether", "groupBy", "newPage", "repeat"});
     if (!sectionKindFromName(a.text("kind"), &s->kind)) {
         *error = QStringLiteral("未知的报表节类型：%1").arg(a.text("kind"));
         return false;
@@ -361,6 +362,7 @@ bool readSection(QXmlStreamReader &r, Section *s, QString *error)
     s->keepTogether = a.flag("keepTogether", true);
     s->groupBy = a.text("groupBy");
     s->newPageBefore = a.text("newPage") == QLatin1String("before");
+    s->repeatOnPage = s->kind == SectionKind::GroupHeader && a.text("repeat") == QLatin1String("page");
     a.keepUnknown(&s->unknown);
     while (r.readNextStartElement()) {
         ControlKind kind;

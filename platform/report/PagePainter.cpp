@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -236,6 +237,19 @@ void paintPage(QPainter &painter, const Document &doc, int page, double pxPerMm,
     painter.restore();
 }
 
+namespace {
+// A page wider than tall goes out as the paper turned, so that a printer
+// takes its usual paper and feeds it the right way.
+QPageLayout paperLayout(const Document &doc)
+{
+    const QSizeF sides = doc.pageSize;
+    const bool across = sides.width() > sides.height();
+    return QPageLayout(QPageSize(across ? sides.transposed() : sides, QPageSize::Millimeter),
+                       across ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+} // namespace
+
 bool printDocument(const Document &doc, QPrinter &printer, QString *error)
 {
     if (doc.pageCount() == 0) {
@@ -244,8 +258,7 @@ bool printDocument(const Document &doc, QPrinter &printer, QString *error)
         return false;
     }
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageLayout(paperLayout(doc));
     int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
     int to = printer.toPage() > 0 ? printer.toPage() : doc.pageCount();
     to = qMin(to, doc.pageCount());
@@ -287,8 +300,7 @@ bool writePdf(const Document &doc, const QString &path, const QString &title, QS
     w.setTitle(title);
     w.setCreator(QStringLiteral("Vantorra"));
     w.setResolution(600);
-    w.setPageSize(QPageSize(doc.pageSize, QPageSize::Millimeter));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    w.setPageLayout(paperLayout(doc));
     QPainter p;
     if (!p.begin(&w)) {
         if (error)

@@ -118,6 +118,7 @@ public:
                 for (auto &a : m_acc)
                     if (a.scope == SummaryScope::Group && a.level == g)
                         a.reset();
+                m_openGroups = g;
                 const Section &h = m_l.groups[size_t(g)].header;
                 if (h.newPageBefore && !m_bodyEmpty) {
                     endPage();
@@ -125,6 +126,7 @@ public:
                 }
                 place(h, m_cur);
             }
+            m_openGroups = groups;
             ++m_record;
             m_inDetail = true;
             place(m_l.detail, m_cur);
@@ -138,8 +140,10 @@ public:
             m_last = m_cur;
             hasRow = readRow(&next);
             const int ending = hasRow ? changedLevel(m_cur, next) : 0;
-            for (int g = groups - 1; g >= ending; --g)
+            for (int g = groups - 1; g >= ending; --g) {
                 place(m_l.groups[size_t(g)].footer, m_cur);
+                m_openGroups = g;
+            }
             m_cur = next;
         }
         if (!m_rows.error().isEmpty())
@@ -231,8 +235,17 @@ private:
         m_inPageHeader = true;
         emitSection(m_l.pageHeader, row, m_l.pageHeader.height);
         m_inPageHeader = false;
-        m_inDetail = inDetail;
         m_bodyEmpty = true;
+        // The heads of the groups still open, where they repeat on each page.
+        m_inDetail = false;
+        for (int g = 0; g < m_openGroups; ++g) {
+            const Section &h = m_l.groups[size_t(g)].header;
+            if (h.repeatOnPage && h.visible) {
+                emitSection(h, row, h.height);
+                m_bodyEmpty = false;
+            }
+        }
+        m_inDetail = inDetail;
     }
 
     void endPage()
@@ -432,6 +445,8 @@ private:
     bool m_inPageFooter = false;
     bool m_bodyEmpty = true;
     bool m_cancelled = false;
+    // Group levels whose header is placed and whose footer is not yet.
+    int m_openGroups = 0;
 };
 
 } // namespace

@@ -724,6 +724,26 @@ void TestDesignerWindow::pageSetupAndSource()
     d->undoStack()->undo();
     QCOMPARE(d->layout().source, source);
     QVERIFY(d->fieldNames().contains(QStringLiteral("提单号")));
+    // A group's heads repeat on every page when its section says so.
+    d->setCurrentSection(QStringLiteral("GroupHeader1"));
+    const int repeat = propertyRow(d, QStringLiteral("每页重复"));
+    QVERIFY(repeat >= 0);
+    const bool before = d->layout().groups.front().header.repeatOnPage;
+    props->item(repeat, 1)->setCheckState(before ? Qt::Unchecked : Qt::Checked);
+    QTRY_COMPARE(d->layout().groups.front().header.repeatOnPage, !before);
+    d->setCurrentSection(QStringLiteral("Detail"));
+    QCOMPARE(propertyRow(d, QStringLiteral("每页重复")), -1);
+    // Paper sides stand in either order: turned A4 is still A4.
+    d->setCurrentSection(QString());
+    const int width = propertyRow(d, QStringLiteral("纸宽(mm)"));
+    const int height = propertyRow(d, QStringLiteral("纸高(mm)"));
+    QVERIFY(width >= 0 && height >= 0);
+    props->item(width, 1)->setText(QStringLiteral("297"));
+    QTRY_COMPARE(d->layout().page.width, 297.0);
+    props->item(propertyRow(d, QStringLiteral("纸高(mm)")), 1)->setText(QStringLiteral("210"));
+    QTRY_COMPARE(d->layout().page.height, 210.0);
+    QCOMPARE(props->item(propertyRow(d, QStringLiteral("纸张")), 1)->text(), QStringLiteral("A4"));
+    QCOMPARE(d->layout().page.pageWidth(), d->layout().page.landscape ? 297.0 : 210.0);
 }
 
 VT_TEST_MAIN(TestDesignerWindow)

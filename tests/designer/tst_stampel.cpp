@@ -91,6 +91,7 @@ std::shared_ptr<const report::Document> twoPages()
 {
     report::Layout l;
     l.page.height = 40;
+    l.page.landscape = true;
     l.page.top = l.page.bottom = 5;
     l.source = QStringLiteral("select 1");
     l.detail.height = 10;
@@ -252,6 +253,8 @@ private slots:
     void shipCardFromJobWindow();
     void invoiceToPdf();
     void debitNoteToPdf();
+    void chooserPicksTheDocumentsTemplate_data();
+    void chooserPicksTheDocumentsTemplate();
     void secondRequestWhileOpen();
     void billExportsAsTable();
     void longBillPrintsTheBillAskedFor_data();
@@ -624,7 +627,7 @@ void TestStampel::previewToolbar()
     // The job's fees and their exact sums, one per currency.
     const QString text = preview->pages()->pageText(0);
     QVERIFY2(text.contains(QStringLiteral("ME26110003")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("CNY 1,330.30；USD 2,501.00")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("应收 CNY 合计：\t1,330.30")), qPrintable(text));
     // The export window, modal, with the pages of this run.
     std::shared_ptr<const report::Document> handed;
     int shown = 0;
@@ -1198,15 +1201,26 @@ void TestStampel::jobSheetTotalsPerCurrency()
         for (int i = 0; i < preview->pages()->pageCount(); ++i)
             text += preview->pages()->pageText(i);
         preview->viewer()->close();
-        return text;
+        return text.replace(u'\t', u' ');
     };
-    // USD 2,501.00 and CNY 450.10 + 0.20 + 880.00: two totals, no words.
+    // USD 2,501.00 and CNY 450.10 + 0.20 + 880.00, all receivable: two
+    // totals, never added across currencies. The job's bill prints them in
+    // one line; the sheets each with its capitals.
+    const bool sheetForm = code != u"1060";
     QString text = sheet(job);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
-    QVERIFY2(text.contains(QStringLiteral("USD 2,501.00")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("CNY 1,330.30")), qPrintable(text));
+    if (sheetForm) {
+        QVERIFY2(text.contains(QStringLiteral("应收 USD 合计： 2,501.00")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("应收 CNY 合计： 1,330.30")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("大写（应收 USD）： 贰仟伍佰零壹圆整")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("大写（应收 CNY）： 壹仟叁佰叁拾圆叁角")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("应付")), qPrintable(text));
+    } else {
+        QVERIFY2(text.contains(QStringLiteral("USD 2,501.00")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("CNY 1,330.30")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("圆")) && !text.contains(QStringLiteral("整")), qPrintable(text));
+    }
     QVERIFY2(!text.contains(QStringLiteral("3,831.30")), qPrintable(text));
-    QVERIFY2(!text.contains(QStringLiteral("圆")) && !text.contains(QStringLiteral("整")), qPrintable(text));
     // All in yuan: one total, in figures and in words. The money of a fee on
     // a live bill is frozen: the job's live bills are voided meanwhile, and
     // live again with the fee back in dollars.
@@ -1235,7 +1249,7 @@ void TestStampel::jobSheetTotalsPerCurrency()
         setBillsVoid(0);
     });
     text = sheet(job);
-    QVERIFY2(text.contains(QStringLiteral("CNY 3,831.30")), qPrintable(text));
+    QVERIFY2(text.contains(sheetForm ? QStringLiteral("应收 CNY 合计： 3,831.30") : QStringLiteral("CNY 3,831.30")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("叁仟捌佰叁拾壹圆叁角")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("USD")), qPrintable(text));
 }
@@ -1250,11 +1264,12 @@ void TestStampel::documentsReadBack_data()
                                     << QStringList{"HBME26110001", "COSCO PRIDE V.001", "COTTON BLOUSES", "HAMBURG TRADING GMBH",
                                                    "FREIGHT PREPAID", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY", "小件数 300"};
     QTest::newRow("air waybill") << "1050" << "HBAE26110001" << "空运提单"
-                                 << QStringList{"HBAE26110001", "MBAE26110001", "MU001", "女式棉质服装",
+                                 << QStringList{"HBAE26110001", "MBAE26110001", "MU001", "LADIES' COTTON BLOUSES",
                                                 "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
     QTest::newRow("job sheet") << "2002" << "ME26110003" << "海运委托单"
                                << QStringList{"ME26110003", "MBME26110003", "HBME26110003", "杭州丝路服饰有限公司",
-                                              "FZME261100033", "码头操作费", "USD 2,501.00", "CNY 1,330.30"};
+                                              "FZME261100033", "码头操作费", "应收 USD 合计：", "2,501.00", "应收 CNY 合计：",
+                                              "1,330.30"};
     QTest::newRow("bill") << "1060" << "ME26110003" << "业务帐单"
                           << QStringList{"ME26110003", "MBME26110003", "HBME26110003", "FZME261100031", "FYME26110003",
                                          "杭州丝路服饰有限公司", "1,250.50", "2,501.00", "应收 CNY 1,330.30", "应收 USD 2,501.00"};
@@ -1272,7 +1287,7 @@ void TestStampel::documentsReadBack_data()
     QTest::newRow("master bill of lading") << "2001" << "MBME26110002,ME26110002" << "海运提单"
                                            << QStringList{"MBME26110002", "LOS ANGELES", "SHANGHAI"};
     QTest::newRow("manifest") << "1055" << "AE26110001,HBAE26110001" << "舱单"
-                              << QStringList{"MBAE26110001", "HBAE26110001", "宁波海联进出口有限公司",
+                              << QStringList{"MBAE26110001", "HBAE26110001", "SHANGHAI YUANHANG",
                                              "TO ORDER OF HAMBURG TRADING GMBH", "SPEICHERSTADT 12, 20457 HAMBURG, GERMANY"};
 }
 
@@ -1518,6 +1533,57 @@ void TestStampel::debitNoteToPdf()
     if (qEnvironmentVariableIsSet("VT_SCREENSHOT_DIR"))
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), pdf,
                                                         QDir(qEnvironmentVariable("VT_SCREENSHOT_DIR")).filePath(QStringLiteral("print-debitnote"))});
+}
+
+void TestStampel::chooserPicksTheDocumentsTemplate_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("row 5 debit note") << "9101" << "国外帐单" << "DN2611-0001";
+    QTest::newRow("invoice") << "9001" << "发票" << "FP2611-0001";
+}
+
+// The template list of a print request starts on the template of the
+// document's kind; a note printed on the invoice form shows no bank made of
+// its contact and cargo line.
+void TestStampel::chooserPicksTheDocumentsTemplate()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, templateName);
+    QFETCH(QString, number);
+    core::editLogin().userId = QStringLiteral("ADMIN");
+    core::editLogin().password = QStringLiteral("ADMIN");
+    core::editLogin().accountSetName.clear();
+    designer::CommandLine = grid::DesignerRequestLine(QStringLiteral("30"), keys);
+    QCOMPARE(designer::Main(), designer::StartResult::TemplateList);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.texts().join(u'\n')));
+    auto *list = qobject_cast<designer::frmDYMBXZ_2 *>(designer::FirstWindow);
+    QVERIFY(list);
+    auto *lv = list->findChild<designer::TemplateListView *>(QStringLiteral("lv"));
+    QVERIFY(lv->rowCount() > 1);
+    QVERIFY(lv->selectedRow() >= 0);
+    QCOMPARE(lv->name(lv->selectedRow()), templateName);
+    list->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    designer::arPreview *preview = list->lastPreview();
+    QVERIFY(preview && preview->pages() && preview->pages()->pageCount() > 0);
+    QString text;
+    for (int i = 0; i < preview->pages()->pageCount(); ++i)
+        text += preview->pages()->pageText(i);
+    QVERIFY2(text.contains(number), qPrintable(text));
+    preview->viewer()->close();
+
+    // The note on the invoice form: its contact and cargo line are no bank.
+    designer::arPreview *form = previewRequest(QStringLiteral("30"), QStringLiteral("9101"), QStringLiteral("发票"));
+    QVERIFY(form && form->pages());
+    QString formText;
+    for (int i = 0; i < form->pages()->pageCount(); ++i)
+        formText += form->pages()->pageText(i);
+    const QString contact = m_db.scalar(QStringLiteral("SELECT bankcono FROM bus_invoice WHERE aid = 9101")).toString();
+    const QString cargo = m_db.scalar(QStringLiteral("SELECT bankno FROM bus_invoice WHERE aid = 9101")).toString();
+    QVERIFY(!contact.isEmpty() && !cargo.isEmpty());
+    QVERIFY2(formText.contains(QStringLiteral("DN2611-0001")), qPrintable(formText));
+    QVERIFY2(!formText.contains(contact) && !formText.contains(cargo), qPrintable(formText));
 }
 
 void TestStampel::shipCardFromJobWindow()

@@ -27,6 +27,8 @@ inline report::Layout billLayout(double pageHeight)
     report::Layout l;
     l.name = QStringLiteral("帐单");
     l.page.height = pageHeight;
+    // A page shorter than it is wide lies across.
+    l.page.landscape = pageHeight < l.page.width;
     l.page.top = l.page.bottom = 5;
     l.source = QStringLiteral("select 1");
     l.reportHeader.height = 10;

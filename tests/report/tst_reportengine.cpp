@@ -57,6 +57,9 @@ private slots:
     void queryRunsReadOnly();
     void pdfCarriesCjkText();
     void growingBandMovesToNextPage();
+    void pageSidesByOrientation_data();
+    void pageSidesByOrientation();
+    void groupHeadRepeatsOnEveryPage();
 
 private:
     db::Connection m_db;
@@ -175,6 +178,7 @@ void TestReportEngine::layoutRoundTrip()
     l.reportFooter.controls.push_back(words);
     l.detail.canGrow = true;
     l.groups[0].header.newPageBefore = true;
+    l.groups[1].header.repeatOnPage = true;
     l.unknown.elements.push_back({QStringLiteral("future"), {{QStringLiteral("kind"), QStringLiteral("x")}}, QStringLiteral("t & <u>"), {}});
     l.detail.unknown.attributes.append(qMakePair(QStringLiteral("printAtBottom"), QStringLiteral("true")));
 
@@ -188,6 +192,7 @@ void TestReportEngine::layoutRoundTrip()
     QVERIFY(back.page.landscape);
     QCOMPARE(int(back.groups.size()), 2);
     QCOMPARE(back.groups[1].footer.name, QStringLiteral("GF2"));
+    QVERIFY(back.groups[1].header.repeatOnPage && !back.groups[0].header.repeatOnPage);
     const report::Control *image = back.pageHeader.control(QStringLiteral("Image1"));
     QVERIFY(image && !image->visible && image->imageData == png);
     const report::Control *w = back.reportFooter.control(QStringLiteral("Words"));
@@ -362,6 +367,7 @@ void TestReportEngine::growingBandMovesToNextPage()
     // page, so the second moves to the next.
     report::Layout l;
     l.page.height = 100;
+    l.page.landscape = true;
     l.page.top = l.page.bottom = 5;
     l.detail.height = 6;
     l.detail.canGrow = true;
@@ -379,6 +385,86 @@ void TestReportEngine::growingBandMovesToNextPage()
     QCOMPARE(doc.itemText(grown), longText);
     QVERIFY(grown.rect.height() > 60);
     QCOMPARE(pageTexts(doc, 1), QStringList{QStringLiteral("尾")});
+}
+
+void TestReportEngine::pageSidesByOrientation_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<double>("across");
+    QTest::addColumn<double>("down");
+    // The sides stand in either order; the orientation says which lies across.
+    QTest::newRow("A4 portrait") << 210.0 << 297.0 << false << 210.0 << 297.0;
+    QTest::newRow("A4 landscape") << 210.0 << 297.0 << true << 297.0 << 210.0;
+    QTest::newRow("A4 landscape, sides turned") << 297.0 << 210.0 << true << 297.0 << 210.0;
+    QTest::newRow("half page landscape") << 148.0 << 210.0 << true << 210.0 << 148.0;
+    QTest::newRow("wide sides, portrait") << 297.0 << 210.0 << false << 210.0 << 297.0;
+}
+
+// A layout stored landscape runs landscape: in the engine, in the PDF file,
+// and the designer's check measures the same printable width.
+void TestReportEngine::pageSidesByOrientation()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, landscape);
+    QFETCH(double, across);
+    QFETCH(double, down);
+    report::Layout l = test::billLayout(297);
+    l.page.width = width;
+    l.page.height = height;
+    l.page.landscape = landscape;
+    QCOMPARE(l.page.pageWidth(), across);
+    QCOMPARE(l.page.pageHeight(), down);
+    QCOMPARE(l.page.printableWidth(), across - 20);
+    report::MemoryRowSource rows({QStringLiteral("帐单号"), QStringLiteral("币种"), QStringLiteral("金额")},
+                                 {{QStringLiteral("B1"), QStringLiteral("CNY"), QStringLiteral("1.00")}});
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    QCOMPARE(r.document->pageSize, QSizeF(across, down));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    QString why;
+    QVERIFY2(report::writePdf(*r.document, pdf, QString(), &why), qPrintable(why));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                       .match(QString::fromUtf8(info.readAllStandardOutput()));
+    QVERIFY(m.hasMatch());
+    QCOMPARE(qRound(m.captured(1).toDouble() * 25.4 / 72), qRound(across));
+    QCOMPARE(qRound(m.captured(2).toDouble() * 25.4 / 72), qRound(down));
+    // A control as wide as the printable page fits; one millimetre more does not.
+    l.detail.controls.push_back(test::textControl(report::ControlKind::Field, QStringLiteral("Wide"), 0, 0, across - 20, 6,
+                                                  QStringLiteral("金额")));
+    QVERIFY(report::outsidePrintablePage(l).isEmpty());
+    l.detail.controls.back().rect.setWidth(across - 19);
+    QCOMPARE(report::outsidePrintablePage(l), QStringList{QStringLiteral("Detail/Wide")});
+}
+
+// The column heads of a group stand again at the top of every page the
+// group goes on to; a head that does not repeat stands once.
+void TestReportEngine::groupHeadRepeatsOnEveryPage()
+{
+    report::Layout l = test::billLayout(60);
+    l.groups[1].header.repeatOnPage = true;
+    std::vector<QVariantList> data;
+    for (int i = 0; i < 12; ++i)
+        data.push_back({QStringLiteral("B1"), QStringLiteral("CNY"), QStringLiteral("1.00")});
+    report::MemoryRowSource rows({QStringLiteral("帐单号"), QStringLiteral("币种"), QStringLiteral("金额")}, data);
+    const report::RunResult r = report::runReport(l, rows);
+    QVERIFY(r.ok());
+    const report::Document &doc = *r.document;
+    QVERIFY(doc.pageCount() >= 3);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QStringList texts = pageTexts(doc, p);
+        if (texts.contains(QStringLiteral("明细 1.00")))
+            QVERIFY2(texts.contains(QStringLiteral("CNY")), qPrintable(QString::number(p + 1) + texts.join(u'|')));
+    }
+    QCOMPARE(countText(doc, QStringLiteral("B1")), 1);
+    QCOMPARE(countText(doc, QStringLiteral("明细 1.00")), 12);
+    QCOMPARE(countText(doc, QStringLiteral("总计 12.00")), 1);
 }
 
 VT_TEST_MAIN(TestReportEngine)

@@ -30,6 +30,7 @@ std::shared_ptr<report::Document> twoPageDocument()
     report::Layout l;
     l.name = QStringLiteral("导出");
     l.page.height = 80;
+    l.page.landscape = true;
     l.page.top = l.page.bottom = 5;
     l.source = QStringLiteral("select 1");
     l.pageHeader.height = 10;

@@ -230,6 +230,28 @@ private slots:
             }
     }
 
+    // Each fee is converted and rounded to cents before the job's sums add
+    // it, as the statistics and their prints do: 2 × 10.005 is 20.02, where
+    // rounding the job's sum would give 20.01.
+    void jobSumsAddFeesInCents()
+    {
+        db::Transaction t(core::Db());
+        QVERIFY(addJob("T7", "海运出口", "2026-03-11", "C1", "X", "D1"));
+        QVERIFY(addFee("F71", "T7", 0, "DOC", "USD", "1", "10.00500000", "C1"));
+        QVERIFY(addFee("F72", "T7", 0, "DOC", "USD", "1", "10.00500000", "C1"));
+        QVERIFY(addFee("F73", "T7", 1, "THC", "USD", "1", "10.00500000", "V1"));
+        auto w = window(false);
+        QVERIFY(w->CmdOk_Click());
+        SpreadGrid *g = w->grid();
+        QVERIFY(rowOf(g, "T7") > 0);
+        QCOMPARE(g->GetText(col(g, "应收金额"), rowOf(g, "T7")), QStringLiteral("20.02"));
+        QCOMPARE(g->GetText(col(g, "应付金额"), rowOf(g, "T7")), QStringLiteral("10.01"));
+        QCOMPARE(g->GetText(col(g, "预计利润"), rowOf(g, "T7")), QStringLiteral("10.01"));
+        QCOMPARE(core::Db().scalar(QStringLiteral("SELECT to_char(应收金额, 'FM999990.00') FROM vw_ysyf_expense"
+                                                  " WHERE 工作号 = 'T7'")).toString(),
+                 QStringLiteral("20.02"));
+    }
+
     // The progress dialog comes through the working routine; its cancel
     // stops the report: no rows, no message.
     void cancelStopsTheReport()

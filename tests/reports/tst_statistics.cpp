@@ -103,8 +103,9 @@ QString volumeTotals(const QString &condition, bool withCount = true)
            + jobs(condition) + QStringLiteral(") t");
 }
 
-const QString kReceivable = QStringLiteral("coalesce(sum(e.expensesum * coalesce(e.rate, 1)) FILTER (WHERE e.binorout = 0), 0)");
-const QString kPayable = QStringLiteral("coalesce(sum(e.expensesum * coalesce(e.rate, 1)) FILTER (WHERE e.binorout = 1), 0)");
+// Each fee in yuan rounded to cents, then added: the one rule of every figure.
+const QString kReceivable = QStringLiteral("coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 0), 0)");
+const QString kPayable = QStringLiteral("coalesce(sum(round(e.expensesum * coalesce(e.rate, 1), 2)) FILTER (WHERE e.binorout = 1), 0)");
 
 // The totals line of the profit layouts: the rows' rounded sums added up.
 QString profitTotals(const QString &from, const QString &groupBy, bool withCount)
@@ -622,18 +623,18 @@ void TstStatistics::schemeFigures_data()
             << StatKind::Finance << false << "全部" << "全部" << word << ""
             << QStringLiteral("SELECT coalesce(nullif(e.balanceunitname::text, ''), e.balanceunitid::text) || '|' || "
                               "e.expensecurrid, %1")
-                       .arg(money(QStringLiteral("sum(e.expensesum)")))
+                       .arg(money(QStringLiteral("sum(round(e.expensesum, 2))")))
                    + fees(side) + QStringLiteral(" GROUP BY e.balanceunitname, e.balanceunitid, e.expensecurrid")
                    + QStringLiteral(" UNION ALL SELECT '合计', count(*)::text") + fees(side)
                    // The amounts add up per currency.
-                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(e.expensesum)")))
+                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(round(e.expensesum, 2))")))
                    + fees(side) + QStringLiteral(" GROUP BY e.expensecurrid");
         QTest::newRow(qPrintable(word + QStringLiteral(" one party")))
             << StatKind::Finance << true << "海运" << "全部" << word << party
             << QStringLiteral("SELECT e.consigncode || '|' || e.expensetypename, %1")
                        .arg(money(QStringLiteral("e.expensesum")))
                    + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party))
-                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(e.expensesum)")))
+                   + QStringLiteral(" UNION ALL SELECT '合计|' || e.expensecurrid, %1").arg(money(QStringLiteral("sum(round(e.expensesum, 2))")))
                    + fees(side + QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party))
                    + QStringLiteral(" GROUP BY e.expensecurrid");
     }
