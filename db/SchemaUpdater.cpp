@@ -46,6 +46,8 @@ QMap<int, QString> files(const QString &folder)
 
 // Serialises updaters of one database across workstations.
 constexpr qint64 kUpdateLock = 0x76616e746f7272; // arbitrary, fixed
+// Serialises the grants of setups and restores running at once.
+constexpr qint64 kGrantLock = 0x76746772616e74; // arbitrary, fixed
 
 bool ensureVersionTable(db::Connection &c)
 {
@@ -234,34 +236,8 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
                && !run(QStringLiteral("'ALTER ROLE %I LOGIN PASSWORD %L', CAST(? AS text), CAST(? AS text)"), {role, password})) {
         return fail(c.lastError().message);
     }
-    // No temporary tables: one would hide a table of the same name from the
-    // triggers that read it.
-    const QStringList grants = {
-        QStringLiteral("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text)"),
-        QStringLiteral("'GRANT USAGE ON SCHEMA public TO %I', CAST(? AS text)"),
-        QStringLiteral("'GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %I', CAST(? AS text)"),
-        QStringLiteral("'GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %I', CAST(? AS text)"),
-        QStringLiteral("'GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %I', CAST(? AS text)"),
-        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %I', "
-                       "CAST(? AS text)"),
-        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %I', "
-                       "CAST(? AS text)"),
-        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT EXECUTE ON FUNCTIONS TO %I', CAST(? AS text)"),
-    };
-    for (const QString &g : grants)
-        if (!run(g, {role}))
-            return fail(c.lastError().message);
-    // Only the logins granted here may connect, and the version record is
-    // the setup's alone: the working login reads it, never writes it.
-    if (!run(QStringLiteral("'REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database()"), {}))
-        return fail(c.lastError().message);
-    // The password column and the periods' state are written through the
-    // schema's functions only.
-    const QVariant limited = c.scalar(QStringLiteral("SELECT to_regprocedure('vt_limit_working_login(text)') IS NOT NULL"));
-    if (!limited.isValid())
-        return fail(c.lastError().message);
-    if (limited.toBool() && !c.execute(QStringLiteral("SELECT vt_limit_working_login(?)"), {role}))
-        return fail(c.lastError().message);
+    if (!secureAccountSet(c, {role}, error))
+        return false;
     // No maintenance database of the server for the working login: the
     // right every login has there (PUBLIC's) goes to the setup's login only.
     // Other databases are left to their owners; an account set's own
@@ -286,14 +262,143 @@ bool grantWorkingRole(db::Connection &c, const QString &role, const QString &pas
                                 .arg(other, role, c.lastError().message));
         }
     }
-    const QVariant versioned = c.scalar(QStringLiteral("SELECT to_regclass('vt_schema_version') IS NOT NULL"));
-    if (!versioned.isValid())
-        return fail(c.lastError().message);
-    if (versioned.toBool()
-        && !run(QStringLiteral("'REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON vt_schema_version FROM %I', CAST(? AS text)"),
-                {role}))
-        return fail(c.lastError().message);
     return true;
+}
+
+bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error,
+                      const QStringList &keepConnecting)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Names are quoted by the server (format %I), never spliced in here.
+    auto run = [&](const QString &pattern, const QVariantList &values) {
+        const QVariant sql = c.scalar(QStringLiteral("SELECT format(") + pattern + QLatin1Char(')'), values);
+        return sql.isValid() && c.execute(sql.toString());
+    };
+    for (const QString &role : workingRoles + keepConnecting)
+        if (!db::isPlainIdentifier(role) || role.contains(QLatin1Char('.')))
+            return fail(QStringLiteral("无效的登录名：%1").arg(role));
+    // Setups running at once take turns: two grants on one database at the
+    // same moment collide in the server's catalogue.
+    if (!c.execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {kGrantLock}))
+        return fail(c.lastError().message);
+    const auto unlock = qScopeGuard([&c] { c.execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kGrantLock}); });
+    // Only the logins granted here may connect, and none but the owner may
+    // make temporary tables: one would hide a table of the same name from
+    // the triggers that read it.
+    if (!run(QStringLiteral("'REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database()"), {}))
+        return fail(c.lastError().message);
+    auto temporary = c.query(QStringLiteral(
+        "SELECT r.rolname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a JOIN pg_roles r ON r.oid = a.grantee "
+        "WHERE d.datname = current_database() AND a.privilege_type = 'TEMPORARY' AND a.grantee <> d.datdba "
+        "AND r.rolname <> current_user AND NOT r.rolsuper ORDER BY 1"));
+    if (!temporary)
+        return fail(c.lastError().message);
+    for (; !temporary->eof(); temporary->moveNext())
+        if (!run(QStringLiteral("'REVOKE TEMPORARY ON DATABASE %I FROM %I', current_database(), CAST(? AS text)"),
+                 {temporary->text(QStringLiteral("rolname"))}))
+            return fail(c.lastError().message);
+    for (const QString &role : keepConnecting)
+        if (!run(QStringLiteral("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text)"), {role}))
+            return fail(c.lastError().message);
+    const QStringList grants = {
+        QStringLiteral("'GRANT CONNECT ON DATABASE %I TO %I', current_database(), CAST(? AS text)"),
+        QStringLiteral("'GRANT USAGE ON SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %I', CAST(? AS text)"),
+        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %I', "
+                       "CAST(? AS text)"),
+        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %I', "
+                       "CAST(? AS text)"),
+        QStringLiteral("'ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT EXECUTE ON FUNCTIONS TO %I', CAST(? AS text)"),
+    };
+    const QVariant limited = c.scalar(QStringLiteral("SELECT to_regprocedure('vt_limit_working_login(text)') IS NOT NULL"));
+    const QVariant versioned = c.scalar(QStringLiteral("SELECT to_regclass('vt_schema_version') IS NOT NULL"));
+    if (!limited.isValid() || !versioned.isValid())
+        return fail(c.lastError().message);
+    for (const QString &role : workingRoles) {
+        for (const QString &g : grants)
+            if (!run(g, {role}))
+                return fail(c.lastError().message);
+        // The password column and the periods' state are written through
+        // the schema's functions only.
+        if (limited.toBool() && !c.execute(QStringLiteral("SELECT vt_limit_working_login(?)"), {role}))
+            return fail(c.lastError().message);
+        // The version record is the setup's alone: read, never written.
+        if (versioned.toBool()
+            && !run(QStringLiteral("'REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON vt_schema_version FROM %I', CAST(? AS text)"),
+                    {role}))
+            return fail(c.lastError().message);
+    }
+    return true;
+}
+
+QStringList connectingLogins(db::Connection &c, const QString &database, QString *error)
+{
+    QStringList out;
+    auto rs = c.query(QStringLiteral(
+                          "SELECT DISTINCT r.rolname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
+                          "JOIN pg_roles r ON r.oid = a.grantee WHERE d.datname = ? AND a.privilege_type = 'CONNECT' "
+                          "AND a.grantee <> d.datdba AND NOT r.rolsuper ORDER BY 1"),
+                      {database});
+    if (!rs) {
+        if (error)
+            *error = c.lastError().message;
+        return out;
+    }
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->text(QStringLiteral("rolname"));
+    return out;
+}
+
+QStringList tableLogins(db::Connection &c, QString *error)
+{
+    QStringList out;
+    auto rs = c.query(QStringLiteral(
+        "SELECT DISTINCT r.rolname FROM pg_class t JOIN pg_namespace n ON n.oid = t.relnamespace "
+        "CROSS JOIN LATERAL aclexplode(t.relacl) a JOIN pg_roles r ON r.oid = a.grantee "
+        "WHERE n.nspname = 'public' AND t.relkind IN ('r', 'p') AND a.grantee <> t.relowner "
+        "AND r.rolcanlogin AND NOT r.rolsuper ORDER BY 1"));
+    if (!rs) {
+        if (error)
+            *error = c.lastError().message;
+        return out;
+    }
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->text(QStringLiteral("rolname"));
+    return out;
+}
+
+bool applyAccountSetSession(db::Connection &c, QString *error)
+{
+    // A role default cannot move the clock the desks read.
+    if (c.scalar(QStringLiteral("SELECT set_config('TimeZone', timezone, false) FROM vt_account_set_session")).isValid())
+        return true;
+    if (error)
+        *error = c.lastError().isError() ? c.lastError().message : QStringLiteral("帐套没有记录时区");
+    return false;
+}
+
+std::optional<QStringList> roleDefaults(db::Connection &c, const QString &role, QString *error)
+{
+    auto rs = c.query(QStringLiteral("SELECT v FROM pg_db_role_setting s CROSS JOIN LATERAL unnest(s.setconfig) AS v "
+                                     "WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = ?) "
+                                     "AND s.setdatabase IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())) "
+                                     "ORDER BY s.setdatabase, v"),
+                      {role});
+    if (!rs) {
+        if (error)
+            *error = c.lastError().message;
+        return std::nullopt;
+    }
+    QStringList out;
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->text(QStringLiteral("v"));
+    return out;
 }
 
 } // namespace vt::schema

@@ -5,6 +5,8 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace vt::schema {
 
@@ -58,5 +60,36 @@ QString workingRoleRefusal(db::Connection &c, const QString &role, const QString
 // now and for tables later updates add, but not change the structure.
 // Run as the owner of the database's objects.
 bool grantWorkingRole(db::Connection &c, const QString &role, const QString &password, QString *error);
+
+// The grants every account-set database ends with, given by the setup and
+// again after a restore or a database made from a backup: no login
+// connects through PUBLIC, nobody but the owner makes temporary tables, and
+// each working login connects, reads and writes the tables, uses the
+// sequences and functions, writes passwords and periods only through their
+// functions and reads the version record without writing it. Other logins
+// named in keepConnecting keep the right to connect, by name, and only
+// that. Run as the owner of the database's objects, connected to that
+// database.
+bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QString *error,
+                      const QStringList &keepConnecting = {});
+
+// The logins other than the owner and superusers that may connect to
+// database (the working logins the setup granted). Empty with *error set
+// when the server could not say.
+QStringList connectingLogins(db::Connection &c, const QString &database, QString *error);
+
+// The logins other than the owners and superusers that the database's
+// tables are granted to (a restored backup's working logins).
+QStringList tableLogins(db::Connection &c, QString *error);
+
+// Sets the session values an account set records for itself (its time
+// zone) on a connection to it; the fixed ones come with every connection's
+// start-up options. False with the server's reason.
+bool applyAccountSetSession(db::Connection &c, QString *error);
+
+// The defaults a login carries on its role (ALTER ROLE ... SET), for every
+// database or this one, as "name=value"; nullopt with the reason when they
+// cannot be read.
+std::optional<QStringList> roleDefaults(db::Connection &c, const QString &role, QString *error);
 
 } // namespace vt::schema

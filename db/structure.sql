@@ -20,6 +20,7 @@ CREATE EXTENSION IF NOT EXISTS citext WITH SCHEMA public;
 
 CREATE FUNCTION public.a_gzhfj_next_xh(p_job public.citext) RETURNS integer
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     INSERT INTO a_gzhfj_no AS n (ywlsh, lastxh)
     SELECT p_job, COALESCE(MAX(xh), 0) + 1 FROM a_gzhfj WHERE ywlsh = p_job
@@ -33,6 +34,7 @@ $$;
 
 CREATE FUNCTION public.a_gzhfj_number() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.xh IS NULL OR NEW.xh <= 0 THEN
@@ -50,6 +52,7 @@ $$;
 
 CREATE FUNCTION public.autoexchgrate(p_expenseid text, p_date date) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_curr  citext;
@@ -84,6 +87,7 @@ END $$;
 
 CREATE FUNCTION public.b_expandidrule(p_rule text, p_counter bigint, p_digits integer, p_date timestamp without time zone, p_usercode text, p_typecode text) RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN position('<' IN p_rule) = 0 THEN p_rule
            ELSE replace(replace(replace(replace(replace(replace(replace(p_rule,
@@ -103,6 +107,7 @@ $$;
 
 CREATE FUNCTION public.b_idmodekey(p_mode text, p_date timestamp without time zone) RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE p_mode WHEN '1' THEN to_char(p_date, 'YYYY')
                        WHEN '2' THEN to_char(p_date, 'MM')
@@ -116,6 +121,7 @@ $$;
 
 CREATE FUNCTION public.b_joblocked(p_ywlsh text) RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce((
         SELECT CASE s.stype
@@ -138,6 +144,7 @@ $$;
 
 CREATE FUNCTION public.b_pzbm(p_idtype text, p_usercode text, p_typecode text, p_kjq text) RETURNS text
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
 DECLARE
     r inf_autoiddetail%ROWTYPE;
@@ -175,6 +182,7 @@ $_$;
 
 CREATE FUNCTION public.b_zdbm(p_idtype text, p_usercode text, p_typecode text, p_idrule text, p_table text, p_field text) RETURNS text
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
 DECLARE
     d       timestamp := localtimestamp;
@@ -266,6 +274,7 @@ $_$;
 
 CREATE FUNCTION public.bill_line_fill() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_curr citext;
@@ -290,6 +299,7 @@ $$;
 
 CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(CASE WHEN coalesce(e.binorout, 0) = 0 THEN 1 ELSE -1 END * coalesce(d.settledamount, 0)), 0)
       FROM bus_accountdetail d
@@ -303,6 +313,7 @@ $$;
 
 CREATE FUNCTION public.company_receiving_account() RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce((SELECT concat_ws(' ', nullif(btrim(k.khyh), ''), nullif(btrim(k.zh), ''))
                        FROM inf_baseinfcwxx k
@@ -457,6 +468,7 @@ $_$;
 
 CREATE FUNCTION public.customer_visible(p_khbm public.citext, p_chkwtdw smallint, p_userid public.citext) RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(p_chkwtdw, 0) <> 1
         OR EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = p_khbm AND s.yhdm = p_userid)
@@ -468,6 +480,7 @@ $$;
 
 CREATE FUNCTION public.f_bb_fetch(p_kjq text, p_kmdm text, p_qusfs text) RETURNS numeric
     LANGUAGE plpgsql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     y integer := left(p_kjq, 4)::integer;
@@ -512,6 +525,7 @@ $$;
 
 CREATE FUNCTION public.f_jzczxx_write(p_user text, p_text text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     INSERT INTO f_jzczxx (code, czry, czbz, czsj, yx)
@@ -525,6 +539,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     hit boolean := false;
@@ -549,6 +564,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_mark_all_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     INSERT INTO f_jzmx_stale (dqrq) SELECT kjq FROM f_kjq;
@@ -562,6 +578,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_mark_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_own text := coalesce(current_setting('vantorra.balances_period', true), '');
@@ -603,6 +620,7 @@ $$;
 
 CREATE FUNCTION public.f_jzmx_period_exists() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     a_dqrq citext[];
@@ -639,6 +657,7 @@ $$;
 
 CREATE FUNCTION public.f_kjq_close_locked(p_kjq text, p_shown_jz integer, p_user text, p_log text, p_variant text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r f_kjq%ROWTYPE;
@@ -656,6 +675,8 @@ BEGIN
     IF EXISTS (SELECT 1 FROM f_kjq WHERE jz = 0 AND kjq < r.kjq) THEN
         RAISE EXCEPTION '上期未结帐，本期不能结帐.' USING ERRCODE = 'P0001';
     END IF;
+    PERFORM 1 FROM f_kmlb FOR SHARE;
+    PERFORM 1 FROM f_km FOR SHARE;
     PERFORM compute_period_balances(r.kjq::text, p_variant);
     UPDATE f_kjq SET jz = 1, czry = p_user, czsj = localtimestamp(0) WHERE kjq = r.kjq;
     PERFORM f_jzczxx_write(p_user, p_log);
@@ -691,6 +712,7 @@ $$;
 
 CREATE FUNCTION public.f_kjq_keep_balanced() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_kjq text;
@@ -762,12 +784,14 @@ $$;
 
 CREATE FUNCTION public.f_kjq_reopen_locked(p_kjq text, p_user text, p_log text) RETURNS text
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r f_kjq%ROWTYPE;
     v_dqny citext;
     v_csny citext;
     v_q citext;
+    v_later citext;
 BEGIN
     SELECT * INTO r FROM f_kjq WHERE kjq = coalesce(p_kjq, '')::citext FOR UPDATE;
     IF NOT FOUND THEN
@@ -779,6 +803,10 @@ BEGIN
     SELECT trim(dqny), trim(csny) INTO v_dqny, v_csny FROM inf_baseinf ORDER BY id LIMIT 1;
     IF r.kjq IS DISTINCT FROM v_dqny THEN
         RAISE EXCEPTION '不能跨会计期反结帐！' USING ERRCODE = 'P0001';
+    END IF;
+    SELECT kjq INTO v_later FROM f_kjq WHERE jz = 1 AND kjq > r.kjq ORDER BY kjq DESC LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION '会计期（%）之后的会计期（%）已经结帐，不能反结帐。', r.kjq, v_later USING ERRCODE = 'P0001';
     END IF;
     SELECT kjq INTO v_q FROM f_kjq WHERE jz = 1 AND kjq < r.kjq ORDER BY kjq DESC LIMIT 1;
     IF r.kjq IS DISTINCT FROM v_csny AND v_q IS NULL THEN
@@ -799,11 +827,63 @@ END
 $$;
 
 --
+-- Name: f_km_carried_balance(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.f_km_carried_balance(p_kmdm text) RETURNS text
+    LANGUAGE plpgsql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_csz numeric;
+    v_kjq citext;
+BEGIN
+    SELECT csz INTO v_csz FROM f_km WHERE kmdm = p_kmdm::citext;
+    IF coalesce(v_csz, 0) <> 0 THEN
+        RETURN format('科目 %s 有初始值（%s），已作为期初余额结转', p_kmdm, round(v_csz, 2));
+    END IF;
+    SELECT j.dqrq INTO v_kjq FROM f_jzmx j JOIN f_kjq k ON k.kjq = j.dqrq
+     WHERE j.kmdm = p_kmdm::citext AND k.jz = 1 AND (j.qcye <> 0 OR j.qmye <> 0)
+     ORDER BY j.dqrq DESC LIMIT 1;
+    IF FOUND THEN
+        RETURN format('科目 %s 在已结帐的会计期（%s）有余额', p_kmdm, v_kjq);
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: f_km_keep_carried(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.f_km_keep_carried() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_why text;
+BEGIN
+    IF TG_OP = 'DELETE' OR NEW.kmdm IS DISTINCT FROM OLD.kmdm THEN
+        v_why := f_km_carried_balance(OLD.kmdm::text);
+        IF v_why IS NOT NULL THEN
+            RAISE EXCEPTION '%，%', v_why, CASE TG_OP WHEN 'DELETE' THEN '不能删除！' ELSE '不能修改科目代码！' END
+                USING ERRCODE = 'P0001';
+        END IF;
+    END IF;
+    IF TG_OP = 'DELETE' THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: f_km_keep_category(); Type: FUNCTION; Schema: public; Owner: -
 --
 
 CREATE FUNCTION public.f_km_keep_category() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_old citext;
@@ -833,6 +913,7 @@ $$;
 
 CREATE FUNCTION public.f_km_keep_closed_opening() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.csz IS DISTINCT FROM OLD.csz
@@ -850,6 +931,7 @@ $$;
 
 CREATE FUNCTION public.f_km_keep_used() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF (TG_OP = 'DELETE' OR NEW.kmdm IS DISTINCT FROM OLD.kmdm)
@@ -869,6 +951,7 @@ $$;
 
 CREATE FUNCTION public.f_km_opening_trial(OUT debit numeric, OUT credit numeric) RETURNS record
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(k.csz) FILTER (WHERE b.lbdm IN ('1', '5', '6')), 0),
            coalesce(sum(k.csz) FILTER (WHERE b.lbdm NOT IN ('1', '5', '6')), 0)
@@ -881,6 +964,7 @@ $$;
 
 CREATE FUNCTION public.f_kmlb_keep_side() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_kjq citext;
@@ -932,6 +1016,7 @@ $$;
 
 CREATE FUNCTION public.f_ledger_lock() RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT pg_advisory_xact_lock(hashtext('vantorra:ledger-periods'))
 $$;
@@ -942,6 +1027,7 @@ $$;
 
 CREATE FUNCTION public.f_ledger_open_month() RETURNS text
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
     SELECT CASE WHEN coalesce(trim(b.csh), '') = '1'
                      AND NOT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = trim(b.dqny)::citext AND jz = 1)
@@ -987,6 +1073,7 @@ $$;
 
 CREATE FUNCTION public.f_period_closed(p_kjq text) RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT EXISTS (SELECT 1 FROM f_kjq WHERE kjq = p_kjq::citext AND jz = 1)
 $$;
@@ -997,6 +1084,7 @@ $$;
 
 CREATE FUNCTION public.f_period_closed_locked(p_kjq text) RETURNS boolean
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_jz smallint;
@@ -1012,6 +1100,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_balanced_rule() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_OP <> 'INSERT' AND (TG_OP = 'DELETE' OR OLD.pzbh IS DISTINCT FROM NEW.pzbh) THEN
@@ -1030,6 +1119,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_check_balanced(p_pzbh public.citext) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r record;
@@ -1051,6 +1141,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_keep_audited() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     RAISE EXCEPTION '凭证 % 已经审核，不能进行修改', OLD.pzbh USING ERRCODE = 'P0001';
@@ -1063,6 +1154,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_OP = 'UPDATE'
@@ -1090,6 +1182,7 @@ $$;
 
 CREATE FUNCTION public.f_pz_mark_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     -- Each transition table exists only for its own operations.
@@ -1117,6 +1210,7 @@ $$;
 
 CREATE FUNCTION public.f_pzmx_check_account() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.jfje <> 0 AND NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = NEW.jfkmdm) THEN
@@ -1135,16 +1229,23 @@ $$;
 
 CREATE FUNCTION public.f_pzmx_keep_closed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v record;
     k text;
 BEGIN
+    IF TG_OP = 'UPDATE' AND OLD IS NOT DISTINCT FROM NEW THEN
+        RETURN NEW;
+    END IF;
     FOREACH k IN ARRAY ARRAY['OLD', 'NEW'] LOOP
         CONTINUE WHEN (k = 'OLD' AND TG_OP = 'INSERT') OR (k = 'NEW' AND TG_OP = 'DELETE')
                    OR (k = 'OLD' AND TG_OP = 'UPDATE' AND OLD.pzbh = NEW.pzbh);
-        SELECT kjq INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
+        SELECT pzbh, kjq, sh INTO v FROM f_pz WHERE pzbh = CASE WHEN k = 'OLD' THEN OLD.pzbh ELSE NEW.pzbh END FOR SHARE;
         CONTINUE WHEN NOT FOUND;
+        IF coalesce(v.sh, 0) = 1 THEN
+            RAISE EXCEPTION '凭证 % 已经审核，不能修改、增加或删除其分录', v.pzbh USING ERRCODE = 'P0001';
+        END IF;
         IF f_period_closed_locked(v.kjq::text) THEN
             RAISE EXCEPTION '该会计期已经结帐' USING ERRCODE = 'P0001';
         END IF;
@@ -1162,6 +1263,7 @@ $$;
 
 CREATE FUNCTION public.f_pzmx_mark_balances() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_OP <> 'INSERT' THEN
@@ -1201,6 +1303,7 @@ $$;
 
 CREATE FUNCTION public.fee_keep_written_off() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM bus_apportion WHERE delflag = 0 AND expenseid = OLD.expenseid) THEN
@@ -1219,6 +1322,7 @@ $$;
 
 CREATE FUNCTION public.fee_money_frozen() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_why text[] := '{}';
@@ -1256,6 +1360,7 @@ $$;
 
 CREATE FUNCTION public.getdate() RETURNS timestamp without time zone
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$SELECT localtimestamp$$;
 
 --
@@ -1264,6 +1369,7 @@ CREATE FUNCTION public.getdate() RETURNS timestamp without time zone
 
 CREATE FUNCTION public.grant_bill_right_with_job_rights() RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 WITH w AS (
     SELECT DISTINCT m.rolecodeid AS roleid
@@ -1287,11 +1393,50 @@ ON CONFLICT (rolecodeid, modecode) DO UPDATE
 $$;
 
 --
+-- Name: inf_baseinf_keep_ledger(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.inf_baseinf_keep_ledger() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_owner boolean := vt_owner_rights(TG_RELID::regclass);
+BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        IF NEW.csny IS DISTINCT FROM OLD.csny AND EXISTS (SELECT 1 FROM f_kjq WHERE jz = 1) THEN
+            RAISE EXCEPTION '已有结帐的会计期，不能修改总帐的起始会计期！' USING ERRCODE = 'P0001';
+        END IF;
+        IF NOT v_owner AND (NEW.csny, NEW.dqny, NEW.csh) IS DISTINCT FROM (OLD.csny, OLD.dqny, OLD.csh) THEN
+            RAISE EXCEPTION '总帐的起始会计期、当前会计期和初始状态只能由结帐、反结帐、月度结转与恢复修改！'
+                USING ERRCODE = 'P0001';
+        END IF;
+        RETURN NEW;
+    END IF;
+    -- The company row goes or comes back only without ledger settings.
+    IF NOT v_owner AND TG_OP = 'INSERT'
+       AND (coalesce(NEW.csny, '') <> '' OR coalesce(NEW.dqny, '') <> '' OR coalesce(NEW.csh, '') <> '') THEN
+        RAISE EXCEPTION '总帐的起始会计期、当前会计期和初始状态只能由结帐、反结帐、月度结转与恢复修改！'
+            USING ERRCODE = 'P0001';
+    END IF;
+    IF NOT v_owner AND TG_OP = 'DELETE'
+       AND (coalesce(OLD.csny, '') <> '' OR coalesce(OLD.dqny, '') <> '' OR coalesce(OLD.csh, '') <> '') THEN
+        RAISE EXCEPTION '公司资料中有总帐的会计期设置，不能删除！' USING ERRCODE = 'P0001';
+    END IF;
+    IF TG_OP = 'DELETE' THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: inf_currencykind_check_base(); Type: FUNCTION; Schema: public; Owner: -
 --
 
 CREATE FUNCTION public.inf_currencykind_check_base() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF (SELECT count(*) FROM inf_currencykind WHERE standardcur = 1) <> 1 THEN
@@ -1306,6 +1451,7 @@ END$$;
 
 CREATE FUNCTION public.inf_exchangerate_check_period() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     other record;
@@ -1339,6 +1485,7 @@ END $$;
 
 CREATE FUNCTION public.info_expensetype_fill_keys() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF NEW.expensetypeid IS NULL OR NEW.expensetypeid = '' THEN
@@ -1356,6 +1503,7 @@ END $$;
 
 CREATE FUNCTION public.invoice_block_check() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
 DECLARE
     v_total numeric;
@@ -1386,11 +1534,46 @@ $_$;
 
 CREATE FUNCTION public.invoice_block_lines_sum(p_lines text) RETURNS numeric
     LANGUAGE sql IMMUTABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $_$
     SELECT coalesce(sum(btrim(l)::numeric), 0)
       FROM regexp_split_to_table(coalesce(p_lines, ''), E'\r\n|\n|\r') AS l
      WHERE btrim(l) ~ '^-?[0-9]+(\.[0-9]+)?$'
 $_$;
+
+--
+-- Name: invoice_links_released(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.invoice_links_released() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF TG_OP = 'UPDATE' THEN
+        UPDATE bus_expense e SET invoicenumber = ''
+          FROM (SELECT o.expenseid, o.invoiceid, o.aid
+                  FROM released_old o JOIN released_new n ON n.aid = o.aid AND n.expenseid = o.expenseid
+                 WHERE o.delflag = 0 AND n.delflag <> 0) r
+         WHERE e.expenseid = r.expenseid
+           AND coalesce(e.invoicenumber, '') <> ''
+           AND (e.invoicenumber = r.invoiceid
+                OR e.invoicenumber = (SELECT h.invoiceid FROM bus_invoice h WHERE h.aid = r.aid))
+           AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+                            WHERE l.expenseid = e.expenseid AND l.delflag = 0 AND h.delflag = 0);
+    ELSE
+        UPDATE bus_expense e SET invoicenumber = ''
+          FROM (SELECT o.expenseid, o.invoiceid, o.aid FROM released_old o WHERE o.delflag = 0) r
+         WHERE e.expenseid = r.expenseid
+           AND coalesce(e.invoicenumber, '') <> ''
+           AND (e.invoicenumber = r.invoiceid
+                OR e.invoicenumber = (SELECT h.invoiceid FROM bus_invoice h WHERE h.aid = r.aid))
+           AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+                            WHERE l.expenseid = e.expenseid AND l.delflag = 0 AND h.delflag = 0);
+    END IF;
+    RETURN NULL;
+END
+$$;
 
 --
 -- Name: isnull(anycompatible, anycompatible); Type: FUNCTION; Schema: public; Owner: -
@@ -1422,6 +1605,7 @@ CREATE FUNCTION public.len(text) RETURNS integer
 
 CREATE FUNCTION public.p_kmhz(p_qsrq date, p_jzrq date, p_kmjb integer, p_qsdm text, p_jzdm text, p_pzqsbh text, p_pzjzbh text, p_kmlb text DEFAULT NULL::text, p_kmdm text DEFAULT NULL::text) RETURNS TABLE(kmdm text, kmmc text, jfhj numeric, dfhj numeric)
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     WITH lines AS (
         SELECT z.pzbh, v.k, v.d, v.c
@@ -1457,6 +1641,7 @@ $$;
 
 CREATE FUNCTION public.quote_line_live_rate() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_yx smallint;
@@ -1475,6 +1660,7 @@ $$;
 
 CREATE FUNCTION public.settle_accountdetail_one_bill() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_other citext;
@@ -1499,6 +1685,7 @@ END $$;
 
 CREATE FUNCTION public.settle_amount_guard() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_income' THEN
@@ -1517,6 +1704,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_after_delete() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM settle_recompute(ARRAY(SELECT DISTINCT expenseid FROM old_lines),
@@ -1530,6 +1718,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_after_insert() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM settle_recompute(ARRAY(SELECT DISTINCT expenseid FROM new_lines),
@@ -1543,6 +1732,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_after_update() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM settle_recompute(ARRAY(SELECT expenseid FROM new_lines UNION SELECT expenseid FROM old_lines),
@@ -1556,6 +1746,7 @@ END $$;
 
 CREATE FUNCTION public.settle_apportion_rules() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r record;
@@ -1624,6 +1815,7 @@ $$;
 
 CREATE FUNCTION public.settle_cancel_lines() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF TG_TABLE_NAME = 'bus_income' THEN
@@ -1640,6 +1832,7 @@ END $$;
 
 CREATE FUNCTION public.settle_check_document(p_kind text, p_key text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     r record;
@@ -1689,6 +1882,7 @@ $$;
 
 CREATE FUNCTION public.settle_check_fee(p_fee public.citext) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     f record;
@@ -1768,6 +1962,7 @@ $$;
 
 CREATE FUNCTION public.settle_conversion(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     WITH b AS (SELECT (SELECT curid FROM inf_currencykind WHERE standardcur = 1) AS cur)
     SELECT coalesce(settle_rate(p_from, p_to, p_day),
@@ -1782,6 +1977,7 @@ $$;
 
 CREATE FUNCTION public.settle_fee_sum(p_fee public.citext) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(expenseappamount), 0) FROM bus_apportion WHERE expenseid = p_fee AND delflag = 0
 $$;
@@ -1792,6 +1988,7 @@ $$;
 
 CREATE FUNCTION public.settle_fee_sum_guard() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     NEW.apportionamount := settle_fee_sum(NEW.expenseid);
@@ -1804,6 +2001,7 @@ END $$;
 
 CREATE FUNCTION public.settle_fill_line_amount(p_fee public.citext, p_curr public.citext, p_day date) RETURNS numeric
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_cur citext;
@@ -1910,6 +2108,7 @@ $_$;
 
 CREATE FUNCTION public.settle_header_total() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_net numeric;
@@ -1931,6 +2130,7 @@ $$;
 
 CREATE FUNCTION public.settle_income_sum(p_aid integer) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(incomeappamount), 0) FROM bus_apportion WHERE bus_aid = p_aid AND delflag = 0
 $$;
@@ -1941,6 +2141,7 @@ $$;
 
 CREATE FUNCTION public.settle_income_sum_guard() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     NEW.apportionamount := CASE WHEN TG_OP = 'INSERT' THEN 0 ELSE settle_income_sum(NEW.aid) END;
@@ -1953,6 +2154,7 @@ END $$;
 
 CREATE FUNCTION public.settle_keep_audit() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM bus_apportion WHERE expenseid = OLD.expenseid AND delflag = 0) THEN
@@ -1968,6 +2170,7 @@ $$;
 
 CREATE FUNCTION public.settle_keep_confirmed() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     RAISE EXCEPTION '帐单 % 已经客户确认，不能作废！', OLD.accountid USING ERRCODE = 'VTS16';
@@ -1980,6 +2183,7 @@ $$;
 
 CREATE FUNCTION public.settle_keep_receipt() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_fee citext;
@@ -1999,6 +2203,7 @@ $$;
 
 CREATE FUNCTION public.settle_line_amount(p_fee public.citext, p_curr public.citext, p_day date) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN coalesce(p_curr, '') = '' THEN e.expensesum * e.rate
                 ELSE round(e.expensesum * settle_conversion(e.expensecurrid, p_curr, p_day), 2) END
@@ -2025,6 +2230,7 @@ $$;
 
 CREATE FUNCTION public.settle_line_rules() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_field text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'accountid' WHEN 'bus_statementaccount' THEN 'accountid'
@@ -2118,6 +2324,7 @@ $$;
 
 CREATE FUNCTION public.settle_rate(p_from public.citext, p_to public.citext, p_day date) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT CASE WHEN p_from = p_to THEN 1::numeric ELSE
            (SELECT r.rate FROM vw_exchgrate r
@@ -2213,6 +2420,7 @@ END $$;
 
 CREATE FUNCTION public.settle_refresh_total(p_table text, p_id public.citext) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_net numeric;
@@ -2249,6 +2457,7 @@ $$;
 
 CREATE FUNCTION public.settle_sums_by_recompute() RETURNS boolean
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$SELECT pg_trigger_depth() > 0 AND current_user = 'vantorra'::name$$;
 
 --
@@ -2329,6 +2538,7 @@ $$;
 
 CREATE FUNCTION public.statement_line_fill() RETURNS trigger
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     v_curr citext;
@@ -2353,6 +2563,7 @@ $$;
 
 CREATE FUNCTION public.statement_lines_net(p_statement public.citext) RETURNS numeric
     LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     SELECT coalesce(sum(CASE WHEN coalesce(nullif(d.sz, ''), CASE WHEN coalesce(e.binorout, 0) = 0 THEN '收入' END) = '收入'
                              THEN 1 ELSE -1 END * coalesce(d.jsje, 0)), 0)
@@ -2367,6 +2578,7 @@ $$;
 
 CREATE FUNCTION public.updateboxinginfstatus(p_boxinginfcode text) RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     UPDATE bus_boxinginf f
        SET status = CASE WHEN EXISTS (SELECT 1 FROM bus_instock i WHERE i.boxinginfcode = f.boxinginfcode)
@@ -2381,6 +2593,7 @@ $$;
 
 CREATE FUNCTION public.updateboxingupstatus(p_boxingid text) RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     UPDATE bus_boxingup b
        SET status = CASE WHEN EXISTS (SELECT 1 FROM bus_outstockdetail d WHERE d.boxingid = b.boxingid)
@@ -2394,6 +2607,7 @@ $$;
 
 CREATE FUNCTION public.updateinstockstatus(p_instockid text) RETURNS void
     LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
     UPDATE bus_instock i
        SET status = CASE WHEN EXISTS (SELECT 1 FROM bus_boxingupdetail d WHERE d.instockid = i.instockid)
@@ -2407,6 +2621,22 @@ $$;
 
 CREATE FUNCTION public.vt_limit_working_login(p_role text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    PERFORM vt_limit_working_login_ledger(p_role);
+    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON vt_account_set_session FROM %I', p_role);
+    EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login_ledger(text) FROM %I', p_role);
+END
+$$;
+
+--
+-- Name: vt_limit_working_login_ledger(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_limit_working_login_ledger(p_role text) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     PERFORM vt_limit_working_login_users_periods(p_role);
@@ -2423,6 +2653,7 @@ $$;
 
 CREATE FUNCTION public.vt_limit_working_login_users_periods(p_role text) RETURNS void
     LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
     cols text;
@@ -2438,6 +2669,17 @@ BEGIN
     EXECUTE format('REVOKE EXECUTE ON FUNCTION f_kjq_reopen_locked(text, text, text) FROM %I', p_role);
     EXECUTE format('REVOKE EXECUTE ON FUNCTION vt_limit_working_login(text) FROM %I', p_role);
 END
+$$;
+
+--
+-- Name: vt_owner_rights(regclass); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.vt_owner_rights(p_table regclass) RETURNS boolean
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT pg_has_role(current_user, c.relowner, 'USAGE') FROM pg_class c WHERE c.oid = p_table
 $$;
 
 --
@@ -2483,6 +2725,7 @@ $_$;
 
 CREATE FUNCTION public.vt_text_to_date(value text) RETURNS timestamp without time zone
     LANGUAGE plpgsql IMMUTABLE
+    SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
     IF value IS NULL OR value !~ '^\s*\d{4}-\d{1,2}-\d{1,2}' THEN
@@ -6065,6 +6308,17 @@ CREATE VIEW public.view_inf_businessflow AS
      JOIN public.inf_businessflow f ON ((f.busid OPERATOR(public.=) s.busid)));
 
 --
+-- Name: vt_account_set_session; Type: TABLE; Schema: public; Owner: -
+--
+
+CREATE TABLE public.vt_account_set_session (
+    id smallint DEFAULT 1 NOT NULL,
+    timezone text NOT NULL,
+    CONSTRAINT vt_account_set_session_id_check CHECK ((id = 1)),
+    CONSTRAINT vt_account_set_session_timezone_check CHECK ((timezone <> ''::text))
+);
+
+--
 -- Name: vt_schema_version; Type: TABLE; Schema: public; Owner: -
 --
 
@@ -7768,6 +8022,13 @@ ALTER TABLE ONLY public.tb_sea_zxcz
     ADD CONSTRAINT tb_sea_zxcz_pkey PRIMARY KEY (aid);
 
 --
+-- Name: vt_account_set_session vt_account_set_session_pkey; Type: CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.vt_account_set_session
+    ADD CONSTRAINT vt_account_set_session_pkey PRIMARY KEY (id);
+
+--
 -- Name: vt_schema_version vt_schema_version_pkey; Type: CONSTRAINT; Schema: public; Owner: -
 --
 
@@ -8186,16 +8447,16 @@ CREATE INDEX c_hyczxjzxmx_jzxh ON public.c_hyczxjzxmx USING btree (jzxh);
 CREATE UNIQUE INDEX c_hyczxjzxmx_jzxxh ON public.c_hyczxjzxmx USING btree (jzxxh);
 
 --
--- Name: d_dwlxr_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: d_dwlxr_khbm_xh_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX d_dwlxr_khbm ON public.d_dwlxr USING btree (khbm, xh);
+CREATE UNIQUE INDEX d_dwlxr_khbm_xh_key ON public.d_dwlxr USING btree (khbm, xh);
 
 --
--- Name: d_jsdwxx_khbm; Type: INDEX; Schema: public; Owner: -
+-- Name: d_jsdwxx_khbm_xh_key; Type: INDEX; Schema: public; Owner: -
 --
 
-CREATE INDEX d_jsdwxx_khbm ON public.d_jsdwxx USING btree (khbm, xh);
+CREATE UNIQUE INDEX d_jsdwxx_khbm_xh_key ON public.d_jsdwxx USING btree (khbm, xh);
 
 --
 -- Name: d_khtdxx_khbm; Type: INDEX; Schema: public; Owner: -
@@ -8744,6 +9005,18 @@ CREATE TRIGGER bus_income_void_lines AFTER UPDATE OF delflag ON public.bus_incom
 CREATE CONSTRAINT TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON public.bus_invoice DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
 
 --
+-- Name: bus_invoiceexpense bus_invoiceexpense_released_delete; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_released_delete AFTER DELETE ON public.bus_invoiceexpense REFERENCING OLD TABLE AS released_old FOR EACH STATEMENT EXECUTE FUNCTION public.invoice_links_released();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_released_update; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_released_update AFTER UPDATE ON public.bus_invoiceexpense REFERENCING OLD TABLE AS released_old NEW TABLE AS released_new FOR EACH STATEMENT EXECUTE FUNCTION public.invoice_links_released();
+
+--
 -- Name: bus_invoiceexpense bus_invoiceexpense_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -8888,6 +9161,12 @@ CREATE TRIGGER f_kjq_keep_balanced_del AFTER DELETE ON public.f_kjq REFERENCING 
 CREATE TRIGGER f_kjq_keep_balanced_upd AFTER UPDATE ON public.f_kjq REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.f_kjq_keep_balanced();
 
 --
+-- Name: f_km f_km_keep_carried; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER f_km_keep_carried BEFORE DELETE OR UPDATE OF kmdm ON public.f_km FOR EACH ROW EXECUTE FUNCTION public.f_km_keep_carried();
+
+--
 -- Name: f_km f_km_keep_category; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -8945,7 +9224,7 @@ CREATE CONSTRAINT TRIGGER f_pz_balanced_lines AFTER INSERT OR UPDATE OF pzbh, jf
 -- Name: f_pz f_pz_keep_audited; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER f_pz_keep_audited BEFORE UPDATE ON public.f_pz FOR EACH ROW WHEN (((old.sh = 1) AND (new.sh = 1) AND (((((((old.pzbh IS DISTINCT FROM new.pzbh) OR (old.kjq IS DISTINCT FROM new.kjq)) OR (old.cjr IS DISTINCT FROM new.cjr)) OR (old.cjsj IS DISTINCT FROM new.cjsj)) OR (old.pzzy IS DISTINCT FROM new.pzzy)) OR (old.jfhj IS DISTINCT FROM new.jfhj)) OR (old.dfhj IS DISTINCT FROM new.dfhj)))) EXECUTE FUNCTION public.f_pz_keep_audited();
+CREATE TRIGGER f_pz_keep_audited BEFORE UPDATE ON public.f_pz FOR EACH ROW WHEN (((old.sh = 1) AND ((((((((((old.pzbh IS DISTINCT FROM new.pzbh) OR (old.kjq IS DISTINCT FROM new.kjq)) OR (old.cjr IS DISTINCT FROM new.cjr)) OR (old.cjsj IS DISTINCT FROM new.cjsj)) OR (old.pzzy IS DISTINCT FROM new.pzzy)) OR (old.jfhj IS DISTINCT FROM new.jfhj)) OR (old.dfhj IS DISTINCT FROM new.dfhj)) OR (old.zt IS DISTINCT FROM new.zt)) OR (old.zfr IS DISTINCT FROM new.zfr)) OR (old.zfsj IS DISTINCT FROM new.zfsj)))) EXECUTE FUNCTION public.f_pz_keep_audited();
 
 --
 -- Name: f_pz f_pz_keep_audited_delete; Type: TRIGGER; Schema: public; Owner: -
@@ -9024,6 +9303,12 @@ CREATE TRIGGER f_pzmx_mark_balances_truncate AFTER TRUNCATE ON public.f_pzmx FOR
 --
 
 CREATE TRIGGER f_pzmx_mark_balances_upd AFTER UPDATE ON public.f_pzmx REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.f_pzmx_mark_balances();
+
+--
+-- Name: inf_baseinf inf_baseinf_keep_ledger; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER inf_baseinf_keep_ledger BEFORE INSERT OR DELETE OR UPDATE ON public.inf_baseinf FOR EACH ROW EXECUTE FUNCTION public.inf_baseinf_keep_ledger();
 
 --
 -- Name: inf_currencykind inf_currencykind_one_base; Type: TRIGGER; Schema: public; Owner: -

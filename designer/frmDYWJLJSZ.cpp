@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -144,8 +145,29 @@ void frmDYWJLJSZ::Command5_Click()
     Text1->setText(BrowseForFolder(QStringLiteral("文件存放路径"), this));
 }
 
+namespace {
+
+// Why the chosen folder cannot be the template root; empty when it can.
+QString folderRefusal(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("请选择存放打印文件的文件夹！");
+    if (!QFileInfo(folder.trimmed()).isDir())
+        return QStringLiteral("文件夹“%1”不存在，请重新选择！").arg(folder.trimmed());
+    return {};
+}
+
+} // namespace
+
 void frmDYWJLJSZ::cmdOK_Click()
 {
+    // A folder that is not there would leave the print program without
+    // templates at its next start.
+    if (const QString refusal = opt3->isChecked() ? folderRefusal(Text1->text()) : QString(); !refusal.isEmpty()) {
+        ui::showMessage(refusal, ui::Icon::Warning);
+        Command5->setFocus();
+        return;
+    }
     localstore::TemplatePathFile file(designer::state().pathFile);
     std::optional<localstore::TemplatePathRow> row;
     QString why;
@@ -159,7 +181,7 @@ void frmDYWJLJSZ::cmdOK_Click()
         stored.kind = 2;
     } else if (opt3->isChecked()) {
         stored.kind = 1;
-        stored.path = Text1->text();
+        stored.path = Text1->text().trimmed();
     } else {
         stored.kind = 0;
     }

@@ -1,5 +1,7 @@
 #include "designer/modBegin.h"
 
+#include "db/SchemaUpdater.h"
+
 #include "client/core/FrmLogin.h"
 #include "client/core/Rights.h"
 #include "client/grid/PrintHandoff.h"
@@ -385,6 +387,11 @@ bool OpenServerConnection()
     core::editLogin().connection = std::move(connection);
     if (!opened)
         return fail(error.isEmpty() ? QStringLiteral("无法连接数据库") : error);
+    // The print's dates are the account set's, as the desks'.
+    if (!schema::applyAccountSetSession(core::Db(), &why)) {
+        core::editLogin().connection.reset();
+        return fail(why);
+    }
     designer::editState().serverConnectionText = params.describe();
     return true;
 }

@@ -4,7 +4,7 @@ VT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VT_BUILD=${VT_BUILD:-$VT_ROOT/build}
 VT_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite
              libgl-dev mold libsodium-dev libargon2-dev libxlsxwriter-dev libzip-dev libpq-dev postgresql postgresql-contrib postgresql-client
-             fonts-noto-cjk poppler-utils qt6-translations-l10n libtiff-dev xdg-utils)
+             fonts-noto-cjk poppler-utils qt6-translations-l10n libtiff-dev xdg-utils python3-openpyxl)
 
 vt_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

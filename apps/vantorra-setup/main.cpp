@@ -130,6 +130,26 @@ bool workingLoginAllowed(const db::ConnectionParams &target, const db::Connectio
     return true;
 }
 
+// Defaults the working login set on its own role apply to every desk's
+// session unless the program sets the value itself; it sets those it
+// computes with, and the rest are named here for an administrator to remove.
+void warnRoleDefaults(db::Connection &c, const QString &role)
+{
+    QString why;
+    const auto defaults = schema::roleDefaults(c, role, &why);
+    if (!defaults) {
+        err() << "warning: the role defaults of working login " << role << " cannot be read: " << why << Qt::endl;
+        return;
+    }
+    if (defaults->isEmpty())
+        return;
+    err() << "warning: working login " << role << " carries role defaults: " << defaults->join(QStringLiteral(", "))
+          << Qt::endl
+          << "  The program sets search_path, TimeZone, read-only, isolation and timeouts at every connect; remove the "
+             "defaults with ALTER ROLE "
+          << role << " [IN DATABASE ...] RESET ALL (as a superuser or a login with CREATEROLE)." << Qt::endl;
+}
+
 bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::ConnectionParams &working = {})
 {
     db::Connection c;
@@ -150,6 +170,13 @@ bool updateDatabase(const db::ConnectionParams &target, bool demo, const db::Con
         if (!schema::grantWorkingRole(c, working.login, working.password, &why))
             return fail(QStringLiteral("working login %1: %2").arg(working.login, why));
         err() << "working login " << working.login << " may read and write the tables" << Qt::endl;
+        warnRoleDefaults(c, working.login);
+    } else {
+        // The owner signs in: no other login connects or makes temporary
+        // tables, as a restore leaves it too.
+        QString why;
+        if (!schema::secureAccountSet(c, {}, &why))
+            return fail(why);
     }
     return true;
 }

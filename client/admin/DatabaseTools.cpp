@@ -1,5 +1,6 @@
 #include "client/admin/DatabaseTools.h"
 
+#include "db/SchemaUpdater.h"
 #include "platform/db/SqlIdentifier.h"
 #include "platform/localstore/LocalFile.h"
 
@@ -446,6 +447,12 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
         return QStringLiteral("无法创建恢复用的数据库：") + m.lastError().message;
     auto dropStaging = [&] { m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(staging))); };
 
+    // The logins the setup let in: the restored copy admits them and no other.
+    QStringList logins = schema::connectingLogins(m, exact, &error);
+    if (!error.isEmpty()) {
+        dropStaging();
+        return QStringLiteral("无法读取数据库的权限设置：") + error + QStringLiteral("\n数据库未作任何改动。");
+    }
     db::ConnectionParams stagingParams = params;
     stagingParams.database = staging;
     QStringList args = connectionArgs(params);
@@ -454,6 +461,29 @@ QString PgToolRunner::restoreDatabase(const db::ConnectionParams &params, const 
     if (!run(pgProgramPath(QStringLiteral("pg_restore")), args, stagingParams, entries, &error)) {
         dropStaging();
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未作任何改动。");
+    }
+    // A login the backup grants tables to that reached the replaced
+    // database only through PUBLIC keeps its way in, granted by name, and
+    // nothing more than it had.
+    QStringList throughPublic;
+    {
+        db::Connection restored;
+        if (!restored.open(stagingParams)) {
+            error = restored.lastError().message;
+        } else {
+            for (const QString &login : schema::tableLogins(restored, &error)) {
+                const QVariant may = m.scalar(QStringLiteral("SELECT has_database_privilege(?, ?, 'CONNECT')"), {login, exact});
+                if (!may.isValid())
+                    error = m.lastError().message;
+                else if (may.toBool() && !logins.contains(login))
+                    throughPublic << login;
+            }
+        }
+    }
+    // Secured before it takes the database's place, never after.
+    if (!error.isEmpty() || !secureRestored(stagingParams, logins, &error, throughPublic)) {
+        dropStaging();
+        return QStringLiteral("无法设置恢复后数据库的权限：") + error + QStringLiteral("\n数据库未作任何改动。");
     }
 
     // The swap: no new sessions, the others ended, then the two renames.
@@ -556,7 +586,35 @@ QString PgToolRunner::createDatabase(const db::ConnectionParams &params, const Q
         m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
         return error == kOperationCancelled ? error : error + QStringLiteral("\n数据库未创建。");
     }
+    // The backup's working logins, unless one already serves another
+    // account set (a login granted two sets' databases would read both).
+    QStringList logins;
+    {
+        db::Connection made;
+        if (!made.open(target)) {
+            error = made.lastError().message;
+        } else {
+            for (const QString &login : schema::tableLogins(made, &error))
+                if (schema::workingRoleRefusal(m, login, name).isEmpty())
+                    logins << login;
+        }
+    }
+    if (!error.isEmpty() || !secureRestored(target, logins, &error)) {
+        m.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedDbName(name)));
+        return QStringLiteral("无法设置新数据库的权限：") + error + QStringLiteral("\n数据库未创建。");
+    }
     return {};
+}
+
+bool PgToolRunner::secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error,
+                                  const QStringList &keepConnecting)
+{
+    db::Connection c;
+    if (!c.open(params)) {
+        *error = c.lastError().message;
+        return false;
+    }
+    return schema::secureAccountSet(c, logins, error, keepConnecting);
 }
 
 } // namespace vt::admin

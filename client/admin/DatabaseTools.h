@@ -47,13 +47,17 @@ public:
     // Replaces the database of params by the backup in file. The backup is
     // first restored into a new database; only when that succeeded are the
     // other sessions of the database ended and the new database put in its
-    // place, so a failed restore leaves the database as it was. The caller
-    // takes the safety backup first. Empty on success, else the reason.
+    // place, so a failed restore leaves the database as it was. The new
+    // database admits the logins the replaced one admitted, with the
+    // setup's grants (schema::secureAccountSet). The caller takes the
+    // safety backup first. Empty on success, else the reason.
     QString restoreDatabase(const db::ConnectionParams &params, const QString &file);
 
     // Creates the database of params from the backup in file; refuses a
     // name that exists (kDatabaseExists). A failed restore drops the half
-    // made database. Empty on success, else the reason.
+    // made database. It gets the setup's grants for the backup's working
+    // logins that serve no other account set. Empty on success, else the
+    // reason.
     QString createDatabase(const db::ConnectionParams &params, const QString &file);
 
     // Waits until the copies that restores replaced are dropped (a restore
@@ -98,6 +102,9 @@ private:
     bool archiveReadable(const QString &file, int *entries = nullptr);
     static bool openMaintenance(db::Connection &c, const db::ConnectionParams &params, QString *error);
     static void dropReplaced(const db::ConnectionParams &params, const QString &name);
+    // Gives a restored database the grants the setup gives (signed in to it).
+    static bool secureRestored(const db::ConnectionParams &params, const QStringList &logins, QString *error,
+                               const QStringList &keepConnecting = {});
 
     QProcess *m_process = nullptr;
     bool m_cancelled = false;

@@ -132,6 +132,13 @@ void FrmCreateDep::NodeClick(QTreeWidgetItem *node)
     }
     if (rs->eof())
         return;
+    auto loaded = std::make_unique<Inf_Depart>();
+    bool found = false;
+    if (!loaded->Load(code, found)) {
+        depMessage(loaded->lastError().message);
+        return;
+    }
+    m_loaded = found ? std::move(loaded) : nullptr;
     ui->TxtCode->setText(rs->text(QStringLiteral("code")).trimmed());
     ui->TxtBMDM->setText(rs->text(QStringLiteral("bmdm")));
     ui->TxtZWJC->setText(rs->text(QStringLiteral("zwjc")));
@@ -186,18 +193,32 @@ bool FrmCreateDep::SaveDepartment()
         return false;
     }
     const QString code = ui->TxtCode->text().trimmed().toUpper();
-    const auto up = [](const QString &s) { return s.trimmed().toUpper(); };
+    const bool againstLoaded = !NewMode && m_loaded
+                               && m_loaded->value(Inf_Depart::CODECol).trimmed().compare(code, Qt::CaseInsensitive) == 0;
+    // A box still showing what was loaded keeps the stored text; a typed
+    // one is stored trimmed and in capitals.
+    const auto up = [&](const QString &s, int column, bool trim = true) {
+        if (againstLoaded && s == m_loaded->value(column))
+            return s;
+        return (trim ? s.trimmed() : s).toUpper();
+    };
     const core::Record::ColumnValues values{
-        {QStringLiteral("BMDM"), up(ui->TxtBMDM->text())},   {QStringLiteral("ZWJC"), up(ui->TxtZWJC->text())},
-        {QStringLiteral("CNAME"), up(ui->TxtCname->text())}, {QStringLiteral("ENAME"), up(ui->TxtEName->text())},
-        {QStringLiteral("EJC"), ui->TxtEWJC->text().toUpper()}, {QStringLiteral("TEL"), up(ui->TxtTEL->text())},
-        {QStringLiteral("FAX"), up(ui->TxtFax->text())},      {QStringLiteral("BZ"), up(ui->TxtBZ->toPlainText())}};
+        {QStringLiteral("BMDM"), up(ui->TxtBMDM->text(), Inf_Depart::BMDMCol)},
+        {QStringLiteral("ZWJC"), up(ui->TxtZWJC->text(), Inf_Depart::ZWJCCol)},
+        {QStringLiteral("CNAME"), up(ui->TxtCname->text(), Inf_Depart::CNAMECol)},
+        {QStringLiteral("ENAME"), up(ui->TxtEName->text(), Inf_Depart::ENAMECol)},
+        {QStringLiteral("EJC"), up(ui->TxtEWJC->text(), Inf_Depart::EJCCol, false)},
+        {QStringLiteral("TEL"), up(ui->TxtTEL->text(), Inf_Depart::TELCol)},
+        {QStringLiteral("FAX"), up(ui->TxtFax->text(), Inf_Depart::FAXCol)},
+        {QStringLiteral("BZ"), up(ui->TxtBZ->toPlainText(), Inf_Depart::BZCol)}};
     Inf_Depart department;
     bool ok;
     if (NewMode) {
         core::Record::ColumnValues withCode{{QStringLiteral("CODE"), code}};
         withCode.insert(withCode.end(), values.begin(), values.end());
         ok = department.Add(withCode);
+    } else if (againstLoaded) {
+        ok = department.ChangeLoaded(*m_loaded, values);
     } else {
         ok = department.Change(code, values);
     }
@@ -205,6 +226,12 @@ bool FrmCreateDep::SaveDepartment()
         const db::DbError &e = department.lastError();
         showDataError(e.code == QLatin1String("23505") ? QStringLiteral("部门编码已存在，请重新新增！") : e.message);
         return false;
+    }
+    {
+        // The next save compares with what is stored now.
+        auto again = std::make_unique<Inf_Depart>();
+        bool found = false;
+        m_loaded = again->Load(code, found) && found ? std::move(again) : nullptr;
     }
     LoadDepartmentTree();
     if (QTreeWidgetItem *node = findNode(code))
@@ -229,8 +256,15 @@ void FrmCreateDep::DeleteDepartment()
     Inf_Depart department;
     if (!department.Withdraw(code)) {
         depMessage(department.lastError().message);
+        // Already withdrawn elsewhere: the tree shows what is stored.
+        if (department.lastError().code == core::kDeletedElsewhere) {
+            LoadDepartmentTree();
+            clearDetails();
+            m_loaded.reset();
+        }
         return;
     }
+    m_loaded.reset();
     LoadDepartmentTree();
     clearDetails();
     ui::showMessage(QStringLiteral("系统删除成功！"), ui::Icon::Information);

@@ -12,6 +12,8 @@ class FrmCreateDep;
 
 namespace vt::admin {
 
+class Inf_Depart;
+
 class FrmCreateDep : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +46,9 @@ private:
     QString selectedCode() const;
 
     std::unique_ptr<Ui::FrmCreateDep> ui;
+    // The department the fields show, as loaded: a save writes what was
+    // changed against it.
+    std::unique_ptr<Inf_Depart> m_loaded;
 };
 
 } // namespace vt::admin

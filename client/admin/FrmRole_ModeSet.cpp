@@ -216,6 +216,13 @@ void FrmRole_ModeSet::LoadRole()
         showDataError(core::Db().lastError().message);
         return;
     }
+    {
+        bool found = false;
+        m_loadedRole = std::make_unique<Inf_Role>();
+        if (!m_loadedRole->Load(SRoleCodeID, found) || !found)
+            m_loadedRole.reset();
+    }
+    m_loadedAreas.reset();
     if (!rs->eof()) {
         ui->txtCName->setText(rs->text(QStringLiteral("cname")));
         ui->txtEName->setText(rs->text(QStringLiteral("ename")));
@@ -233,8 +240,11 @@ void FrmRole_ModeSet::LoadRole()
         Inf_Role_Qy areas;
         if (!areas.Ensure(SRoleCodeID))
             showDataError(areas.lastError().message);
+        else
+            m_loadedAreas = QString();
         return;
     }
+    m_loadedAreas = qy->text(QStringLiteral("qy"));
     const QStringList areas = qy->text(QStringLiteral("qy")).split(QLatin1Char(';'));
     for (int i = 0; i < ui->ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = ui->ListView1->topLevelItem(i);
@@ -303,9 +313,16 @@ bool FrmRole_ModeSet::SaveRole()
         showDataError(core::Db().lastError().message);
         return false;
     }
-    const core::Record::ColumnValues names{{QStringLiteral("CNAME"), ui->txtCName->text().toUpper()},
-                                           {QStringLiteral("ENAME"), ui->txtEName->text().toUpper()},
-                                           {QStringLiteral("BZ"), ui->txtNotes->text().toUpper()}};
+    // A box still showing what was loaded keeps the stored text.
+    const auto typed = [this](const QLineEdit *box, int column) {
+        const QString text = box->text();
+        if (m_loadedRole && !IsNew && text == m_loadedRole->value(column))
+            return text;
+        return text.toUpper();
+    };
+    const core::Record::ColumnValues names{{QStringLiteral("CNAME"), typed(ui->txtCName, Inf_Role::CNAMECol)},
+                                           {QStringLiteral("ENAME"), typed(ui->txtEName, Inf_Role::ENAMECol)},
+                                           {QStringLiteral("BZ"), typed(ui->txtNotes, Inf_Role::BZCol)}};
     Inf_Role role;
     int roleId = SRoleCodeID;
     bool ok;
@@ -313,6 +330,8 @@ bool FrmRole_ModeSet::SaveRole()
         const std::optional<int> id = role.Add(names);
         ok = id.has_value();
         roleId = id.value_or(0);
+    } else if (m_loadedRole) {
+        ok = role.ChangeLoaded(*m_loadedRole, names);
     } else {
         ok = role.Change(roleId, names);
     }
@@ -338,6 +357,14 @@ bool FrmRole_ModeSet::SaveRole()
         return false;
     }
     core::ResetRightsCache();
+    {
+        // The next save compares with what is stored now.
+        bool found = false;
+        m_loadedRole = std::make_unique<Inf_Role>();
+        if (!m_loadedRole->Load(SRoleCodeID, found) || !found)
+            m_loadedRole.reset();
+        m_loadedAreas = areas;
+    }
     ui::showMessage(QStringLiteral("系统保存成功！"), ui::Icon::Information, QStringLiteral("系统提示："));
     IsNew = false;
     emit saved();
@@ -347,7 +374,20 @@ bool FrmRole_ModeSet::SaveRole()
 bool FrmRole_ModeSet::SaveRoleRights(const QString &areas)
 {
     Inf_Role_Qy roleAreas;
-    if (!roleAreas.Set(SRoleCodeID, areas)) {
+    // Against the areas loaded: the same ticks write nothing (another
+    // desk's change stands), other ticks only while the stored areas are
+    // still those loaded.
+    const auto areaSet = [](const QString &text) {
+        QStringList list = text.toUpper().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        list.sort();
+        return list;
+    };
+    bool ok = true;
+    if (IsNew || !m_loadedAreas)
+        ok = roleAreas.Set(SRoleCodeID, areas);
+    else if (areaSet(areas) != areaSet(*m_loadedAreas))
+        ok = roleAreas.SetAgainstLoaded(SRoleCodeID, *m_loadedAreas, areas);
+    if (!ok) {
         showDataError(roleAreas.lastError().message);
         return false;
     }

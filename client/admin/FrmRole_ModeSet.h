@@ -4,6 +4,7 @@
 // the role's rights strings, all in one transaction.
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -13,6 +14,8 @@ class FrmRole_ModeSet;
 }
 
 namespace vt::admin {
+
+class Inf_Role;
 
 class FrmRole_ModeSet : public QDialog {
     Q_OBJECT
@@ -52,6 +55,10 @@ private:
     bool SaveRoleRights(const QString &areas);
 
     std::unique_ptr<Ui::FrmRole_ModeSet> ui;
+    // The role and its information areas as loaded: a save writes what was
+    // changed against them.
+    std::unique_ptr<Inf_Role> m_loadedRole;
+    std::optional<QString> m_loadedAreas;
 };
 
 } // namespace vt::admin

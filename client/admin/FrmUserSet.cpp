@@ -139,6 +139,16 @@ void FrmUserSet::LoadUser()
 {
     if (SUserID.isEmpty())
         return;
+    bool found = false;
+    Inf_UserAccount account;
+    if (!account.Load(SUserID, found)) {
+        showDataError(account.lastError().message);
+        return;
+    }
+    if (!found)
+        return;
+    m_loaded = account;
+    m_hasLoaded = true;
     auto rs = core::Db().query(QStringLiteral("SELECT userid, cname, rydm, tel, xzd, sj, email, qqmsn, issales, xsydj, "
                                               "zw, depid, rolecode FROM inf_user WHERE userid = ?"),
                                {SUserID});
@@ -240,12 +250,21 @@ bool FrmUserSet::SaveUser()
     if (ok && IsNew) {
         values.insert(values.begin(), {QStringLiteral("USERID"), loginName});
         ok = account.Add(values);
+    } else if (ok && m_hasLoaded) {
+        // Roles ticked as loaded keep the stored text: only a change of the
+        // set is a change.
+        if (core::SplitRoleCode(roles) == core::SplitRoleCode(m_loaded.value(Inf_UserAccount::ROLECODECol)))
+            for (auto &v : values)
+                if (v.first == QLatin1String("ROLECODE"))
+                    v.second = m_loaded.value(Inf_UserAccount::ROLECODECol);
+        ok = account.ChangeLoaded(m_loaded, values);
     } else if (ok) {
         ok = account.Change(SUserID, values);
     }
     if (!ok) {
         const db::DbError &e = tx.started() ? account.lastError() : core::Db().lastError();
-        if (e.code == QLatin1String("02000"))
+        if (e.code == QLatin1String("02000") || e.code == core::kDeletedElsewhere
+            || e.code == core::kChangedElsewhere)
             showDataError(e.message); // the user was removed meanwhile
         else
             showDataError(e.code == kUserSetUniqueViolation ? kDuplicateUserText : e.message, QStringLiteral("系统提示："));
@@ -259,6 +278,12 @@ bool FrmUserSet::SaveUser()
     if (!tx.commit()) {
         showDataError(core::Db().lastError().message);
         return false;
+    }
+    if (m_hasLoaded && !IsNew) {
+        bool found = false;
+        Inf_UserAccount again;
+        if (again.Load(SUserID, found) && found)
+            m_loaded = again;
     }
     core::ResetRightsCache();
     // A changed staff code must reach the next number drawn.

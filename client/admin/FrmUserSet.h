@@ -1,6 +1,8 @@
 #pragma once
 // "用户设置": creates or changes one login user. A stored password is never
 // shown; a new password is typed twice and kept only as its salted hash.
+#include "client/core/UserAccountRecord.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <memory>
@@ -40,6 +42,10 @@ private:
 
     std::unique_ptr<Ui::FrmUserSet> ui;
     QString m_topDepartment;
+    // The user's row as the window loaded it: the save writes what was
+    // changed against it.
+    core::Inf_UserAccount m_loaded;
+    bool m_hasLoaded = false;
 };
 
 } // namespace vt::admin

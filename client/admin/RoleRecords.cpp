@@ -1,5 +1,7 @@
 #include "client/admin/RoleRecords.h"
 
+#include "client/core/RecordLoad.h"
+
 #include "client/core/LoginSession.h"
 
 namespace vt::admin {
@@ -27,7 +29,9 @@ bool roleIdsArePlain(const QStringList &ids)
 
 const TableDef &Inf_Role::Table()
 {
-    static const TableDef def("Inf_Role", Columns);
+    // A withdrawn role keeps its row (YX 0): a save from a window opened
+    // before is refused, not written into it.
+    static const TableDef def("Inf_Role", Columns, {"YX", "0"}, {nullptr, nullptr, nullptr, "该角色已被其他用户删除！"});
     return def;
 }
 
@@ -88,6 +92,24 @@ bool Inf_Role::Withdraw(int codeId)
     return true;
 }
 
+bool Inf_Role::Load(int codeId, bool &found)
+{
+    core::RecordCollection<Inf_Role> coll;
+    const bool ok = loadInto(coll, selectWhere({{CODEIDCol, QString::number(codeId)}}));
+    return core::TakeFirstRow(*this, coll, ok, found);
+}
+
+bool Inf_Role::ChangeLoaded(const Inf_Role &loaded, const ColumnValues &values)
+{
+    clearError();
+    db::DbError error;
+    if (!core::SaveLoadedValues(loaded, values, error)) {
+        setError(error.code, error.message);
+        return false;
+    }
+    return true;
+}
+
 const TableDef &Inf_Role_Qy::Table()
 {
     static const TableDef def("Inf_Role_Qy", Columns);
@@ -104,6 +126,19 @@ bool Inf_Role_Qy::Ensure(int roleId)
         return failWithDbError();
     clearError();
     return true;
+}
+
+bool Inf_Role_Qy::SetAgainstLoaded(int roleId, const QString &loaded, const QString &areas)
+{
+    auto rs = core::Db().query(QStringLiteral("SELECT qy FROM inf_role_qy WHERE rolecodeid = ? FOR UPDATE"), {roleId});
+    if (!rs)
+        return failWithDbError();
+    const QString stored = rs->eof() ? QString() : (rs->moveFirst(), rs->text(QStringLiteral("qy")));
+    if (stored.compare(loaded, Qt::CaseInsensitive) != 0) {
+        setError(core::kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：信息区域\n本次保存未写入，请重新载入后再修改。"));
+        return false;
+    }
+    return Set(roleId, areas);
 }
 
 bool Inf_Role_Qy::Set(int roleId, const QString &areas)

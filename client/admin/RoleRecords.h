@@ -29,6 +29,11 @@ public:
     // Writes the values to the role; false with "no such role" when no row
     // was written.
     bool Change(int codeId, const ColumnValues &values);
+    // The role's row as stored, the copy the editor saves against.
+    bool Load(int codeId, bool &found);
+    // Writes what the editor changed against the copy it loaded (see
+    // core::SaveLoadedValues).
+    bool ChangeLoaded(const Inf_Role &loaded, const ColumnValues &values);
     // Withdraws the role (YX 0) with its module rights, and drops its grants.
     bool Withdraw(int codeId);
 };
@@ -50,6 +55,10 @@ public:
     bool Ensure(int roleId);
     // Writes the role's areas, adding the row when missing.
     bool Set(int roleId, const QString &areas);
+    // Writes the areas only while the stored ones are still loaded (the
+    // row locked): another desk's change refuses the save naming the field
+    // (kChangedElsewhere).
+    bool SetAgainstLoaded(int roleId, const QString &loaded, const QString &areas);
 };
 
 // One command granted to a role.

@@ -267,6 +267,19 @@ TransferResult TableTransfer::importTables(const QString &file, const QStringLis
         result.failed << QDir::toNativeSeparators(file) + QStringLiteral(": 无法打开文件，文件已损坏或不是导出的数据文件。");
         return result;
     }
+    // Every table is read whole before any is replaced: a file damaged
+    // anywhere changes nothing.
+    for (int i = 0; i < tables.size(); ++i) {
+        if (m_progress && !m_progress(tables[i], -1, 0)) {
+            result.cancelled = true;
+            return result;
+        }
+        QString error;
+        if (!checkFileTable(in.name(), tables[i], &error)) {
+            result.failed << tables[i] + QStringLiteral(": ") + error + QStringLiteral("\n文件未导入，数据库未作任何改动。");
+            return result;
+        }
+    }
     for (int i = 0; i < tables.size(); ++i) {
         if (m_progress && !m_progress(tables[i], i, int(tables.size()))) {
             result.cancelled = true;
@@ -286,10 +299,11 @@ TransferResult TableTransfer::importTables(const QString &file, const QStringLis
     return result;
 }
 
-bool TableTransfer::importTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error)
+bool TableTransfer::fileTablePlan(const QString &sqliteConnection, const QString &table, FileTablePlan &plan,
+                                  QString *error)
 {
-    QList<PgColumn> cols;
-    if (!pgColumns(table, cols, error))
+    plan = {};
+    if (!pgColumns(table, plan.columns, error))
         return false;
     QSqlDatabase in = QSqlDatabase::database(sqliteConnection, false);
     QSqlQuery info(in);
@@ -297,43 +311,51 @@ bool TableTransfer::importTable(const QString &sqliteConnection, const QString &
         *error = unreadableFileText();
         return false;
     }
-    QStringList fileCols;
     while (info.next())
-        fileCols << info.value(1).toString();
-    if (cols.isEmpty()) {
-        if (fileCols.isEmpty()) {
-            *absent = true;
+        plan.fileColumns << info.value(1).toString();
+    if (info.lastError().isValid()) {
+        *error = unreadableFileText();
+        return false;
+    }
+    if (plan.columns.isEmpty()) {
+        if (plan.fileColumns.isEmpty()) {
+            plan.absent = true;
             return true;
         }
         *error = QStringLiteral("数据库中没有该信息表");
         return false;
     }
-    if (fileCols.isEmpty()) {
+    if (plan.fileColumns.isEmpty()) {
         *error = QStringLiteral("文件中没有该信息表");
         return false;
     }
     // Column names come from the file: each must be a column of the table.
-    QList<const PgColumn *> targets;
-    QStringList names, reads;
-    bool overriding = false;
-    for (const QString &f : fileCols) {
-        const PgColumn *match = nullptr;
-        for (const PgColumn &c : cols) {
-            if (c.name.compare(f, Qt::CaseInsensitive) == 0)
-                match = &c;
+    for (const QString &f : std::as_const(plan.fileColumns)) {
+        int match = -1;
+        for (int c = 0; c < int(plan.columns.size()); ++c) {
+            if (plan.columns[c].name.compare(f, Qt::CaseInsensitive) == 0)
+                match = c;
         }
-        if (!match) {
+        if (match < 0) {
             *error = QStringLiteral("文件中的列 %1 不是该表的列").arg(f);
             return false;
         }
-        targets << match;
-        names << match->name;
-        reads << sqliteName(f);
-        overriding = overriding || match->alwaysIdentity;
+        plan.targets << match;
+        plan.overriding = plan.overriding || plan.columns[match].alwaysIdentity;
     }
+    return true;
+}
+
+bool TableTransfer::readFileRows(const QString &sqliteConnection, const QString &table, const FileTablePlan &plan,
+                                 const std::function<bool(const QVariantList &)> &take, QString *error)
+{
+    QSqlDatabase in = QSqlDatabase::database(sqliteConnection, false);
+    QStringList reads;
+    for (const QString &f : plan.fileColumns)
+        reads << sqliteName(f);
     // Text also comes as its stored bytes, so that a value that is not
     // UTF-8 is refused instead of arriving with replacement characters.
-    for (const QString &f : fileCols)
+    for (const QString &f : plan.fileColumns)
         reads << QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) END").arg(sqliteName(f));
     QSqlQuery r(in);
     r.setForwardOnly(true);
@@ -341,17 +363,81 @@ bool TableTransfer::importTable(const QString &sqliteConnection, const QString &
         *error = unreadableFileText();
         return false;
     }
+    const int n = int(plan.targets.size());
+    QVariantList values;
+    int row = 0;
+    while (r.next()) {
+        ++row;
+        values.clear();
+        for (int i = 0; i < n; ++i) {
+            const PgColumn &target = plan.columns[plan.targets[i]];
+            const QVariant v = r.value(i);
+            if (!target.isBinary && !r.isNull(n + i)) {
+                const QString wrong = badTextReason(r.value(n + i).toByteArray());
+                if (!wrong.isEmpty()) {
+                    *error = QStringLiteral("文件中第 %1 行的 %2 列%3，该表未导入。").arg(row).arg(plan.fileColumns[i], wrong);
+                    return false;
+                }
+            }
+            if (v.isNull())
+                values << QVariant(target.isBinary ? QMetaType::fromType<QByteArray>() : QMetaType::fromType<QString>());
+            else if (target.isBinary)
+                values << v.toByteArray();
+            else
+                values << v.toString();
+        }
+        if (!take(values))
+            return false;
+    }
+    // A damaged page ends the rows as the last row would: only the
+    // reader's error tells them apart.
+    if (r.lastError().isValid()) {
+        *error = QStringLiteral("无法读取文件中该信息表第 %1 行之后的内容，文件已损坏或不是导出的数据文件。").arg(row);
+        return false;
+    }
+    return true;
+}
+
+bool TableTransfer::checkFileTable(const QString &sqliteConnection, const QString &table, QString *error)
+{
+    FileTablePlan plan;
+    if (!fileTablePlan(sqliteConnection, table, plan, error))
+        return false;
+    if (plan.absent)
+        return true;
+    int rows = 0;
+    return readFileRows(sqliteConnection, table, plan, [&](const QVariantList &) {
+        if (++rows % 2000 == 0 && m_progress && !m_progress(table, -1, 0)) {
+            *error = QStringLiteral("操作已取消");
+            return false;
+        }
+        return true;
+    }, error);
+}
+
+bool TableTransfer::importTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error)
+{
+    FileTablePlan plan;
+    if (!fileTablePlan(sqliteConnection, table, plan, error))
+        return false;
+    if (plan.absent) {
+        *absent = true;
+        return true;
+    }
+    QStringList names;
+    for (int t : std::as_const(plan.targets))
+        names << plan.columns[t].name;
 
     db::Transaction tx(m_db);
     if (!tx.started() || !m_db.execute(QStringLiteral("DELETE FROM %1").arg(table))) {
         *error = m_db.lastError().message;
         return false;
     }
-    const int n = int(targets.size());
+    const int n = int(plan.targets.size());
     const int perBatch = qMax(1, 4000 / n);
     const QString head = QStringLiteral("INSERT INTO %1 (%2)%3 VALUES ")
                              .arg(table, names.join(QStringLiteral(", ")),
-                                  overriding ? QStringLiteral(" OVERRIDING SYSTEM VALUE") : QString());
+                                  plan.overriding ? QStringLiteral(" OVERRIDING SYSTEM VALUE") : QString());
     const QString rowMarks = QLatin1Char('(') + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     QVariantList values;
     int inBatch = 0;
@@ -366,38 +452,24 @@ bool TableTransfer::importTable(const QString &sqliteConnection, const QString &
             *error = m_db.lastError().message;
         return ok;
     };
-    int row = 0;
-    while (r.next()) {
-        ++row;
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = r.value(i);
-            if (!targets[i]->isBinary && !r.isNull(n + i)) {
-                const QString wrong = badTextReason(r.value(n + i).toByteArray());
-                if (!wrong.isEmpty()) {
-                    *error = QStringLiteral("文件中第 %1 行的 %2 列%3，该表未导入。").arg(row).arg(fileCols[i], wrong);
-                    return false;
-                }
-            }
-            if (v.isNull())
-                values << QVariant(targets[i]->isBinary ? QMetaType::fromType<QByteArray>() : QMetaType::fromType<QString>());
-            else if (targets[i]->isBinary)
-                values << v.toByteArray();
-            else
-                values << v.toString();
+    // Any failure from here leaves the table as it was: the transaction
+    // rolls back when it goes out of scope uncommitted.
+    const bool read = readFileRows(sqliteConnection, table, plan, [&](const QVariantList &row) {
+        values << row;
+        if (++inBatch < perBatch)
+            return true;
+        if (!flush())
+            return false;
+        if (m_progress && !m_progress(table, -1, 0)) {
+            *error = QStringLiteral("操作已取消");
+            return false;
         }
-        if (++inBatch == perBatch) {
-            if (!flush())
-                return false;
-            if (m_progress && !m_progress(table, -1, 0)) {
-                *error = QStringLiteral("操作已取消");
-                return false;
-            }
-        }
-    }
-    if (!flush())
+        return true;
+    }, error);
+    if (!read || !flush())
         return false;
     // Counters go on after the highest key the file brought.
-    for (const PgColumn &c : cols) {
+    for (const PgColumn &c : std::as_const(plan.columns)) {
         if (c.sequence.isEmpty())
             continue;
         if (!m_db.execute(QStringLiteral("SELECT setval(?::regclass, COALESCE((SELECT max(%1) FROM %2), 0) + 1, false)")

@@ -40,7 +40,9 @@ public:
     // replaced only when the new one is complete). A table that fails is
     // reported and the others are still copied.
     TransferResult exportTables(const QString &file, const QStringList &tables);
-    // Replaces each table's rows by the file's, each table in its own
+    // Reads every table of the file whole first: a file that cannot be
+    // read (a damaged page, bad text) changes nothing and names the table.
+    // Then replaces each table's rows by the file's, each table in its own
     // transaction; stops at the first table that fails, which keeps its
     // rows. Identity and serial counters continue after the highest id.
     TransferResult importTables(const QString &file, const QStringList &tables);
@@ -57,6 +59,22 @@ private:
     bool pgColumns(const QString &table, QList<PgColumn> &columns, QString *error);
     bool exportTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error);
     bool importTable(const QString &sqliteConnection, const QString &table, bool *absent, QString *error);
+    // How a file's table maps onto the database's: the file's columns in
+    // order, each with the index of its database column.
+    struct FileTablePlan {
+        QList<PgColumn> columns;
+        QStringList fileColumns;
+        QList<int> targets;
+        bool overriding = false;
+        bool absent = false; // neither side has the table
+    };
+    bool fileTablePlan(const QString &sqliteConnection, const QString &table, FileTablePlan &plan, QString *error);
+    // Reads the file's table to its end, handing take each row's values;
+    // false when a row cannot be read, its text cannot travel, or take
+    // refuses.
+    bool readFileRows(const QString &sqliteConnection, const QString &table, const FileTablePlan &plan,
+                      const std::function<bool(const QVariantList &)> &take, QString *error);
+    bool checkFileTable(const QString &sqliteConnection, const QString &table, QString *error);
 
     db::Connection &m_db;
     Progress m_progress;

@@ -35,8 +35,22 @@ public:
     // Writes the values to the department; false with "no such department"
     // when no row was written.
     bool Change(const QString &code, const ColumnValues &values);
-    // Withdraws the department (YX 0).
-    bool Withdraw(const QString &code) { return Change(code, {{QStringLiteral("YX"), QStringLiteral("0")}}); }
+    // The department's row as stored, the copy the window saves against;
+    // found false when there is none.
+    bool Load(const QString &code, bool &found);
+    // Writes what the window changed against the copy it loaded: an
+    // untouched field is not written (another desk's change to it stands),
+    // one another desk changed too refuses the save naming it, and a
+    // department withdrawn meanwhile refuses it (kDeletedElsewhere).
+    bool ChangeLoaded(const Inf_Depart &loaded, const ColumnValues &values);
+    // Withdraws the department (YX 0); one already withdrawn or gone is
+    // refused before anything is written (kDeletedElsewhere).
+    bool Withdraw(const QString &code);
+
+protected:
+    bool checkStoredDelete(const core::Record &stored) override;
 };
+
+inline const QString kDepartmentGone = QStringLiteral("该部门已经删除！");
 
 } // namespace vt::admin

@@ -1,5 +1,6 @@
 #include "client/basedata/CustomerRecords.h"
 
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 
 namespace vt::basedata {
@@ -38,6 +39,24 @@ bool CustomerState::Create(const QString &code)
 
 bool CustomerState::SetVoided(const QString &code, bool voided)
 {
+    // Said before anything is written: a second void (or restore) from a
+    // window opened earlier changes nothing.
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return failWithDbError();
+    auto rs = core::Db().query(QStringLiteral("SELECT sc FROM d_khzb WHERE khbm = ? FOR UPDATE"), {code});
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该客户资料已不存在！"));
+        return false;
+    }
+    rs->moveFirst();
+    if ((rs->value(QStringLiteral("sc")).toInt() == 1) == voided) {
+        setError(core::kDeletedElsewhere, voided ? QStringLiteral("该客户资料已经作废！")
+                                                 : QStringLiteral("该客户资料已经是有效客户！"));
+        return false;
+    }
     int rows = 0;
     if (!UpdateWhere({{QStringLiteral("SC"), voided ? QStringLiteral("1") : QStringLiteral("0")}},
                      {{QStringLiteral("KHBM"), code}}, &rows))
@@ -46,6 +65,8 @@ bool CustomerState::SetVoided(const QString &code, bool voided)
         setError(core::kDeletedElsewhere, QStringLiteral("该客户资料已不存在！"));
         return false;
     }
+    if (!tx.commit())
+        return failWithDbError();
     return true;
 }
 
@@ -84,12 +105,17 @@ Customer::Customer() : Record(Table()) {}
 
 bool Customer::SaveEdits()
 {
-    const auto rs = core::Db().query(QStringLiteral("SELECT 1 FROM d_khzb WHERE khbm = ? FOR UPDATE"),
+    auto rs = core::Db().query(QStringLiteral("SELECT sc FROM d_khzb WHERE khbm = ? FOR UPDATE"),
                                      {value(KHBMCol)});
     if (!rs)
         return failWithDbError();
     if (!hasSnapshot() || rs->recordCount() == 0) {
         setError(core::kDeletedElsewhere, QStringLiteral("该客户资料已不存在！"));
+        return false;
+    }
+    rs->moveFirst();
+    if (rs->value(QStringLiteral("sc")).toInt() == 1 && value(SCCol) != u"1") {
+        setError(core::kDeletedElsewhere, QStringLiteral("该客户资料已被其他用户作废，本次保存未写入！"));
         return false;
     }
     return ObjToDb();
@@ -162,53 +188,46 @@ const core::TableDef &CustomerGrant::Table()
 
 CustomerGrant::CustomerGrant() : Record(Table()) {}
 
-bool CustomerGrant::Rewrite(const QString &code, const QStringList &users)
+bool CustomerGrant::LoadGrants(const QString &code, std::vector<CustomerGrant> &grants)
 {
-    std::vector<CustomerGrant> grants(size_t(users.size()));
-    for (size_t i = 0; i < grants.size(); ++i) {
-        if (!grants[i].setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("YHDM"), users[qsizetype(i)]}})) {
-            setError(grants[i].lastError().code, grants[i].lastError().message);
+    grants.clear();
+    core::RecordCollection<CustomerGrant> coll;
+    if (!loadInto(coll, selectWhere({{KHBMCol, code}})))
+        return false;
+    for (const CustomerGrant &g : coll)
+        grants.push_back(g);
+    return true;
+}
+
+bool CustomerGrant::SaveGrants(const QString &code, const QStringList &users, const std::vector<CustomerGrant> &loaded)
+{
+    std::vector<CustomerGrant> lines(size_t(users.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("YHDM"), users[qsizetype(i)]}})) {
+            setError(lines[i].lastError().code, lines[i].lastError().message);
             return false;
         }
     }
-    if (!DeleteWhere({{QStringLiteral("KHBM"), code}}))
-        return false;
-    std::vector<Record *> rows;
-    for (CustomerGrant &g : grants)
-        rows.push_back(&g);
-    return InsertAll(rows);
+    db::DbError error;
+    const std::function<QString(const CustomerGrant &)> name = [](const CustomerGrant &g) {
+        return QStringLiteral("授权用户“%1”").arg(g.value(YHDMCol));
+    };
+    if (core::SaveGridLines(lines, loaded, name, error))
+        return true;
+    setError(error.code, error.message);
+    return false;
 }
 
 // ---- numbered detail rows
 
-bool CustomerDetailRow::Rewrite(const QString &code, const QList<QStringList> &rows)
+bool CustomerDetailRow::NextNumber(const QString &code, int &next)
 {
-    const auto &columns = table().columns;
-    std::vector<CustomerDetailRow> objs;
-    objs.reserve(size_t(rows.size()));
-    int xh = 0;
-    for (const QStringList &row : rows) {
-        CustomerDetailRow obj(table());
-        ColumnValues values{{QStringLiteral("KHBM"), code}, {QStringLiteral("XH"), QString::number(++xh)}};
-        for (int i = 0; i < int(row.size()) && FirstValueCol + i < int(columns.size()); ++i)
-            values.emplace_back(columns[size_t(FirstValueCol + i)].name, row[i].toUpper());
-        if (!obj.setValues(values)) {
-            setError(obj.lastError().code, obj.lastError().message);
-            return false;
-        }
-        objs.push_back(std::move(obj));
-    }
-    if (!DeleteWhere({{QStringLiteral("KHBM"), code}}))
-        return false;
-    std::vector<Record *> pointers;
-    for (CustomerDetailRow &o : objs)
-        pointers.push_back(&o);
-    return InsertAll(pointers);
-}
-
-bool CustomerDetailRow::RemoveRow(const QString &code, int xh)
-{
-    return DeleteWhere({{QStringLiteral("KHBM"), code}, {QStringLiteral("XH"), QString::number(xh)}});
+    const QVariant n = core::Db().scalar(
+        QStringLiteral("SELECT coalesce(max(xh), 0) + 1 FROM %1 WHERE khbm = ?").arg(table().name), {code});
+    if (!n.isValid())
+        return failWithDbError();
+    next = n.toInt();
+    return true;
 }
 
 const core::TableDef &CustomerAccount::Table()

@@ -7,6 +7,8 @@
 #include "client/core/Record.h"
 
 #include <QList>
+#include <algorithm>
+#include <vector>
 #include <QStringList>
 
 namespace vt::basedata {
@@ -33,8 +35,9 @@ public:
     // A new customer row under code (in capitals), every other column at
     // its default.
     bool Create(const QString &code);
-    // Sets or clears the void flag; a customer no longer on file is an
-    // error, not a success.
+    // Sets or clears the void flag on the locked row; a customer no longer
+    // on file, or one another desk already voided (restored), is refused
+    // before anything is written.
     bool SetVoided(const QString &code, bool voided);
     // Audits a live customer by user at the server's time (when, to the
     // second); false with a message when it is voided or gone.
@@ -105,8 +108,9 @@ public:
     static const core::TableDef &Table();
 
     // Writes the columns changed since the row was loaded or saved; a
-    // customer another desk removed meanwhile is an error, not written
-    // again.
+    // customer another desk removed or voided meanwhile is refused, not
+    // written again. Takes the customer's row FOR UPDATE first: the rest of
+    // the save (its detail rows) runs under that lock.
     bool SaveEdits();
 };
 
@@ -163,9 +167,14 @@ public:
     CustomerGrant();
     static const core::TableDef &Table();
 
-    // Replaces the customer's grants by users (inside the caller's
-    // transaction).
-    bool Rewrite(const QString &code, const QStringList &users);
+    // The customer's grants as stored: the copies the window saves its
+    // ticks against.
+    bool LoadGrants(const QString &code, std::vector<CustomerGrant> &grants);
+    // Grants the customer to users against the grants loaded (inside the
+    // caller's transaction): a user ticked now is granted (once), a loaded
+    // grant no longer ticked is removed, every other grant (another desk's
+    // among them) stays. False with the reason in lastError().
+    bool SaveGrants(const QString &code, const QStringList &users, const std::vector<CustomerGrant> &loaded);
 };
 
 // A row of a customer's numbered detail table: the row id, the customer,
@@ -175,12 +184,27 @@ public:
     enum Column { IDCol, KHBMCol, XHCol, FirstValueCol };
     explicit CustomerDetailRow(const core::TableDef &def) : Record(def) {}
 
-    // Replaces the customer's rows by rows (their values in column order
-    // from FirstValueCol, in capitals), numbered 1, 2, 3 in order. A value
-    // a column refuses writes nothing more; the message names the column.
-    bool Rewrite(const QString &code, const QList<QStringList> &rows);
-    // Removes the customer's row of number xh.
-    bool RemoveRow(const QString &code, int xh);
+    // The customer's rows as stored, in number order: the copies a window
+    // saves its grid against (T: the table's class).
+    template <class T>
+    bool LoadLines(const QString &code, std::vector<T> &lines)
+    {
+        lines.clear();
+        core::RecordCollection<T> coll;
+        if (!loadInto(coll, selectWhere({{KHBMCol, code}})))
+            return false;
+        for (const T &line : coll)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end(), [](const T &a, const T &b) {
+            const int x = a.value(XHCol).toInt(), y = b.value(XHCol).toInt();
+            return x != y ? x < y : a.value(IDCol).toLongLong() < b.value(IDCol).toLongLong();
+        });
+        return true;
+    }
+    // The number a new row of the customer takes: one above every number
+    // stored. Run inside the save's transaction, with the customer's row
+    // locked, so two desks never give one number twice.
+    bool NextNumber(const QString &code, int &next);
 };
 
 // Bank accounts (D_JSDWXX).

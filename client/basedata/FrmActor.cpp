@@ -8,6 +8,7 @@
 #include "client/basedata/Inf_CoRelation.h"
 #include "client/core/AmountWords.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/LookupPick.h"
 #include "client/core/PopupMenu.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QPalette>
+#include <QSet>
 
 namespace vt::basedata {
 
@@ -62,31 +64,86 @@ QString actorSelect()
 
 const QColor kRefusedRow(255, 192, 192);
 
-// A grid's data rows, columns first..last, as text.
-QList<QStringList> gridRows(spread::SpreadGrid *grid, int first, int last)
+// What a detail line is called in a refusal.
+template <class T>
+QString detailLineName(const T &line);
+template <>
+QString detailLineName(const CustomerAccount &line)
 {
-    QList<QStringList> rows;
-    for (int r = 1; r <= grid->MaxRows(); ++r) {
-        QStringList row;
-        for (int c = first; c <= last; ++c)
-            row << grid->GetText(c, r);
-        rows << row;
-    }
-    return rows;
+    return QStringLiteral("帐号“%1”").arg(line.value(CustomerAccount::ZHCol));
+}
+template <>
+QString detailLineName(const CustomerBillAddress &line)
+{
+    return QStringLiteral("提单地址“%1”").arg(line.value(CustomerBillAddress::TDDZXXCol).left(20));
+}
+template <>
+QString detailLineName(const CustomerContact &line)
+{
+    return QStringLiteral("联系人“%1”").arg(line.value(CustomerContact::LXRXMCol));
 }
 
-// The numbered detail table of each detail grid: 0 accounts, 1 bill
-// addresses, 2 contacts.
-std::unique_ptr<CustomerDetailRow> detailTable(int index)
+// The grid's rows as lines of T against the lines loaded (column 1 holds a
+// stored line's number): a cell that still shows the loaded value keeps it
+// as stored, a typed one goes in capitals. A new line takes the next number
+// never given; a new row left empty is no line. False with the refusal.
+template <class T>
+bool gatherDetailLines(spread::SpreadGrid *grid, int lastCol, const QString &code, const std::vector<T> &loaded,
+                       std::vector<T> &lines, QString &error)
 {
-    switch (index) {
-    case 0:
-        return std::make_unique<CustomerAccount>();
-    case 1:
-        return std::make_unique<CustomerBillAddress>();
-    default:
-        return std::make_unique<CustomerContact>();
+    lines.clear();
+    int next = 0;
+    for (int r = 1; r <= grid->MaxRows(); ++r) {
+        const QString xh = grid->GetText(1, r).trimmed();
+        const T *was = nullptr;
+        for (const T &l : loaded)
+            if (!xh.isEmpty() && l.value(CustomerDetailRow::XHCol) == xh)
+                was = &l;
+        bool typed = false;
+        for (int c = 2; c <= lastCol; ++c)
+            typed = typed || !grid->GetText(c, r).trimmed().isEmpty();
+        if (!was && !typed)
+            continue;
+        T line = was ? *was : T();
+        if (!was) {
+            if (next == 0 && !line.NextNumber(code, next)) {
+                error = line.lastError().message;
+                return false;
+            }
+            if (!line.setValues({{QStringLiteral("KHBM"), code}, {QStringLiteral("XH"), QString::number(next++)}})) {
+                error = line.lastError().message;
+                return false;
+            }
+        }
+        for (int c = 2; c <= lastCol; ++c) {
+            const int col = CustomerDetailRow::FirstValueCol + c - 2;
+            const QString text = grid->GetText(c, r);
+            const QString stored = was ? was->value(col) : QString();
+            if (!line.setValue(col, was && text == stored ? stored : text.toUpper())) {
+                error = line.lastError().message.isEmpty() ? QStringLiteral("第%1行的内容无效。").arg(r)
+                                                           : line.lastError().message;
+                return false;
+            }
+        }
+        lines.push_back(line);
     }
+    return true;
+}
+
+template <class T>
+bool saveDetailLines(spread::SpreadGrid *grid, int lastCol, const QString &code, const std::vector<T> &loaded,
+                     QString &error)
+{
+    std::vector<T> lines;
+    if (!gatherDetailLines(grid, lastCol, code, loaded, lines, error))
+        return false;
+    db::DbError why;
+    const std::function<QString(const T &)> name = [](const T &l) { return detailLineName(l); };
+    if (!core::SaveGridLines(lines, loaded, name, why)) {
+        error = why.message;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -309,6 +366,12 @@ void FrmActor::clearWindow()
         e->setText(QStringLiteral("0"));
     for (spread::SpreadGrid *g : {ui->fpSpread1, ui->fpSpread2, ui->fpSpread3, ui->Sp5, ui->Sp6, ui->grdCoRela})
         g->setMaxRows(0);
+    // Empty grids hold no stored rows: a save must not take their absence
+    // for deletions.
+    m_accounts.clear();
+    m_addresses.clear();
+    m_contacts.clear();
+    m_grants.clear();
     for (int r = 1; r <= ui->Sp7->MaxRows(); ++r)
         ui->Sp7->SetText(1, r, QStringLiteral("0"));
     m_area.clear();
@@ -352,7 +415,7 @@ void FrmActor::LoadCustomerRecord(const QString &code)
     loadDetails(code);
 }
 
-void FrmActor::loadDetails(const QString &code)
+void FrmActor::loadDetailLines(const QString &code)
 {
     fillDetailGrid(ui->fpSpread1,
                    QStringLiteral("SELECT xh, zh, zhtt, khyh, bb, bz FROM d_jsdwxx WHERE khbm = ? ORDER BY xh, id"),
@@ -363,11 +426,45 @@ void FrmActor::loadDetails(const QString &code)
                    QStringLiteral("SELECT xh, lxrlx, lxrxm, lxrcw, lxrdh, msnorqq, bz FROM d_dwlxr WHERE khbm = ? "
                                   "ORDER BY xh, id"),
                    {code}, {1, 2, 3, 4, 5, 6, 7});
+    CustomerAccount accounts;
+    CustomerBillAddress addresses;
+    CustomerContact contacts;
+    if (!accounts.LoadLines(code, m_accounts))
+        showCustomerError(accounts.lastError().message);
+    else if (!addresses.LoadLines(code, m_addresses))
+        showCustomerError(addresses.lastError().message);
+    else if (!contacts.LoadLines(code, m_contacts))
+        showCustomerError(contacts.lastError().message);
+}
+
+void FrmActor::loadGrants(const QString &code)
+{
     fillDetailGrid(ui->Sp7,
                    QStringLiteral("SELECT u.userid, u.cname, EXISTS (SELECT 1 FROM d_sqkh s WHERE s.khbm = ? "
                                   "AND s.yhdm = trim(u.userid)) FROM inf_user u WHERE u.nullity = 1 "
                                   "ORDER BY u.depid, u.userid"),
                    {code}, {2, 3, 1});
+    // Only the grants of the users listed are this window's to change: a
+    // grant of a user no longer live stays as it is.
+    QSet<QString> listed;
+    for (int r = 1; r <= ui->Sp7->MaxRows(); ++r)
+        listed.insert(ui->Sp7->GetText(2, r).trimmed().toCaseFolded());
+    CustomerGrant loader;
+    std::vector<CustomerGrant> all;
+    m_grants.clear();
+    if (!loader.LoadGrants(code, all)) {
+        showCustomerError(loader.lastError().message);
+        return;
+    }
+    for (const CustomerGrant &g : all)
+        if (listed.contains(g.value(CustomerGrant::YHDMCol).trimmed().toCaseFolded()))
+            m_grants.push_back(g);
+}
+
+void FrmActor::loadDetails(const QString &code)
+{
+    loadDetailLines(code);
+    loadGrants(code);
     int count = 0;
     CmdLoad_Inf_CoRelation(code, count, ui->grdCoRela);
     m_area.clear();
@@ -433,14 +530,42 @@ bool FrmActor::hasUnsavedChanges() { return m_loaded && m_mapper.isDirty(); }
 
 bool FrmActor::SaveCustomer()
 {
+    // Gather and check what the window holds: nothing is written before
+    // every row and box passed.
     const QString code = ui->TxtKHBM->text().trimmed();
     if (code.isEmpty()) {
         showCustomerNote(QStringLiteral("客户编码不能为空！"));
         return false;
     }
-    // The partner rows are checked before anything is written, so a refused
-    // row costs nothing that was stored.
     std::vector<Inf_CoRelation> partners;
+    if (!gatherPartners(code, partners))
+        return false;
+    // A new customer takes every box, a loaded one the boxes edited.
+    if ((IsNew || m_loaded) && !m_mapper.writeBack(IsNew))
+        return false; // the refusal is shown at its box
+    // Lock the customer and write it and its rows in one transaction; the
+    // first refusal rolls everything back and the window keeps every edit.
+    db::Connection &c = core::Db();
+    const QString upper = code.toUpper();
+    QString error;
+    {
+        db::Transaction tx(c);
+        if (!tx.started())
+            error = c.lastError().message;
+        else if (writeCustomerRow(code, error) && writeDetailLines(upper, error) && writeGrants(upper, error)
+                 && writePartners(code, partners, error) && !tx.commit())
+            error = c.lastError().message;
+    }
+    if (!error.isEmpty()) {
+        showCustomerError(error);
+        return false;
+    }
+    tellSaved(code);
+    return true;
+}
+
+bool FrmActor::gatherPartners(const QString &code, std::vector<Inf_CoRelation> &partners)
+{
     bool refused = false;
     for (int r = 1; r <= ui->grdCoRela->MaxRows(); ++r) {
         Inf_CoRelation rel;
@@ -456,104 +581,96 @@ bool FrmActor::SaveCustomer()
         }
         partners.push_back(rel);
     }
-    if (refused) {
+    if (refused)
         vt::ui::showMessage(QStringLiteral("联系信息保存失败！"), vt::ui::Icon::Warning, QStringLiteral("提示"));
-        return false;
-    }
+    return !refused;
+}
 
-    // The form's values are checked before anything is written; a new
-    // customer takes every box, a loaded one the boxes edited.
-    if ((IsNew || m_loaded) && !m_mapper.writeBack(IsNew))
-        return false; // the refusal is shown at its box
+// Keeps the first failure: the record's text, else the fallback.
+static bool customerSaveFailed(QString &error, const core::Record &r, const QString &fallback = QString())
+{
+    error = r.lastError().message.isEmpty() ? fallback : r.lastError().message;
+    if (error.isEmpty())
+        error = QStringLiteral("客户资料无法保存。");
+    return false;
+}
+
+bool FrmActor::writeCustomerRow(const QString &code, QString &error)
+{
     db::Connection &c = core::Db();
-    QString error;
-    // Keeps the first failure: the record's text, else the fallback.
-    const auto failed = [&error](const core::Record &r, const QString &fallback = QString()) {
-        if (error.isEmpty())
-            error = r.lastError().message.isEmpty() ? fallback : r.lastError().message;
-        if (error.isEmpty())
-            error = QStringLiteral("客户资料无法保存。");
-    };
-    {
-        db::Transaction tx(c);
-        if (!tx.started())
-            error = c.lastError().message;
+    if (IsNew) {
         CustomerState state;
-        if (error.isEmpty() && IsNew) {
-            if (!state.Create(code)) {
-                failed(state);
-            } else {
-                auto rs = c.query(actorSelect() + QStringLiteral("WHERE khbm = ?"), {code});
-                if (!rs || rs->recordCount() == 0) {
-                    error = c.lastError().message;
-                } else {
-                    rs->moveFirst();
-                    m_customer.Db2Obj(*rs);
-                    // Checked above: the boxes go into the new row as typed.
-                    if (!m_mapper.writeBack(true)) {
-                        error = QStringLiteral("客户资料无法保存。");
-                    } else {
-                        // An unticked box over a flag never set is no change.
-                        for (const ActorField &f : kActorFields) {
-                            const QString col = QString::fromLatin1(f.column);
-                            if (findChild<QCheckBox *>(QString::fromLatin1(f.control)) && m_customer.value(col) == u"0")
-                                m_customer.setValue(col, QString());
-                        }
-                    }
-                }
-            }
+        if (!state.Create(code))
+            return customerSaveFailed(error, state);
+        auto rs = c.query(actorSelect() + QStringLiteral("WHERE khbm = ?"), {code});
+        if (!rs || rs->recordCount() == 0) {
+            error = c.lastError().message.isEmpty() ? QStringLiteral("客户资料无法保存。") : c.lastError().message;
+            return false;
         }
+        rs->moveFirst();
+        m_customer.Db2Obj(*rs);
+        // Checked before: the boxes go into the new row as typed.
+        if (!m_mapper.writeBack(true)) {
+            error = QStringLiteral("客户资料无法保存。");
+            return false;
+        }
+        // An unticked box over a flag never set is no change.
+        for (const ActorField &f : kActorFields) {
+            const QString col = QString::fromLatin1(f.column);
+            if (findChild<QCheckBox *>(QString::fromLatin1(f.control)) && m_customer.value(col) == u"0")
+                m_customer.setValue(col, QString());
+        }
+    } else if (m_loaded && m_customer.value(Customer::KHBMCol).compare(code, Qt::CaseInsensitive) != 0) {
         // The boxes belong to the row loaded: a code typed over it that is
         // not on file is not that row's to take the edits.
-        if (error.isEmpty() && !IsNew && m_loaded
-            && m_customer.value(Customer::KHBMCol).compare(code, Qt::CaseInsensitive) != 0)
-            error = QStringLiteral("该客户资料已不存在！");
-        if (error.isEmpty() && (IsNew || m_loaded) && !m_customer.SaveEdits())
-            failed(m_customer);
-        const QString upper = code.toUpper();
-        const std::pair<spread::SpreadGrid *, int> details[] = {
-            {ui->fpSpread1, 6}, {ui->fpSpread2, 2}, {ui->fpSpread3, 7}};
-        for (int i = 0; i < 3 && error.isEmpty(); ++i) {
-            const auto table = detailTable(i);
-            if (!table->Rewrite(upper, gridRows(details[i].first, 2, details[i].second)))
-                failed(*table);
-        }
-        if (error.isEmpty()) {
-            QStringList users;
-            for (int r = 1; r <= ui->Sp7->MaxRows(); ++r) {
-                if (ui->Sp7->GetText(1, r) == u"1")
-                    users << ui->Sp7->GetText(2, r).trimmed().toUpper();
-            }
-            CustomerGrant grants;
-            if (!grants.Rewrite(upper, users))
-                failed(grants);
-        }
-        if (error.isEmpty()) {
-            Inf_CoRelation all;
-            if (!all.DeleteByID(code))
-                failed(all);
-        }
-        for (Inf_CoRelation &rel : partners) {
-            if (!error.isEmpty())
-                break;
-            if (!rel.ObjToDb())
-                failed(rel, QStringLiteral("联系信息保存失败！"));
-        }
-        if (error.isEmpty() && !tx.commit())
-            error = c.lastError().message;
-    }
-    if (!error.isEmpty()) {
-        showCustomerError(error);
+        error = QStringLiteral("该客户资料已不存在！");
         return false;
     }
+    // Locks the customer's row: the detail rows below are numbered and
+    // written under that lock.
+    if ((IsNew || m_loaded) && !m_customer.SaveEdits())
+        return customerSaveFailed(error, m_customer);
+    return true;
+}
+
+bool FrmActor::writeDetailLines(const QString &code, QString &error)
+{
+    return saveDetailLines(ui->fpSpread1, 6, code, m_accounts, error)
+           && saveDetailLines(ui->fpSpread2, 2, code, m_addresses, error)
+           && saveDetailLines(ui->fpSpread3, 7, code, m_contacts, error);
+}
+
+bool FrmActor::writeGrants(const QString &code, QString &error)
+{
+    QStringList users;
+    for (int r = 1; r <= ui->Sp7->MaxRows(); ++r) {
+        if (ui->Sp7->GetText(1, r) == u"1")
+            users << ui->Sp7->GetText(2, r).trimmed().toUpper();
+    }
+    CustomerGrant grants;
+    return grants.SaveGrants(code, users, m_grants) || customerSaveFailed(error, grants);
+}
+
+bool FrmActor::writePartners(const QString &code, std::vector<Inf_CoRelation> &partners, QString &error)
+{
+    Inf_CoRelation all;
+    if (!all.DeleteByID(code))
+        return customerSaveFailed(error, all);
+    for (Inf_CoRelation &rel : partners)
+        if (!rel.ObjToDb())
+            return customerSaveFailed(error, rel, QStringLiteral("联系信息保存失败！"));
+    return true;
+}
+
+void FrmActor::tellSaved(const QString &code)
+{
     m_mapper.markClean();
     m_loaded = true;
     IsNew = false;
     SKHBM = code;
-    for (spread::SpreadGrid *g : {ui->fpSpread1, ui->fpSpread2, ui->fpSpread3}) {
-        for (int r = 1; r <= g->MaxRows(); ++r)
-            g->SetText(1, r, QString::number(r));
-    }
+    // The grids show the rows as stored now, another desk's among them.
+    loadDetailLines(code.toUpper());
+    loadGrants(code.toUpper());
     for (int r = 1; r <= ui->grdCoRela->MaxRows(); ++r) {
         ui->grdCoRela->SetText(1, r, code);
         ui->grdCoRela->setBlockBackColor(1, r, ui->grdCoRela->MaxCols(), r, palette().color(QPalette::Base));
@@ -561,7 +678,6 @@ bool FrmActor::SaveCustomer()
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     ui::showMessage(QStringLiteral("该客户资料保存成功，请继续操作……"), ui::Icon::Information, QString());
-    return true;
 }
 
 void FrmActor::VoidCustomer()
@@ -667,11 +783,30 @@ void FrmActor::detailRowMenu(spread::SpreadGrid *grid, int choice)
     const int row = grid->ActiveRow();
     if (choice != 3 || row < 1 || row > grid->MaxRows())
         return;
-    const int index = grid == ui->fpSpread1 ? 0 : grid == ui->fpSpread2 ? 1 : 2;
-    const int xh = grid->GetText(1, row).toInt();
-    const auto table = detailTable(index);
-    if (!table->RemoveRow(ui->TxtKHBM->text(), xh)) {
-        showCustomerError(table->lastError().message, vt::ui::kDefaultTitle);
+    // A stored row is deleted at once, while it is as loaded; a row added
+    // and never saved has no number and deletes nothing.
+    const QString xh = grid->GetText(1, row).trimmed();
+    db::DbError why;
+    bool ok = true;
+    const auto removeLoaded = [&](auto &loaded) {
+        for (auto it = loaded.begin(); it != loaded.end(); ++it) {
+            if (xh.isEmpty() || it->value(CustomerDetailRow::XHCol) != xh)
+                continue;
+            auto gone = *it;
+            ok = core::DeleteLoadedLine(gone, why);
+            if (ok)
+                loaded.erase(it);
+            return;
+        }
+    };
+    if (grid == ui->fpSpread1)
+        removeLoaded(m_accounts);
+    else if (grid == ui->fpSpread2)
+        removeLoaded(m_addresses);
+    else
+        removeLoaded(m_contacts);
+    if (!ok) {
+        showCustomerError(why.message, vt::ui::kDefaultTitle);
         return;
     }
     grid->deleteRows(row);

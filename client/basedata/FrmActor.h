@@ -4,6 +4,7 @@
 // their ports, and the users it is granted to. A save writes the customer
 // and all its rows in one transaction.
 #include "client/basedata/CustomerRecords.h"
+#include "client/basedata/Inf_CoRelation.h"
 #include "client/core/RecordMapper.h"
 #include "platform/db/Recordset.h"
 
@@ -82,12 +83,29 @@ private:
     void renameArea(int row);
     void moveInList(bool forward);
     void contextMenu(spread::SpreadGrid *grid);
+    // The three numbered detail grids and the rows they were loaded from.
+    void loadDetailLines(const QString &code);
+    void loadGrants(const QString &code);
+    // The steps of SaveCustomer.
+    bool gatherPartners(const QString &code, std::vector<Inf_CoRelation> &partners);
+    bool writeCustomerRow(const QString &code, QString &error);
+    bool writeDetailLines(const QString &code, QString &error);
+    bool writeGrants(const QString &code, QString &error);
+    bool writePartners(const QString &code, std::vector<Inf_CoRelation> &partners, QString &error);
+    void tellSaved(const QString &code);
 
     Ui::FrmActor *ui;
     // The customer as loaded or saved; the form's boxes show and write it.
     Customer m_customer;
     core::RecordMapper m_mapper;
     bool m_loaded = false;
+    // The detail rows as loaded or last saved: a save writes the grids
+    // against them, so another desk's rows stay.
+    std::vector<CustomerAccount> m_accounts;
+    std::vector<CustomerBillAddress> m_addresses;
+    std::vector<CustomerContact> m_contacts;
+    // The grants of the users the grant grid lists, as loaded or saved.
+    std::vector<CustomerGrant> m_grants;
     QString m_area;
     int m_previousTab = 0;
     bool m_loading = false;

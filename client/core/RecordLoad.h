@@ -29,4 +29,19 @@ bool ReportEmptyList(Record &loader, const RecordCollection<T> &coll, bool ok)
     return ok;
 }
 
+// Writes values over the copy an editor loaded (ObjToDb against it): a
+// column the values leave as loaded is not written, so another desk's
+// change to it stands; one another desk changed too refuses the save
+// naming it (kChangedElsewhere); a row removed or withdrawn meanwhile
+// refuses it (kDeletedElsewhere). False with the reason in error.
+template <class T>
+bool SaveLoadedValues(const T &loaded, const Record::ColumnValues &values, db::DbError &error)
+{
+    T write = loaded;
+    if (write.setValues(values) && write.ObjToDb(write, &loaded))
+        return true;
+    error = write.lastError();
+    return false;
+}
+
 } // namespace vt::core

@@ -51,6 +51,9 @@ bool ConnectDatabase(QString *errorText)
     case schema::VersionState::Current:
         break;
     }
+    QString why;
+    if (!schema::applyAccountSetSession(*session.connection, &why))
+        return fail(why);
     // Rights are read afresh for the user who signs in now.
     ResetRightsCache();
     LoadFinanceParameters();

@@ -1,6 +1,7 @@
 #include "client/core/UserAccountRecord.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/RecordLoad.h"
 #include "platform/auth/PasswordHash.h"
 
 #include <optional>
@@ -44,6 +45,32 @@ bool Inf_UserAccount::Change(const QString &userId, const ColumnValues &values)
         }
     }
     return !hash || SetPasswordHash(userId, *hash);
+}
+
+bool Inf_UserAccount::Load(const QString &userId, bool &found)
+{
+    RecordCollection<Inf_UserAccount> coll;
+    const bool ok = loadInto(coll, selectWhere({{USERIDCol, userId}}));
+    return TakeFirstRow(*this, coll, ok, found);
+}
+
+bool Inf_UserAccount::ChangeLoaded(const Inf_UserAccount &loaded, const ColumnValues &values)
+{
+    clearError();
+    ColumnValues rest;
+    std::optional<QString> hash;
+    for (const auto &v : values) {
+        if (v.first.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
+            hash = v.second;
+        else
+            rest.push_back(v);
+    }
+    db::DbError error;
+    if (!SaveLoadedValues(loaded, rest, error)) {
+        setError(error.code, error.message);
+        return false;
+    }
+    return !hash || SetPasswordHash(loaded.value(USERIDCol), *hash);
 }
 
 bool Inf_UserAccount::SetPasswordHash(const QString &userId, const QString &hash)

@@ -38,6 +38,16 @@ public:
     // Writes the values to the user; false with "no such user" when no row
     // was written.
     bool Change(const QString &userId, const ColumnValues &values);
+    // The user's row as stored, the copy an editor saves against; found
+    // false when there is none.
+    bool Load(const QString &userId, bool &found);
+    // Writes what an editor changed against the copy it loaded: a column
+    // whose value equals loaded's is not written, so another desk's change
+    // to it stands; one another desk changed too refuses the save naming
+    // the field (kChangedElsewhere), a user removed meanwhile refuses it
+    // (kDeletedElsewhere). A PASSWORD value is a new hash, written through
+    // the server's password function.
+    bool ChangeLoaded(const Inf_UserAccount &loaded, const ColumnValues &values);
     // Stores the hash of password (never an empty one) as the user's
     // password; false with "no such user" when no row was written. The
     // login's rehash and the password window both write through here.

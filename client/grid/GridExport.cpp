@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <QDate>
+#include <map>
 #include <set>
 #include <QDesktopServices>
 #include <QDir>
@@ -118,51 +119,9 @@ struct GridExportDateFormats {
     std::set<int> columns;
 };
 
-// The workbook's day number of a grid date ("yyyy-MM-dd[ hh:mm:ss]");
-// false when the text is no date. Read straight from the bytes: a date
-// format parse per cell costs more than writing the cell.
-bool gridExportDigits(QByteArrayView s, qsizetype at, qsizetype n, int *value)
-{
-    int v = 0;
-    for (qsizetype i = at; i < at + n; ++i) {
-        const char ch = s[i];
-        if (ch < '0' || ch > '9')
-            return false;
-        v = v * 10 + (ch - '0');
-    }
-    *value = v;
-    return true;
-}
-
-bool gridExportDateSerial(QByteArrayView cell, double *serial, bool *withTime)
-{
-    const QByteArrayView text = cell.trimmed();
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    int y = 0, mo = 0, d = 0;
-    if (!gridExportDigits(text, 0, 4, &y) || !gridExportDigits(text, 5, 2, &mo) || !gridExportDigits(text, 8, 2, &d))
-        return false;
-    const QDate date(y, mo, d);
-    if (!date.isValid())
-        return false;
-    int secs = 0;
-    if (text.size() > 10) {
-        int h = 0, mi = 0, sec = 0;
-        if (text.size() < 19 || text[13] != ':' || text[16] != ':' || !gridExportDigits(text, 11, 2, &h)
-            || !gridExportDigits(text, 14, 2, &mi) || !gridExportDigits(text, 17, 2, &sec) || h > 23 || mi > 59
-            || sec > 59)
-            return false;
-        secs = h * 3600 + mi * 60 + sec;
-    }
-    // Day 0 of the workbook is 1899-12-30.
-    constexpr qint64 kDayZero = 2415019;
-    *serial = double(date.toJulianDay() - kDayZero) + secs / 86400.0;
-    *withTime = secs != 0;
-    return true;
-}
-
 // The text columns among cols whose every non-empty data cell is a date
-// (at least one).
+// (at least one), the last row's aside: a totals line puts its caption in
+// any column. A cell that is no date is written as its text.
 std::set<int> gridExportDateColumns(spread::SpreadGrid *grid, const std::vector<int> &cols)
 {
     std::set<int> out;
@@ -176,7 +135,10 @@ std::set<int> gridExportDateColumns(spread::SpreadGrid *grid, const std::vector<
                 continue;
             double serial = 0;
             bool withTime = false;
-            all = gridExportDateSerial(cell, &serial, &withTime);
+            const bool date = office::DateSerial(cell, &serial, &withTime);
+            if (!date && r == grid->MaxRows())
+                continue;
+            all = date;
             any = true;
         }
         if (any && all)
@@ -219,12 +181,39 @@ bool gridExportWriteCell(office::XlsxWriter &w, int sheet, int sheetRow, int she
     if (dates && (grid->cellType(col, row) == spread::CellType::Date || dates->columns.count(col))) {
         double serial = 0;
         bool withTime = false;
-        if (gridExportDateSerial(cell, &serial, &withTime))
+        if (office::DateSerial(cell, &serial, &withTime))
             return w.writeNumber(sheet, sheetRow, sheetCol, serial, withTime ? dates->dateTime : dates->date);
     }
     buf.resize(cell.size());
     std::memcpy(buf.data(), cell.data(), size_t(cell.size()));
     return w.writeText(sheet, sheetRow, sheetCol, buf.constData(), fmt);
+}
+
+// The number format of each exact-number column among cols: the grid's two
+// decimals for money, more where a value needs them (a rate), never fewer,
+// so a figure reads in the workbook as it stood on the screen.
+std::map<int, int> gridExportNumberFormats(office::XlsxWriter &w, spread::SpreadGrid *grid, const std::vector<int> &cols,
+                                           office::CellFormat base)
+{
+    std::map<int, int> out;
+    for (int c : cols) {
+        if (c < 1 || grid->colCellType(c) != spread::CellType::Float)
+            continue;
+        int decimals = 2;
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            const QByteArrayView cell = grid->cellUtf8(c, r).trimmed();
+            const qsizetype dot = cell.indexOf('.');
+            if (dot < 0)
+                continue;
+            qsizetype last = cell.size();
+            while (last > dot + 1 && cell[last - 1] == '0')
+                --last;
+            decimals = std::max(decimals, int(std::min<qsizetype>(last - dot - 1, 10)));
+        }
+        base.numberFormat = QStringLiteral("#,##0.") + QString(decimals, u'0');
+        out[c] = w.format(base);
+    }
+    return out;
 }
 
 std::vector<int> gridExportVisibleCols(spread::SpreadGrid *grid)
@@ -380,6 +369,12 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
     df.numberFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
     dates.dateTime = w.format(df);
     dates.columns = gridExportDateColumns(grid, cols);
+    const std::map<int, int> numbers = gridExportNumberFormats(w, grid, cols, {});
+    std::vector<int> dataFormats;
+    for (int c : cols) {
+        const auto it = numbers.find(c);
+        dataFormats.push_back(it == numbers.end() ? -1 : it->second);
+    }
     const int rows = grid->MaxRows();
     GridExportProgress progress(rows, gridExportSheetLabel());
     for (int r = 0; ok && r <= rows; ++r) {
@@ -388,7 +383,7 @@ bool ExportSpreadToExcel(spread::SpreadGrid *grid, const QString &folder, const 
         if (grid->RowHidden(r))
             continue;
         for (size_t i = 0; ok && i < cols.size(); ++i)
-            ok = gridExportWriteCell(w, sheet, r, int(i), grid, cols[i], r, -1, &dates);
+            ok = gridExportWriteCell(w, sheet, r, int(i), grid, cols[i], r, r >= 1 ? dataFormats[i] : -1, &dates);
     }
     return gridExportComplete(w, ok, progress.cancelled(), folder, path);
 }
@@ -426,6 +421,12 @@ bool ExportSpreadToExcelWithTitle(spread::SpreadGrid *grid, int firstSheet, cons
     const int lineFmt = w.format(f);
     f.fontSize = 9;
     const int cellFmt = w.format(f);
+    // Dates go out as dates in the cells' own font, as in a plain export.
+    GridExportDateFormats dates;
+    f.numberFormat = QStringLiteral("yyyy-mm-dd");
+    dates.date = w.format(f);
+    f.numberFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    dates.dateTime = w.format(f);
     const QString today = core::GetToday().toString(QStringLiteral("yyyy-MM-dd"));
 
     const int activeSheet = grid->activeSheet();
@@ -443,6 +444,7 @@ bool ExportSpreadToExcelWithTitle(spread::SpreadGrid *grid, int firstSheet, cons
              && w.writeText(target, 3, 0, QStringLiteral("To:") + (s == 1 ? firstAddressee : secondAddressee), lineFmt)
              && w.writeText(target, 4, 0, QStringLiteral("Date:") + today, lineFmt);
         const std::vector<int> cols = gridExportVisibleCols(grid);
+        dates.columns = gridExportDateColumns(grid, cols);
         const int headerRows = grid->columnHeaderRows();
         for (int level = 1; ok && level >= 0; --level) {
             if (level >= headerRows)
@@ -452,13 +454,19 @@ bool ExportSpreadToExcelWithTitle(spread::SpreadGrid *grid, int firstSheet, cons
                 ok = text.isEmpty() || w.writeText(target, 10 - level, int(i), text, cellFmt);
             }
         }
+        office::CellFormat numberBase;
+        numberBase.fontSize = 9;
+        const std::map<int, int> numbers = gridExportNumberFormats(w, grid, cols, numberBase);
         for (int r = 1; ok && r <= grid->MaxRows(); ++r) {
             if (!progress.step(++done))
                 break;
             if (grid->RowHidden(r))
                 continue;
-            for (size_t i = 0; ok && i < cols.size(); ++i)
-                ok = gridExportWriteCell(w, target, r + 10, int(i), grid, cols[i], r, cellFmt);
+            for (size_t i = 0; ok && i < cols.size(); ++i) {
+                const auto it = numbers.find(cols[i]);
+                ok = gridExportWriteCell(w, target, r + 10, int(i), grid, cols[i], r,
+                                         it == numbers.end() ? cellFmt : it->second, &dates);
+            }
         }
     }
     grid->setActiveSheet(activeSheet);

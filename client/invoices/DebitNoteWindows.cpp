@@ -154,7 +154,7 @@ bool LoadJobNotes(spread::SpreadGrid *grid, const QString &job)
     grid::ListDefinition def;
     def.objectName = kNoteListLayout;
     def.selectList = QStringLiteral("SELECT invoiceid AS 帐单号, opertype AS 类型, paycono AS 结算单位,"
-                                    " invoicecurrtype AS 币种, invoiceamount AS 金额,"
+                                    " invoicecurrtype AS 币种, round(invoiceamount, 2) AS 金额,"
                                     " to_char(invoicedate, 'YYYY-MM-DD') AS 日期, operator AS 制单, aid AS AID");
     def.from = QStringLiteral(" FROM bus_invoice");
     def.fixed.sql = QStringLiteral(" WHERE upper(coalesce(opertype, '')) <> 'INVOICE' AND invoiceremark = ?");

@@ -6,6 +6,8 @@
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <memory>
+
 namespace vt::invoices {
 
 bool ShowInvoice(QWidget *parent, const QString &aid, spread::SpreadGrid *list)
@@ -20,11 +22,14 @@ bool ShowInvoice(QWidget *parent, const QString &aid, spread::SpreadGrid *list)
         ui::showMessage(QStringLiteral("请选择需要修改的发票"), ui::Icon::Warning, QStringLiteral("提示"));
         return false;
     }
-    frmInvoice w(parent);
-    w.grd = list;
-    w.objInvoice = header;
-    w.Load();
-    ui::runModal(w);
+    // A note opened from the invoice list keeps its note words and quantity:
+    // it opens in the note window.
+    std::unique_ptr<frmInvoice> w = IsNoteHeader(header) ? std::make_unique<FrmYwInvoice>(parent)
+                                                         : std::make_unique<frmInvoice>(parent);
+    w->grd = list;
+    w->objInvoice = header;
+    w->Load();
+    ui::runModal(*w);
     return true;
 }
 

@@ -12,9 +12,10 @@ class SpreadGrid;
 
 namespace vt::invoices {
 
-// The invoice window on a saved invoice; list (may be null) is the invoice
-// list its previous and next commands step through. An AID without an
-// invoice shows "请选择需要修改的发票". False when nothing was shown.
+// The window of the saved document's kind (a note in the note window, an
+// invoice in the invoice window); list (may be null) is the invoice list its
+// previous and next commands step through. An AID without a document shows
+// "请选择需要修改的发票". False when nothing was shown.
 bool ShowInvoice(QWidget *parent, const QString &aid, spread::SpreadGrid *list = nullptr);
 // The invoice window on a new invoice of the fees (none: an empty invoice).
 void ShowInvoiceForFees(QWidget *parent, const QStringList &feeIds, QWidget *list = nullptr);

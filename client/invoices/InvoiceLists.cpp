@@ -85,7 +85,7 @@ void frmInvoiceQuery::buildQuery(grid::ListDefinition &def, grid::ListRequest &r
     def.selectList = QStringLiteral(
         "SELECT DISTINCT bus_invoice.InvoiceID AS 发票号, bus_invoice.InvoiceRemark AS 工作号,"
         " bus_invoice.paycoNo AS 付款单位, bus_invoice.InvoiceCurrType AS 发票币种,"
-        " bus_invoice.InvoiceAmount AS 实际金额, bus_InvoiceExpesneCal.HZJE1 AS 发票金额,"
+        " round(bus_invoice.InvoiceAmount, 2) AS 实际金额, bus_InvoiceExpesneCal.HZJE1 AS 发票金额,"
         " bus_invoice.SailNo AS 提运单号, bus_invoice.BoatInf AS 船名航次, bus_invoice.SailDate AS 开航日期,"
         " bus_invoice.StartPortNo AS 起运港, bus_invoice.DiscPortNo AS 中转港, bus_invoice.DistPortNo AS 目的港,"
         " bus_invoice.BankNo AS 银行帐号, bus_invoice.BankCoNo AS 开户行, bus_invoice.GsNo AS 工商登记号,"
@@ -240,7 +240,7 @@ bool frmConsignInvoice::CmdLoad_bus_Invoice(const QString &job)
         " c.StartPortNo AS 起运港, c.DiscPortNo AS 卸货港, c.DistPortNo AS 目的港, c.ArrivateDate AS 到港日期,"
         " c.OperType AS 业务类型, c.CoSign AS 企业签章, c.GsNo AS 工商登记号, c.AccountPhone AS 财务电话,"
         " c.TaxNo AS 税务登记号, c.InvoiceTitle AS 发票抬头, c.InvoiceCurrType AS 发票币种,"
-        " c.InvoiceAmount AS 发票金额, c.ReciveCo AS 领用单位, c.Receiver AS 领用人, c.ReceiveDate AS 领用时间,"
+        " round(c.InvoiceAmount, 2) AS 发票金额, c.ReciveCo AS 领用单位, c.Receiver AS 领用人, c.ReceiveDate AS 领用时间,"
         " c.Operator AS 制单, c.Checker AS 复核, c.printStatus AS 输出状态, c.ReceiveStatus AS 领用状态,"
         " c.bCancel AS 作废, c.InvoiceDate AS 开票日期, c.InvoiceRemark AS 发票备注, c.DelFlag AS 删除标志");
     def.from = QStringLiteral(" FROM bus_invoiceexpense a INNER JOIN bus_expense b ON a.expenseid = b.expenseid"

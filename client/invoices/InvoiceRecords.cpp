@@ -98,6 +98,13 @@ void addLike(core::SqlStatement &st, QStringList &conds, const QString &column, 
 
 } // namespace
 
+QString documentWordOf(const QString &operType)
+{
+    const QString type = operType.trimmed();
+    return type.isEmpty() || type.compare(QStringLiteral("INVOICE"), Qt::CaseInsensitive) == 0 ? QStringLiteral("发票")
+                                                                                                : QStringLiteral("帐单");
+}
+
 bool IsDuplicateNumberError(const db::DbError &error)
 {
     // The header's only unique key besides its identity is the live number.
@@ -191,7 +198,8 @@ bool bus_Invoice::ObjToDb(bus_Invoice &obj, QString &aid, const bus_Invoice *obj
     if (!aid.trimmed().isEmpty() && !exists) {
         // Voided by another desk since this one loaded it: saving the open
         // copy must not bring it back.
-        setError(core::kDeletedElsewhere, QStringLiteral("该发票已被其他用户作废或删除，本次保存未写入。"));
+        setError(core::kDeletedElsewhere,
+                 QStringLiteral("该%1已被其他用户作废或删除，本次保存未写入。").arg(documentWordOf(obj.OperType())));
         if (&obj != this)
             obj.setError(lastError().code, lastError().message);
         return false;
@@ -254,7 +262,9 @@ bool bus_Invoice::DeleteByID(const QString &aid)
         if (!rs)
             return false;
         if (rs->eof() || rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1")) {
-            found = QStringLiteral("该发票已被其他用户作废，本次未作废任何发票！");
+            // The document as this object names it (the window sets its type).
+            const QString word = documentWordOf(OperType());
+            found = QStringLiteral("该%1已被其他用户作废，本次未作废任何%1！").arg(word);
             return false;
         }
         return c.execute(QStringLiteral("DELETE FROM bus_invoice WHERE aid::text = ?"), {key})

@@ -18,6 +18,8 @@ struct InvoiceFilter {
 // The server's refusal of a second live header with the same number (a
 // unique-key refusal of a header write).
 bool IsDuplicateNumberError(const db::DbError &error);
+// A document's name in messages by its type: "发票", a note's "帐单".
+QString documentWordOf(const QString &operType);
 
 class bus_Invoice : public core::Record {
 public:
@@ -119,7 +121,9 @@ public:
     // Voids a document: deletes the header, its links and its amount block
     // and releases its fees (bInvoice 0, no number), one transaction (a
     // savepoint inside the caller's). A fee that has since gone onto another
-    // live document keeps that document's mark. False for an empty AID.
+    // live document keeps that document's mark. False for an empty AID; a
+    // document voided elsewhere first is refused naming it by this object's
+    // type (a note "帐单", else "发票").
     bool DeleteByID(const QString &aid);
     // The register's collection columns, by AID when given, else for every
     // header of the number. rows gets the count of headers written.

@@ -4,6 +4,7 @@
 #include "client/core/AmountWords.h"
 #include "client/core/LoginSession.h"
 #include "client/core/DbRoutines.h"
+#include "client/core/GridLines.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/invoices/DebitNoteRoutines.h"
 #include "client/jobs/JobRecords.h"
@@ -520,203 +521,394 @@ QString keptLines(const QString &text, const std::vector<bool> &keep)
     return JoinBlockLines(out);
 }
 
-} // namespace
-
-InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *headerCopy, bus_InvoiceExpesneCal &cal,
-                                      const bus_InvoiceExpesneCal *calCopy, const QStringList &feeIdsIn,
-                                      const QString &aidIn, BlockRule rule, const QDate &dayIn)
+QStringList linkFees(const std::vector<bus_InvoiceExpense> &links)
 {
-    InvoiceSaveResult result;
-    const QStringList feeIds = CleanFeeIds(feeIdsIn);
-    const QDate day = dayIn.isValid() ? dayIn : core::GetToday();
-    // The links carry the number: a document without one would hold no fee.
-    if (header.InvoiceID().trimmed().isEmpty()) {
-        result.outcome = InvoiceSaveResult::HeaderRefused;
-        result.error = {QStringLiteral("23502"), QStringLiteral("发票号不能为空！")};
-        return result;
-    }
-    db::Connection &c = Db();
-    db::Transaction tx(c);
-    if (!tx.started()) {
-        result.error = c.lastError();
-        return result;
-    }
-    // 0. The rows it will write, in the one order: the fees' jobs (their
-    // state is set below) and the fees, those it puts on the document and
-    // those it takes off.
-    {
-        QStringList touched = feeIds;
-        if (!aidIn.trimmed().isEmpty()) {
-            const auto old = c.query(QStringLiteral("SELECT expenseid FROM bus_invoiceexpense WHERE aid::text = ?"),
-                                     {aidIn.trimmed()});
-            if (!old) {
-                result.error = c.lastError();
-                return result;
-            }
-            for (int r = 0; r < old->recordCount(); ++r)
-                touched << old->at(r, 0).toString();
-        }
-        fees::bus_expense order;
-        if (!order.LockInOrder(touched, fees::bus_expense::JobRows::Updated)) {
-            result.error = order.lastError();
-            return result;
-        }
-    }
-    // 1. Header.
-    QString aid = aidIn;
+    QStringList out;
+    for (const bus_InvoiceExpense &l : links)
+        out << l.ExpenseID().trimmed();
+    return out;
+}
+
+QStringList missingFrom(const QStringList &from, const QStringList &in)
+{
+    QStringList out;
+    for (const QString &id : from)
+        if (!in.contains(id, Qt::CaseInsensitive))
+            out << id;
+    return out;
+}
+
+// The columns of the block that hold figures: a change to one of them is a
+// change of the amounts, checked against the fees.
+bool blockFiguresChanged(const bus_InvoiceExpesneCal &cal, const bus_InvoiceExpesneCal &loaded)
+{
+    using C = bus_InvoiceExpesneCal;
+    for (int column : {C::ExpenseSumCol, C::CalAmountCol, C::HZJECol, C::HZCURRCol, C::HZJE1Col, C::HZCURR1Col,
+                       C::ExpenseCurrCol})
+        if (blockLines(cal.value(column)) != blockLines(loaded.value(column)))
+            return true;
+    return false;
+}
+
+const QString kReload = QStringLiteral("本次保存未写入，请重新载入后再修改。");
+
+// One save of a document: what the window holds, what it loaded, and what
+// the steps found.
+struct DocumentSave {
+    bus_Invoice &header;
+    const bus_Invoice *headerCopy;
+    bus_InvoiceExpesneCal &cal;
+    const bus_InvoiceExpesneCal *calCopy;
+    QStringList feeIds; // the grid's, each once
+    QString aid;        // "" until the header is stored
+    BlockRule rule;
+    QDate day;
+    std::vector<bus_InvoiceExpense> loaded; // the live links the window loaded
+    std::vector<bus_InvoiceExpense> kept;   // loaded links the grid still holds, under the header's number
+    QStringList added;                      // the grid's fees without a loaded link
+    QStringList storedFees;                 // the fees live on the document when it was locked
+    QStringList linked;                     // the fees on the document after the links step
     bus_Invoice writer;
-    if (!writer.ObjToDb(header, aid, headerCopy) || aid.isEmpty()) {
-        result.error = header.lastError().isError() ? header.lastError() : writer.lastError();
-        result.outcome = IsDuplicateNumberError(result.error) ? InvoiceSaveResult::DuplicateNumber
-                                                              : InvoiceSaveResult::Failed;
-        return result;
+    InvoiceSaveResult result;
+
+    bool fail(const db::DbError &error, InvoiceSaveResult::Outcome outcome = InvoiceSaveResult::Failed)
+    {
+        result.error = error;
+        result.outcome = outcome;
+        if (outcome == InvoiceSaveResult::Failed
+            && (error.code == core::kChangedElsewhere || error.code == core::kDeletedElsewhere))
+            result.outcome = InvoiceSaveResult::ChangedElsewhere;
+        return false;
     }
-    // 2. Links: release every link, then put each fee on the document.
-    bus_InvoiceExpense links;
-    if (!links.DeleteByID(aid)) {
-        result.error = links.lastError();
-        return result;
+    bool refuse(const QString &message, InvoiceSaveResult::Outcome outcome = InvoiceSaveResult::ChangedElsewhere)
+    {
+        return fail({QStringLiteral("refused"), message}, outcome);
     }
-    std::vector<bool> linked;
-    QStringList linkedFees;
-    for (const QString &fee : feeIds) {
+    // The set of fees this save puts on the document differs from what it loaded.
+    bool feesChanged() const { return !added.isEmpty() || kept.size() != loaded.size(); }
+    // The block's figures are written: a new document, other fees, or figures typed over.
+    bool blockWritten() const
+    {
+        return !calCopy || feesChanged() || !result.failedFees.isEmpty() || blockFiguresChanged(cal, *calCopy);
+    }
+};
+
+// A document without a number would hold no fee.
+bool checkNumber(DocumentSave &s)
+{
+    if (!s.header.InvoiceID().trimmed().isEmpty())
+        return true;
+    return s.fail({QStringLiteral("23502"), DocumentWord(s.rule) + QStringLiteral("号不能为空！")},
+                  InvoiceSaveResult::HeaderRefused);
+}
+
+// The stored header first, so that two saves of one document wait for each
+// other (a void takes it first too); one voided or deleted meanwhile is not
+// saved back.
+bool lockDocument(DocumentSave &s)
+{
+    if (s.aid.isEmpty())
+        return true;
+    const auto rs = Db().query(QStringLiteral("SELECT delflag FROM bus_invoice WHERE aid::text = ? FOR UPDATE"), {s.aid});
+    if (!rs)
+        return s.fail(Db().lastError());
+    if (rs->eof() || rs->text(QStringLiteral("delflag")).trimmed() == u"1")
+        return s.refuse(QStringLiteral("该%1已被其他用户作废或删除，本次保存未写入。").arg(DocumentWord(s.rule)),
+                        InvoiceSaveResult::ChangedElsewhere);
+    db::DbError error;
+    std::vector<bus_InvoiceExpense> stored;
+    if (!LoadDocumentLinks(s.aid, stored, error))
+        return s.fail(error);
+    s.storedFees = linkFees(stored);
+    return true;
+}
+
+// The links the window loaded (a caller that kept none saves against the
+// links stored now), those the grid keeps and the fees it adds.
+void gatherLinks(DocumentSave &s, const std::vector<bus_InvoiceExpense> *loadedLinks)
+{
+    if (loadedLinks) {
+        s.loaded = *loadedLinks;
+    } else if (!s.aid.isEmpty()) {
+        db::DbError ignored; // read under the lock just before; an error there stopped the save
+        LoadDocumentLinks(s.aid, s.loaded, ignored);
+    }
+    const QStringList loadedFees = linkFees(s.loaded);
+    for (const bus_InvoiceExpense &l : s.loaded) {
+        if (!s.feeIds.contains(l.ExpenseID().trimmed(), Qt::CaseInsensitive))
+            continue;
+        bus_InvoiceExpense line = l;
+        line.dr = core::Record::ModeDefaults;
+        line.setInvoiceID(s.header.InvoiceID());
+        line.dr = core::Record::ModeNormal;
+        s.kept.push_back(line);
+    }
+    s.added = missingFrom(s.feeIds, loadedFees);
+}
+
+// Jobs, then fees by number, as every writer of several fees takes them:
+// the grid's, those loaded and those stored on the document now.
+bool lockFees(DocumentSave &s)
+{
+    QStringList touched = s.feeIds + linkFees(s.loaded) + s.storedFees;
+    fees::bus_expense order;
+    if (!order.LockInOrder(CleanFeeIds(touched), fees::bus_expense::JobRows::Updated))
+        return s.fail(order.lastError());
+    return true;
+}
+
+bool writeHeader(DocumentSave &s)
+{
+    if (!s.writer.ObjToDb(s.header, s.aid, s.headerCopy) || s.aid.isEmpty()) {
+        const db::DbError error = s.header.lastError().isError() ? s.header.lastError() : s.writer.lastError();
+        return s.fail(error, IsDuplicateNumberError(error) ? InvoiceSaveResult::DuplicateNumber : InvoiceSaveResult::Failed);
+    }
+    return true;
+}
+
+// The links by the one line rule: a loaded link the grid keeps is written
+// only where this desk changed it, one the grid dropped is released only
+// while it is as loaded, another desk's change to either refuses the save
+// naming the fee. A fee the grid adds goes on through its link's own save
+// (the fee marked, a fee on another live document refused); a fee that
+// cannot be linked is left out and named, the others go on.
+bool writeLinks(DocumentSave &s)
+{
+    for (bus_InvoiceExpense &line : s.kept) {
+        line.dr = core::Record::ModeDefaults;
+        line.setAID(s.aid);
+        line.dr = core::Record::ModeNormal;
+    }
+    db::DbError error;
+    const std::function<QString(const bus_InvoiceExpense &)> name = [](const bus_InvoiceExpense &l) {
+        return QStringLiteral("费用 %1").arg(l.ExpenseID().trimmed());
+    };
+    if (!core::SaveGridLines(s.kept, s.loaded, name, error))
+        return s.fail(error, InvoiceSaveResult::ChangedElsewhere);
+    s.linked = linkFees(s.kept);
+    for (const QString &fee : s.added) {
         bus_InvoiceExpense link;
         link.dr = core::Record::ModeDefaults;
-        link.setAID(aid);
-        link.setInvoiceID(header.InvoiceID());
+        link.setAID(s.aid);
+        link.setInvoiceID(s.header.InvoiceID());
         link.setExpenseID(fee);
         link.setDelFlag(QStringLiteral("0"));
         link.dr = core::Record::ModeNormal;
-        // A link that cannot be written leaves its fee unmarked; the others go on.
-        const bool ok = link.ObjToDb(link);
-        linked.push_back(ok);
-        if (ok) {
-            linkedFees << fee;
+        if (link.ObjToDb(link)) {
+            s.linked << fee;
         } else {
-            result.failedFees << fee;
-            result.failedReasons << link.lastError().message;
+            s.result.failedFees << fee;
+            s.result.failedReasons << link.lastError().message;
         }
     }
-    // A document that holds no fee is not stored.
-    if (linkedFees.isEmpty()) {
-        result.outcome = InvoiceSaveResult::NothingLinked;
-        result.error = {QStringLiteral("refused"), result.failedReasons.join(u'\n')};
-        return result;
+    if (s.linked.isEmpty()) {
+        // A document that holds no fee is not stored.
+        s.result.outcome = InvoiceSaveResult::NothingLinked;
+        s.result.error = {QStringLiteral("refused"), s.result.failedReasons.join(u'\n')};
+        return false;
     }
-    // 3. The amount block: its figures are what the fees give, the linked
-    // ones now locked; after a partial link they follow the linked fees.
-    {
-        std::vector<FeeLine> lines;
-        db::DbError error;
-        if (!ReadBlockLines(rule, feeIds, lines, error)) {
-            result.error = error;
-            return result;
-        }
-        const QString total = cal.HZCURR().trimmed();
-        const Conversion all = ConvertBlock(rule, lines, total, day);
-        if (!all.rateMessages.isEmpty()) {
-            result.outcome = InvoiceSaveResult::BlockMismatch;
-            result.blockColumn = QStringLiteral("CalAmount");
-            result.error = {QStringLiteral("refused"), all.rateMessages.front()};
-            return result;
-        }
-        const BlockCheck check = CheckAmountBlock(cal, lines, all);
-        if (!check.ok()) {
-            result.outcome = InvoiceSaveResult::BlockMismatch;
-            result.blockColumn = check.column;
-            result.error = {QStringLiteral("refused"), check.message};
-            return result;
-        }
-        if (!result.failedFees.isEmpty()) {
-            std::vector<FeeLine> kept;
-            std::vector<bool> keep(lines.size(), false);
-            for (size_t i = 0; i < lines.size(); ++i)
-                if (linkedFees.contains(lines[i].feeId.trimmed(), Qt::CaseInsensitive)) {
-                    keep[i] = true;
-                    kept.push_back(lines[i]);
-                }
-            const Conversion held = ConvertBlock(rule, kept, total, day);
-            const qint16 mode = cal.dr;
-            cal.dr = core::Record::ModeDefaults;
-            cal.setExpenseTypeName(keptLines(cal.ExpenseTypeName(), keep));
-            cal.setPrice(keptLines(cal.Price(), keep));
-            cal.setAmount(keptLines(cal.Amount(), keep));
-            cal.setExpenseCurr(keptLines(cal.ExpenseCurr(), keep));
-            cal.setPrintRemark(keptLines(cal.PrintRemark(), keep));
-            cal.setExpenseSum(JoinBlockLines(feeSums(kept)));
-            cal.setCalAmount(JoinBlockLines(held.converted));
-            cal.setHZJE1(held.totalText);
-            cal.setHZJE(held.words);
-            cal.dr = mode;
-            // The header's amount is the plain sum of the fees it holds.
-            Decimal sum;
-            for (const FeeLine &l : kept)
-                if (l.sum)
-                    sum += *l.sum;
-            const bus_Invoice written = header;
-            header.dr = core::Record::ModeNormal;
-            header.setInvoiceAmount(sum.round(2, RoundingMode::HalfAwayFromZero));
-            if (!writer.ObjToDb(header, aid, &written)) {
-                result.error = header.lastError().isError() ? header.lastError() : writer.lastError();
-                return result;
-            }
-        }
+    return true;
+}
+
+// What another desk did to the document's links stands as long as this
+// save writes neither its fees nor its figures; a save that does would
+// store a block that is not its fees': refused, naming the fees.
+bool checkLinksAsStored(DocumentSave &s)
+{
+    std::vector<bus_InvoiceExpense> now;
+    db::DbError error;
+    if (!LoadDocumentLinks(s.aid, now, error))
+        return s.fail(error);
+    const QStringList live = linkFees(now);
+    const QStringList addedElsewhere = missingFrom(live, s.linked);
+    const QStringList removedElsewhere = missingFrom(s.linked, live);
+    if ((addedElsewhere.isEmpty() && removedElsewhere.isEmpty()) || !s.blockWritten())
+        return true;
+    const QString word = DocumentWord(s.rule);
+    QStringList lines;
+    if (!addedElsewhere.isEmpty())
+        lines << QStringLiteral("费用 %1 已被其他用户加入本%2。").arg(addedElsewhere.join(QStringLiteral("、")), word);
+    if (!removedElsewhere.isEmpty())
+        lines << QStringLiteral("费用 %1 已被其他用户移出本%2。").arg(removedElsewhere.join(QStringLiteral("、")), word);
+    return s.refuse(lines.join(u'\n') + u'\n' + kReload);
+}
+
+// The block's figures are what its fees give on the document's day; after
+// a partial link they follow the linked fees, and so does the header's
+// amount. A block whose fees and figures are as loaded is not checked
+// again: a later day's rates do not change an issued document.
+bool checkBlock(DocumentSave &s)
+{
+    if (!s.blockWritten())
+        return true;
+    std::vector<FeeLine> lines;
+    db::DbError error;
+    if (!ReadBlockLines(s.rule, s.feeIds, lines, error))
+        return s.fail(error);
+    const QString total = s.cal.HZCURR().trimmed();
+    const Conversion all = ConvertBlock(s.rule, lines, total, s.day);
+    if (!all.rateMessages.isEmpty()) {
+        s.result.blockColumn = QStringLiteral("CalAmount");
+        return s.refuse(all.rateMessages.front(), InvoiceSaveResult::BlockMismatch);
     }
-    // 4. The jobs of the receivable fees now on the document.
-    auto jobsRs = c.query(QStringLiteral("SELECT DISTINCT a.consigncode FROM bus_expense a"
-                                         " JOIN bus_invoiceexpense b ON a.expenseid = b.expenseid"
-                                         " WHERE a.binorout = 0 AND b.delflag = 0 AND b.aid::text = ?"
-                                         " ORDER BY a.consigncode"),
-                          {aid});
-    if (!jobsRs) {
-        result.error = c.lastError();
-        return result;
+    if (const BlockCheck check = CheckAmountBlock(s.cal, lines, all); !check.ok()) {
+        s.result.blockColumn = check.column;
+        return s.refuse(check.message, InvoiceSaveResult::BlockMismatch);
     }
+    if (s.result.failedFees.isEmpty())
+        return true;
+    std::vector<FeeLine> kept;
+    std::vector<bool> keep(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (s.linked.contains(lines[i].feeId.trimmed(), Qt::CaseInsensitive)) {
+            keep[i] = true;
+            kept.push_back(lines[i]);
+        }
+    const Conversion held = ConvertBlock(s.rule, kept, total, s.day);
+    bus_InvoiceExpesneCal &cal = s.cal;
+    const qint16 mode = cal.dr;
+    cal.dr = core::Record::ModeDefaults;
+    cal.setExpenseTypeName(keptLines(cal.ExpenseTypeName(), keep));
+    cal.setPrice(keptLines(cal.Price(), keep));
+    cal.setAmount(keptLines(cal.Amount(), keep));
+    cal.setExpenseCurr(keptLines(cal.ExpenseCurr(), keep));
+    cal.setPrintRemark(keptLines(cal.PrintRemark(), keep));
+    cal.setExpenseSum(JoinBlockLines(feeSums(kept)));
+    cal.setCalAmount(JoinBlockLines(held.converted));
+    cal.setHZJE1(held.totalText);
+    cal.setHZJE(held.words);
+    cal.dr = mode;
+    // The header's amount is the plain sum of the fees it holds.
+    Decimal sum;
+    for (const FeeLine &l : kept)
+        if (l.sum)
+            sum += *l.sum;
+    const bus_Invoice written = s.header;
+    s.header.dr = core::Record::ModeNormal;
+    s.header.setInvoiceAmount(sum.round(2, RoundingMode::HalfAwayFromZero));
+    if (!s.writer.ObjToDb(s.header, s.aid, &written))
+        return s.fail(s.header.lastError().isError() ? s.header.lastError() : s.writer.lastError());
+    return true;
+}
+
+// The jobs of the receivable fees now on the document: "发票已开".
+bool markJobs(DocumentSave &s)
+{
+    auto jobsRs = Db().query(QStringLiteral("SELECT DISTINCT a.consigncode FROM bus_expense a"
+                                            " JOIN bus_invoiceexpense b ON a.expenseid = b.expenseid"
+                                            " WHERE a.binorout = 0 AND b.delflag = 0 AND b.aid::text = ?"
+                                            " ORDER BY a.consigncode"),
+                             {s.aid});
+    if (!jobsRs)
+        return s.fail(Db().lastError());
     for (int r = 0; r < jobsRs->recordCount(); ++r) {
-        const QString job = jobsRs->at(r, 0).toString();
         jobs::A_GZZB master;
         jobs::A_GZZB::Collection coll;
-        if (!master.GetA_GZZB(coll, job)) {
-            result.error = master.lastError();
-            return result;
-        }
+        if (!master.GetA_GZZB(coll, jobsRs->at(r, 0).toString()))
+            return s.fail(master.lastError());
         for (jobs::A_GZZB &row : coll) {
             if (row.JSZTMC().trimmed() == u"发票已开")
                 continue;
             row.dr = core::Record::ModeNormal;
-            if (!row.setJSZTMC(QStringLiteral("发票已开")) || !row.ObjToDb(row)) {
-                result.error = row.lastError();
-                return result;
-            }
+            if (!row.setJSZTMC(QStringLiteral("发票已开")) || !row.ObjToDb(row))
+                return s.fail(row.lastError());
         }
     }
-    // 5. Amount block.
-    {
-        const qint16 mode = cal.dr;
-        cal.dr = core::Record::ModeDefaults;
-        cal.setAID(aid);
-        cal.setDelFlag(QStringLiteral("0"));
-        cal.dr = mode;
-        bus_InvoiceExpesneCal old;
-        const bus_InvoiceExpesneCal *before = nullptr;
-        if (calCopy) {
-            old = *calCopy;
-            old.dr = core::Record::ModeDefaults;
-            old.setAID(aid);
-            before = &old;
-        }
-        if (!cal.ObjToDb(cal, before)) {
-            result.error = cal.lastError();
-            return result;
-        }
+    return true;
+}
+
+// The amount block against the copy loaded: only the columns this desk changed.
+bool writeBlock(DocumentSave &s)
+{
+    bus_InvoiceExpesneCal &cal = s.cal;
+    const qint16 mode = cal.dr;
+    cal.dr = core::Record::ModeDefaults;
+    cal.setAID(s.aid);
+    cal.setDelFlag(QStringLiteral("0"));
+    cal.dr = mode;
+    bus_InvoiceExpesneCal old;
+    const bus_InvoiceExpesneCal *before = nullptr;
+    if (s.calCopy) {
+        old = *s.calCopy;
+        old.dr = core::Record::ModeDefaults;
+        old.setAID(s.aid);
+        before = &old;
     }
+    if (!cal.ObjToDb(cal, before))
+        return s.fail(cal.lastError());
+    return true;
+}
+
+} // namespace
+
+QString DocumentWord(BlockRule rule)
+{
+    return documentWordOf(rule == BlockRule::Note ? kDebitNote : QStringLiteral("INVOICE"));
+}
+
+bool IsNoteHeader(const bus_Invoice &header)
+{
+    const QString type = header.OperType().trimmed();
+    return !type.isEmpty() && type.compare(QStringLiteral("INVOICE"), Qt::CaseInsensitive) != 0;
+}
+
+QDate DocumentRateDay(const bus_Invoice *stored)
+{
+    if (stored && !stored->AID().trimmed().isEmpty()) {
+        const QDateTime at = QDateTime::fromString(stored->InvoiceDate().trimmed(), Qt::ISODateWithMs);
+        if (at.isValid())
+            return at.date();
+        const QDate day = QDate::fromString(stored->InvoiceDate().trimmed().left(10), Qt::ISODate);
+        if (day.isValid())
+            return day;
+    }
+    return core::GetToday();
+}
+
+bool LoadDocumentLinks(const QString &aid, std::vector<bus_InvoiceExpense> &links, db::DbError &error)
+{
+    links.clear();
+    if (aid.trimmed().isEmpty())
+        return true;
+    bus_InvoiceExpense reader;
+    bus_InvoiceExpense::Collection coll;
+    if (!reader.Getbus_InvoiceExpense(coll, aid.trimmed(), QString(), QStringLiteral("0"))
+        && reader.lastError().isError()) {
+        error = reader.lastError();
+        return false;
+    }
+    for (int i = 0; i < coll.count(); ++i)
+        links.push_back(coll[i]);
+    return true;
+}
+
+InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *headerCopy, bus_InvoiceExpesneCal &cal,
+                                      const bus_InvoiceExpesneCal *calCopy, const QStringList &feeIds,
+                                      const QString &aid, BlockRule rule, const QDate &day,
+                                      const std::vector<bus_InvoiceExpense> *loadedLinks)
+{
+    DocumentSave s{header, headerCopy, cal, calCopy, CleanFeeIds(feeIds), aid.trimmed(), rule,
+                   day.isValid() ? day : DocumentRateDay(headerCopy), {}, {}, {}, {}, {}, {}, {}};
+    if (!checkNumber(s))
+        return s.result;
+    db::Transaction tx(Db());
+    if (!tx.started()) {
+        s.fail(Db().lastError());
+        return s.result;
+    }
+    if (!lockDocument(s))
+        return s.result;
+    gatherLinks(s, loadedLinks);
+    if (!lockFees(s) || !writeHeader(s) || !writeLinks(s) || !checkLinksAsStored(s) || !checkBlock(s)
+        || !markJobs(s) || !writeBlock(s))
+        return s.result;
     if (!tx.commit()) {
-        result.error = c.lastError();
-        return result;
+        s.fail(Db().lastError());
+        return s.result;
     }
-    result.aid = aid;
-    result.outcome = InvoiceSaveResult::Saved;
-    return result;
+    s.result.aid = s.aid;
+    s.result.outcome = InvoiceSaveResult::Saved;
+    return s.result;
 }
 
 } // namespace vt::invoices

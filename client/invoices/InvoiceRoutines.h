@@ -127,7 +127,10 @@ BlockCheck CheckAmountBlock(const bus_InvoiceExpesneCal &cal, const std::vector<
 struct InvoiceSaveResult {
     // Saved with failedFees not empty: the document holds only the fees
     // that could be linked, its block and amount follow them.
-    enum Outcome { Saved, DuplicateNumber, HeaderRefused, NothingLinked, BlockMismatch, Failed } outcome = Failed;
+    // ChangedElsewhere: another desk changed or removed a link this save
+    // writes, added or removed fees while this save writes the block, or
+    // voided the document; the message names the fees.
+    enum Outcome { Saved, DuplicateNumber, HeaderRefused, NothingLinked, BlockMismatch, ChangedElsewhere, Failed } outcome = Failed;
     QString aid;               // the header's AID after a commit
     QStringList failedFees;    // fees whose link could not be written (their rows turn red)
     QStringList failedReasons; // why, one per failed fee
@@ -137,15 +140,35 @@ struct InvoiceSaveResult {
 };
 // header and cal hold what the window shows; headerCopy and calCopy the
 // document as last loaded or saved (null for a new one); aid the remembered
-// AID ("" for a document never saved). Nothing is changed in the caller's
-// AID before the commit; a failure leaves the database as it was. The
-// block's figures must be what the fees give on day (else BlockMismatch);
-// after a partial link they are written for the linked fees alone, and
-// header and cal hold what was stored.
+// AID ("" for a document never saved); loadedLinks the live links the window
+// loaded with it (null: the links stored now). The links are saved against
+// those loaded by the one line rule (see core::SaveGridLines): a link the
+// grid keeps untouched is not written, one it dropped is released only while
+// it is as loaded, a fee it adds is linked; another desk's change to a link
+// this save writes refuses it naming the fee, and another desk's added or
+// removed fees stand unless this save writes the fees or figures of the
+// block (then refused, naming them). Nothing is changed in the caller's AID
+// before the commit; a failure leaves the database as it was. The block's
+// figures must be what the fees give on day (default: the document's own
+// day, see DocumentRateDay) when its fees or figures changed since loaded,
+// else BlockMismatch; a block as loaded is not checked again. After a
+// partial link they are written for the linked fees alone, and header and
+// cal hold what was stored.
 InvoiceSaveResult SaveInvoiceDocument(bus_Invoice &header, const bus_Invoice *headerCopy, bus_InvoiceExpesneCal &cal,
                                       const bus_InvoiceExpesneCal *calCopy, const QStringList &feeIds,
                                       const QString &aid, BlockRule rule = BlockRule::Invoice,
-                                      const QDate &day = QDate());
+                                      const QDate &day = QDate(),
+                                      const std::vector<bus_InvoiceExpense> *loadedLinks = nullptr);
+
+// The live links of a document, as a window loads them with it.
+bool LoadDocumentLinks(const QString &aid, std::vector<bus_InvoiceExpense> &links, db::DbError &error);
+// The day a document's fees are converted at: a stored document's own (its
+// invoice date as loaded), a new one's today.
+QDate DocumentRateDay(const bus_Invoice *stored);
+// The document's name in messages: "发票", a note's "帐单".
+QString DocumentWord(BlockRule rule);
+// Whether a stored header is a note (its type is not "INVOICE").
+bool IsNoteHeader(const bus_Invoice &header);
 
 // The jobs of the listed fees, each once, in fee order.
 QStringList JobsOfFees(const QStringList &feeIds, db::DbError &error);

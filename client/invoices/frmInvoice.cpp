@@ -58,6 +58,27 @@ constexpr FeeColumn kFeeColumns[] = {{"费用单号", 12}, {"工作号", 14}, {"
                                      {"币种", 6},      {"费用金额", 12}, {"帐单号", 10}, {"附加说明", 13}};
 
 QString tagOf(const QWidget *w) { return basedata::BinderTag(w); }
+
+QStringList linkFeeIds(const std::vector<bus_InvoiceExpense> &links)
+{
+    QStringList out;
+    for (const bus_InvoiceExpense &l : links)
+        out << l.ExpenseID();
+    return out;
+}
+
+// The same fees, in whatever order.
+bool sameFees(const QStringList &a, const QStringList &b)
+{
+    auto folded = [](const QStringList &ids) {
+        QStringList out;
+        for (const QString &id : CleanFeeIds(ids))
+            out << id.toCaseFolded();
+        out.sort();
+        return out;
+    };
+    return folded(a) == folded(b);
+}
 void setTag(QWidget *w, const QString &v) { w->setProperty(basedata::kBinderTagProperty, v); }
 
 } // namespace
@@ -133,7 +154,12 @@ frmInvoice::frmInvoice(QWidget *parent, DocumentKind kind)
     map(u->txtInvoiceRemark, "InvoiceRemark", MapKind::Text);
     map(u->chkbCancel, "DelFlag", MapKind::Check);
     // Amount block.
-    auto mapCal = [this](QWidget *w, const char *col) { m_mapper.addMapping(w, &m_cal, QString::fromLatin1(col), MapKind::Text); };
+    // The multi-line boxes keep the block's CR LF line ends, so that a box
+    // left as loaded is written as it was stored.
+    auto mapCal = [this](QWidget *w, const char *col) {
+        m_mapper.addMapping(w, &m_cal, QString::fromLatin1(col),
+                            qobject_cast<QPlainTextEdit *>(w) ? MapKind::Lines : MapKind::Text);
+    };
     mapCal(u->txtInvoiceID, "InvoiceID");
     mapCal(u->txtCargoDesc, "CargoDesc");
     mapCal(u->txtExpenseTypeName, "ExpenseTypeName");
@@ -516,6 +542,8 @@ void frmInvoice::Load()
         }
         RefreshAmountBlock();
         u->txtInvoiceID->setReadOnly(false);
+        m_links.clear();
+        m_shownFees = CleanFeeIds(feeIds());
         m_mapper.markClean();
     } else {
         m_mode = 2;
@@ -534,6 +562,8 @@ void frmInvoice::Load()
     db::DbError error;
     ReadBlockLines(blockRule(), feeIds(), m_lines, error);
     setStepButtons();
+    // What the load put in the boxes is no edit of the user's.
+    m_mapper.markClean();
 }
 
 void frmInvoice::showDocument()
@@ -560,7 +590,11 @@ void frmInvoice::showDocument()
     setTag(u->txtReciveCo, recvId);
     u->txtReciveCoNo->setText(recvId);
     setTag(u->txtPayCoName, m_header.PayCoID());
+    db::DbError linkError;
+    if (!LoadDocumentLinks(m_aid, m_links, linkError))
+        ui::showMessage(linkError.message, ui::Icon::None, QString());
     fillFeesOfAid(m_aid);
+    m_shownFees = CleanFeeIds(feeIds());
     u->txtInvoiceID->setReadOnly(false);
     if (u->chkprintStatus->isChecked())
         lockForOutput();
@@ -633,7 +667,7 @@ bool frmInvoice::ConvertCurrency()
 {
     auto *u = m_ui.get();
     const QString total = u->txtHZCURR->currentText().trimmed();
-    const Conversion c = ConvertBlock(blockRule(), m_lines, total, core::GetToday());
+    const Conversion c = ConvertBlock(blockRule(), m_lines, total, rateDay());
     // Each missing rate once, however many fees need it.
     QStringList shown;
     for (const QString &m : c.rateMessages)
@@ -739,11 +773,12 @@ bool frmInvoice::SaveInvoice()
         u->txtInvoiceID->setFocus();
         return false;
     }
-    // The amount block is the grid's fees, each converted at a real rate.
+    // The amount block is the grid's fees, each converted at a real rate;
+    // a stored document's fees as loaded keep the block they were issued with.
     amountBlockFollowsFees();
-    {
+    if (!m_headerCopy || !sameFees(ids, m_shownFees)) {
         const QString total = u->txtHZCURR->currentText().trimmed();
-        const Conversion c = ConvertBlock(blockRule(), m_lines, total, core::GetToday());
+        const Conversion c = ConvertBlock(blockRule(), m_lines, total, rateDay());
         if (!c.rateMessages.isEmpty()) {
             warn(c.rateMessages.front());
             return false;
@@ -757,7 +792,7 @@ bool frmInvoice::SaveInvoice()
             return false;
         }
         if (n.toLongLong() > 0) {
-            warn(QStringLiteral("存在相同的发票号!"));
+            warn(QStringLiteral("存在相同的%1号!").arg(documentWord()));
             return false;
         }
     }
@@ -792,7 +827,7 @@ bool frmInvoice::SaveInvoice()
     }
     const InvoiceSaveResult r = SaveInvoiceDocument(m_header, m_headerCopy ? &*m_headerCopy : nullptr, m_cal,
                                                     m_calCopy ? &*m_calCopy : nullptr, ids, m_aid, blockRule(),
-                                                    core::GetToday());
+                                                    rateDay(), &m_links);
     // Rows whose link could not be written turn light red, the others plain.
     spread::SpreadGrid *g = u->grdExpense;
     for (int row = 1; row <= g->MaxRows(); ++row) {
@@ -804,7 +839,9 @@ bool frmInvoice::SaveInvoice()
         std::swap(header, m_header);
         std::swap(cal, m_cal);
         if (r.outcome == InvoiceSaveResult::DuplicateNumber) {
-            warn(QStringLiteral("存在相同的发票号!"));
+            warn(QStringLiteral("存在相同的%1号!").arg(documentWord()));
+        } else if (r.outcome == InvoiceSaveResult::ChangedElsewhere) {
+            warn(r.error.message);
         } else if (r.outcome == InvoiceSaveResult::NothingLinked) {
             warn(notLinked + QStringLiteral("\n没有费用可以加入，%1未保存。").arg(documentWord()));
         } else if (r.outcome == InvoiceSaveResult::BlockMismatch) {
@@ -823,6 +860,10 @@ bool frmInvoice::SaveInvoice()
     m_headerCopy = m_header;
     m_calCopy = m_cal;
     m_mode = 2;
+    {
+        db::DbError linkError;
+        LoadDocumentLinks(m_aid, m_links, linkError);
+    }
     if (r.partial()) {
         // The window shows what was stored: the block and the amount of the
         // fees on the document; the red rows are the ones left out.
@@ -834,6 +875,7 @@ bool frmInvoice::SaveInvoice()
         db::DbError readError;
         ReadBlockLines(blockRule(), held, m_lines, readError);
         showConvertedTotal(u->txtHZJE1->text());
+        m_shownFees = CleanFeeIds(feeIds());
         warn(notLinked
              + QStringLiteral("\n%1已保存，只含其余%2笔费用，合计金额 %3 %4。")
                    .arg(documentWord())
@@ -842,6 +884,10 @@ bool frmInvoice::SaveInvoice()
         return true;
     }
     m_mapper.markClean();
+    m_shownFees = CleanFeeIds(feeIds());
+    // Another desk's lines that stood are shown: the window is what is stored.
+    if (!sameFees(m_shownFees, linkFeeIds(m_links)))
+        LoadInvoice(m_aid);
     ui::showMessage(QStringLiteral("保存完成"), ui::Icon::Information, kTip);
     return true;
 }
@@ -854,13 +900,17 @@ void frmInvoice::VoidInvoice()
         m_mode = 1;
         return;
     }
-    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + QStringLiteral("发票?"), kTip, ui::Icon::Question))
+    if (!ui::askYesNo(QStringLiteral("您确定要作废当前") + documentWord() + QStringLiteral("?"), kTip, ui::Icon::Question))
         return;
     if (!core::CheckCmdRight(kInvoiceModule, QStringLiteral("D"))) {
         m_mode = 1;
         return;
     }
     bus_Invoice voider;
+    // The refusal names the document for what it is.
+    voider.dr = core::Record::ModeDefaults;
+    voider.setOperType(isDebitNote() ? m_noteType->currentText() : QStringLiteral("INVOICE"));
+    voider.dr = core::Record::ModeNormal;
     const QString aid = u->txtAID->text().trimmed();
     if (!aid.isEmpty() && voider.DeleteByID(aid)) {
         ui::showMessage(QStringLiteral("作废成功！"), ui::Icon::Information, kTip);
@@ -869,6 +919,7 @@ void frmInvoice::VoidInvoice()
         m_aid.clear();
         m_headerCopy.reset();
         m_calCopy.reset();
+        m_links.clear();
         u->txtAID->clear();
     } else if (voider.lastError().code == QLatin1String("refused")) {
         // Voided on another desk first: what this desk found, and the window shows it void.
@@ -903,6 +954,7 @@ void frmInvoice::CmdNew()
     m_aid.clear();
     m_headerCopy.reset();
     m_calCopy.reset();
+    m_links.clear();
     objInvoice.reset();
     m_mode = 1;
     // The fee grid stays: the new invoice's block is built from it.
@@ -920,6 +972,17 @@ bool frmInvoice::LoadInvoice(const QString &aid)
     }
     if (!found)
         return false;
+    if (IsNoteHeader(h) != isDebitNote()) {
+        // A note keeps its note words and quantity, an invoice its own:
+        // each opens in the window of its kind.
+        std::unique_ptr<frmInvoice> other = IsNoteHeader(h) ? std::make_unique<FrmYwInvoice>(this)
+                                                            : std::make_unique<frmInvoice>(this);
+        other->grd = grd;
+        other->objInvoice = h;
+        other->Load();
+        ui::runModal(*other);
+        return true;
+    }
     objInvoice = h;
     m_header = h;
     m_headerCopy = h;
@@ -996,6 +1059,35 @@ void frmInvoice::setStepButtons()
         pre->setEnabled(true);
         next->setEnabled(true);
     }
+}
+
+QDate frmInvoice::rateDay() const { return DocumentRateDay(m_headerCopy ? &*m_headerCopy : nullptr); }
+
+bool frmInvoice::hasUnsavedChanges() const
+{
+    if (m_ui->chkbCancel->isChecked())
+        return false; // a void document is not saved again
+    return m_mapper.isDirty() || !sameFees(feeIds(), m_shownFees);
+}
+
+bool frmInvoice::confirmLeave()
+{
+    return !hasUnsavedChanges()
+        || core::AskSaveOnLeave(QStringLiteral("%1信息已修改，是否保存？").arg(documentWord()), [this] { return SaveInvoice(); });
+}
+
+void frmInvoice::closeAnswered()
+{
+    m_leaveAnswered = true;
+    close();
+    m_leaveAnswered = false;
+}
+
+void frmInvoice::reject()
+{
+    if (!m_leaveAnswered && !confirmLeave())
+        return;
+    QDialog::reject();
 }
 
 bool frmInvoice::CmdPrint()

@@ -3,6 +3,7 @@
 // grid and printable amount block, saved in one transaction, printed through
 // the print program, stepped through the invoice list and voided.
 #include "client/core/RecordMapper.h"
+#include "client/core/UnsavedWork.h"
 #include "client/invoices/InvoiceRecords.h"
 #include "client/invoices/InvoiceRoutines.h"
 
@@ -44,7 +45,7 @@ inline const QColor kFailedRowColor = QColor(255, 192, 192);
 // header, the fees converted at the day's rates and the total in English.
 enum class DocumentKind { Invoice, DebitNote };
 
-class frmInvoice : public QDialog {
+class frmInvoice : public QDialog, public core::UnsavedWork {
     Q_OBJECT
 public:
     explicit frmInvoice(QWidget *parent = nullptr, DocumentKind kind = DocumentKind::Invoice);
@@ -74,8 +75,19 @@ public:
     // false when a fee could not be converted (its rate message shown).
     bool ConvertCurrency();
     void AutoSum();
-    // Loads a saved document into the window (query, previous, next).
+    // Loads a saved document into the window (query, previous, next); a
+    // document of the other kind opens in a window of its own kind.
     bool LoadInvoice(const QString &aid);
+    // The day the block's fees are converted at: the document's own.
+    QDate rateDay() const;
+    // The live links the window loaded with the document.
+    const std::vector<bus_InvoiceExpense> &loadedLinks() const { return m_links; }
+
+    // Closing with edits not saved asks first (Yes saves).
+    bool hasUnsavedChanges() const override;
+    bool confirmLeave() override;
+    void closeAnswered() override;
+    void reject() override;
 
     int mode() const { return m_mode; }
     QString rememberedAid() const { return m_aid; }
@@ -87,7 +99,7 @@ public:
     bool isDebitNote() const { return m_kind == DocumentKind::DebitNote; }
     BlockRule blockRule() const { return isDebitNote() ? BlockRule::Note : BlockRule::Invoice; }
     // The document's name in messages.
-    QString documentWord() const { return isDebitNote() ? QStringLiteral("帐单") : QStringLiteral("发票"); }
+    QString documentWord() const { return DocumentWord(blockRule()); }
     // The note type list of a debit note (null for an invoice).
     QComboBox *noteTypeBox() const { return m_noteType; }
 
@@ -127,6 +139,9 @@ private:
     std::optional<bus_Invoice> m_headerCopy;
     std::optional<bus_InvoiceExpesneCal> m_calCopy;
     std::vector<FeeLine> m_lines; // the fee lines the conversion reads
+    std::vector<bus_InvoiceExpense> m_links; // the live links as loaded or saved
+    QStringList m_shownFees; // the grid's fees as loaded or saved
+    bool m_leaveAnswered = false;
     basedata::clsActorOperatorNew *m_payBinder = nullptr;
     basedata::clsActorOperatorNew *m_receiveBinder = nullptr;
     QString m_aid;

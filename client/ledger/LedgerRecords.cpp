@@ -76,6 +76,21 @@ std::optional<bool> F_KM::OpeningClosed(const QString &code)
     return v.toBool();
 }
 
+std::optional<QString> F_KM::CarriedBalance(const QString &code)
+{
+    if (!core::IsConnected()) {
+        setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
+        return std::nullopt;
+    }
+    const QVariant v = core::Db().scalar(QStringLiteral("SELECT coalesce(f_km_carried_balance(?), '')"), {code.trimmed()});
+    if (!v.isValid()) {
+        setError(core::Db().lastError().code, core::Db().lastError().message);
+        return std::nullopt;
+    }
+    clearError();
+    return v.toString();
+}
+
 bool F_KM::Save(const QString &oldCode)
 {
     if (oldCode.trimmed().isEmpty())

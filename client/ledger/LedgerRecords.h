@@ -46,6 +46,10 @@ public:
     // Whether a closed period has taken the account's opening value (it has
     // a balance row there); nullopt on failure (lastError).
     std::optional<bool> OpeningClosed(const QString &code);
+    // Why the account carries a balance into the months (an opening value,
+    // a closed month's balance), as the database's delete rule words it;
+    // empty when it carries none, nullopt on failure (lastError).
+    std::optional<QString> CarriedBalance(const QString &code);
     // Inserts a new account, or updates the one stored under oldCode (which
     // may differ from the new code). False with lastError.
     bool Save(const QString &oldCode);

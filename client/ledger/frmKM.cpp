@@ -153,6 +153,16 @@ bool frmKM::Save()
             ui->txtKMDM->setFocus();
             return false;
         }
+        const auto carried = probe.CarriedBalance(m_openedCode);
+        if (!carried) {
+            ui::showMessage(probe.lastError().message + QStringLiteral("\n保存失败！"), ui::Icon::Critical);
+            return false;
+        }
+        if (!carried->isEmpty()) {
+            ui::showMessage(*carried + QStringLiteral("，不能修改科目代码！"), ui::Icon::Warning);
+            ui->txtKMDM->setFocus();
+            return false;
+        }
     }
     if (codeChanged) {
         F_KM other;

@@ -311,6 +311,15 @@ bool frmKMLB::DeleteAccount()
         ui::showMessage(QStringLiteral("该科目已经发生金额，不能删除！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }
+    const auto carried = account.CarriedBalance(code);
+    if (!carried) {
+        kmlbError(account.lastError().message);
+        return false;
+    }
+    if (!carried->isEmpty()) {
+        ui::showMessage(*carried + QStringLiteral("，不能删除！"), ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
     const QString name = activeCell(kKmlbName);
     if (!ui::askYesNo(QStringLiteral("删除“%1 - %2”？").arg(code, name)))
         return false;

@@ -2,6 +2,7 @@
 // The main window of a run: the caption and status bar, the menu bar, tool
 // bar and navigation tree built from the commands the user's roles grant,
 // and the list panel (job, fee, bill, invoice and write-off lists).
+// Its code is in the MDIFrmMain*.cpp files, one part of the window each.
 #include "client/core/Opener.h"
 #include <QMainWindow>
 #include <QVariantList>

@@ -1,6 +1,7 @@
 #include "client/settlement/IncomeRecords.h"
 
 #include "client/core/LoginSession.h"
+#include "client/settlement/SettlementLookups.h"
 
 namespace vt::settlement {
 
@@ -263,19 +264,64 @@ bool Bus_Apportion::DeleteByID(const QString &aid, const QString &expenseId, con
         return refuse(kIncomeNoConnection);
     if ((!aid.isEmpty() && !isWholeNumber(aid)) || (!busAid.isEmpty() && !isWholeNumber(busAid)))
         return refuse(QStringLiteral("核销编号无效"));
-    db::Transaction tx(Db());
-    if (!tx.started())
-        return failWithDbError();
-    if (!aid.isEmpty() && busAid.isEmpty() && !lockLiveLine(aid))
-        return false;
-    if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE ") + c.join(QStringLiteral(" AND ")),
-                      params))
-        return failWithDbError();
-    if (!cmnUpdateAmortize(aid, expenseId, busAid))
-        return false;
-    if (!tx.commit())
-        return failWithDbError();
-    return true;
+    const bool ok = [&] {
+        db::Transaction tx(Db());
+        if (!tx.started())
+            return failWithDbError();
+        if (!aid.isEmpty() && busAid.isEmpty() && !lockLiveLine(aid))
+            return false;
+        if (!Db().execute(QStringLiteral("UPDATE bus_apportion SET delflag = 1 WHERE ") + c.join(QStringLiteral(" AND ")),
+                          params))
+            return failWithDbError();
+        if (!cmnUpdateAmortize(aid, expenseId, busAid))
+            return false;
+        if (!tx.commit())
+            return failWithDbError();
+        return true;
+    }();
+    if (!ok)
+        explainCancelRefusal(c.join(QStringLiteral(" AND ")), params);
+    return ok;
+}
+
+void Bus_Apportion::explainCancelRefusal(const QString &condition, const QVariantList &params) const
+{
+    // The database's own words name its checks; the clerk gets what the
+    // cancel would have left and what to do instead (the transaction is
+    // over: what is read is the state before the cancel).
+    const QString code = lastError().code;
+    if (code == u"VTS02") {
+        const auto rs = Db().query(
+            QStringLiteral("SELECT i.aid, coalesce(i.incomeamount, 0) AS amount,"
+                           " coalesce((SELECT sum(o.incomeappamount) FROM bus_apportion o"
+                           "            WHERE o.bus_aid = i.aid AND o.delflag = 0"
+                           "              AND o.aid NOT IN (SELECT aid FROM bus_apportion WHERE %1)), 0) AS rest"
+                           " FROM bus_income i WHERE i.aid IN (SELECT bus_aid FROM bus_apportion WHERE %1 AND delflag = 0)"
+                           " ORDER BY i.aid")
+                .arg(condition),
+            params + params);
+        for (int r = 0; rs && r < rs->recordCount(); ++r) {
+            const Decimal amount = Decimal::fromVariant(rs->at(r, 1)).value_or(Decimal(0));
+            const Decimal rest = Decimal::fromVariant(rs->at(r, 2)).value_or(Decimal(0));
+            const bool within = rest.isZero() || (rest.sign() == amount.sign() && rest.abs() <= amount.abs());
+            if (within && r + 1 < rs->recordCount())
+                continue;
+            refuse(QStringLiteral("取消后，收付编号 %1 余下的核销合计为 %2，超出其金额 %3 的范围，不能只取消这一部分核销。\n"
+                                  "请同时取消该收付的其他核销记录。")
+                       .arg(rs->at(r, 0).toString(), FormatMoney(rest.round(2, RoundingMode::HalfAwayFromZero)),
+                            FormatMoney(amount.round(2, RoundingMode::HalfAwayFromZero))));
+            return;
+        }
+        refuse(QStringLiteral("取消后收支的核销合计将超出其金额，不能只取消这一部分核销。\n请同时取消该收付的其他核销记录。"));
+    } else if (code == u"VTS03") {
+        const QVariant fee = Db().scalar(
+            QStringLiteral("SELECT min(expenseid::text) FROM bus_apportion WHERE %1 AND delflag = 0").arg(condition), params);
+        refuse(QStringLiteral("取消后，费用 %1 余下的核销合计将超出其金额，不能只取消这一部分核销。\n"
+                              "请同时取消该费用的其他核销记录。")
+                   .arg(fee.toString()));
+    } else if (code == u"VTS05") {
+        refuse(QStringLiteral("相关费用已被删除，不能取消核销。"));
+    }
 }
 
 bool Bus_Apportion::lockLiveLine(const QString &aid)

@@ -179,6 +179,8 @@ private:
     // another desk did when the line is cancelled already.
     bool lockLiveLine(const QString &aid);
     bool refuse(const QString &reason) const;
+    // A cancel the database refused, said in the program's words.
+    void explainCancelRefusal(const QString &condition, const QVariantList &params) const;
 };
 
 } // namespace vt::settlement

@@ -91,6 +91,10 @@ WriteOffRowResult calculateRow(const WriteOffRowInput &in)
                 part = std::clamp(part, *prev, std::min(used, Decimal(0)));
             if ((*prev - part).abs() < *Decimal::parse(u"0.005"))
                 part = *prev;
+            // A payment worth less than a cent of the fee would be a line
+            // of money against nothing.
+            if (part.isZero() && !actual->isZero() && r.message.isEmpty())
+                r.message = kActualRoundsToZero;
             r.feePart = part;
             r.rest = (*prev - part).normalized().toString();
         }
@@ -320,33 +324,173 @@ QString ReceiptRefusal(const Bus_Income &receipt, const QString &currency, const
     return QString();
 }
 
+namespace {
+
+// One run: what the workbench hands over and what the steps find.
+struct WriteOffRun {
+    Bus_Income &receipt;
+    const std::vector<WriteOffLineInput> &rows;
+    QString currency, operatorId, date;
+    Decimal total;
+    std::vector<WriteOffRowResult> results;
+    std::vector<Decimal> paid;
+    std::vector<size_t> order; // the rows by fee number: the order fees are locked and lines written
+    WriteOffRunResult out;
+
+    bool fail(const QString &message)
+    {
+        out.error = message;
+        return false;
+    }
+};
+
+// Each row's arithmetic, as the window showed it.
+bool checkRun(WriteOffRun &r)
+{
+    if (r.rows.empty())
+        return r.fail(QStringLiteral("请输入相关费用"));
+    if (const QString m = checkRows(r.rows, &r.total, &r.results, &r.paid); !m.isEmpty())
+        return r.fail(m);
+    if (!core::IsConnected())
+        return r.fail(QStringLiteral("数据库连接未打开"));
+    std::vector<QString> folded(r.rows.size());
+    r.order.resize(r.rows.size());
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        r.order[i] = i;
+        folded[i] = r.rows[i].feeId.trimmed().toCaseFolded();
+    }
+    std::stable_sort(r.order.begin(), r.order.end(), [&folded](size_t a, size_t b) { return folded[a] < folded[b]; });
+    return true;
+}
+
+// A picked receipt as it is now, locked until the run ends: still live, in
+// the run's currency, with enough left; a new one in the run's currency.
+bool lockReceipt(WriteOffRun &r)
+{
+    const QString aid = r.receipt.AID().trimmed();
+    if (aid.isEmpty()) {
+        if (r.receipt.CurrID().trimmed().compare(r.currency.trimmed(), Qt::CaseInsensitive) != 0)
+            return r.fail(QStringLiteral("收支币种必须与核销币种(%1)相同！").arg(r.currency.trimmed()));
+        return true;
+    }
+    db::Connection &db = core::Db();
+    auto rs = db.query(QStringLiteral("SELECT delflag, currid, incomeamount, apportionamount FROM bus_income "
+                                      "WHERE aid = ?::integer FOR UPDATE"),
+                       {aid});
+    if (!rs)
+        return r.fail(db.lastError().message);
+    rs->moveFirst();
+    if (rs->eof())
+        return r.fail(QStringLiteral("该笔收支已不存在：") + aid);
+    Bus_Income now;
+    now.dr = core::Record::ModeDefaults;
+    now.setDelFlag(rs->text(QStringLiteral("delflag")));
+    now.setCurrID(rs->text(QStringLiteral("currid")));
+    now.setIncomeAmount(rs->text(QStringLiteral("incomeamount")));
+    now.setApportionAmount(rs->text(QStringLiteral("apportionamount")));
+    if (const QString m = ReceiptRefusal(now, r.currency, r.total); !m.isEmpty())
+        return r.fail(m);
+    // The stored spent sum stays; the lines below recompute it.
+    r.receipt.dr = core::Record::ModeDefaults;
+    r.receipt.setApportionAmount(now.ApportionAmount());
+    r.receipt.dr = core::Record::ModeNormal;
+    return true;
+}
+
+// The fees, locked in fee-number order (two desks writing off the same
+// fees take turns instead of deadlocking), still live, audited, in the
+// currency shown and with at least what each line pays left.
+bool lockFees(WriteOffRun &r)
+{
+    db::Connection &db = core::Db();
+    QStringList ids;
+    for (size_t i : r.order)
+        ids << r.rows[i].feeId.trimmed();
+    // Found by the key's own index and comparison: a JSON list compared as
+    // plain text read the whole fee table.
+    auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid,"
+                                        " expensesum - coalesce(apportionamount, 0) AS rest FROM bus_expense"
+                                        " WHERE expenseid = ANY (CAST(? AS citext[]))"
+                                        " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
+                         {vt::db::arrayValue(ids)});
+    if (!fees)
+        return r.fail(db.lastError().message);
+    QHash<QString, int> found;
+    found.reserve(fees->recordCount());
+    for (int row = 0; row < fees->recordCount(); ++row)
+        found.insert(fees->at(row, 0).toString().toCaseFolded(), row);
+    for (size_t i : r.order) {
+        const QString fee = r.rows[i].feeId.trimmed();
+        const auto it = found.constFind(fee.toCaseFolded());
+        if (it == found.cend() || fees->at(*it, 1).toInt() != 0)
+            return r.fail(QStringLiteral("费用%1已被其他用户删除，不能核销！").arg(fee));
+        if (fees->at(*it, 2).toInt() != 1)
+            return r.fail(QStringLiteral("费用%1已被其他用户取消审核，不能核销！").arg(fee));
+        const QString cur = fees->at(*it, 3).toString().trimmed();
+        const QString shown = r.rows[i].feeCurrency.trimmed();
+        if (!shown.isEmpty() && cur.compare(shown, Qt::CaseInsensitive) != 0)
+            return r.fail(QStringLiteral("费用%1的币种已被其他用户修改，请重新查询后再核销！").arg(fee));
+        // Another desk's write-off since the list was read may leave less
+        // than this line pays: said in the clerk's terms.
+        const auto rest = Decimal::parse(fees->at(*it, 4).toString());
+        const WriteOffRowResult &res = r.results[i];
+        if (rest && res.computed && !res.feePart.isZero()
+            && (res.feePart.sign() != rest->sign() || res.feePart.abs() > rest->abs()))
+            return r.fail(QStringLiteral("费用%1已被其他用户核销，现余额 %2，不足本次核销 %3，请重新查询后再核销！")
+                              .arg(fee, FormatMoney(cents(*rest)), FormatMoney(res.feePart)));
+    }
+    return true;
+}
+
+bool writeReceipt(WriteOffRun &r)
+{
+    if (!r.receipt.ObjToDb(r.receipt))
+        return r.fail(r.receipt.lastError().message);
+    return true;
+}
+
+// Every line filled and checked first, then written in as few statements
+// as possible; the server's triggers write the sums once per statement.
+bool writeLines(WriteOffRun &r)
+{
+    const QString number = r.receipt.AID();
+    std::vector<Bus_Apportion> lines(r.rows.size());
+    std::vector<core::Record *> toWrite;
+    toWrite.reserve(r.rows.size());
+    for (size_t n = 0; n < r.rows.size(); ++n) {
+        const size_t i = r.order[n];
+        const auto &row = r.rows[i];
+        Bus_Apportion &line = lines[n];
+        const bool filled = line.setExpenseID(row.feeId) && line.setBus_AID(number)
+            && line.setExpenseAppAmount(r.results[i].feePart) && line.setExpenseAppCurr(row.feeCurrency)
+            && line.setIncomeAppAmount(r.paid[i].toString()) && line.setIncomeAppCurr(r.currency.trimmed())
+            && line.setExchangeRate(row.row.rate.trimmed()) && line.setFinanceExpense(row.row.fin.trimmed())
+            && line.setExchgGain(row.row.gain.trimmed()) && line.setExchgoffsetGain(row.row.diff.trimmed())
+            && line.setOperator(r.operatorId) && line.setApportionDate(r.date) && line.setDelFlag(QStringLiteral("0"));
+        if (!filled)
+            return r.fail(QStringLiteral("费用%1核销失败：%2").arg(row.feeId, line.lastError().message));
+        toWrite.push_back(&line);
+    }
+    Bus_Apportion writer;
+    if (!writer.InsertAll(toWrite))
+        return r.fail(QStringLiteral("核销失败：") + writer.lastError().message);
+    return true;
+}
+
+} // namespace
+
 WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLineInput> &rows,
                               const QString &currency, const QString &operatorId, const QString &date)
 {
-    WriteOffRunResult out;
-    Decimal total;
-    if (rows.empty()) {
-        out.error = QStringLiteral("请输入相关费用");
-        return out;
-    }
-    std::vector<WriteOffRowResult> results;
-    std::vector<Decimal> paid;
-    if (const QString m = checkRows(rows, &total, &results, &paid); !m.isEmpty()) {
-        out.error = m;
-        return out;
-    }
-    if (!core::IsConnected()) {
-        out.error = QStringLiteral("数据库连接未打开");
-        return out;
-    }
+    WriteOffRun run{receipt, rows, currency, operatorId, date, {}, {}, {}, {}, {}};
+    if (!checkRun(run))
+        return run.out;
     db::Connection &db = core::Db();
     db::Transaction tx(db);
     if (!tx.started()) {
-        out.error = db.lastError().message;
-        return out;
+        run.fail(db.lastError().message);
+        return run.out;
     }
-    const QString aid = receipt.AID().trimmed();
-    const QString spentBefore = receipt.ApportionAmount();
     // A rolled-back run leaves the dialog's receipt as it was: no number
     // that the database never kept.
     struct Restore {
@@ -362,135 +506,17 @@ WriteOffRunResult RunWriteOff(Bus_Income &receipt, const std::vector<WriteOffLin
             r.setApportionAmount(spent);
             r.dr = core::Record::ModeNormal;
         }
-    } restore{receipt, aid, spentBefore};
-    if (!aid.isEmpty()) {
-        // The receipt as it is now, locked until the run ends.
-        auto rs = db.query(QStringLiteral("SELECT delflag, currid, incomeamount, apportionamount FROM bus_income "
-                                          "WHERE aid = ?::integer FOR UPDATE"),
-                           {aid});
-        if (!rs) {
-            out.error = db.lastError().message;
-            return out;
-        }
-        rs->moveFirst();
-        if (rs->eof()) {
-            out.error = QStringLiteral("该笔收支已不存在：") + aid;
-            return out;
-        }
-        Bus_Income now;
-        now.dr = core::Record::ModeDefaults;
-        now.setDelFlag(rs->text(QStringLiteral("delflag")));
-        now.setCurrID(rs->text(QStringLiteral("currid")));
-        now.setIncomeAmount(rs->text(QStringLiteral("incomeamount")));
-        now.setApportionAmount(rs->text(QStringLiteral("apportionamount")));
-        if (const QString m = ReceiptRefusal(now, currency, total); !m.isEmpty()) {
-            out.error = m;
-            return out;
-        }
-        // The stored spent sum stays; the lines below recompute it.
-        receipt.dr = core::Record::ModeDefaults;
-        receipt.setApportionAmount(now.ApportionAmount());
-        receipt.dr = core::Record::ModeNormal;
-    } else if (receipt.CurrID().trimmed().compare(currency.trimmed(), Qt::CaseInsensitive) != 0) {
-        out.error = QStringLiteral("收支币种必须与核销币种(%1)相同！").arg(currency.trimmed());
-        return out;
-    }
-    // The fees, locked in fee-number order (the order the lines are written
-    // in, so that two desks writing off the same fees take turns instead of
-    // deadlocking), must still be live, audited and in the currency shown.
-    std::vector<size_t> order(rows.size());
-    std::vector<QString> folded(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        order[i] = i;
-        folded[i] = rows[i].feeId.trimmed().toCaseFolded();
-    }
-    std::stable_sort(order.begin(), order.end(), [&folded](size_t a, size_t b) { return folded[a] < folded[b]; });
-    {
-        QStringList ids;
-        for (size_t i : order)
-            ids << rows[i].feeId.trimmed();
-        // Found by the key's own index and comparison: a JSON list compared
-        // as plain text read the whole fee table.
-        auto fees = db.query(QStringLiteral("SELECT expenseid, bdelflag, bauditing, expensecurrid,"
-                                            " expensesum - coalesce(apportionamount, 0) AS rest FROM bus_expense"
-                                            " WHERE expenseid = ANY (CAST(? AS citext[]))"
-                                            " ORDER BY expenseid::text COLLATE \"C\" FOR UPDATE"),
-                             {vt::db::arrayValue(ids)});
-        if (!fees) {
-            out.error = db.lastError().message;
-            return out;
-        }
-        QHash<QString, int> found;
-        found.reserve(fees->recordCount());
-        for (int r = 0; r < fees->recordCount(); ++r)
-            found.insert(fees->at(r, 0).toString().toCaseFolded(), r);
-        for (size_t i : order) {
-            const QString fee = rows[i].feeId.trimmed();
-            const auto it = found.constFind(folded[i]);
-            if (it == found.cend() || fees->at(*it, 1).toInt() != 0) {
-                out.error = QStringLiteral("费用%1已被其他用户删除，不能核销！").arg(fee);
-                return out;
-            }
-            if (fees->at(*it, 2).toInt() != 1) {
-                out.error = QStringLiteral("费用%1已被其他用户取消审核，不能核销！").arg(fee);
-                return out;
-            }
-            const QString cur = fees->at(*it, 3).toString().trimmed();
-            if (!rows[i].feeCurrency.trimmed().isEmpty() && cur.compare(rows[i].feeCurrency.trimmed(), Qt::CaseInsensitive) != 0) {
-                out.error = QStringLiteral("费用%1的币种已被其他用户修改，请重新查询后再核销！").arg(fee);
-                return out;
-            }
-            // Another desk's write-off since the list was read may leave
-            // less than this line pays: said in the clerk's terms.
-            const auto rest = Decimal::parse(fees->at(*it, 4).toString());
-            const WriteOffRowResult &r = results[i];
-            if (rest && r.computed && !r.feePart.isZero()
-                && (r.feePart.sign() != rest->sign() || r.feePart.abs() > rest->abs())) {
-                out.error = QStringLiteral("费用%1已被其他用户核销，现余额 %2，不足本次核销 %3，请重新查询后再核销！")
-                                .arg(fee, FormatMoney(cents(*rest)), FormatMoney(r.feePart));
-                return out;
-            }
-        }
-    }
-    if (!receipt.ObjToDb(receipt)) {
-        out.error = receipt.lastError().message;
-        return out;
-    }
-    const QString number = receipt.AID();
-    // Every line is filled and checked first, then written in as few
-    // statements as possible; the server's triggers write the sums once per
-    // statement, so no recompute follows here.
-    std::vector<Bus_Apportion> lines(rows.size());
-    std::vector<core::Record *> toWrite;
-    toWrite.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto &row = rows[order[i]];
-        Bus_Apportion &line = lines[i];
-        const bool filled = line.setExpenseID(row.feeId) && line.setBus_AID(number)
-            && line.setExpenseAppAmount(results[order[i]].feePart) && line.setExpenseAppCurr(row.feeCurrency)
-            && line.setIncomeAppAmount(paid[order[i]].toString()) && line.setIncomeAppCurr(currency.trimmed())
-            && line.setExchangeRate(row.row.rate.trimmed()) && line.setFinanceExpense(row.row.fin.trimmed())
-            && line.setExchgGain(row.row.gain.trimmed()) && line.setExchgoffsetGain(row.row.diff.trimmed())
-            && line.setOperator(operatorId) && line.setApportionDate(date) && line.setDelFlag(QStringLiteral("0"));
-        if (!filled) {
-            out.error = QStringLiteral("费用%1核销失败：%2").arg(row.feeId, line.lastError().message);
-            return out;
-        }
-        toWrite.push_back(&line);
-    }
-    Bus_Apportion line;
-    if (!line.InsertAll(toWrite)) {
-        out.error = QStringLiteral("核销失败：") + line.lastError().message;
-        return out;
-    }
+    } restore{receipt, receipt.AID().trimmed(), receipt.ApportionAmount()};
+    if (!lockReceipt(run) || !lockFees(run) || !writeReceipt(run) || !writeLines(run))
+        return run.out;
     if (!tx.commit()) {
-        out.error = db.lastError().message;
-        return out;
+        run.fail(db.lastError().message);
+        return run.out;
     }
     restore.armed = false;
-    out.ok = true;
-    out.receipt = number;
-    return out;
+    run.out.ok = true;
+    run.out.receipt = receipt.AID();
+    return run.out;
 }
 
 } // namespace vt::settlement

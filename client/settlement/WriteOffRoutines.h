@@ -33,6 +33,7 @@ inline const QString kRateWrong = QStringLiteral("汇率未设置正确");
 inline const QString kActualWrong = QStringLiteral("实际金额未设置正确");
 inline const QString kActualTooLarge = QStringLiteral("实际金额过大");
 inline const QString kActualZero = QStringLiteral("实际金额不能为0");
+inline const QString kActualRoundsToZero = QStringLiteral("实际金额折合成费用币种不足0.01，不能核销");
 inline const QString kActualWrongSign = QStringLiteral("实际金额的正负与费用余额相反，不能核销");
 
 // "实际金额" proposed for a balance at a rate: prev × rate, two decimals.

@@ -178,6 +178,8 @@ public:
     void start();
     // False when the search failed or a name matched no party (nothing listed).
     bool Search();
+    // Why an empty search lists nothing when its fees wait for the finance audit.
+    void sayUnauditedFees(const QString &from, const grid::ListFilter &condition);
     void Confirm();
     // 全选 (true) and 全不选 (false): every row.
     void tickAll(bool on);

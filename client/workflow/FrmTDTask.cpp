@@ -324,8 +324,16 @@ bool FrmTDTask::DeleteTaskItem()
     core::Record::ColumnValues filters{{QStringLiteral("BUSID"), kind == QStringLiteral("FID") ? tdTag(node) : businessOf(node)}};
     if (kind != QStringLiteral("FID"))
         filters.insert(filters.begin(), {QStringLiteral("CODE"), tdTag(node)});
-    if (!step.UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, filters)) {
+    // Only live rows are voided: none left means another desk did it first.
+    filters.push_back({QStringLiteral("YX"), QStringLiteral("1")});
+    int rows = 0;
+    if (!step.UpdateWhere({{QStringLiteral("YX"), QStringLiteral("0")}}, filters, &rows)) {
         tdWarn(step.lastError().message);
+        return false;
+    }
+    if (rows == 0) {
+        tdWarn(QStringLiteral("【") + TxtName->text().trimmed() + QStringLiteral("】已经删除，未作任何修改。"), kTdTitleColon);
+        LoadOperationTree();
         return false;
     }
     NewMode = false;

@@ -214,12 +214,19 @@ bool FrmTaskGait::Confirm()
                              {QStringLiteral("CZRYID"), core::login().userId}})
              && step.Insert();
     } else {
+        int rows = 0;
         ok = step.UpdateWhere({{QStringLiteral("YWMCDM"), m_stepCodes[s]},
                                {QStringLiteral("CZRQ"), whenText},
                                {QStringLiteral("CZRY"), gaitText(TxtCZRY->text())},
                                {QStringLiteral("CZJGDM"), m_resultCodes[r]},
                                {QStringLiteral("QKSM"), gaitText(TxtQKSM->text())}},
-                              {{QStringLiteral("CODE"), SCode}});
+                              {{QStringLiteral("CODE"), SCode}}, &rows);
+        // The step (or its job) deleted by another desk: said, not passed over.
+        if (ok && rows == 0) {
+            ui::showMessage(QStringLiteral("保存失败！该操作记录已不存在，可能已被其他用户删除，未作任何修改。"),
+                            ui::Icon::Warning, kGaitTitle);
+            return false;
+        }
     }
     if (!ok) {
         ui::showMessage(QStringLiteral("保存失败！") + step.lastError().message, ui::Icon::Warning, kGaitTitle);

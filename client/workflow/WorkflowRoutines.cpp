@@ -87,6 +87,22 @@ QColor StateTextColor(qint64 colorNumber)
     return QColor(int(colorNumber & 0xFF), int((colorNumber >> 8) & 0xFF), int((colorNumber >> 16) & 0xFF));
 }
 
+QString JobGoneText(const QString &jobNumber)
+{
+    // Locked for the caller's transaction: the job stays as found until it
+    // ends.
+    auto rs = core::Db().query(QStringLiteral("SELECT coalesce(sc, 0) AS sc FROM a_gzzb WHERE ywlsh = ? FOR SHARE"),
+                               {jobNumber.trimmed()});
+    if (!rs)
+        return core::Db().lastError().message;
+    if (!rs->eof()) {
+        rs->moveFirst();
+        if (rs->value(QStringLiteral("sc")).toInt() == 0)
+            return {};
+    }
+    return QStringLiteral("该业务（%1）已被其他用户删除，未作任何修改。").arg(jobNumber.trimmed());
+}
+
 bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QString &stateName, int stateId,
                      QString &error)
 {
@@ -101,6 +117,10 @@ bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QS
         error = c.lastError().message;
         return false;
     }
+    // A job another desk deleted takes no state: said, not passed over.
+    error = JobGoneText(jobNumber);
+    if (!error.isEmpty())
+        return false;
     // Column names come from the fixed table above, never from data.
     core::Record::ColumnValues values{{col.nameColumn, stateName}};
     if (!col.idColumn.isEmpty())
@@ -114,8 +134,11 @@ bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QS
         error = state.lastError().message;
         return false;
     }
-    // The history keeps only changes that reached a job row.
-    if (rows > 0) {
+    if (rows == 0) {
+        error = QStringLiteral("该业务不属于此流程，状态未保存。");
+        return false;
+    }
+    {
         const QString user = core::login().userName.isEmpty() ? core::login().userId : core::login().userName;
         jobs::A_KYGZHZTGXJL change;
         if (!change.setValues({{QStringLiteral("GZH"), jobNumber},

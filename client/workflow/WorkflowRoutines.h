@@ -41,6 +41,10 @@ QColor StateTextColor(qint64 colorNumber);
 
 // Writes the state of a flow into the job master and adds the history row,
 // in one transaction. False with `error` set when nothing was written.
+// Why a job's rows can no longer be written: "" while the job is on file,
+// the clerk's words when it was deleted (or could not be read).
+QString JobGoneText(const QString &jobNumber);
+
 bool SetJobFlowState(const QString &jobNumber, const QString &flowCode, const QString &stateName, int stateId,
                      QString &error);
 

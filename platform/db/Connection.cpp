@@ -79,6 +79,21 @@ bool connectionSafeToRepeat(const QString &sql)
            || head.startsWith(QLatin1String("SHOW")) || head.startsWith(QLatin1String("SET "));
 }
 
+// The session values the program's results depend on, set in the start-up
+// packet: they take precedence over any default of the login's role or the
+// database (which a working login can set on itself), and cost no round
+// trip. Text is UTF-8; no statement is cut off by a timeout (long closes,
+// reports and exports are cancelled by the user, not by the server). The
+// time zone is the account set's (schema::applyAccountSetSession).
+QString sessionOptions()
+{
+    return QStringLiteral("connect_timeout=10;application_name=Vantorra;client_encoding=UTF8;"
+                          "options='-c search_path=public,pg_temp -c default_transaction_read_only=off "
+                          "-c default_transaction_isolation=read\\\\ committed -c statement_timeout=0 -c lock_timeout=0 "
+                          "-c idle_in_transaction_session_timeout=0 -c client_min_messages=warning "
+                          "-c IntervalStyle=postgres -c standard_conforming_strings=on'");
+}
+
 QString uniqueConnectionName()
 {
     static QAtomicInt counter;
@@ -132,17 +147,12 @@ bool Connection::open(const ConnectionParams &params)
         db.setDatabaseName(params.database);
         db.setUserName(params.login);
         db.setPassword(params.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Vantorra"));
+        db.setConnectOptions(sessionOptions());
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open()) {
             setError(db.lastError());
             return false;
         }
-    }
-    // Server-side time stamps are local time; text is UTF-8.
-    if (!execute(QStringLiteral("SET client_encoding TO 'UTF8'; SET client_min_messages TO warning"))) {
-        closeLink();
-        return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/office/LibraryApis.h"
 
+#include <QMap>
 #include <QXmlStreamReader>
 
 namespace vt::office {
@@ -100,6 +101,30 @@ bool readXlsx(const QString &path, QList<XlsxSheet> &sheets, QString *error)
         }
     }
 
+    // The number format of each cell style: the workbook's own codes, and
+    // the built-in ones by their fixed codes.
+    QStringList styleFormats;
+    {
+        static const QMap<int, QString> builtIn{{0, QStringLiteral("General")}, {1, QStringLiteral("0")},
+                                                {2, QStringLiteral("0.00")},   {3, QStringLiteral("#,##0")},
+                                                {4, QStringLiteral("#,##0.00")}, {14, QStringLiteral("mm-dd-yy")},
+                                                {22, QStringLiteral("m/d/yy h:mm")}, {49, QStringLiteral("@")}};
+        QMap<int, QString> codes = builtIn;
+        const QByteArray styles = zip.read("xl/styles.xml", &ok);
+        QXmlStreamReader x(ok ? styles : QByteArray());
+        bool inCellXfs = false;
+        while (ok && !x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("numFmt"))
+                codes.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                             x.attributes().value(QLatin1String("formatCode")).toString());
+            else if (x.name() == QLatin1String("cellXfs"))
+                inCellXfs = x.isStartElement();
+            else if (inCellXfs && x.isStartElement() && x.name() == QLatin1String("xf"))
+                styleFormats << codes.value(x.attributes().value(QLatin1String("numFmtId")).toInt(), QStringLiteral("General"));
+        }
+    }
+
     const QByteArray book = zip.read("xl/workbook.xml", &ok);
     if (!ok)
         return fail(QStringLiteral("不是有效的工作簿：") + path);
@@ -131,6 +156,7 @@ bool readXlsx(const QString &path, QList<XlsxSheet> &sheets, QString *error)
             const auto pos = cellPosition(x.attributes().value(QLatin1String("r")));
             const QString type = x.attributes().value(QLatin1String("t")).toString();
             XlsxCell cell;
+            cell.numberFormat = styleFormats.value(x.attributes().value(QLatin1String("s")).toInt(), QStringLiteral("General"));
             QString raw;
             bool hasValue = false;
             while (!x.atEnd()) {

@@ -14,6 +14,10 @@ struct XlsxCell {
     QString text;
     bool isText = false;    // a text cell (shared or inline string)
     bool isFormula = false; // the cell holds a formula
+    // The cell's number format code ("yyyy-mm-dd", "#,##0.00"; a built-in
+    // one by its code, "General" when none): a date is a number with a
+    // date format.
+    QString numberFormat;
 };
 
 struct XlsxSheet {

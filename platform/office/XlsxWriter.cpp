@@ -2,6 +2,7 @@
 
 #include "platform/office/LibraryApis.h"
 
+#include <QDate>
 #include <QStringEncoder>
 
 namespace vt::office {
@@ -173,6 +174,49 @@ void XlsxWriter::discard()
     m_book = nullptr;
     m_sheets.clear();
     m_formats.clear();
+}
+
+namespace {
+
+bool dateDigits(QByteArrayView s, qsizetype at, qsizetype n, int *value)
+{
+    int v = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char ch = s[i];
+        if (ch < '0' || ch > '9')
+            return false;
+        v = v * 10 + (ch - '0');
+    }
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+bool DateSerial(QByteArrayView cell, double *serial, bool *withTime)
+{
+    const QByteArrayView text = cell.trimmed();
+    if ((text.size() != 10 && text.size() != 19) || text[4] != '-' || text[7] != '-')
+        return false;
+    int y = 0, mo = 0, d = 0;
+    if (!dateDigits(text, 0, 4, &y) || !dateDigits(text, 5, 2, &mo) || !dateDigits(text, 8, 2, &d))
+        return false;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return false;
+    int secs = 0;
+    if (text.size() == 19) {
+        int h = 0, mi = 0, sec = 0;
+        if (text[10] != ' ' || text[13] != ':' || text[16] != ':' || !dateDigits(text, 11, 2, &h)
+            || !dateDigits(text, 14, 2, &mi) || !dateDigits(text, 17, 2, &sec) || h > 23 || mi > 59 || sec > 59)
+            return false;
+        secs = h * 3600 + mi * 60 + sec;
+    }
+    // Day 0 of the workbook is 1899-12-30.
+    constexpr qint64 kDayZero = 2415019;
+    *serial = double(date.toJulianDay() - kDayZero) + secs / 86400.0;
+    *withTime = secs != 0;
+    return true;
 }
 
 } // namespace vt::office

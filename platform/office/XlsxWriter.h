@@ -3,6 +3,7 @@
 // memory (the default) rows must be written in ascending order, which keeps
 // the memory flat for any number of rows. Texts are always written as texts:
 // nothing a cell holds turns into a formula.
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -28,6 +29,12 @@ struct CellFormat {
     void setBorder(Border b) { top = bottom = left = right = b; }
     bool operator==(const CellFormat &o) const;
 };
+
+// The workbook's day number of a date written "yyyy-MM-dd" or "yyyy-MM-dd
+// hh:mm:ss" (nothing before or after but blanks), and whether it has a
+// time; false for any other text. Read straight from the bytes: a date
+// format parse per cell costs more than writing the cell.
+bool DateSerial(QByteArrayView text, double *serial, bool *withTime);
 
 class XlsxWriter {
 public:

@@ -287,6 +287,17 @@ int tableColumnOf(const std::vector<TableColumn> &columns, const QRectF &r)
     return -1;
 }
 
+// A printed date ("yyyy-MM-dd", with or without the time) as the
+// workbook's day number and its format.
+bool dateCell(const QString &text, double *serial, QString *format)
+{
+    bool withTime = false;
+    if (!office::DateSerial(text.toUtf8(), serial, &withTime))
+        return false;
+    *format = withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss") : QStringLiteral("yyyy-mm-dd");
+    return true;
+}
+
 bool writeTableCell(office::XlsxWriter &book, int sheet, int row, int col, const QString &text, bool bold,
                     QString *error)
 {
@@ -295,7 +306,7 @@ bool writeTableCell(office::XlsxWriter &book, int sheet, int row, int col, const
     double value = 0;
     QString numberFormat;
     bool ok;
-    if (!bold && numberCell(text, &value, &numberFormat)) {
+    if (!bold && (numberCell(text, &value, &numberFormat) || dateCell(text, &value, &numberFormat))) {
         f.numberFormat = numberFormat;
         ok = book.writeNumber(sheet, row, col, value, book.format(f));
     } else {
@@ -693,7 +704,7 @@ bool writeXlsx(const Document &doc, const QString &path, QString *error)
             double value = 0;
             QString numberFormat;
             bool ok;
-            if (numberCell(cell.first, &value, &numberFormat)) {
+            if (numberCell(cell.first, &value, &numberFormat) || dateCell(cell.first, &value, &numberFormat)) {
                 f.numberFormat = numberFormat;
                 ok = book.writeNumber(sheet, at.first, at.second, value, book.format(f));
             } else {

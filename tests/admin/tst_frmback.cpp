@@ -3,6 +3,7 @@
 #include "client/admin/FrmBack.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "db/SchemaUpdater.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ProcessWait.h"
 #include "tests/support/TestDatabase.h"
@@ -202,6 +203,132 @@ private slots:
         admin::PgToolRunner::waitForCleanup();
         QCOMPARE(core::Db().scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'vt\\_replaced\\_%'")).toInt(),
                  0);
+    }
+
+    // The database's grants as "grantee privilege" lines, PUBLIC included.
+    static QStringList databaseGrants(const QString &database)
+    {
+        db::Connection c;
+        if (!c.open(test::serverParams()))
+            return {QStringLiteral("<no connection>")};
+        const auto rs = c.query(QStringLiteral(
+                                    "SELECT coalesce(r.rolname, 'PUBLIC') || ' ' || a.privilege_type FROM pg_database d "
+                                    "CROSS JOIN LATERAL aclexplode(coalesce(d.datacl, acldefault('d', d.datdba))) a "
+                                    "LEFT JOIN pg_roles r ON r.oid = a.grantee WHERE d.datname = ? ORDER BY 1"),
+                                {database});
+        QStringList out;
+        for (int r = 0; rs && r < rs->recordCount(); ++r)
+            out << rs->at(r, 0).toString();
+        return out;
+    }
+
+    // What the working login may do in database: connect and read, but
+    // neither make a temporary table nor write the version record. A login
+    // the setup did not grant cannot connect at all.
+    static void checkSetupsGrants(const QString &database, const QString &work, bool workConnects)
+    {
+        db::ConnectionParams p = test::serverParams(database);
+        p.login = QStringLiteral("t_frmback_stranger");
+        db::Connection stranger;
+        QVERIFY2(!stranger.open(p), qPrintable(database));
+        p.login = work;
+        db::Connection c;
+        QCOMPARE(c.open(p), workConnects);
+        if (!workConnects)
+            return;
+        QVERIFY(c.scalar(QStringLiteral("SELECT count(*) FROM inf_user")).isValid());
+        QVERIFY(!c.execute(QStringLiteral("CREATE TEMP TABLE bus_accountdetail (accountid text)")));
+        QCOMPARE(c.lastError().code, QStringLiteral("42501"));
+        QVERIFY(!c.execute(QStringLiteral("UPDATE vt_schema_version SET file = file")));
+        QCOMPARE(c.lastError().code, QStringLiteral("42501"));
+    }
+
+    void restoreKeepsTheSetupsGrants()
+    {
+        QVERIFY(run(test::serverParams(), QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_stranger') THEN "
+            "CREATE ROLE t_frmback_stranger LOGIN; END IF; END $$")));
+        const db::ConnectionParams set = test::freshDatabase(QStringLiteral("_grants"));
+        const QString work = set.database + QStringLiteral("_work");
+        {
+            db::Connection c;
+            QVERIFY(c.open(set));
+            QString why;
+            QVERIFY2(schema::grantWorkingRole(c, work, QString(), &why), qPrintable(why));
+        }
+        const QStringList before = databaseGrants(set.database);
+        QVERIFY2(before.contains(work + QStringLiteral(" CONNECT")), qPrintable(before.join(u',')));
+        QVERIFY2(!before.join(u',').contains(QStringLiteral("PUBLIC")), qPrintable(before.join(u',')));
+        checkSetupsGrants(set.database, work, true);
+
+        auto w = windowFor(set);
+        const QString file = dir.filePath(QStringLiteral("grants.backup"));
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        rec.clear();
+        runOption(*w, 2, file);
+        QCOMPARE(rec.texts().last(), QStringLiteral("数据库恢复成功！"));
+        QCOMPARE(databaseGrants(set.database), before);
+        checkSetupsGrants(set.database, work, true);
+
+        // Made from the backup under another name: the working login serves
+        // the first account set, so the new database admits its owner only.
+        const QString made = set.database + QStringLiteral("_made");
+        dropDatabase(made);
+        w->findChild<QLineEdit *>(QStringLiteral("txtDatabaseName"))->setText(made);
+        rec.clear();
+        runOption(*w, 3, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+        const QStringList grants = databaseGrants(made);
+        QVERIFY2(!grants.join(u',').contains(QStringLiteral("PUBLIC")), qPrintable(grants.join(u',')));
+        checkSetupsGrants(made, work, false);
+        dropDatabase(made);
+
+        // With the first set gone, a database made from its backup takes
+        // the backup's working login with the setup's grants.
+        admin::PgToolRunner::waitForCleanup();
+        dropDatabase(set.database);
+        rec.clear();
+        runOption(*w, 3, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库创建成功！")});
+        checkSetupsGrants(made, work, true);
+        dropDatabase(made);
+    }
+
+    // A database the server made (every login may connect) whose table a
+    // login was given: after a restore that login still connects, by name
+    // now, with no more rights than it had, and no other login connects.
+    void restoreKeepsALoginThatCameThroughPublic()
+    {
+        QVERIFY(run(test::serverParams(), QStringLiteral(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_public') THEN "
+            "CREATE ROLE t_frmback_public LOGIN; END IF; "
+            "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 't_frmback_stranger') THEN "
+            "CREATE ROLE t_frmback_stranger LOGIN; END IF; END $$")));
+        const db::ConnectionParams set = test::freshDatabase(QStringLiteral("_public"));
+        QVERIFY(run(set, QStringLiteral("GRANT SELECT ON inf_user TO t_frmback_public")));
+        QVERIFY(databaseGrants(set.database).join(u',').contains(QStringLiteral("PUBLIC CONNECT")));
+        auto w = windowFor(set);
+        const QString file = dir.filePath(QStringLiteral("public.backup"));
+        test::MessageRecorder rec;
+        runOption(*w, 1, file);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库备份成功！")});
+        rec.clear();
+        runOption(*w, 2, file);
+        QCOMPARE(rec.texts().last(), QStringLiteral("数据库恢复成功！"));
+        const QStringList grants = databaseGrants(set.database);
+        QVERIFY2(grants.contains(QStringLiteral("t_frmback_public CONNECT")), qPrintable(grants.join(u',')));
+        QVERIFY2(!grants.join(u',').contains(QStringLiteral("PUBLIC")), qPrintable(grants.join(u',')));
+        checkSetupsGrants(set.database, QStringLiteral("t_frmback_public"), true);
+        db::ConnectionParams p = set;
+        p.login = QStringLiteral("t_frmback_public");
+        db::Connection c;
+        QVERIFY(c.open(p));
+        QVERIFY(!c.scalar(QStringLiteral("SELECT count(*) FROM inf_role")).isValid());
+        c.close();
+        admin::PgToolRunner::waitForCleanup();
+        dropDatabase(set.database);
     }
 
     void restoreRefusedWhenTheSafetyBackupFails()

@@ -1,5 +1,6 @@
 #include "tests/support/TestMain.h"
 #include "client/admin/FrmCreateDep.h"
+#include "client/admin/UserRecords.h"
 #include "ui_FrmCreateDep.h"
 #include "tests/admin/AdminTestSupport.h"
 #include "tests/support/MessageRecorder.h"
@@ -140,6 +141,61 @@ private slots:
         QVERIFY(!w.SaveDepartment());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("部门编码已存在，请重新新增！")});
         QCOMPARE(test::value(QStringLiteral("SELECT zwjc FROM inf_depart WHERE code = '03'")).toString(), QStringLiteral("别人"));
+    }
+
+    // Two desks on one department: B changes the phone and saves; A, opened
+    // earlier, changes only the fax and saves: B's phone stays. A field both
+    // changed refuses the later save naming it; a department B withdrew is
+    // refused, and a second withdrawal says it was done already.
+    void twoDesksKeepEachOthersChanges()
+    {
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_depart (code, zwjc, tel, fax, yx) VALUES "
+                                          "('01', '总部', '111', '911', 1), ('02', '分部', '222', '922', 1)")));
+        test::MessageRecorder rec;
+        admin::FrmCreateDep a, b;
+        a.NodeClick(a.findNode(QStringLiteral("01")));
+        b.NodeClick(b.findNode(QStringLiteral("01")));
+        b.form()->TxtTEL->setText(QStringLiteral("333"));
+        QVERIFY(b.SaveDepartment());
+        a.form()->TxtFax->setText(QStringLiteral("944"));
+        rec.clear();
+        QVERIFY(a.SaveDepartment());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统保存成功！")});
+        QCOMPARE(test::value(QStringLiteral("SELECT tel || '|' || fax FROM inf_depart WHERE code = '01'")).toString(),
+                 QStringLiteral("333|944"));
+
+        // Both change the phone: the later save names the field, writes nothing.
+        b.NodeClick(b.findNode(QStringLiteral("01")));
+        a.NodeClick(a.findNode(QStringLiteral("01")));
+        b.form()->TxtTEL->setText(QStringLiteral("555"));
+        QVERIFY(b.SaveDepartment());
+        a.form()->TxtTEL->setText(QStringLiteral("666"));
+        a.form()->TxtZWJC->setText(QStringLiteral("不该写入"));
+        rec.clear();
+        QVERIFY(!a.SaveDepartment());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("电话")), qPrintable(rec.lastText()));
+        QVERIFY(!rec.lastText().contains(QStringLiteral("成功")));
+        QCOMPARE(test::value(QStringLiteral("SELECT zwjc || '|' || tel FROM inf_depart WHERE code = '01'")).toString(),
+                 QStringLiteral("总部|555"));
+
+        // B withdraws 02; A's stale save and its own withdrawal are refused.
+        a.NodeClick(a.findNode(QStringLiteral("02")));
+        b.NodeClick(b.findNode(QStringLiteral("02")));
+        rec.clear();
+        b.form()->CmdDel->click();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该部门吗？"), QStringLiteral("系统删除成功！")}));
+        a.form()->TxtTEL->setText(QStringLiteral("777"));
+        rec.clear();
+        QVERIFY(!a.SaveDepartment());
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("该部门已被其他用户删除！")), qPrintable(rec.lastText()));
+        QCOMPARE(test::value(QStringLiteral("SELECT tel || '|' || yx FROM inf_depart WHERE code = '02'")).toString(),
+                 QStringLiteral("222|0"));
+        a.form()->TVWDB1->setCurrentItem(a.findNode(QStringLiteral("02")));
+        rec.clear();
+        a.form()->CmdDel->click();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要删除该部门吗？"), admin::kDepartmentGone}));
+        QVERIFY(!a.findNode(QStringLiteral("02")));
     }
 
     void exitAsksInNewMode()

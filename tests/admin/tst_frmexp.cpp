@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QProgressDialog>
 #include <QtTest>
 #include <limits>
@@ -175,6 +176,78 @@ private slots:
         QCOMPARE(contents(target, QStringLiteral("INF_PORT")), contents(source, QStringLiteral("INF_PORT")));
         QCOMPARE(contents(target, QStringLiteral("INF_COUNTRY")), countriesBefore);
         QCOMPARE(contents(target, QStringLiteral("INF_CURRENCYKIND")), currenciesBefore);
+    }
+
+    // A page inside a table overwritten: the reader stops at it as at the
+    // last row. Nothing is imported, every table stays as it was, and the
+    // message names the table.
+    void aDamagedPageChangesNothing_data()
+    {
+        QTest::addColumn<bool>("zeros");
+        QTest::newRow("page zeroed") << true;
+        QTest::newRow("page of random bytes") << false;
+    }
+    void aDamagedPageChangesNothing()
+    {
+        QFETCH(bool, zeros);
+        const db::ConnectionParams many = test::freshDatabase(QStringLiteral("_pages"));
+        {
+            db::Connection c;
+            QVERIFY(c.open(many));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_port (portid, cname, ename, remark) "
+                                             "SELECT 'PG' || lpad(i::text, 4, '0'), '港口' || i, 'PORT ' || i, "
+                                             "'MARK-' || lpad(i::text, 4, '0') || repeat('x', 60) FROM generate_series(1, 1500) i")));
+        }
+        useDatabase(many);
+        const QString file = dir.filePath(zeros ? QStringLiteral("zeroed.db") : QStringLiteral("noise.db"));
+        {
+            FrmExp w;
+            test::MessageRecorder rec;
+            runTransfer(w, false, file, {4});
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导出操作成功！")), qPrintable(rec.lastText()));
+        }
+        {
+            // The page that holds a port from the middle of the table.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const int pageSize = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+            QVERIFY(pageSize >= 512);
+            const qsizetype at = bytes.indexOf("MARK-0750");
+            QVERIFY(at > 0);
+            const qsizetype page = at / pageSize * pageSize;
+            QByteArray damage(pageSize, '\0');
+            if (!zeros) {
+                QRandomGenerator gen(97);
+                for (char &b : damage)
+                    b = char(gen.bounded(256));
+            }
+            QVERIFY(f.seek(page));
+            QCOMPARE(f.write(damage), qint64(pageSize));
+            f.close();
+        }
+        const db::ConnectionParams target = test::freshDatabase(QStringLiteral("_damaged"));
+        {
+            // Tables before and after the damaged one differ from the file.
+            db::Connection c;
+            QVERIFY(c.open(target));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_port (portid, cname) VALUES ('KEEP1', '保留的港口')")));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_country (couid, cname) VALUES ('ZZ', '保留的国家')")));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_lane (lineid, cname) VALUES ('ZZL', '保留的航线')")));
+        }
+        QStringList before;
+        for (const QString &table : groupTables(4))
+            before << contents(target, table);
+        useDatabase(target);
+        FrmExp w;
+        test::MessageRecorder rec;
+        runTransfer(w, true, file, {4});
+        QVERIFY(!rec.texts().join(QString()).contains(QStringLiteral("导入操作成功")));
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作失败！\nINF_PORT: ")), qPrintable(rec.lastText()));
+        QVERIFY2(rec.lastText().contains(QStringLiteral("数据库未作任何改动")), qPrintable(rec.lastText()));
+        QVERIFY2(!rec.lastText().contains(QStringLiteral("已导入的信息表")), qPrintable(rec.lastText()));
+        for (int i = 0; i < groupTables(4).size(); ++i)
+            QVERIFY2(contents(target, groupTables(4).at(i)) == before.at(i), qPrintable(groupTables(4).at(i)));
     }
 
     void textTheDatabaseCannotTakeIsNamed_data()

@@ -119,6 +119,55 @@ private slots:
         QCOMPARE(rights(id, QStringLiteral("00100005")), QStringLiteral("NULL"));
     }
 
+    // Two desks on one role: B changes the information areas and saves; A,
+    // opened earlier, changes only the remark and saves: B's areas stay.
+    // Both changing the areas: the later save names the field and writes
+    // nothing.
+    void staleWindowKeepsAnotherDesksAreas()
+    {
+        const int id = newRole(QStringLiteral("两台角色"));
+        QVERIFY(id > 0);
+        FrmRole_ModeSet a(false, id);
+        FrmRole_ModeSet b(false, id);
+        tickArea(b, QStringLiteral("02"));
+        test::MessageRecorder rec;
+        QVERIFY(b.SaveRole());
+        a.form()->txtNotes->setText(QStringLiteral("a desk"));
+        QVERIFY(a.SaveRole());
+        const auto stored = [id] {
+            return test::value(QStringLiteral("SELECT concat_ws('|', r.cname, r.bz, q.qy) FROM inf_role r "
+                                              "JOIN inf_role_qy q ON q.rolecodeid = r.codeid WHERE r.codeid = ?"),
+                               {id})
+                .toString();
+        };
+        QCOMPARE(stored(), QStringLiteral("两台角色|A DESK|;01;02"));
+
+        FrmRole_ModeSet c(false, id);
+        FrmRole_ModeSet d(false, id);
+        for (int i = 0; i < c.form()->ListView1->topLevelItemCount(); ++i)
+            if (c.form()->ListView1->topLevelItem(i)->text(2) == QLatin1String("02"))
+                c.form()->ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(c.SaveRole());
+        for (int i = 0; i < d.form()->ListView1->topLevelItemCount(); ++i)
+            if (d.form()->ListView1->topLevelItem(i)->text(2) == QLatin1String("01"))
+                d.form()->ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        d.form()->txtNotes->setText(QStringLiteral("not written"));
+        rec.clear();
+        QVERIFY(!d.SaveRole());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("信息区域")), qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("两台角色|A DESK|;01"));
+
+        // Withdrawn on another desk: a stale save is refused, not written.
+        FrmRole_ModeSet e(false, id);
+        QVERIFY(test::exec(QStringLiteral("UPDATE inf_role SET yx = 0 WHERE codeid = ?"), {id}));
+        e.form()->txtNotes->setText(QStringLiteral("into a withdrawn role"));
+        rec.clear();
+        QVERIFY(!e.SaveRole());
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("该角色已被其他用户删除！")), qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("两台角色|A DESK|;01"));
+    }
+
     void rootGrantsEverythingAndWithdrawnCommandsStayOut()
     {
         const int id = newRole(QStringLiteral("全能"));

@@ -248,6 +248,47 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("请录入部门名称"));
     }
 
+    // Two administrators on one user: B takes the role away and saves; A,
+    // opened earlier, changes only the phone and saves: the role stays
+    // taken. A field both changed refuses the later save naming it.
+    void staleWindowKeepsAnotherDesksChange()
+    {
+        QVERIFY(test::exec(QStringLiteral(
+            "INSERT INTO inf_user (userid, cname, rolecode, depid, zw, tel, nullity) "
+            "SELECT 'TWODESK', '两台', '20;', '0101', (SELECT min(codeid) FROM inf_standardcodedetail "
+            "WHERE codetype = 'ZWMC'), '111', 1")));
+        admin::FrmUserSet a(false, QStringLiteral("TWODESK"));
+        admin::FrmUserSet b(false, QStringLiteral("TWODESK"));
+        QTreeWidgetItem *role = nullptr;
+        for (int i = 0; i < b.form()->ListView1->topLevelItemCount(); ++i)
+            if (b.form()->ListView1->topLevelItem(i)->text(1) == QStringLiteral("操作"))
+                role = b.form()->ListView1->topLevelItem(i);
+        QVERIFY(role);
+        QCOMPARE(role->checkState(0), Qt::Checked);
+        role->setCheckState(0, Qt::Unchecked);
+        test::MessageRecorder rec;
+        QVERIFY(b.SaveUser());
+        a.form()->TxtTel->setText(QStringLiteral("222"));
+        QVERIFY(a.SaveUser());
+        QVERIFY(rec.isEmpty());
+        QVERIFY(test::value(QStringLiteral("SELECT rolecode FROM inf_user WHERE userid = 'TWODESK'")).isNull());
+        QCOMPARE(test::value(QStringLiteral("SELECT tel FROM inf_user WHERE userid = 'TWODESK'")).toString(),
+                 QStringLiteral("222"));
+
+        admin::FrmUserSet c(false, QStringLiteral("TWODESK"));
+        admin::FrmUserSet d(false, QStringLiteral("TWODESK"));
+        c.form()->TxtTel->setText(QStringLiteral("333"));
+        QVERIFY(c.SaveUser());
+        d.form()->TxtTel->setText(QStringLiteral("444"));
+        d.form()->TxtEmail->setText(QStringLiteral("not@written"));
+        QVERIFY(!d.SaveUser());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("电话")), qPrintable(rec.lastText()));
+        QCOMPARE(test::value(QStringLiteral("SELECT tel || '|' || coalesce(email, '') FROM inf_user WHERE userid = 'TWODESK'"))
+                     .toString(),
+                 QStringLiteral("333|"));
+    }
+
     void administratorCannotLockHimselfOut()
     {
         QVERIFY(test::exec(QStringLiteral("UPDATE inf_user SET depid = '0101', zw = (SELECT min(codeid) FROM "

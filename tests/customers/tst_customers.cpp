@@ -295,13 +295,120 @@ private slots:
         QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = 'K001'")),
                  QStringLiteral("1A1,3A3"));
         QVERIFY(w->SaveCustomer());
+        // The rows keep their numbers: a number is never given twice.
         QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = 'K001'")),
-                 QStringLiteral("1A1,2A3"));
-        QCOMPARE(gridColumn(g, 1), (QStringList{"1", "2"}));
+                 QStringLiteral("1A1,3A3"));
+        QCOMPARE(gridColumn(g, 1), (QStringList{"1", "3"}));
+        // A new row takes the number after every number stored.
+        w->detailRowMenu(g, 1);
+        g->SetText(2, g->MaxRows(), QStringLiteral("A4"));
+        QVERIFY(w->SaveCustomer());
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(xh::text || zh::text, ',' ORDER BY xh) FROM d_jsdwxx WHERE khbm = 'K001'")),
+                 QStringLiteral("1A1,3A3,4A4"));
+        g->setActiveCell(2, 3);
+        w->detailRowMenu(g, 3);
         // A row added and never saved deletes nothing.
         w->detailRowMenu(g, 1);
         w->detailRowMenu(g, 3);
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_jsdwxx WHERE khbm = 'K001'")), 2);
+    }
+
+    // Two desks on one customer: B adds a bank account, a B/L address and a
+    // contact and saves; A, opened earlier, adds its own and saves. Every
+    // row stays, each under a number of its own, and A's grids then show
+    // both desks' rows. A row both desks changed refuses the later save
+    // naming the field; one another desk deleted refuses it with the
+    // program's message; nothing of a refused save is written.
+    void twoDesksKeepEachOthersRows()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw) VALUES ('K2D', '两台客户', 0, 0, 1)")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_jsdwxx (khbm, xh, zh) VALUES ('K2D', 1, 'OLD'), ('K2D', 2, 'GONE')")));
+        // A grant of a user no longer live: no window lists it, none removes it.
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_sqkh (khbm, yhdm) VALUES ('K2D', 'GONE')")));
+        const auto tick = [](FrmActor *w, const QString &user) {
+            SpreadGrid *g = spreadGrid(w, "Sp7");
+            const int row = int(gridColumn(g, 2).indexOf(user)) + 1;
+            if (row > 0)
+                g->SetText(1, row, QStringLiteral("1"));
+            return row > 0;
+        };
+        const auto rows = [](const char *table, const char *column) {
+            return value(QStringLiteral("SELECT string_agg(xh::text || ':' || %2, ',' ORDER BY xh) FROM %1 WHERE khbm = 'K2D'")
+                             .arg(QLatin1String(table), QLatin1String(column)));
+        };
+        test::MessageRecorder rec;
+        auto a = openCustomer(QStringLiteral("K2D"));
+        auto b = openCustomer(QStringLiteral("K2D"));
+        addRow(spreadGrid(b.get(), "fpSpread1"), {QStringLiteral("B-ACC")});
+        addRow(spreadGrid(b.get(), "fpSpread2"), {QStringLiteral("B ADDRESS")});
+        addRow(spreadGrid(b.get(), "fpSpread3"), {QStringLiteral("业务"), QStringLiteral("B联系人")});
+        QVERIFY(tick(b.get(), QStringLiteral("CLERK")));
+        QVERIFY(b->SaveCustomer());
+        addRow(spreadGrid(a.get(), "fpSpread1"), {QStringLiteral("A-ACC")});
+        addRow(spreadGrid(a.get(), "fpSpread2"), {QStringLiteral("A ADDRESS")});
+        addRow(spreadGrid(a.get(), "fpSpread3"), {QStringLiteral("财务"), QStringLiteral("A联系人")});
+        QVERIFY(tick(a.get(), QStringLiteral("AUDIT")));
+        rec.clear();
+        QVERIFY(a->SaveCustomer());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该客户资料保存成功，请继续操作……")});
+        QCOMPARE(rows("d_jsdwxx", "zh"), QStringLiteral("1:OLD,2:GONE,3:B-ACC,4:A-ACC"));
+        QCOMPARE(rows("d_khtdxx", "tddzxx"), QStringLiteral("1:B ADDRESS,2:A ADDRESS"));
+        QCOMPARE(rows("d_dwlxr", "lxrxm"), QStringLiteral("1:B联系人,2:A联系人"));
+        QCOMPARE(gridColumn(spreadGrid(a.get(), "fpSpread1"), 2), (QStringList{"OLD", "GONE", "B-ACC", "A-ACC"}));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(yhdm::text, ',' ORDER BY yhdm) FROM d_sqkh WHERE khbm = 'K2D'")),
+                 QStringLiteral("AUDIT,CLERK,GONE"));
+
+        // Both desks change the first account: the later save names the field.
+        b = openCustomer(QStringLiteral("K2D"));
+        spreadGrid(b.get(), "fpSpread1")->SetText(2, 1, QStringLiteral("B-CHANGED"));
+        QVERIFY(b->SaveCustomer());
+        spreadGrid(a.get(), "fpSpread1")->SetText(2, 1, QStringLiteral("A-CHANGED"));
+        addRow(spreadGrid(a.get(), "fpSpread3"), {QStringLiteral("其他"), QStringLiteral("不该写入")});
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("账号")) && !rec.lastText().contains(QStringLiteral("成功")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(rows("d_jsdwxx", "zh"), QStringLiteral("1:B-CHANGED,2:GONE,3:B-ACC,4:A-ACC"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_dwlxr WHERE lxrxm = '不该写入'")), 0);
+        // The refused save kept every edit in the window.
+        QCOMPARE(spreadGrid(a.get(), "fpSpread1")->GetText(2, 1), QStringLiteral("A-CHANGED"));
+
+        // A row another desk deleted: A's change to it is refused.
+        a = openCustomer(QStringLiteral("K2D"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_jsdwxx WHERE khbm = 'K2D' AND zh = 'GONE'")));
+        spreadGrid(a.get(), "fpSpread1")->SetText(2, 2, QStringLiteral("GONE-CHANGED"));
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户删除")), qPrintable(rec.lastText()));
+        QCOMPARE(rows("d_jsdwxx", "zh"), QStringLiteral("1:B-CHANGED,3:B-ACC,4:A-ACC"));
+        for (const char *table : {"d_jsdwxx", "d_khtdxx", "d_dwlxr", "d_sqkh", "d_khzb"})
+            QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE khbm = 'K2D'").arg(QLatin1String(table))));
+    }
+
+    // A customer voided on another desk: a stale save is refused and writes
+    // nothing; a second void says it was done already.
+    void voidedElsewhereIsRefused()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw) VALUES ('KVOID', '作废客户', 0, 0, 1)")));
+        test::MessageRecorder rec;
+        auto a = openCustomer(QStringLiteral("KVOID"));
+        auto b = openCustomer(QStringLiteral("KVOID"));
+        b->VoidCustomer();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要作废该客户资料吗？"),
+                                           QStringLiteral("该客户资料已经作废，请继续操作……")}));
+        box(a.get(), "txtZWQC")->setText(QStringLiteral("改名"));
+        addRow(spreadGrid(a.get(), "fpSpread1"), {QStringLiteral("NOT WRITTEN")});
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该客户资料已被其他用户作废，本次保存未写入！")});
+        QCOMPARE(value(QStringLiteral("SELECT zwqc || sc FROM d_khzb WHERE khbm = 'KVOID'")), QStringLiteral("作废客户1"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_jsdwxx WHERE khbm = 'KVOID'")), 0);
+        rec.clear();
+        a->VoidCustomer();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("确实要作废该客户资料吗？"), QStringLiteral("该客户资料已经作废！")}));
+        QCOMPARE(box(a.get(), "txtZWQC")->text(), QStringLiteral("改名"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KVOID'")));
     }
 
     void renamedAreaKeepsPorts()

@@ -234,6 +234,8 @@ private slots:
     void templateRoot_data();
     void templateRoot();
     void rootSettingsWindow();
+    void chosenFolderMustExist_data();
+    void chosenFolderMustExist();
     void previewToolbar();
     void missingDataControl();
     void seaBillOfLadingToPdf();
@@ -586,6 +588,50 @@ void TestStampel::rootSettingsWindow()
     }
     QVERIFY(localstore::TemplatePathFile(m_pathFile).readFirst(&row, &why));
     QVERIFY(row && row->kind == 0);
+}
+
+// The chosen folder of the template root must name a folder that exists;
+// an empty or missing one is refused and nothing is stored.
+void TestStampel::chosenFolderMustExist_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("empty") << QString() << QStringLiteral("请选择存放打印文件的文件夹！");
+    QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("请选择存放打印文件的文件夹！");
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/模板")
+                             << QStringLiteral("文件夹“/nonexistent/模板”不存在，请重新选择！");
+    QTest::newRow("existing") << QStringLiteral("<temporary>") << QString();
+}
+
+void TestStampel::chosenFolderMustExist()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (folder == QLatin1String("<temporary>"))
+        folder = dir.path();
+    QString why;
+    QVERIFY(localstore::TemplatePathFile(m_pathFile).write({2, std::nullopt}, &why));
+    QVERIFY(designer::OpenServerConnection());
+    designer::editState().pathFile = m_pathFile;
+    designer::frmDYWJLJSZ w;
+    w.findChild<QRadioButton *>(QStringLiteral("opt3"))->click();
+    w.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(folder);
+    w.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    std::optional<localstore::TemplatePathRow> row;
+    QVERIFY(localstore::TemplatePathFile(m_pathFile).readFirst(&row, &why));
+    QVERIFY(row);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_messages.texts(), QStringList{refusal});
+        QVERIFY(w.result() != int(QDialog::Accepted));
+        QCOMPARE(row->kind, 2);
+        return;
+    }
+    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("需要重新运行程序！请退出系统。")});
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(row->kind, 1);
+    QCOMPARE(row->path.value_or(QString()), folder);
 }
 
 void TestStampel::previewToolbar()

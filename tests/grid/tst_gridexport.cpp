@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -134,6 +135,50 @@ private slots:
             QCOMPARE(s.text(1, 0).toDouble(), value.toDouble());
     }
 
+    // Money goes to the workbook as numbers with the grid's two decimals, a
+    // rate with the decimals it needs; read back by a reader of its own
+    // (openpyxl), not the program's.
+    void numbersKeepTheGridsDecimals()
+    {
+        SpreadGrid g;
+        g.setMaxCols(3);
+        g.setMaxRows(3);
+        g.setColHidden(0, true);
+        g.setHeaderText(1, 0, QStringLiteral("费用编号"));
+        g.setHeaderText(2, 0, QStringLiteral("金额"));
+        g.setHeaderText(3, 0, QStringLiteral("汇率"));
+        g.setColCellType(2, spread::CellType::Float);
+        g.setColCellType(3, spread::CellType::Float);
+        const QStringList rows[] = {{"FY001", "2360.0000", "7.12345678"},
+                                    {"FY002", "-15.5000", "1.00000000"},
+                                    {"FY003", "123456789012.3400", ""}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                g.SetText(c + 1, r + 1, rows[r][c]);
+        QVERIFY(grid::ExportSpreadToExcel(&g, m_dir.path(), QStringLiteral("money")));
+        QProcess reader;
+        // The system's interpreter, which the distribution's reader belongs to.
+        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                       : QStringLiteral("python3");
+        reader.start(python,
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                     "for row in ws.iter_rows(min_row=2):\n"
+                                     "    for c in row[1:]:\n"
+                                     "        print(c.coordinate, type(c.value).__name__, repr(c.value), c.number_format)\n"),
+                      m_dir.filePath(QStringLiteral("money.xlsx"))});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList expected = {
+            QStringLiteral("B2 int 2360 #,##0.00"),           QStringLiteral("C2 float 7.12345678 #,##0.00000000"),
+            QStringLiteral("B3 float -15.5 #,##0.00"),        QStringLiteral("C3 int 1 #,##0.00000000"),
+            QStringLiteral("B4 float 123456789012.34 #,##0.00"), QStringLiteral("C4 NoneType None #,##0.00000000"),
+        };
+        QCOMPARE(lines, expected);
+    }
+
     void formulaTextStaysText()
     {
         SpreadGrid g;
@@ -192,6 +237,9 @@ private slots:
         QTest::newRow("dates and a blank") << QStringList{"2026-11-08", "", "2026-12-01"} << true;
         QTest::newRow("one no date") << QStringList{"2026-11-08", "next week", "2026-12-01"} << false;
         QTest::newRow("blank only") << QStringList{"", "", ""} << false;
+        // The last line's caption (a totals line) stays its text.
+        QTest::newRow("dates and a totals caption") << QStringList{"2026-11-08", "2026-12-01", "费用合计"} << true;
+        QTest::newRow("a caption not last") << QStringList{"2026-11-08", "费用合计", "2026-12-01"} << false;
     }
     void dateTextColumns()
     {
@@ -211,10 +259,13 @@ private slots:
         for (int r = 0; r < cells.size(); ++r) {
             if (cells[r].isEmpty())
                 continue;
-            QCOMPARE(s.cell(r + 1, 0).isText, !asDates);
-            if (asDates)
+            const bool date = asDates && QDate::fromString(cells[r], Qt::ISODate).isValid();
+            QCOMPARE(s.cell(r + 1, 0).isText, !date);
+            if (date)
                 QCOMPARE(QDate(1899, 12, 30).addDays(s.text(r + 1, 0).toLongLong()),
                          QDate::fromString(cells[r], Qt::ISODate));
+            else
+                QCOMPARE(s.text(r + 1, 0), cells[r]);
         }
     }
 

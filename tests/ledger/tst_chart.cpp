@@ -168,15 +168,25 @@ private slots:
     void deleteAccount_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("deleted");
-        QTest::newRow("used on a voided voucher") << "403" << false;
-        QTest::newRow("used as credit account") << "101" << false;
-        QTest::newRow("unused first level keeps its sub-accounts") << "102" << true;
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("refusal");
+        const QString used = QStringLiteral("该科目已经发生金额，不能删除！");
+        QTest::newRow("used on a voided voucher") << "403" << "" << used;
+        QTest::newRow("used as credit account") << "101" << "" << used;
+        // Its opening value is the open month's opening balance.
+        QTest::newRow("carries an opening value")
+            << "109" << "INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('109', 'GD', '固定资产', '资产类', 12.5)"
+            << "科目 109 有初始值（12.50），已作为期初余额结转，不能删除！";
+        QTest::newRow("unused first level keeps its sub-accounts") << "102" << "" << "";
     }
     void deleteAccount()
     {
         QFETCH(QString, code);
-        QFETCH(bool, deleted);
+        QFETCH(QString, setup);
+        QFETCH(QString, refusal);
+        const bool deleted = refusal.isEmpty();
+        if (!setup.isEmpty())
+            QVERIFY(ledgerExec(setup));
         test::MessageRecorder rec;
         ledger::frmKMLB w;
         const int row = listedCodes(w).indexOf(code) + 1;
@@ -186,7 +196,10 @@ private slots:
         QCOMPARE(w.DeleteAccount(), deleted);
         QCOMPARE(accountCount(code), deleted ? 0 : 1);
         if (!deleted) {
-            QCOMPARE(rec.lastText(), QStringLiteral("该科目已经发生金额，不能删除！"));
+            QCOMPARE(rec.texts(), QStringList{refusal});
+            // Bare SQL is refused the same.
+            QVERIFY(!core::Db().execute(QStringLiteral("DELETE FROM f_km WHERE kmdm = ?"), {code}));
+            QCOMPARE(accountCount(code), 1);
             return;
         }
         QCOMPARE(rec.last().text, QStringLiteral("删除“%1 - 银行存款”？").arg(code));

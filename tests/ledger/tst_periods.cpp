@@ -389,6 +389,9 @@ private slots:
                                           "UPDATE f_pzmx SET dfje = 350 WHERE pzbh = 'V1' AND dfkmdm = '220' AND zt = 0; "
                                           "UPDATE f_pz SET jfhj = 650, dfhj = 650 WHERE pzbh = 'V1'")));
         QCOMPARE(balance(QStringLiteral("203001"), QStringLiteral("104")), QStringLiteral("3.00/0.00/0.00/3.00"));
+        // An account that carries an opening value stays: its value goes first.
+        QVERIFY(!core::Db().execute(QStringLiteral("DELETE FROM f_km WHERE kmdm = '104'")));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_km SET csz = 0 WHERE kmdm = '104'")));
         QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_km WHERE kmdm = '104'")));
         QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES "
                                           "('103', 'QT', '其他货币资金', '资产类', 9)")));
@@ -555,8 +558,9 @@ private slots:
         QCOMPARE(logTexts(), (QStringList{QStringLiteral("结帐会计期：203001"), QStringLiteral("反结帐会计期：203001")}));
         // A period that is neither the start period nor has a closed one
         // before it says why it cannot be reopened.
-        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 1 WHERE kjq = '203001'")));
+        // The start period is set before the month is closed: it stays once one is.
         QVERIFY(ledgerExec(QStringLiteral("UPDATE inf_baseinf SET csny = '202912', dqny = '203001', csh = '0'")));
+        QVERIFY(ledgerExec(QStringLiteral("UPDATE f_kjq SET jz = 1 WHERE kjq = '203001'")));
         rec.clear();
         F_KJQ p;
         QVERIFY(!p.Reopen(QStringLiteral("203001"), core::login().userName));

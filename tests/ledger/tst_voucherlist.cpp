@@ -32,7 +32,7 @@ bool setUpVouchers()
         && ledgerExec(QStringLiteral(
             "INSERT INTO f_pz (pzbh, cjr, cjsj, kjq, xgsj, zt, sh, shr, pzzy, jfhj, dfhj) VALUES "
             "('PZ01', '甲', '2030-02-03 23:30', '203002', '2030-02-10 09:00', 0, 0, NULL, '收现金', 100, 100), "
-            "('PZ02', '甲', '2030-02-04 08:00', '203002', '2030-02-04 08:00', 0, 1, '乙', '付运费', 30, 30), "
+            "('PZ02', '甲', '2030-02-04 08:00', '203002', '2030-02-04 08:00', 0, 0, NULL, '付运费', 30, 30), "
             "('PZ03', '甲', '2030-02-05 10:00', '203002', '2030-02-05 10:00', 1, 0, NULL, '作废的', 5, 5), "
             "('PZ04', '甲', '2030-03-01 09:00', '203003', '2030-03-01 09:00', 0, 0, NULL, '三月', 8, 8)"))
         && ledgerExec(QStringLiteral("UPDATE f_pz SET zfr = '乙', zfsj = '2030-02-05 11:00' WHERE pzbh = 'PZ03'"))
@@ -42,6 +42,8 @@ bool setUpVouchers()
             "('PZ02', '付', '660', '管理费用', 30, '', '', 0), ('PZ02', '付', '', '', 0, '101', '现金', 30), "
             "('PZ03', '废', '101', '现金', 5, '', '', 0), ('PZ03', '废', '', '', 0, '600', '主营业务收入', 5), "
             "('PZ04', '三', '1020001001', '工行基本户', 8, '', '', 0), ('PZ04', '三', '', '', 0, '600', '主营业务收入', 8)"))
+        // Audited once its lines are written: an audited voucher's lines stay.
+        && ledgerExec(QStringLiteral("UPDATE f_pz SET sh = 1, shr = '乙' WHERE pzbh = 'PZ02'"))
         && tx.commit();
 }
 

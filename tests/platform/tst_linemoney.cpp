@@ -7,8 +7,10 @@
 #include "tests/support/TestMain.h"
 #include "db/SchemaUpdater.h"
 #include "platform/db/Connection.h"
+#include "tests/support/DbCheck.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 #include <chrono>
 #include <thread>
@@ -86,21 +88,8 @@ class TstLineMoney : public QObject {
                             "(SELECT coalesce(sum(dfje), 0) FROM f_pzmx m WHERE m.pzbh = z.pzbh AND m.zt = 0))"));
         // The open months' balances as the program computes them (from the
         // change marks) equal a computation from scratch; nothing is kept.
-        {
-            db::Transaction tx(admin);
-            const QString rows = QStringLiteral("SELECT string_agg(concat_ws(':', dqrq, kmdm, qcye, qmye, jfje, dfje), ';' "
-                                                "ORDER BY dqrq, kmdm) FROM f_jzmx WHERE dqrq IN (SELECT kjq FROM f_kjq WHERE jz = 0)");
-            const QString compute = QStringLiteral("SELECT count(compute_period_balances(kjq, 'recalc')) FROM "
-                                                   "(SELECT kjq FROM f_kjq WHERE jz = 0 AND kjq <= '202702' ORDER BY kjq) p");
-            const bool ok = tx.started() && admin.scalar(compute).isValid();
-            const QString marked = admin.scalar(rows).toString();
-            const bool again = ok && admin.execute(QStringLiteral("DELETE FROM f_jzmx_done")) && admin.scalar(compute).isValid();
-            const QString scratch = admin.scalar(rows).toString();
-            if (!again)
-                broken << QStringLiteral("period balances not computed: ") + admin.lastError().message;
-            else if (marked != scratch)
-                broken << QStringLiteral("period balances differ from a computation from scratch");
-        }
+        if (const QString differ = test::balancesDifferFromScratch(admin); !differ.isEmpty())
+            broken << differ;
         return broken;
     }
 
@@ -319,6 +308,68 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QStringList broken = brokenInvariants();
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // A working login given temporary tables all the same (by hand): its
+    // own "bus_accountdetail" is not what the triggers read, so a bill's
+    // total still comes from its live lines.
+    void temporaryTableStandsInForNoTable()
+    {
+        const auto temporary = [&](const char *how) {
+            const QVariant sql = admin.scalar(QStringLiteral("SELECT format(?, current_database(), CAST(? AS text))"),
+                                              {QString::fromUtf8(how), working.login});
+            return sql.isValid() && admin.execute(sql.toString());
+        };
+        const QString total = admin.scalar(QStringLiteral("SELECT accountamount::text FROM bus_account WHERE accountid = 'ZD26120001'"))
+                                  .toString();
+        QVERIFY(!total.isEmpty());
+        QVERIFY(temporary("GRANT TEMPORARY ON DATABASE %I TO %I"));
+        db::Connection clerk(QStringLiteral("line_money_clerk"));
+        QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
+        const QString error = runTransaction(
+            clerk, {QStringLiteral("CREATE TEMP TABLE bus_accountdetail AS SELECT * FROM public.bus_accountdetail "
+                                   "WHERE accountid = 'ZD26120001'"),
+                    QStringLiteral("UPDATE pg_temp.bus_accountdetail SET settledamount = 99999.99"),
+                    QStringLiteral("SET LOCAL search_path = pg_temp, public"),
+                    QStringLiteral("UPDATE bus_account SET accountamount = 99999.99 WHERE accountid = 'ZD26120001'")});
+        QVERIFY(temporary("REVOKE TEMPORARY ON DATABASE %I FROM %I"));
+        Q_UNUSED(error); // refused or put right: the stored rows tell
+        QCOMPARE(admin.scalar(QStringLiteral("SELECT accountamount::text FROM bus_account WHERE accountid = 'ZD26120001'"))
+                     .toString(),
+                 total);
+        const QStringList broken = brokenInvariants();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    }
+
+    // Every function of the schema resolves the tables it reads through a
+    // fixed search path, the temporary schema last. Only immutable SQL
+    // helpers go without one: they name no table, and the planner inlines
+    // them, which a fixed path would prevent.
+    void everyFunctionHasAFixedSearchPath()
+    {
+        const auto rs = admin.query(QStringLiteral(
+            "SELECT p.oid::regprocedure::text AS f, l.lanname, p.provolatile::text AS vol, p.prosecdef, "
+            "coalesce(p.proconfig, '{}') @> ARRAY['search_path=public, pg_temp'] AS fixed, p.prosrc "
+            "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace JOIN pg_language l ON l.oid = p.prolang "
+            "WHERE n.nspname = 'public' AND p.prokind IN ('f', 'p') AND NOT EXISTS (SELECT 1 FROM pg_depend d "
+            "WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e') ORDER BY 1"));
+        QVERIFY2(rs, qPrintable(admin.lastError().message));
+        QVERIFY(rs->recordCount() > 50);
+        static const QRegularExpression namesTable(QStringLiteral("\\b(from|join|into|update|table)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        QStringList lacking, helpers;
+        for (int r = 0; r < rs->recordCount(); ++r) {
+            if (rs->at(r, QStringLiteral("fixed")).toBool())
+                continue;
+            const QString f = rs->at(r, QStringLiteral("f")).toString();
+            const bool helper = rs->at(r, QStringLiteral("lanname")).toString() == QLatin1String("sql")
+                                && rs->at(r, QStringLiteral("vol")).toString() == QLatin1String("i")
+                                && !rs->at(r, QStringLiteral("prosecdef")).toBool()
+                                && !namesTable.match(rs->at(r, QStringLiteral("prosrc")).toString()).hasMatch();
+            (helper ? helpers : lacking) << f;
+        }
+        QVERIFY2(lacking.isEmpty(), qPrintable(QStringLiteral("no fixed search_path: ") + lacking.join(u", ")));
+        QVERIFY2(helpers.contains(QStringLiteral("\"isnull\"(anycompatible,anycompatible)")), qPrintable(helpers.join(u", ")));
     }
 
     // Session A moves a voucher to the next month and holds its transaction

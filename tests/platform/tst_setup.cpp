@@ -223,6 +223,33 @@ private slots:
         QCOMPARE(setOwner->login, a.login);
     }
 
+    // Without a working login the owner signs in, and no other login may
+    // connect or make temporary tables: the grants a restore leaves too.
+    void ownerSignsInAdmitsNoOtherLogin()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_owner_only"));
+        QVERIFY(!p.server.isEmpty());
+        db::Connection admin;
+        QVERIFY(admin.open(test::serverParams()));
+        QVERIFY(admin.execute(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                                             "'t_setup_stranger') THEN CREATE ROLE t_setup_stranger LOGIN; END IF; END $$")));
+        const auto privilege = [&](const char *kind) {
+            return admin.scalar(QStringLiteral("SELECT has_database_privilege('t_setup_stranger', ?, ?)"),
+                                {p.database, QString::fromLatin1(kind)});
+        };
+        QVERIFY(privilege("CONNECT").toBool()); // a database as the server makes it
+        const SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--account-set") << QStringLiteral("所有者帐套")
+                                                                << QStringLiteral("--owner-signs-in"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QVERIFY(!privilege("CONNECT").toBool());
+        QVERIFY(!privilege("TEMPORARY").toBool());
+        db::ConnectionParams stranger = p;
+        stranger.login = QStringLiteral("t_setup_stranger");
+        db::Connection c;
+        QVERIFY(!c.open(stranger));
+        QVERIFY(c.open(p));
+    }
+
     void workingLoginWithoutPasswordIsRefused()
     {
         // The owner signs in with a password: the working login must have one too.
@@ -256,6 +283,65 @@ private slots:
         const SetupRun r = runSetup(setupServerArgs(p.database));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.output.contains(schema::newerDatabaseText(latest + 1, latest)), qPrintable(r.output));
+    }
+
+    // Defaults the working login sets on its own role change nothing the
+    // program computes with: every connection sets those values itself, and
+    // the time zone comes from the account set's record. The setup names
+    // the defaults it finds.
+    void workingLoginRoleDefaultsChangeNothing()
+    {
+        const auto p = test::freshDatabase(QStringLiteral("_roledefaults"));
+        QVERIFY(!p.server.isEmpty());
+        const QString role = p.database + QStringLiteral("_clerk");
+        SetupRun r = runSetup(setupServerArgs(p.database) << QStringLiteral("--working-login") << role);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QVERIFY2(!r.output.contains(QStringLiteral("role defaults")), qPrintable(r.output));
+        db::ConnectionParams clerkParams = p;
+        clerkParams.login = role;
+        {
+            db::Connection clerk;
+            QVERIFY2(clerk.open(clerkParams), qPrintable(clerk.lastError().message));
+            for (const char *set : {"search_path = 'evil'", "TimeZone = 'Pacific/Kiritimati'", "default_transaction_read_only = on",
+                                    "statement_timeout = '1ms'", "lock_timeout = '1ms'",
+                                    "default_transaction_isolation = 'serializable'", "idle_in_transaction_session_timeout = '1ms'"})
+                QVERIFY2(clerk.execute(QStringLiteral("ALTER ROLE %1 SET %2").arg(role, QString::fromLatin1(set))),
+                         qPrintable(clerk.lastError().message));
+            // The record is the owner's to change.
+            QVERIFY(!clerk.execute(QStringLiteral("UPDATE vt_account_set_session SET timezone = 'Pacific/Kiritimati'")));
+        }
+        const auto resetRole = qScopeGuard([&] { server.execute(QStringLiteral("ALTER ROLE %1 RESET ALL").arg(role)); });
+        db::Connection owner;
+        QVERIFY(owner.open(p));
+        const QString zone = owner.scalar(QStringLiteral("SELECT timezone FROM vt_account_set_session")).toString();
+        QCOMPARE(zone, owner.scalar(QStringLiteral("SHOW TimeZone")).toString());
+
+        db::Connection clerk;
+        QVERIFY2(clerk.open(clerkParams), qPrintable(clerk.lastError().message));
+        QString why;
+        QVERIFY2(schema::applyAccountSetSession(clerk, &why), qPrintable(why));
+        QCOMPARE(clerk.scalar(QStringLiteral("SHOW search_path")).toString(), QStringLiteral("public,pg_temp"));
+        QCOMPARE(clerk.scalar(QStringLiteral("SHOW TimeZone")).toString(), zone);
+        QCOMPARE(clerk.scalar(QStringLiteral("SELECT localtimestamp(0)::date::text")).toString(),
+                 owner.scalar(QStringLiteral("SELECT localtimestamp(0)::date::text")).toString());
+        QCOMPARE(clerk.scalar(QStringLiteral("SHOW default_transaction_isolation")).toString(), QStringLiteral("read committed"));
+        QCOMPARE(clerk.scalar(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("0"));
+        QCOMPARE(clerk.scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("0"));
+        QCOMPARE(clerk.scalar(QStringLiteral("SHOW idle_in_transaction_session_timeout")).toString(), QStringLiteral("0"));
+        {
+            db::Transaction tx(clerk);
+            QVERIFY(tx.started());
+            QVERIFY2(clerk.execute(QStringLiteral("INSERT INTO inf_role (cname, yx) VALUES (?, 1)"), {QStringLiteral("默认值之后")}),
+                     qPrintable(clerk.lastError().message));
+            QCOMPARE(clerk.scalar(QStringLiteral("SELECT count(*) FROM pg_sleep(0.05)")).toInt(), 1);
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(owner.scalar(QStringLiteral("SELECT count(*) FROM inf_role WHERE cname = '默认值之后'")).toInt(), 1);
+
+        r = runSetup(setupServerArgs(p.database) << QStringLiteral("--working-login") << role);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QVERIFY2(r.output.contains(QStringLiteral("warning: working login %1 carries role defaults").arg(role)), qPrintable(r.output));
+        QVERIFY2(r.output.contains(QStringLiteral("TimeZone=Pacific/Kiritimati")), qPrintable(r.output));
     }
 
     void workingLoginGetsReadAndWrite()

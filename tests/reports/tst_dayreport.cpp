@@ -551,6 +551,15 @@ private slots:
         QCOMPARE(sheets[0].text(13, profit).toDouble(), 1220.0);
         QCOMPARE(sheets[1].text(11, 0), QStringLiteral("T2"));
         QVERIFY(!sheets[1].cell(11, profit).isText);
+        // The sailing date, kept as text in its table, is a date.
+        const int sailed = col(g, "开航日期") - 1;
+        QVERIFY(sailed >= 0);
+        QCOMPARE(sheets[0].text(10, sailed), QStringLiteral("开航日期"));
+        const office::XlsxCell date = sheets[0].cell(11, sailed);
+        QVERIFY2(!date.isText && date.numberFormat == QStringLiteral("yyyy-mm-dd"),
+                 qPrintable(date.text + u' ' + date.numberFormat));
+        QCOMPARE(QDate(1899, 12, 30).addDays(qint64(date.text.toDouble())).toString(Qt::ISODate),
+                 core::Db().scalar(QStringLiteral("SELECT left(khrq::text, 10) FROM a_wtjh2 WHERE ywlsh = 'T1'")).toString());
     }
 };
 

@@ -151,6 +151,8 @@ private slots:
     void schemeFigures_data();
     void schemeFigures();
     void workbookAsPrinted();
+    void workbookTotalsPerCurrency_data();
+    void workbookTotalsPerCurrency();
 
 private:
     test::MessageRecorder m_messages;
@@ -749,6 +751,115 @@ void TstStatistics::workbookAsPrinted()
         QVERIFY2(qAbs(sheet.text(last, c).toDouble() - sum) < 0.005,
                  qPrintable(sheet.text(2, c) + u' ' + sheet.text(last, c) + u' ' + QString::number(sum)));
     }
+}
+
+// The accounts receivable and payable workbooks: each currency's total on a
+// 合计 row of its own, its code a text beside its sum as a number; the
+// sailing dates are dates. Read back from the workbook's own XML.
+void TstStatistics::workbookTotalsPerCurrency_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<int>("inout");
+    const QString party = core::Db()
+                              .scalar(QStringLiteral("SELECT balanceunitid FROM bus_expense WHERE bdelflag = 0 AND "
+                                                     "balanceunitid <> '' GROUP BY 1 ORDER BY count(*) DESC LIMIT 1"))
+                              .toString();
+    QTest::addColumn<QString>("party");
+    QTest::newRow("receivable, summary") << "应收帐款明细表" << false << 0 << "";
+    QTest::newRow("payable, summary") << "应付帐款明细表" << false << 1 << "";
+    QTest::newRow("receivable, one party") << "应收帐款明细表" << true << 0 << party;
+    QTest::newRow("payable, one party") << "应付帐款明细表" << true << 1 << party;
+}
+
+void TstStatistics::workbookTotalsPerCurrency()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, detail);
+    QFETCH(int, inout);
+    QFETCH(QString, party);
+    reports::frmStatistics w(StatKind::Finance);
+    auto *f = w.form();
+    const QString transport = detail ? QStringLiteral("海运") : QStringLiteral("全部");
+    choose(f->CboDL, transport);
+    w.CboDL_Click();
+    choose(f->cboYWLX, QStringLiteral("全部"));
+    w.cboYWLX_Click();
+    f->Option1->setChecked(detail);
+    f->Option2->setChecked(!detail);
+    w.Option_Click();
+    choose(f->cboFA, scheme);
+    w.cboFA_Click();
+    if (!party.isEmpty())
+        pick(f->cbo1, party, QStringLiteral("选中的单位"));
+    chooseYear(w, 2026);
+    m_messages.clear();
+    QVERIFY2(w.Command1_Click(), qPrintable(m_messages.texts().join('|')));
+    QVERIFY(w.lastDocument());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("accounts.xlsx"));
+    report::ExportError error;
+    QVERIFY2(report::exportDocument(*w.lastDocument(), report::ExportFormat::Excel, path, &error),
+             qPrintable(error.description));
+    QList<office::XlsxSheet> sheets;
+    QString why;
+    QVERIFY2(office::readXlsx(path, sheets, &why), qPrintable(why));
+    const office::XlsxSheet &sheet = sheets.value(0);
+    int header = -1, currency = -1, amount = -1, sailed = -1;
+    for (int r = 0; r <= sheet.maxRow() && header < 0; ++r)
+        for (int c = 0; c < 12; ++c) {
+            if (sheet.text(r, c) == QStringLiteral("币种")) {
+                header = r;
+                currency = c;
+            }
+        }
+    QVERIFY2(header >= 0, "no captions");
+    for (int c = 0; c < 12; ++c) {
+        if (sheet.text(header, c) == QStringLiteral("金额"))
+            amount = c;
+        if (sheet.text(header, c) == QStringLiteral("开航日期"))
+            sailed = c;
+    }
+    QVERIFY(amount >= 0);
+    QCOMPARE(sailed >= 0, detail);
+
+    QString condition = QStringLiteral("e.binorout = %1").arg(inout);
+    if (detail)
+        condition += QStringLiteral(" AND g.ywlx LIKE '海运%' AND e.balanceunitid = '%1'").arg(party);
+    QMap<QString, double> expected;
+    auto rs = core::Db().query(QStringLiteral("SELECT e.expensecurrid, sum(e.expensesum)") + fees(condition)
+                               + QStringLiteral(" GROUP BY 1"));
+    QVERIFY2(rs, qPrintable(core::Db().lastError().message));
+    for (int r = 0; r < rs->recordCount(); ++r)
+        expected.insert(rs->at(r, 0).toString(), rs->at(r, 1).toDouble());
+    QVERIFY(!expected.isEmpty());
+
+    QMap<QString, double> totals;
+    int dates = 0;
+    for (int r = header + 1; r <= sheet.maxRow(); ++r) {
+        if (sheet.text(r, 0) == QStringLiteral("合计")) {
+            const office::XlsxCell code = sheet.cell(r, currency);
+            const office::XlsxCell sum = sheet.cell(r, amount);
+            QVERIFY2(code.isText && !code.text.isEmpty(), qPrintable(QStringLiteral("row %1: %2").arg(r).arg(code.text)));
+            QVERIFY2(!sum.isText && sum.numberFormat.contains(QStringLiteral("0.00")),
+                     qPrintable(QStringLiteral("row %1: %2 as %3").arg(r).arg(sum.text, sum.numberFormat)));
+            totals.insert(code.text, sum.text.toDouble());
+            continue;
+        }
+        if (sailed < 0 || sheet.text(r, sailed).isEmpty())
+            continue;
+        const office::XlsxCell date = sheet.cell(r, sailed);
+        QVERIFY2(!date.isText && date.numberFormat == QStringLiteral("yyyy-mm-dd"),
+                 qPrintable(QStringLiteral("row %1: %2 as %3").arg(r).arg(date.text, date.numberFormat)));
+        QCOMPARE(QDate(1899, 12, 30).addDays(qint64(date.text.toDouble())).year(), 2026);
+        ++dates;
+    }
+    QCOMPARE(totals.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(qAbs(totals.value(it.key()) - it.value()) < 0.005,
+                 qPrintable(it.key() + u' ' + QString::number(totals.value(it.key()), 'f', 2) + u' '
+                            + QString::number(it.value(), 'f', 2)));
+    QCOMPARE(dates > 0, detail);
 }
 
 VT_TEST_MAIN(TstStatistics)

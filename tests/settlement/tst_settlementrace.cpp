@@ -83,6 +83,47 @@ constexpr int kMixedRounds = 25;
 const QStringList kAuditedFees = {QStringLiteral("MA1"), QStringLiteral("MA2"), QStringLiteral("MA3")};
 const QStringList kOpenFees = {QStringLiteral("MU1"), QStringLiteral("MU2"), QStringLiteral("MU3")};
 
+const QStringList kSharedInvoiceFees = {QStringLiteral("MS1"), QStringLiteral("MS2"), QStringLiteral("MS3"),
+                                         QStringLiteral("MS4")};
+
+// The shared invoice saved from the copy a window would hold: one of its fees
+// swapped for another not on it. Another desk's save in between refuses it
+// (or its swap stands); the error of a refusal, empty when saved.
+invoices::InvoiceSaveResult resaveSharedInvoice(int desk, int round)
+{
+    invoices::InvoiceSaveResult out;
+    const QString aid = test::feeValue(QStringLiteral("SELECT aid::text FROM bus_invoice WHERE invoiceid = 'IM-SHARED'"));
+    invoices::bus_Invoice header;
+    invoices::bus_InvoiceExpesneCal cal;
+    bool found = false;
+    std::vector<invoices::bus_InvoiceExpense> links;
+    db::DbError error;
+    if (!header.Load(aid, found) || !found || !cal.Load(aid, found) || !found
+        || !invoices::LoadDocumentLinks(aid, links, error) || links.empty()) {
+        out.error = {QStringLiteral("read"), QStringLiteral("shared invoice not read")};
+        return out;
+    }
+    QStringList fees;
+    for (const auto &l : links)
+        fees << l.ExpenseID();
+    QString in;
+    for (int i = 0; i < kSharedInvoiceFees.size() && in.isEmpty(); ++i) {
+        const QString candidate = kSharedInvoiceFees[(desk + round + i) % kSharedInvoiceFees.size()];
+        if (!fees.contains(candidate, Qt::CaseInsensitive))
+            in = candidate;
+    }
+    fees[(desk + round) % fees.size()] = in;
+    const invoices::bus_Invoice headerCopy = header;
+    const invoices::bus_InvoiceExpesneCal calCopy = cal;
+    std::vector<invoices::FeeLine> lines;
+    invoices::ReadBlockLines(invoices::BlockRule::Invoice, fees, lines, error);
+    const QDate day = invoices::DocumentRateDay(&headerCopy);
+    invoices::FillBlockFigures(cal, lines, invoices::ConvertBlock(invoices::BlockRule::Invoice, lines, QStringLiteral("USD"), day),
+                               QStringLiteral("USD"));
+    return invoices::SaveInvoiceDocument(header, &headerCopy, cal, &calCopy, fees, aid, invoices::BlockRule::Invoice, day,
+                                         &links);
+}
+
 int runMixedDesk(const QString &database, int desk)
 {
     core::editLogin().connection = std::make_unique<db::Connection>(QStringLiteral("mixed%1").arg(desk));
@@ -169,6 +210,12 @@ int runMixedDesk(const QString &database, int desk)
                 note(r.error.message, r.error.code);
             for (const QString &reason : r.failedReasons)
                 note(reason);
+        }
+        // The shared invoice from a stale copy: saved, or refused naming a fee.
+        {
+            const invoices::InvoiceSaveResult r = resaveSharedInvoice(desk, round);
+            if (r.outcome != invoices::InvoiceSaveResult::Saved)
+                note(r.error.message, r.error.code);
         }
         // The money of an open fee changed from a loaded copy; refused while
         // it is on a bill or an invoice.
@@ -278,7 +325,11 @@ private slots:
     {
         QVERIFY(test::feeExec(QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, expensecurrid, expensesum, "
                                              "bauditing, binorout, bspecial) SELECT f, 'J1', 'USD', 100, a, 0, 0 FROM (VALUES "
-                                             "('MA1', 1), ('MA2', 1), ('MA3', 1), ('MU1', 0), ('MU2', 0), ('MU3', 0)) v (f, a)")));
+                                             "('MA1', 1), ('MA2', 1), ('MA3', 1), ('MU1', 0), ('MU2', 0), ('MU3', 0),"
+                                             " ('MS1', 0), ('MS2', 0), ('MS3', 0), ('MS4', 0)) v (f, a)")));
+        // The invoice every desk saves again from its stale copy.
+        QCOMPARE(test::saveDocument(QStringLiteral("IM-SHARED"), {QStringLiteral("MS1"), QStringLiteral("MS2")}).outcome,
+                 invoices::InvoiceSaveResult::Saved);
         std::vector<std::unique_ptr<QProcess>> desks;
         for (int d = 1; d <= 8; ++d) {
             auto p = std::make_unique<QProcess>();
@@ -318,6 +369,24 @@ private slots:
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM (SELECT l.expenseid FROM bus_invoiceexpense l JOIN bus_invoice i"
                                                " ON i.aid = l.aid WHERE i.delflag = 0 AND i.bcancel = '0' AND l.delflag = 0"
                                                " GROUP BY l.expenseid HAVING count(*) > 1) x")),
+                 0);
+        // The shared invoice: its block has a line per live link and its
+        // total is their sum; no fee keeps an invoice number without a live
+        // link of it.
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense l JOIN bus_invoice i ON i.aid = l.aid"
+                                               " WHERE i.invoiceid = 'IM-SHARED' AND l.delflag = 0")),
+                 2);
+        QCOMPARE(test::feeValue(QStringLiteral("SELECT array_to_string(regexp_split_to_array(btrim(c.expensesum, E'\\r\\n'),"
+                                               " E'\\r\\n|\\n'), ',') FROM bus_invoiceexpesnecal c JOIN bus_invoice i"
+                                               " ON i.aid = c.aid WHERE i.invoiceid = 'IM-SHARED'")),
+                 QStringLiteral("100.00,100.00"));
+        QVERIFY(test::feeValue(QStringLiteral("SELECT string_agg(l.expenseid, ',' ORDER BY l.expenseid) FROM bus_invoiceexpense l"
+                                              " JOIN bus_invoice i ON i.aid = l.aid WHERE i.invoiceid = 'IM-SHARED' AND l.delflag = 0"))
+                != QStringLiteral("MS1,MS2"));
+        QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_expense e WHERE coalesce(e.invoicenumber, '') <> ''"
+                                               " AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid"
+                                               " WHERE l.expenseid = e.expenseid AND l.delflag = 0 AND h.delflag = 0"
+                                               " AND h.invoiceid = e.invoicenumber)")),
                  0);
         // No fee is on two live bills.
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM (SELECT d.expenseid FROM bus_accountdetail d JOIN bus_account a"

@@ -339,6 +339,10 @@ private slots:
             dialogShown = true;
             QCOMPARE(d.cboIncomeType->currentText(), QStringLiteral("收入"));
             QCOMPARE(d.txtBalanceCoNo->text(), QStringLiteral("C001"));
+            // The run's party, not another typed over it.
+            QVERIFY(d.txtBalanceCoNo->isReadOnly());
+            QVERIFY(d.txtBalanceCoName->isReadOnly());
+            QVERIFY(!d.command1->isEnabled());
             QCOMPARE(d.cboCurrID->currentText(), QStringLiteral("CNY"));
             QCOMPARE(d.txtApportionAmount->text(), QStringLiteral("912.34"));
             QVERIFY(d.txtApportionAmount->isReadOnly());
@@ -457,6 +461,7 @@ private slots:
         QTest::newRow("negative payment") << "negative" << "实际金额的正负与费用余额相反，不能核销";
         QTest::newRow("zero payment") << "zero" << "实际金额不能为0";
         QTest::newRow("payment below a cent") << "tiny" << "实际金额不能为0";
+        QTest::newRow("a cent against dollars") << "cent" << "实际金额折合成费用币种不足0.01，不能核销";
     }
     void refusals()
     {
@@ -473,7 +478,8 @@ private slots:
                                                 {QStringLiteral("huge38"), QStringLiteral("99999999999999999999999999999999999999")},
                                                 {QStringLiteral("negative"), QStringLiteral("-50.00")},
                                                 {QStringLiteral("zero"), QStringLiteral("0")},
-                                                {QStringLiteral("tiny"), QStringLiteral("0.000000001")}};
+                                                {QStringLiteral("tiny"), QStringLiteral("0.000000001")},
+                                                {QStringLiteral("cent"), QStringLiteral("0.01")}};
             // As typed into the cell: the cell's change runs the row's arithmetic.
             w.Grid1->setActiveCell(col, 1);
             w.Grid1->SetText(col, 1, typed.value(what));
@@ -546,7 +552,8 @@ private slots:
         QVERIFY(known.Grid1->MaxRows() > 0);
     }
 
-    // The debtor list converts at today's rate and counts CNY as itself.
+    // The debtor list converts at today's rate and counts CNY as itself,
+    // each fee in cents, then added.
     void debtorList()
     {
         frmExpenseAmortizeCo co;
@@ -554,7 +561,7 @@ private slots:
         QVERIFY(co.Refresh());
         QVERIFY(co.GRID1->MaxRows() >= 1);
         const QString open = feeValue(QStringLiteral(
-            "SELECT to_char(sum((expensesum - apportionamount) * CASE WHEN expensecurrid = 'CNY' THEN 1 ELSE 7.1234 END),"
+            "SELECT to_char(sum(round((expensesum - apportionamount) * CASE WHEN expensecurrid = 'CNY' THEN 1 ELSE 7.1234 END, 2)),"
             " 'FM999999990.00') FROM bus_expense WHERE balanceunitid = 'C001' AND binorout = 0 AND bdelflag = 0 "
             "AND bauditing = 1 AND bspecial = 0 AND expensesum > apportionamount"));
         int row = 0;
@@ -563,6 +570,21 @@ private slots:
                 row = r;
         QVERIFY(row > 0);
         QCOMPARE(cellOf(co.GRID1, row, QStringLiteral("拖欠金额")), open);
+        // Two fees of USD 0.05: 0.36 each in yuan, 0.72 together (not 0.71).
+        for (const char *id : {"WD1", "WD2"}) {
+            fees::bus_expense f = test::newFee(QString::fromLatin1(id), QStringLiteral("J1"), QStringLiteral("USD"),
+                                               QStringLiteral("0.05"));
+            f.setBalanceUnitID(QStringLiteral("C0D"));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid IN ('WD1', 'WD2')")));
+        QVERIFY(co.Refresh());
+        row = 0;
+        for (int r = 1; r <= co.GRID1->MaxRows(); ++r)
+            if (cellOf(co.GRID1, r, QStringLiteral("单位代码")) == u"C0D")
+                row = r;
+        QVERIFY(row > 0);
+        QCOMPARE(cellOf(co.GRID1, row, QStringLiteral("拖欠金额")), QStringLiteral("0.72"));
     }
 
     // The fee history shows only live lines; a marked line is cancelled.
@@ -917,6 +939,114 @@ private slots:
         for (int c = 1; c <= h.Grid1->MaxCols(); ++c)
             shown << h.Grid1->GetText(c, 1);
         QCOMPARE(shown, expected);
+    }
+
+    // Another party's receipt picked in the run's dialog: the question names
+    // every fee that is not that party's; No writes nothing, Yes runs.
+    void pickedReceiptOfAnotherPartyAsks()
+    {
+        saveFee(QStringLiteral("W5"), QStringLiteral("CNY"), QStringLiteral("100.00"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = 'W5'")));
+        const QString other = test::saveReceipt(QStringLiteral("C009"), QStringLiteral("CNY"), QStringLiteral("500"));
+        QVERIFY(!other.isEmpty());
+        for (const bool yes : {false, true}) {
+            test::MessageRecorder messages;
+            frmExpenseAmortize w;
+            prepare(w, QStringLiteral("'W5'"));
+            const int rate = w.Grid1->columnOfField(QStringLiteral("汇率"));
+            const int actual = w.Grid1->columnOfField(QStringLiteral("实际金额"));
+            w.Grid1->SetText(rate, 1, QStringLiteral("1"));
+            w.Grid1->SetText(actual, 1, QStringLiteral("40.00"));
+            w.showReceiptPicker = [](frmIncome &) {};
+            bool confirmed = false;
+            QString shownParty;
+            w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) {
+                QVERIFY(d.pickReceipt(other));
+                shownParty = d.txtBalanceCoNo->text();
+                QVERIFY(d.txtBalanceCoNo->isReadOnly());
+                messages.queueAnswer(yes ? ui::Answer::Yes : ui::Answer::No);
+                confirmed = d.Confirm();
+            };
+            const int lines = feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE delflag = 0"));
+            QCOMPARE(w.Run(), yes);
+            QCOMPARE(confirmed, yes);
+            QCOMPARE(shownParty, QStringLiteral("C009"));
+            const QStringList asked = messages.texts().filter(QStringLiteral("以下费用属于其他结算单位"));
+            QCOMPARE(asked.size(), 1);
+            QVERIFY(asked.front().contains(QStringLiteral("C009")));
+            QVERIFY(asked.front().contains(QStringLiteral("W5")));
+            QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE delflag = 0")), lines + (yes ? 1 : 0));
+            QCOMPARE(feeCount(QStringLiteral("SELECT count(*) FROM bus_apportion WHERE delflag = 0 AND expenseid = 'W5'"
+                                             " AND bus_aid = ?::integer"),
+                              {other}),
+                     yes ? 1 : 0);
+            verifyInvariants();
+        }
+    }
+
+    // A run that netted a credit against a receivable: cancelling the
+    // receivable's line alone would leave the receipt with the credit
+    // only; refused in the program's words, the lines kept.
+    void cancelRefusedInTheProgramsWords()
+    {
+        saveFee(QStringLiteral("W6"), QStringLiteral("CNY"), QStringLiteral("171.00"));
+        saveFee(QStringLiteral("W7"), QStringLiteral("CNY"), QStringLiteral("-100.00"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid IN ('W6', 'W7')")));
+        test::MessageRecorder messages;
+        frmExpenseAmortize w;
+        prepare(w, QStringLiteral("'W6','W7'"));
+        QCOMPARE(w.Grid1->MaxRows(), 2);
+        const int rate = w.Grid1->columnOfField(QStringLiteral("汇率"));
+        const int actual = w.Grid1->columnOfField(QStringLiteral("实际金额"));
+        for (int r = 1; r <= 2; ++r) {
+            w.Grid1->SetText(rate, r, QStringLiteral("1"));
+            w.Grid1->SetText(actual, r, cellOf(w.Grid1, r, QStringLiteral("费用号")) == u"W6" ? QStringLiteral("171.00")
+                                                                                             : QStringLiteral("-100.00"));
+        }
+        w.showReceiptPicker = [](frmIncome &) {};
+        w.showReceiptDialog = [&](frmExpenseAmortizeIncome &d) { QVERIFY(d.Confirm()); };
+        QVERIFY2(w.Run(), qPrintable(messages.texts().join(u'|')));
+        const QString receipt = feeValue(QStringLiteral("SELECT max(aid)::text FROM bus_income"));
+        QCOMPARE(feeValue(QStringLiteral("SELECT incomeamount::numeric(19,2)::text FROM bus_income WHERE aid = ?::integer"), {receipt}),
+                 QStringLiteral("71.00"));
+        frmAmortizeHistory2 h(receipt);
+        QVERIFY(h.Load());
+        int w6 = 0;
+        for (int r = 1; r <= h.Grid1->MaxRows(); ++r)
+            if (cellOf(h.Grid1, r, QStringLiteral("费用号")) == u"W6")
+                w6 = r;
+        QVERIFY(w6 > 0);
+        h.Grid1->setActiveCell(1, w6);
+        messages.clear();
+        QVERIFY(!h.CancelCurrent());
+        const QString said = messages.texts().join(u'|');
+        QVERIFY2(said.contains(QStringLiteral("取消后，收付编号 %1 余下的核销合计为 -100.00，超出其金额 71.00 的范围").arg(receipt)),
+                 qPrintable(said));
+        QVERIFY(!said.contains(QStringLiteral("超过其金额")));
+        QVERIFY(!said.contains(QStringLiteral("取消核销完成")));
+        QCOMPARE(feeSum(QStringLiteral("W6")), QStringLiteral("171.00"));
+        QCOMPARE(feeSum(QStringLiteral("W7")), QStringLiteral("-100.00"));
+        verifyInvariants();
+    }
+
+    // The fee search says why it lists nothing when the fees it finds wait
+    // for the finance audit; a search that finds nothing at all says nothing.
+    void feeSearchSaysUnaudited()
+    {
+        saveFee(QStringLiteral("W8"), QStringLiteral("CNY"), QStringLiteral("60.00"));
+        QVERIFY(feeExec(QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE expenseid = 'W8'")));
+        test::MessageRecorder messages;
+        frmExpenseAmortizeSearch s;
+        s.txtExpenseID->setText(QStringLiteral("W8"));
+        QVERIFY(s.Search());
+        QCOMPARE(s.Grid1->MaxRows(), 0);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY2(messages.lastText().contains(QStringLiteral("符合条件的 1 笔费用尚未财务审核")), qPrintable(messages.lastText()));
+        messages.clear();
+        s.txtExpenseID->setText(QStringLiteral("NO-SUCH-FEE"));
+        QVERIFY(s.Search());
+        QCOMPARE(s.Grid1->MaxRows(), 0);
+        QVERIFY(messages.isEmpty());
     }
 };
 

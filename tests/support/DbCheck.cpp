@@ -67,4 +67,35 @@ void holdUntilWaitedOn(db::Connection &c)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+bool waitUntilWaitedOn(db::Connection &c)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (othersWaitOn(c))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+QString balancesDifferFromScratch(db::Connection &c)
+{
+    db::Transaction tx(c);
+    if (!tx.started())
+        return QStringLiteral("no transaction: ") + c.lastError().message;
+    const QString rows = QStringLiteral("SELECT string_agg(concat_ws(':', dqrq, kmdm, qcye, qmye, jfje, dfje), ';' "
+                                        "ORDER BY dqrq, kmdm) FROM f_jzmx WHERE dqrq IN (SELECT kjq FROM f_kjq WHERE jz = 0)");
+    // Every open month in order: each opens from the one before.
+    const QString compute = QStringLiteral("SELECT count(compute_period_balances(kjq, 'recalc')) FROM "
+                                           "(SELECT kjq FROM f_kjq WHERE jz = 0 ORDER BY kjq) p");
+    if (!c.scalar(compute).isValid())
+        return QStringLiteral("period balances not computed: ") + c.lastError().message;
+    const QString kept = c.scalar(rows).toString();
+    if (!c.execute(QStringLiteral("DELETE FROM f_jzmx_done")) || !c.scalar(compute).isValid())
+        return QStringLiteral("period balances not computed from scratch: ") + c.lastError().message;
+    const QString scratch = c.scalar(rows).toString();
+    if (kept.isEmpty())
+        return QStringLiteral("no balances of an open month");
+    return kept == scratch ? QString() : QStringLiteral("period balances differ from a computation from scratch");
+}
+
 } // namespace vt::test

@@ -27,6 +27,15 @@ bool othersWaitOn(db::Connection &c);
 // Holds this connection's open transaction until another session waits on
 // it, or ten seconds pass (should it never wait).
 void holdUntilWaitedOn(db::Connection &c);
+// Waits (up to a minute, for a loaded machine) until another session waits
+// on a lock this connection holds; whether one did.
+bool waitUntilWaitedOn(db::Connection &c);
+
+// The open months' balances as the program keeps them (computed from the
+// change marks) against a computation from scratch, read and rolled back on
+// c, a connection with the owner's rights: empty when they agree, else what
+// differs or failed.
+QString balancesDifferFromScratch(db::Connection &c);
 
 } // namespace vt::test
 

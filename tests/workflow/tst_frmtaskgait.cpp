@@ -110,6 +110,29 @@ private slots:
                  QStringLiteral("AE1|00010020|001001"));
     }
 
+    // The step deleted on another desk (with its job) while the window was
+    // open: the save says so and writes nothing.
+    void editOfADeletedStepIsSaid()
+    {
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_kyywczlc")));
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_kyywczlc (code, ywdh, ywlx, ywmcdm, czjgdm, czry, qksm, czrq, yx) "
+                                            "VALUES ('LC0002', 'AE2', '00010020', '001', '001002', '小王', '备注', "
+                                            "'2026-01-02 13:14:15', 1)")));
+        test::MessageRecorder rec;
+        workflow::FrmTaskGait w;
+        w.IsNew = false;
+        w.SCode = QStringLiteral("LC0002");
+        w.SBustID = QStringLiteral("00010020");
+        w.DJCode = QStringLiteral("AE2");
+        w.LoadForm();
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_kyywczlc WHERE code = 'LC0002'")));
+        w.CboCZJGDM->setCurrentIndex(0);
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存失败！该操作记录已不存在，可能已被其他用户删除，未作任何修改。")});
+        QVERIFY(w.Tag != QLatin1String("1"));
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_kyywczlc")).toInt(), 0);
+    }
+
     void editMissingRow()
     {
         test::MessageRecorder rec;

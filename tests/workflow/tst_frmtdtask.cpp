@@ -175,6 +175,21 @@ private slots:
         QCOMPARE(w.findNode(QStringLiteral("00010055FID"))->childCount(), 0);
     }
 
+    // A step another desk deleted meanwhile: a second delete says it was
+    // done already and writes nothing.
+    void secondDeleteIsSaid()
+    {
+        QVERIFY(test::wfExec(QStringLiteral("UPDATE inf_busmanager SET yx = 1 WHERE busid = '00010020' AND code = '002'")));
+        test::MessageRecorder rec;
+        workflow::FrmTDTask w;
+        QVERIFY(clickNode(w, QStringLiteral("00010020FID002SID")));
+        QVERIFY(test::wfExec(QStringLiteral("UPDATE inf_busmanager SET yx = 0, bz = '别处删除' WHERE busid = '00010020' AND code = '002'")));
+        QVERIFY(!w.DeleteTaskItem());
+        QCOMPARE(rec.count(), 2);
+        QVERIFY2(rec.lastText().endsWith(QStringLiteral("已经删除，未作任何修改。")), qPrintable(rec.lastText()));
+        QVERIFY(!w.findNode(QStringLiteral("00010020FID002SID")));
+    }
+
     void commandsNeedTheRight()
     {
         QVERIFY(test::wfLimitedUser({}));

@@ -157,6 +157,37 @@ private slots:
         QVERIFY(test::wfExec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '已订舱', fyztmc = '未输入' WHERE ywlsh = 'ME001'")));
     }
 
+    // The job deleted on another desk while the dialog was open: after the
+    // question, the dialog says what it found and writes nothing.
+    void jobDeletedElsewhereIsSaid_data()
+    {
+        QTest::addColumn<QString>("removal");
+        QTest::newRow("row removed") << "DELETE FROM a_gzzb WHERE ywlsh = 'MEGONE'";
+        QTest::newRow("flagged deleted") << "UPDATE a_gzzb SET sc = 1 WHERE ywlsh = 'MEGONE'";
+    }
+    void jobDeletedElsewhereIsSaid()
+    {
+        QFETCH(QString, removal);
+        QVERIFY(test::wfExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES "
+                                            "('MEGONE', 'MEGONE', '海运出口', '已订舱', 0)")));
+        test::MessageRecorder rec;
+        workflow::FrmWorkState w;
+        w.BustID = QStringLiteral("00210020");
+        w.TaskID = QStringLiteral("MEGONE");
+        w.Activate();
+        clickRow(w, QStringLiteral("工作号"));
+        w.Combo1->setCurrentIndex(w.Combo1->findText(QStringLiteral("已报关")));
+        QVERIFY(test::wfExec(removal));
+        rec.clear();
+        QVERIFY(!w.Confirm());
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("系统将保存该业务的状态设置，确信吗？"),
+                                           QStringLiteral("状态更新失败！该业务（MEGONE）已被其他用户删除，未作任何修改。")}));
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_kygzhztgxjl WHERE gzh = 'MEGONE'")).toInt(), 0);
+        QCOMPARE(test::wfValue(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'MEGONE' AND gzhztmc <> '已订舱'")).toInt(),
+                 0);
+        QVERIFY(test::wfExec(QStringLiteral("DELETE FROM a_gzzb WHERE ywlsh = 'MEGONE'")));
+    }
+
     void rightsRefusals_data()
     {
         QTest::addColumn<QString>("job");

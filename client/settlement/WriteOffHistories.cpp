@@ -1,0 +1,406 @@
+// The write-off histories of a fee and of a receipt, their cancels, and
+// the ways into the write-off windows.
+#include "client/settlement/WriteOffWindows.h"
+#include "client/settlement/WriteOffWindowParts.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/CustomerLookups.h"
+#include "client/core/ComboFillers.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/ErrorReport.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupPick.h"
+#include "client/core/Numbers.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/fees/FeeRecords.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/ListLoader.h"
+#include "client/grid/frmSearchSmall.h"
+#include "client/listsettings/FrmListSet.h"
+#include "client/settlement/FeeGridRoutines.h"
+#include "client/settlement/SettlementLookups.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vt::settlement {
+
+// ================================================================ histories
+
+namespace {
+
+// The write-off lines grid: each column's heading and what it shows of
+// bus_apportion a (the mark column shows nothing stored).
+struct WoLineColumn {
+    const char *heading;
+    const char *expression;
+};
+constexpr WoLineColumn kWoLines[] = {
+    {"选择", nullptr},
+    {"费用号", "a.expenseid"},
+    {"实际收编号", "a.bus_aid"},
+    {"费用核销金额", "a.expenseappamount"},
+    {"费用核销币种", "a.expenseappcurr"},
+    {"收支核销金额", "a.incomeappamount"},
+    {"收支核销币种", "a.incomeappcurr"},
+    {"汇率", "a.exchangerate"},
+    {"财务费用", "a.financeexpense"},
+    {"汇兑损益", "a.exchggain"},
+    {"录入人", "a.operator"},
+    {"核销日期", "a.apportiondate::date"},
+    {"删除标志", "a.delflag"},
+    {"内部编码", "a.aid"},
+};
+
+} // namespace
+
+frmAmortizeHistory1::frmAmortizeHistory1(QWidget *parent) : QDialog(parent)
+{
+    setupUi(this);
+    setObjectName(QStringLiteral("frmAmortizeHistory1"));
+    setWindowTitle(QStringLiteral("费用核销历史记录"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    const QDate today = core::GetToday();
+    dtStart->setDate(woFirstOfMonth(today));
+    dtEnd->setDate(today);
+    QPushButton *find = Command1;
+    QPushButton *cancel = Command6;
+    QPushButton *exit = Command5;
+
+    m_party = new basedata::clsActorOperatorNew(this);
+    m_party->strType = grid::frmSearchSmall::SettlementUnit;
+    m_party->bind(txtBalanceCoID, txtBalanceCo, Command2);
+    if (core::IsConnected()) {
+        for (QComboBox *box : {cboExpenseTypeID, cboExpenseCurrID, cboMeasureUnitID}) {
+            if (box == cboExpenseTypeID)
+                FillExpenseTypeCbo(box);
+            else if (box == cboExpenseCurrID)
+                FillCurrencyCbo(box);
+            else
+                FillFeeUnitCbo(box);
+            box->insertItem(0, QString());
+            box->setCurrentIndex(0);
+        }
+    }
+    for (QLineEdit *amount : {txtmnStart, txtmnEnd})
+        core::LimitNumberInput(amount);
+
+    SetExpenseGridHead(Grid1);
+    woLockAll(Grid1);
+    Grid2->setMaxCols(int(std::size(kWoLines)));
+    for (int c = 1; c <= Grid2->MaxCols(); ++c) {
+        const QString f = QString::fromUtf8(kWoLines[c - 1].heading);
+        Grid2->setDataField(c, f);
+        Grid2->setHeaderText(c, 0, f);
+        Grid2->setColLocked(c, c != 1);
+        Grid2->setColWidth(c, c == 1 ? 5 : c >= 4 && c <= 7 ? 13 : 11);
+    }
+    // The mark column is shown: a marked line is what 取消核销 cancels.
+    Grid2->setColCellType(1, spread::CellType::CheckBox);
+    for (int c : {9, 10, 11, 13, 14})
+        Grid2->setColHidden(c, true);
+    Grid2->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    Grid2->setMaxRows(0);
+
+    connect(find, &QPushButton::clicked, this, [this] { CmdLoad_Bus_Expense(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelMarked(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Grid1, &spread::SpreadGrid::LeaveCell, this, [this](int, int, int, int newRow) {
+        if (newRow > 0) {
+            const QString fee = Grid1->GetText(3, newRow).trimmed();
+            if (!fee.isEmpty())
+                CmdLoad_Bus_Apportion(fee);
+        }
+    });
+    resize(1200, 640);
+}
+
+void frmAmortizeHistory1::showFee(const QString &feeId)
+{
+    // The one fee, deleted or not.
+    if (feeId.trimmed().isEmpty() || !loadFees({QStringLiteral(" AND a.expenseid = ?"), {feeId.trimmed()}})
+        || Grid1->MaxRows() == 0)
+        return;
+    CmdLoad_Bus_Apportion(feeId);
+}
+
+bool frmAmortizeHistory1::CmdLoad_Bus_Expense()
+{
+    grid::ListFilter f{QStringLiteral(" AND a.bdelflag = 0"), {}};
+    const auto add = [&f](const QString &value, const char *condition) {
+        if (value.isEmpty())
+            return;
+        f.sql += QLatin1String(condition);
+        f.values << value;
+    };
+    add(TxtConsignCode->text().trimmed(), " AND a.consigncode = ?");
+    add(txtExpenseID->text().trimmed(), " AND a.expenseid = ?");
+    // Whole days: the end day's fees are in the range, whatever their time.
+    add(dtStart->date().toString(Qt::ISODate), " AND a.occurdate >= ?::date");
+    add(dtEnd->date().toString(Qt::ISODate), " AND a.occurdate < ?::date + 1");
+    add(Check1->isChecked() ? QStringLiteral("0") : Check2->isChecked() ? QStringLiteral("1") : QString(),
+        " AND a.binorout = ?::smallint");
+    // The fee type by the chosen name; the unit box is shown, not searched.
+    if (const QString type = cboExpenseTypeID->currentText().trimmed(); !type.isEmpty()) {
+        const QString id = GetExpenseTypeID(type);
+        if (id.isEmpty()) {
+            woWarn(QStringLiteral("费用种类不存在：") + type);
+            Grid1->setMaxRows(0);
+            return false;
+        }
+        add(id, " AND a.expensetypeid = ?");
+    }
+    add(GetCurrID(cboExpenseCurrID->currentText().trimmed()), " AND a.expensecurrid = ?");
+    woAddContains(f, QStringLiteral("a.invoicenumber"), txtInvoiceNumber->text());
+    // The party by the code its box holds; a name alone is looked up.
+    QString party = txtBalanceCoID->text().trimmed();
+    if (party.isEmpty() && !txtBalanceCo->text().trimmed().isEmpty()) {
+        party = basedata::GetActorIDByName(txtBalanceCo->text().trimmed());
+        if (party.isEmpty()) {
+            woWarn(QStringLiteral("结算单位不存在：") + txtBalanceCo->text().trimmed());
+            Grid1->setMaxRows(0);
+            return false;
+        }
+    }
+    add(party, " AND a.balanceunitid = ?");
+    // Amounts are checked before they reach the search.
+    for (const auto &[box, condition] : {std::pair{txtmnStart, " AND a.expensesum >= ?::numeric"},
+                                         std::pair{txtmnEnd, " AND a.expensesum <= ?::numeric"}}) {
+        const QString text = box->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const auto value = Decimal::parse(text);
+        if (!value) {
+            woWarn(QStringLiteral("金额范围必须是数字！"));
+            box->setFocus();
+            Grid1->setMaxRows(0);
+            return false;
+        }
+        add(value->toString(), condition);
+    }
+    return loadFees(f);
+}
+
+bool frmAmortizeHistory1::loadFees(const grid::ListFilter &condition)
+{
+    grid::ListDefinition def = ExpenseGridList();
+    // Moving onto a fee shows its lines; the list alone does not.
+    def.activateFirstRow = false;
+    grid::ListRequest request;
+    request.condition = condition;
+    return grid::ListLoader(def).load(Grid1, request);
+}
+
+bool frmAmortizeHistory1::CmdLoad_Bus_Apportion(const QString &feeId)
+{
+    if (feeId.trimmed().isEmpty())
+        return false;
+    // Into the grid's own columns: the mark column stays empty on every row.
+    grid::ListDefinition def;
+    for (const WoLineColumn &c : kWoLines)
+        if (c.expression)
+            def.columns.push_back({QString::fromUtf8(c.expression), QString::fromUtf8(c.heading)});
+    def.from = QStringLiteral(" FROM bus_apportion a");
+    def.fixed.sql = QStringLiteral(" WHERE a.delflag = 0 AND a.expenseid = ?");
+    def.fixed.values << feeId.trimmed();
+    def.orderBy = QStringLiteral(" ORDER BY a.aid");
+    def.intoGridColumns = true;
+    def.activateFirstRow = false;
+    const bool ok = grid::ListLoader(def).load(Grid2, grid::ListRequest{});
+    FormatMoneyColumns(Grid2, {QStringLiteral("费用核销金额"), QStringLiteral("收支核销金额"), QStringLiteral("汇率"),
+                            QStringLiteral("财务费用"), QStringLiteral("汇兑损益")});
+    return ok;
+}
+
+int frmAmortizeHistory1::CancelMarked()
+{
+    QList<std::pair<QString, QString>> marked;
+    for (int r = 1; r <= Grid2->MaxRows(); ++r)
+        if (Grid2->GetText(1, r).trimmed() == u"1" && !Grid2->GetText(14, r).trimmed().isEmpty())
+            marked.append({Grid2->GetText(14, r).trimmed(), Grid2->GetText(2, r).trimmed()});
+    if (marked.isEmpty()) {
+        woWarn(QStringLiteral("请先选择要取消核销的记录"));
+        return 0;
+    }
+    if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
+        return -1;
+    if (!woAskCancel(int(marked.size())))
+        return 0;
+    db::Connection &db = core::Db();
+    Bus_Apportion line;
+    bool ok = false;
+    {
+        db::Transaction tx(db);
+        ok = tx.started();
+        for (const auto &[aid, fee] : marked)
+            if (ok)
+                ok = line.DeleteByID(aid, fee, QString());
+        if (ok)
+            ok = tx.commit();
+    }
+    if (!ok) {
+        woWarn(line.lastError().message.isEmpty() ? db.lastError().message : line.lastError().message,
+             ui::Icon::Critical);
+        // The lines as they are now: another desk may have cancelled one.
+        CmdLoad_Bus_Apportion(marked.front().second);
+        return -1;
+    }
+    woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
+    const QString fee = marked.front().second;
+    CmdLoad_Bus_Apportion(fee);
+    return int(marked.size());
+}
+
+frmAmortizeHistory2::frmAmortizeHistory2(const QString &receipt, QWidget *parent) : QDialog(parent), m_receipt(receipt)
+{
+    setObjectName(QStringLiteral("frmAmortizeHistory2"));
+    setWindowTitle(QStringLiteral("核销历史"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    Grid1 = new spread::SpreadGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *cancel = woButton(this, "Command6", QStringLiteral("取消核销(&C)"));
+    auto *exit = woButton(this, "Command5", QStringLiteral("退出(&X)"));
+    auto *buttons = woButtonRow({cancel, exit});
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(Grid1, 1);
+    outer->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelCurrent(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(1200, 520);
+}
+
+bool frmAmortizeHistory2::Load()
+{
+    grid::ListDefinition def;
+    def.columns = {
+        {QStringLiteral("a.bus_aid"), QStringLiteral("收付编号")},
+        {QStringLiteral("b.consigncode"), QStringLiteral("工作号")},
+        {QStringLiteral("d.voucherno"), QStringLiteral("凭证号")},
+        {QStringLiteral("a.apportiondate::date"), QStringLiteral("核销日期")},
+        {QStringLiteral("c.cname"), QStringLiteral("核销人")},
+        {QStringLiteral("d.incometype"), QStringLiteral("收付")},
+        {QStringLiteral("d.currid"), QStringLiteral("币种")},
+        {QStringLiteral("d.incomeamount"), QStringLiteral("收付金额")},
+        {QStringLiteral("a.exchangerate"), QStringLiteral("汇率")},
+        {QStringLiteral("a.incomeappamount"), QStringLiteral("本次核销")},
+        {QStringLiteral("a.expenseappcurr"), QStringLiteral("费用币种")},
+        {QStringLiteral("a.expenseappamount"), QStringLiteral("费用金额")},
+        {QStringLiteral("a.financeexpense"), QStringLiteral("财务费用")},
+        {QStringLiteral("a.exchgoffsetgain"), QStringLiteral("汇差损益")},
+        {QStringLiteral("a.exchggain"), QStringLiteral("汇兑损益")},
+        {QStringLiteral("a.expenseid"), QStringLiteral("费用号")},
+        // The line itself: what 取消核销 cancels.
+        {QStringLiteral("a.aid"), QStringLiteral("核销编号")},
+    };
+    def.from = QStringLiteral(" FROM bus_apportion a INNER JOIN bus_expense b ON a.expenseid = b.expenseid"
+                              " LEFT JOIN inf_user c ON c.userid = a.operator"
+                              " INNER JOIN bus_income d ON d.aid = a.bus_aid");
+    def.fixed.sql = QStringLiteral(" WHERE a.delflag = 0 AND a.bus_aid = ?::integer");
+    def.fixed.values << (m_receipt.trimmed().isEmpty() ? QStringLiteral("0") : m_receipt.trimmed());
+    def.orderBy = QStringLiteral(" ORDER BY a.aid");
+    bool whole = false;
+    m_receipt.trimmed().toInt(&whole);
+    if (!whole) {
+        Grid1->setMaxRows(0);
+        return true;
+    }
+    grid::ListLoader loader(def);
+    const bool ok = loader.load(Grid1, grid::ListRequest{});
+    woLockAll(Grid1);
+    FormatMoneyColumns(Grid1, {QStringLiteral("收付金额"), QStringLiteral("汇率"), QStringLiteral("本次核销"),
+                            QStringLiteral("费用金额"), QStringLiteral("财务费用"), QStringLiteral("汇差损益"),
+                            QStringLiteral("汇兑损益")});
+    Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("费用号")), true);
+    Grid1->setColHidden(Grid1->columnOfField(QStringLiteral("核销编号")), true);
+    return ok;
+}
+
+bool frmAmortizeHistory2::CancelCurrent()
+{
+    const int row = Grid1->ActiveRow();
+    if (row <= 0)
+        return false;
+    const QString aid = core::GetSpreadCellByField(Grid1, row, QStringLiteral("核销编号")).trimmed();
+    const QString fee = core::GetSpreadCellByField(Grid1, row, QStringLiteral("费用号")).trimmed();
+    if (aid.isEmpty() || fee.isEmpty())
+        return false;
+    if (!core::CheckCmdRight(kWriteOffModule, QStringLiteral("N")))
+        return false;
+    if (!woAskCancel(1))
+        return false;
+    Bus_Apportion line;
+    if (!line.DeleteByID(aid, fee, QString())) {
+        core::ShowRecordError(line);
+        Load(); // the receipt's lines as they are now
+        return false;
+    }
+    woWarn(QStringLiteral("取消核销完成！"), ui::Icon::Information);
+    Grid1->deleteRows(row);
+    return true;
+}
+
+// ================================================================ openers
+
+void ShowWriteOffWorkbench(QWidget *parent)
+{
+    static QPointer<frmExpenseAmortize> window;
+    if (!window) {
+        window = new frmExpenseAmortize(parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowReceiptList(QWidget *parent)
+{
+    static QPointer<frmIncome> window;
+    if (!window) {
+        window = new frmIncome(frmIncome::List, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowFeeWriteOffHistory(QWidget *parent, const QString &feeId)
+{
+    if (!GetExpenseByID(feeId)) {
+        woWarn(QStringLiteral("数据错误!"));
+        return;
+    }
+    frmAmortizeHistory1 w(parent);
+    w.showFee(feeId);
+    ui::runModal(w);
+}
+
+void ShowReceiptWriteOffHistory(QWidget *parent, const QString &receipt, bool modal)
+{
+    auto *w = new frmAmortizeHistory2(receipt, parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Load();
+    if (modal)
+        ui::runModal(*w);
+    else
+        w->show();
+}
+
+} // namespace vt::settlement
