@@ -10,8 +10,14 @@
 //   stored as loaded (a line another desk changed meanwhile is refused);
 // - a line without a loaded copy is inserted, never written over a stored
 //   row.
-// Runs inside the caller's transaction (each step under its own savepoint);
-// the first refusal stops the save and the caller rolls back.
+// Runs inside the caller's transaction, under a savepoint of its own; the
+// first refusal stops the save and the caller rolls back. The lines go as
+// sets: each set locked and checked by one statement, one UPDATE per set of
+// changed columns (for a class that writes through the record layer; one
+// that writes its own way saves each changed line itself), one INSERT of
+// the new lines, one DELETE of the removed ones. A set statement the server
+// refuses is taken back and the save run line by line, so that the refusal
+// names its line.
 #include "client/core/Record.h"
 
 #include <QHash>
