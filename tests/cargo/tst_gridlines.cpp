@@ -4,11 +4,14 @@
 // boxes) saves each line against the copy its window loaded. Desk B opens
 // first, desk A opens, changes and saves; then desk B changes and saves.
 #include "tests/support/TestMain.h"
+#include "client/cargo/CargoRecord.h"
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/frmSeaContainerUp.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/FrmDCXXSET.h"
 #include "client/jobsatellites/frmSize.h"
 #include "client/rates/FrmBJDXS.h"
@@ -24,6 +27,12 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <functional>
+
+// The grids below write their changed lines through the record layer: their
+// saves take the set-based way the twoDesks cases then hold to the rule;
+// a class that writes its own way keeps saving each line itself.
+static_assert(vt::core::WritesThroughRecord<vt::jobs::A_CMZ>, "a job's dimension lines go as sets");
+static_assert(!vt::core::WritesThroughRecord<vt::cargo::CargoRecord>, "a cargo record writes its own way");
 #include <memory>
 
 using namespace vt;
