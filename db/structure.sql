@@ -308,6 +308,38 @@ CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
 $$;
 
 --
+-- Name: c_hycclphwmx_next_xh(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.c_hycclphwmx_next_xh(p_key public.citext) RETURNS integer
+    LANGUAGE sql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    INSERT INTO c_hycclphwmx_no AS n (jzxxh, lastxh)
+    SELECT p_key, COALESCE(MAX(xh), 0) + 1 FROM c_hycclphwmx WHERE jzxxh = p_key
+    ON CONFLICT (jzxxh) DO UPDATE SET lastxh = GREATEST(n.lastxh + 1, excluded.lastxh)
+    RETURNING lastxh
+$$;
+
+--
+-- Name: c_hycclphwmx_number(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.c_hycclphwmx_number() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF NEW.xh IS NULL OR NEW.xh <= 0 THEN
+        NEW.xh := c_hycclphwmx_next_xh(NEW.jzxxh);
+    ELSE
+        UPDATE c_hycclphwmx_no SET lastxh = NEW.xh WHERE jzxxh = NEW.jzxxh AND lastxh < NEW.xh;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: company_receiving_account(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -1655,6 +1687,19 @@ END
 $$;
 
 --
+-- Name: receipt_holds_money(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.receipt_holds_money() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    RAISE EXCEPTION '收付金额不能为空或为0（收付编号 %）', NEW.aid USING ERRCODE = 'VTS21';
+END
+$$;
+
+--
 -- Name: settle_accountdetail_one_bill(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2533,6 +2578,35 @@ CREATE FUNCTION public.settle_within(p_sum numeric, p_amount numeric) RETURNS bo
 $$;
 
 --
+-- Name: statement_line_direction(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.statement_line_direction() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_dir text;
+BEGIN
+    IF NEW.bdelflag <> 0 THEN
+        RETURN NEW;
+    END IF;
+    SELECT CASE WHEN coalesce(binorout, 0) = 0 THEN '收入' ELSE '支出' END INTO v_dir
+      FROM bus_expense WHERE expenseid = NEW.expenseid;
+    IF NOT FOUND THEN
+        RETURN NEW; -- the line's key refuses a line without its fee
+    END IF;
+    IF coalesce(btrim(NEW.sz), '') = '' THEN
+        NEW.sz := v_dir;
+    ELSIF NEW.sz::text <> v_dir THEN
+        RAISE EXCEPTION '对帐单 % 中费用 % 的收支“%”与费用的收支“%”不符', NEW.accountid, NEW.expenseid, NEW.sz, v_dir
+            USING ERRCODE = 'VTS20';
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+--
 -- Name: statement_line_fill(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2554,6 +2628,23 @@ BEGIN
         END IF;
     END IF;
     RETURN NEW;
+END
+$$;
+
+--
+-- Name: statement_lines_follow_fee(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.statement_lines_follow_fee() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    UPDATE bus_statementaccountdetail
+       SET sz = CASE WHEN coalesce(NEW.binorout, 0) = 0 THEN '收入' ELSE '支出' END
+     WHERE expenseid = NEW.expenseid AND bdelflag = 0
+       AND sz IS DISTINCT FROM CASE WHEN coalesce(NEW.binorout, 0) = 0 THEN '收入' ELSE '支出' END;
+    RETURN NULL;
 END
 $$;
 
@@ -4409,6 +4500,15 @@ CREATE TABLE public.c_hycclphwmx (
     tj numeric(18,4) DEFAULT 0 NOT NULL,
     tjdw public.citext,
     hwbm public.citext
+);
+
+--
+-- Name: c_hycclphwmx_no; Type: TABLE; Schema: public; Owner: -
+--
+
+CREATE TABLE public.c_hycclphwmx_no (
+    jzxxh public.citext NOT NULL,
+    lastxh integer NOT NULL
 );
 
 --
@@ -7399,6 +7499,13 @@ ALTER TABLE ONLY public.bus_statementincome
     ADD CONSTRAINT bus_statementincome_pkey PRIMARY KEY (accountid, aid);
 
 --
+-- Name: c_hycclphwmx_no c_hycclphwmx_no_pkey; Type: CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.c_hycclphwmx_no
+    ADD CONSTRAINT c_hycclphwmx_no_pkey PRIMARY KEY (jzxxh);
+
+--
 -- Name: c_hycclphwmx c_hycclphwmx_pkey; Type: CONSTRAINT; Schema: public; Owner: -
 --
 
@@ -8957,6 +9064,12 @@ CREATE TRIGGER bus_expense_money_frozen BEFORE UPDATE OF expensesum, amount, uni
 CREATE CONSTRAINT TRIGGER bus_expense_rules AFTER UPDATE OF accountid, invoicenumber, bdelflag, balanceunitid ON public.bus_expense DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (((((old.accountid IS DISTINCT FROM new.accountid) OR (old.invoicenumber IS DISTINCT FROM new.invoicenumber)) OR (old.bdelflag IS DISTINCT FROM new.bdelflag)) OR (old.balanceunitid IS DISTINCT FROM new.balanceunitid))) EXECUTE FUNCTION public.settle_line_rules();
 
 --
+-- Name: bus_expense bus_expense_statement_direction; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_expense_statement_direction AFTER UPDATE OF binorout ON public.bus_expense FOR EACH ROW WHEN ((old.binorout IS DISTINCT FROM new.binorout)) EXECUTE FUNCTION public.statement_lines_follow_fee();
+
+--
 -- Name: bus_expense bus_expense_sum_guard_insert; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -8973,6 +9086,12 @@ CREATE TRIGGER bus_expense_sum_guard_update BEFORE UPDATE OF apportionamount ON 
 --
 
 CREATE TRIGGER bus_income_amount_guard BEFORE UPDATE OF incomeamount ON public.bus_income FOR EACH ROW WHEN (((new.incomeamount IS DISTINCT FROM old.incomeamount) AND (new.apportionamount <> (0)::numeric))) EXECUTE FUNCTION public.settle_amount_guard();
+
+--
+-- Name: bus_income bus_income_holds_money; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_income_holds_money BEFORE INSERT OR UPDATE OF incomeamount, delflag ON public.bus_income FOR EACH ROW WHEN (((new.delflag = 0) AND (COALESCE(new.incomeamount, (0)::numeric) = (0)::numeric))) EXECUTE FUNCTION public.receipt_holds_money();
 
 --
 -- Name: bus_income bus_income_keep_written_off; Type: TRIGGER; Schema: public; Owner: -
@@ -9053,6 +9172,12 @@ CREATE CONSTRAINT TRIGGER bus_statementaccount_rules AFTER INSERT OR UPDATE OF d
 CREATE TRIGGER bus_statementaccount_total_from_lines BEFORE INSERT OR UPDATE OF accountamount, accounttype, delflag ON public.bus_statementaccount FOR EACH ROW EXECUTE FUNCTION public.settle_header_total();
 
 --
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_direction; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccountdetail_direction BEFORE INSERT OR UPDATE OF sz, expenseid, bdelflag ON public.bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION public.statement_line_direction();
+
+--
 -- Name: bus_statementaccountdetail bus_statementaccountdetail_fill_amounts_ins; Type: TRIGGER; Schema: public; Owner: -
 --
 
@@ -9087,6 +9212,12 @@ CREATE TRIGGER bus_statementaccountdetail_mark_total_upd AFTER UPDATE ON public.
 --
 
 CREATE CONSTRAINT TRIGGER bus_statementaccountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON public.bus_statementaccountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: c_hycclphwmx c_hycclphwmx_number; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER c_hycclphwmx_number BEFORE INSERT ON public.c_hycclphwmx FOR EACH ROW EXECUTE FUNCTION public.c_hycclphwmx_number();
 
 --
 -- Name: e_bjmx e_bjmx_live_rate; Type: TRIGGER; Schema: public; Owner: -
@@ -9445,6 +9576,13 @@ ALTER TABLE ONLY public.bus_statementaccountdetail
 
 ALTER TABLE ONLY public.bus_statementaccountdetail
     ADD CONSTRAINT bus_statementaccountdetail_statement FOREIGN KEY (accountid) REFERENCES public.bus_statementaccount(accountid) DEFERRABLE INITIALLY DEFERRED;
+
+--
+-- Name: c_hycclphwmx_no c_hycclphwmx_no_jzxxh_fkey; Type: FK CONSTRAINT; Schema: public; Owner: -
+--
+
+ALTER TABLE ONLY public.c_hycclphwmx_no
+    ADD CONSTRAINT c_hycclphwmx_no_jzxxh_fkey FOREIGN KEY (jzxxh) REFERENCES public.c_hyczxjzxmx(jzxxh) ON DELETE CASCADE;
 
 --
 -- Name: f_jzmx_done f_jzmx_done_dqrq_fkey; Type: FK CONSTRAINT; Schema: public; Owner: -

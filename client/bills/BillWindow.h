@@ -8,6 +8,7 @@
 #include "client/core/RecordMapper.h"
 #include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
+#include "client/jobs/JobNumbers.h"
 
 #include <QDialog>
 #include <optional>
@@ -203,7 +204,11 @@ private:
     void setupKeyFilters();
     void setupButtons();
     // False when a statement failed (its message shown).
+    // Writes nothing unless this window changed the number, and refuses
+    // (naming the field) when the job's number is no longer the one it read.
     bool copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber);
+    // The job's numbers as this window reads them with a bill.
+    void noteJobNumbers();
     // The right to save or clear a bill: shows the refusal.
     bool MayWriteBill();
     // ok, after showing writer's error when it is false.
@@ -226,6 +231,7 @@ private:
     bool m_opened = false;
     bool m_leaveAnswered = false;
     QString m_loadedNumber; // the number of the bill loaded from the job
+    std::optional<jobs::JobNumbers> m_jobNumbersLoaded; // the job's numbers read with the bill
 };
 
 // FrmPB's create-master-bill command: the default member job of the

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace vt::cargo {
 
@@ -443,6 +444,9 @@ ConsolidationResult DeleteConsolidation(const QString &number)
     db::Transaction tx(db);
     if (!tx.started())
         return dbFailed(QStringLiteral("删除出错"));
+    // The consolidation first: a save of its containers waits for the delete.
+    if (!db.query(QStringLiteral("SELECT 1 FROM bus_pb WHERE mawbno = ? FOR UPDATE"), {n}))
+        return dbFailed(QStringLiteral("删除出错"));
     C_HYCClpHWMX lines;
     auto keys = db.query(QStringLiteral("SELECT jzxxh FROM c_hyczxjzxmx WHERE jobcode = ? AND jzxxh IS NOT NULL"), {n});
     if (!keys)
@@ -529,6 +533,13 @@ ConsolidationResult SaveContainerRows(const QString &number, std::vector<Contain
     db::Transaction tx(db);
     if (!tx.started())
         return dbFailed(QStringLiteral("资料保存失败，请继续……!"));
+    // The consolidation is held until the commit: a container is never
+    // stored under one another desk deleted meanwhile.
+    const auto live = db.query(QStringLiteral("SELECT 1 FROM bus_pb WHERE mawbno = ? FOR SHARE"), {n});
+    if (!live)
+        return dbFailed(QStringLiteral("资料保存失败，请继续……!"));
+    if (live->recordCount() == 0)
+        return failed(QStringLiteral("拼箱号“%1”已被其他用户删除，集装箱未保存。").arg(n));
     std::vector<QString> newKeys(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const ContainerRow &r = rows[i];
@@ -620,16 +631,19 @@ ConsolidationResult DeleteContainer(const QString &key)
 // ------------------------------------------------------------------ load plan
 
 namespace {
-// The lines as rows: a stored line keeps its number, the others are
-// numbered from `next` on (1..n when none is stored); every figure checked
+// The lines as rows: a stored line keeps its number, the others take the
+// numbers drawn for them in order (0 until drawn); every figure checked
 // first.
 ConsolidationResult buildCargoRows(const QString &key, const std::vector<CargoLine> &lines,
-                                   std::vector<C_HYCClpHWMX> &rows, int next = 1)
+                                   std::vector<C_HYCClpHWMX> &rows, const QList<int> &drawn = {})
 {
     int i = 0;
+    qsizetype next = 0;
     for (const CargoLine &l : lines) {
         ++i;
-        const QString xh = l.xh.trimmed().isEmpty() ? QString::number(next++) : l.xh.trimmed();
+        QString xh = l.xh.trimmed();
+        if (xh.isEmpty())
+            xh = QString::number(next < drawn.size() ? drawn[next++] : 0);
         const std::pair<const QString *, const char *> figs[] = {
             {&l.pieces, "件数"}, {&l.gross, "毛重"}, {&l.net, "净重"}, {&l.volume, "体积"}};
         for (const auto &[text, caption] : figs)
@@ -657,36 +671,7 @@ ConsolidationResult buildCargoRows(const QString &key, const std::vector<CargoLi
     return {true, {}};
 }
 
-// Within the caller's transaction.
-ConsolidationResult writeCargoRows(const QString &key, std::vector<C_HYCClpHWMX> &rows)
-{
-    C_HYCClpHWMX del;
-    if (!del.DeleteWhere({{QStringLiteral("JZXXH"), key.trimmed()}}))
-        return failed(del, QStringLiteral("保存失败"));
-    for (C_HYCClpHWMX &row : rows)
-        if (!row.Insert())
-            return failed(row, QStringLiteral("保存失败"));
-    return {true, {}};
-}
 } // namespace
-
-ConsolidationResult ReplaceCargoLines(const QString &key, const std::vector<CargoLine> &lines)
-{
-    if (key.trimmed().isEmpty())
-        return failed(QStringLiteral("集装箱序号为空，无法保存货物明细。"));
-    std::vector<C_HYCClpHWMX> rows;
-    if (auto r = buildCargoRows(key, lines, rows); !r.ok)
-        return r;
-    auto &db = core::Db();
-    db::Transaction tx(db);
-    if (!tx.started())
-        return dbFailed(QStringLiteral("保存失败"));
-    if (auto r = writeCargoRows(key, rows); !r.ok)
-        return r;
-    if (!tx.commit())
-        return dbFailed(QStringLiteral("保存失败"));
-    return {true, {}};
-}
 
 ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines,
                                  const std::vector<CargoLine> &loadedLines)
@@ -722,12 +707,20 @@ ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, 
     const bool ok = stored ? row.ObjToDb(row, stored) : row.Insert();
     if (!ok)
         return failed(row, QStringLiteral("保存失败"));
-    const QVariant last = db.scalar(QStringLiteral("SELECT coalesce(max(xh), 0) FROM c_hycclphwmx WHERE jzxxh = ?"),
-                                    {row.JZXXH().trimmed()});
-    if (!last.isValid())
-        return dbFailed(QStringLiteral("保存失败"));
+    // New lines take numbers the container's counter never gave before: a
+    // number freed by a delete is not given again.
+    QList<int> drawn;
+    const int fresh = int(std::count_if(lines.begin(), lines.end(), [](const CargoLine &l) { return l.xh.trimmed().isEmpty(); }));
+    if (fresh > 0) {
+        auto numbers = db.query(QStringLiteral("SELECT c_hycclphwmx_next_xh(?) FROM generate_series(1, ?) AS g(i) ORDER BY g.i"),
+                                {row.JZXXH().trimmed(), fresh});
+        if (!numbers)
+            return dbFailed(QStringLiteral("保存失败"));
+        for (numbers->moveFirst(); !numbers->eof(); numbers->moveNext())
+            drawn << numbers->value(0).toInt();
+    }
     rows.clear();
-    if (auto r = buildCargoRows(row.JZXXH(), lines, rows, last.toInt() + 1); !r.ok)
+    if (auto r = buildCargoRows(row.JZXXH(), lines, rows, drawn); !r.ok)
         return r;
     // Line by line against the lines as loaded: a line another desk added,
     // changed or removed meanwhile stays as that desk left it.

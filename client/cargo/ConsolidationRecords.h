@@ -246,14 +246,10 @@ struct CargoLine {
     QString bill, goods, marks, pieces, pieceUnit, gross, grossUnit, net, netUnit, volume, volumeUnit, code;
     QString xh = {}; // the stored line's number; "" for a line not stored
 };
-// Replaces the plan's lines by `lines`, numbered 1..n in order, after
-// checking every number; one transaction. A bad number is refused with the
-// line and column before anything is deleted.
-ConsolidationResult ReplaceCargoLines(const QString &key, const std::vector<CargoLine> &lines);
 // The header (inserted under a newly drawn key when stored is null, else
 // its changed columns against stored) and its lines against loadedLines,
-// the lines as the window loaded them (see SaveGridLines; new lines are
-// numbered after the stored ones), in one transaction. On success now holds
+// the lines as the window loaded them (see SaveGridLines; new lines take
+// numbers the container never gave before), in one transaction. On success now holds
 // the row as saved (its key too); on failure nothing is written and now is
 // unchanged.
 ConsolidationResult SaveLoadPlan(C_HYCZXJZXMX &now, const C_HYCZXJZXMX *stored, const std::vector<CargoLine> &lines,

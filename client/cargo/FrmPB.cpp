@@ -241,6 +241,9 @@ void FrmPB::ShowJobDetails(const QString &job)
     JobDetails d;
     QString error;
     if (!LoadJobDetails(job, d, &error)) {
+        // No job's figures stay beside a node that is no job.
+        for (QLineEdit *e : {TXTYWBH, TXTWTSJ, TXTWTDW, TXTMT, TXTZYG, TXTDPJS, TXTDPMZ, TXTDPTJ})
+            e->clear();
         if (!error.isEmpty())
             ui::showMessage(error, ui::Icon::Warning, kPbTitle);
         return;
@@ -260,6 +263,8 @@ void FrmPB::ShowMemberTotals()
     QString error;
     const auto t = LoadMemberTotals(m_current, &error);
     if (!t) {
+        for (QLineEdit *e : {TXTJS, TXTMZ, TXTTJ})
+            e->clear();
         ui::showMessage(error, ui::Icon::Warning, kPbTitle);
         return;
     }
@@ -283,6 +288,13 @@ void FrmPB::nodeClicked(QTreeWidgetItem *item)
 {
     if (!item)
         return;
+    if (consolidationOf(item).trimmed().compare(m_gridConsolidation, Qt::CaseInsensitive) != 0
+        && !keepContainerEdits()) {
+        // The clerk stays on the consolidation whose rows he typed.
+        if (QTreeWidgetItem *shown = consolidationNode(m_gridConsolidation))
+            ConTreeView->setCurrentItem(shown);
+        return;
+    }
     m_current = consolidationOf(item);
     ShowJobDetails(item->text(0));
     ShowMemberTotals();
@@ -383,6 +395,11 @@ bool FrmPB::dropCandidateOn(QTreeWidgetItem *node)
 {
     if (!node)
         return false;
+    // The grid follows the consolidation the job goes to: its unsaved rows
+    // are asked about before anything moves.
+    if (consolidationOf(node).trimmed().compare(m_gridConsolidation, Qt::CaseInsensitive) != 0
+        && !keepContainerEdits())
+        return false;
     m_current = consolidationOf(node);
     const QString job = selectedCandidate();
     if (job.isEmpty())
@@ -414,6 +431,9 @@ bool FrmPB::dropMemberOnList()
 {
     QTreeWidgetItem *item = ConTreeView->currentItem();
     if (!item || item->data(0, KindRole).toInt() != MemberKind)
+        return false;
+    if (consolidationOf(item).trimmed().compare(m_gridConsolidation, Qt::CaseInsensitive) != 0
+        && !keepContainerEdits())
         return false;
     m_current = consolidationOf(item);
     const QString job = item->text(0).trimmed();
@@ -447,11 +467,13 @@ void FrmPB::insertCandidateAtTop(const QString &job)
 bool FrmPB::addConsolidation(const QString &number)
 {
     const QString n = number.trimmed();
-    m_current = n;
     if (n.isEmpty())
         return false;
     if (!writeAllowed(QStringLiteral("N")))
         return false;
+    if (!keepContainerEdits())
+        return false;
+    m_current = n;
     const ConsolidationResult r = CreateConsolidation(n);
     if (!r.ok) {
         ui::showMessage(r.error, ui::Icon::Warning, kPbTitle);
@@ -462,6 +484,9 @@ bool FrmPB::addConsolidation(const QString &number)
     node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
     node->setExpanded(true);
     ConTreeView->setCurrentItem(node);
+    // The new consolidation's own (empty) figures, not the last one's.
+    ShowJobDetails(QString());
+    ShowMemberTotals();
     followCurrent();
     return true;
 }
@@ -594,6 +619,8 @@ void FrmPB::LoadContainerGrid()
     }
     TxtJXXXL->setText(ContainerSummary(m_current, &error));
     const auto totals = LoadContainerTotals(m_current, &error);
+    for (QLineEdit *e : {TxtZJS, TxtZMZ, TxtZJZ, TxtZTJ})
+        e->clear();
     if (totals) {
         TxtZJS->setText(totals->pieces);
         TxtZMZ->setText(totals->gross);
@@ -625,20 +652,66 @@ std::vector<ContainerRow> FrmPB::gridRows() const
     return rows;
 }
 
-void FrmPB::SaveContainerGrid(bool quiet)
+bool FrmPB::containerGridChanged() const
+{
+    const auto same = [](const QString &shown, const QString &loaded) {
+        const auto a = Decimal::parse(shown.trimmed()), b = Decimal::parse(loaded.trimmed());
+        if (a && b)
+            return *a == *b;
+        return shown.trimmed().compare(loaded.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    for (const ContainerRow &r : gridRows()) {
+        const QString cells[] = {r.number, r.seal, r.type, r.pieces, r.gross, r.net, r.volume};
+        if (r.key.trimmed().isEmpty()) {
+            for (const QString &c : cells)
+                if (!c.trimmed().isEmpty())
+                    return true;
+            continue;
+        }
+        if (!r.loaded)
+            return true;
+        const QString loaded[] = {r.loaded->number, r.loaded->seal,  r.loaded->type,  r.loaded->pieces,
+                                  r.loaded->gross,  r.loaded->net,   r.loaded->volume};
+        for (size_t i = 0; i < std::size(cells); ++i)
+            if (!same(cells[i], loaded[i]))
+                return true;
+    }
+    return false;
+}
+
+bool FrmPB::keepContainerEdits()
+{
+    if (m_gridConsolidation.isEmpty() || !containerGridChanged())
+        return true;
+    const ui::Answer a = ui::showMessage(QStringLiteral("拼箱号“%1”的集装箱资料已修改，是否保存？").arg(m_gridConsolidation),
+                                         ui::Icon::Question, kPbTitle, ui::Buttons::YesNoCancel);
+    if (a == ui::Answer::Cancel)
+        return false;
+    if (a == ui::Answer::No)
+        return true;
+    return SaveContainerGrid(true);
+}
+
+void FrmPB::reject()
+{
+    if (keepContainerEdits())
+        QDialog::reject();
+}
+
+bool FrmPB::SaveContainerGrid(bool quiet)
 {
     // Saved under the consolidation whose containers the grid shows.
     if (m_gridConsolidation.isEmpty()) {
         ui::showMessage(QStringLiteral("请选择或生成一拼箱号！"), ui::Icon::Information, kPbTitle);
-        return;
+        return false;
     }
     if (!writeAllowed(QStringLiteral("N")))
-        return;
+        return false;
     std::vector<ContainerRow> rows = gridRows();
     const ConsolidationResult r = SaveContainerRows(m_gridConsolidation, rows);
     if (!r.ok) {
         ui::showMessage(r.error, ui::Icon::Warning, QStringLiteral("提示"));
-        return;
+        return false;
     }
     for (int i = 0; i < int(rows.size()); ++i) {
         fpSpread2->SetText(ColKey, i + 1, rows[size_t(i)].key);
@@ -649,6 +722,7 @@ void FrmPB::SaveContainerGrid(bool quiet)
     if (!quiet)
         ui::showMessage(QStringLiteral("保存成功"), ui::Icon::Information, kPbTitle);
     LoadContainerGrid();
+    return true;
 }
 
 void FrmPB::AppendContainerRow()

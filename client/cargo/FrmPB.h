@@ -83,7 +83,13 @@ public:
     bool DelCon(const QString &number);
     void CreateMasterBill();
     void ShowFees();
-    void SaveContainerGrid(bool quiet = false);
+    // True when the grid's rows were stored.
+    bool SaveContainerGrid(bool quiet = false);
+    // Whether the container grid holds a typed row or an edit not saved.
+    bool containerGridChanged() const;
+    // Before the grid is reloaded for another consolidation or the window
+    // closes: asks about unsaved rows; false when the clerk stays.
+    bool keepContainerEdits();
     void LoadContainerGrid();
     void AppendContainerRow();
     void DeleteContainerRow();
@@ -93,6 +99,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
 
 private:
     void buildForm();

@@ -135,7 +135,7 @@ void frmSeaContainerUp::LoadForm()
     std::vector<StuffingRow> stored;
     QString error;
     if (!LoadStuffing(mstrID, required, stored, &error)) {
-        ui::showProgramError(QStringLiteral("表格加载数据失败!"), QString(), error);
+        ui::showMessage(QStringLiteral("表格加载数据失败!\n") + error, ui::Icon::Warning, ui::programTitle());
         return;
     }
     for (int i = 0; i < 3; ++i)
@@ -211,7 +211,8 @@ bool frmSeaContainerUp::Confirm()
     const QString volume = TJ.trimmed().isEmpty() ? edt[3]->text() : TJ;
     const ConsolidationResult r = SaveStuffing(mstrID, all, volume, m_stored);
     if (!r.ok) {
-        ui::showProgramError(QStringLiteral("保存失败!"), QString(), r.error);
+        // A refusal of the clerk's rows, in words: no program error.
+        ui::showMessage(QStringLiteral("保存失败!\n") + r.error, ui::Icon::Warning, QStringLiteral("操作错误"));
         return false;
     }
     // The rows as now stored, another desk's too, and the next save's copies.

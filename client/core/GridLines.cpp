@@ -1,6 +1,7 @@
 #include "client/core/GridLines.h"
 
 #include "client/core/LoginSession.h"
+#include "client/core/RecordLines.h"
 
 namespace vt::core {
 
@@ -126,7 +127,32 @@ bool NumberedGridLine(const Record &line)
 
 bool InsertGridLine(Record &line)
 {
-    return NumberedGridLine(line) ? line.Insert() : line.ObjToDb();
+    if (NumberedGridLine(line))
+        return line.Insert();
+    const TableDef &def = line.table();
+    // A line removed earlier is only flagged: its key is free again, and the
+    // new line takes the removed one's place (the flag checked again by the
+    // write, under the lock StoredRowRemoved took).
+    QStringList keyValues;
+    Record::ColumnValues keys;
+    for (int k : def.keys) {
+        keyValues << line.value(k);
+        keys.emplace_back(def.columns[size_t(k)].name, line.value(k));
+    }
+    const std::optional<bool> removed = StoredRowRemoved(def, keyValues);
+    if (!removed || !*removed)
+        return line.ObjToDb();
+    Record::ColumnValues values;
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (!c.has(Key) && !c.has(Identity) && !c.has(NotWritten) && !c.has(NotLoaded))
+            values.emplace_back(c.name, line.value(i));
+    }
+    keys.emplace_back(def.softDeleteColumn, def.softDeleteValue);
+    int written = 0;
+    if (!line.UpdateWhere(values, keys, &written))
+        return false;
+    return written == 1 || line.ObjToDb();
 }
 
 GridLineScope::GridLineScope()

@@ -44,7 +44,9 @@ std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded);
 // given (no column checks: the caller's record wrote them already).
 void TakeLineColumns(Record &into, const Record &from, const std::vector<int> &columns);
 // A line's own insert: a server-numbered or keyless row is inserted; a row
-// of a natural key through ObjToDb, which refuses a key already stored.
+// of a natural key through ObjToDb, which refuses a key already stored,
+// unless that row is only flagged deleted (a line removed earlier): the new
+// line is written over it.
 bool InsertGridLine(Record &line);
 // The refusal of one line as the window shows it: "<name>：<reason>".
 db::DbError GridLineError(const QString &lineName, const db::DbError &error);
@@ -128,11 +130,12 @@ private:
 // server refused finds the line to name.
 template <class T>
 bool SaveGridLinesOneByOne(const std::vector<T> &lines, const std::vector<T> &loaded, const GridLinePlan<T> &plan,
-                           const std::function<QString(const T &)> &lineName, db::DbError &error)
+                           const std::function<QString(const T &)> &lineName, db::DbError &error,
+                           const std::function<bool(T &)> &insert)
 {
     for (size_t n : plan.added) {
         T added = lines[n];
-        if (!InsertGridLine(added)) {
+        if (!(insert ? insert(added) : InsertGridLine(added))) {
             error = GridLineError(lineName(lines[n]), added.lastError());
             return false;
         }
@@ -158,12 +161,14 @@ bool SaveGridLinesOneByOne(const std::vector<T> &lines, const std::vector<T> &lo
 
 // The set-based save: changed lines (of a class that writes through the
 // record layer) by one UPDATE per set of changed columns, new lines by one
-// INSERT, removed lines by one DELETE, each set locked and checked by one
-// statement. Refused: error names the line, true in refused. Failed with
-// no line to name: false, refused false.
+// INSERT (a class's own insert, when it gives one, line by line), removed
+// lines by one DELETE, each set locked and checked by one statement.
+// Refused: error names the line, true in refused. Failed with no line to
+// name: false, refused false.
 template <class T>
 bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded, GridLinePlan<T> &plan,
-                      const std::function<QString(const T &)> &lineName, db::DbError &error, bool &refused)
+                      const std::function<QString(const T &)> &lineName, db::DbError &error, bool &refused,
+                      const std::function<bool(T &)> &insert)
 {
     refused = false;
     const auto refuse = [&](const T &line, const Record &why) {
@@ -203,7 +208,9 @@ bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded,
     std::vector<const Record *> keyed;
     std::vector<size_t> keyedLine;
     for (size_t n : plan.added) {
-        if (NumberedGridLine(lines[n])) {
+        if (insert) {
+            ownInsert.push_back(n);
+        } else if (NumberedGridLine(lines[n])) {
             fresh.push_back(lines[n]);
             freshLine.push_back(n);
         } else if (lines[n].isLoadedRow()) {
@@ -234,7 +241,7 @@ bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded,
     }
     for (size_t n : ownInsert) {
         T added = lines[n];
-        if (!InsertGridLine(added))
+        if (!(insert ? insert(added) : InsertGridLine(added)))
             return refuse(lines[n], added);
     }
     if (!fresh.empty()) {
@@ -274,11 +281,14 @@ bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded,
 
 // Saves lines against loaded (both of one record class T), matched by key
 // (letter case ignored; an empty key or one not among loaded is a new
-// line). lineName names a line in a refusal. False with error set at the
-// first refusal or failure.
+// line). lineName names a line in a refusal. A class whose own insert does
+// more than the row (a change log, figures beside it) gives it as insert;
+// without one InsertGridLine inserts. False with error set at the first
+// refusal or failure.
 template <class T>
 bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
-                   const std::function<QString(const T &)> &lineName, db::DbError &error)
+                   const std::function<QString(const T &)> &lineName, db::DbError &error,
+                   const std::function<bool(T &)> &insert = {})
 {
     error = {};
     GridLinePlan<T> plan = PlanGridLines(lines, loaded);
@@ -291,7 +301,7 @@ bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
             return false;
         }
         bool refused = false;
-        if (SaveGridLineSets(lines, loaded, plan, lineName, error, refused)) {
+        if (SaveGridLineSets(lines, loaded, plan, lineName, error, refused, insert)) {
             if (scope.keep())
                 return true;
             error = scope.error();
@@ -302,7 +312,7 @@ bool SaveGridLines(const std::vector<T> &lines, const std::vector<T> &loaded,
     }
     // A set statement the server refused: line by line, to name the line.
     error = {};
-    return SaveGridLinesOneByOne(lines, loaded, plan, lineName, error);
+    return SaveGridLinesOneByOne(lines, loaded, plan, lineName, error, insert);
 }
 
 } // namespace vt::core

@@ -31,6 +31,18 @@ RightsCache &rightsCache()
 // follows is then not said a second time.
 bool g_readFailureShown = false;
 
+// Why the last check refused, for the refusal a window shows.
+struct LastRefusal {
+    enum Kind { None, NoRight, JobState, JobLocked, ReadFailed } kind = None;
+    QString job, state;
+};
+LastRefusal g_lastRefusal;
+
+void refusedFor(LastRefusal::Kind kind, const QString &job = {}, const QString &state = {})
+{
+    g_lastRefusal = {kind, job.trimmed(), state};
+}
+
 void showRightsError(const QString &text, const QString &title = ui::kDefaultTitle)
 {
     g_readFailureShown = true;
@@ -43,6 +55,25 @@ QString roleArray(const QList<int> &roles)
     for (int r : roles)
         parts << QString::number(r);
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The job's state name; failed (and said) when it cannot be read. A job
+// without a master row has none.
+QString readJobState(const QString &jobNumber, bool &failed)
+{
+    failed = false;
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"), QString());
+        failed = true;
+        return {};
+    }
+    auto rs = Db().query(QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?"), {jobNumber});
+    if (!rs) {
+        showRightsError(Db().lastError().message, QString());
+        failed = true;
+        return {};
+    }
+    return rs->eof() ? QString() : rs->text(QStringLiteral("gzhztmc")).trimmed();
 }
 
 // Loads the cache for the current user; false (and a message) when it
@@ -91,22 +122,39 @@ bool loadRights()
 // business's rule (unless the user may change locked jobs).
 bool jobAllowsRights(const QString &jobNumber)
 {
-    if (!IsJobOpen(jobNumber))
+    bool failed = false;
+    const QString state = readJobState(jobNumber, failed);
+    if (failed) {
+        refusedFor(LastRefusal::ReadFailed);
         return false;
+    }
+    if (state == kFinished || state == kCancelled) {
+        refusedFor(LastRefusal::JobState, jobNumber, state);
+        return false;
+    }
     db::DbError error;
     if (!IsJobLockedByRule(jobNumber, &error))
         return true;
     if (error.isError()) {
         showRightsError(error.message, QString());
+        refusedFor(LastRefusal::ReadFailed);
         return false;
     }
-    return HasCmdRight(kJobLockModule, kJobLockOverride);
+    if (HasCmdRight(kJobLockModule, kJobLockOverride))
+        return true;
+    if (g_lastRefusal.kind != LastRefusal::ReadFailed)
+        refusedFor(LastRefusal::JobLocked, jobNumber);
+    return false;
 }
 
 } // namespace
 
 void ShowNoRight()
 {
+    // The rights read that just failed has said why (a stopped server): the
+    // refusal is not a second message of the same press.
+    if (g_readFailureShown)
+        return;
     ui::showMessage(kNoRightText, ui::Icon::Warning, QString());
 }
 
@@ -130,40 +178,55 @@ QList<int> SplitRoleCode(const QString &roleCode)
 
 bool IsJobOpen(const QString &jobNumber, bool *readFailed)
 {
+    bool failed = false;
+    const QString state = readJobState(jobNumber, failed);
     if (readFailed)
-        *readFailed = false;
-    if (!IsConnected()) {
-        showRightsError(QStringLiteral("数据库未连接"), QString());
-        if (readFailed)
-            *readFailed = true;
-        return false;
+        *readFailed = failed;
+    return !failed && state != kFinished && state != kCancelled;
+}
+
+QString RefusalText()
+{
+    switch (g_lastRefusal.kind) {
+    case LastRefusal::ReadFailed:
+        return {};
+    case LastRefusal::JobState:
+        return QStringLiteral("工作号 %1 的状态为“%2”，不能进行此操作！").arg(g_lastRefusal.job, g_lastRefusal.state);
+    case LastRefusal::JobLocked:
+        return QStringLiteral("工作号 %1 已被锁定，不能进行此操作！").arg(g_lastRefusal.job);
+    default:
+        return kNoRightText;
     }
-    auto rs = Db().query(QStringLiteral("SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?"), {jobNumber});
-    if (!rs) {
-        showRightsError(Db().lastError().message, QString());
-        if (readFailed)
-            *readFailed = true;
-        return false;
-    }
-    if (rs->eof())
-        return true;
-    const QString state = rs->text(QStringLiteral("gzhztmc")).trimmed();
-    return state != kFinished && state != kCancelled;
+}
+
+void ShowRefusal()
+{
+    const QString text = RefusalText();
+    if (!text.isEmpty())
+        ui::showMessage(text, ui::Icon::Warning, QString());
 }
 
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber)
 {
+    g_readFailureShown = false;
     if (!jobNumber.isEmpty() && !jobAllowsRights(jobNumber))
         return false;
-    if (letters.isEmpty() || moduleCode.isEmpty())
+    if (letters.isEmpty() || moduleCode.isEmpty()) {
+        refusedFor(LastRefusal::NoRight);
         return false;
-    if (!loadRights())
+    }
+    if (!loadRights()) {
+        refusedFor(LastRefusal::ReadFailed);
         return false;
+    }
     const QStringList strings = rightsCache().strings.value(moduleCode.trimmed().toUpper());
     for (const QString &s : strings) {
-        if (s.contains(letters, Qt::CaseSensitive))
+        if (s.contains(letters, Qt::CaseSensitive)) {
+            refusedFor(LastRefusal::None);
             return true;
+        }
     }
+    refusedFor(LastRefusal::NoRight);
     return false;
 }
 
@@ -207,6 +270,7 @@ QString JobBusinessModule(const QString &jobNumber)
 
 bool HasModuleRight(const QString &moduleCode)
 {
+    g_readFailureShown = false;
     if (moduleCode.isEmpty() || !loadRights())
         return false;
     return !rightsCache().strings.value(moduleCode.trimmed().toUpper()).isEmpty();

@@ -17,6 +17,14 @@ void ShowNoRight();
 // (JobLock.h).
 bool HasCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
+// Why the last HasCmdRight or CmdRightScope refused, as the window says it:
+// a job finished, cancelled ("工作号 X 的状态为“已结束”，不能进行此操作！")
+// or locked by its rule, else kNoRightText; empty when the refusal was a
+// failed read, which has been said already.
+QString RefusalText();
+// Shows RefusalText() (warning icon, no title) unless it is empty.
+void ShowRefusal();
+
 // HasCmdRight for a write command: on refusal shows why (no right, or, given
 // a job number, a job that is finished, cancelled or locked) and returns false.
 inline const QString kJobClosedOrNoRightText = QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！");

@@ -20,7 +20,17 @@ struct QuotationImportOutcome {
     bool cancelled = false;
     int freightFees = 0;
     int otherFees = 0;
+    int replacedFees = 0; // freight fees of the job the import replaced (the first updated in place)
 };
+
+// What the clerk answers when the job already holds a freight fee: the
+// import's freight replaces it (the fee takes the new figures under its own
+// number, refused for a fee audited, billed, invoiced or written off; a
+// second standing one is deleted as the fee windows delete), is added
+// beside it, or nothing is imported.
+enum class StandingFreight { Replace, Add, Cancel };
+// Asked with the question, which names the standing fees and the new one.
+using AskStandingFreight = std::function<StandingFreight(const QString &question)>;
 
 // Asked when several lines of the quotation could carry the shipment: why
 // (the message that says so), the quotation and the rate numbers (BH) of
@@ -40,12 +50,19 @@ using PickQuotationLine =
 // Then one fee per other charge. Only air-export jobs take an air
 // quotation. export: the job fee window's export flag, kept on every fee.
 // Money is kept to cents.
-// When the job already holds live receivables equal to fees of this import
-// (a second import), askRepeat is asked with their count first; no answer
-// or false writes nothing (outcome not ok, no message, cancelled true).
+// One freight fee per shipment across imports too: when the job already
+// holds live receivables of the import's freight fee type, askFreight is
+// asked, naming them; without it the import is refused. What was asked
+// about is checked again when the fees are written: a freight fee another
+// desk added, changed or deleted since the question refuses the import.
+// When the job already holds live receivables equal to the other charges
+// of this import (a second import), askRepeat is asked with their count;
+// no answer or false writes nothing (outcome not ok, no message, cancelled
+// true).
 QuotationImportOutcome ImportQuotation(const QString &job, const QString &bjbh, bool exportJob,
                                        const std::function<bool(int)> &askRepeat = {},
-                                       const PickQuotationLine &pickLine = {});
+                                       const PickQuotationLine &pickLine = {},
+                                       const AskStandingFreight &askFreight = {});
 
 // The refusal of an import into a job that is not an air-export job (empty
 // for an air-export job): a sea job is told what its clerk can do instead.

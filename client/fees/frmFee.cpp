@@ -311,7 +311,7 @@ void frmFee::AuditOne(int direction)
     if (row <= 0)
         return;
     if (!rowAllowed(direction, FinAudit, row)) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     if (!AuditFeeRow(direction, row))
@@ -331,7 +331,7 @@ void frmFee::AuditAll(int direction)
     // counts a row: a side with nothing to audit is no completed audit.
     if (!core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinPlain[direction][0]), strYWLSH)
         && !core::HasCmdRight(kFeeModule, QString::fromLatin1(kFinOther[FinAudit]), strYWLSH)) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     spread::SpreadGrid *g = gridOf(direction);
@@ -360,7 +360,7 @@ void frmFee::AuditAll(int direction)
     }
     // Nothing the user may audit is no completed audit of nothing.
     if (feeNos.isEmpty() && refused > 0) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     int done = 0;
@@ -434,7 +434,7 @@ void frmFee::CancelFeeAudit(int direction)
     if (row <= 0 || row > g->MaxRows())
         return;
     if (!rowAllowed(direction, FinCancelAudit, row)) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     const QString feeNo = rowValue(g, row, QStringLiteral("费用单号"));
@@ -489,7 +489,7 @@ void frmFee::DeleteSelectedFee(int direction)
     if (feeNo.isEmpty())
         return;
     if (!rowAllowed(direction, FinDelete, row)) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     bus_expense stored;
@@ -534,7 +534,7 @@ void frmFee::ToggleInvoiceFlag()
         return;
     // Whoever may edit the fee may set whether it goes onto an invoice.
     if (!rowAllowed(0, FinEdit, row)) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     const int flag = rowValue(g, row, QStringLiteral("是否进入发票")) == QLatin1String("0") ? 1 : 0;
@@ -688,7 +688,7 @@ void frmFee::OpenFeeDialog(int direction)
         return;
     // A double click asks the same right as the edit button.
     if (!rowAllowed(direction, FinEdit, row)) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     bus_expense stored;

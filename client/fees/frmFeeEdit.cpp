@@ -3,6 +3,7 @@
 #include "ui_frmFee.h"
 
 #include "client/core/DbRoutines.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
@@ -14,6 +15,12 @@
 #include "platform/ui/Messages.h"
 
 #include <QInputDialog>
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+#include <algorithm>
 
 namespace vt::fees {
 
@@ -56,6 +63,29 @@ bool editSameValue(const QString &typed, const QString &stored)
 QString editCell(spread::SpreadGrid *g, int row, const char *caption)
 {
     return core::GetSpreadCellByField(g, row, QString::fromUtf8(caption)).trimmed();
+}
+
+// Runs reads in one snapshot of the database, so that what they read
+// belongs together. A message the reads show waits until the snapshot has
+// ended: no transaction is held while the clerk reads it.
+void readInOneSnapshot(const std::function<void()> &reads)
+{
+    std::vector<ui::Message> held;
+    const ui::MessageSink before = ui::setMessageSink([&held](const ui::Message &m) {
+        held.push_back(m);
+        return ui::Answer::Ok;
+    });
+    {
+        const bool outer = !core::Db().inTransaction();
+        db::Transaction snapshot(core::Db());
+        if (snapshot.started() && outer)
+            core::Db().execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        reads();
+        snapshot.commit();
+    }
+    ui::setMessageSink(before);
+    for (const ui::Message &m : held)
+        ui::showMessage(m);
 }
 
 } // namespace
@@ -303,7 +333,75 @@ void frmFeeEdit::ResolveCode(int direction, int col, int row)
     core::SetSpreadCellByField(g, row, nameField, pick.text);
 }
 
+// ---------------------------------------------------------------- loading
+
+void frmFeeEdit::cmnInitExpense()
+{
+    // The lists and the copies their saves compare with are read from one
+    // snapshot: a change another desk commits between the two reads is
+    // either in both or in neither.
+    readInOneSnapshot([this] {
+        for (int d = 0; d < 2; ++d) {
+            CmdLoad_Bus_Expense(strYWLSH, QString::number(d), gridOf(d));
+            loadFeeCopies(d);
+        }
+    });
+    MarkOtherFeeRows(Grid1());
+    MarkOtherFeeRows(Grid2());
+    ShowProfitSummary();
+}
+
+bool frmFeeEdit::loadFeeCopies(int direction)
+{
+    m_loadedFees[direction].clear();
+    spread::SpreadGrid *g = gridOf(direction);
+    if (strYWLSH.trimmed().isEmpty() || g->MaxRows() == 0)
+        return true;
+    bus_expense reader;
+    bus_expense::Collection found;
+    FeeFilter filter;
+    filter.jobNumber = strYWLSH;
+    filter.direction = QString::number(direction);
+    if (!reader.Getbus_expense(found, filter)) {
+        ui::showMessage(reader.lastError().message, ui::Icon::Warning, kEditInfoTitle);
+        return false;
+    }
+    // Only the fees the list shows: a row is saved against what it showed.
+    QSet<QString> shown;
+    for (int r = 1; r <= g->MaxRows(); ++r)
+        shown.insert(editCell(g, r, "费用单号").toCaseFolded());
+    for (int i = 0; i < found.count(); ++i)
+        if (shown.contains(found[i].ExpenseID().trimmed().toCaseFolded()))
+            m_loadedFees[direction].push_back(found[i]);
+    return true;
+}
+
+const bus_expense *frmFeeEdit::loadedFee(int direction, const QString &feeNo) const
+{
+    for (const bus_expense &f : m_loadedFees[direction])
+        if (f.ExpenseID().trimmed().compare(feeNo.trimmed(), Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- saving
+
 bool frmFeeEdit::SaveGrid(int direction)
+{
+    if (!checkGridRows(direction))
+        return false;
+    GridFees fees;
+    QString failure;
+    if (!gatherGridFees(direction, fees, failure) || !checkGridRights(direction, fees, failure)
+        || !writeGridFees(fees, failure)) {
+        tellGridSaveFailed(direction, failure);
+        return false;
+    }
+    tellGridSaved(direction);
+    return true;
+}
+
+bool frmFeeEdit::checkGridRows(int direction)
 {
     spread::SpreadGrid *g = gridOf(direction);
     // Every row is checked before anything is written.
@@ -321,120 +419,159 @@ bool frmFeeEdit::SaveGrid(int direction)
             return false;
         }
     }
-    QString failure;
-    {
-        db::Transaction tx(core::Db());
-        if (!tx.started())
-            failure = core::Db().lastError().message;
-        for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
-            const QString feeNo = editCell(g, r, "费用单号");
-            if (feeNo.isEmpty())
+    return true;
+}
+
+bool frmFeeEdit::gatherGridFees(int direction, GridFees &fees, QString &failure)
+{
+    spread::SpreadGrid *g = gridOf(direction);
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString feeNo = editCell(g, r, "费用单号");
+        if (feeNo.isEmpty())
+            continue;
+        const bus_expense *was = loadedFee(direction, feeNo);
+        bus_expense fee = was ? *was : bus_expense();
+        fee.dr = core::Record::ModeNormal;
+        fee.bDirty = false;
+        const bool typeChanged = !was || !editSameValue(editCell(g, r, "费用种类ID"), was->ExpenseTypeID());
+        for (const EditSavedCell &c : kEditSavedCells) {
+            const QString column = QString::fromLatin1(c.column);
+            const QString text = editCell(g, r, c.caption);
+            // A cell that still shows what was loaded keeps the loaded value
+            // (the list shows it rounded); the type's name follows a changed
+            // type only.
+            if (was && (editSameValue(text, was->value(column))
+                        || (column == QLatin1String("ExpenseTypeName") && !typeChanged)))
                 continue;
-            bus_expense::Collection found;
-            bus_expense loader;
-            FeeFilter filter;
-            filter.feeNumber = feeNo;
-            if (!loader.Getbus_expense(found, filter)) {
-                failure = loader.lastError().message;
-                break;
-            }
-            const bool isNew = found.isEmpty();
-            if (!isNew && found[0].ConsignCode().trimmed().compare(strYWLSH, Qt::CaseInsensitive) != 0) {
-                failure = QStringLiteral("费用单号 %1 属于其它工作号").arg(feeNo);
-                break;
-            }
-            if (isNew ? !core::HasCmdRight(kFeeModule, direction == 0 ? QStringLiteral("N") : QStringLiteral("Z"), strYWLSH)
-                      : false) {
-                failure = core::kNoRightText;
-                break;
-            }
-            bus_expense fee = isNew ? bus_expense() : found[0];
-            const bus_expense loaded = fee;
-            fee.dr = core::Record::ModeNormal;
-            fee.bDirty = false;
-            bool ok = true;
-            const bool typeChanged = !editSameValue(editCell(g, r, "费用种类ID"), fee.ExpenseTypeID());
-            for (const EditSavedCell &c : kEditSavedCells) {
-                const QString column = QString::fromLatin1(c.column);
-                const QString text = editCell(g, r, c.caption);
-                // Only what the user changed is written; the type's name
-                // follows a changed type.
-                if (!isNew && (editSameValue(text, fee.value(column))
-                               || (column == QLatin1String("ExpenseTypeName") && !typeChanged)))
-                    continue;
-                if (!fee.setValue(column, text)) {
-                    failure = QString::fromUtf8(c.caption) + QStringLiteral("：") + fee.lastError().message;
-                    ok = false;
-                    break;
-                }
-            }
-            if (!ok)
-                break;
-            if (isNew) {
-                // A typed fee is new and unaudited, entered by whoever saves it.
-                fee.dr = core::Record::ModeDefaults;
-                fee.setExpenseID(feeNo);
-                fee.setConsignCode(strYWLSH);
-                fee.setExpenseRemark(editCell(g, r, "备注"));
-                fee.setbAuditing(QStringLiteral("0"));
-                fee.setBDelFlag(QStringLiteral("0"));
-                fee.setbInOrOut(QString::number(direction));
-                fee.setInvoiceNumber(QString());
-                fee.setCommision(QStringLiteral("0"));
-                fee.setApportionAmount(QStringLiteral("0"));
-                fee.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"));
-                fee.setbSpecial(QStringLiteral("0"));
-                fee.setValidateFlag(QStringLiteral("0"));
-                fee.setOperator(core::login().userId);
-                fee.setOperateDate(core::GetToday().toString(QStringLiteral("yyyy-MM-dd")));
-                fee.dr = core::Record::ModeNormal;
-            } else {
-                bool changed = false;
-                for (int c = 0; c < bus_expense::ColumnCount; ++c)
-                    changed = changed || !editSameValue(fee.value(c), loaded.value(c));
-                if (!changed)
-                    continue;
-                // A change needs the edit right over the row, and a fee
-                // still open to change.
-                const bool other = loaded.bSpecial() == QLatin1String("1");
-                const QString letter = other ? QStringLiteral("J0") : (direction == 0 ? QStringLiteral("C") : QStringLiteral("D"));
-                const bool allowed = other ? core::HasCmdRight(kFeeModule, letter, strYWLSH)
-                                           : core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) == core::RightScope::All
-                        || (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) != core::RightScope::None
-                            && (loaded.Operator().trimmed().compare(core::login().userId, Qt::CaseInsensitive) == 0
-                                || (core::CmdRightScope(kFeeModule, letter.at(0), strYWLSH) == core::RightScope::Department
-                                    && core::IsInUserDepartment(loaded.Operator()))));
-                if (!allowed) {
-                    failure = QStringLiteral("费用 %1：").arg(feeNo) + core::kNoRightText;
-                    break;
-                }
-                bus_expense probe = loaded;
-                if (!probe.ChkWhetherCanEdit(probe)) {
-                    failure = QStringLiteral("费用 %1：").arg(feeNo)
-                        + (probe.lastError().isError() ? probe.lastError().message : QStringLiteral("已经审核或已进入帐单、发票、核销，不能修改"));
-                    break;
-                }
-            }
-            if (!fee.ObjToDb(fee, isNew ? nullptr : &loaded)) {
-                failure = QStringLiteral("费用 %1：").arg(feeNo) + fee.lastError().message;
-                break;
+            if (!fee.setValue(column, text)) {
+                failure = QStringLiteral("费用 %1 %2：").arg(feeNo, QString::fromUtf8(c.caption)) + fee.lastError().message;
+                g->setActiveCell(std::max(g->columnOfField(QString::fromUtf8(c.caption)), 1), r);
+                return false;
             }
         }
-        if (failure.isEmpty() && !tx.commit())
-            failure = core::Db().lastError().message;
+        if (!was && !fillNewGridFee(direction, r, feeNo, fee, failure))
+            return false;
+        fees.lines.push_back(fee);
+        if (was)
+            fees.loaded.push_back(*was);
     }
-    if (!failure.isEmpty()) {
-        if (direction == 0)
-            ui::showMessage(QStringLiteral("保存失败!\n") + failure, ui::Icon::Information, kEditInfoTitle);
-        else
-            ui::showMessage(QStringLiteral("失败保存\n") + failure, ui::Icon::Critical, QStringLiteral("提示"));
+    return true;
+}
+
+bool frmFeeEdit::fillNewGridFee(int direction, int row, const QString &feeNo, bus_expense &fee, QString &failure)
+{
+    // A typed fee is new and unaudited, entered by whoever saves it.
+    fee.dr = core::Record::ModeDefaults;
+    fee.setExpenseID(feeNo);
+    fee.setConsignCode(strYWLSH);
+    fee.setExpenseRemark(editCell(gridOf(direction), row, "备注"));
+    fee.setbAuditing(QStringLiteral("0"));
+    fee.setBDelFlag(QStringLiteral("0"));
+    fee.setbInOrOut(QString::number(direction));
+    fee.setInvoiceNumber(QString());
+    fee.setCommision(QStringLiteral("0"));
+    fee.setApportionAmount(QStringLiteral("0"));
+    fee.setbCK(bCK ? QStringLiteral("1") : QStringLiteral("2"));
+    fee.setbSpecial(QStringLiteral("0"));
+    fee.setValidateFlag(QStringLiteral("0"));
+    fee.setOperator(core::login().userId);
+    fee.setOperateDate(core::GetToday().toString(QStringLiteral("yyyy-MM-dd")));
+    fee.dr = core::Record::ModeNormal;
+    if (fee.bDirty) {
+        failure = QStringLiteral("费用 %1：").arg(feeNo) + fee.lastError().message;
         return false;
     }
+    return true;
+}
+
+bool frmFeeEdit::mayEditLoadedFee(int direction, const bus_expense &loaded) const
+{
+    const bool other = loaded.bSpecial() == QLatin1String("1");
+    if (other)
+        return core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH);
+    return ownerInScope(core::CmdRightScope(kFeeModule, QLatin1Char(direction == 0 ? 'C' : 'D'), strYWLSH),
+                        loaded.Operator());
+}
+
+bool frmFeeEdit::checkGridRights(int direction, const GridFees &fees, QString &failure)
+{
+    const QString addLetter = direction == 0 ? QStringLiteral("N") : QStringLiteral("Z");
+    for (const bus_expense &fee : fees.lines) {
+        const QString feeNo = fee.ExpenseID().trimmed();
+        const bus_expense *was = loadedFee(direction, feeNo);
+        if (!was) {
+            if (!core::HasCmdRight(kFeeModule, addLetter, strYWLSH)) {
+                failure = QStringLiteral("费用 %1：").arg(feeNo) + core::RefusalText();
+                return false;
+            }
+            continue;
+        }
+        // An untouched row needs no right: it is not written.
+        if (core::ChangedLineColumns(fee, *was).empty())
+            continue;
+        if (!mayEditLoadedFee(direction, *was)) {
+            failure = QStringLiteral("费用 %1：").arg(feeNo) + core::RefusalText();
+            return false;
+        }
+        bus_expense probe = *was;
+        if (!probe.ChkWhetherCanEdit(probe)) {
+            failure = QStringLiteral("费用 %1：").arg(feeNo)
+                + (probe.lastError().isError() ? probe.lastError().message
+                                               : QStringLiteral("已经审核或已进入帐单、发票、核销，不能修改"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmFeeEdit::writeGridFees(const GridFees &fees, QString &failure)
+{
+    db::Transaction tx(core::Db());
+    if (!tx.started()) {
+        failure = core::Db().lastError().message;
+        return false;
+    }
+    // Row by row against the rows as loaded: an untouched row is not
+    // written, a changed cell only while the fee still holds what the list
+    // showed, a new row inserted with its change log.
+    const std::function<QString(const bus_expense &)> name = [](const bus_expense &f) {
+        return QStringLiteral("费用 %1").arg(f.ExpenseID().trimmed());
+    };
+    const std::function<bool(bus_expense &)> insert = [](bus_expense &f) { return f.ObjToDb(f); };
+    db::DbError error;
+    if (!core::SaveGridLines(fees.lines, fees.loaded, name, error, insert)) {
+        failure = error.message;
+        return false;
+    }
+    if (!tx.commit()) {
+        failure = core::Db().lastError().message;
+        return false;
+    }
+    return true;
+}
+
+void frmFeeEdit::tellGridSaveFailed(int direction, const QString &failure)
+{
+    // The typed rows stay as they are: nothing of the save was written.
+    if (direction == 0)
+        ui::showMessage(QStringLiteral("保存失败!\n") + failure, ui::Icon::Information, kEditInfoTitle);
+    else
+        ui::showMessage(QStringLiteral("失败保存\n") + failure, ui::Icon::Critical, QStringLiteral("提示"));
+}
+
+void frmFeeEdit::tellGridSaved(int direction)
+{
     ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, kEditInfoTitle);
     m_edited[direction] = false;
-    cmnInitExpense();
+    // The other list's typed rows stay: only this list is read again.
+    spread::SpreadGrid *g = gridOf(direction);
+    readInOneSnapshot([this, direction, g] {
+        CmdLoad_Bus_Expense(strYWLSH, QString::number(direction), g);
+        loadFeeCopies(direction);
+    });
+    MarkOtherFeeRows(g);
     prepareGrid(direction);
-    return true;
+    ShowProfitSummary();
 }
 
 bool frmFeeEdit::hasUnsavedChanges() const { return isVisible() && (m_edited[0] || m_edited[1]); }
@@ -489,7 +626,7 @@ void frmFeeEdit::DeleteGridRow(int direction)
         return;
     }
     if (!rowAllowed(direction, 1, row)) {
-        core::ShowNoRight();
+        core::ShowRefusal();
         return;
     }
     const QVariant links =
@@ -509,6 +646,12 @@ void frmFeeEdit::DeleteGridRow(int direction)
         ui::showMessage(stored.lastError().message, ui::Icon::Warning, QStringLiteral("提示"));
         return;
     }
+    auto &copies = m_loadedFees[direction];
+    copies.erase(std::remove_if(copies.begin(), copies.end(),
+                                [&](const bus_expense &f) {
+                                    return f.ExpenseID().trimmed().compare(feeNo, Qt::CaseInsensitive) == 0;
+                                }),
+                 copies.end());
     g->setActiveCell(std::max(g->ActiveCol(), 1), row);
     core::DeleteActiveSpreadRow(g);
     ShowProfitSummary();

@@ -5,6 +5,8 @@
 #include "client/core/UnsavedWork.h"
 #include "client/fees/frmFee.h"
 
+#include <vector>
+
 namespace vt::fees {
 
 class frmFeeEdit : public frmFee, public core::UnsavedWork {
@@ -41,14 +43,35 @@ public:
     bool confirmLeave() override;
     void closeAnswered() override;
 
+    // Both lists, and the fees as loaded with them, from one snapshot.
+    void cmnInitExpense() override;
+
 protected:
     bool isCombined() const override { return true; }
     void reject() override;
 
 private:
+    // What a list's save writes: its rows as fees, and the loaded copies of
+    // the rows that show a stored fee.
+    struct GridFees {
+        std::vector<bus_expense> lines, loaded;
+    };
+
     void readClient();
     void prepareGrid(int direction);
+    bool loadFeeCopies(int direction);
+    const bus_expense *loadedFee(int direction, const QString &feeNo) const;
+    // The steps of SaveGrid.
+    bool checkGridRows(int direction);
+    bool gatherGridFees(int direction, GridFees &fees, QString &failure);
+    bool fillNewGridFee(int direction, int row, const QString &feeNo, bus_expense &fee, QString &failure);
+    bool mayEditLoadedFee(int direction, const bus_expense &loaded) const;
+    bool checkGridRights(int direction, const GridFees &fees, QString &failure);
+    bool writeGridFees(const GridFees &fees, QString &failure);
+    void tellGridSaveFailed(int direction, const QString &failure);
+    void tellGridSaved(int direction);
 
+    std::vector<bus_expense> m_loadedFees[2];
     bool m_edited[2] = {false, false};
     bool m_leaveAnswered = false;
 };

@@ -475,7 +475,8 @@ bool frmFeeYw::ImportQuotation()
         return false;
     }
 
-    // A second import adds every fee again: only when the clerk says so.
+    // A second import adds the other charges again only when the clerk
+    // says so, and a second freight fee only when he chooses it.
     const QuotationImportOutcome out = fees::ImportQuotation(m_job, bjbh, bCK, [](int repeated) {
         return ui::askYesNo(
             QStringLiteral("该报价单的费用已经导入过（工作号已有%1笔相同的应收费用），再次导入会重复生成这些费用，是否继续导入？")
@@ -483,6 +484,12 @@ bool frmFeeYw::ImportQuotation()
             ui::kDefaultTitle, ui::Icon::Warning);
     }, [this](const QString &why, const QString &quotation, const QStringList &rateNumbers) {
         return PickQuotationLineDialog(why, quotation, rateNumbers, this);
+    }, [](const QString &question) {
+        switch (ui::showMessage(question, ui::Icon::Question, ui::kDefaultTitle, ui::Buttons::YesNoCancel)) {
+        case ui::Answer::Yes: return StandingFreight::Replace;
+        case ui::Answer::No: return StandingFreight::Add;
+        default: return StandingFreight::Cancel;
+        }
     });
     if (out.cancelled)
         return false;
@@ -494,7 +501,9 @@ bool frmFeeYw::ImportQuotation()
         return false;
     }
     cmnInitExpense();
-    ui::showMessage(QStringLiteral("系统提示：报价单应收费用项目已经导入!"), ui::Icon::None, QStringLiteral("提示"));
+    ui::showMessage(QStringLiteral("系统提示：报价单应收费用项目已经导入!")
+                        + (out.replacedFees > 0 ? QStringLiteral("\n已替换原有运费%1笔。").arg(out.replacedFees) : QString()),
+                    ui::Icon::None, QStringLiteral("提示"));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
 #include "client/core/FormLook.h"
+#include "client/core/DropDownGuard.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbering.h"
 #include "client/core/Rights.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCompleter>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -74,7 +77,12 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
     m_typeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_typeList->setFocusPolicy(Qt::NoFocus);
     m_typeList->hide();
-    connect(m_typeList, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { TakeFeeType(i.row() + 1); });
+    m_typeList->viewport()->installEventFilter(this);
+    connect(m_typeList, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        const QRect covered(m_typeList->mapToGlobal(QPoint(0, 0)), m_typeList->size());
+        TakeFeeType(i.row() + 1);
+        core::SwallowRestOfDoubleClick(covered, m_listClickAt);
+    });
 
     // The record columns the boxes show; the rest is done by hand below.
     bus_expense *f = &objExpense;
@@ -125,7 +133,12 @@ frmFeeYwDetail::frmFeeYwDetail(QWidget *parent) : QDialog(parent), m_ui(std::mak
         });
 
     connect(u->cboBalanceType, &QComboBox::currentIndexChanged, this, [this] { ApplyBalanceType(); });
-    connect(u->cboExpenseCurrID, &QComboBox::activated, this, [this] { ApplyCurrency(); });
+    // The combo box takes a typed currency as the focus leaves it; when the
+    // focus goes to save, the save takes it and asks about its rate.
+    connect(u->cboExpenseCurrID, &QComboBox::activated, this, [this] {
+        if (!focusGoesToSave())
+            ApplyCurrency();
+    });
     // A typed currency is completed from the list, whatever its case.
     if (auto *c = u->cboExpenseCurrID->completer()) {
         c->setCaseSensitivity(Qt::CaseInsensitive);
@@ -402,7 +415,7 @@ void frmFeeYwDetail::TakeFeeType(int row)
     u->cboExpenseCurrID->setFocus();
 }
 
-bool frmFeeYwDetail::SettleFeeType(bool byName)
+bool frmFeeYwDetail::SettleFeeType(bool byName, bool withCurrency)
 {
     auto *u = m_ui.get();
     // Nothing typed since the type was taken or shown: a stored fee whose
@@ -442,7 +455,8 @@ bool frmFeeYwDetail::SettleFeeType(bool byName)
     u->txtExpenseTypeName->setText(m_typeList->GetText(2, found));
     u->txtExpenseTypeKey->setText(m_typeList->GetText(4, found));
     m_typeList->setActiveCell(column, found);
-    ApplyFeeTypeCurrency();
+    if (withCurrency)
+        ApplyFeeTypeCurrency();
     return true;
 }
 
@@ -460,22 +474,39 @@ void frmFeeYwDetail::TakeTypedUnit()
     CalcMinimumSum();
 }
 
+bool frmFeeYwDetail::focusGoesToSave() const
+{
+    // Read while a box loses the focus: the widget taking it is already set.
+    const QWidget *next = QApplication::focusWidget();
+    return next && (next == m_ui->CmdSaveValidate || next == m_ui->cmdSave);
+}
+
 bool frmFeeYwDetail::eventFilter(QObject *watched, QEvent *event)
 {
     auto *u = m_ui.get();
     const bool typeBox = watched == u->txtExpenseTypeID || watched == u->txtExpenseTypeName;
+    if (watched == m_typeList->viewport()) {
+        // A click that takes a row closes the list: the rest of a double
+        // click is not passed to the box the list covered.
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_listClickAt = static_cast<QMouseEvent *>(event)->timestamp();
+        return QDialog::eventFilter(watched, event);
+    }
     if (typeBox) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+        const auto reason = [event] { return static_cast<QFocusEvent *>(event)->reason(); };
+        if (event->type() == QEvent::MouseButtonPress
+            || (event->type() == QEvent::FocusIn && reason() != Qt::TabFocusReason
+                && reason() != Qt::BacktabFocusReason)) {
+            // Tabbing through opens nothing; a click or typing does.
             ShowTypeList(true);
         } else if (event->type() == QEvent::FocusOut) {
-            // Tab, a click elsewhere or another window take the typed code
-            // as Enter does; a click into the list takes its row instead.
-            if (!m_typeList->underMouse()) {
-                ShowTypeList(false);
-                if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling
-                    && static_cast<QWidget *>(watched)->isVisible())
-                    SettleFeeType(watched == u->txtExpenseTypeName);
-            }
+            // Leaving the box closes its list. Tab, a click elsewhere or
+            // another window take the typed code as Enter does; a press on
+            // save leaves it to the save, which asks what it would set.
+            ShowTypeList(false);
+            if (reason() != Qt::PopupFocusReason && !m_filling && static_cast<QWidget *>(watched)->isVisible()
+                && !focusGoesToSave())
+                SettleFeeType(watched == u->txtExpenseTypeName);
         } else if (isEnter(event)) {
             // Enter in the code box searches its code; in the name box the
             // row the name search found is taken.
@@ -518,10 +549,10 @@ bool frmFeeYwDetail::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == u->cboExpenseCurrID && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling && !focusGoesToSave())
         TakeTypedCurrency();
     if (watched == u->cboMeasureUnitID && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !m_filling && !focusGoesToSave())
         TakeTypedUnit();
     return QDialog::eventFilter(watched, event);
 }
@@ -616,20 +647,29 @@ bool frmFeeYwDetail::TakeTypedCurrency()
     return false;
 }
 
-void frmFeeYwDetail::ApplyFeeTypeCurrency()
+QString frmFeeYwDetail::feeTypeCurrency(const QString &type) const
 {
-    const QString type = m_ui->txtExpenseTypeKey->text().trimmed();
     if (type.isEmpty() || !core::IsConnected())
-        return;
+        return {};
     const auto rs = core::Db().query(QStringLiteral("SELECT defcurrid FROM info_expensetype WHERE expensetypeid = ?"),
                                      {type});
     if (!rs) {
         ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
-        return;
+        return {};
     }
     if (rs->eof())
-        return;
+        return {};
     const QString currency = rs->text(QStringLiteral("defcurrid")).trimmed();
+    const int i = currency.isEmpty() ? -1 : m_ui->cboExpenseCurrID->findText(currency, Qt::MatchFixedString);
+    return i < 0 ? QString() : m_ui->cboExpenseCurrID->itemText(i);
+}
+
+void frmFeeYwDetail::ApplyFeeTypeCurrency(bool asked)
+{
+    // A stored fee keeps its currency unless the clerk changes it.
+    if (EditStatus == 2 && !asked)
+        return;
+    const QString currency = feeTypeCurrency(m_ui->txtExpenseTypeKey->text().trimmed());
     const int i = currency.isEmpty() ? -1 : m_ui->cboExpenseCurrID->findText(currency, Qt::MatchFixedString);
     if (i < 0)
         return;
@@ -781,8 +821,9 @@ bool frmFeeYwDetail::ValidateFeeInput()
         u->txtBalanceUnit->setFocus();
         return false;
     }
-    // A type typed and not taken is taken now (or refused), as leaving its box does.
-    if (!SettleFeeType(m_typeByName)) {
+    // A type typed and not taken is taken now (or refused); its currency is
+    // the save's question, not set unseen.
+    if (!SettleFeeType(m_typeByName, false)) {
         u->txtExpenseTypeID->setFocus();
         return false;
     }
@@ -797,6 +838,14 @@ bool frmFeeYwDetail::ValidateFeeInput()
     if (!TakeTypedCurrency()) {
         u->cboExpenseCurrID->setFocus();
         return false;
+    }
+    {
+        // A unit typed in another case is stored as the list writes it.
+        QComboBox *c = u->cboMeasureUnitID;
+        const QString typed = c->currentText().trimmed();
+        const int i = typed.isEmpty() ? -1 : c->findText(typed, Qt::MatchFixedString);
+        if (i >= 0 && c->currentText() != c->itemText(i))
+            TakeTypedUnit();
     }
     if (u->cboExpenseCurrID->currentText().trimmed().isEmpty()) {
         warn(QStringLiteral("币种不能为空！"));
@@ -884,29 +933,114 @@ bool frmFeeYwDetail::FormToFeeExtras()
 
 bool frmFeeYwDetail::SaveFee(bool confirm)
 {
-    auto *u = m_ui.get();
+    ShownMoney shown = shownMoney();
+    const QString typeBefore = m_ui->txtExpenseTypeKey->text().trimmed();
     if (!ValidateFeeInput())
         return false;
+    if (!offerTypeCurrency(typeBefore, shown) || !confirmSettledMoney(shown))
+        return false;
+    if (!checkSaveRight())
+        return false;
+    bus_expense saved;
+    if (!fillFeeFromForm(confirm, saved))
+        return false;
+    SaveWarnings warnings;
+    if (!writeFeeWithRates(saved, warnings))
+        return false;
+    tellFeeSaved(saved, warnings);
+    return true;
+}
+
+frmFeeYwDetail::ShownMoney frmFeeYwDetail::shownMoney() const
+{
+    auto *u = m_ui.get();
+    return {u->cboExpenseCurrID->currentText().trimmed(), u->txtRate->text().trimmed(), u->txtExpenseSum->text().trimmed()};
+}
+
+bool frmFeeYwDetail::offerTypeCurrency(const QString &typeBefore, ShownMoney &shown)
+{
+    // A stored fee keeps its currency; a new one whose type the save took
+    // is asked before the type's currency replaces the one shown.
+    auto *u = m_ui.get();
+    const QString type = u->txtExpenseTypeKey->text().trimmed();
+    if (EditStatus == 2 || type.isEmpty() || type.compare(typeBefore, Qt::CaseInsensitive) == 0)
+        return true;
+    const QString currency = feeTypeCurrency(type);
+    const QString onScreen = u->cboExpenseCurrID->currentText().trimmed();
+    if (currency.isEmpty() || currency.compare(onScreen, Qt::CaseInsensitive) == 0)
+        return true;
+    const QString rate = GetRateToBaseCurrency(currency, false);
+    const ui::Answer a = ui::showMessage(
+        QStringLiteral("费用种类“%1”的默认币种为 %2（汇率 %3），界面上的币种为 %4。\n"
+                       "是：改为 %2 后保存；否：按 %4 保存；取消：不保存。")
+            .arg(u->txtExpenseTypeName->text().trimmed(), currency, rate, onScreen),
+        ui::Icon::Question, kDetailTitle, ui::Buttons::YesNoCancel);
+    if (a == ui::Answer::Cancel)
+        return false;
+    if (a == ui::Answer::Yes) {
+        ApplyFeeTypeCurrency(true);
+        // Asked and answered: not asked again.
+        const ShownMoney now = shownMoney();
+        shown.currency = now.currency;
+        shown.rate = now.rate;
+    }
+    return true;
+}
+
+bool frmFeeYwDetail::confirmSettledMoney(const ShownMoney &shown)
+{
+    // A typed currency or unit taken by the save sets the rate or the amount
+    // by rule: what the screen did not show is asked before it is stored.
+    const ShownMoney now = shownMoney();
+    QStringList changes;
+    const auto differs = [](const QString &a, const QString &b, bool number) {
+        if (number) {
+            // An empty box is saved as 0.
+            const auto x = a.isEmpty() ? std::optional<Decimal>(Decimal()) : typedNumber(a);
+            const auto y = b.isEmpty() ? std::optional<Decimal>(Decimal()) : typedNumber(b);
+            if (x && y)
+                return !(*x == *y);
+        }
+        return a.compare(b, Qt::CaseInsensitive) != 0;
+    };
+    if (differs(shown.currency, now.currency, false))
+        changes << QStringLiteral("币种 %1 → %2").arg(shown.currency, now.currency);
+    if (differs(shown.rate, now.rate, true))
+        changes << QStringLiteral("汇率 %1 → %2").arg(shown.rate, now.rate);
+    if (differs(shown.sum, now.sum, true))
+        changes << QStringLiteral("金额 %1 → %2").arg(shown.sum, now.sum);
+    if (changes.isEmpty())
+        return true;
+    return ui::showMessage(QStringLiteral("保存时以下内容按规则改变：\n") + changes.join(QLatin1Char('\n'))
+                               + QStringLiteral("\n是否按此保存？"),
+                           ui::Icon::Question, kDetailTitle, ui::Buttons::YesNo)
+        == ui::Answer::Yes;
+}
+
+bool frmFeeYwDetail::checkSaveRight()
+{
     if (!core::CheckCmdRight(kFeeModule, EditStatus == 1 ? (bGetOrSet == 0 ? QStringLiteral("N") : QStringLiteral("Z"))
                                                          : (bGetOrSet == 0 ? QStringLiteral("C") : QStringLiteral("D")),
                              strYWLSH))
         return false;
     // A stored fee is saved only within the edit scope of its list: a
     // colleague's fee reached by stepping is refused as 修改 refuses it.
-    if (EditStatus == 2) {
-        const bool other = m_old.bSpecial().trimmed() != QLatin1String("0");
-        const bool allowed =
-            other ? core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH)
-                  : FeeGridWindow::ownerInScope(
-                        core::CmdRightScope(kFeeModule, QLatin1Char(bGetOrSet == 1 ? 'D' : 'C'), strYWLSH),
-                        m_old.Operator());
-        if (!allowed) {
-            core::ShowNoRight();
-            return false;
-        }
-    }
+    if (EditStatus != 2)
+        return true;
+    const bool other = m_old.bSpecial().trimmed() != QLatin1String("0");
+    const bool allowed =
+        other ? core::HasCmdRight(kFeeModule, QStringLiteral("J0"), strYWLSH)
+              : FeeGridWindow::ownerInScope(core::CmdRightScope(kFeeModule, QLatin1Char(bGetOrSet == 1 ? 'D' : 'C'), strYWLSH),
+                                            m_old.Operator());
+    if (!allowed)
+        core::ShowRefusal();
+    return allowed;
+}
+
+bool frmFeeYwDetail::fillFeeFromForm(bool confirm, bus_expense &saved)
+{
     if (confirm)
-        u->chkValidateFlag->setChecked(true);
+        m_ui->chkValidateFlag->setChecked(true);
     // The fee is filled checked; a refused value has been shown at its box
     // and nothing is written.
     const bus_expense before = objExpense;
@@ -916,8 +1050,14 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
         objExpense = before;
         return false;
     }
-    bus_expense saved = objExpense;
-    QString rateWarning, flagWarning;
+    m_beforeSave = before;
+    saved = objExpense;
+    return true;
+}
+
+bool frmFeeYwDetail::writeFeeWithRates(bus_expense &saved, SaveWarnings &warnings)
+{
+    auto *u = m_ui.get();
     bool ok = false;
     {
         db::Transaction tx(core::Db());
@@ -926,7 +1066,7 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
             if (ok) {
                 db::DbError e;
                 if (!AutoExchgRate(saved.ExpenseID(), core::GetToday(), &e))
-                    rateWarning = e.message;
+                    warnings.rate = e.message;
                 // The statistics flags, under a savepoint of their own.
                 db::Transaction flags(core::Db());
                 bus_expensectl ctl;
@@ -935,24 +1075,28 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
                 ctl.setblrtj(u->chkBLRTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
                 ctl.setbystj(u->ChkBYSTJ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
                 if (!flags.started() || !ctl.ObjToDb(ctl) || !flags.commit())
-                    flagWarning = ctl.lastError().isError() ? ctl.lastError().message : core::Db().lastError().message;
+                    warnings.flags = ctl.lastError().isError() ? ctl.lastError().message : core::Db().lastError().message;
                 ok = tx.commit();
             }
         }
     }
-    if (!ok) {
-        // Every edit stays in the boxes and the fee as it was before.
-        objExpense = before;
-        const QString reason = saved.lastError().isError() ? saved.lastError().message : core::Db().lastError().message;
-        warn(QStringLiteral("保存失败！") + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
-        return false;
-    }
+    if (ok)
+        return true;
+    // Every edit stays in the boxes and the fee as it was before.
+    objExpense = m_beforeSave;
+    const QString reason = saved.lastError().isError() ? saved.lastError().message : core::Db().lastError().message;
+    warn(QStringLiteral("保存失败！") + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
+    return false;
+}
+
+void frmFeeYwDetail::tellFeeSaved(const bus_expense &saved, const SaveWarnings &warnings)
+{
     if (!saved.lastWarning().isEmpty())
         ui::showMessage(saved.lastWarning(), ui::Icon::Warning, kDetailTitle);
-    if (!rateWarning.isEmpty())
-        ui::showMessage(rateWarning, ui::Icon::None, QString());
-    if (!flagWarning.isEmpty())
-        ui::showMessage(flagWarning, ui::Icon::Critical, kDetailTitle);
+    if (!warnings.rate.isEmpty())
+        ui::showMessage(warnings.rate, ui::Icon::None, QString());
+    if (!warnings.flags.isEmpty())
+        ui::showMessage(warnings.flags, ui::Icon::Critical, kDetailTitle);
     objExpense = saved;
     m_old = saved;
     m_mapper.markClean();
@@ -960,7 +1104,6 @@ bool frmFeeYwDetail::SaveFee(bool confirm)
     if (FeeListHost *h = host())
         h->cmnInitExpense();
     EditStatus = 2;
-    return true;
 }
 
 // ---------------------------------------------------------------- audit
@@ -998,9 +1141,11 @@ void frmFeeYwDetail::AuditFee()
         return;
     }
     ui::showMessage(QStringLiteral("审核完成"), ui::Icon::Information, kDetailTitle);
-    u->txtbAuditing->setText(QStringLiteral("1"));
+    // The audit flag is the command's, not the clerk's typing: shown as the
+    // clean state, so closing asks only about what was typed.
     objExpense.dr = core::Record::ModeDefaults;
     objExpense.setbAuditing(QStringLiteral("1"));
+    m_mapper.fillColumns(&objExpense, {QStringLiteral("bAuditing")});
     m_old.dr = core::Record::ModeDefaults;
     m_old.setbAuditing(QStringLiteral("1"));
     u->lblSh->setText(QStringLiteral("审核"));
@@ -1042,7 +1187,11 @@ void frmFeeYwDetail::CancelAuditFee()
     }
     ui::showMessage(QStringLiteral("取消审核完成！"), ui::Icon::Information, kDetailTitle);
     setSaveEnabled(true);
-    u->txtbAuditing->setText(QStringLiteral("0"));
+    objExpense.dr = core::Record::ModeDefaults;
+    objExpense.setbAuditing(QStringLiteral("0"));
+    m_mapper.fillColumns(&objExpense, {QStringLiteral("bAuditing")});
+    m_old.dr = core::Record::ModeDefaults;
+    m_old.setbAuditing(QStringLiteral("0"));
     u->lblSh->setText(QStringLiteral("未审核"));
     // The remark now carries the cancel note: the shown fee is read again.
     bus_expense::Collection found;

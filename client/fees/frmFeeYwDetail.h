@@ -76,11 +76,13 @@ public:
     // refused with a message and the one before stays. False when refused.
     bool TakeTypedCurrency();
     // Leaving the fee type's code box (or its name box): the typed type with
-    // its name and default currency, or a refusal that empties the pair.
-    bool SettleFeeType(bool byName);
+    // its name and (withCurrency) default currency, or a refusal that
+    // empties the pair.
+    bool SettleFeeType(bool byName, bool withCurrency = true);
     void TakeTypedUnit();
-    // The chosen fee type's default currency into 币种.
-    void ApplyFeeTypeCurrency();
+    // The chosen fee type's default currency into 币种 with its rate; a
+    // stored fee keeps its currency unless the clerk asked for it.
+    void ApplyFeeTypeCurrency(bool asked = false);
     void ApplyBalanceType();
 
     // The fee-type list: prefix search of a box's text (column 1 codes,
@@ -101,6 +103,27 @@ protected:
     void reject() override;
 
 private:
+    // What the screen shows of the fee's money, to compare with what a
+    // save would store.
+    struct ShownMoney {
+        QString currency, rate, sum;
+    };
+    struct SaveWarnings {
+        QString rate, flags;
+    };
+    // The steps of SaveFee.
+    ShownMoney shownMoney() const;
+    bool offerTypeCurrency(const QString &typeBefore, ShownMoney &shown);
+    bool confirmSettledMoney(const ShownMoney &shown);
+    bool checkSaveRight();
+    bool fillFeeFromForm(bool confirm, bus_expense &saved);
+    bool writeFeeWithRates(bus_expense &saved, SaveWarnings &warnings);
+    void tellFeeSaved(const bus_expense &saved, const SaveWarnings &warnings);
+    // The default currency of a fee type as the list writes it; "" for none.
+    QString feeTypeCurrency(const QString &type) const;
+    // Whether the focus is going to a save button (read while a box loses it).
+    bool focusGoesToSave() const;
+
     FeeListHost *host() const;
     void FeeDialogSetup();
     void FillJobConsignor();
@@ -117,6 +140,7 @@ private:
     std::unique_ptr<Ui::frmFeeYwDetail> m_ui;
     core::RecordMapper m_mapper;
     bus_expense m_old;
+    bus_expense m_beforeSave; // the fee before a save filled it
     QString m_salesNo;
     QString m_currency; // the currency last taken, whose rate txtRate shows
     basedata::clsActorOperatorNew *objOperator1 = nullptr;
@@ -127,6 +151,7 @@ private:
     // The fee type's code or name typed since it was last taken.
     bool m_typeEdited = false;
     bool m_typeByName = false;
+    quint64 m_listClickAt = 0; // the time of the last release in the type list
 };
 
 } // namespace vt::fees

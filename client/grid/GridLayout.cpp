@@ -388,6 +388,9 @@ std::vector<GridModeRow> ReadGridLayout(const QString &objectName)
         return rows;
     if (LoadSystemGridLayout(objectName))
         return read();
+    // A read that failed has said why: the server's rows are out of reach too.
+    if (!core::IsConnected() || core::Db().lastError().isError())
+        return {};
     ui::showMessage(QStringLiteral("用户本地配置文件不全，将使用服务器配置。"), ui::Icon::Warning, ui::kDefaultTitle);
     auto fallback = ServerGridRows(objectName, QStringLiteral(""));
     return fallback ? *fallback : std::vector<GridModeRow>{};

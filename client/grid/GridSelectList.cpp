@@ -39,7 +39,9 @@ std::vector<ListColumn> selectColumnsBuild(spread::SpreadGrid *grid, const QStri
     if (rows.empty()) {
         if (LoadSystemGridLayout(objectName)) {
             rows = selectListVisibleRows(useLocal, objectName);
-        } else {
+        } else if (core::IsConnected() && !core::Db().lastError().isError()) {
+            // (A read that failed has said why: the server's rows are out of
+            // reach too.)
             ui::showMessage(QStringLiteral("用户本地配置文件不全，将使用服务器配置。"), ui::Icon::Warning,
                             ui::kDefaultTitle);
             const bool factory = fallback == SelectListFallback::Factory;

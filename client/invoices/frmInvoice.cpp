@@ -383,7 +383,6 @@ void frmInvoice::applyHeaderFill(const QStringList &ids, bool atLoad)
     if (!fill.found)
         return;
     auto *u = m_ui.get();
-    const QDate today = core::GetToday();
     setTag(u->txtPayCoName, fill.partyCode);
     u->txtPayCoNo->setText(fill.partyCode);
     u->txtPayCoName->setText(fill.partyName);
@@ -393,7 +392,9 @@ void frmInvoice::applyHeaderFill(const QStringList &ids, bool atLoad)
     u->txtReciveCoNo->setText(fill.partyCode);
     u->txtBoatInf->setText(fill.boatInf);
     u->txtSailNo->setText(fill.sailNo);
-    u->dtSailDate->setDate(fill.sailDate.value_or(today));
+    // A job without a sailing or arrival date gives none: the picker stays
+    // blank rather than storing and printing today.
+    u->dtSailDate->setDate(fill.sailDate.value_or(core::clsDTCtl::emptyMarker()));
     setTag(u->txtStartPort, fill.startPortCode);
     u->txtStartPort->setText(fill.startPort);
     setTag(u->txtDiscPort, fill.discPortCode);
@@ -401,7 +402,7 @@ void frmInvoice::applyHeaderFill(const QStringList &ids, bool atLoad)
     setTag(u->txtDistPort, fill.distPortCode);
     u->txtDistPort->setText(fill.distPort);
     u->txtInvoiceRemark->setText(fill.job);
-    u->dtArrivateDate->setDate(fill.arrivalDate.value_or(today));
+    u->dtArrivateDate->setDate(fill.arrivalDate.value_or(core::clsDTCtl::emptyMarker()));
     u->cboInvoiceCurrTypeName->setCurrentText(fill.currency);
     if (isDebitNote() && atLoad && *kind != 2)
         u->txtTransNo->setText(fill.transNo);

@@ -9,6 +9,7 @@
 #include "client/core/RecordMapper.h"
 #include "client/core/UnsavedWork.h"
 #include "client/jobs/BillRecords.h"
+#include "client/jobs/JobNumbers.h"
 #include "client/jobs/JobRecords.h"
 #include "client/jobs/JobSideRecords.h"
 
@@ -163,7 +164,16 @@ public:
     bool SaveA_QTXX();
     bool SaveA_WTJH2();
     bool SaveA_FYXX2();
-    bool SaveMawbHawbLinks();
+    // The links as the numbers changed since loaded.
+    bool SaveMawbHawbLinks(const JobNumbers &loaded);
+    // The master bill renamed with the job, against its loaded number.
+    // False with why when the bill cannot take it.
+    bool RenameMasterBill(const JobNumbers &loaded, QString &why);
+    // False (its message shown) when this window changed a number that
+    // another desk changed too since the job was loaded.
+    bool CheckNumbersUnchangedElsewhere();
+    // The numbers the boxes hold now.
+    JobNumbers shownNumbers() const;
     bool SaveInvoiceRefLinks();
     // Writes into the job's bills the copied values the window changed since
     // the job was loaded or last saved, each bill against the copy read with
@@ -297,6 +307,7 @@ private:
     QHash<QString, A_TDFYXX> m_loadedBills; // by AID, as read with the job
     BillCopyGroups m_pendingBillBase;      // what the running save makes them
     QHash<QString, A_TDFYXX> m_pendingBills;
+    JobNumbers m_loadedNumbers;            // as loaded or last saved
     A_TDFYXX m_billConflict;               // the bill a save found changed elsewhere
 };
 

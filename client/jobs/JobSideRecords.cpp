@@ -23,6 +23,16 @@ bool A_MAWB2HAWB::Link(const QString &jobNo, const QString &master, const QStrin
     return insertObject(row);
 }
 
+bool A_MAWB2HAWB::GetLinks(Collection &coll, const QString &jobNo)
+{
+    coll.clear();
+    if (jobNo.trimmed().isEmpty())
+        return true; // no filter would read every job's links
+    SqlStatement st = selectWhere({{YWLSHCol, jobNo}});
+    st.text += QStringLiteral(" ORDER BY AID");
+    return loadInto(coll, st);
+}
+
 const TableDef &A_REL_INVOICE::Table()
 {
     static const TableDef def("A_REL_INVOICE", Columns);

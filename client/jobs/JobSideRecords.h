@@ -23,6 +23,7 @@ public:
         {"DELFLAG", core::ColumnType::SmallInt,  5, 0, false, "删除", "0"},
     };
     VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<A_MAWB2HAWB>;
 
     A_MAWB2HAWB();
     static const core::TableDef &Table();
@@ -35,6 +36,8 @@ public:
 
     // A new link row of job: house number under master number.
     bool Link(const QString &jobNo, const QString &master, const QString &house);
+    // The link rows of a job, in the order they were made.
+    bool GetLinks(Collection &coll, const QString &jobNo);
 };
 
 // One invoice number drawn for a job's reference number.

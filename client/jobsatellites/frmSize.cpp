@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vt::jobsatellites {
@@ -81,7 +82,15 @@ frmSize::frmSize(QWidget *parent) : QDialog(parent)
         g->viewport()->installEventFilter(this);
         g->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    connect(Grid2, &spread::SpreadGrid::LeaveCell, this, [this](int, int, int, int) { CalcLineVolumes(); });
+    // A fraction in a whole-number cell is refused as the cell is left, and
+    // the cell keeps the focus.
+    connect(Grid2, &spread::SpreadGrid::LeaveCell, this, [this](int col, int row, int, int) {
+        if (refuseFraction(Grid2, true, col, row))
+            return;
+        CalcLineVolumes();
+    });
+    connect(Grid3, &spread::SpreadGrid::LeaveCell, this,
+            [this](int col, int row, int, int) { refuseFraction(Grid3, false, col, row); });
     connect(CmdSave, &QPushButton::clicked, this, [this] { SaveSizes(); });
     connect(CmdUnload, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -104,6 +113,20 @@ int sizeColumn(int gridCol)
     static const int map[] = {jobs::A_CMZ::LONG1Col, jobs::A_CMZ::WIDTHCol, jobs::A_CMZ::HEIGHTCol,
                               jobs::A_CMZ::TJCol,    jobs::A_CMZ::JSCol,    jobs::A_CMZ::JLCol};
     return map[gridCol - 2];
+}
+// The whole-number cells: a dimension line's sides and pieces, a container
+// line's count.
+bool wholeNumberCell(bool dimensions, int col)
+{
+    return dimensions ? (col >= 2 && col <= 4) || col == 6 : col == 2;
+}
+// Why a whole-number cell's text is refused, in words ("第2行：件数必须是整数…");
+// empty when it is blank or a whole number.
+QString wholeCellRefusal(const spread::SpreadGrid *grid, int col, int row)
+{
+    const QString why = core::NumberInputError(grid->GetText(col, 0), grid->GetText(col, row).trimmed(), 0,
+                                               Decimal::MaxDigits, false);
+    return why.isEmpty() ? QString() : QStringLiteral("第%1行：").arg(row) + why;
 }
 // A stored dimension figure as its cell shows it.
 QString sizeCellText(int gridCol, const QString &v)
@@ -281,6 +304,23 @@ bool frmSize::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool frmSize::refuseFraction(spread::SpreadGrid *grid, bool dimensions, int col, int row)
+{
+    if (m_refusing || row < 1 || row > grid->MaxRows() || !wholeNumberCell(dimensions, col))
+        return false;
+    const QString why = wholeCellRefusal(grid, col, row);
+    if (why.isEmpty())
+        return false;
+    m_refusing = true;
+    grid->setBlockBackColor(col, row, col, row, refusedColor());
+    ui::showMessage(why, ui::Icon::Warning, QStringLiteral("提示"));
+    QTimer::singleShot(0, grid, [this, grid, col, row] {
+        grid->setActiveCell(col, row);
+        m_refusing = false;
+    });
+    return true;
+}
+
 void frmSize::paintRow(spread::SpreadGrid *grid, int row, const QColor &color)
 {
     grid->setBlockBackColor(1, row, grid->MaxCols(), row, color);
@@ -319,6 +359,16 @@ bool frmSize::saveDimensionLines()
     for (int row = 1; row <= Grid2->MaxRows(); ++row) {
         if (sizeRowEmpty(Grid2, row, 2, 7)) {
             paintRow(Grid2, row, plain);
+            continue;
+        }
+        QString notWhole;
+        for (int col = 2; col <= 7 && notWhole.isEmpty(); ++col)
+            if (wholeNumberCell(true, col))
+                notWhole = wholeCellRefusal(Grid2, col, row);
+        if (!notWhole.isEmpty()) {
+            paintRow(Grid2, row, refusedColor());
+            if (firstRefusal.isEmpty())
+                firstRefusal = notWhole;
             continue;
         }
         jobs::A_CMZ line;
@@ -398,14 +448,24 @@ bool frmSize::saveContainerLines()
         if (type.isEmpty())
             continue;
         const QString countText = Grid3->GetText(2, row).trimmed();
-        bool okNumber = true;
-        const int count = countText.isEmpty() ? 0 : countText.toInt(&okNumber);
-        if (!okNumber || count < 0) {
+        if (const QString why = wholeCellRefusal(Grid3, 2, row); !why.isEmpty()) {
             paintRow(Grid3, row, refusedColor());
-            ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), QString(),
-                                 QStringLiteral("第%1行箱量“%2”不是有效的整数").arg(row).arg(countText));
+            ui::showMessage(QStringLiteral("箱型箱量保存失败!\n") + why, ui::Icon::Warning, kSizeTitle);
             return false;
         }
+        // One row per container type.
+        for (const Tb_Sea_Ywlsh_Container_Info &earlier : rows)
+            if (earlier.value(Tb_Sea_Ywlsh_Container_Info::VCONTAINERTYPECol).trimmed().compare(type, Qt::CaseInsensitive)
+                == 0) {
+                paintRow(Grid3, row, refusedColor());
+                ui::showMessage(QStringLiteral("箱型箱量保存失败!\n第%1行：箱型“%2”已录入，每种箱型只录一行，请合并箱量。")
+                                    .arg(row)
+                                    .arg(type),
+                                ui::Icon::Warning, kSizeTitle);
+                return false;
+            }
+        const auto parsed = countText.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(QString(countText).remove(u','));
+        const QString count = parsed ? parsed->normalized().toString() : countText;
         paintRow(Grid3, row, plain);
         Tb_Sea_Ywlsh_Container_Info line;
         const QString aid = Grid3->GetText(3, row).trimmed();
@@ -416,9 +476,10 @@ bool frmSize::saveContainerLines()
         }
         if (!line.setValues({{QStringLiteral("VYWLSH"), job},
                              {QStringLiteral("VCONTAINERTYPE"), type},
-                             {QStringLiteral("ICONTAINERNUMBER"), QString::number(count)}})) {
+                             {QStringLiteral("ICONTAINERNUMBER"), count}})) {
             paintRow(Grid3, row, refusedColor());
-            ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), line.lastError().code, line.lastError().message);
+            ui::showMessage(QStringLiteral("箱型箱量保存失败!\n第%1行：").arg(row) + line.lastError().message,
+                            ui::Icon::Warning, kSizeTitle);
             return false;
         }
         rows.push_back(line);
@@ -429,13 +490,33 @@ bool frmSize::saveContainerLines()
         ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
         return false;
     }
+    // The job's counts are saved one desk after the other, so that the check
+    // below sees a type another desk has just added.
+    if (!db.query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ? FOR UPDATE"), {job})) {
+        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
+        return false;
+    }
     // Line by line against the lines as loaded: another desk's line stays.
     db::DbError error;
     const std::function<QString(const Tb_Sea_Ywlsh_Container_Info &)> name = [](const Tb_Sea_Ywlsh_Container_Info &l) {
         return QStringLiteral("箱型“%1”").arg(l.value(Tb_Sea_Ywlsh_Container_Info::VCONTAINERTYPECol).trimmed());
     };
     if (!core::SaveGridLines(rows, m_loadedCounts, name, error)) {
-        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), error.code, error.message);
+        ui::showMessage(QStringLiteral("箱型箱量保存失败!\n") + error.message, ui::Icon::Warning, kSizeTitle);
+        return false;
+    }
+    auto twice = db.query(QStringLiteral("SELECT vcontainertype FROM tb_sea_ywlsh_container_info WHERE vywlsh = ? "
+                                         "GROUP BY vcontainertype HAVING count(*) > 1 ORDER BY 1"),
+                          {job});
+    if (!twice) {
+        ui::showProgramError(QStringLiteral("箱型箱量保存失败!"), db.lastError().code, db.lastError().message);
+        return false;
+    }
+    if (twice->recordCount() > 0) {
+        twice->moveFirst();
+        ui::showMessage(QStringLiteral("箱型箱量保存失败!\n箱型“%1”已由其他用户录入，每种箱型只录一行。请重新打开后合并箱量。")
+                            .arg(twice->text(QStringLiteral("vcontainertype"))),
+                        ui::Icon::Warning, kSizeTitle);
         return false;
     }
     if (!tx.commit()) {

@@ -62,6 +62,10 @@ private:
     bool saveDimensionLines();
     bool saveContainerLines();
     void paintRow(spread::SpreadGrid *grid, int row, const QColor &color);
+    // A fraction left in a whole-number cell: said at once, the cell marked
+    // and given the focus again; false when the cell is fine.
+    bool refuseFraction(spread::SpreadGrid *grid, bool dimensions, int col, int row);
+    bool m_refusing = false;
 
     bool m_loaded = false;
     QStringList m_containerTypes;

@@ -217,6 +217,12 @@ bool FrmBJDXS::Save()
     const SeaQuoteOutcome out =
         SaveSeaQuotation(head, m_lines, IsNew, m_loadedHead ? &*m_loadedHead : nullptr, m_loadedLines);
     if (!out.ok) {
+        const bool clash = out.error.code == core::kChangedElsewhere || out.error.code == core::kDeletedElsewhere
+            || out.error.code == core::kKeyExists;
+        if (clash && !IsNew) {
+            offerReloadKeepingEdits(out.error.message);
+            return false;
+        }
         ui::showMessage(out.error.message, ui::Icon::Critical, ui::kDefaultTitle);
         ui::showMessage(QStringLiteral("保存失败！"), ui::Icon::Critical, ui::kDefaultTitle);
         return false;
@@ -238,6 +244,33 @@ bool FrmBJDXS::Save()
         afterSave();
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
     return true;
+}
+
+void FrmBJDXS::offerReloadKeepingEdits(const QString &why)
+{
+    // The boxes the clerk changed since the quotation was loaded.
+    const QStringList clean = m_clean.split(QChar(1));
+    QLineEdit *const boxes[] = {ui->txtKHDM, ui->TxtKHMC, ui->TxtKSY, ui->TxtJSY};
+    const char *const names[] = {"客户", "客户", "开始语", "结束语"};
+    QStringList typed;
+    QStringList named;
+    for (int i = 0; i < 4; ++i) {
+        typed << boxes[i]->text();
+        if (boxes[i]->text() != clean.value(i) && !named.contains(QString::fromUtf8(names[i])))
+            named << QString::fromUtf8(names[i]);
+    }
+    const QString kept = named.isEmpty() ? QString()
+                                         : QStringLiteral("您修改的%1将保留在窗口中，").arg(named.join(QStringLiteral("、")));
+    if (ui::showMessage(why + QStringLiteral("\n\n是否重新载入报价单？") + kept + QStringLiteral("载入后请核对并再次保存。"),
+                        ui::Icon::Warning, ui::kDefaultTitle, ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    if (!Open())
+        return;
+    // The clerk's edits over the quotation as stored now: still to be saved.
+    for (int i = 0; i < 4; ++i)
+        if (typed[i] != clean.value(i))
+            boxes[i]->setText(typed[i]);
 }
 
 void FrmBJDXS::ExportSheet()

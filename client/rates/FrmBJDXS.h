@@ -62,6 +62,9 @@ protected:
     bool hasUnsavedChanges() const override;
 
 private:
+    // A save refused because another desk saved the quotation since: asks
+    // to load it again, the clerk's header edits kept in their boxes.
+    void offerReloadKeepingEdits(const QString &why);
     void showLines();
     void showSheet();
     void markClean();

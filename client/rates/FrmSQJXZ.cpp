@@ -148,11 +148,15 @@ bool FrmSQJXZ::AddRates()
                         ui::Icon::Warning, ui::programTitle());
         return false;
     }
-    if (!out.missing.isEmpty())
-        ui::showMessage(QStringLiteral("以下运价已经不存在，未加入：%1").arg(out.missing.join(QStringLiteral("、"))),
-                        ui::Icon::Warning, ui::programTitle());
     if (FillsPREAD)
         FillsPREAD(strBJBH);
+    // The window stays open for more: the clerk is told what went in (and
+    // what did not).
+    const int added = out.added;
+    QString told = QStringLiteral("已将%1条运价加入报价单“%2”。").arg(added).arg(strBJBH.trimmed());
+    if (!out.missing.isEmpty())
+        told += QStringLiteral("\n以下运价已经不存在，未加入：%1").arg(out.missing.join(QStringLiteral("、")));
+    ui::showMessage(told, out.missing.isEmpty() ? ui::Icon::Information : ui::Icon::Warning, ui::programTitle());
     return true;
 }
 

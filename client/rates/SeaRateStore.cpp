@@ -8,6 +8,7 @@
 #include "platform/db/LikePattern.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <tuple>
@@ -393,6 +394,49 @@ bool LoadSeaRateLines(const RateCondition &filter, std::vector<seaclsE_BJMX> &li
     return true;
 }
 
+bool AdoptLinesStoredSince(const QString &number, const std::vector<seaclsE_BJMX> &lines,
+                           std::vector<seaclsE_BJMX> &loaded, db::DbError &error)
+{
+    error = {};
+    std::vector<seaclsE_BJMX> stored;
+    if (!LoadSeaQuoteLines(number, stored, error))
+        return false;
+    const auto keyOf = [](const seaclsE_BJMX &l) { return l.BH().trimmed().toCaseFolded(); };
+    QSet<QString> known;
+    for (const seaclsE_BJMX &l : loaded)
+        known.insert(keyOf(l));
+    QStringList differing;
+    for (const seaclsE_BJMX &line : lines) {
+        const QString key = keyOf(line);
+        if (key.isEmpty() || known.contains(key))
+            continue;
+        const auto it = std::find_if(stored.begin(), stored.end(), [&](const seaclsE_BJMX &s) { return keyOf(s) == key; });
+        if (it == stored.end())
+            continue;
+        // The same rate made into the same line by both desks: already
+        // stored as this window shows it, nothing to write.
+        std::vector<int> columns = core::ChangedLineColumns(line, *it);
+        columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                     [](int c) { return c == seaclsE_BJMX::SCCol || c == seaclsE_BJMX::BJBHCol; }),
+                      columns.end());
+        if (!columns.empty()) {
+            QStringList names;
+            for (int c : columns)
+                names << seaclsE_BJMX::Table().columns[size_t(c)].caption;
+            differing << QStringLiteral("“%1”（%2）").arg(line.BH().trimmed(), names.join(QStringLiteral("、")));
+            continue;
+        }
+        loaded.push_back(*it);
+        known.insert(key);
+    }
+    if (differing.isEmpty())
+        return true;
+    error = {core::kChangedElsewhere,
+             QStringLiteral("其他用户已保存了本报价单的明细%1，与本窗口显示的不同。\n本次保存未写入。")
+                 .arg(differing.join(QStringLiteral("、")))};
+    return false;
+}
+
 SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> &lines, bool isNew,
                                  const seaclsE_BJD *loadedHeader, const std::vector<seaclsE_BJMX> &loadedLines)
 {
@@ -441,7 +485,10 @@ SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> 
     const std::function<QString(const seaclsE_BJMX &)> name = [](const seaclsE_BJMX &l) {
         return QStringLiteral("明细“%1 %2 %3”").arg(l.BH().trimmed(), l.XHGMC().trimmed(), l.XXMC().trimmed());
     };
-    if (!core::SaveGridLines(written, insert ? std::vector<seaclsE_BJMX>() : loadedLines, name, out.error))
+    std::vector<seaclsE_BJMX> against = insert ? std::vector<seaclsE_BJMX>() : loadedLines;
+    if (!insert && !AdoptLinesStoredSince(number, written, against, out.error))
+        return out;
+    if (!core::SaveGridLines(written, against, name, out.error))
         return out;
     std::vector<seaclsE_BJMX> stored;
     if (!LoadSeaQuoteLines(number, stored, out.error))

@@ -120,6 +120,12 @@ struct SeaQuoteOutcome {
 // stored, a line both changed is refused naming it). On success lines hold
 // the quotation's lines as now stored. On failure nothing is stored and
 // header keeps its number (empty for a new one).
+// The lines a window rebuilt from the live rates that another desk has
+// stored since this one loaded the quotation: the same as stored, they join
+// loaded (nothing to write); stored otherwise, the save is refused naming
+// the lines and their columns (kChangedElsewhere).
+bool AdoptLinesStoredSince(const QString &number, const std::vector<seaclsE_BJMX> &lines,
+                           std::vector<seaclsE_BJMX> &loaded, db::DbError &error);
 SeaQuoteOutcome SaveSeaQuotation(seaclsE_BJD &header, std::vector<seaclsE_BJMX> &lines, bool isNew,
                                  const seaclsE_BJD *loadedHeader = nullptr,
                                  const std::vector<seaclsE_BJMX> &loadedLines = {});

@@ -33,7 +33,7 @@ public:
         {"AccountType",     core::ColumnType::VarChar,    20, 0, false, "类型"},
         {"BalanceCo",       core::ColumnType::VarChar,   500, 0, false, "结算单位"},
         // Cleared to NULL by a save of the changed columns.
-        {"BalanceCoNo",     core::ColumnType::VarChar,    50, 0, true,  "结算单位NO"},
+        {"BalanceCoNo",     core::ColumnType::VarChar,    50, 0, true,  "结算单位代码"},
         {"BalanceCo1",      core::ColumnType::VarChar,   100, 0, false, "抬    头"},
         {"ForeBalanceDate", core::ColumnType::DateTime,    8, 3, false, "预计结算", "", core::DefaultToday},
         {"OperatorID",      core::ColumnType::VarChar,    20, 0, false, "制单人"},
@@ -58,13 +58,13 @@ public:
         {"AuditingFlag",    core::ColumnType::SmallInt,    5, 0, false, "审核标志", "0"},
         {"DelFlag",         core::ColumnType::SmallInt,    5, 0, false, "删除标志", "0"},
         {"AmortizeFlag",    core::ColumnType::SmallInt,    5, 0, false, "核销标志", "0"},
-        {"AbroGateFlag",    core::ColumnType::SmallInt,    5, 0, false, "AbroGateFlag", "0"},
-        {"YWTdh",           core::ColumnType::VarChar,   500, 0, false, "YWTdh"},
-        {"YWWtbh",          core::ColumnType::VarChar,   500, 0, false, "YWWtbh"},
-        {"HZSM",            core::ColumnType::VarChar,   500, 0, false, "HZSM"},
-        {"Remark5",         core::ColumnType::VarChar,    20, 0, false, "Remark5"},
-        {"Remark6",         core::ColumnType::VarChar,    20, 0, false, "Remark6"},
-        {"Remark7",         core::ColumnType::VarChar,    20, 0, false, "Remark7"},
+        {"AbroGateFlag",    core::ColumnType::SmallInt,    5, 0, false, "撤销标志", "0"},
+        {"YWTdh",           core::ColumnType::VarChar,   500, 0, false, "提单号"},
+        {"YWWtbh",          core::ColumnType::VarChar,   500, 0, false, "委托编号"},
+        {"HZSM",            core::ColumnType::VarChar,   500, 0, false, "汇总"},
+        {"Remark5",         core::ColumnType::VarChar,    20, 0, false, "备注5"},
+        {"Remark6",         core::ColumnType::VarChar,    20, 0, false, "备注6"},
+        {"Remark7",         core::ColumnType::VarChar,    20, 0, false, "备注7"},
     };
     VT_COLUMN_LIST_CHECK();
 
@@ -106,6 +106,13 @@ public:
     VT_COLUMN(Remark6Col, Remark6)
     VT_COLUMN(Remark7Col, Remark7)
 
+    // What the clerk calls the document: "帐单" or "对帐单".
+    QString documentWord() const
+    {
+        return table().name.compare(QLatin1String("Bus_Account"), Qt::CaseInsensitive) == 0 ? QStringLiteral("帐单")
+                                                                                              : QStringLiteral("对帐单");
+    }
+
 protected:
     explicit AccountHeaderRecord(const core::TableDef &def) : Record(def) {}
     // Under the bill's lock in its save: a bill voided or audited by another
@@ -116,7 +123,8 @@ protected:
         const QString one = QStringLiteral("1");
         const QString bill = stored.value(AccountIDCol);
         if (stored.value(DelFlagCol) == one && obj.value(DelFlagCol) != one) {
-            setError(core::kDeletedElsewhere, QStringLiteral("帐单 %1 已被其他用户作废，本次保存未写入。").arg(bill));
+            setError(core::kDeletedElsewhere,
+                     QStringLiteral("%1 %2 已被其他用户作废，本次保存未写入。").arg(documentWord(), bill));
             return false;
         }
         if (stored.value(AuditingFlagCol) == one && obj.value(AuditingFlagCol) == one) {
@@ -125,7 +133,7 @@ protected:
                 if (obj.value(c).trimmed() != stored.value(c).trimmed() && !(a && b && *a == *b)
                     && !Columns[c].flags) {
                     setError(QStringLiteral("refused"),
-                             QStringLiteral("帐单 %1 已经审核，不能修改。本次保存未写入。").arg(bill));
+                             QStringLiteral("%1 %2 已经审核，不能修改。本次保存未写入。").arg(documentWord(), bill));
                     return false;
                 }
             }

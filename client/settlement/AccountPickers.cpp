@@ -389,7 +389,8 @@ void FrmAccountSearch::showEvent(QShowEvent *event)
 QString FrmAccountSearch::selectList()
 {
     return QStringLiteral("SELECT CASE WHEN delflag = 0 THEN 1 ELSE 0 END AS 有效标志, 确认标志, 帐单号, 工作号, 帐单类型, "
-                          "结算单位, 抬头, 币种, 金额, 余额, 核销, 核销金额, 制作人, 制作时间, 船名航次, 装运港, 卸货港");
+                          "结算单位, 抬头, 币种, round(金额, 2) AS 金额, round(余额, 2) AS 余额, 核销, "
+                          "round(核销金额, 2) AS 核销金额, 制作人, 制作时间, 船名航次, 装运港, 卸货港");
 }
 
 namespace {
@@ -679,8 +680,8 @@ bool frmConsignAcc::Refresh()
     lblYWLSH->setText(m_job);
     grid::ListDefinition def;
     def.objectName = kAccountListLayout;
-    def.selectList = QStringLiteral("SELECT 有效标志, 确认标志, 帐单号, 制单人, 生成日期, 结算单位, 帐单类型, 币种, 金额, "
-                                    "已销金额, 核销");
+    def.selectList = QStringLiteral("SELECT 有效标志, 确认标志, 帐单号, 制单人, 生成日期, 结算单位, 帐单类型, 币种, "
+                                    "round(金额, 2) AS 金额, round(已销金额, 2) AS 已销金额, 核销");
     def.from = QStringLiteral(" FROM vw_account");
     def.fixed = {QStringLiteral(" WHERE consigncode = ?"), {m_job}};
     def.orderBy = QStringLiteral(" ORDER BY 帐单号");

@@ -96,6 +96,15 @@ bool Bus_Account::ObjToDb(Bus_Account &obj, const Bus_Account *objOld)
                                    {AccountID()});
     if (!n.isValid())
         return failWithDbError();
+    // A bill this desk loaded and another desk deleted since is not written
+    // back.
+    const bool loaded = objOld || obj.isLoadedRow();
+    if (n.toLongLong() == 0 && loaded) {
+        setError(kDeletedElsewhere, QStringLiteral("帐单 %1 已被其他用户删除，本次保存未写入。").arg(AccountID()));
+        if (&obj != this)
+            obj.setError(lastError().code, lastError().message);
+        return false;
+    }
     if (n.toLongLong() == 0) {
         // A bill is made live, whatever the object holds.
         const qint16 mode = obj.dr;
@@ -177,16 +186,30 @@ bool LockHeadersFirst(HeaderKind kind, const QString &accountId, const QString &
 bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
 {
     clearError();
+    if (accountId.trimmed().isEmpty())
+        return false;
     if (!IsConnected())
         return refuse(kBillNoConnection);
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
-    // The fees leave the bill with their lines, so the bill's total no
-    // longer counts them; the header is taken first.
-    db::DbError error;
-    if (!LockHeadersFirst(HeaderKind::Bill, accountId, QString(), error)
-        || !Db().execute(QStringLiteral("UPDATE bus_account SET abrogateflag = ? WHERE accountid = ?"), {flag, accountId})
+    // Jobs, then fees by number, then the bill: the order of a bill's save.
+    fees::bus_expense order;
+    if (!order.LockInOrder({}, fees::bus_expense::JobRows::Shared, accountId)) {
+        setError(order.lastError().code, order.lastError().message);
+        return false;
+    }
+    const auto rs = Db().query(QStringLiteral("SELECT qrbz FROM bus_account WHERE accountid = ? FOR UPDATE"), {accountId});
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return refuse(QStringLiteral("帐单 %1 不存在").arg(accountId));
+    if (rs->text(QStringLiteral("qrbz")).trimmed() == QLatin1String("1"))
+        return refuse(QStringLiteral("帐单 %1 已经客户确认，不能撤销其费用！").arg(accountId));
+    // The fees leave the bill with their lines; the summary of what it held
+    // goes with them (its total follows its lines).
+    if (!Db().execute(QStringLiteral("UPDATE bus_account SET abrogateflag = ?, hzsm = '' WHERE accountid = ?"),
+                      {flag, accountId})
         || !Db().execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = ? AND bdelflag = 0"),
                          {accountId})
         || !Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"), {accountId}))
@@ -227,7 +250,7 @@ bool Bus_AccountDetail::LiveBillOfFee(const QString &expenseId, const QString &e
     return true;
 }
 
-bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
+bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj, const Bus_AccountDetail *objOld)
 {
     clearError();
     m_warning.clear();
@@ -241,6 +264,13 @@ bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj)
     db::DbError headerError;
     if (!LockHeadersFirst(HeaderKind::Bill, bill, QString(), headerError))
         return failWithDbError();
+    if (objOld) {
+        // A line saved against the copy a window loaded: its changed
+        // columns only, while the stored line still holds the loaded ones.
+        if (!Record::ObjToDb(obj, objOld))
+            return false;
+        return tx.commit() || failWithDbError();
+    }
     // The fee row next: a desk putting it on another bill at once waits here.
     const auto locked = Db().query(QStringLiteral("SELECT expenseid FROM bus_expense WHERE expenseid = ? FOR UPDATE"),
                                    {fee});

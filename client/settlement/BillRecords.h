@@ -36,7 +36,9 @@ public:
     bool GetBus_Account(Collection &coll, const BillFilter &filter);
     // Sets the audit flag and date.
     bool AuditingByID(const QString &accountId, int flag, const QString &date);
-    // Releases the bill's fees and sets AbroGateFlag, in one transaction.
+    // Releases the bill's fees and sets AbroGateFlag, in one transaction,
+    // taking jobs, fees and the bill in a save's order; the emptied bill's
+    // summary is cleared. A bill the customer confirmed is refused.
     bool cmnAbroGateByID(const QString &accountId, int flag);
 
 private:
@@ -86,7 +88,9 @@ public:
     // a new one logs "进入帐单" for its fee) and puts the bill number on the
     // fee. A fee on another live bill is refused, naming that bill. Line and
     // fee are written together or not at all.
-    bool ObjToDb(Bus_AccountDetail &obj);
+    // With objOld (the line as a window loaded it): only the columns that
+    // differ from it, refused where another desk changed them.
+    bool ObjToDb(Bus_AccountDetail &obj, const Bus_AccountDetail *objOld = nullptr);
     // Marks the lines of the bill (and/or of the fee) deleted and releases
     // their fees. Neither given: nothing runs, true.
     bool DeleteByID(const QString &accountId, const QString &expenseId);

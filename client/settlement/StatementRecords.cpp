@@ -2,6 +2,10 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/RecordLines.h"
+#include "client/fees/FeeRecords.h"
+
+#include <algorithm>
+#include <array>
 
 namespace vt::settlement {
 
@@ -50,7 +54,21 @@ QString StatementKey(const QString &first, const QString &second)
 
 const TableDef &bus_StatementAccount::Table()
 {
-    static const TableDef def("bus_StatementAccount", Columns);
+    // The bill's columns, named as the statement window shows them.
+    static const auto columns = [] {
+        std::array<ColumnDef, ColumnCount> c{};
+        std::copy(std::begin(Columns), std::end(Columns), c.begin());
+        c[AccountIDCol].caption = "对帐单号";
+        c[YWBoatCoCol].caption = "对帐联系人";
+        c[YWBoatLineCol].caption = "对帐联系人电话";
+        c[YWLoadPortCol].caption = "对帐联系人传真";
+        c[YWLoadPortIDCol].caption = "对帐联系人传真";
+        c[YWContainerNumCol].caption = "收款帐号";
+        c[HZSMCol].caption = "欠款金额(大写)";
+        c[YWWtbhCol].caption = "欠款金额(大写)";
+        return c;
+    }();
+    static const TableDef def("bus_StatementAccount", std::span<const ColumnDef>(columns));
     return def;
 }
 
@@ -69,10 +87,19 @@ bool bus_StatementAccount::DeleteByID(const QString &accountId)
         return false;
     if (!IsConnected())
         return refuse(kNoConnection);
-    // Header and lines go void together.
+    // Header and lines go void together, the header as it stands now: a
+    // statement voided already (on another desk too) is said so.
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
+    const auto rs = Db().query(QStringLiteral("SELECT delflag FROM bus_statementaccount WHERE accountid = ? FOR UPDATE"),
+                               {accountId});
+    if (!rs)
+        return failWithDbError();
+    if (rs->eof())
+        return refuse(QStringLiteral("对帐单 %1 不存在，不能作废！").arg(accountId));
+    if (rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1"))
+        return refuse(QStringLiteral("该对帐单已经作废，不能再作废！"));
     if (!Db().execute(QStringLiteral("UPDATE bus_statementaccount SET delflag = 1 WHERE accountid = ?"), {accountId})
         || !Db().execute(QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = ?"),
                          {accountId}))
@@ -141,7 +168,21 @@ bool bus_StatementAccount::cmnAbroGateByID(const QString &accountId, int flag)
     db::Transaction tx(Db());
     if (!tx.started())
         return failWithDbError();
-    // The fees leave the statement with their lines; the header first.
+    // The fees leave the statement with their lines: jobs, then fees by
+    // number, then the statement, as a save takes them.
+    const auto fees = Db().query(QStringLiteral("SELECT expenseid FROM bus_statementaccountdetail WHERE accountid = ?"
+                                                " UNION SELECT expenseid FROM bus_expense WHERE accountid = ?"),
+                                 {accountId, accountId});
+    if (!fees)
+        return failWithDbError();
+    QStringList feeNos;
+    for (int r = 0; r < fees->recordCount(); ++r)
+        feeNos << fees->at(r, 0).toString();
+    fees::bus_expense order;
+    if (!order.LockInOrder(feeNos, fees::bus_expense::JobRows::Shared)) {
+        setError(order.lastError().code, order.lastError().message);
+        return false;
+    }
     db::DbError error;
     if (!LockHeadersFirst(HeaderKind::Statement, accountId, QString(), error)
         || !Db().execute(QStringLiteral("UPDATE bus_statementaccount SET abrogateflag = ? WHERE accountid = ?"),
@@ -187,7 +228,7 @@ bool bus_StatementAccountDetail::refuse(const QString &reason) const
     return false;
 }
 
-bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
+bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj, const bus_StatementAccountDetail *objOld)
 {
     clearError();
     if (!IsConnected())
@@ -197,6 +238,13 @@ bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj)
     db::DbError headerError;
     if (!tx.started() || !LockHeadersFirst(HeaderKind::Statement, AccountID(), QString(), headerError))
         return failWithDbError();
+    if (objOld) {
+        // Against the copy a window loaded: the changed columns only, while
+        // the stored line still holds the loaded ones.
+        if (!Record::ObjToDb(obj, objOld))
+            return false;
+        return tx.commit() || failWithDbError();
+    }
     const auto removed = obj.isLoadedRow() ? std::optional<bool>(false)
                                            : StoredRowRemoved(Table(), {AccountID(), ExpenseID()});
     if (!removed)

@@ -121,7 +121,9 @@ public:
 
     // Inserts obj, or rewrites every column but Remark5 of the row of this
     // object's statement and fee number.
-    bool ObjToDb(bus_StatementAccountDetail &obj);
+    // With objOld (the line as a window loaded it): only the columns that
+    // differ from it, refused where another desk changed them.
+    bool ObjToDb(bus_StatementAccountDetail &obj, const bus_StatementAccountDetail *objOld = nullptr);
     // Flags deleted the lines of the statement and/or of the fee. Neither
     // given: nothing runs, false.
     bool DeleteByID(const QString &accountId, const QString &expenseId);

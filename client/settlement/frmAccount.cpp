@@ -9,6 +9,7 @@
 #include "client/core/DatePicker.h"
 #include "client/core/DbRoutines.h"
 #include "client/core/FinanceParameters.h"
+#include "client/core/GridLines.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
 #include "client/core/LoginSession.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 namespace vt::settlement {
@@ -41,6 +43,24 @@ namespace {
 const QColor kRefusedLine(0xFF, 0xC0, 0xC0);
 
 } // namespace
+
+QString SummaryOfAmounts(const QList<std::pair<QString, QString>> &rows)
+{
+    QStringList order;
+    QHash<QString, Decimal> sums;
+    for (const auto &[cur, amount] : rows) {
+        if (!sums.contains(cur)) {
+            order << cur;
+            sums.insert(cur, Decimal());
+        }
+        if (const auto v = Decimal::parse(amount))
+            sums[cur] += *v;
+    }
+    QString text;
+    for (const QString &cur : order)
+        text += cur + QLatin1Char(':') + FormatMoney(sums.value(cur)) + QStringLiteral("  ");
+    return text;
+}
 
 frmAccount::frmAccount(QWidget *parent) : BillWindowBase(parent), m_ui(std::make_unique<Ui::frmAccount>())
 {
@@ -178,11 +198,27 @@ bool frmAccount::loadFees(const QString &condition, const QVariantList &values, 
 bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
 {
     // A live bill shows its live lines; a void one the lines it had (all
-    // of them were flagged deleted by the void).
-    QString condition = QStringLiteral(" AND g.accountid = ?");
-    if (m_account.DelFlag() != QLatin1String("1"))
-        condition += QStringLiteral(" AND g.bdelflag = 0");
-    const bool ok = loadFees(condition, {accountId.trimmed()}, false);
+    // of them were flagged deleted by the void). The lines as loaded are
+    // what the next save is made against; the rows are those lines' fees.
+    const bool live = m_account.DelFlag() != QLatin1String("1");
+    Bus_AccountDetail reader;
+    Bus_AccountDetail::Collection found;
+    m_loadedLines.clear();
+    if (!reader.GetBus_AccountDetail(found, accountId.trimmed(), QString(), live ? QStringLiteral("0") : QString())) {
+        ui::showMessage(reader.lastError().message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    QStringList fees;
+    for (const Bus_AccountDetail &l : found) {
+        fees << l.ExpenseID();
+        if (live)
+            m_loadedLines.push_back(l);
+    }
+    QVariantList values;
+    QString condition = feeCondition(fees, values);
+    if (condition.isEmpty())
+        condition = QStringLiteral(" AND false");
+    const bool ok = loadFees(condition, values, false);
     // The rows show their amounts in the bill's currency, as the stored
     // total was made; the stored total, type and summary stay as they are.
     if (ok)
@@ -347,23 +383,11 @@ void frmAccount::ComputeSummary() { m_ui->lblSum->setText(summaryText()); }
 
 QString frmAccount::summaryText(const QList<int> &leftOut) const
 {
-    QStringList order;
-    QHash<QString, Decimal> sums;
-    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r) {
-        if (leftOut.contains(r))
-            continue;
-        const QString cur = cell(QStringLiteral("币种"), r).trimmed();
-        if (!sums.contains(cur)) {
-            order << cur;
-            sums.insert(cur, Decimal());
-        }
-        if (const auto v = Decimal::parse(cell(QStringLiteral("金额"), r).trimmed()))
-            sums[cur] += *v;
-    }
-    QString text;
-    for (const QString &cur : order)
-        text += cur + QLatin1Char(':') + FormatMoney(sums.value(cur)) + QStringLiteral("  ");
-    return text;
+    QList<std::pair<QString, QString>> rows;
+    for (int r = 1; r <= m_ui->Grid1->MaxRows(); ++r)
+        if (!leftOut.contains(r))
+            rows.append({cell(QStringLiteral("币种"), r).trimmed(), cell(QStringLiteral("金额"), r).trimmed()});
+    return SummaryOfAmounts(rows);
 }
 
 void frmAccount::ConvertToBillCurrency()
@@ -378,12 +402,17 @@ void frmAccount::ConvertToBillCurrency()
 void frmAccount::AddFees()
 {
     auto *u = m_ui.get();
+    // The picker lists the fees of the bill's party: none before it is chosen.
+    const QString party = BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNo->text().trimmed() : BillTag(u->txtBalanceCo);
+    if (party.trimmed().isEmpty()) {
+        BillWarn(QStringLiteral("请先选择结算单位，再加入费用。"));
+        return;
+    }
     STLExpenseID.clear();
     frmAccSelect1 picker(this);
     picker.Frm = this;
     picker.STLExpenseID = MakeFeeList(GridFees());
-    picker.setParty(BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNo->text().trimmed() : BillTag(u->txtBalanceCo),
-                    u->txtBalanceCo->text());
+    picker.setParty(party, u->txtBalanceCo->text());
     picker.ui()->TxtConsignCode->setText(u->txtYWConsignCode->text());
     picker.Cmd_S_Click();
     ui::runModal(picker);
@@ -403,6 +432,211 @@ void frmAccount::RemoveFee()
     ComputeSummary();
 }
 
+// ---------------------------------------------------------------- save
+
+bool frmAccount::gatherLines(const QString &bill, std::vector<Bus_AccountDetail> &lines, QString &failure) const
+{
+    // A fee the window loaded keeps its line as loaded (the window edits no
+    // column of a line); any other fee is a new line of the bill.
+    QHash<QString, const Bus_AccountDetail *> loaded;
+    for (const Bus_AccountDetail &l : m_loadedLines)
+        if (l.AccountID().compare(bill, Qt::CaseInsensitive) == 0)
+            loaded.insert(l.ExpenseID().trimmed().toCaseFolded(), &l);
+    spread::SpreadGrid *g = m_ui->Grid1;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        if (fee.isEmpty()) {
+            failure = QStringLiteral("第 %1 行没有费用号，不能保存。请移出该行后再保存。").arg(r);
+            return false;
+        }
+        if (const Bus_AccountDetail *was = loaded.value(fee.toCaseFolded())) {
+            lines.push_back(*was);
+            continue;
+        }
+        Bus_AccountDetail line;
+        line.bDirty = false;
+        // The line keeps the amount it adds to the total, as shown.
+        if (!(line.setAccountID(bill) && line.setExpenseID(fee) && line.setBDelFlag(QStringLiteral("0"))
+              && line.setSettledAmount(SettledAmountOfRow(g, r)))
+            || line.bDirty) {
+            failure = fee + QStringLiteral("：") + line.lastError().message;
+            return false;
+        }
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool frmAccount::lockForSave(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure) const
+{
+    // Jobs, then the fees of the grid and of the stored lines by number,
+    // then the bill: the one order of every writer of several fees.
+    QStringList fees;
+    for (const Bus_AccountDetail &l : lines)
+        fees << l.ExpenseID();
+    fees::bus_expense order;
+    if (!order.LockInOrder(fees, fees::bus_expense::JobRows::Shared, bill)) {
+        failure = order.lastError().message;
+        return false;
+    }
+    db::DbError error;
+    if (!LockHeadersFirst(HeaderKind::Bill, bill, QString(), error)) {
+        failure = error.message;
+        return false;
+    }
+    if (!m_hasSaved)
+        return true;
+    // A bill deleted on another desk is not saved back from this window.
+    const QVariant n = core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ?"), {bill});
+    if (!n.isValid()) {
+        failure = core::Db().lastError().message;
+        return false;
+    }
+    if (n.toLongLong() == 0) {
+        failure = QStringLiteral("帐单 %1 已被其他用户删除，本次保存未写入。").arg(bill);
+        return false;
+    }
+    return true;
+}
+
+bool frmAccount::dropFeesOnOtherBills(const QString &bill, std::vector<Bus_AccountDetail> &lines, QStringList &refused,
+                                      QString &failure) const
+{
+    // A new line whose fee stands on another live bill leaves this bill; the
+    // rest is saved, and the clerk is told which fees left.
+    std::vector<Bus_AccountDetail> kept;
+    for (Bus_AccountDetail &line : lines) {
+        if (line.isLoadedRow()) {
+            kept.push_back(line);
+            continue;
+        }
+        QString other;
+        if (!line.LiveBillOfFee(line.ExpenseID(), bill, other)) {
+            failure = line.lastError().message;
+            return false;
+        }
+        if (other.isEmpty())
+            kept.push_back(line);
+        else
+            refused << QStringLiteral("%1: 费用 %1 已在帐单 %2 中,不能再进入本帐单").arg(line.ExpenseID(), other);
+    }
+    if (!lines.empty() && kept.empty())
+        failure = QStringLiteral("帐单中的费用都未能进入帐单,帐单未保存:\n") + refused.join(u'\n');
+    lines = std::move(kept);
+    return failure.isEmpty();
+}
+
+bool frmAccount::writeLines(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure)
+{
+    db::DbError error;
+    const std::function<QString(const Bus_AccountDetail &)> name = [](const Bus_AccountDetail &l) {
+        return QStringLiteral("费用 ") + l.ExpenseID();
+    };
+    if (!core::SaveGridLines(lines, m_loadedLines, name, error)) {
+        failure = error.message;
+        return false;
+    }
+    // The bill number moves on the fees of the lines that came or went,
+    // and on no other fee.
+    QSet<QString> before, after;
+    for (const Bus_AccountDetail &l : m_loadedLines)
+        if (l.AccountID().compare(bill, Qt::CaseInsensitive) == 0)
+            before.insert(l.ExpenseID().toCaseFolded());
+    fees::bus_expense fee;
+    for (const Bus_AccountDetail &l : lines) {
+        after.insert(l.ExpenseID().toCaseFolded());
+        if (before.contains(l.ExpenseID().toCaseFolded()))
+            continue;
+        if (!fee.UpdateWhere({{QStringLiteral("AccountID"), bill}}, {{QStringLiteral("ExpenseID"), l.ExpenseID()}})) {
+            failure = l.ExpenseID() + QStringLiteral("：") + fee.lastError().message;
+            return false;
+        }
+        // A failed log does not stop the line.
+        db::DbError logError;
+        if (!fees::LogFeeChange(l.ExpenseID(), QString(), fees::ChangeWord::Bill, &logError))
+            m_warnings << logError.message;
+    }
+    for (const Bus_AccountDetail &l : m_loadedLines) {
+        if (after.contains(l.ExpenseID().toCaseFolded()) || l.AccountID().compare(bill, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!fee.ReleaseFromBill(bill, l.ExpenseID())) {
+            failure = l.ExpenseID() + QStringLiteral("：") + fee.lastError().message;
+            return false;
+        }
+    }
+    return true;
+}
+
+QString frmAccount::storedSummary(const QString &bill, bool &ok) const
+{
+    ok = false;
+    auto rs = core::Db().query(QStringLiteral("SELECT a.bz, a.je FROM vw_accountfee a JOIN bus_accountdetail g"
+                                              " ON g.expenseid = a.expenseid WHERE g.accountid = ? AND g.bdelflag = 0"
+                                              " ORDER BY a.expenseid"),
+                               {bill});
+    if (!rs)
+        return {};
+    QList<std::pair<QString, QString>> rows;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        rows.append({rs->text(QStringLiteral("bz")).trimmed(), rs->text(QStringLiteral("je")).trimmed()});
+    ok = true;
+    return SummaryOfAmounts(rows);
+}
+
+bool frmAccount::insertNewBill(QString &failure)
+{
+    // A new bill is stored before the lines that name it; its figures are
+    // set again from the stored lines after them.
+    if (m_hasSaved)
+        return true;
+    if (!m_account.setHZSM(summaryText()) || !m_account.ObjToDb(m_account)) {
+        failure = m_account.lastError().message;
+        return false;
+    }
+    return true;
+}
+
+bool frmAccount::writeBillHeader(const QString &bill, QString &failure)
+{
+    // The copy this save is made against: as loaded, or as this save
+    // inserted it.
+    const Bus_Account before = m_hasSaved ? m_saved : m_account;
+    // Amount, type and summary are figures of the lines as now stored (the
+    // database sets amount and type again at the commit): another desk's
+    // change to them is no change of this desk's to refuse.
+    bool ok = false;
+    const QString summary = storedSummary(bill, ok);
+    if (!ok) {
+        failure = core::Db().lastError().message;
+        return false;
+    }
+    const auto net = core::Db().scalar(QStringLiteral("SELECT bill_lines_net(?)"), {bill});
+    if (!net.isValid()) {
+        failure = core::Db().lastError().message;
+        return false;
+    }
+    const Decimal value = Decimal::parse(net.toString()).value_or(Decimal());
+    if (!(m_account.setValue(Bus_Account::AccountAmountCol, core::FormatFixed(value.abs(), 2))
+          && m_account.setValue(Bus_Account::AccountTypeCol, value < Decimal() ? kBillPayable : kBillReceivable)
+          && m_account.setHZSM(summary))) {
+        failure = m_account.lastError().message;
+        return false;
+    }
+    Bus_Account loaded = before;
+    if (auto rs = core::Db().query(QStringLiteral("SELECT accountamount, accounttype, hzsm FROM bus_account WHERE accountid = ?"),
+                                   {bill});
+        rs && !rs->eof()) {
+        rs->moveFirst();
+        loaded.dr = core::Record::ModeDefaults;
+        loaded.setValue(Bus_Account::AccountAmountCol, rs->text(QStringLiteral("accountamount")));
+        loaded.setValue(Bus_Account::AccountTypeCol, rs->text(QStringLiteral("accounttype")));
+        loaded.setValue(Bus_Account::HZSMCol, rs->text(QStringLiteral("hzsm")));
+    }
+    if (!m_account.ObjToDb(m_account, &loaded))
+        failure = m_account.lastError().message;
+    return failure.isEmpty();
+}
+
 AccountSaveResult frmAccount::Save()
 {
     auto *u = m_ui.get();
@@ -410,8 +644,9 @@ AccountSaveResult frmAccount::Save()
         BillWarn(QStringLiteral("已经作废，将生成一张新的帐单！"), QStringLiteral("  提示"));
         u->txtAccountID->clear();
         u->Label13->clear();
-        // The new bill has no stored copy: it is inserted whole.
+        // The new bill has no stored copy: it is inserted whole, every line new.
         m_hasSaved = false;
+        m_loadedLines.clear();
     }
     const QString kind = numberingKind();
     if (kind.isEmpty())
@@ -425,7 +660,15 @@ AccountSaveResult frmAccount::Save()
         BillWarn(m + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
-
+    // Gather: a row without its fee is named, nothing begun.
+    {
+        std::vector<Bus_AccountDetail> probe;
+        QString failure;
+        if (!gatherLines(QStringLiteral("?"), probe, failure)) {
+            BillWarn(failure + QStringLiteral("\n保存失败"));
+            return AccountSaveResult::Failed;
+        }
+    }
     if (!ensureNumber(QStringLiteral("Account"), kind))
         return AccountSaveResult::Failed;
     const QString bill = u->txtAccountID->text().trimmed();
@@ -436,86 +679,46 @@ AccountSaveResult frmAccount::Save()
         BillWarn(QStringLiteral("保存失败"));
         return AccountSaveResult::Failed;
     }
+    std::vector<Bus_AccountDetail> lines;
     QString failure;
     QStringList refused;
-    QList<int> refusedRows;
-    int feeRows = 0;
-    spread::SpreadGrid *g = u->Grid1;
+    m_warnings.clear();
+    gatherLines(bill, lines, failure);
     {
         std::optional<db::Transaction> tx(std::in_place, core::Db());
-        if (!tx->started()) {
+        if (!tx->started())
             failure = core::Db().lastError().message;
-        } else {
-            // The fees of the grid and of the stored lines, in the one order.
-            QStringList gridFees;
-            for (int r = 1; r <= g->MaxRows(); ++r)
-                gridFees << cell(QStringLiteral("费用号"), r).trimmed();
-            gridFees.removeAll(QString());
-            fees::bus_expense order;
-            if (!order.LockInOrder(gridFees, fees::bus_expense::JobRows::Shared, bill))
-                failure = order.lastError().message;
-            // The lines first: the header's amount is the net of the lines
-            // that were stored, a refused fee leaves the bill.
-            Bus_AccountDetail lines;
-            if (failure.isEmpty() && !lines.DeleteByID(bill, QString()))
-                failure = lines.lastError().message;
-            for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
-                const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
-                if (fee.isEmpty())
-                    continue;
-                ++feeRows;
-                Bus_AccountDetail line;
-                line.bDirty = false;
-                // The line keeps the amount it adds to the total, as shown.
-                const bool set = line.setAccountID(bill) && line.setExpenseID(fee)
-                    && line.setBDelFlag(QStringLiteral("0")) && line.setSettledAmount(SettledAmountOfRow(g, r));
-                if (set && !line.bDirty && line.ObjToDb(line))
-                    continue;
-                refusedRows << r;
-                refused << fee + QStringLiteral(": ") + line.lastError().message;
-            }
-            if (failure.isEmpty() && feeRows > 0 && refusedRows.size() == feeRows)
-                failure = QStringLiteral("帐单中的费用都未能进入帐单,帐单未保存:\n") + refused.join(u'\n');
-            if (failure.isEmpty()) {
-                const Decimal net = NetSettledAmount(g, refusedRows);
-                // Amount, type and summary are those of the lines stored.
-                const bool typed = m_account.setValue(Bus_Account::AccountAmountCol, core::FormatFixed(net.abs(), 2))
-                    && m_account.setValue(Bus_Account::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable)
-                    && m_account.setHZSM(summaryText(refusedRows));
-                if (!typed)
-                    failure = m_account.lastError().message;
-                else if (!m_account.ObjToDb(m_account, m_hasSaved ? &m_saved : nullptr))
-                    failure = m_account.lastError().message;
-            }
-        }
-        if (failure.isEmpty() && !tx->commit())
+        // The header first when it is new: its lines name it.
+        const bool ok = failure.isEmpty() && lockForSave(bill, lines, failure)
+            && dropFeesOnOtherBills(bill, lines, refused, failure) && insertNewBill(failure)
+            && writeLines(bill, lines, failure) && writeBillHeader(bill, failure);
+        if (ok && !tx->commit())
             failure = core::Db().lastError().message;
         // Leaving the block rolls back whatever was not committed, before
         // any message waits for the user.
     }
+    spread::SpreadGrid *g = u->Grid1;
     if (!failure.isEmpty()) {
-        // Nothing was stored: the rows stay as the clerk left them, the
-        // refused ones marked.
-        for (int r : refusedRows)
-            g->setBlockBackColor(1, r, g->MaxCols(), r, kRefusedLine);
+        // Nothing was stored: the rows stay as the clerk left them, a
+        // refused fee marked.
+        for (int r = 1; r <= g->MaxRows(); ++r)
+            if (failure.contains(cell(QStringLiteral("费用号"), r).trimmed()) && !cell(QStringLiteral("费用号"), r).trimmed().isEmpty())
+                g->setBlockBackColor(1, r, g->MaxCols(), r, kRefusedLine);
         BillWarn(failure + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
-    // The refused fees are not on the bill: they leave the grid, and the
-    // window shows the total that was stored.
-    for (int i = int(refusedRows.size()) - 1; i >= 0; --i)
-        g->deleteRows(refusedRows[i], 1);
-    for (int r = 1; r <= g->MaxRows(); ++r)
-        g->setBlockBackColor(1, r, g->MaxCols(), r, QColor());
-    ComputeNet();
-    ComputeSummary();
-    // The saved copy follows the committed bill only.
-    m_saved = m_account;
-    m_hasSaved = true;
+    // Tell: the window shows the bill as stored, with its lines.
+    CmdLoad_Bus_Account(bill);
+    CmdLoad_Bus_AccountDetail(bill);
+    u->Label13->setText(QStringLiteral("正常"));
     recordUnchangedState();
     if (!refused.isEmpty()) {
         BillWarn(QStringLiteral("帐单 %1 已保存,以下费用未能进入帐单,已从帐单中移除:\n").arg(bill) + refused.join(u'\n'));
         return AccountSaveResult::SavedWithRefusedLines;
+    }
+    if (!m_warnings.isEmpty()) {
+        BillWarn(QStringLiteral("帐单 %1 已保存,以下记录未能写入:\n").arg(bill) + m_warnings.join(u'\n'));
+        return AccountSaveResult::Saved;
     }
     ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return AccountSaveResult::Saved;

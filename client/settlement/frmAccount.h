@@ -8,6 +8,7 @@
 #include "client/settlement/BillWindowBase.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class frmAccount;
@@ -83,13 +84,34 @@ private:
     void objToForm();
     bool formToObj();
     void fillJobBlock(const QString &feeList);
+    // The save's steps: the lines the grid holds, against the lines loaded;
+    // jobs, fees and the bill locked in the one order (a bill deleted
+    // elsewhere refused); new lines of fees on another live bill left out;
+    // a new bill stored; the lines written by the line-save rule and the
+    // fees' bill numbers moved for the lines that came or went; the
+    // header with its figures from the stored lines.
+    bool gatherLines(const QString &bill, std::vector<Bus_AccountDetail> &lines, QString &failure) const;
+    bool lockForSave(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure) const;
+    bool dropFeesOnOtherBills(const QString &bill, std::vector<Bus_AccountDetail> &lines, QStringList &refused,
+                              QString &failure) const;
+    bool insertNewBill(QString &failure);
+    bool writeLines(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure);
+    bool writeBillHeader(const QString &bill, QString &failure);
+    // The per-currency summary of the bill's stored live lines.
+    QString storedSummary(const QString &bill, bool &ok) const;
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
 
     std::unique_ptr<Ui::frmAccount> m_ui;
     Bus_Account m_account; // what the window shows
     Bus_Account m_saved;   // the bill as loaded or last committed
+    std::vector<Bus_AccountDetail> m_loadedLines; // its live lines as loaded
+    QStringList m_warnings; // what the last save could not log
     basedata::clsActorOperatorNew *m_party = nullptr;
 };
+
+// "USD:230.00  CNY:50.00  ": the amounts (currency, amount) added per
+// currency, in order of first appearance; the one rule of a bill's 汇总.
+QString SummaryOfAmounts(const QList<std::pair<QString, QString>> &rows);
 
 // Opens the bill window modally by the fee-to-bill hand-off (fees::feeAccount()).
 void ShowAccountWindow(QWidget *parent);

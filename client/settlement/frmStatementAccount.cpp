@@ -11,6 +11,8 @@
 #include "client/core/DbRoutines.h"
 #include "client/core/FormInputRoutines.h"
 #include "client/core/FormLook.h"
+#include "client/core/GridLines.h"
+#include "client/fees/FeeRecords.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Numbers.h"
 #include "client/core/Numbering.h"
@@ -64,6 +66,10 @@ frmStatementAccount::frmStatementAccount(QWidget *parent)
                    ConvertToStatementCurrency();
                    ComputeTotal();
                }});
+    // The capitals are those of the stored lines, written by every save:
+    // a hand edit would be replaced unseen.
+    u->Command3->setEnabled(false);
+    u->Command3->setToolTip(QStringLiteral("大写金额由保存的费用自动生成"));
     connect(u->Command3, &QPushButton::clicked, this, [this] { EditText(2); });
     connect(u->cmdSkzh, &QPushButton::clicked, this, [this] { EditText(3); });
     // Leaving a cell: the summary follows the rows.
@@ -180,12 +186,31 @@ bool frmStatementAccount::loadFees(const QString &condition, const QVariantList 
 bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &accountId)
 {
     // A live statement shows its live lines (a line removed on another desk
-    // is gone); a void one the lines it had, the void flagged them all.
-    QString lines = QStringLiteral("SELECT g.expenseid FROM bus_statementaccountdetail g WHERE g.accountid = ?");
-    if (m_account.DelFlag() != QLatin1String("1"))
-        lines += QStringLiteral(" AND g.bdelflag = 0");
-    const bool ok = loadFees(QStringLiteral(" AND a.bdelflag = 0 AND a.expenseid IN (") + lines + QLatin1Char(')'),
-                             {accountId.trimmed()}, false);
+    // is gone); a void one the lines it had, the void flagged them all. The
+    // lines shown, as loaded, are what the next save is made against.
+    const bool live = m_account.DelFlag() != QLatin1String("1");
+    bus_StatementAccountDetail reader;
+    bus_StatementAccountDetail::Collection found;
+    m_loadedLines.clear();
+    if (!reader.Getbus_StatementAccountDetail(found, accountId.trimmed(), QString())) {
+        ui::showMessage(reader.lastError().message, ui::Icon::Information, kBillTip);
+        return false;
+    }
+    QStringList fees;
+    for (const bus_StatementAccountDetail &l : found)
+        if (!live || l.BDelFlag() != QLatin1String("1"))
+            fees << l.ExpenseID();
+    QVariantList values;
+    QString condition = feeCondition(fees, values);
+    if (condition.isEmpty())
+        condition = QStringLiteral(" AND false");
+    const bool ok = loadFees(QStringLiteral(" AND a.bdelflag = 0") + condition, values, false);
+    if (ok && live) {
+        const QStringList shown = GridFees();
+        for (const bus_StatementAccountDetail &l : found)
+            if (l.BDelFlag() != QLatin1String("1") && shown.contains(l.ExpenseID(), Qt::CaseInsensitive))
+                m_loadedLines.push_back(l);
+    }
     // The rows show their amounts in the statement currency; the stored
     // amount, type and summary stay as saved.
     if (ok)
@@ -328,11 +353,17 @@ void frmStatementAccount::AddFees()
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return;
     auto *u = m_ui.get();
+    // The picker lists the fees of the statement's unit: none before the
+    // unit is chosen.
+    const QString unit = BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNO->text().trimmed() : BillTag(u->txtBalanceCo);
+    if (unit.trimmed().isEmpty()) {
+        BillWarn(QStringLiteral("请先选择结算单位，再加入费用。"));
+        return;
+    }
     STLExpenseID.clear();
     frmAccSelect1 picker(this);
     picker.STLExpenseID = MakeFeeList(GridFees());
-    picker.setParty(BillTag(u->txtBalanceCo).isEmpty() ? u->txtBalanceCoNO->text().trimmed() : BillTag(u->txtBalanceCo),
-                    u->txtBalanceCo->text());
+    picker.setParty(unit, u->txtBalanceCo->text());
     picker.ui()->TxtConsignCode->clear();
     picker.Cmd_S_Click();
     ui::runModal(picker);
@@ -347,6 +378,164 @@ void frmStatementAccount::RemoveFee()
     removeActiveFee();
     ComputeTotal();
     ComputeSummary();
+}
+
+// ---------------------------------------------------------------- save
+
+bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines,
+                                      QString &failure) const
+{
+    // A fee the window loaded keeps its line as loaded (the window edits no
+    // column of a line); any other fee is a new line, from its row.
+    QHash<QString, const bus_StatementAccountDetail *> loaded;
+    for (const bus_StatementAccountDetail &l : m_loadedLines)
+        if (l.AccountID().compare(number, Qt::CaseInsensitive) == 0)
+            loaded.insert(l.ExpenseID().trimmed().toCaseFolded(), &l);
+    spread::SpreadGrid *g = m_ui->Grid1;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        if (fee.isEmpty()) {
+            QString shown = cell(QStringLiteral("工作号"), r).trimmed();
+            if (shown.isEmpty())
+                shown = cell(QStringLiteral("MAWB"), r).trimmed();
+            failure = QStringLiteral("第 %1 行%2没有费用号，不能保存。请移出该行后再保存。")
+                          .arg(r)
+                          .arg(shown.isEmpty() ? QString() : QStringLiteral("（%1）").arg(shown));
+            return false;
+        }
+        if (const bus_StatementAccountDetail *was = loaded.value(fee.toCaseFolded())) {
+            lines.push_back(*was);
+            continue;
+        }
+        bus_StatementAccountDetail line;
+        // The line keeps the amount it adds to the total, as shown.
+        const bool set = line.setJSJE(SettledAmountOfRow(g, r))
+            && line.setValues({{QStringLiteral("AccountID"), number},
+                               {QStringLiteral("ExpenseID"), fee},
+                               {QStringLiteral("ConsignCode"), cell(QStringLiteral("工作号"), r).trimmed()},
+                               {QStringLiteral("SZ"), cell(QStringLiteral("收支"), r).trimmed()},
+                               {QStringLiteral("FYZL"), cell(QStringLiteral("费用种类"), r).trimmed()},
+                               {QStringLiteral("BZ"), cell(QStringLiteral("币种"), r).trimmed()},
+                               {QStringLiteral("JSDW"), cell(QStringLiteral("结算单位"), r).trimmed()},
+                               {QStringLiteral("JSBZ"), cell(QStringLiteral("结算币种"), r).trimmed()},
+                               {QStringLiteral("DFDW"), cell(QStringLiteral("到付单位"), r).trimmed()},
+                               {QStringLiteral("JFDW"), cell(QStringLiteral("计费单位"), r).trimmed()},
+                               {QStringLiteral("LRR"), core::login().userId}});
+        if (!set) {
+            failure = fee + QStringLiteral("：") + line.lastError().message;
+            return false;
+        }
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool frmStatementAccount::lockForSave(const QString &number, const std::vector<bus_StatementAccountDetail> &lines,
+                                      QString &failure) const
+{
+    // Jobs, then the fees of the rows and of the lines loaded by number,
+    // then the statement: the order of every writer of several fees.
+    QStringList fees;
+    for (const bus_StatementAccountDetail &l : lines)
+        fees << l.ExpenseID();
+    for (const bus_StatementAccountDetail &l : m_loadedLines)
+        fees << l.ExpenseID();
+    fees::bus_expense order;
+    if (!order.LockInOrder(fees, fees::bus_expense::JobRows::Shared)) {
+        failure = order.lastError().message;
+        return false;
+    }
+    db::DbError error;
+    if (!LockHeadersFirst(HeaderKind::Statement, number, QString(), error)) {
+        failure = error.message;
+        return false;
+    }
+    if (!m_hasSaved)
+        return true;
+    const QVariant n =
+        core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementaccount WHERE accountid = ?"), {number});
+    if (!n.isValid()) {
+        failure = core::Db().lastError().message;
+        return false;
+    }
+    if (n.toLongLong() == 0) {
+        failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
+        return false;
+    }
+    return true;
+}
+
+bool frmStatementAccount::insertNewStatement(QString &failure)
+{
+    // A new statement is stored before the lines that name it; its figures
+    // follow from the stored lines after them.
+    if (m_hasSaved)
+        return true;
+    if (!m_account.ObjToDb(m_account)) {
+        failure = m_account.lastError().message;
+        return false;
+    }
+    return true;
+}
+
+bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure)
+{
+    db::DbError error;
+    const std::function<QString(const bus_StatementAccountDetail &)> name = [](const bus_StatementAccountDetail &l) {
+        return QStringLiteral("费用 ") + l.ExpenseID();
+    };
+    if (!core::SaveGridLines(lines, m_loadedLines, name, error)) {
+        failure = error.message;
+        return false;
+    }
+    return true;
+}
+
+bool frmStatementAccount::writeStatementHeader(const QString &number, QString &failure)
+{
+    // The copy this save is made against: as loaded, or as this save
+    // inserted it.
+    const bus_StatementAccount before = m_hasSaved ? m_saved : m_account;
+    // Amount, type and the capitals owed are figures of the lines as now
+    // stored (the database sets amount and type again at the commit):
+    // another desk's change to them is no change of this desk's to refuse.
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT statement_lines_net(?) AS net, count(f.expenseid) AS n,"
+                       " coalesce(sum(CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END), 0) AS owed"
+                       " FROM bus_statementaccountdetail d JOIN vw_statementfee f ON f.expenseid = d.expenseid"
+                       " WHERE d.accountid = ? AND d.bdelflag = 0 AND f.bdelflag = 0"),
+        {number, number});
+    if (!rs || rs->eof()) {
+        failure = core::Db().lastError().message;
+        return false;
+    }
+    rs->moveFirst();
+    const Decimal net = Decimal::parse(rs->text(QStringLiteral("net"))).value_or(Decimal());
+    const Decimal owed = Decimal::parse(rs->text(QStringLiteral("owed"))).value_or(Decimal());
+    const QString capitals = rs->value(QStringLiteral("n")).toLongLong() == 0
+        ? QString()
+        : core::AmountToChineseCapital(owed.abs().toString(2));
+    if (!(m_account.setValue(bus_StatementAccount::AccountAmountCol, core::FormatFixed(net.abs(), 2))
+          && m_account.setValue(bus_StatementAccount::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable)
+          && m_account.setHZSM(capitals) && m_account.setYWWtbh(capitals))) {
+        failure = m_account.lastError().message;
+        return false;
+    }
+    bus_StatementAccount loaded = before;
+    if (auto stored = core::Db().query(QStringLiteral("SELECT accountamount, accounttype, hzsm, ywwtbh FROM bus_statementaccount"
+                                                      " WHERE accountid = ?"),
+                                       {number});
+        stored && !stored->eof()) {
+        stored->moveFirst();
+        loaded.dr = core::Record::ModeDefaults;
+        loaded.setValue(bus_StatementAccount::AccountAmountCol, stored->text(QStringLiteral("accountamount")));
+        loaded.setValue(bus_StatementAccount::AccountTypeCol, stored->text(QStringLiteral("accounttype")));
+        loaded.setValue(bus_StatementAccount::HZSMCol, stored->text(QStringLiteral("hzsm")));
+        loaded.setValue(bus_StatementAccount::YWWtbhCol, stored->text(QStringLiteral("ywwtbh")));
+    }
+    if (!m_account.ObjToDb(m_account, &loaded))
+        failure = m_account.lastError().message;
+    return failure.isEmpty();
 }
 
 bool frmStatementAccount::Save()
@@ -366,6 +555,15 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……\n") + m);
         return false;
     }
+    // Gather: a row without its fee is named, nothing begun.
+    {
+        std::vector<bus_StatementAccountDetail> probe;
+        QString failure;
+        if (!gatherLines(QStringLiteral("?"), probe, failure)) {
+            BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
+            return false;
+        }
+    }
     if (!ensureNumber(QStringLiteral("SAccount"), kind))
         return false;
     const QString number = u->txtAccountID->text().trimmed();
@@ -373,59 +571,25 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……"));
         return false;
     }
-    // The lines are stored all or none: the header's amount is their net.
-    {
-        const Decimal net = NetSettledAmount(u->Grid1);
-        if (!m_account.setValue(bus_StatementAccount::AccountAmountCol, core::FormatFixed(net.abs(), 2))
-            || !m_account.setValue(bus_StatementAccount::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable)) {
-            BillWarn(QStringLiteral("保存失败，请检查……\n") + m_account.lastError().message);
-            return false;
-        }
-    }
+    std::vector<bus_StatementAccountDetail> lines;
     QString failure;
+    gatherLines(number, lines, failure);
     {
         db::Transaction tx(core::Db());
-        if (!tx.started()) {
+        if (!tx.started())
             failure = core::Db().lastError().message;
-        } else if (!m_account.ObjToDb(m_account, m_hasSaved ? &m_saved : nullptr)) {
-            failure = m_account.lastError().message;
-        } else {
-            // The lines are written again whole; the fees are not touched.
-            bus_StatementAccountDetail lines;
-            if (!lines.DeleteWhere({{QStringLiteral("AccountID"), number}}))
-                failure = lines.lastError().message;
-            spread::SpreadGrid *g = u->Grid1;
-            for (int r = 1; failure.isEmpty() && r <= g->MaxRows(); ++r) {
-                const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
-                if (fee.isEmpty())
-                    continue;
-                bus_StatementAccountDetail line;
-                // The line keeps the amount it adds to the total, as shown.
-                const bool set = line.setJSJE(SettledAmountOfRow(g, r)) && line.setValues({{QStringLiteral("AccountID"), number},
-                                                 {QStringLiteral("ExpenseID"), fee},
-                                                 {QStringLiteral("ConsignCode"), cell(QStringLiteral("工作号"), r).trimmed()},
-                                                 {QStringLiteral("SZ"), cell(QStringLiteral("收支"), r).trimmed()},
-                                                 {QStringLiteral("FYZL"), cell(QStringLiteral("费用种类"), r).trimmed()},
-                                                 {QStringLiteral("BZ"), cell(QStringLiteral("币种"), r).trimmed()},
-                                                 {QStringLiteral("JSDW"), cell(QStringLiteral("结算单位"), r).trimmed()},
-                                                 {QStringLiteral("JSBZ"), cell(QStringLiteral("结算币种"), r).trimmed()},
-                                                 {QStringLiteral("DFDW"), cell(QStringLiteral("到付单位"), r).trimmed()},
-                                                 {QStringLiteral("JFDW"), cell(QStringLiteral("计费单位"), r).trimmed()},
-                                                 {QStringLiteral("LRR"), core::login().userId}});
-                if (!set || !line.Insert())
-                    failure = fee + QStringLiteral(": ") + line.lastError().message;
-            }
-        }
-        if (failure.isEmpty() && !tx.commit())
+        const bool ok = failure.isEmpty() && lockForSave(number, lines, failure) && insertNewStatement(failure)
+            && writeLines(lines, failure) && writeStatementHeader(number, failure);
+        if (ok && !tx.commit())
             failure = core::Db().lastError().message;
     }
     if (!failure.isEmpty()) {
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
-    // The saved copy follows the committed statement only.
-    m_saved = m_account;
-    m_hasSaved = true;
+    // Tell: the window shows the statement as stored, with its lines.
+    CmdLoad_bus_StatementAccount(number);
+    CmdLoad_bus_StatementAccountDetail(number);
     recordUnchangedState();
     ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return true;
@@ -592,16 +756,23 @@ void frmStatementAccountSearch::Void()
         return;
     if (!core::CheckCmdRight(kStatementModule, QStringLiteral("C")))
         return;
+    spread::SpreadGrid *list = m_ui->Grid1;
+    if (core::GetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废")).trimmed() == u"1") {
+        BillWarn(QStringLiteral("该对帐单已经作废，不能再作废！"));
+        return;
+    }
     if (ui::showMessage(QStringLiteral("是否作废该对帐单?"), ui::Icon::Warning, kBillTip, ui::Buttons::OkCancel)
         != ui::Answer::Ok)
         return;
     bus_StatementAccount statement;
     if (!statement.DeleteByID(number)) {
-        ui::showMessage(statement.lastError().message, ui::Icon::Information, kBillTip);
+        // Voided on another desk since the list was loaded: the row says so now.
+        if (statement.lastError().message.contains(QStringLiteral("已经作废")))
+            core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
+        BillWarn(statement.lastError().message);
         return;
     }
-    spread::SpreadGrid *g = m_ui->Grid1;
-    core::SetSpreadCellByField(g, g->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
+    core::SetSpreadCellByField(list, list->ActiveRow(), QStringLiteral("作废"), QStringLiteral("1"));
     ui::showMessage(QStringLiteral("该对帐单作废完成！"), ui::Icon::Information, kBillTip);
 }
 

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class frmStatementAccount;
@@ -84,12 +85,22 @@ private:
     bool formToObj();
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
     void askToSave();
+    // The save's steps: the lines the grid holds against the lines loaded
+    // (a row without a fee refused by name); jobs, fees and the statement
+    // locked in the one order; a new statement stored; the lines written by
+    // the line-save rule; the header with its figures from the stored lines.
+    bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines, QString &failure) const;
+    bool lockForSave(const QString &number, const std::vector<bus_StatementAccountDetail> &lines, QString &failure) const;
+    bool insertNewStatement(QString &failure);
+    bool writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure);
+    bool writeStatementHeader(const QString &number, QString &failure);
     // The outstanding figure beside the capitals.
     void showOwedFigure();
 
     std::unique_ptr<Ui::frmStatementAccount> m_ui;
     bus_StatementAccount m_account;
     bus_StatementAccount m_saved;
+    std::vector<bus_StatementAccountDetail> m_loadedLines; // its live lines as loaded
     basedata::clsActorOperatorNew *m_unit = nullptr;
     bool m_closing = false;
 };

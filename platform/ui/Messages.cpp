@@ -1,6 +1,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Working.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
@@ -94,7 +95,39 @@ QString boundedText(const QString &text)
     return lines.join(QLatin1Char('\n'));
 }
 
+// When the server cannot be reached every step after the first failed one
+// fails the same way: one press says so once. The texts are the database
+// layer's for a server it cannot reach and for a link that broke.
+bool isServerAwayText(const QString &text)
+{
+    return text.contains(QStringLiteral("无法连接数据库服务器")) || text.contains(QStringLiteral("与数据库服务器的连接已中断"));
+}
+
+bool g_serverAwaySaid = false;
+int g_messagesUp = 0; // messages being shown (a box's own loop is no new press)
+
+// A press ends when the event loop waits for the next input with no
+// message up.
+void watchPresses()
+{
+    static bool watching = false;
+    if (watching || !QCoreApplication::instance())
+        return;
+    if (auto *dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+            if (g_messagesUp == 0)
+                g_serverAwaySaid = false;
+        });
+        watching = true;
+    }
+}
+
 } // namespace
+
+void newPress()
+{
+    g_serverAwaySaid = false;
+}
 
 QString programTitle()
 {
@@ -113,9 +146,16 @@ Answer showMessage(const Message &message)
     m.text = boundedText(m.text);
     if (m.title.isNull())
         m.title = programTitle();
-    if (sinkRef())
-        return sinkRef()(m);
-    return boxAnswer(m);
+    watchPresses();
+    if (m.buttons == Buttons::Ok && isServerAwayText(m.text)) {
+        if (g_serverAwaySaid)
+            return Answer::Ok; // said already in this press
+        g_serverAwaySaid = true;
+    }
+    ++g_messagesUp;
+    const Answer a = sinkRef() ? sinkRef()(m) : boxAnswer(m);
+    --g_messagesUp;
+    return a;
 }
 
 bool askYesNo(const QString &text, const QString &title, Icon icon)

@@ -38,6 +38,12 @@ Answer showMessage(const Message &m);
 // Convenience for yes/no questions; true on Yes.
 bool askYesNo(const QString &text, const QString &title = kDefaultTitle, Icon icon = Icon::Question);
 
+// A message saying the server cannot be reached is shown once a press: the
+// steps after the first failed one say nothing more. A press ends when the
+// event loop next waits for input; newPress() ends one by hand (a test's
+// next action).
+void newPress();
+
 // "程序错误" report: the failed operation, "错误码:" and "错误原因:".
 void showProgramError(const QString &operation, const QString &code, const QString &reason);
 

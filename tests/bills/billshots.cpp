@@ -8,12 +8,15 @@
 #include "client/bills/FrmManifest.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/BillOpeners.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QTabBar>
 #include <QDir>
 #include <QThread>
+#include <cstdio>
 
 using namespace vt;
 
@@ -45,6 +48,29 @@ int main(int argc, char **argv)
         w.XJobCode = job;
         w.start();
         test::saveWindowShot(w, QStringLiteral("frmguidesea.png"));
+    }
+    {
+        // The job window after its sea bill was saved: the bill's figures in
+        // the job as the job keeps them (a whole count stays whole).
+        const QString job = core::Db().scalar(QStringLiteral(
+            "SELECT min(ywlsh) FROM a_tdfyxx WHERE ywlsh LIKE 'ME%' AND type1 = 0")).toString();
+        const auto said = ui::setMessageSink([](const ui::Message &m) {
+            std::printf("%s\n", qPrintable(m.text));
+            return ui::Answer::Ok;
+        });
+        bills::FrmGuideSea b;
+        b.JRLX = 1;
+        b.XJobCode = job;
+        b.start();
+        b.runToolCommand(QStringLiteral("CmdOk"));
+        jobs::FrmConsign w(jobs::JobFlavour::Consign);
+        w.SDFM.Tag = QStringLiteral("00210020");
+        w.IsNew = false;
+        w.XJobCode = job;
+        w.start();
+        w.resize(1280, 720);
+        test::saveWindowShot(w, QStringLiteral("frmconsign-after-bill-save.png"));
+        ui::setMessageSink(said);
     }
     {
         bills::FrmManifest w;

@@ -15,6 +15,7 @@
 #include "tests/support/DbCheck.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "ui_FrmConsign.h"
 
 #include <QPushButton>
 #include <QAction>
@@ -345,6 +346,224 @@ private slots:
         QVERIFY(!items(w->combo(QStringLiteral("cboHAWB"))).contains(QStringLiteral("MOLD")));
     }
 
+    // A job window and a bill window open on one job, as on two desks: one
+    // renames a bill number and saves; the other, opened before, saves an
+    // unrelated change. The number stays as the first desk left it in every
+    // row (bill, job header, other information, links).
+    void staleWindowsKeepTheOtherDesksNumber_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("seaWindow");
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<bool>("billFirst"); // the bill window renames; else the job window
+        struct Row {
+            const char *name, *type, *tag;
+            bool seaWindow;
+        };
+        for (const Row &r : {Row{"air export", "空运出口", "00010020", false}, Row{"air import", "空运进口", "00080005", false},
+                             Row{"sea job, air bill window", "海运出口", "00210020", false},
+                             Row{"sea job, sea bill window", "海运出口", "00210020", true}})
+            for (bool master : {true, false})
+                for (bool billFirst : {true, false})
+                    QTest::addRow("%s, %s, %s", r.name, master ? "master" : "house", billFirst ? "bill renames" : "job renames")
+                        << QString::fromUtf8(r.type) << QString::fromLatin1(r.tag) << r.seaWindow << master << billFirst;
+    }
+    void staleWindowsKeepTheOtherDesksNumber()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, tag);
+        QFETCH(bool, seaWindow);
+        QFETCH(bool, master);
+        QFETCH(bool, billFirst);
+        static int serial = 0;
+        const QString n = QString::number(++serial);
+        const QString job = QStringLiteral("STL-") + n;
+        const QString mawb = QStringLiteral("MB") + n, hawb = QStringLiteral("HB") + n;
+        const QString renamed = (master ? QStringLiteral("MRENAMED") : QStringLiteral("HRENAMED")) + n;
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, "
+                                          "skrq, skxyje) VALUES ('K1', '甲贸易', 'JIA', '甲', 1, 0, 1, 0, 0, 0, 0) "
+                                          "ON CONFLICT DO NOTHING")));
+        makeJob(job, type, mawb, hawb);
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1' WHERE ywlsh = ?"), {job}));
+        makeBill(job, mawb, 0);
+        makeBill(job, hawb, 1);
+        link(job, mawb, hawb);
+        const auto openJobWindow = [&] {
+            auto w = std::make_unique<jobs::FrmConsign>(tag == u"00010020" ? jobs::JobFlavour::AirExport
+                                                                             : jobs::JobFlavour::Consign);
+            w->SDFM.Tag = tag;
+            w->IsNew = false;
+            w->XJobCode = job;
+            w->start();
+            return w;
+        };
+        const auto openBillWindow = [&]() -> std::unique_ptr<BillWindow> {
+            std::unique_ptr<BillWindow> w;
+            if (seaWindow)
+                w = openBills<FrmGuideSea>(job);
+            else
+                w = openBills<FrmGuide>(job);
+            w->combo(QStringLiteral("cboHAWB"))->setEditText(master ? mawb : hawb);
+            w->ChooseNumber();
+            return w;
+        };
+        test::MessageRecorder rec;
+        const QString newNumber = renamed;
+        if (billFirst) {
+            auto jobWindow = openJobWindow();
+            auto bills = openBillWindow();
+            bills->combo(QStringLiteral("cboHAWB"))->setEditText(newNumber);
+            bills->runToolCommand(QStringLiteral("CmdOk"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+            rec.clear();
+            // The sea bill window copied its figures into the job: the
+            // unrelated edit is then the order number.
+            QLineEdit *edited = seaWindow ? jobWindow->form()->txtWTBH : jobWindow->form()->TxtJS;
+            edited->setText(seaWindow ? QStringLiteral("WT-NEW") : QStringLiteral("7"));
+            QVERIFY2(jobWindow->SaveJob(), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+            QCOMPARE(stored(QStringLiteral("SELECT %1 FROM a_wtjh2 WHERE ywlsh = ?").arg(seaWindow ? "wtbh" : "js"), {job}),
+                     edited->text());
+        } else {
+            auto bills = openBillWindow();
+            auto jobWindow = openJobWindow();
+            if (master)
+                jobWindow->form()->txtMAWB->setText(newNumber);
+            else
+                jobs::FrmConsign::setControlText(jobWindow->form()->txtHAWB, newNumber);
+            QVERIFY2(jobWindow->SaveJob(), qPrintable(rec.texts().join(u'|')));
+            rec.clear();
+            setText(*bills, "txtTD_MZ", QStringLiteral("123"));
+            bills->runToolCommand(QStringLiteral("CmdOk"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+            QCOMPARE(stored(QStringLiteral("SELECT td_mz::numeric(18,1) FROM a_tdfyxx WHERE ywlsh = ? AND type1 = ?"),
+                            {job, master ? 0 : 1}),
+                     QStringLiteral("123.0"));
+        }
+        const QVariantList key{job};
+        if (master) {
+            QCOMPARE(stored(QStringLiteral("SELECT awbno FROM a_tdfyxx WHERE ywlsh = ? AND type1 = 0"), key), newNumber);
+            QCOMPARE(stored(QStringLiteral("SELECT mawb || '/' || mawbbh FROM a_wtjh2 WHERE ywlsh = ?"), key),
+                     newNumber + u'/' + newNumber);
+            QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_qtxx WHERE ywlsh = ?"), key), newNumber);
+            QCOMPARE(stored(QStringLiteral("SELECT string_agg(mawb || '>' || hawb, ';') FROM a_mawb2hawb WHERE ywlsh = ?"), key),
+                     newNumber + u'>' + hawb);
+        } else {
+            // The job window writes no house bill row; the bill window saves
+            // the bill under its new number.
+            QCOMPARE(stored(QStringLiteral("SELECT string_agg(awbno, ',' ORDER BY awbno) FROM a_tdfyxx WHERE ywlsh = ? "
+                                           "AND type1 = 1"), key),
+                     billFirst ? hawb + u',' + newNumber : hawb);
+            QCOMPARE(stored(QStringLiteral("SELECT hawb || '/' || hawbbh FROM a_wtjh2 WHERE ywlsh = ?"), key),
+                     newNumber + u'/' + newNumber);
+            QCOMPARE(stored(QStringLiteral("SELECT hawb FROM a_qtxx WHERE ywlsh = ?"), key), newNumber);
+            QCOMPARE(stored(QStringLiteral("SELECT string_agg(mawb || '>' || hawb, ';') FROM a_mawb2hawb WHERE ywlsh = ?"), key),
+                     mawb + u'>' + newNumber);
+        }
+    }
+
+    // The sea bill copies its figures into the job in the job's own form: a
+    // whole count stays whole. The job window then saves an unrelated edit
+    // without refusing a figure the clerk never typed; what he types is
+    // still checked.
+    void billFiguresKeepTheJobsForm()
+    {
+        const QString job = QStringLiteral("FIG-1");
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, "
+                                          "skrq, skxyje) VALUES ('K1', '甲贸易', 'JIA', '甲', 1, 0, 1, 0, 0, 0, 0) "
+                                          "ON CONFLICT DO NOTHING")));
+        makeJob(job, QStringLiteral("海运出口"), QStringLiteral("MFIG"));
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1' WHERE ywlsh = ?"), {job}));
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_js, td_mz, td_tj, td_jfzl) "
+                                          "VALUES (?, 'MFIG', 0, 19, 1311, 11, 1311.5)"),
+                           {job}));
+        auto bills = openBills<FrmGuideSea>(job);
+        QCOMPARE(bills->numberText(), QStringLiteral("MFIG"));
+        setText(*bills, "txtTD_HB", QStringLiteral("COSCO STAR"));
+        test::MessageRecorder rec;
+        bills->runToolCommand(QStringLiteral("CmdOk"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QVariantList key{job};
+        QCOMPARE(stored(QStringLiteral("SELECT js || '/' || mz || '/' || tj || '/' || jfzl::numeric(18,1) FROM a_wtjh2 "
+                                       "WHERE ywlsh = ?"), key),
+                 QStringLiteral("19/1311/11/1311.5"));
+
+        // A figure stored by an older copy, as the job never shows it typed.
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET js = '19.0000' WHERE ywlsh = ?"), key));
+        jobs::FrmConsign w(jobs::JobFlavour::Consign);
+        w.SDFM.Tag = QStringLiteral("00210020");
+        w.IsNew = false;
+        w.XJobCode = job;
+        w.start();
+        rec.clear();
+        w.form()->txtHB->setText(QStringLiteral("COSCO PRIDE"));
+        QVERIFY2(w.SaveJob(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(QStringLiteral("SELECT hb || '/' || js FROM a_wtjh2 WHERE ywlsh = ?"), key),
+                 QStringLiteral("COSCO PRIDE/19.0000"));
+        rec.clear();
+        w.form()->TxtJS->setText(QStringLiteral("19.5"));
+        QVERIFY(!w.SaveJob());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("件数必须是整数")), qPrintable(rec.lastText()));
+    }
+
+    // Both desks change the same number: the later save is refused naming
+    // the field, and writes nothing; its edits stay in the window.
+    void bothDesksRenameTheMasterNumber_data()
+    {
+        QTest::addColumn<bool>("billFirst");
+        QTest::newRow("bill window first") << true;
+        QTest::newRow("job window first") << false;
+    }
+    void bothDesksRenameTheMasterNumber()
+    {
+        QFETCH(bool, billFirst);
+        const QString job = billFirst ? QStringLiteral("BTH-1") : QStringLiteral("BTH-2");
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, ywqc, zwjc, sh, sc, chkwtdw, chkshr, chkhkgs, "
+                                          "skrq, skxyje) VALUES ('K1', '甲贸易', 'JIA', '甲', 1, 0, 1, 0, 0, 0, 0) "
+                                          "ON CONFLICT DO NOTHING")));
+        makeJob(job, QStringLiteral("空运出口"), QStringLiteral("MBOTH"), QStringLiteral("HBOTH"));
+        QVERIFY(test::exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1' WHERE ywlsh = ?"), {job}));
+        makeBill(job, QStringLiteral("MBOTH"), 0);
+        link(job, QStringLiteral("MBOTH"), QStringLiteral("HBOTH"));
+        auto jobWindow = std::make_unique<jobs::FrmConsign>(jobs::JobFlavour::AirExport);
+        jobWindow->SDFM.Tag = QStringLiteral("00010020");
+        jobWindow->IsNew = false;
+        jobWindow->XJobCode = job;
+        jobWindow->start();
+        auto bills = openBills<FrmGuide>(job);
+        bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MBOTH"));
+        bills->ChooseNumber();
+        bills->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MBILL"));
+        jobWindow->form()->txtMAWB->setText(QStringLiteral("MJOB"));
+        test::MessageRecorder rec;
+        const QVariantList key{job};
+        const QString numbers = QStringLiteral(
+            "SELECT w.mawb || '/' || q.mawb || '/' || b.awbno || '/' || l.mawb FROM a_wtjh2 w JOIN a_qtxx q USING (ywlsh) "
+            "JOIN a_tdfyxx b USING (ywlsh) JOIN a_mawb2hawb l USING (ywlsh) WHERE w.ywlsh = ? AND b.type1 = 0");
+        if (billFirst) {
+            bills->runToolCommand(QStringLiteral("CmdOk"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+            rec.clear();
+            QVERIFY(!jobWindow->SaveJob());
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("主单号已被其他用户修改（现为 MBILL）")), qPrintable(rec.lastText()));
+            QCOMPARE(stored(numbers, key), QStringLiteral("MBILL/MBILL/MBILL/MBILL"));
+            QCOMPARE(jobWindow->form()->txtMAWB->text(), QStringLiteral("MJOB"));
+        } else {
+            QVERIFY2(jobWindow->SaveJob(), qPrintable(rec.texts().join(u'|')));
+            rec.clear();
+            bills->runToolCommand(QStringLiteral("CmdOk"));
+            QVERIFY2(!rec.texts().contains(QStringLiteral("保存成功!")), qPrintable(rec.texts().join(u'|')));
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(stored(numbers, key), QStringLiteral("MJOB/MJOB/MJOB/MJOB"));
+            QCOMPARE(bills->numberText(), QStringLiteral("MBILL"));
+        }
+        QVERIFY(!core::Db().inTransaction());
+    }
+
     // The bill and its copy into the job are saved whole or not at all; a
     // failed save leaves every edit for the next one.
     void failedSaveKeepsEveryEdit()
@@ -357,6 +576,8 @@ private slots:
         w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MF1"));
         w->ChooseNumber();
         setText(*w, "txtTD_REMARK2", QStringLiteral("改过的备注"));
+        // A new master number: the save writes it into the job too.
+        w->combo(QStringLiteral("cboHAWB"))->setEditText(QStringLiteral("MF2"));
         QVERIFY(test::exec(QStringLiteral("CREATE FUNCTION t_refuse_job() RETURNS trigger LANGUAGE plpgsql AS "
                                           "$$BEGIN RAISE EXCEPTION 'job refused by test'; END$$")));
         QVERIFY(test::exec(QStringLiteral("CREATE TRIGGER t_refuse_job BEFORE UPDATE ON a_wtjh2 FOR EACH ROW "
@@ -374,8 +595,9 @@ private slots:
         rec.clear();
         w->runToolCommand(QStringLiteral("CmdOk"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
-        QCOMPARE(stored(QStringLiteral("SELECT td_remark2 FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'MF1'"), {job}),
+        QCOMPARE(stored(QStringLiteral("SELECT td_remark2 FROM a_tdfyxx WHERE ywlsh = ? AND awbno = 'MF2'"), {job}),
                  QStringLiteral("改过的备注"));
+        QCOMPARE(stored(QStringLiteral("SELECT mawb FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("MF2"));
     }
 
     // Saving and clearing a bill need the bill flow's right for the bill's
@@ -623,7 +845,7 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no number") << "" << "请请录入相应的提单编号!";
+        QTest::newRow("no number") << "" << "请录入相应的提单编号!";
     }
     void saveKeyChecks()
     {

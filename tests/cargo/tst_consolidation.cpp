@@ -3,6 +3,7 @@
 // on a real database and with the windows shown offscreen.
 #include "tests/support/TestMain.h"
 #include "tests/support/DbCheck.h"
+#include "tests/support/LoadPlanLines.h"
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/cargo/FrmBoxNoCheck.h"
 #include "client/cargo/FrmConTainerNEW.h"
@@ -346,6 +347,113 @@ private slots:
                  QStringLiteral("PB1"));
     }
 
+    // A container row typed but not saved is asked about before the grid
+    // shows another consolidation (a click on another, a job dragged onto
+    // another, a new one): Cancel stays with the row, No drops it, Yes
+    // saves it first.
+    void unsavedContainerRowsAsked_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("answer");
+        for (const char *via : {"click", "drag", "new"}) {
+            QTest::addRow("%s, cancel", via) << QString::fromLatin1(via) << int(ui::Answer::Cancel);
+            QTest::addRow("%s, no", via) << QString::fromLatin1(via) << int(ui::Answer::No);
+            QTest::addRow("%s, yes", via) << QString::fromLatin1(via) << int(ui::Answer::Yes);
+        }
+    }
+    void unsavedContainerRowsAsked()
+    {
+        QFETCH(QString, via);
+        QFETCH(int, answer);
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(CreateConsolidation(QStringLiteral("PB2")).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        QTreeWidgetItem *pb1 = w.consolidationNode(QStringLiteral("PB1"));
+        w.ConTreeView->setCurrentItem(pb1);
+        w.nodeClicked(pb1);
+        w.AppendContainerRow();
+        w.fpSpread2->SetText(2, 1, QStringLiteral("MSKU1234565"));
+        w.fpSpread2->SetText(5, 1, QStringLiteral("40’HQ"));
+        QVERIFY(w.containerGridChanged());
+        rec.queueAnswer(ui::Answer(answer));
+        const QString target = via == u"new" ? QStringLiteral("PB3") : QStringLiteral("PB2");
+        if (via == u"click") {
+            QTreeWidgetItem *pb2 = w.consolidationNode(QStringLiteral("PB2"));
+            w.ConTreeView->setCurrentItem(pb2);
+            w.nodeClicked(pb2);
+        } else if (via == u"drag") {
+            w.ConsolidationView->setActiveCell(1, gridRowOf(w.ConsolidationView, 1, QStringLiteral("ME1")));
+            QCOMPARE(w.dropCandidateOn(w.consolidationNode(QStringLiteral("PB2"))), ui::Answer(answer) != ui::Answer::Cancel);
+        } else {
+            QCOMPARE(w.addConsolidation(target), ui::Answer(answer) != ui::Answer::Cancel);
+        }
+        QVERIFY2(!rec.isEmpty() && rec.messages().first().text.contains(QStringLiteral("是否保存")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(rec.messages().first().buttons, ui::Buttons::YesNoCancel);
+        const QString stored = scalar(QStringLiteral("SELECT coalesce(string_agg(jobcode || ':' || jzxh, ','), '-') FROM c_hyczxjzxmx"));
+        if (ui::Answer(answer) == ui::Answer::Cancel) {
+            QCOMPARE(w.currentConsolidation(), QStringLiteral("PB1"));
+            QCOMPARE(w.fpSpread2->GetText(2, 1), QStringLiteral("MSKU1234565"));
+            QCOMPARE(stored, QStringLiteral("-"));
+            QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM bus_pb WHERE opercode = 'ME1' OR mawbno = 'PB3'")),
+                     QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(w.currentConsolidation(), target);
+        QCOMPARE(w.fpSpread2->MaxRows(), 0);
+        QCOMPARE(stored, ui::Answer(answer) == ui::Answer::Yes ? QStringLiteral("PB1:MSKU1234565") : QStringLiteral("-"));
+    }
+
+    // The figures beside the tree follow the consolidation shown: a new,
+    // empty one shows none of the last one's.
+    void newConsolidationShowsItsOwnTotals()
+    {
+        QVERIFY(addJob(QStringLiteral("ME1")));
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")).ok);
+        std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "29", "2511", "2000", "19"}};
+        QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        QTreeWidgetItem *pb1 = w.consolidationNode(QStringLiteral("PB1"));
+        w.ConTreeView->setCurrentItem(pb1);
+        w.nodeClicked(pb1);
+        QCOMPARE(w.TXTJS->text(), QStringLiteral("10"));
+        QVERIFY(!w.TxtZJS->text().isEmpty());
+        QVERIFY(w.addConsolidation(QStringLiteral("PB9")));
+        QCOMPARE(w.currentConsolidation(), QStringLiteral("PB9"));
+        for (QLineEdit *e : {w.TXTJS, w.TXTMZ, w.TXTTJ})
+            QVERIFY2(e->text().isEmpty() || e->text() == u"0", qPrintable(e->text()));
+        for (QLineEdit *e : {w.TxtZJS, w.TxtZMZ, w.TxtZTJ, w.TxtJXXXL})
+            QVERIFY2(e->text().isEmpty() || e->text() == u"0", qPrintable(e->text()));
+        QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // A container is never stored under a consolidation another desk
+    // deleted after the window showed it.
+    void noContainerUnderADeletedConsolidation()
+    {
+        QVERIFY(CreateConsolidation(QStringLiteral("PB1")).ok);
+        test::MessageRecorder rec;
+        FrmPB w;
+        w.show();
+        QTreeWidgetItem *pb1 = w.consolidationNode(QStringLiteral("PB1"));
+        w.ConTreeView->setCurrentItem(pb1);
+        w.nodeClicked(pb1);
+        QVERIFY(DeleteConsolidation(QStringLiteral("PB1")).ok);
+        w.AppendContainerRow();
+        w.fpSpread2->SetText(2, 1, QStringLiteral("MSKU1234565"));
+        w.fpSpread2->SetText(5, 1, QStringLiteral("40’HQ"));
+        QVERIFY(!w.SaveContainerGrid());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("拼箱号“PB1”已被其他用户删除，集装箱未保存。")});
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM c_hyczxjzxmx")), QStringLiteral("0"));
+        QCOMPARE(w.fpSpread2->GetText(2, 1), QStringLiteral("MSKU1234565"));
+    }
+
     // A member joins only while it is an LCL sea-export job, as it is when
     // the addition lands, not as the list showed it.
     void memberMustStillBeLcl_data()
@@ -405,7 +513,7 @@ private slots:
         std::vector<ContainerRow> plan = {{"", "MSKU1234565", "S", "20’GP", "1", "1", "1", "1"}};
         QVERIFY(SaveContainerRows(QStringLiteral("PB2"), plan).ok);
         const QString key = plan[0].key;
-        const ConsolidationResult l = ReplaceCargoLines(
+        const ConsolidationResult l = test::AddLoadPlanLines(
             key, {CargoLine{"B1", "TOYS", "", "1", "", volume, "", "1", "", volume, "", ""}});
         QCOMPARE(l.ok, refusal.isEmpty());
         if (!refusal.isEmpty())
@@ -473,7 +581,7 @@ private slots:
         QVERIFY(AddMember(QStringLiteral("PB1"), QStringLiteral("ME1")).ok);
         std::vector<ContainerRow> rows = {{"", "CSQU3054383", "S", "20’GP", "1", "1", "1", "1"}};
         QVERIFY(SaveContainerRows(QStringLiteral("PB1"), rows).ok);
-        QVERIFY(ReplaceCargoLines(rows[0].key, {CargoLine{"ME1", "TOYS", "", "1", "", "1", "", "1", "", "1", "", ""}}).ok);
+        QVERIFY(test::AddLoadPlanLines(rows[0].key, {CargoLine{"ME1", "TOYS", "", "1", "", "1", "", "1", "", "1", "", ""}}).ok);
         if (fail) {
             QVERIFY(exec(QStringLiteral("CREATE OR REPLACE FUNCTION t_fail() RETURNS trigger LANGUAGE plpgsql AS"
                                         " $$ BEGIN RAISE EXCEPTION 'injected'; END $$")));

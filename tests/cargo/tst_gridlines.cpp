@@ -19,6 +19,7 @@
 #include "platform/spread/SpreadGrid.h"
 #include "tests/jobsatellites/SatelliteTestSupport.h"
 #include "tests/support/DbCheck.h"
+#include "tests/support/LoadPlanLines.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "ui_FrmBJDXS.h"
@@ -240,7 +241,7 @@ Fixture loadPlan()
                 QVERIFY(cargo::SaveContainerRows(QStringLiteral("PB1"), rows).ok);
                 const cargo::CargoLine b1{"B1", "TOYS", "", "1", "CTN(S)", "10", "KGS", "9", "KGS", "1", "CBM", ""};
                 const cargo::CargoLine b2{"B2", "SHOES", "", "2", "CTN(S)", "20", "KGS", "18", "KGS", "2", "CBM", ""};
-                QVERIFY(cargo::ReplaceCargoLines(rows[0].key, {b1, b2}).ok);
+                QVERIFY(test::AddLoadPlanLines(rows[0].key, {b1, b2}).ok);
             },
             [] { return std::unique_ptr<Desk>(new PlanDesk); },
             [](int line) {
@@ -430,6 +431,43 @@ private slots:
                                   "bus_pb", "a_cmz", "tb_sea_ywlsh_container_info", "tb_sea_zxcz",
                                   "tb_sea_containerup_header", "c_hycywcz", "c_hycwt"})
             QVERIFY(exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table))));
+    }
+
+    // A load-plan line's number is never given again: desk C removes line
+    // 2 and adds a line, which takes a new number; desk A, still showing
+    // the removed line, changes it and is refused, the new line untouched.
+    void loadPlanNumbersNeverReused()
+    {
+        const Fixture f = loadPlan();
+        test::MessageRecorder rec;
+        f.setup();
+        PlanDesk a;
+        a.open();
+        PlanDesk c;
+        c.open();
+        c.remove(2);
+        QVERIFY2(c.save(), qPrintable(rec.texts().join(u'|')));
+        c.w.AppendLine();
+        auto *g = c.w.form()->fpSpread1;
+        const int r = g->MaxRows();
+        g->SetText(2, r, QStringLiteral("B3"));
+        g->SetText(3, r, QStringLiteral("GLASS"));
+        g->SetText(5, r, QStringLiteral("3"));
+        g->SetText(PlanColGross, r, QStringLiteral("30"));
+        QVERIFY2(c.save(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(twodesks::stored(QStringLiteral("SELECT xh FROM c_hycclphwmx WHERE tdh = 'B3'")), QStringLiteral("3"));
+        rec.clear();
+        a.edit(2, QStringLiteral("25"));
+        QVERIFY(!a.save());
+        const QString shown = rec.texts().join(u'|');
+        QVERIFY2(shown.contains(QStringLiteral("货物明细“B2 SHOES”")) && shown.contains(QStringLiteral("其他用户")),
+                 qPrintable(shown));
+        QCOMPARE(twodesks::stored(QStringLiteral("SELECT string_agg(xh || ':' || tdh || ':' || mz::numeric(18,2), ' ' ORDER BY xh) "
+                                       "FROM c_hycclphwmx")),
+                 QStringLiteral("1:B1:10.00 3:B3:30.00"));
+        // Lines written with a number (an import) move the counter past it.
+        QVERIFY(exec(QStringLiteral("INSERT INTO c_hycclphwmx (jzxxh, xh, tdh) SELECT jzxxh, 9, 'B9' FROM c_hyczxjzxmx")));
+        QCOMPARE(twodesks::stored(QStringLiteral("SELECT c_hycclphwmx_next_xh(jzxxh) FROM c_hyczxjzxmx")), QStringLiteral("10"));
     }
 
     // Desk A changes (or removes) line aLine and saves; desk B, open since

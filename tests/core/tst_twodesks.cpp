@@ -445,6 +445,9 @@ private slots:
     // the desk loaded them.
     void containerGridStaleOrDeleted()
     {
+        // The consolidation the containers belong to.
+        QVERIFY(exec(QStringLiteral("INSERT INTO bus_pb (mawbno, opercode, operinfo, mbl) SELECT 'PB1', '', 'P', 0 "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM bus_pb WHERE mawbno = 'PB1')")));
         QVERIFY(exec(QStringLiteral("INSERT INTO c_hyczxjzxmx (jzxxh, jobcode, jzxh, fh, zjs, zmz, zjz, ztj) VALUES "
                                     "('CLK1', 'PB1', 'TGHU1234567', 'S1', 1, 1, 1, 1), "
                                     "('CLK2', 'PB1', 'TGHU7654321', 'S2', 1, 1, 1, 1)")));

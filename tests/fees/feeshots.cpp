@@ -97,6 +97,27 @@ int main(int argc, char **argv)
         n.ui()->txtExpenseTypeID->setFocus();
         n.ShowTypeList(true);
         test::saveWindowShot(n, QStringLiteral("fee-entry-new.png"));
+        {
+            // A type code typed and Tab pressed: the list closed, the name and
+            // currency shown; the whole 1280×720 screen.
+            fees::frmFeeYwDetail t;
+            t.frm1 = &w;
+            t.strYWLSH = job;
+            t.EditStatus = 1;
+            t.start();
+            t.show();
+            t.activateWindow();
+            (void)QTest::qWaitForWindowActive(&t);
+            QTest::mouseClick(t.ui()->txtExpenseTypeID, Qt::LeftButton);
+            const QString code = core::Db()
+                                     .scalar(QStringLiteral("SELECT btrim(expensetypecode) FROM info_expensetype"
+                                                            " WHERE bdelflag = 0 AND isend = 1 AND defcurrid = 'USD'"
+                                                            " ORDER BY expensetypecode LIMIT 1"))
+                                     .toString();
+            QTest::keyClicks(t.ui()->txtExpenseTypeID, code.isEmpty() ? QStringLiteral("3101") : code);
+            QTest::keyClick(t.ui()->txtExpenseTypeID, Qt::Key_Tab);
+            test::saveScreenShot(QStringLiteral("fee-entry-code-tab.png"));
+        }
         // The bills tab of a job with a bill: its void and confirmation commands.
         fees::editFeeAccount().context.ConsignCode =
             core::Db()

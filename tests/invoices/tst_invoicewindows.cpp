@@ -4,6 +4,7 @@
 // with its rights, the look-up by job, and how the main window opens them.
 #include "tests/support/TestMain.h"
 #include "tests/support/WidgetCheck.h"
+#include "client/core/DatePicker.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/invoices/InvoiceEntry.h"
@@ -207,6 +208,32 @@ private slots:
         QVERIFY(w->CmdPrint());
         setInvoicePrintHandoff(previous);
         QCOMPARE(requests, QStringList{QStringLiteral("30|") + aid});
+    }
+
+    // A job without sailing and arrival dates gives the invoice none: the
+    // pickers stay blank and the stored row has no date, not today's.
+    void jobWithoutDatesGivesNone()
+    {
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, jsztmc, sc) VALUES "
+                                       "('JND', 'JND', '海运出口', '新建', '未结算', 0)")));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh, khrq, yjddrq) VALUES ('JND', NULL, NULL)")));
+        QVERIFY(test::invoiceFee(QStringLiteral("GND"), QStringLiteral("JND"), QStringLiteral("CNY"), QStringLiteral("90.00"),
+                                 QStringLiteral("1")));
+        test::MessageRecorder rec;
+        auto w = newInvoice({QStringLiteral("GND")});
+        auto *u = w->ui();
+        QCOMPARE(u->txtInvoiceRemark->text(), QStringLiteral("JND"));
+        QCOMPARE(u->dtSailDate->date(), core::clsDTCtl::emptyMarker());
+        QCOMPARE(u->dtArrivateDate->date(), core::clsDTCtl::emptyMarker());
+        u->txtInvoiceID->setText(QStringLiteral("W-NODATE"));
+        QVERIFY2(w->SaveInvoice(), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(saildate::text, '-') || '|' || coalesce(arrivatedate::text, '-') "
+                                         "FROM bus_invoice WHERE invoiceid = 'W-NODATE'")),
+                 QStringLiteral("-|-"));
+        // A job with dates gives them.
+        auto dated = newInvoice({QStringLiteral("G3")});
+        QCOMPARE(dated->ui()->dtSailDate->date(), QDate(2026, 11, 5));
+        QCOMPARE(dated->ui()->dtArrivateDate->date(), QDate(2026, 11, 20));
     }
 
     void failuresOfTheSave()

@@ -32,6 +32,9 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScopeGuard>
 #include <QPointer>
 #include <QWindow>
@@ -952,6 +955,10 @@ private slots:
     // figures to the master bill and to an only house bill.
     void copyIntoBills()
     {
+        // The job's master number is its master bill's, as the bill window
+        // keeps them.
+        QVERIFY(exec(QStringLiteral("UPDATE a_qtxx SET mawb = 'M1' WHERE ywlsh = 'ME0002'")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET mawb = 'M1', mawbbh = 'M1' WHERE ywlsh = 'ME0002'")));
         QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1, td_js, td_khrq) VALUES "
                                     "('ME0002', 'M1', 0, 1, '2026-01-01'), ('ME0002', 'H1', 1, 1, '2026-01-01'), "
                                     "('ME0002', 'H2', 1, 1, '2026-01-01'), ('ME0001', 'X1', 0, 1, NULL)")));
@@ -1100,6 +1107,41 @@ private slots:
         QCOMPARE(e->text(), typed);
     }
 
+    // Pieces, weights and volumes are never below nothing, in the air job as
+    // in the sea job: the save refuses them at their box, writing nothing.
+    void negativeFiguresRefused_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("air 毛重") << "00010020" << "TxtMZ" << "毛重";
+        QTest::addRow("air 体积") << "00010020" << "TxtTJ" << "体积";
+        QTest::addRow("air 计费重量") << "00010020" << "TxtJFZL" << "计费重量";
+        QTest::addRow("sea 件数") << "00210020" << "TxtJS" << "件数";
+        QTest::addRow("sea 毛重") << "00210020" << "TxtMZ" << "毛重";
+    }
+    void negativeFiguresRefused()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, box);
+        QFETCH(QString, caption);
+        login(QStringLiteral("SEE"));
+        static int n = 0;
+        const QString job = QStringLiteral("ME097%1").arg(++n);
+        test::MessageRecorder rec;
+        auto w = openJob(tag, QString());
+        fillJob(w.get(), job);
+        auto *e = child<QLineEdit>(w.get(), box);
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("-5"));
+        QCOMPARE(e->text(), QStringLiteral("-5"));
+        rec.clear();
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{caption + QStringLiteral("不能是负数，请重新输入！")});
+        QVERIFY(isRed(e));
+        QCOMPARE(vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = ?"), {job}), 0);
+    }
+
     // The server process ends in the middle of a save: one message says
     // so, nothing is written and every edit stays in the window.
     void connectionLostInSaveOneMessage()
@@ -1216,8 +1258,8 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT bz FROM a_wtjh2 WHERE ywlsh = 'AE0001'")), QStringLiteral("操作说明"));
     }
 
-    // The air window has no Alt commands: an Alt letter types nothing into
-    // its boxes, so nothing is left to ask about on closing.
+    // An Alt letter that is no command of the air window types nothing
+    // into its boxes, so nothing is left to ask about on closing.
     void airWindowAltLettersTypeNothing()
     {
         if (!vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE0001'")))
@@ -1231,7 +1273,7 @@ private slots:
             auto *box = child<QLineEdit>(w.get(), QLatin1String(name));
             const QString before = box->text();
             box->setFocus();
-            for (const Qt::Key key : {Qt::Key_X, Qt::Key_B, Qt::Key_Q})
+            for (const Qt::Key key : {Qt::Key_Q, Qt::Key_Z, Qt::Key_W, Qt::Key_S})
                 QTest::keyClick(box, key, Qt::AltModifier);
             QCOMPARE(box->text(), before);
         }
@@ -1323,6 +1365,113 @@ private slots:
         links = JobWindowLinks();
         QCOMPARE(done, expected.isEmpty() ? QStringList() : QStringList{expected});
         QVERIFY2(rec.isEmpty(), qPrintable(rec.texts().join(u'|')));
+    }
+
+    // Every command of both job windows has its own Alt letter, shown on its
+    // button; the air window answers them as the sea window does.
+    void everyCommandHasItsLetter_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("sea") << "00210020";
+        QTest::newRow("air") << "00010020";
+    }
+    void everyCommandHasItsLetter()
+    {
+        QFETCH(QString, tag);
+        auto w = openJob(tag, QString());
+        // Each command's letter by its caption: shown on its button, on the
+        // command bar at least (the tool bar shows the letters of the
+        // commands the command bar does not carry).
+        QHash<QString, QChar> letterOf;
+        QStringList bars;
+        for (const char *name : {"CommandBars1", "ToolBar1"}) {
+            auto *bar = w->findChild<QToolBar *>(QLatin1String(name));
+            if (!bar)
+                continue;
+            bars << QLatin1String(name);
+            for (QAction *a : bar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a));
+                QVERIFY(button);
+                static const QRegularExpression withLetter(QStringLiteral("^(.+)\\(([A-Z])\\)$"));
+                const auto m = withLetter.match(button->text());
+                if (!m.hasMatch()) {
+                    QCOMPARE(button->text(), a->text());
+                    QVERIFY2(letterOf.contains(a->text()), qPrintable(button->text()));
+                    continue;
+                }
+                QCOMPARE(m.captured(1), a->text());
+                const QChar letter = m.captured(2).at(0);
+                // One command, one letter; no letter for two commands.
+                QVERIFY2(letterOf.value(a->text(), letter) == letter, qPrintable(button->text()));
+                QVERIFY2(letterOf.key(letter, a->text()) == a->text(), qPrintable(button->text()));
+                letterOf.insert(a->text(), letter);
+            }
+            QVERIFY2(bar->sizeHint().width() <= 1250, qPrintable(QString::number(bar->sizeHint().width())));
+        }
+        QCOMPARE(bars.contains(QStringLiteral("ToolBar1")), tag != u"00010020");
+        QVERIFY(letterOf.size() >= 12);
+        // Each letter presses its command, with a real key event.
+        QStringList done;
+        JobWindowLinks &links = jobWindowLinks();
+        links.print = [&done](const QString &c, const QString &) { done << QStringLiteral("print ") + c; return true; };
+        test::MessageRecorder rec;
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key(Qt::Key_A + (letterOf.value(QStringLiteral("帐单")).unicode() - u'A')),
+                        Qt::AltModifier);
+        links = JobWindowLinks();
+        QCOMPARE(done, QStringList{QStringLiteral("print 1060")});
+    }
+
+    // The air window's Alt letters press its buttons, with real key events.
+    void airAltKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("P") << int(Qt::Key_P) << "print 1030";
+        QTest::addRow("C") << int(Qt::Key_C) << "print 1060";
+        QTest::addRow("Y") << int(Qt::Key_Y) << "bills air";
+        QTest::addRow("B") << int(Qt::Key_B) << "fees 0 00010020";
+        QTest::addRow("I") << int(Qt::Key_I) << "state 00010020";
+        QTest::addRow("A") << int(Qt::Key_A) << "new";
+        QTest::addRow("O") << int(Qt::Key_O) << "saved";
+        QTest::addRow("X") << int(Qt::Key_X) << "closed";
+        QTest::addRow("Q") << int(Qt::Key_Q) << "";
+    }
+    void airAltKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        if (!vt::test::count(QStringLiteral("SELECT count(*) FROM a_gzzb WHERE ywlsh = 'AE0001'")))
+            QVERIFY(exec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, sc) VALUES ('AE0001', 'AE0001', '空运出口', 0)")));
+        QStringList done;
+        JobWindowLinks &links = jobWindowLinks();
+        links.print = [&done](const QString &c, const QString &) { done << QStringLiteral("print ") + c; return true; };
+        links.bills = [&done](QWidget *, const QString &, bool sea) { done << (sea ? "bills sea" : "bills air"); };
+        links.jobState = [&done](QWidget *, const QString &, const QString &tag) { done << QStringLiteral("state ") + tag; };
+        links.fees = [&done](QWidget *, const QString &, int dir, const QString &code) {
+            done << QStringLiteral("fees %1 %2").arg(dir).arg(code);
+        };
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00010020"), QStringLiteral("AE0001"));
+        fillJob(w.get(), QString());
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w->form()->txtHB, Qt::Key(key), Qt::AltModifier);
+        if (expected == u"new")
+            done << (w->IsNew && w->jobNumber().isEmpty() ? "new" : "not new");
+        else if (expected == u"saved")
+            done << (rec.texts() == QStringList{QStringLiteral("保存成功!")} ? "saved" : rec.texts().join(u'|'));
+        else if (expected == u"closed")
+            done << (w->isVisible() ? "open" : "closed");
+        links = JobWindowLinks();
+        QCOMPARE(done, expected.isEmpty() ? QStringList() : QStringList{expected});
+        if (expected != u"new") // a new job starts empty
+            QCOMPARE(w->form()->txtHB->text(), QStringLiteral("VOY9"));
     }
 
     // Which category each print command hands on, and when.
@@ -1438,7 +1587,8 @@ private slots:
     void failedSaveKeepsEveryEdit()
     {
         addJob(QStringLiteral("ME0801"), QStringLiteral("海运出口"), QString(), QString(), QString());
-        QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1) VALUES ('ME0801', 'M1', 0), "
+        // The master bill under the job's master number, as the job loaded it.
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_tdfyxx (ywlsh, awbno, type1) VALUES ('ME0801', 'QT-MAWB', 0), "
                                     "('ME0801', 'H1', 1)")));
         test::MessageRecorder rec;
         auto w = openJob(QStringLiteral("00210020"), QStringLiteral("ME0801"));

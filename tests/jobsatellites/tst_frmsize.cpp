@@ -211,6 +211,97 @@ private slots:
                  QStringLiteral("20’GP=3"));
     }
 
+    // Whole-number cells (the sides and pieces of a dimension line, a
+    // container count) refuse a fraction as the cell is left, in words, and
+    // the save refuses it too, writing nothing.
+    void fractionRefusedWhenTheCellIsLeft_data()
+    {
+        QTest::addColumn<bool>("sea");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("件数") << false << 6 << "2.5" << "第1行：件数必须是整数（不能有小数），请重新输入！";
+        QTest::newRow("长") << false << 2 << "100.7" << "第1行：长必须是整数（不能有小数），请重新输入！";
+        QTest::newRow("箱量") << true << 2 << "2.5" << "第1行：箱量必须是整数（不能有小数），请重新输入！";
+    }
+    void fractionRefusedWhenTheCellIsLeft()
+    {
+        QFETCH(bool, sea);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        test::MessageRecorder rec;
+        jobsatellites::frmSize w;
+        w.txtYWLSH = sea ? QStringLiteral("ME1") : QStringLiteral("AE1");
+        w.CboYWLX = sea ? QStringLiteral("海运") : QStringLiteral("空运");
+        w.show();
+        spread::SpreadGrid *g = sea ? w.Grid3 : w.Grid2;
+        g->setMaxRows(1);
+        if (sea)
+            g->SetText(1, 1, QStringLiteral("20’GP"));
+        else
+            putLine(w, 1, {"100", "50", "40", "", "1", "10"});
+        g->setActiveCell(col, 1);
+        g->edit(g->model()->index(0, col - 1));
+        auto *le = qobject_cast<QLineEdit *>(g->indexWidget(g->model()->index(0, col - 1)));
+        QVERIFY(le);
+        le->selectAll();
+        QTest::keyClicks(le, typed);
+        QTest::keyClick(le, Qt::Key_Return);
+        QTRY_COMPARE(g->GetText(col, 1), typed);
+        g->setActiveCell(col == 2 && !sea ? 3 : col - 1, 1); // the cell is left
+        QCOMPARE(rec.texts(), QStringList{said});
+        QCOMPARE(g->cellBackColor(col, 1), jobsatellites::frmSize::refusedColor());
+        QTRY_COMPARE(g->ActiveCol(), col); // back in the refused cell
+        rec.clear();
+        QVERIFY(!w.SaveSizes());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(said), qPrintable(rec.lastText()));
+        QCOMPARE(test::satValue(sea ? QStringLiteral("SELECT count(*) FROM tb_sea_ywlsh_container_info")
+                                    : QStringLiteral("SELECT count(*) FROM a_cmz"))
+                     .toInt(),
+                 0);
+    }
+
+    // One row per container type: typed twice, or added by another desk
+    // meanwhile, the save is refused naming the type.
+    void oneRowPerContainerType()
+    {
+        test::MessageRecorder rec;
+        jobsatellites::frmSize first;
+        first.txtYWLSH = QStringLiteral("ME1");
+        first.CboYWLX = QStringLiteral("海运");
+        first.LoadForm();
+        jobsatellites::frmSize second;
+        second.txtYWLSH = QStringLiteral("ME1");
+        second.CboYWLX = QStringLiteral("海运");
+        second.LoadForm();
+        first.Grid3->setMaxRows(2);
+        first.Grid3->SetText(1, 1, QStringLiteral("20’GP"));
+        first.Grid3->SetText(2, 1, QStringLiteral("1"));
+        first.Grid3->SetText(1, 2, QStringLiteral("20’gp"));
+        first.Grid3->SetText(2, 2, QStringLiteral("2"));
+        QVERIFY(!first.SaveSizes());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("每种箱型只录一行")), qPrintable(rec.lastText()));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT count(*) FROM tb_sea_ywlsh_container_info")).toInt(), 0);
+        first.Grid3->setMaxRows(1);
+        rec.clear();
+        QVERIFY(first.SaveSizes());
+        // The second desk, open since before, adds the same type.
+        second.Grid3->setMaxRows(1);
+        second.Grid3->SetText(1, 1, QStringLiteral("20’GP"));
+        second.Grid3->SetText(2, 1, QStringLiteral("4"));
+        rec.clear();
+        QVERIFY(!second.SaveSizes());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("箱型“20’GP”已由其他用户录入")), qPrintable(rec.lastText()));
+        QCOMPARE(test::satValue(QStringLiteral("SELECT string_agg(vcontainertype || '=' || icontainernumber, ';') "
+                                               "FROM tb_sea_ywlsh_container_info WHERE vywlsh = 'ME1'"))
+                     .toString(),
+                 QStringLiteral("20’GP=1"));
+    }
+
     void rowCommands()
     {
         jobsatellites::frmSize w;

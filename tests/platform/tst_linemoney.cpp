@@ -221,6 +221,33 @@ private slots:
             << Attack{{}, {QStringLiteral("UPDATE f_km SET kmlb = '负债类' WHERE kmdm = (SELECT min(j.kmdm) FROM f_jzmx j "
                                           "JOIN f_km k ON k.kmdm = j.kmdm WHERE j.dqrq = '202611' AND k.kmlb = '资产类')")},
                       QStringLiteral("不能把科目类别"), {}};
+        QTest::newRow("statement line's direction flipped")
+            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET sz = '支出' WHERE accountid = 'DZ26120001' "
+                                          "AND expenseid = (SELECT min(expenseid) FROM bus_statementaccountdetail "
+                                          "WHERE accountid = 'DZ26120001' AND bdelflag = 0)")},
+                      QStringLiteral("收支"), {}};
+        QTest::newRow("statement line written with the other direction")
+            << Attack{{QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
+                                      "AND expenseid = (SELECT max(expenseid) FROM bus_statementaccountdetail "
+                                      "WHERE accountid = 'DZ26120001' AND bdelflag = 0)")},
+                      {QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 0, sz = '支出' WHERE accountid = 'DZ26120001' "
+                                      "AND expenseid = (SELECT max(expenseid) FROM bus_statementaccountdetail "
+                                      "WHERE accountid = 'DZ26120001' AND bdelflag = 1)")},
+                      QStringLiteral("收支"), {}};
+        QTest::newRow("statement line without a direction takes its fee's")
+            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET sz = '' WHERE accountid = 'DZ26120001' "
+                                          "AND bdelflag = 0")},
+                      {}, QStringLiteral("SELECT bool_and(sz = '收入') FROM bus_statementaccountdetail "
+                                         "WHERE accountid = 'DZ26120001' AND bdelflag = 0")};
+        QTest::newRow("receipt of nothing")
+            << Attack{{}, {QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, currid, incomeamount, occurdate) "
+                                          "VALUES ('收入', 'CY004', 'USD', 0, now())")},
+                      QStringLiteral("收付金额不能为空或为0"), {}};
+        QTest::newRow("receipt's amount emptied")
+            << Attack{{QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
+                                      "VALUES (9050, '收入', 'CY004', 'USD', 50, now())")},
+                      {QStringLiteral("UPDATE bus_income SET incomeamount = NULL WHERE aid = 9050")},
+                      QStringLiteral("收付金额不能为空或为0"), {}};
         // What a transaction's own settings or temporary objects could skip.
         const QString billLine = QStringLiteral("(SELECT min(expenseid) FROM bus_accountdetail WHERE accountid = 'ZD26120001' "
                                                 "AND bdelflag = 0)");

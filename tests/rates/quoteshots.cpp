@@ -15,6 +15,9 @@
 #include "tests/support/DemoShots.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 
 using namespace vt;
@@ -76,7 +79,29 @@ int main(int argc, char **argv)
     fees.start();
     fees.ImportQuotation();
     ui::setMessageSink(before);
-    ui::setModalHook(modal);
     test::saveWindowShot(fees, QStringLiteral("frmfeeyw-import.png"));
+
+    // Imported again: the question on the freight fee that stands, as the
+    // clerk sees it over the job's fees (the whole screen), then cancelled.
+    fees.show();
+    const ui::MessageSink asking = ui::setMessageSink([](const ui::Message &m) {
+        if (m.buttons != ui::Buttons::YesNoCancel) {
+            std::fprintf(stderr, "%s\n", qPrintable(m.text));
+            return m.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
+        }
+        QTimer::singleShot(600, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            test::saveScreenShot(QStringLiteral("import-freight-question.png"));
+            if (box)
+                box->button(QMessageBox::Cancel)->click();
+        });
+        const ui::MessageSink self = ui::setMessageSink({});
+        const ui::Answer a = ui::showMessage(m);
+        ui::setMessageSink(self);
+        return a;
+    });
+    fees.ImportQuotation();
+    ui::setMessageSink(asking);
+    ui::setModalHook(modal);
     return 0;
 }

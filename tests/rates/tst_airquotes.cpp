@@ -219,6 +219,8 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || c300 FROM e_bjmx WHERE bh = 'R2'")),
                  QStringLiteral("0.0000|0.0000"));
         QVERIFY(rec.lastText().contains(QStringLiteral("GONE")));
+        // 确定 says what it added: the window stays open for more.
+        QVERIFY2(rec.lastText().startsWith(QStringLiteral("已将2条运价加入报价单“BJ3”。")), qPrintable(rec.lastText()));
 
         // Added again: priced anew, import flag and remark back to their defaults.
         QVERIFY(exec(QStringLiteral("UPDATE e_bjmx SET ky = 1, bz = '改过', c100 = 1 WHERE bh = 'R1'")));
@@ -226,7 +228,11 @@ private slots:
         w.form()->TxtXZZ->setText(QString());
         for (int r = 2; r <= 4; ++r)
             w.g1()->SetText(1, r, QStringLiteral("0"));
-        QVERIFY(w.AddRates());
+        rec.clear();
+        w.show();
+        QTest::mouseClick(w.form()->CmdOK, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("已将1条运价加入报价单“BJ3”。")});
+        QVERIFY(w.isVisible());
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || ky || '|' || bz || '|' || bjbl FROM e_bjmx WHERE bh = 'R1'")),
                  QStringLiteral("20.0000|0||1.000000"));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("2"));

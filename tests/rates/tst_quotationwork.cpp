@@ -702,18 +702,134 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT c.expenseid) FROM bus_expensechgrate c"
                                        " JOIN bus_expense e ON e.expenseid = c.expenseid WHERE e.consigncode = 'AE1'")),
                  QStringLiteral("2"));
-        // A second import asks first: No writes nothing, Yes adds them again.
+        // A second import asks first about the freight fee that stands
+        // (replace / add / cancel), then about the other charges: cancelled
+        // or declined, it writes nothing; replacing keeps one freight fee.
         rec.clear();
-        rec.queueAnswer(ui::Answer::Yes);
-        rec.queueAnswer(ui::Answer::No);
+        rec.queueAnswer(ui::Answer::Yes);    // import
+        rec.queueAnswer(ui::Answer::Cancel); // the standing freight fee
         QVERIFY(!w.ImportQuotation());
-        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已经导入过（工作号已有2笔相同的应收费用）")),
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已有运费：\n头程运费 USD 14472.64")),
                  qPrintable(rec.texts().join(u'|')));
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense")), QStringLiteral("2"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes); // import
+        rec.queueAnswer(ui::Answer::Yes); // replace the freight fee
+        rec.queueAnswer(ui::Answer::No);  // not the other charge again
+        QVERIFY(!w.ImportQuotation());
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("已经导入过（工作号已有1笔相同的应收费用）")),
+                 qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expense WHERE bdelflag = 0")), QStringLiteral("2"));
         rec.queueAnswer(ui::Answer::Yes);
+        rec.queueAnswer(ui::Answer::No); // add another freight fee, as asked for
         rec.queueAnswer(ui::Answer::Yes);
         QVERIFY(w.ImportQuotation());
-        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense")), QStringLiteral("4"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(DISTINCT expenseid) FROM bus_expense WHERE bdelflag = 0")),
+                 QStringLiteral("4"));
+    }
+
+    // One freight fee per shipment across imports: a second import with the
+    // other line picked, or after the weight was corrected, asks whether
+    // its freight replaces the one standing (named), is added, or nothing
+    // is imported.
+    void importAgainAsksAboutTheFreightFee_data()
+    {
+        QTest::addColumn<QString>("change");  // between the imports
+        QTest::addColumn<int>("answer");      // StandingFreight
+        QTest::addColumn<QString>("freight"); // the live freight fees after, by amount
+        QTest::addColumn<QString>("offered"); // this import's freight
+        const int replace = int(fees::StandingFreight::Replace), add = int(fees::StandingFreight::Add),
+                  cancel = int(fees::StandingFreight::Cancel);
+        QTest::newRow("other line, replaced") << "pick R2" << replace << "2400.00" << "2400.00";
+        QTest::newRow("other line, added") << "pick R2" << add << "2250.00,2400.00" << "2400.00";
+        QTest::newRow("other line, cancelled") << "pick R2" << cancel << "2250.00" << "2400.00";
+        QTest::newRow("weight corrected, replaced") << "weight 160" << replace << "2400.00" << "2400.00";
+        QTest::newRow("standing fee audited, other line: not replaced") << "audit" << replace << "2250.00" << "2400.00";
+    }
+    void importAgainAsksAboutTheFreightFee()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, answer);
+        QFETCH(QString, freight);
+        QFETCH(QString, offered);
+        QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("150")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM', bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("15")));
+        QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("MU"), QStringLiteral("HAM"), QStringLiteral("16")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("16")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
+        QString pick = QStringLiteral("R1");
+        const fees::PickQuotationLine picker = [&pick](const QString &, const QString &, const QStringList &) { return pick; };
+        const auto first = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, {}, picker);
+        QVERIFY2(first.ok, qPrintable(first.message + first.error.message));
+        const QString standing = vt::test::scalarText(QStringLiteral("SELECT expenseid FROM bus_expense"));
+        if (change == u"pick R2")
+            pick = QStringLiteral("R2");
+        else if (change == u"weight 160")
+            QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET jfzl = 160 WHERE ywlsh = 'AE1'")));
+        else {
+            pick = QStringLiteral("R2");
+            QVERIFY(exec(QStringLiteral("UPDATE bus_expense SET bauditing = 1")));
+        }
+        QStringList asked;
+        const fees::AskStandingFreight ask = [&](const QString &question) {
+            asked << question;
+            return fees::StandingFreight(answer);
+        };
+        const auto second = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, {}, picker, ask);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(standing) && asked.first().contains(QStringLiteral("空运费 CNY 2250.00"))
+                     && asked.first().contains(QStringLiteral("本次导入的运费为 空运费 CNY ") + offered),
+                 qPrintable(asked.first()));
+        QCOMPARE(second.ok, answer != int(fees::StandingFreight::Cancel) && change != u"audit");
+        QCOMPARE(second.cancelled, answer == int(fees::StandingFreight::Cancel));
+        if (change == u"audit")
+            QVERIFY2(second.message.contains(QStringLiteral("不能替换")), qPrintable(second.message));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(expensesum::numeric(19,2)::text, ',' ORDER BY expensesum)"
+                                                     " FROM bus_expense WHERE bdelflag = 0")),
+                 freight);
+        // Replaced in place: the fee keeps its number, its change logged.
+        if (answer == int(fees::StandingFreight::Replace) && second.ok) {
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT expenseid FROM bus_expense")), standing);
+            QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM bus_expensechghistory WHERE expenseid = ?"
+                                                         " AND operatetype = '修改'"),
+                                          {standing}),
+                     QStringLiteral("2"));
+        }
+        QVERIFY(!core::Db().inTransaction());
+    }
+
+    // A freight fee another desk changes between the question and the
+    // write stops the import: the clerk was asked about what stood then.
+    void importFreightChangedMeanwhile()
+    {
+        QVERIFY(addJob(QStringLiteral("AE1"), QStringLiteral("空运出口"), QStringLiteral("150")));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET xhgdm = 'HAM', bjbh = 'Q1' WHERE ywlsh = 'AE1'")));
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1"), 1, 1));
+        QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("15")));
+        QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
+        QVERIFY(fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true).ok);
+        const QString standing = vt::test::scalarText(QStringLiteral("SELECT expenseid FROM bus_expense"));
+        db::Connection desk2;
+        QVERIFY(desk2.open(core::Db().params()));
+        const fees::AskStandingFreight ask = [&](const QString &) {
+            // While the question is open another desk changes the fee.
+            desk2.execute(QStringLiteral("UPDATE bus_expense SET expensesum = 2300, unitprice = 2300, amount = 1"
+                                         " WHERE expenseid = ?"),
+                          {standing});
+            return fees::StandingFreight::Replace;
+        };
+        const auto second = fees::ImportQuotation(QStringLiteral("AE1"), QStringLiteral("Q1"), true, {}, {}, ask);
+        QVERIFY(!second.ok);
+        QVERIFY2(second.message.contains(standing) && second.message.contains(QStringLiteral("请重新导入")),
+                 qPrintable(second.message));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(expensesum::numeric(19,2)::text, ',')"
+                                                     " FROM bus_expense WHERE bdelflag = 0")),
+                 QStringLiteral("2300.00"));
+        QVERIFY(!core::Db().inTransaction());
     }
 
     // The break of the weight, and the minimum below it.

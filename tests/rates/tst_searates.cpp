@@ -647,6 +647,84 @@ private slots:
         QVERIFY(list.quotationNumber(1) != voided);
     }
 
+    // A stored quotation rebuilds its lines from the live rates when it
+    // opens: a rate added since is a new line on both desks. The second
+    // desk's save of a box the first never touched goes through when the
+    // first stored that line as this desk shows it; a line stored otherwise
+    // is named, and the reload offered keeps the clerk's edit.
+    void rebuiltQuotationSavesWhatTheClerkChanged_data()
+    {
+        QTest::addColumn<bool>("rateChanged"); // the new rate's price changed between the two opens
+        QTest::newRow("the same new line on both desks") << false;
+        QTest::newRow("the new line priced differently") << true;
+    }
+    void rebuiltQuotationSavesWhatTheClerkChanged()
+    {
+        QFETCH(bool, rateChanged);
+        test::MessageRecorder rec;
+        addRate(QStringLiteral("S1"), QStringLiteral("MSK"), QStringLiteral("NLRTM"), QStringLiteral("鹿特丹"),
+                QStringLiteral("20’GP"), QStringLiteral("100"), QStringLiteral("20"));
+        addRate(QStringLiteral("S2"), QStringLiteral("MSK"), QStringLiteral("DEHAM"), QStringLiteral("汉堡"),
+                QStringLiteral("20’GP"), QStringLiteral("110"), QStringLiteral("20"));
+        rates::SeaQuoteCriteria c;
+        QString why;
+        const auto open = [&](rates::FrmBJDXS &s, const QString &number) {
+            QVERIFY(rates::BuildSeaQuoteFilter(c, s.SeachString, why));
+            s.XBJBH = number;
+            s.IsNew = number.isEmpty();
+            QVERIFY(s.Open());
+        };
+        QString number;
+        {
+            rates::FrmBJDXS first;
+            open(first, QString());
+            first.form()->TxtKHMC->setText(QStringLiteral("上海甲贸易公司"));
+            QVERIFY(first.Save());
+            number = first.XBJBH;
+        }
+        // A rate added since: both desks' windows make a line of it.
+        addRate(QStringLiteral("S3"), QStringLiteral("MSK"), QStringLiteral("BEANR"), QStringLiteral("安特卫普"),
+                QStringLiteral("20’GP"), QStringLiteral("120"), QStringLiteral("20"));
+        // Desk A works on a connection of its own.
+        auto connectionA = std::make_unique<db::Connection>();
+        QVERIFY(connectionA->open(core::Db().params()));
+        const auto onDeskA = [&](const std::function<void()> &work) {
+            std::swap(core::editLogin().connection, connectionA);
+            work();
+            std::swap(core::editLogin().connection, connectionA);
+        };
+        rates::FrmBJDXS deskA, deskB;
+        onDeskA([&] { open(deskA, number); });
+        if (rateChanged)
+            QVERIFY(exec(QStringLiteral("UPDATE seae_dj SET yj1 = 125 WHERE bh = 'S3'")));
+        open(deskB, number);
+        QCOMPARE(int(deskB.lines().size()), 3);
+        deskA.form()->TxtJSY->setText(QStringLiteral("A 的结束语"));
+        bool savedA = false;
+        onDeskA([&] { savedA = deskA.Save(); });
+        QVERIFY(savedA);
+        deskB.form()->TxtKSY->setText(QStringLiteral("B 的开始语"));
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes); // load again, the edit kept
+        const bool saved = deskB.Save();
+        QCOMPARE(saved, !rateChanged);
+        if (rateChanged) {
+            const QString said = rec.texts().join(u'|');
+            QVERIFY2(said.contains(QStringLiteral("S3")) && said.contains(QStringLiteral("是否重新载入报价单"))
+                         && said.contains(QStringLiteral("开始语")) && !said.contains(QStringLiteral("请重新取号")),
+                     qPrintable(said));
+            // Reloaded: the other desk's line and header shown, the edit kept.
+            QCOMPARE(deskB.form()->TxtKSY->text(), QStringLiteral("B 的开始语"));
+            QCOMPARE(deskB.form()->TxtJSY->text(), QStringLiteral("A 的结束语"));
+            QVERIFY(deskB.Save());
+        }
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT ksy || '|' || jsy FROM seae_bjd WHERE bjbh = ?"), {number}),
+                 QStringLiteral("B 的开始语|A 的结束语"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM seae_bjmx WHERE bjbh = ?"), {number}), 3);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT yj1::numeric(9,2)::text FROM seae_bjmx WHERE bh = 'S3'")),
+                 rateChanged ? QStringLiteral("125.00") : QStringLiteral("120.00"));
+    }
+
     // One Alt letter per command in the quotation lists: no two buttons
     // of a list underline the same letter.
     void quotationListLetters()

@@ -9,6 +9,7 @@
 #include "client/settlement/frmAccount.h"
 #include "platform/spread/SpreadGrid.h"
 #include "ui_FrmAccountSearch.h"
+#include "ui_frmAccSelect.h"
 #include "ui_frmAccSelect1.h"
 #include "ui_frmAccount.h"
 
@@ -48,6 +49,13 @@ int main(int argc, char **argv)
         fees.ui()->TxtConsignCode->setText(QStringLiteral("ME2611"));
         fees.Cmd_S_Click();
         test::saveWindowShot(fees, QStringLiteral("bill-fee-picker.png"));
+    }
+    {
+        // The bill list, money in cents.
+        settlement::frmAccSelect w;
+        w.ui()->Check1->setChecked(false);
+        w.Search();
+        test::saveWindowShot(w, QStringLiteral("bill-list.png"));
     }
     {
         spread::SpreadGrid list;

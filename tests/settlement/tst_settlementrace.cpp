@@ -380,9 +380,11 @@ private slots:
                                                " E'\\r\\n|\\n'), ',') FROM bus_invoiceexpesnecal c JOIN bus_invoice i"
                                                " ON i.aid = c.aid WHERE i.invoiceid = 'IM-SHARED'")),
                  QStringLiteral("100.00,100.00"));
-        QVERIFY(test::feeValue(QStringLiteral("SELECT string_agg(l.expenseid, ',' ORDER BY l.expenseid) FROM bus_invoiceexpense l"
-                                              " JOIN bus_invoice i ON i.aid = l.aid WHERE i.invoiceid = 'IM-SHARED' AND l.delflag = 0"))
-                != QStringLiteral("MS1,MS2"));
+        // Some desk swapped a link: a released one stays behind. (The live
+        // pair may well be MS1 and MS2 again after several swaps.)
+        QVERIFY(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_invoiceexpense l JOIN bus_invoice i ON i.aid = l.aid"
+                                              " WHERE i.invoiceid = 'IM-SHARED' AND l.delflag <> 0"))
+                > 0);
         QCOMPARE(test::feeCount(QStringLiteral("SELECT count(*) FROM bus_expense e WHERE coalesce(e.invoicenumber, '') <> ''"
                                                " AND NOT EXISTS (SELECT 1 FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid"
                                                " WHERE l.expenseid = e.expenseid AND l.delflag = 0 AND h.delflag = 0"

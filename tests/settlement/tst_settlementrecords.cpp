@@ -610,7 +610,10 @@ private slots:
         SetExpenseGridHead(&grid);
         QCOMPARE(grid.MaxCols(), kExpenseGridColumns);
         QCOMPARE(grid.MaxRows(), 0);
-        QCOMPARE(grid.GetText(13, 0), QStringLiteral("数    量"));
+        // Headings read as words, without the padding of the old labels.
+        QCOMPARE(grid.GetText(13, 0), QStringLiteral("数量"));
+        QCOMPARE(grid.GetText(15, 0), QStringLiteral("金额"));
+        QCOMPARE(grid.GetText(23, 0), QStringLiteral("备注"));
         QCOMPARE(grid.GetText(29, 0), QStringLiteral("核销金额"));
         QVERIFY(grid.ColHidden(3) && grid.ColHidden(25) && !grid.ColHidden(26));
         // The fee list fills those columns, the type and the user by name.

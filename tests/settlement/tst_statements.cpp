@@ -352,7 +352,9 @@ private slots:
         rec.clear();
         QVERIFY(w->Save());
         QCOMPARE(w->ui()->txtAccountID->text(), number);
-        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_statementaccountdetail WHERE accountid = ?"),
+        // The line taken off is flagged, as a void flags them.
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid, ',' ORDER BY expenseid) FROM bus_statementaccountdetail WHERE accountid = ?"
+                                         " AND bdelflag = 0"),
                           {number}),
                  QStringLiteral("K2,K7"));
         QCOMPARE(feeValue(QStringLiteral("SELECT accountremark || ' ' || accountamount::numeric(19,2) FROM bus_statementaccount WHERE accountid = ?"), {number}),
@@ -379,6 +381,9 @@ private slots:
         auto w = openWindow(2, number);
         QCOMPARE(column(w->Grid1(), QStringLiteral("费用号")), (QStringList{"K1", "K7", "K2"}));
         w->ui()->txtAccountRemark->setText(QStringLiteral("新备注"));
+        // Only the lines a save changes are written: K2's, taken off here.
+        w->Grid1()->setActiveCell(1, 3);
+        w->RemoveFee();
         QVERIFY(feeExec(QStringLiteral("ALTER TABLE bus_statementaccountdetail ADD CONSTRAINT no_k2 CHECK (expenseid <> 'K2') NOT VALID")));
         {
             test::MessageRecorder rec;

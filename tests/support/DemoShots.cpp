@@ -4,6 +4,9 @@
 #include "client/core/Rights.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QDir>
 #include <QThread>
 #include <QWidget>
@@ -39,6 +42,16 @@ void saveWindowShot(QWidget &w, const QString &file)
     }
     w.grab().save(QDir(qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("."))).filePath(file));
     w.hide();
+}
+
+void saveScreenShot(const QString &file)
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(25);
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(QDir(qEnvironmentVariable("VT_SHOTS_DIR", QStringLiteral("."))).filePath(file));
 }
 
 } // namespace vt::test

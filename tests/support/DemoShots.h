@@ -14,4 +14,8 @@ bool openDemoForShots();
 // VT_SHOTS_DIR.
 void saveWindowShot(QWidget &w, const QString &file);
 
+// Lets the shown windows settle and saves the whole screen as file in
+// VT_SHOTS_DIR (a dialog over its window, a question over both).
+void saveScreenShot(const QString &file);
+
 } // namespace vt::test

@@ -4,6 +4,8 @@ namespace vt::test {
 
 MessageRecorder::MessageRecorder()
 {
+    // What a test does next is a new press of its own.
+    ui::newPress();
     m_previous = ui::setMessageSink([this](const ui::Message &m) {
         m_messages << m;
         if (!m_answers.isEmpty())

@@ -24,7 +24,11 @@ public:
     const ui::Message &last() const { return m_messages.last(); }
     QString lastText() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
     QStringList texts() const;
-    void clear() { m_messages.clear(); }
+    void clear()
+    {
+        m_messages.clear();
+        ui::newPress();
+    }
 
 private:
     QList<ui::Message> m_messages;

@@ -177,7 +177,7 @@ bool removeFee(frmInvoice &w, const QString &fee)
 
 } // namespace
 
-class TstDocumentLines : public QObject {
+class TstInvoiceLinks : public QObject {
     Q_OBJECT
 
     int m_serial = 0;
@@ -563,5 +563,5 @@ private slots:
     }
 };
 
-VT_TEST_MAIN(TstDocumentLines)
-#include "tst_documentlines.moc"
+VT_TEST_MAIN(TstInvoiceLinks)
+#include "tst_invoicelinks.moc"

@@ -1,0 +1,440 @@
+// The bill windows: the checks and the save of a bill and what it copies into its job.
+#include "client/bills/BillWindowPrivate.h"
+#include "client/jobs/JobNumbers.h"
+#include "client/bills/FrmManifest.h"
+#include "ui_BillForm.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/core/CommandKeys.h"
+#include "client/core/DatePicker.h"
+#include "client/core/DbRoutines.h"
+#include "client/core/ErrorReport.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/core/LoginSession.h"
+#include "client/core/Numbers.h"
+#include "client/core/Rights.h"
+#include "client/core/TextUtils.h"
+#include "client/jobs/JobSideRecords.h"
+#include "client/jobs/JobRecords.h"
+#include "controls/ZvCommand.h"
+#include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vt::bills {
+
+// ---------------------------------------------------------------- saving
+
+bool BillWindow::CheckBillKey()
+{
+    if (ui->cboType->currentText().isEmpty()) {
+        ui::showMessage(QStringLiteral("请选择所要产生的编号类型!"), ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    if (numberText().isEmpty()) {
+        ui::showMessage(QStringLiteral("请录入相应的提单编号!"), ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    return true;
+}
+
+void BillWindow::FormToObj(jobs::BillRecord &record)
+{
+    // A saved bill is a live one; every box goes through its column's check,
+    // and each refused value is marked (the first one's message shown).
+    record.setValue(jobs::BillRecord::YWLSHCol, jobBoxText().trimmed());
+    record.setValue(jobs::BillRecord::DelFlagCol, QStringLiteral("0"));
+    m_mapper.writeBack(true, core::RecordMapper::Refusals::MarkEach);
+}
+
+bool BillWindow::writeThrough(core::Record &writer, bool ok)
+{
+    if (!ok)
+        core::ShowRecordError(writer, ui::Icon::None, QString());
+    return ok;
+}
+
+void BillWindow::noteJobNumbers()
+{
+    db::DbError error;
+    m_jobNumbersLoaded = isManifest() ? std::nullopt : jobs::ReadJobNumbers(XJobCode, false, error);
+}
+
+bool BillWindow::copyNumberIntoJob(bool master, const QString &number, const QString &previousNumber)
+{
+    // A bill whose number this window did not change writes no number into
+    // its job: the job keeps what another desk gave it since.
+    if (!previousNumber.trimmed().isEmpty() && jobs::SameNumber(number, previousNumber))
+        return true;
+    const QString job = XJobCode;
+    if (job.trimmed().isEmpty())
+        return true;
+    db::DbError error;
+    const auto stored = jobs::ReadJobNumbers(job, true, error);
+    if (!stored) {
+        ui::showMessage(error.message, ui::Icon::None, QString());
+        return false;
+    }
+    if (!stored->found)
+        return true;
+    if (!m_jobNumbersLoaded) {
+        // The job's numbers could not be read with the bill: nothing to
+        // write them against.
+        ui::showMessage(QStringLiteral("打开提单时未能读取工作号的主分单号，提单号未写入工作号，本次未保存。\n请重新打开提单窗口后再修改提单号。"),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    const jobs::JobNumbers &loaded = *m_jobNumbersLoaded;
+    const core::Record::ColumnValues ofJob{{QStringLiteral("YWLSH"), job}};
+    if (master) {
+        if (jobs::SameNumber(stored->master, number))
+            return true;
+        // Written only over the number this window found in the job.
+        if (!jobs::SameNumber(stored->master, loaded.master)) {
+            ui::showMessage(jobs::NumberChangedElsewhereText(true, stored->master), ui::Icon::Warning,
+                            QStringLiteral("提示"));
+            return false;
+        }
+        jobs::A_WTJH2 header;
+        jobs::A_QTXX other;
+        db::DbError linkError;
+        if (!writeThrough(header, header.UpdateWhere({{QStringLiteral("MAWB"), number},
+                                                      {QStringLiteral("MAWBBH"), number}},
+                                                     ofJob))
+            || !writeThrough(other, other.UpdateWhere({{QStringLiteral("MAWB"), number}}, ofJob)))
+            return false;
+        if (jobs::SaveNumberLinks(job, stored->master, number, {}, linkError))
+            return true;
+        ui::showMessage(linkError.message, ui::Icon::None, QString());
+        return false;
+    }
+    // A house bill changes only its own line of the job's house numbers and
+    // its own link row: the line of the number it was loaded under, else a
+    // new line. A line another desk renamed since is not put back.
+    const bool renamed = !previousNumber.trimmed().isEmpty();
+    if (renamed && jobs::IndexOfNumber(stored->houses, previousNumber) < 0
+        && jobs::IndexOfNumber(stored->houses, number) < 0
+        && jobs::IndexOfNumber(loaded.houses, previousNumber) >= 0) {
+        ui::showMessage(jobs::NumberChangedElsewhereText(false, stored->houses.join(QStringLiteral("、"))),
+                        ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    auto replaceLine = [&](core::Record &writer, const QString &column) {
+        auto rs = core::Db().query(QStringLiteral("SELECT %1 FROM %2 WHERE YWLSH = ?").arg(column, writer.table().name),
+                                   {job});
+        if (!rs) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+            return false;
+        }
+        if (rs->recordCount() == 0)
+            return true;
+        rs->moveFirst();
+        QStringList lines = billparts::numberLines(rs->text(column));
+        if (jobs::IndexOfNumber(lines, number) >= 0)
+            return true;
+        const int old = renamed ? jobs::IndexOfNumber(lines, previousNumber) : -1;
+        if (old >= 0)
+            lines[old] = number;
+        else
+            lines << number;
+        return writeThrough(writer, writer.UpdateWhere({{column, lines.join(billparts::kCrLf)}}, ofJob));
+    };
+    jobs::A_WTJH2 header;
+    jobs::A_QTXX other;
+    if (!replaceLine(header, QStringLiteral("HAWB")) || !replaceLine(header, QStringLiteral("HAWBBH"))
+        || !replaceLine(other, QStringLiteral("HAWB")))
+        return false;
+    db::DbError linkError;
+    if (jobs::SaveNumberLinks(job, stored->master, stored->master, {{renamed ? previousNumber.trimmed() : QString(), number}},
+                              linkError))
+        return true;
+    ui::showMessage(linkError.message, ui::Icon::None, QString());
+    return false;
+}
+
+bool BillWindow::MayCopyIntoJob()
+{
+    if (ui->cboType->currentText() == billparts::kMasterType)
+        return true;
+    const QVariant houses = core::Db().scalar(
+        QStringLiteral("SELECT count(*) FROM A_TDFYXX WHERE YWLSH = ? AND DelFlag = 0 AND coalesce(TYPE1, 1) <> 0"),
+        {XJobCode});
+    return houses.toInt() == 1;
+}
+
+bool BillWindow::SaveBill()
+{
+    objTDFYXX.bDirty = false;
+    objTDFYXX.dr = core::Record::ModeNormal;
+    FormToObj(objTDFYXX);
+    if (objTDFYXX.bDirty)
+        return false;
+    const bool master = ui->cboType->currentText() == billparts::kMasterType;
+    // The job's rows before the bill's, the order the job window's save
+    // takes them in.
+    db::DbError lockError;
+    if (!XJobCode.trimmed().isEmpty() && !jobs::ReadJobNumbers(XJobCode, true, lockError)) {
+        ui::showMessage(lockError.message, ui::Icon::None, QString());
+        return false;
+    }
+    // The number the bill was loaded under: a renamed house bill takes its
+    // place in the job.
+    const QString previous = m_loadedNumber;
+    bool written = false;
+    if (master) {
+        auto rs = core::Db().query(QStringLiteral("SELECT AID FROM A_TDFYXX WHERE TYPE1 = 0 AND YWLSH = ?"),
+                                   {jobBoxText()});
+        if (!rs) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, QString());
+            return false;
+        }
+        if (rs->recordCount() == 1) {
+            rs->moveFirst();
+            const QString aid = rs->text(QStringLiteral("AID"));
+            ui->TxtAID->setText(aid);
+            jobs::A_TDFYXX writer;
+            written = writer.UpdateWithObject_MasterBill(objTDFYXX, aid, &objTDFYXXOld);
+            if (!written && !writer.lastError().message.isEmpty()) {
+                core::ShowRecordError(writer);
+                return false;
+            }
+            if (written) {
+                // The snapshot is the stored row again, with its AID, once
+                // the save commits.
+                jobs::A_TDFYXX::Collection coll;
+                m_nextTDFYXXOld.emplace();
+                if (writer.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
+                    coll[0].Construct(*m_nextTDFYXXOld);
+                else
+                    objTDFYXX.Construct(*m_nextTDFYXXOld);
+            }
+        }
+    }
+    if (!written) {
+        if (!objTDFYXX.ObjToDb1(objTDFYXX, &objTDFYXXOld)) {
+            core::ShowRecordError(objTDFYXX);
+            return false;
+        }
+        jobs::A_TDFYXX::Collection coll;
+        jobs::A_TDFYXX reader;
+        m_nextTDFYXXOld.emplace();
+        if (reader.GetA_TDFYXX1(coll, objTDFYXX.AWBNO(), jobBoxText()) && !coll.isEmpty())
+            coll[0].Construct(*m_nextTDFYXXOld);
+        else
+            objTDFYXX.Construct(*m_nextTDFYXXOld);
+        written = true;
+    }
+    if (!copyNumberIntoJob(master, objTDFYXX.AWBNO(), previous))
+        return false;
+    if (m_flavour == BillFlavour::GuideSea && MayCopyIntoJob() && !SyncJobCargo())
+        return false;
+    return written;
+}
+
+bool BillWindow::SaveMasterBill()
+{
+    objTDMBLFYXX.bDirty = false;
+    objTDMBLFYXX.dr = core::Record::ModeNormal;
+    FormToObj(objTDMBLFYXX);
+    if (objTDMBLFYXX.bDirty)
+        return false;
+    if (!objTDMBLFYXX.ObjToDb(objTDMBLFYXX, &objTDMBLFYXXOld)) {
+        core::ShowRecordError(objTDMBLFYXX, ui::Icon::None, QString());
+        return false;
+    }
+    jobs::A_TDMBLFYXX::Collection coll;
+    jobs::A_TDMBLFYXX reader;
+    m_nextTDMBLFYXXOld.emplace();
+    if (reader.GetA_TDMBLFYXX(coll, objTDMBLFYXX.YWLSH()) && !coll.isEmpty()) {
+        coll[0].Construct(*m_nextTDMBLFYXXOld);
+        ui->TxtAID->setText(coll[0].AID());
+    } else {
+        objTDMBLFYXX.Construct(*m_nextTDMBLFYXXOld);
+    }
+    return true;
+}
+
+// Both copy from the bill as the save has just written it.
+bool BillWindow::SyncJobCargo()
+{
+    const jobs::A_TDFYXX &bill = objTDFYXX;
+    jobs::A_WTJH2 header;
+    return writeThrough(header, header.UpdateWhere({{QStringLiteral("HB"), bill.TD_HB()},
+                                                    {QStringLiteral("KHRQ"), bill.TD_KHRQ()},
+                                                    {QStringLiteral("JS"), billparts::jobFigure(bill.TD_JS())},
+                                                    {QStringLiteral("JSDW"), bill.JSDW()},
+                                                    {QStringLiteral("MZ"), billparts::jobFigure(bill.TD_MZ())},
+                                                    {QStringLiteral("TJ"), billparts::jobFigure(bill.TD_TJ())},
+                                                    {QStringLiteral("JFZL"), billparts::jobFigure(bill.TD_JFZL())}},
+                                                   {{QStringLiteral("YWLSH"), XJobCode}}));
+}
+
+bool BillWindow::SyncJobFromBill()
+{
+    const jobs::A_TDFYXX &bill = objTDFYXX;
+    // A group is written only when its first column holds something.
+    struct Group {
+        QString test;
+        std::vector<std::pair<const char *, QString>> columns;
+    };
+    const Group groups[] = {
+        {bill.TD_HB(), {{"HB", bill.TD_HB()}}},
+        {bill.TD_KHRQ(), {{"KHRQ", bill.TD_KHRQ()}}},
+        {bill.TD_ZYGDM(), {{"ZYGDM", bill.TD_ZYGDM()}, {"ZYGMC", bill.TD_ZYGMC()}, {"ZYGMCBM", bill.TD_ZYGMC()}}},
+        {bill.TD_ZZGDM(), {{"ZZGDM", bill.TD_ZZGDM()}, {"ZZGMC", bill.TD_ZZGMC()}}},
+        {bill.TD_XHGDM(), {{"XHGDM", bill.TD_XHGDM()}, {"XHGMC", bill.TD_XHGMC()}, {"XHGMCPM", bill.TD_XHGAlIAS()}}},
+        {bill.TD_TDHWMS(), {{"TYDHWMS", bill.TD_TDHWMS()}}},
+        {bill.TD_BJMM(), {{"BJMM", bill.TD_BJMM()}}},
+        {bill.TD_TJ(), {{"TJ", billparts::jobFigure(bill.TD_TJ())}}},
+        {bill.TD_MZ(), {{"MZ", billparts::jobFigure(bill.TD_MZ())}}},
+        {bill.TD_JFZL(), {{"JFZL", billparts::jobFigure(bill.TD_JFZL())}}},
+        {bill.TD_JS(), {{"JS", billparts::jobFigure(bill.TD_JS())}}},
+        {bill.TD_TOTAL(), {{"TD_TOTAL", bill.TD_TOTAL()}}},
+    };
+    core::Record::ColumnValues values;
+    for (const Group &g : groups) {
+        if (g.test.isEmpty())
+            continue;
+        for (const auto &[column, value] : g.columns)
+            values.emplace_back(QString::fromLatin1(column), value);
+    }
+    if (values.empty())
+        return true;
+    jobs::A_WTJH2 header;
+    if (header.UpdateWhere(values, {{QStringLiteral("YWLSH"), jobBoxText().trimmed()}}))
+        return true;
+    core::ShowRecordError(header, ui::Icon::Warning, QString());
+    return false;
+}
+
+void BillWindow::SaveCommand()
+{
+    if (!CheckBillKey())
+        return;
+    if (billparts::lookOf(m_flavour).innerPieces) {
+        const QString why = core::NumberInputError(QStringLiteral("小件数"), ui->txtTD_XJS->text().trimmed(), 0,
+                                                   billparts::kInnerPiecesDigits, false);
+        if (!why.isEmpty()) {
+            ui::showMessage(why, ui::Icon::Warning, QStringLiteral("提示"));
+            ui->txtTD_XJS->setFocus();
+            return;
+        }
+    }
+    if (!MayWriteBill())
+        return;
+    // The bill and what it copies into its job are saved whole or not at
+    // all; the window's saved copies change only after the commit, so a
+    // failed save leaves every edit to be written by the next one.
+    db::Connection &c = core::Db();
+    m_nextTDFYXXOld.reset();
+    m_nextTDMBLFYXXOld.reset();
+    if (!c.begin()) {
+        ui::showMessage(c.lastError().message, ui::Icon::Warning, QString());
+        return;
+    }
+    bool ok;
+    if (isManifest())
+        ok = SaveMasterBill();
+    else
+        ok = SaveBill() && (m_flavour != BillFlavour::GuideSea || !MayCopyIntoJob() || SyncJobFromBill());
+    if (!ok) {
+        c.rollback();
+        return;
+    }
+    if (!c.commit()) {
+        ui::showMessage(c.lastError().message, ui::Icon::Warning, QString());
+        return;
+    }
+    if (m_nextTDFYXXOld)
+        m_nextTDFYXXOld->Construct(objTDFYXXOld);
+    if (m_nextTDMBLFYXXOld)
+        m_nextTDMBLFYXXOld->Construct(objTDMBLFYXXOld);
+    if (!isManifest()) {
+        m_loadedNumber = objTDFYXX.AWBNO();
+        noteJobNumbers();
+        LoadBillNumbers();
+        ui->cboHAWB->setEditText(objTDFYXX.AWBNO().trimmed());
+    }
+    takeSnapshot();
+    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+}
+
+bool BillWindow::MayWriteBill()
+{
+    // The bill's flow right, for the bill's job: a finished, cancelled or
+    // locked job keeps its bills as they are.
+    return core::CheckCmdRight(billparts::kBillRightsModule, QStringLiteral("N"),
+                               isManifest() ? defaultMemberJob().trimmed() : jobBoxText().trimmed());
+}
+
+bool BillWindow::ClearBill()
+{
+    if (!MayWriteBill())
+        return false;
+    if (ui::showMessage(QStringLiteral("确实要清空该提单信息吗？"), ui::Icon::Warning, QString(), ui::Buttons::YesNo) !=
+        ui::Answer::Yes)
+        return false;
+    db::Connection &c = core::Db();
+    int deleted = 0;
+    jobs::A_TDFYXX bills;
+    jobs::A_MAWB2HAWB links;
+    QString message;
+    bool ok = c.begin();
+    if (!ok)
+        message = c.lastError().message;
+    if (ok && !bills.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("AWBNO"), numberText()}},
+                                 &deleted)) {
+        ok = false;
+        message = bills.lastError().message;
+    }
+    if (ok && !links.DeleteWhere({{QStringLiteral("YWLSH"), jobBoxText()}, {QStringLiteral("HAWB"), numberText()}})) {
+        ok = false;
+        message = links.lastError().message;
+    }
+    if (ok && !c.commit()) {
+        ok = false;
+        message = c.lastError().message;
+    }
+    if (!ok) {
+        if (c.inTransaction())
+            c.rollback();
+        ui::showMessage(message, ui::Icon::Warning, QString());
+        return false;
+    }
+    if (deleted == 0) {
+        ui::showMessage(QStringLiteral("没有找到该提单，没有删除任何提单信息。"), ui::Icon::Warning, QString());
+        return false;
+    }
+    ui::showMessage(QStringLiteral("该提单信息删除成功！请继续……"), ui::Icon::Information, QString());
+    return true;
+}
+
+void BillWindow::ReloadShownBill()
+{
+    const QString number = numberText();
+    if (number.isEmpty())
+        return;
+    if (isManifest()) {
+        CmdLoad_A_TDFYXX(number, QString());
+        setControlText(ui->txtYWLSH, XJobCode);
+    } else {
+        CmdLoad_A_TDFYXX(number, m_flavour == BillFlavour::GuideSea ? jobBoxText().trimmed() : jobBoxText());
+    }
+}
+
+} // namespace vt::bills

@@ -1,0 +1,569 @@
+// The job window: the checks and the save of the job, its links and the copy into its bills.
+#include "client/jobs/FrmConsignPrivate.h"
+#include "client/jobs/BillRecords.h"
+#include "client/jobs/JobSideRecords.h"
+#include "ui_FrmConsign.h"
+
+#include "client/basedata/ActorBinders.h"
+#include "client/basedata/FrmBZ.h"
+#include "client/core/CommandKeys.h"
+#include "client/core/DatePicker.h"
+#include "client/core/ErrorReport.h"
+#include "client/core/FormInputRoutines.h"
+#include "client/core/FormLook.h"
+#include "client/basedata/CustomerLookups.h"
+#include "client/core/LoginSession.h"
+#include "client/core/LookupRoutines.h"
+#include "client/core/Numbering.h"
+#include "client/core/Numbers.h"
+#include "client/core/Rights.h"
+#include "client/core/SpreadCellRoutines.h"
+#include "client/core/TextUtils.h"
+#include "client/core/frmGetYWGZH.h"
+#include "client/core/inf_User.h"
+#include "client/jobs/mdlYW.h"
+#include "client/jobs/mdlConsign.h"
+#include "client/grid/GridExport.h"
+#include "client/grid/JobProgress.h"
+#include "client/grid/PrintHandoff.h"
+#include "client/core/PopupMenu.h"
+#include "platform/db/Connection.h"
+#include "platform/decimal/Decimal.h"
+#include "platform/spread/SpreadGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <utility>
+
+namespace vt::jobs {
+
+// --- saving ------------------------------------------------------------
+
+namespace {
+
+// What the closing message calls each record a save may pass over.
+QString recordCaption(const QString &table)
+{
+    if (table == u"A_FWXX")
+        return QStringLiteral("服务信息(A_FWXX)");
+    if (table == u"A_QTXX")
+        return QStringLiteral("其他信息(A_QTXX)");
+    if (table == u"A_WTJH2")
+        return QStringLiteral("委托信息(A_WTJH2)");
+    if (table == u"A_FYXX2")
+        return QStringLiteral("收发货人(A_FYXX2)");
+    if (table == u"A_MAWB2HAWB")
+        return QStringLiteral("主分单关系(A_MAWB2HAWB)");
+    if (table == u"A_TDFYXX")
+        return QStringLiteral("提单(A_TDFYXX)");
+    return QStringLiteral("发票关系(A_REL_INVOICE)");
+}
+
+} // namespace
+
+std::vector<FrmConsign::NumberBox> FrmConsign::numberBoxes() const
+{
+    // Pieces, weights and volumes are never below nothing.
+    return {{ui->TxtJS, "件数", 0, consign::kBillQuantityDigits - consign::kQuantityDecimals, false},
+            {ui->txtZBTDFS, "正本提单份数", 0, 3, false},
+            {ui->txtFBTDFS, "副本提单份数", 0, 3, false},
+            {ui->TxtMZ, "毛重", consign::kQuantityDecimals, consign::kBillQuantityDigits, false},
+            {ui->TxtTJ, "体积", consign::kQuantityDecimals, consign::kBillQuantityDigits, false},
+            {ui->TxtJFZL, "计费重量", consign::kQuantityDecimals, consign::kJobChargeableDigits, false},
+            {ui->txtTJWZ, "体积重", consign::kQuantityDecimals, Decimal::MaxDigits, false}};
+}
+
+bool FrmConsign::checkNumberBoxes()
+{
+    // Only what the clerk typed is checked: a figure another save wrote
+    // (a bill copied into the job) is stored already and written as it is.
+    std::vector<NumberBox> boxes;
+    for (const NumberBox &b : numberBoxes())
+        if (IsNew || m_mapper.isDirty(b.box))
+            boxes.push_back(b);
+    for (const NumberBox &b : boxes) {
+        const QString error =
+            core::NumberInputError(QString::fromUtf8(b.caption), b.box->text(), b.decimals, b.digits, b.negative);
+        if (error.isEmpty())
+            continue;
+        core::MarkInvalidControl(b.box);
+        ui::showMessage(error, ui::Icon::Warning, QStringLiteral("提示"));
+        return false;
+    }
+    // The job keeps these as text and copies them into numeric bill
+    // columns: thousands separators are read, not stored.
+    for (const NumberBox &b : boxes)
+        if (b.box->text().contains(u','))
+            b.box->setText(b.box->text().trimmed().remove(u','));
+    return true;
+}
+
+bool FrmConsign::cmnCheckData()
+{
+    core::ClearInvalidMarks(this);
+    if (!checkNumberBoxes())
+        return false;
+    const QString client = ui->TxtWTDWDM->text();
+    const std::optional<bool> known = basedata::ActorIDExists(client);
+    if (!known)
+        return false; // the failed read has said why
+    if (!*known) {
+        ui::showMessage(QStringLiteral("委托单位输入不正确"), ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    if (!client.isEmpty()) {
+        const auto flag = core::TryLookupValue(QStringLiteral("D_KHZB"), QStringLiteral("KHBM"),
+                                               QStringLiteral("ChkWTKH"), client);
+        if (!flag) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+            return false;
+        }
+        if (flag->trimmed().toInt() == 1) {
+            ui::showMessage(QStringLiteral("该客户为问题客户，不能发生业务往来！"), ui::Icon::Warning,
+                            ui::programTitle());
+            return false;
+        }
+    }
+    if (IsNew) {
+        const QString job = jobNumber();
+        if (job.isEmpty()) {
+            ui::showMessage(QStringLiteral("请先生成工作号!"), ui::Icon::Warning, QStringLiteral("操作错误"));
+            openJobNumberDialog(false);
+            return false;
+        }
+        const QVariant found = core::Db().scalar(QStringLiteral("SELECT gzh FROM A_GZZB WHERE GZH=?"), {job});
+        if (core::Db().lastError().isError()) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+            return false;
+        }
+        if (found.isValid()) {
+            ui::showMessage(QStringLiteral("生成的工作号已经存在,请重新生成工作号!"), ui::Icon::Warning,
+                            QStringLiteral("操作错误"));
+            openJobNumberDialog(false);
+            return false;
+        }
+    }
+    if (ui->txtMAWB->text().trimmed().isEmpty()) {
+        // A sea job has a master bill of lading, not an air waybill.
+        const bool sea = m_flavour == JobFlavour::Consign && ui->CboYWLX->currentText().startsWith(u"海运");
+        core::MarkInvalidControl(ui->txtMAWB);
+        ui::showMessage(sea ? QStringLiteral("请输入主提单号!") : QStringLiteral("请输入总运单号!"), ui::Icon::Warning,
+                        QStringLiteral("提示信息"));
+        return false;
+    }
+    return true;
+}
+
+void FrmConsign::openJobNumberDialog(bool withHouseBill)
+{
+    core::frmGetYWGZH dialog(this);
+    const QString prefix = businessPrefix();
+    if (!prefix.isEmpty())
+        dialog.Tag = prefix;
+    dialog.mobjTextBoxReturn = ui->txtYWLSH;
+    if (withHouseBill)
+        dialog.mobjTextBoxReturnHbl = ui->txtHAWB;
+    ui::runModal(dialog);
+}
+
+// One step of the save under its own savepoint: a failed step is rolled
+// back alone and named in the closing message; the rest is committed.
+bool FrmConsign::saveStep(const QString &name, const std::function<bool()> &step)
+{
+    db::Connection &db = core::Db();
+    const QString sp = QStringLiteral("job_") + name.toLower();
+    if (!db.savepoint(sp)) {
+        m_unsaved << name;
+        return false;
+    }
+    if (step()) {
+        db.releaseSavepoint(sp);
+        return true;
+    }
+    db.rollbackToSavepoint(sp);
+    m_unsaved << name;
+    return false;
+}
+
+bool FrmConsign::SaveJob()
+{
+    if (ui->CboYWLX->currentText().isEmpty()) {
+        ui::showMessage(QStringLiteral("系统提示：请选择业务类型！"), ui::Icon::Warning, ui::programTitle());
+        return false;
+    }
+    // New jobs need the right to add, others the right to change, and a
+    // finished, cancelled or locked job is not written.
+    if (!mayWrite(IsNew ? QStringLiteral("N") : QStringLiteral("M")))
+        return false;
+    if (!cmnCheckData())
+        return false;
+    db::Connection &db = core::Db();
+    const QString job = jobNumber();
+    const QString type = ui->CboYWLX->currentText();
+    m_unsaved.clear();
+    // By value: the rollback clears the connection's error it came from.
+    const auto failed = [&db](QString reason) {
+        if (db.inTransaction())
+            db.rollback();
+        ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    };
+    if (!db.begin())
+        return failed(db.lastError().message);
+    // A job another desk deleted since it was opened is not written again.
+    if (!IsNew && !objGZZB.LockJobForSave(job))
+        return failed(objGZZB.lastError().message);
+    // A number another desk changed since this window loaded it (a bill
+    // renamed in its window) refuses the save; the edits stay.
+    if (!IsNew && !CheckNumbersUnchangedElsewhere()) {
+        db.rollback();
+        return false;
+    }
+    const JobNumbers loadedNumbers = IsNew ? JobNumbers{} : m_loadedNumbers;
+    if (IsNew) {
+        // The first live state of each of the job's four flows.
+        QStringList states;
+        for (const char *flow : {"00010020", "00010055", "01010101", "01010110"}) {
+            auto rs = db.query(QStringLiteral("SELECT CName FROM Inf_BusiFlowState WHERE Nullity=1 AND IsFirst=1 "
+                                              "AND BusID=? ORDER BY SOrder"),
+                               {QString::fromLatin1(flow)});
+            if (!rs)
+                return failed(db.lastError().message);
+            states << (rs->eof() ? QString() : rs->value(0).toString());
+        }
+        const QVariant now = db.scalar(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS')"));
+        if (!now.isValid())
+            return failed(db.lastError().message);
+        A_GZZB head;
+        if (!head.setValues({{QStringLiteral("GZH"), job},
+                             {QStringLiteral("YWLX"), type},
+                             {QStringLiteral("YWLSH"), job},
+                             {QStringLiteral("LRRY"), core::login().userId},
+                             {QStringLiteral("LRSJ"), now.toString()},
+                             {QStringLiteral("GZHZTMC"), states[0]},
+                             {QStringLiteral("TDZTMC"), states[1]},
+                             {QStringLiteral("JSZTMC"), states[2]},
+                             {QStringLiteral("FYZTMC"), states[3]},
+                             {QStringLiteral("SC"), QStringLiteral("0")}})
+            || !head.Insert())
+            return failed(head.lastError().message);
+    }
+    ui->TxtCZY->setText(core::login().userName);
+    saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
+    const bool otherSaved = saveStep(QStringLiteral("A_QTXX"), [this] { return SaveA_QTXX(); });
+    const bool headerSaved = saveStep(QStringLiteral("A_WTJH2"), [this] { return SaveA_WTJH2(); });
+    saveStep(QStringLiteral("A_FYXX2"), [this] { return SaveA_FYXX2(); });
+    // The links and the master bill follow the numbers only when the job's
+    // own rows took them; a master bill that cannot take its new number
+    // (another bill holds it) fails the whole save.
+    const bool numbersSaved =
+        otherSaved && headerSaved
+        && saveStep(QStringLiteral("A_MAWB2HAWB"), [this, &loadedNumbers] { return SaveMawbHawbLinks(loadedNumbers); });
+    if (QString why; numbersSaved && !RenameMasterBill(loadedNumbers, why))
+        return failed(why);
+    saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
+    // The type is rewritten only when it changed, so an unchanged save
+    // leaves the job row as it was.
+    const QVariant storedType = db.scalar(QStringLiteral("SELECT YWLX FROM A_GZZB WHERE YWLSH = ?"), {job});
+    if (db.lastError().isError())
+        return failed(db.lastError().message);
+    if (storedType.toString().compare(type, Qt::CaseInsensitive) != 0) {
+        if (A_GZZB head; !head.UpdateWhere({{QStringLiteral("YWLX"), type}}, {{QStringLiteral("YWLSH"), job}}))
+            return failed(head.lastError().message);
+    }
+    // The copy into the bills is part of the same save: its failure keeps
+    // the bills as they were and is named with the other unsaved parts.
+    const bool billsCopied = m_flavour != JobFlavour::Consign
+                          || saveStep(QStringLiteral("A_TDFYXX"), [this] { return CopyJobToBills(); });
+    if (!db.commit())
+        return failed(db.lastError().message);
+    if (m_flavour == JobFlavour::Consign && billsCopied) {
+        m_billBase = m_pendingBillBase;
+        m_loadedBills = m_pendingBills;
+    }
+    if (numbersSaved)
+        m_loadedNumbers = shownNumbers();
+
+    if (SDFM.ComboState_Change)
+        SDFM.ComboState_Change();
+    selectJobInList();
+    IsNew = false;
+    ui->sxbGetYWLSH->setEnabled(false);
+    if (!SaveChangeBillInfo())
+        return false;
+    // Fields another desk changed since the job was loaded: the user may
+    // load the stored values again.
+    for (const core::Record *r :
+         std::initializer_list<const core::Record *>{&objWTJH2, &objFWXX, &objQTXX, &objFYXX2, &m_billConflict}) {
+        if (r->lastError().code != core::kChangedElsewhere)
+            continue;
+        if (core::OfferReload(*r)) {
+            LoadJob(job);
+            m_mapper.markClean();
+        }
+        return false;
+    }
+    if (!m_unsaved.isEmpty()) {
+        QStringList names;
+        for (const QString &t : std::as_const(m_unsaved))
+            names << recordCaption(t);
+        ui::showMessage(QStringLiteral("以下资料未保存：") + names.join(QStringLiteral("、"))
+                            + QStringLiteral("\n其余资料已保存。"),
+                        ui::Icon::Warning, QStringLiteral("提示信息"));
+        return false;
+    }
+    ui::showMessage(QStringLiteral("保存成功!"), ui::Icon::Information, QStringLiteral("提示信息"));
+    return true;
+}
+
+void FrmConsign::SaveJobCopy()
+{
+    // A copy is a new job: refused before the window turns into one, so
+    // nothing shown changes.
+    if (!core::CheckCmdRight(jobModule(), QStringLiteral("N")))
+        return;
+    PrepareJobCopy();
+    openJobNumberDialog(true);
+    ui->dtWTRQ->setDate(QDate::currentDate());
+    SaveJob();
+}
+
+namespace {
+
+// Fills one record of the window from the form and writes it: nothing
+// when a value was refused.
+bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm)
+{
+    obj.bDirty = false;
+    obj.dr = core::Record::ModeNormal;
+    fillFromForm();
+    if (obj.bDirty)
+        return false;
+    if (obj.ObjToDb(obj))
+        return true;
+    // A change made elsewhere is shown once, with the offer to reload; a
+    // lost connection once, by the save, which cannot go on without it.
+    const QString &code = obj.lastError().code;
+    if (code != core::kChangedElsewhere && !code.startsWith(QLatin1String("08")))
+        ui::showMessage(obj.lastError().message, ui::Icon::None, ui::programTitle());
+    return false;
+}
+
+} // namespace
+
+bool FrmConsign::SaveA_FWXX()
+{
+    return writeJobRecord(objFWXX, [this] { m_mapper.writeBack(&objFWXX, true); });
+}
+
+bool FrmConsign::SaveA_QTXX()
+{
+    return writeJobRecord(objQTXX, [this] {
+        if (!m_mapper.writeBack(&objQTXX, true))
+            return;
+        const QString release = ui->CboFHFS->currentText();
+        QString releaseId;
+        if (!release.isEmpty())
+            releaseId = core::LookupValueByTwoKeys(QStringLiteral("Inf_StandardCodeDetail"),
+                                                   QStringLiteral("CodeType"), QStringLiteral("CodeValue"),
+                                                   QStringLiteral("CodeID"), QStringLiteral("TranItem"), release)
+                            .trimmed();
+        objQTXX.setValues({{QStringLiteral("FHFSBM"), releaseId}, {QStringLiteral("FHFSSM"), QString()}});
+    });
+}
+
+bool FrmConsign::SaveA_WTJH2()
+{
+    return writeJobRecord(objWTJH2, [this] { m_mapper.writeBack(&objWTJH2, true); });
+}
+
+bool FrmConsign::SaveA_FYXX2()
+{
+    return writeJobRecord(objFYXX2, [this] {
+        if (m_mapper.writeBack(&objFYXX2, true))
+            objFYXX2.setValue(QStringLiteral("TYPE"), QStringLiteral("0"));
+    });
+}
+
+bool FrmConsign::SaveMawbHawbLinks(const JobNumbers &loaded)
+{
+    // The links change as the numbers changed here; the others stay.
+    const JobNumbers now = shownNumbers();
+    db::DbError error;
+    if (SaveNumberLinks(jobNumber(), loaded.master, now.master, HouseNumberChanges(loaded.houses, now.houses), error))
+        return true;
+    ui::showMessage(error.message, ui::Icon::Warning, ui::programTitle());
+    return false;
+}
+
+bool FrmConsign::SaveInvoiceRefLinks()
+{
+    const QString ref = ui->txtCKH->text();
+    const QString invoices = controlText(ui->txtFPH);
+    if (jobNumber().isEmpty() || ref.isEmpty() || invoices.isEmpty())
+        return true;
+    A_REL_INVOICE links;
+    bool ok = links.DeleteWhere({{QStringLiteral("REFNO"), ref}});
+    for (const QString &line : invoices.split(consign::kCrLf)) {
+        if (!ok)
+            break;
+        if (!line.isEmpty())
+            ok = links.Link(ref, line);
+    }
+    if (!ok)
+        ui::showMessage(links.lastError().message, ui::Icon::Warning, ui::programTitle());
+    return ok;
+}
+
+FrmConsign::BillCopyGroups FrmConsign::billCopyGroups() const
+{
+    // Per-job values go to every bill of the job; the cargo figures only to
+    // the master bill, and to a house bill when it is the job's only one. A
+    // group is copied only when its first value is not blank.
+    const auto text = [](const QWidget *w) { return controlText(w).trimmed(); };
+    const auto sailing = m_pickers.value(QStringLiteral("dtKHRQ"))->value();
+    BillCopyGroups g;
+    g.perJob = {
+        {{QStringLiteral("TD_HB"), text(ui->txtHB)}},
+        {{QStringLiteral("TD_KHRQ"), sailing ? sailing->toString(QStringLiteral("yyyy-MM-dd")) : QString()}},
+        {{QStringLiteral("TD_ZYGDM"), text(ui->txtZYGDM)}, {QStringLiteral("TD_ZYGMC"), text(ui->txtZYGMC)}},
+        {{QStringLiteral("TD_ZZGDM"), text(ui->txtZZGDM)}, {QStringLiteral("TD_ZZGMC"), text(ui->txtZZGMC)}},
+        {{QStringLiteral("TD_XHGDM"), text(ui->txtXHGDM)},
+         {QStringLiteral("TD_XHGMC"), text(ui->txtXHGMC)},
+         {QStringLiteral("TD_XHGAlIAS"), text(ui->txtXHGMC)}}};
+    g.cargo = {{{QStringLiteral("TD_JS"), text(ui->TxtJS)}},   {{QStringLiteral("TD_MZ"), text(ui->TxtMZ)}},
+               {{QStringLiteral("TD_JFZL"), text(ui->TxtJFZL)}}, {{QStringLiteral("TD_TJ"), text(ui->TxtTJ)}},
+               {{QStringLiteral("TD_TDHWMS"), text(ui->TxtTYDHWMS)}}, {{QStringLiteral("TD_BJMM"), text(ui->TxtBJMM)}}};
+    return g;
+}
+
+void FrmConsign::LoadBillCopyBase(const QString &jobNo)
+{
+    m_billBase = {};
+    m_loadedBills.clear();
+    if (m_flavour != JobFlavour::Consign)
+        return;
+    m_billBase = billCopyGroups();
+    A_TDFYXX bills;
+    A_TDFYXX::Collection coll;
+    if (jobNo.isEmpty() || !bills.GetA_TDFYXX1(coll, QString(), jobNo))
+        return; // no copies: the next save compares with the rows it reads
+    for (int i = 0; i < coll.count(); ++i)
+        m_loadedBills.insert(coll[i].AID(), coll[i]);
+}
+
+bool FrmConsign::CopyJobToBills()
+{
+    m_billConflict = A_TDFYXX();
+    // Only the groups the window changed since the job was loaded or last
+    // saved, so that a value another window wrote into a bill stays.
+    const BillCopyGroups now = billCopyGroups();
+    const auto changed = [](const std::vector<core::Record::ColumnValues> &mine,
+                            const std::vector<core::Record::ColumnValues> &base) {
+        core::Record::ColumnValues out;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            if (mine[i].front().second.isEmpty() || (i < base.size() && mine[i] == base[i]))
+                continue;
+            out.insert(out.end(), mine[i].begin(), mine[i].end());
+        }
+        return out;
+    };
+    const core::Record::ColumnValues jobColumns = changed(now.perJob, m_billBase.perJob);
+    const core::Record::ColumnValues cargoColumns = changed(now.cargo, m_billBase.cargo);
+    m_pendingBillBase = now;
+    m_pendingBills.clear();
+    if (jobColumns.empty() && cargoColumns.empty())
+        return true;
+
+    db::Connection &db = core::Db();
+    const QString job = jobNumber();
+    // The job's bills as they are now, held until the commit.
+    if (!db.query(QStringLiteral("SELECT AID FROM A_TDFYXX WHERE YWLSH = ? FOR UPDATE"), {job})) {
+        ui::showMessage(db.lastError().message, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    A_TDFYXX reader;
+    A_TDFYXX::Collection current;
+    if (!reader.GetA_TDFYXX1(current, QString(), job)) {
+        core::ShowRecordError(reader, ui::Icon::Critical, QStringLiteral("提示"));
+        return false;
+    }
+    const auto isHouse = [](const A_TDFYXX &b) {
+        const QString t = b.type1().trimmed();
+        return !t.isEmpty() && t != u"0";
+    };
+    int houses = 0;
+    for (int i = 0; i < current.count(); ++i)
+        houses += isHouse(current[i]) ? 1 : 0;
+    for (int i = 0; i < current.count(); ++i) {
+        A_TDFYXX bill = current[i];
+        const bool master = bill.type1().trimmed() == u"0";
+        core::Record::ColumnValues values = jobColumns;
+        if (master || houses == 1)
+            values.insert(values.end(), cargoColumns.begin(), cargoColumns.end());
+        if (values.empty())
+            continue;
+        // Written against the bill as this window found it: a column another
+        // desk changed since then is not overwritten.
+        const auto loaded = m_loadedBills.constFind(bill.AID());
+        const A_TDFYXX *old = loaded != m_loadedBills.constEnd() ? &*loaded : nullptr;
+        if (!bill.setValues(values) || !bill.ObjToDb1(bill, old)) {
+            if (bill.lastError().code == core::kChangedElsewhere)
+                m_billConflict = bill;
+            else
+                core::ShowRecordError(bill, ui::Icon::Critical, QStringLiteral("提示"));
+            return false;
+        }
+        m_pendingBills.insert(bill.AID(), bill);
+    }
+    for (int i = 0; i < current.count(); ++i)
+        if (!m_pendingBills.contains(current[i].AID()))
+            m_pendingBills.insert(current[i].AID(), current[i]);
+    return true;
+}
+
+bool FrmConsign::SaveChangeBillInfo()
+{
+    const QString job = jobNumber().trimmed();
+    m_changeBill.bDirty = false;
+    if (!m_mapper.writeBack(&m_changeBill, true))
+        return false; // the refused value is named at its box
+    core::Record::ColumnValues values;
+    for (const char *column : {"WT_Move_IS", "WT_PurPose_ID", "WT_PurPose_Name", "WT_Supply_ID", "WT_Supply_Name"})
+        values.emplace_back(QString::fromLatin1(column), m_changeBill.value(QString::fromLatin1(column)).trimmed());
+    // Only a row whose values differ is rewritten.
+    auto rs = core::Db().query(QStringLiteral("SELECT WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, "
+                                              "WT_Supply_Name FROM A_WTJH2 WHERE YWLSH = ?"),
+                               {job});
+    bool same = rs && !rs->eof();
+    for (size_t i = 0; same && i < values.size(); ++i)
+        same = rs->value(int(i)).toString().trimmed() == values[i].second;
+    A_WTJH2ChangeBill changeBill;
+    if (same || changeBill.UpdateWhere(values, {{QStringLiteral("YWLSH"), job}}))
+        return true;
+    ui::showMessage(QStringLiteral("保存换单信息失败,请与管理员联系!\n") + changeBill.lastError().message,
+                    ui::Icon::Critical, QStringLiteral("系统出错"));
+    return false;
+}
+
+} // namespace vt::jobs
