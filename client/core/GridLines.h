@@ -21,6 +21,7 @@
 #include "client/core/Record.h"
 
 #include <QHash>
+#include <concepts>
 #include <functional>
 #include <vector>
 
@@ -60,6 +61,14 @@ QStringList ColumnsChangedSince(const Record &loaded, const Record &stored);
 // (it adds no write of its own): its changed lines go as sets.
 template <class T>
 concept WritesThroughRecord = requires { static_cast<bool (Record::*)(Record &, const Record *)>(&T::ObjToDb); };
+// A class whose loaded line is written by the record layer's own update
+// after a lock of its own (its document's header): it gives that lock for a
+// set of its lines, LockForLineSet, and its changed lines go as sets after
+// it.
+template <class T>
+concept LocksForLineSet = requires(T &t, const std::vector<const Record *> &rows) {
+    { t.LockForLineSet(rows) } -> std::same_as<bool>;
+};
 
 // The lines of a save sorted out against the copies loaded: indexes into
 // lines (added), into loaded (removed), and the changed lines' writes (each
@@ -178,12 +187,21 @@ bool SaveGridLineSets(const std::vector<T> &lines, const std::vector<T> &loaded,
     };
     int at = -1;
     // Changed lines.
-    if constexpr (WritesThroughRecord<T>) {
+    if constexpr (WritesThroughRecord<T> || LocksForLineSet<T>) {
         if (!plan.writes.empty()) {
             std::vector<std::pair<Record *, const Record *>> rows;
             for (size_t w = 0; w < plan.writes.size(); ++w)
                 rows.emplace_back(&plan.writes[w], &loaded[plan.writeLoaded[w]]);
             T runner = plan.writes.front();
+            if constexpr (LocksForLineSet<T>) {
+                std::vector<const Record *> held;
+                for (const T &w : plan.writes)
+                    held.push_back(&w);
+                if (!runner.LockForLineSet(held)) {
+                    error = runner.lastError();
+                    return false;
+                }
+            }
             if (!runner.UpdateLoadedRows(rows, at)) {
                 if (at >= 0)
                     return refuse(lines[plan.writeLine[size_t(at)]], runner);
