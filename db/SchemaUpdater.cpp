@@ -337,40 +337,45 @@ bool secureAccountSet(db::Connection &c, const QStringList &workingRoles, QStrin
     return true;
 }
 
-QStringList connectingLogins(db::Connection &c, const QString &database, QString *error)
+namespace {
+
+// The first column of every row, as text; nullopt with the reason when the
+// server could not say.
+std::optional<QStringList> firstColumn(db::Connection &c, const QString &sql, const QVariantList &params, QString *error)
 {
-    QStringList out;
-    auto rs = c.query(QStringLiteral(
-                          "SELECT DISTINCT r.rolname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
-                          "JOIN pg_roles r ON r.oid = a.grantee WHERE d.datname = ? AND a.privilege_type = 'CONNECT' "
-                          "AND a.grantee <> d.datdba AND NOT r.rolsuper ORDER BY 1"),
-                      {database});
+    auto rs = c.query(sql, params);
     if (!rs) {
         if (error)
             *error = c.lastError().message;
-        return out;
+        return std::nullopt;
     }
+    QStringList out;
     for (; !rs->eof(); rs->moveNext())
-        out << rs->text(QStringLiteral("rolname"));
+        out << rs->value(0).toString();
     return out;
+}
+
+} // namespace
+
+QStringList connectingLogins(db::Connection &c, const QString &database, QString *error)
+{
+    return firstColumn(c,
+                       QStringLiteral("SELECT DISTINCT r.rolname FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
+                                      "JOIN pg_roles r ON r.oid = a.grantee WHERE d.datname = ? AND a.privilege_type = 'CONNECT' "
+                                      "AND a.grantee <> d.datdba AND NOT r.rolsuper ORDER BY 1"),
+                       {database}, error)
+        .value_or(QStringList());
 }
 
 QStringList tableLogins(db::Connection &c, QString *error)
 {
-    QStringList out;
-    auto rs = c.query(QStringLiteral(
-        "SELECT DISTINCT r.rolname FROM pg_class t JOIN pg_namespace n ON n.oid = t.relnamespace "
-        "CROSS JOIN LATERAL aclexplode(t.relacl) a JOIN pg_roles r ON r.oid = a.grantee "
-        "WHERE n.nspname = 'public' AND t.relkind IN ('r', 'p') AND a.grantee <> t.relowner "
-        "AND r.rolcanlogin AND NOT r.rolsuper ORDER BY 1"));
-    if (!rs) {
-        if (error)
-            *error = c.lastError().message;
-        return out;
-    }
-    for (; !rs->eof(); rs->moveNext())
-        out << rs->text(QStringLiteral("rolname"));
-    return out;
+    return firstColumn(c,
+                       QStringLiteral("SELECT DISTINCT r.rolname FROM pg_class t JOIN pg_namespace n ON n.oid = t.relnamespace "
+                                      "CROSS JOIN LATERAL aclexplode(t.relacl) a JOIN pg_roles r ON r.oid = a.grantee "
+                                      "WHERE n.nspname = 'public' AND t.relkind IN ('r', 'p') AND a.grantee <> t.relowner "
+                                      "AND r.rolcanlogin AND NOT r.rolsuper ORDER BY 1"),
+                       {}, error)
+        .value_or(QStringList());
 }
 
 bool applyAccountSetSession(db::Connection &c, QString *error)
@@ -385,20 +390,12 @@ bool applyAccountSetSession(db::Connection &c, QString *error)
 
 std::optional<QStringList> roleDefaults(db::Connection &c, const QString &role, QString *error)
 {
-    auto rs = c.query(QStringLiteral("SELECT v FROM pg_db_role_setting s CROSS JOIN LATERAL unnest(s.setconfig) AS v "
-                                     "WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = ?) "
-                                     "AND s.setdatabase IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())) "
-                                     "ORDER BY s.setdatabase, v"),
-                      {role});
-    if (!rs) {
-        if (error)
-            *error = c.lastError().message;
-        return std::nullopt;
-    }
-    QStringList out;
-    for (; !rs->eof(); rs->moveNext())
-        out << rs->text(QStringLiteral("v"));
-    return out;
+    return firstColumn(c,
+                       QStringLiteral("SELECT v FROM pg_db_role_setting s CROSS JOIN LATERAL unnest(s.setconfig) AS v "
+                                      "WHERE s.setrole = (SELECT oid FROM pg_roles WHERE rolname = ?) "
+                                      "AND s.setdatabase IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())) "
+                                      "ORDER BY s.setdatabase, v"),
+                       {role}, error);
 }
 
 } // namespace vt::schema

@@ -110,8 +110,9 @@ const QList<TableGroup> &transferGroups()
           QStringLiteral("A_MAWB2HAWB"), QStringLiteral("A_QTXX"), QStringLiteral("A_REL_INVOICE"),
           QStringLiteral("A_TDFYXX"), QStringLiteral("BUS_GZHSM")}},
         {QStringLiteral("基础资料信息表"),
-         {QStringLiteral("INF_HEADCAPTION"), QStringLiteral("INF_LANE"), QStringLiteral("INF_LANEPORT"),
-          QStringLiteral("INF_PORT"), QStringLiteral("INF_STANDARDCODE"), QStringLiteral("INF_STANDARDCODEDETAIL"),
+         // No lane-port table of its own: a lane's ports are the carriers'
+         // (INF_SHIPCORPLANEPORT), which come from outside the system.
+         {QStringLiteral("INF_HEADCAPTION"), QStringLiteral("INF_LANE"), QStringLiteral("INF_PORT"), QStringLiteral("INF_STANDARDCODE"), QStringLiteral("INF_STANDARDCODEDETAIL"),
           QStringLiteral("INF_COUNTRY"), QStringLiteral("INF_CURRENCYKIND"), QStringLiteral("INF_EXCHANGERATE")}},
         {QStringLiteral("基础配置表"),
          {QStringLiteral("INF_MODE"), QStringLiteral("INF_MODECMD"), QStringLiteral("INF_MODEHEAD"),

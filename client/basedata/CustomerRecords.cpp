@@ -168,14 +168,26 @@ bool Complaint::SaveEdits()
 
 bool Complaint::SetVoided(const QString &number)
 {
-    int rows = 0;
-    if (!UpdateWhere({{QStringLiteral("SC"), QStringLiteral("1")}}, {{QStringLiteral("TSCODE"), number}}, &rows))
-        return false;
-    if (rows == 0) {
+    // Checked on the locked row: a complaint another desk removed or
+    // deleted meanwhile is said so and nothing is written.
+    db::Transaction tx(core::Db());
+    if (!tx.started())
+        return failWithDbError();
+    auto rs = core::Db().query(QStringLiteral("SELECT sc FROM d_khtscl WHERE tscode = ? FOR UPDATE"), {number});
+    if (!rs)
+        return failWithDbError();
+    if (rs->recordCount() == 0) {
         setError(core::kDeletedElsewhere, QStringLiteral("该条客户投诉信息已不存在！"));
         return false;
     }
-    return true;
+    rs->moveFirst();
+    if (rs->value(QStringLiteral("sc")).toInt() == 1) {
+        setError(core::kDeletedElsewhere, QStringLiteral("该条客户投诉信息已经删除！"));
+        return false;
+    }
+    if (!UpdateWhere({{QStringLiteral("SC"), QStringLiteral("1")}}, {{QStringLiteral("TSCODE"), number}}))
+        return false;
+    return tx.commit() || failWithDbError();
 }
 
 // ---- CustomerGrant

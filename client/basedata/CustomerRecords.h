@@ -151,7 +151,8 @@ public:
     // a complaint another desk removed meanwhile is an error, not written
     // again.
     bool SaveEdits();
-    // Flags the complaint deleted; one no longer on file is an error.
+    // Flags the complaint deleted; one no longer on file, or one already
+    // flagged (by another desk), is an error and nothing is written.
     bool SetVoided(const QString &number);
 };
 

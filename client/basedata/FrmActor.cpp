@@ -227,8 +227,9 @@ void FrmActor::setupControls()
                                      QStringLiteral("联系人MSN或QQ"), QStringLiteral("备注")},
                      {6, 15, 15, 15, 15, 20, 20}, {1});
     layoutDetailGrid(ui->grdCoRela, {QStringLiteral("编码"), QStringLiteral("合作伙伴ID"), QStringLiteral("中文名称"),
-                                     QStringLiteral("英文名"), QStringLiteral("备注"), QStringLiteral("合作类型")},
-                     {10, 10, 30, 20, 19, 20}, {1, 2});
+                                     QStringLiteral("英文名"), QStringLiteral("备注"), QStringLiteral("合作类型"),
+                                     QStringLiteral("ID")},
+                     {10, 10, 30, 20, 19, 20, 8}, {1, 2, 7});
     for (int c : {3, 4, 5, 6})
         ui->grdCoRela->setColLocked(c, true); // filled by the lookup and the remark window
     layoutDetailGrid(ui->Sp5, {QStringLiteral("航区名称"), QStringLiteral("航区名称")}, {20, 20}, {1});
@@ -372,6 +373,8 @@ void FrmActor::clearWindow()
     m_addresses.clear();
     m_contacts.clear();
     m_grants.clear();
+    m_partners.clear();
+    m_partnerTypeShown.clear();
     for (int r = 1; r <= ui->Sp7->MaxRows(); ++r)
         ui->Sp7->SetText(1, r, QStringLiteral("0"));
     m_area.clear();
@@ -465,8 +468,7 @@ void FrmActor::loadDetails(const QString &code)
 {
     loadDetailLines(code);
     loadGrants(code);
-    int count = 0;
-    CmdLoad_Inf_CoRelation(code, count, ui->grdCoRela);
+    loadPartners(code);
     m_area.clear();
     ui->LHQ->setText(QStringLiteral("当前航区："));
     LoadRoutePorts(QString());
@@ -488,17 +490,31 @@ bool FrmActor::CmdLoad_Inf_CoRelation(const QString &code, int &count, spread::S
                    {QStringLiteral("(SELECT d.CodeValue FROM Inf_StandardCodeDetail d WHERE d.CodeType = 'CustRelateType' "
                                    "AND d.CodeID = CASE WHEN btrim(r.CoperatorType) ~ '^[0-9]{1,18}$' "
                                    "THEN btrim(r.CoperatorType)::bigint END ORDER BY d.CodeID LIMIT 1)"),
-                    QString()}};
+                    QString()},
+                   {QStringLiteral("r.ID"), QString()}};
     def.from = QStringLiteral(" FROM Inf_CoRelation r");
     def.fixed = {QStringLiteral(" WHERE r.ActorID = ? AND r.DelFlag = 0"), {code}};
+    def.orderBy = QStringLiteral(" ORDER BY r.ID");
     def.intoGridColumns = true;
-    def.fieldColumns = {1, 2, 3, 4, 5, 6};
+    def.fieldColumns = {1, 2, 3, 4, 5, 6, 7};
     def.activateFirstRow = false;
     grid::ListLoader loader(def);
     if (!loader.load(grid, {}))
         return false;
     count = loader.rowsLoaded();
     return true;
+}
+
+void FrmActor::loadPartners(const QString &code)
+{
+    int count = 0;
+    CmdLoad_Inf_CoRelation(code, count, ui->grdCoRela);
+    m_partnerTypeShown.clear();
+    for (int r = 1; r <= ui->grdCoRela->MaxRows(); ++r)
+        m_partnerTypeShown.insert(ui->grdCoRela->GetText(7, r).trimmed(), ui->grdCoRela->GetText(6, r));
+    Inf_CoRelation loader;
+    if (!loader.LoadLines(code, m_partners))
+        showCustomerError(loader.lastError().message);
 }
 
 void FrmActor::LoadRouteAreas()
@@ -538,7 +554,7 @@ bool FrmActor::SaveCustomer()
         return false;
     }
     std::vector<Inf_CoRelation> partners;
-    if (!gatherPartners(code, partners))
+    if (!gatherPartners(code.toUpper(), partners))
         return false;
     // A new customer takes every box, a loaded one the boxes edited.
     if ((IsNew || m_loaded) && !m_mapper.writeBack(IsNew))
@@ -553,7 +569,7 @@ bool FrmActor::SaveCustomer()
         if (!tx.started())
             error = c.lastError().message;
         else if (writeCustomerRow(code, error) && writeDetailLines(upper, error) && writeGrants(upper, error)
-                 && writePartners(code, partners, error) && !tx.commit())
+                 && writePartners(partners, error) && !tx.commit())
             error = c.lastError().message;
     }
     if (!error.isEmpty()) {
@@ -566,21 +582,53 @@ bool FrmActor::SaveCustomer()
 
 bool FrmActor::gatherPartners(const QString &code, std::vector<Inf_CoRelation> &partners)
 {
+    // A row loaded starts from its stored copy: a cell still showing the
+    // stored value keeps it as stored. A new row without a partner is no
+    // relation, and a relation the grid holds twice is saved once.
+    const auto same = [](const Inf_CoRelation &a, const Inf_CoRelation &b) {
+        for (int c = Inf_CoRelation::ActorIDCol; c < Inf_CoRelation::ColumnCount; ++c)
+            if (a.value(c).trimmed().compare(b.value(c).trimmed(), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    };
+    spread::SpreadGrid *g = ui->grdCoRela;
     bool refused = false;
-    for (int r = 1; r <= ui->grdCoRela->MaxRows(); ++r) {
-        Inf_CoRelation rel;
+    std::vector<Inf_CoRelation> added;
+    for (int r = 1; r <= g->MaxRows(); ++r) {
+        const QString id = g->GetText(7, r).trimmed();
+        const Inf_CoRelation *was = nullptr;
+        for (const Inf_CoRelation &l : m_partners)
+            if (!id.isEmpty() && l.ID() == id)
+                was = &l;
+        const QString partner = g->GetText(2, r);
+        if (!was && partner.trimmed().isEmpty())
+            continue;
+        Inf_CoRelation rel = was ? *was : Inf_CoRelation();
         rel.bDirty = false;
-        rel.setActorID(code);
-        rel.setCoperatorID(ui->grdCoRela->GetText(2, r));
-        rel.setCoperatorType(core::GetStandardCodeID(QStringLiteral("CustRelateType"), ui->grdCoRela->GetText(6, r)));
-        rel.setTYRemark(ui->grdCoRela->GetText(5, r));
-        rel.setDelFlag(QStringLiteral("0"));
+        if (!was) {
+            rel.setActorID(code);
+            rel.setDelFlag(QStringLiteral("0"));
+        }
+        if (!was || partner != was->CoperatorID())
+            rel.setCoperatorID(partner);
+        const QString type = g->GetText(6, r);
+        if (!was || type != m_partnerTypeShown.value(id))
+            rel.setCoperatorType(core::GetStandardCodeID(QStringLiteral("CustRelateType"), type));
+        const QString remark = g->GetText(5, r);
+        if (!was || remark != was->TYRemark())
+            rel.setTYRemark(remark);
         if (rel.bDirty) {
-            ui->grdCoRela->setBlockBackColor(1, r, ui->grdCoRela->MaxCols(), r, kRefusedRow);
+            g->setBlockBackColor(1, r, g->MaxCols(), r, kRefusedRow);
             refused = true;
         }
-        partners.push_back(rel);
+        if (was)
+            partners.push_back(rel);
+        else
+            added.push_back(rel);
     }
+    for (const Inf_CoRelation &rel : added)
+        if (std::none_of(partners.cbegin(), partners.cend(), [&](const Inf_CoRelation &p) { return same(p, rel); }))
+            partners.push_back(rel);
     if (refused)
         vt::ui::showMessage(QStringLiteral("联系信息保存失败！"), vt::ui::Icon::Warning, QStringLiteral("提示"));
     return !refused;
@@ -651,15 +699,17 @@ bool FrmActor::writeGrants(const QString &code, QString &error)
     return grants.SaveGrants(code, users, m_grants) || customerSaveFailed(error, grants);
 }
 
-bool FrmActor::writePartners(const QString &code, std::vector<Inf_CoRelation> &partners, QString &error)
+bool FrmActor::writePartners(const std::vector<Inf_CoRelation> &partners, QString &error)
 {
-    Inf_CoRelation all;
-    if (!all.DeleteByID(code))
-        return customerSaveFailed(error, all);
-    for (Inf_CoRelation &rel : partners)
-        if (!rel.ObjToDb())
-            return customerSaveFailed(error, rel, QStringLiteral("联系信息保存失败！"));
-    return true;
+    db::DbError why;
+    const std::function<QString(const Inf_CoRelation &)> name = [](const Inf_CoRelation &l) {
+        return QStringLiteral("关系单位“%1”").arg(l.CoperatorID());
+    };
+    const std::function<bool(Inf_CoRelation &)> insert = [](Inf_CoRelation &l) { return l.InsertNew(); };
+    if (core::SaveGridLines(partners, m_partners, name, why, insert))
+        return true;
+    error = why.message.isEmpty() ? QStringLiteral("联系信息保存失败！") : why.message;
+    return false;
 }
 
 void FrmActor::tellSaved(const QString &code)
@@ -671,10 +721,7 @@ void FrmActor::tellSaved(const QString &code)
     // The grids show the rows as stored now, another desk's among them.
     loadDetailLines(code.toUpper());
     loadGrants(code.toUpper());
-    for (int r = 1; r <= ui->grdCoRela->MaxRows(); ++r) {
-        ui->grdCoRela->SetText(1, r, code);
-        ui->grdCoRela->setBlockBackColor(1, r, ui->grdCoRela->MaxCols(), r, palette().color(QPalette::Base));
-    }
+    loadPartners(code.toUpper());
     if (SDFrm)
         SDFrm->CboKHLX_Click();
     ui::showMessage(QStringLiteral("该客户资料保存成功，请继续操作……"), ui::Icon::Information, QString());
@@ -948,12 +995,24 @@ void FrmActor::partnerRowMenu(int choice)
         return;
     }
     const int row = g->ActiveRow();
-    if (choice != 2 || SKHBM.isEmpty() || row < 1 || row > g->MaxRows())
+    if (choice != 2 || row < 1 || row > g->MaxRows())
         return;
-    Inf_CoRelation rel;
-    const QString partner = g->GetText(2, row);
-    if (rel.ChkWhetherCanDel(rel) && !partner.isEmpty() && !rel.DeleteByID(SKHBM, partner))
-        showCustomerError(rel.lastError().message);
+    // A stored relation is deleted at once, while it is as loaded; a row
+    // added and never saved deletes nothing.
+    const QString id = g->GetText(7, row).trimmed();
+    for (auto it = m_partners.begin(); it != m_partners.end(); ++it) {
+        if (id.isEmpty() || it->ID() != id)
+            continue;
+        Inf_CoRelation gone = *it;
+        db::DbError why;
+        if (!core::DeleteLoadedLine(gone, why)) {
+            showCustomerError(QStringLiteral("关系单位“%1”：").arg(it->CoperatorID()) + why.message,
+                              vt::ui::kDefaultTitle);
+            return;
+        }
+        m_partners.erase(it);
+        break;
+    }
     g->deleteRows(row);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <memory>
 
@@ -48,7 +49,8 @@ public:
     void MoveToPreviousCustomer();
     void MoveToNextCustomer();
 
-    // Loads the live partners of code into grid; false for an empty code.
+    // Loads the live partners of code into grid (column 7, hidden, holds
+    // each relation's id); false for an empty code.
     bool CmdLoad_Inf_CoRelation(const QString &code, int &count, spread::SpreadGrid *grid);
     // The row menus, by the chosen entry's position (1 add, 3 delete; the
     // partner menu: 1 增行, 2 删行).
@@ -86,12 +88,14 @@ private:
     // The three numbered detail grids and the rows they were loaded from.
     void loadDetailLines(const QString &code);
     void loadGrants(const QString &code);
+    // The partner grid and the relations it was loaded from.
+    void loadPartners(const QString &code);
     // The steps of SaveCustomer.
     bool gatherPartners(const QString &code, std::vector<Inf_CoRelation> &partners);
     bool writeCustomerRow(const QString &code, QString &error);
     bool writeDetailLines(const QString &code, QString &error);
     bool writeGrants(const QString &code, QString &error);
-    bool writePartners(const QString &code, std::vector<Inf_CoRelation> &partners, QString &error);
+    bool writePartners(const std::vector<Inf_CoRelation> &partners, QString &error);
     void tellSaved(const QString &code);
 
     Ui::FrmActor *ui;
@@ -106,6 +110,11 @@ private:
     std::vector<CustomerContact> m_contacts;
     // The grants of the users the grant grid lists, as loaded or saved.
     std::vector<CustomerGrant> m_grants;
+    // The live partners as loaded or last saved, and the relation name each
+    // showed (by id): a row whose name was not changed keeps its stored
+    // type.
+    std::vector<Inf_CoRelation> m_partners;
+    QHash<QString, QString> m_partnerTypeShown;
     QString m_area;
     int m_previousTab = 0;
     bool m_loading = false;

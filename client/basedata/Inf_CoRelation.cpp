@@ -1,6 +1,7 @@
 #include "client/basedata/Inf_CoRelation.h"
 
 #include "client/core/ErrorReport.h"
+#include "client/core/LoginSession.h"
 
 #include "platform/ui/Messages.h"
 
@@ -10,7 +11,6 @@ namespace vt::basedata {
 
 const core::TableDef &Inf_CoRelation::Table()
 {
-    // Every column is part of the key: the relation is its values.
     static const core::TableDef def("Inf_CoRelation", Columns);
     return def;
 }
@@ -20,10 +20,16 @@ Inf_CoRelation::Inf_CoRelation() : Record(Table()) {}
 bool Inf_CoRelation::DeleteByID(const QString &actorID, const QString &coperatorID, const QString &coperatorType,
                                 const QString &tyRemark, const QString &delFlag)
 {
-    const QStringList keys = {actorID, coperatorID, coperatorType, tyRemark, delFlag};
-    if (std::all_of(keys.cbegin(), keys.cend(), [](const QString &k) { return k.isEmpty(); }))
+    ColumnValues filters;
+    const std::pair<int, QString> given[] = {
+        {ActorIDCol, actorID}, {CoperatorIDCol, coperatorID}, {CoperatorTypeCol, coperatorType},
+        {TYRemarkCol, tyRemark}, {DelFlagCol, delFlag}};
+    for (const auto &[column, v] : given)
+        if (!v.isEmpty())
+            filters.push_back({table().columns[size_t(column)].name, v});
+    if (filters.empty())
         return true;
-    return Record::DeleteByID(keys);
+    return DeleteWhere(filters);
 }
 
 core::SqlStatement Inf_CoRelation::GetSql(const QString &actorID, const QString &coperatorID,
@@ -43,6 +49,55 @@ bool Inf_CoRelation::GetInf_CoRelation(Collection &coll, const QString &actorID,
     return loadInto(coll, GetSql(actorID, coperatorID, coperatorType, tyRemark, delFlag));
 }
 
+bool Inf_CoRelation::LoadLines(const QString &actorID, std::vector<Inf_CoRelation> &lines)
+{
+    lines.clear();
+    Collection coll;
+    if (!GetInf_CoRelation(coll, actorID, {}, {}, {}, QStringLiteral("0")))
+        return false;
+    for (const Inf_CoRelation &rel : coll)
+        lines.push_back(rel);
+    std::sort(lines.begin(), lines.end(), [](const Inf_CoRelation &a, const Inf_CoRelation &b) {
+        return a.value(IDCol).toLongLong() < b.value(IDCol).toLongLong();
+    });
+    return true;
+}
+
+bool Inf_CoRelation::isStored(bool &stored)
+{
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT 1 FROM inf_corelation WHERE actorid = ? AND coperatorid = ? AND coperatortype = ? "
+                       "AND tyremark = ? AND delflag = ?"),
+        {ActorID(), CoperatorID(), CoperatorType(), TYRemark(), DelFlag().toInt()});
+    if (!rs)
+        return failWithDbError();
+    stored = rs->recordCount() > 0;
+    return true;
+}
+
+bool Inf_CoRelation::InsertNew()
+{
+    // The five values are unique: another desk may have stored this
+    // relation first (the database refuses it even in a race).
+    bool stored = false;
+    if (!isStored(stored))
+        return false;
+    if (!stored && Insert())
+        return true;
+    if (stored || lastError().code == u"23505")
+        setError(core::kKeyExists,
+                 QStringLiteral("该关系单位已经存在（可能刚由其他用户加入），不能重复。\n本次保存未写入，请重新载入后再修改。"));
+    return false;
+}
+
+bool Inf_CoRelation::Add()
+{
+    bool stored = false;
+    if (!isStored(stored))
+        return false;
+    return stored || Insert();
+}
+
 bool AddCustomerRelation(const QString &customerCode, const QString &partnerCode, const QString &relationType,
                          const QString &remark)
 {
@@ -58,7 +113,7 @@ bool AddCustomerRelation(const QString &customerCode, const QString &partnerCode
         return false;
     }
     // A failed insert must not read as done.
-    if (rel.ObjToDb())
+    if (rel.Add())
         return true;
     core::ShowRecordError(rel);
     return false;

@@ -16,6 +16,24 @@ const TableDef &Inf_UserAccount::Table()
 
 Inf_UserAccount::Inf_UserAccount() : Record(Table()) {}
 
+namespace {
+
+// The password among values (the working login writes it only through the
+// server's password function); the other columns go to rest.
+std::optional<QString> takePassword(const Inf_UserAccount::ColumnValues &values, Inf_UserAccount::ColumnValues &rest)
+{
+    std::optional<QString> hash;
+    for (const auto &v : values) {
+        if (v.first.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
+            hash = v.second;
+        else
+            rest.push_back(v);
+    }
+    return hash;
+}
+
+} // namespace
+
 bool Inf_UserAccount::Add(const ColumnValues &values)
 {
     ColumnValues all = values;
@@ -28,13 +46,7 @@ bool Inf_UserAccount::Change(const QString &userId, const ColumnValues &values)
     // The working login may not write the password column: a new hash goes
     // through the server's password function.
     ColumnValues rest;
-    std::optional<QString> hash;
-    for (const auto &v : values) {
-        if (v.first.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
-            hash = v.second;
-        else
-            rest.push_back(v);
-    }
+    const std::optional<QString> hash = takePassword(values, rest);
     if (!rest.empty()) {
         int rows = 0;
         if (!UpdateWhere(rest, {{QStringLiteral("USERID"), userId}}, &rows))
@@ -58,13 +70,7 @@ bool Inf_UserAccount::ChangeLoaded(const Inf_UserAccount &loaded, const ColumnVa
 {
     clearError();
     ColumnValues rest;
-    std::optional<QString> hash;
-    for (const auto &v : values) {
-        if (v.first.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0)
-            hash = v.second;
-        else
-            rest.push_back(v);
-    }
+    const std::optional<QString> hash = takePassword(values, rest);
     db::DbError error;
     if (!SaveLoadedValues(loaded, rest, error)) {
         setError(error.code, error.message);

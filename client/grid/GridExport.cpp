@@ -8,6 +8,7 @@
 #include "platform/ui/Working.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <QDate>
@@ -55,9 +56,15 @@ int gridExportThreshold = 2000;
 
 QString gridExportAskPath(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
 {
-    if (gridExportSaveHook())
-        return gridExportSaveHook()(parent, caption, suggested, filter);
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    const QString path = gridExportSaveHook() ? gridExportSaveHook()(parent, caption, suggested, filter)
+                                              : QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    // The system cuts a name at a control character and would write under
+    // the cut name while the export reports otherwise.
+    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; })) {
+        ui::showMessage(QStringLiteral("文件名称无效（含有控制字符），未导出。"), ui::Icon::Warning);
+        return {};
+    }
+    return path;
 }
 
 bool gridExportOpen(const QString &path)

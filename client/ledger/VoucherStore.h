@@ -20,10 +20,15 @@ enum class VoucherSaveResult { Saved, NumberFailed, Failed };
 
 // Saves the voucher. header carries the number ("" for a new voucher), the
 // period, date, summary, creator and changer; loadedHeader and loadedLines
-// are the voucher as read (ignored for a new one). A stored line missing
-// from lines is deleted. The totals are the exact sums of the lines. Only
-// after the commit does header take the stored values (and the drawn
-// number); on failure it is left as it was and error says why.
+// are the voucher as read (ignored for a new one). The lines are saved
+// against loadedLines by the one line rule (core::SaveGridLines): a line
+// left as loaded is not written, a line another desk changed or removed
+// meanwhile refuses the save where this one writes or removes it, naming
+// the line. The totals are the exact sums of the lines; a save that writes
+// other totals than it loaded is refused when another desk added, removed
+// or re-amounted a line meanwhile, naming the line. Only after the commit
+// does header take the stored values (and the drawn number); on failure it
+// is left as it was and error says why.
 VoucherSaveResult SaveVoucher(F_PZ &header, const std::vector<VoucherLine> &lines, const F_PZ *loadedHeader,
                               const core::RecordCollection<F_PZMX> &loadedLines, db::DbError &error);
 

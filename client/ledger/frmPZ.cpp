@@ -578,31 +578,59 @@ bool frmPZ::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// What the window holds is checked as the user typed it, gathered into the
+// voucher and its lines, and written by SaveVoucher, which locks the voucher
+// and checks it again where it lands.
 bool frmPZ::Save()
 {
-    if (!core::HasCmdRight(kPzModule, QStringLiteral("A"))) {
-        core::ShowNoRight();
+    if (!checkSaveRight())
         return false;
-    }
     core::BusyCursor busy;
     hideLookup();
+    std::vector<VoucherLine> lines;
+    F_PZ header;
+    if (!checkNotAudited() || !checkLineAmounts() || !checkBalanced() || !checkPeriodsOpen() || !gatherLines(lines)
+        || !gatherHeader(header) || !writeVoucher(header, lines))
+        return false;
+    showSaved(header);
+    return true;
+}
+
+bool frmPZ::checkSaveRight()
+{
+    if (core::HasCmdRight(kPzModule, QStringLiteral("A")))
+        return true;
+    core::ShowNoRight();
+    return false;
+}
+
+// As the window shows it; the save checks the stored voucher again.
+bool frmPZ::checkNotAudited()
+{
     if (ui->chkSH->isChecked()) {
         pzWarn(QStringLiteral("该凭证已经审核，不能进行修改"));
         return false;
     }
+    return true;
+}
+
+// The lines from the last to the first: an empty one goes, one whose amount
+// is no amount or that has both amounts refuses the save.
+bool frmPZ::checkLineAmounts()
+{
     spread::SpreadGrid *sp = ui->Sp;
-    // The lines from the last to the first: empty ones go, a line with both
-    // amounts is refused.
-    m_filling = true;
+    const bool filling = std::exchange(m_filling, true);
+    const auto refuse = [&](const QString &text, int col, int row) {
+        m_filling = filling;
+        pzSystemWarn(text);
+        sp->setActiveCell(col, row);
+        return false;
+    };
     for (int r = sp->MaxRows(); r >= 1; --r) {
         const auto debit = ParseVoucherAmount(cell(ColJFJE, r));
         const auto credit = ParseVoucherAmount(cell(ColDFJE, r));
-        if (!debit || !credit) {
-            m_filling = false;
-            pzSystemWarn(QStringLiteral("第%1行的金额不正确！").arg(r));
-            sp->setActiveCell(debit ? ColDFJE : ColJFJE, r);
-            return false;
-        }
+        if (!debit || !credit)
+            return refuse(QStringLiteral("第%1行的金额不正确！").arg(r), debit ? ColDFJE : ColJFJE, r);
         if (debit->isZero())
             sp->SetText(ColJFJE, r, QString());
         if (credit->isZero())
@@ -611,23 +639,29 @@ bool frmPZ::Save()
             sp->deleteRows(r, 1);
             continue;
         }
-        if (!debit->isZero() && !credit->isZero()) {
-            m_filling = false;
-            pzSystemWarn(QStringLiteral("不能在一行中同时录入借方和贷方资料！"));
-            sp->setActiveCell(ColJFJE, r);
-            return false;
-        }
+        if (!debit->isZero() && !credit->isZero())
+            return refuse(QStringLiteral("不能在一行中同时录入借方和贷方资料！"), ColJFJE, r);
     }
-    m_filling = false;
+    m_filling = filling;
+    return true;
+}
+
+// A voucher has a line, and its debit and credit totals are equal.
+bool frmPZ::checkBalanced()
+{
     RecomputeTotals();
-    if (sp->MaxRows() == 0)
+    if (ui->Sp->MaxRows() == 0)
         return false;
     if (ui->txtJFHJ->text() != ui->txtDFHJ->text()) {
         pzSystemWarn(QStringLiteral("借贷金额不平衡，不能保存！"));
         return false;
     }
+    return true;
+}
 
-    // A closed period takes no voucher, and a voucher of one stays as it is.
+// A closed period takes no voucher, and a voucher of one stays as it is.
+bool frmPZ::checkPeriodsOpen()
+{
     F_KJQ period;
     QStringList periods{ui->CboNY->currentData().toString()};
     if (!m_pzLoaded.PZBH().isEmpty())
@@ -643,9 +677,14 @@ bool frmPZ::Save()
             return false;
         }
     }
+    return true;
+}
 
-    // Every amount line posts to an existing account, under its own name.
-    std::vector<VoucherLine> lines;
+// Every amount line posts to an existing account, under its own name (the
+// grid shows the name the line is stored with).
+bool frmPZ::gatherLines(std::vector<VoucherLine> &lines)
+{
+    spread::SpreadGrid *sp = ui->Sp;
     for (int r = 1; r <= sp->MaxRows(); ++r) {
         const QString code = cell(ColKMDM, r).trimmed();
         if (code.isEmpty()) {
@@ -678,19 +717,31 @@ bool frmPZ::Save()
         l.credit = ParseVoucherAmount(cell(ColDFJE, r)).value_or(Decimal(0));
         lines.push_back(l);
     }
+    return true;
+}
 
-    const bool isNew = m_pzLoaded.PZBH().trimmed().isEmpty();
+// The header's boxes, and who saves it: a new voucher's creator, its
+// change time its creation time until the server stamps a later save.
+bool frmPZ::gatherHeader(F_PZ &header)
+{
     if (!m_mapper.writeBack())
         return false;
-    F_PZ header = m_pz;
+    header = m_pz;
     header.dr = core::Record::ModeDefaults;
-    if (isNew) {
+    if (m_pzLoaded.PZBH().trimmed().isEmpty()) {
         header.setPZBH(QString());
         header.setCJR(core::login().userName);
         header.setXGSJ(header.CJSJ());
     }
     header.setXGR(core::login().userName);
     header.dr = core::Record::ModeNormal;
+    return true;
+}
+
+// Stores the voucher; a refusal is shown and every edit stays in the window.
+bool frmPZ::writeVoucher(F_PZ &header, const std::vector<VoucherLine> &lines)
+{
+    const bool isNew = m_pzLoaded.PZBH().trimmed().isEmpty();
     db::DbError error;
     switch (SaveVoucher(header, lines, isNew ? nullptr : &m_pzLoaded, m_lines, error)) {
     case VoucherSaveResult::NumberFailed:
@@ -702,14 +753,19 @@ bool frmPZ::Save()
     case VoucherSaveResult::Saved:
         break;
     }
-    for (int r = 1; r <= sp->MaxRows(); ++r)
+    return true;
+}
+
+// The window shows the voucher as stored now, the list follows.
+void frmPZ::showSaved(const F_PZ &header)
+{
+    for (int r = 1; r <= ui->Sp->MaxRows(); ++r)
         setCell(ColState, r, QString());
     m_removedStored = false;
     mPZBH = header.PZBH();
     Data_Load();
     afterWrite();
     ui::showMessage(QStringLiteral("保存成功！"), ui::Icon::Information, ui::kDefaultTitle);
-    return true;
 }
 
 bool frmPZ::changeState(F_PZ::StateChange change)

@@ -1,17 +1,19 @@
 #pragma once
 // "凭证": enters a new voucher, edits, audits, voids and restores a saved one
 // and steps through the vouchers of a list. A save writes the header and
-// every line in one transaction and only a balanced voucher of an open
-// period.
+// the lines it changed against those it loaded, in one transaction, and
+// only a balanced voucher of an open period.
 #include "client/core/RecordMapper.h"
 #include "client/core/UnsavedWork.h"
 #include "client/ledger/LedgerRecords.h"
+#include "client/ledger/VoucherStore.h"
 #include "platform/db/Recordset.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Ui {
 class frmPZ;
@@ -90,6 +92,16 @@ private:
     void showLines();
     void showCapital();
     bool changeState(F_PZ::StateChange change);
+    // The steps of Save, in order; each false has shown why.
+    bool checkSaveRight();
+    bool checkNotAudited();
+    bool checkLineAmounts();
+    bool checkBalanced();
+    bool checkPeriodsOpen();
+    bool gatherLines(std::vector<VoucherLine> &lines);
+    bool gatherHeader(F_PZ &header);
+    bool writeVoucher(F_PZ &header, const std::vector<VoucherLine> &lines);
+    void showSaved(const F_PZ &header);
     void onCellChanged(int col, int row);
     void runLookup(int col, int row, const QString &text);
     void hideLookup();

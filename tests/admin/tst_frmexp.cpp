@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 #include "platform/ui/Working.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -399,6 +400,72 @@ private slots:
         asUser(QStringLiteral("ADMIN"));
     }
 
+    // The customer tables travel with their row ids (a partner's remark is
+    // often empty: the id names the row); new rows are numbered after the
+    // imported ones, and a file written before partners had ids still
+    // imports, the rows numbered on arrival.
+    void customerTablesTravelWithTheirIds()
+    {
+        {
+            db::Connection c;
+            QVERIFY(c.open(source));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc) VALUES ('XFER', '导出客户')")));
+            QVERIFY(c.execute(QStringLiteral("INSERT INTO inf_corelation (actorid, coperatorid, coperatortype, tyremark) VALUES "
+                                             "('XFER', 'P1', '2', ''), ('XFER', 'GAP', '2', ''), ('XFER', 'P2', '2', '注')")));
+            QVERIFY(c.execute(QStringLiteral("DELETE FROM inf_corelation WHERE coperatorid = 'GAP'")));
+        }
+        useDatabase(source);
+        const QString file = dir.filePath(QStringLiteral("customers.db"));
+        {
+            FrmExp w;
+            test::MessageRecorder rec;
+            runTransfer(w, false, file, {1});
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导出操作成功！")), qPrintable(rec.lastText()));
+        }
+        const QString older = dir.filePath(QStringLiteral("customers-without-ids.db"));
+        QVERIFY(QFile::copy(file, older));
+        {
+            QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            f.setDatabaseName(older);
+            QVERIFY(f.open());
+            QString name;
+            for (const QString &t : f.tables())
+                if (t.compare(QLatin1String("INF_CORELATION"), Qt::CaseInsensitive) == 0)
+                    name = t;
+            QSqlQuery q(f);
+            QVERIFY2(q.exec(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN id").arg(name)), qPrintable(q.lastError().text()));
+            f.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        for (const QString &name : {file, older}) {
+            const db::ConnectionParams target =
+                test::freshDatabase(name == file ? QStringLiteral("_customers") : QStringLiteral("_customers_old"));
+            useDatabase(target);
+            FrmExp w;
+            test::MessageRecorder rec;
+            runTransfer(w, true, name, {1});
+            QVERIFY2(rec.lastText().startsWith(QStringLiteral("导入操作成功！")), qPrintable(rec.lastText()));
+            db::Connection c;
+            QVERIFY(c.open(target));
+            if (name == file) {
+                for (const QString &table : groupTables(1))
+                    QCOMPARE(contents(target, table), contents(source, table));
+            } else {
+                QCOMPARE(c.scalar(QStringLiteral("SELECT string_agg(coperatorid || ':' || tyremark, ',' ORDER BY id) "
+                                                 "FROM inf_corelation")).toString(),
+                         QStringLiteral("P1:,P2:注"));
+            }
+            const qlonglong top = c.scalar(QStringLiteral("SELECT max(id) FROM inf_corelation")).toLongLong();
+            QCOMPARE(c.scalar(QStringLiteral("INSERT INTO inf_corelation (actorid, coperatorid) VALUES ('XFER', 'P3') "
+                                             "RETURNING id")).toLongLong(),
+                     top + 1);
+        }
+        db::Connection c;
+        QVERIFY(c.open(source));
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM inf_corelation WHERE actorid = 'XFER'")));
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'XFER'")));
+    }
+
     void tablesTheDatabaseLacksAreNamed()
     {
         useDatabase(source);
@@ -427,6 +494,8 @@ private slots:
         }
         for (const QString &t : lacking)
             QVERIFY2(rec.lastText().contains(t), qPrintable(t));
+        // Every table offered is one the database has.
+        QVERIFY2(lacking.isEmpty(), qPrintable(lacking.join(QLatin1String(", "))));
     }
 };
 

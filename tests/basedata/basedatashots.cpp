@@ -2,6 +2,7 @@
 // for a person to look at; not run by CTest. Writes to VT_SHOTS_DIR:
 //   export VT_SHOTS_SERVER=<socket folder>:<port> VT_SHOTS_DATABASE=<db> VT_SHOTS_DIR=/tmp/shots
 //   xvfb-run -s "-screen 0 1280x720x24" build/bin/basedatashots
+#include "client/basedata/FrmActor.h"
 #include "client/basedata/FrmKHLL.h"
 #include "client/basedata/FrmPort.h"
 #include "client/basedata/FrmSearch.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -97,6 +99,20 @@ int main(int argc, char **argv)
     {
         basedata::frmLane w;
         shoot(w, QStringLiteral("frmLane"));
+    }
+    {
+        // The customer window on its partners (关系单位) page.
+        basedata::FrmActor w;
+        w.SKHBM = QStringLiteral("WT001");
+        w.start();
+        if (auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("SSTab1"))) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i).contains(QStringLiteral("关系")))
+                    tabs->setCurrentIndex(i);
+        }
+        w.move(0, 0);
+        w.show();
+        saveScreen(QStringLiteral("FrmActor-partners"));
     }
     {
         basedata::FrmKHLL w;

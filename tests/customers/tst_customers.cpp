@@ -386,6 +386,113 @@ private slots:
             QVERIFY(exec(QStringLiteral("DELETE FROM %1 WHERE khbm = 'K2D'").arg(QLatin1String(table))));
     }
 
+    // The partner grid on two desks, saved row by row against what each
+    // desk loaded (a remark is often empty): B adds, changes and removes
+    // partners; A, opened earlier, adds its own and saves: every row of B
+    // stands beside A's. A row both desks changed, a row another desk
+    // changed and this desk removes, a partner another desk just added and
+    // a row another desk deleted refuse the later desk naming the row, and
+    // nothing of a refused save is written.
+    void twoDesksKeepEachOthersPartners()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khzb (khbm, zwqc, sh, sc, chkwtdw) VALUES ('KP2D', '伙伴客户', 0, 0, 1)")));
+        const QString type = QStringLiteral("(SELECT codeid::text FROM inf_standardcodedetail "
+                                            "WHERE codetype = 'CustRelateType' AND codevalue = '收货人')");
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_corelation (actorid, coperatorid, coperatortype, tyremark) VALUES "
+                                    "('KP2D', 'K001', %1, ''), ('KP2D', 'K003', %1, '')").arg(type)));
+        // A flagged relation is no row of the grid: no save touches it.
+        QVERIFY(exec(QStringLiteral("INSERT INTO inf_corelation (actorid, coperatorid, coperatortype, tyremark, delflag) "
+                                    "VALUES ('KP2D', 'K005', '', '', 1)")));
+        const auto stored = [] {
+            return value(QStringLiteral("SELECT string_agg(coperatorid || ':' || tyremark || ':' || delflag, ',' "
+                                        "ORDER BY coperatorid, delflag) FROM inf_corelation WHERE actorid = 'KP2D'"));
+        };
+        const auto rowOf = [](FrmActor *w, const QString &partner) {
+            return int(gridColumn(spreadGrid(w, "grdCoRela"), 2).indexOf(partner)) + 1;
+        };
+        const auto addPartner = [](FrmActor *w, const QString &partner) {
+            SpreadGrid *p = spreadGrid(w, "grdCoRela");
+            w->partnerRowMenu(1);
+            p->SetText(2, p->MaxRows(), partner);
+        };
+        const auto removePartner = [&](FrmActor *w, const QString &partner) {
+            spreadGrid(w, "grdCoRela")->setActiveCell(3, rowOf(w, partner));
+            w->partnerRowMenu(2);
+        };
+        test::MessageRecorder rec;
+        auto a = openCustomer(QStringLiteral("KP2D"));
+        auto b = openCustomer(QStringLiteral("KP2D"));
+        QCOMPARE(gridColumn(spreadGrid(a.get(), "grdCoRela"), 2), (QStringList{"K001", "K003"}));
+        addPartner(b.get(), QStringLiteral("K004"));
+        spreadGrid(b.get(), "grdCoRela")->SetText(5, rowOf(b.get(), QStringLiteral("K003")), QStringLiteral("B备注"));
+        removePartner(b.get(), QStringLiteral("K001"));
+        QVERIFY(b->SaveCustomer());
+        QCOMPARE(stored(), QStringLiteral("K003:B备注:0,K004::0,K005::1"));
+        addPartner(a.get(), QStringLiteral("K002"));
+        rec.clear();
+        QVERIFY(a->SaveCustomer());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("该客户资料保存成功，请继续操作……")});
+        QCOMPARE(stored(), QStringLiteral("K002::0,K003:B备注:0,K004::0,K005::1"));
+        // A's grid now shows the rows as stored, B's among them.
+        QCOMPARE(gridColumn(spreadGrid(a.get(), "grdCoRela"), 2), (QStringList{"K003", "K004", "K002"}));
+        QCOMPARE(gridColumn(spreadGrid(a.get(), "grdCoRela"), 6),
+                 (QStringList{"收货人", "收货人", "收货人"}));
+
+        // Both desks change one row: the later save names the row and field.
+        b = openCustomer(QStringLiteral("KP2D"));
+        spreadGrid(b.get(), "grdCoRela")->SetText(5, rowOf(b.get(), QStringLiteral("K003")), QStringLiteral("B再改"));
+        QVERIFY(b->SaveCustomer());
+        spreadGrid(a.get(), "grdCoRela")->SetText(5, rowOf(a.get(), QStringLiteral("K003")), QStringLiteral("A改"));
+        addPartner(a.get(), QStringLiteral("K2"));
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("关系单位“K003”")) && rec.lastText().contains(QStringLiteral("提运单备注"))
+                     && !rec.lastText().contains(QStringLiteral("成功")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("K002::0,K003:B再改:0,K004::0,K005::1"));
+        // The refused save kept every edit in the window.
+        QCOMPARE(spreadGrid(a.get(), "grdCoRela")->GetText(5, rowOf(a.get(), QStringLiteral("K003"))), QStringLiteral("A改"));
+        QCOMPARE(rowOf(a.get(), QStringLiteral("K2")), 4);
+
+        // A row another desk changed is not removed from a stale window.
+        a = openCustomer(QStringLiteral("KP2D"));
+        b = openCustomer(QStringLiteral("KP2D"));
+        spreadGrid(b.get(), "grdCoRela")->SetText(5, rowOf(b.get(), QStringLiteral("K004")), QStringLiteral("B加注"));
+        QVERIFY(b->SaveCustomer());
+        rec.clear();
+        removePartner(a.get(), QStringLiteral("K004"));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("关系单位“K004”")) && rec.lastText().contains(QStringLiteral("提运单备注")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(rowOf(a.get(), QStringLiteral("K004")), 2);
+        QCOMPARE(stored(), QStringLiteral("K002::0,K003:B再改:0,K004:B加注:0,K005::1"));
+
+        // A partner another desk added meanwhile is not stored twice.
+        a = openCustomer(QStringLiteral("KP2D"));
+        b = openCustomer(QStringLiteral("KP2D"));
+        addPartner(b.get(), QStringLiteral("K001"));
+        QVERIFY(b->SaveCustomer());
+        addPartner(a.get(), QStringLiteral("k001"));
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QVERIFY2(rec.lastText().contains(QStringLiteral("关系单位“k001”")) && rec.lastText().contains(QStringLiteral("已经存在")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("K001::0,K002::0,K003:B再改:0,K004:B加注:0,K005::1"));
+
+        // A row another desk deleted: a change to it is refused.
+        a = openCustomer(QStringLiteral("KP2D"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_corelation WHERE actorid = 'KP2D' AND coperatorid = 'K002'")));
+        spreadGrid(a.get(), "grdCoRela")->SetText(5, rowOf(a.get(), QStringLiteral("K002")), QStringLiteral("不该写入"));
+        rec.clear();
+        QVERIFY(!a->SaveCustomer());
+        QVERIFY2(rec.lastText().contains(QStringLiteral("关系单位“K002”")) && rec.lastText().contains(QStringLiteral("已被其他用户删除")),
+                 qPrintable(rec.lastText()));
+        QCOMPARE(stored(), QStringLiteral("K001::0,K003:B再改:0,K004:B加注:0,K005::1"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM inf_corelation WHERE actorid = 'KP2D'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khzb WHERE khbm = 'KP2D'")));
+    }
+
     // A customer voided on another desk: a stale save is refused and writes
     // nothing; a second void says it was done already.
     void voidedElsewhereIsRefused()
@@ -818,6 +925,30 @@ private slots:
             QCOMPARE(list.Grid1->GetText(1, row), QStringLiteral("KGONE"));
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM d_khzb WHERE khbm = 'KGONE'")), 0);
+    }
+
+    // A complaint another desk already deleted: the second desk's delete
+    // says so and writes nothing, not "删除成功" again.
+    void complaintDeletedElsewhere()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO d_khtscl (tscode, khbm, tsnr, sc) VALUES ('TSTWICE', 'K002', '投诉', 0)")));
+        test::MessageRecorder rec;
+        FrmKHTSCL a;
+        a.SCode = QStringLiteral("TSTWICE");
+        a.start();
+        FrmKHTSCL b;
+        b.SCode = QStringLiteral("TSTWICE");
+        b.start();
+        b.DeleteComplaint();
+        QCOMPARE(rec.texts(), (QStringList{"确实要删除该条客户投诉信息吗？", "该条客户投诉信息删除成功，请继续……"}));
+        const QString version = value(QStringLiteral("SELECT xmin::text FROM d_khtscl WHERE tscode = 'TSTWICE'"));
+        rec.clear();
+        a.DeleteComplaint();
+        QCOMPARE(rec.texts(), (QStringList{"确实要删除该条客户投诉信息吗？", "该条客户投诉信息已经删除！"}));
+        QCOMPARE(value(QStringLiteral("SELECT xmin::text FROM d_khtscl WHERE tscode = 'TSTWICE'")), version);
+        QCOMPARE(value(QStringLiteral("SELECT sc::text FROM d_khtscl WHERE tscode = 'TSTWICE'")), QStringLiteral("1"));
+        QCOMPARE(box(&a, "TxtTSNR")->text(), QStringLiteral("投诉"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM d_khtscl WHERE tscode = 'TSTWICE'")));
     }
 
     // A save writes the columns edited in the window only; a row another

@@ -177,6 +177,7 @@ class TestPrintTemplates : public QObject {
 private slots:
     void initTestCase();
     void everyLayoutInsideItsPage();
+    void statisticsTotalsCountTheJobs();
     void everyTemplatePrints_data();
     void everyTemplatePrints();
     void billsPrintWhatTheirWindowsHold();
@@ -240,6 +241,32 @@ void TestPrintTemplates::everyLayoutInsideItsPage()
             off << f + QStringLiteral(": orientation");
     }
     QVERIFY2(off.isEmpty(), qPrintable(off.join(u'\n')));
+}
+
+// A statistics layout that totals its money in the report footer totals its
+// job count (票数) there too, so the workbook's 合计 row is whole.
+void TestPrintTemplates::statisticsTotalsCountTheJobs()
+{
+    QStringList lacking;
+    for (const QString &f : shippedLayouts()) {
+        if (!f.startsWith(QStringLiteral("统计报表/")))
+            continue;
+        report::Layout l;
+        QString why;
+        QVERIFY2(report::loadLayoutFile(QDir(printRoot()).filePath(f), &l, &why), qPrintable(why));
+        bool countsJobs = false, totalsMoney = false, totalsJobs = false;
+        for (const report::Section *sec : l.sections())
+            for (const report::Control &c : sec->controls) {
+                if (c.dataField == QStringLiteral("票数"))
+                    countsJobs = true;
+                if (sec->kind != report::SectionKind::ReportFooter || c.summary != report::SummaryKind::Sum)
+                    continue;
+                (c.dataField == QStringLiteral("票数") ? totalsJobs : totalsMoney) = true;
+            }
+        if (countsJobs && totalsMoney && !totalsJobs)
+            lacking << f;
+    }
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking.join(u'\n')));
 }
 
 void TestPrintTemplates::everyTemplatePrints_data()

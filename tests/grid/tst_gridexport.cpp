@@ -428,6 +428,28 @@ private slots:
         QVERIFY(rec.last().text.endsWith(f.lblInfo->text()));
     }
 
+    // A name with a control character is refused before anything is
+    // written, on both roads: no workbook under the name cut at it.
+    void nameWithControlCharacterRefused()
+    {
+        SpreadGrid g;
+        fillGrid(g);
+        m_chosen = m_dir.filePath(QStringLiteral("cut")) + QChar(0) + QStringLiteral("rest.xlsx");
+        {
+            test::MessageRecorder rec;
+            QVERIFY(!grid::ExportSpreadToExcel(&g));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("文件名称无效（含有控制字符），未导出。")});
+        }
+        grid::Frmat f;
+        f.m_spdData = &g;
+        f.optExcel->setChecked(true);
+        test::MessageRecorder rec;
+        f.confirm();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("文件名称无效（含有控制字符），未导出。")});
+        QVERIFY(m_opened.isEmpty());
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("cut*")}, QDir::Files), QStringList());
+    }
+
     void frmatCancelledDialog()
     {
         SpreadGrid g;

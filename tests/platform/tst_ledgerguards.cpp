@@ -33,20 +33,6 @@ class TstLedgerGuards : public QObject {
     db::ConnectionParams owner, working;
     db::Connection admin{QStringLiteral("ledger_guards_owner")};
 
-    // Runs the statements in one transaction of c: the first error (the
-    // commit's included), empty when all went through.
-    static QString runTransaction(db::Connection &c, const QStringList &statements)
-    {
-        db::Transaction tx(c);
-        if (!tx.started())
-            return c.lastError().message;
-        for (const QString &s : statements)
-            if (!c.execute(s))
-                return c.lastError().message.isEmpty() ? QStringLiteral("failed") : c.lastError().message;
-        if (!tx.commit())
-            return c.lastError().message.isEmpty() ? QStringLiteral("commit failed") : c.lastError().message;
-        return {};
-    }
 
     QString ownerText(const QString &sql, const QVariantList &params = {})
     {
@@ -61,7 +47,7 @@ class TstLedgerGuards : public QObject {
     {
         const QString month = openMonth();
         const QString number = QStringLiteral("PZT") + code;
-        const QString error = runTransaction(
+        const QString error = test::runTransaction(
             clerk, {QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('%1', 'CS', '待处理财产', '资产类', 300)")
                         .arg(code),
                     QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, jfhj, dfhj) VALUES ('%1', localtimestamp(0), '%2', 100, 100)")
@@ -179,8 +165,8 @@ private slots:
         db::Connection clerk(QStringLiteral("ledger_guards_clerk"));
         QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
         for (const QString &s : a.setup)
-            QVERIFY2(runTransaction(clerk, {s}).isEmpty(), qPrintable(s + QStringLiteral(": ") + clerk.lastError().message));
-        const QString error = runTransaction(clerk, a.attack);
+            QVERIFY2(test::runTransaction(clerk, {s}).isEmpty(), qPrintable(s + QStringLiteral(": ") + clerk.lastError().message));
+        const QString error = test::runTransaction(clerk, a.attack);
         if (a.refusal.isEmpty())
             QVERIFY2(error.isEmpty(), qPrintable(error));
         else

@@ -35,20 +35,6 @@ class TstLineMoney : public QObject {
     db::ConnectionParams owner, working;
     db::Connection admin{QStringLiteral("line_money_owner")};
 
-    // Runs the statements in one transaction of c; the commit's or the
-    // first failed statement's error, empty when all went through.
-    static QString runTransaction(db::Connection &c, const QStringList &statements)
-    {
-        db::Transaction tx(c);
-        if (!tx.started())
-            return c.lastError().message;
-        for (const QString &s : statements)
-            if (!c.execute(s))
-                return c.lastError().message.isEmpty() ? QStringLiteral("failed") : c.lastError().message;
-        if (!tx.commit())
-            return c.lastError().message.isEmpty() ? QStringLiteral("commit failed") : c.lastError().message;
-        return {};
-    }
 
     // Every invariant of the money, read as the owner: a list of what is
     // broken, empty when all hold.
@@ -298,8 +284,8 @@ private slots:
         db::Connection clerk(QStringLiteral("line_money_clerk"));
         QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
         for (const QString &s : a.setup)
-            QVERIFY2(runTransaction(clerk, {s}).isEmpty(), qPrintable(s + QStringLiteral(": ") + clerk.lastError().message));
-        const QString error = runTransaction(clerk, a.attack);
+            QVERIFY2(test::runTransaction(clerk, {s}).isEmpty(), qPrintable(s + QStringLiteral(": ") + clerk.lastError().message));
+        const QString error = test::runTransaction(clerk, a.attack);
         if (a.refusal.isEmpty())
             QVERIFY2(error.isEmpty(), qPrintable(error));
         else
@@ -323,7 +309,7 @@ private slots:
         QVERIFY(temporary("GRANT TEMPORARY ON DATABASE %I TO %I"));
         db::Connection clerk(QStringLiteral("line_money_clerk"));
         QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
-        const QString error = runTransaction(
+        const QString error = test::runTransaction(
             clerk, {QStringLiteral("CREATE TEMP TABLE poke (x integer)"),
                     QStringLiteral("CREATE FUNCTION pg_temp.poke() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                    "UPDATE bus_expense SET apportionamount = apportionamount + 1 WHERE expenseid = 'FDAE261100062'; "
@@ -353,7 +339,7 @@ private slots:
         QVERIFY(temporary("GRANT TEMPORARY ON DATABASE %I TO %I"));
         db::Connection clerk(QStringLiteral("line_money_clerk"));
         QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
-        const QString error = runTransaction(
+        const QString error = test::runTransaction(
             clerk, {QStringLiteral("CREATE TEMP TABLE bus_accountdetail AS SELECT * FROM public.bus_accountdetail "
                                    "WHERE accountid = 'ZD26120001'"),
                     QStringLiteral("UPDATE pg_temp.bus_accountdetail SET settledamount = 99999.99"),

@@ -98,4 +98,17 @@ QString balancesDifferFromScratch(db::Connection &c)
     return kept == scratch ? QString() : QStringLiteral("period balances differ from a computation from scratch");
 }
 
+QString runTransaction(db::Connection &c, const QStringList &statements)
+{
+    db::Transaction tx(c);
+    if (!tx.started())
+        return c.lastError().message;
+    for (const QString &s : statements)
+        if (!c.execute(s))
+            return c.lastError().message.isEmpty() ? QStringLiteral("failed") : c.lastError().message;
+    if (!tx.commit())
+        return c.lastError().message.isEmpty() ? QStringLiteral("commit failed") : c.lastError().message;
+    return {};
+}
+
 } // namespace vt::test

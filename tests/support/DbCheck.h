@@ -22,6 +22,10 @@ QString scalarText(const QString &sql, const QVariantList &params = {});
 // The first column of the first row as text, "<null>" for NULL.
 QString stored(const QString &sql, const QVariantList &params = {});
 
+// Runs the statements in one transaction of c: the commit's or the first
+// failed statement's error, empty when all went through.
+QString runTransaction(db::Connection &c, const QStringList &statements);
+
 // Whether another session waits on a lock this connection holds.
 bool othersWaitOn(db::Connection &c);
 // Holds this connection's open transaction until another session waits on
