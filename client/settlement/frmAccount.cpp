@@ -62,6 +62,17 @@ QString SummaryOfAmounts(const QList<std::pair<QString, QString>> &rows)
     return text;
 }
 
+namespace {
+
+// Each live line of a bill with a stamp that changes with any write of the
+// line or of its fee, by any desk.
+const QString kLineStamps = QStringLiteral(
+    "SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0)"
+    " FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid"
+    " WHERE g.accountid = ? AND g.bdelflag = 0");
+
+} // namespace
+
 frmAccount::frmAccount(QWidget *parent) : BillWindowBase(parent), m_ui(std::make_unique<Ui::frmAccount>())
 {
     m_ui->setupUi(this);
@@ -204,6 +215,18 @@ bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
     Bus_AccountDetail reader;
     Bus_AccountDetail::Collection found;
     m_loadedLines.clear();
+    m_loadedStamps.clear();
+    // The stamps before the lines: a write landing between them shows as a
+    // change at the next save, never the other way round.
+    if (live) {
+        auto rs = core::Db().query(kLineStamps, {accountId.trimmed()});
+        if (!rs) {
+            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
+            return false;
+        }
+        for (int r = 0; r < rs->recordCount(); ++r)
+            m_loadedStamps.insert(rs->at(r, 0).toString().trimmed().toCaseFolded(), rs->at(r, 1).toLongLong());
+    }
     if (!reader.GetBus_AccountDetail(found, accountId.trimmed(), QString(), live ? QStringLiteral("0") : QString())) {
         ui::showMessage(reader.lastError().message, ui::Icon::None, ui::programTitle());
         return false;
@@ -434,14 +457,24 @@ void frmAccount::RemoveFee()
 
 // ---------------------------------------------------------------- save
 
-bool frmAccount::gatherLines(const QString &bill, std::vector<Bus_AccountDetail> &lines, QString &failure) const
+QStringList frmAccount::LineChanges::fees() const
+{
+    QStringList out;
+    for (const auto *set : {&added, &removed})
+        for (const Bus_AccountDetail &l : *set)
+            out << l.ExpenseID();
+    return out;
+}
+
+bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString &failure) const
 {
     // A fee the window loaded keeps its line as loaded (the window edits no
     // column of a line); any other fee is a new line of the bill.
-    QHash<QString, const Bus_AccountDetail *> loaded;
-    for (const Bus_AccountDetail &l : m_loadedLines)
-        if (l.AccountID().compare(bill, Qt::CaseInsensitive) == 0)
-            loaded.insert(l.ExpenseID().trimmed().toCaseFolded(), &l);
+    QHash<QString, int> loaded;
+    for (int i = 0; i < int(m_loadedLines.size()); ++i)
+        if (m_loadedLines[size_t(i)].AccountID().compare(bill, Qt::CaseInsensitive) == 0)
+            loaded.insert(m_loadedLines[size_t(i)].ExpenseID().trimmed().toCaseFolded(), i);
+    std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
     for (int r = 1; r <= g->MaxRows(); ++r) {
         const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
@@ -449,8 +482,8 @@ bool frmAccount::gatherLines(const QString &bill, std::vector<Bus_AccountDetail>
             failure = QStringLiteral("第 %1 行没有费用号，不能保存。请移出该行后再保存。").arg(r);
             return false;
         }
-        if (const Bus_AccountDetail *was = loaded.value(fee.toCaseFolded())) {
-            lines.push_back(*was);
+        if (const int at = loaded.value(fee.toCaseFolded(), -1); at >= 0) {
+            kept[size_t(at)] = true;
             continue;
         }
         Bus_AccountDetail line;
@@ -462,20 +495,24 @@ bool frmAccount::gatherLines(const QString &bill, std::vector<Bus_AccountDetail>
             failure = fee + QStringLiteral("：") + line.lastError().message;
             return false;
         }
-        lines.push_back(line);
+        changes.added.push_back(line);
     }
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+        changes.kept += kept[size_t(it.value())] ? 1 : 0;
+    for (size_t i = 0; i < m_loadedLines.size(); ++i)
+        if (!kept[i] && loaded.value(m_loadedLines[i].ExpenseID().trimmed().toCaseFolded(), -1) == int(i))
+            changes.removed.push_back(m_loadedLines[i]);
     return true;
 }
 
-bool frmAccount::lockForSave(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure) const
+bool frmAccount::lockForSave(const QString &bill, const QStringList &movedFees, QString &failure) const
 {
-    // Jobs, then the fees of the grid and of the stored lines by number,
-    // then the bill: the one order of every writer of several fees.
-    QStringList fees;
-    for (const Bus_AccountDetail &l : lines)
-        fees << l.ExpenseID();
+    // Jobs, then the fees by number, then the bill: the one order of every
+    // writer of several fees. Only the fees that come or go are written;
+    // the others keep their lines untouched and need no lock (the bill's
+    // lock orders this save with every other save of it).
     fees::bus_expense order;
-    if (!order.LockInOrder(fees, fees::bus_expense::JobRows::Shared, bill)) {
+    if (!order.LockInOrder(movedFees, fees::bus_expense::JobRows::Shared)) {
         failure = order.lastError().message;
         return false;
     }
@@ -499,17 +536,13 @@ bool frmAccount::lockForSave(const QString &bill, const std::vector<Bus_AccountD
     return true;
 }
 
-bool frmAccount::dropFeesOnOtherBills(const QString &bill, std::vector<Bus_AccountDetail> &lines, QStringList &refused,
+bool frmAccount::dropFeesOnOtherBills(const QString &bill, LineChanges &changes, QStringList &refused,
                                       QString &failure) const
 {
     // A new line whose fee stands on another live bill leaves this bill; the
     // rest is saved, and the clerk is told which fees left.
     std::vector<Bus_AccountDetail> kept;
-    for (Bus_AccountDetail &line : lines) {
-        if (line.isLoadedRow()) {
-            kept.push_back(line);
-            continue;
-        }
+    for (Bus_AccountDetail &line : changes.added) {
         QString other;
         if (!line.LiveBillOfFee(line.ExpenseID(), bill, other)) {
             failure = line.lastError().message;
@@ -520,33 +553,28 @@ bool frmAccount::dropFeesOnOtherBills(const QString &bill, std::vector<Bus_Accou
         else
             refused << QStringLiteral("%1: 费用 %1 已在帐单 %2 中,不能再进入本帐单").arg(line.ExpenseID(), other);
     }
-    if (!lines.empty() && kept.empty())
+    if (!changes.added.empty() && kept.empty() && changes.kept == 0)
         failure = QStringLiteral("帐单中的费用都未能进入帐单,帐单未保存:\n") + refused.join(u'\n');
-    lines = std::move(kept);
+    changes.added = std::move(kept);
     return failure.isEmpty();
 }
 
-bool frmAccount::writeLines(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure)
+bool frmAccount::writeLines(const QString &bill, const LineChanges &changes, QString &failure)
 {
+    // The lines that stay are loaded copies the save does not write: the
+    // line-save rule runs over the lines that come and go alone.
     db::DbError error;
     const std::function<QString(const Bus_AccountDetail &)> name = [](const Bus_AccountDetail &l) {
         return QStringLiteral("费用 ") + l.ExpenseID();
     };
-    if (!core::SaveGridLines(lines, m_loadedLines, name, error)) {
+    if (!core::SaveGridLines(changes.added, changes.removed, name, error)) {
         failure = error.message;
         return false;
     }
     // The bill number moves on the fees of the lines that came or went,
     // and on no other fee.
-    QSet<QString> before, after;
-    for (const Bus_AccountDetail &l : m_loadedLines)
-        if (l.AccountID().compare(bill, Qt::CaseInsensitive) == 0)
-            before.insert(l.ExpenseID().toCaseFolded());
     fees::bus_expense fee;
-    for (const Bus_AccountDetail &l : lines) {
-        after.insert(l.ExpenseID().toCaseFolded());
-        if (before.contains(l.ExpenseID().toCaseFolded()))
-            continue;
+    for (const Bus_AccountDetail &l : changes.added) {
         if (!fee.UpdateWhere({{QStringLiteral("AccountID"), bill}}, {{QStringLiteral("ExpenseID"), l.ExpenseID()}})) {
             failure = l.ExpenseID() + QStringLiteral("：") + fee.lastError().message;
             return false;
@@ -556,9 +584,7 @@ bool frmAccount::writeLines(const QString &bill, const std::vector<Bus_AccountDe
         if (!fees::LogFeeChange(l.ExpenseID(), QString(), fees::ChangeWord::Bill, &logError))
             m_warnings << logError.message;
     }
-    for (const Bus_AccountDetail &l : m_loadedLines) {
-        if (after.contains(l.ExpenseID().toCaseFolded()) || l.AccountID().compare(bill, Qt::CaseInsensitive) != 0)
-            continue;
+    for (const Bus_AccountDetail &l : changes.removed) {
         if (!fee.ReleaseFromBill(bill, l.ExpenseID())) {
             failure = l.ExpenseID() + QStringLiteral("：") + fee.lastError().message;
             return false;
@@ -567,20 +593,24 @@ bool frmAccount::writeLines(const QString &bill, const std::vector<Bus_AccountDe
     return true;
 }
 
-QString frmAccount::storedSummary(const QString &bill, bool &ok) const
+bool frmAccount::linesAsShown(const QString &bill, const QStringList &removed, bool &current) const
 {
-    ok = false;
-    auto rs = core::Db().query(QStringLiteral("SELECT a.bz, a.je FROM vw_accountfee a JOIN bus_accountdetail g"
-                                              " ON g.expenseid = a.expenseid WHERE g.accountid = ? AND g.bdelflag = 0"
-                                              " ORDER BY a.expenseid"),
+    // The stamps of the stored live lines against those loaded less the
+    // lines this save took off: one row back, whatever the bill's size.
+    current = false;
+    auto rs = core::Db().query(QStringLiteral("SELECT count(*), coalesce(bit_xor(s.h), 0) FROM (") + kLineStamps
+                                   + QStringLiteral(") AS s (fee, h)"),
                                {bill});
-    if (!rs)
-        return {};
-    QList<std::pair<QString, QString>> rows;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        rows.append({rs->text(QStringLiteral("bz")).trimmed(), rs->text(QStringLiteral("je")).trimmed()});
-    ok = true;
-    return SummaryOfAmounts(rows);
+    if (!rs || rs->eof())
+        return bool(rs);
+    QHash<QString, qint64> kept = m_loadedStamps;
+    for (const QString &fee : removed)
+        kept.remove(fee.trimmed().toCaseFolded());
+    qint64 expected = 0;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        expected ^= it.value();
+    current = rs->at(0, 0).toLongLong() == kept.size() && rs->at(0, 1).toLongLong() == expected;
+    return true;
 }
 
 bool frmAccount::insertNewBill(QString &failure)
@@ -603,35 +633,41 @@ bool frmAccount::writeBillHeader(const QString &bill, QString &failure)
     const Bus_Account before = m_hasSaved ? m_saved : m_account;
     // Amount, type and summary are figures of the lines as now stored (the
     // database sets amount and type again at the commit): another desk's
-    // change to them is no change of this desk's to refuse.
-    bool ok = false;
-    const QString summary = storedSummary(bill, ok);
-    if (!ok) {
+    // change to them is no change of this desk's to refuse. One statement
+    // gives them with the stored header: the amounts per currency in order
+    // of first appearance, the net.
+    auto rs = core::Db().query(
+        QStringLiteral("SELECT s.bz, s.je, bill_lines_net(h.accountid) AS net, h.accountamount, h.accounttype, h.hzsm"
+                       " FROM bus_account h LEFT JOIN LATERAL (SELECT a.bz, sum(a.je) AS je, min(a.expenseid) AS first"
+                       " FROM vw_accountfee a JOIN bus_accountdetail g ON g.expenseid = a.expenseid"
+                       " WHERE g.accountid = h.accountid AND g.bdelflag = 0 GROUP BY a.bz) s ON true"
+                       " WHERE h.accountid = ? ORDER BY s.first"),
+        {bill});
+    if (!rs) {
         failure = core::Db().lastError().message;
         return false;
     }
-    const auto net = core::Db().scalar(QStringLiteral("SELECT bill_lines_net(?)"), {bill});
-    if (!net.isValid()) {
-        failure = core::Db().lastError().message;
+    if (rs->eof()) {
+        failure = QStringLiteral("帐单 %1 已被其他用户删除，本次保存未写入。").arg(bill);
         return false;
     }
-    const Decimal value = Decimal::parse(net.toString()).value_or(Decimal());
+    QList<std::pair<QString, QString>> amounts;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        if (!rs->isNull(QStringLiteral("bz")))
+            amounts.append({rs->text(QStringLiteral("bz")).trimmed(), rs->text(QStringLiteral("je")).trimmed()});
+    rs->moveFirst();
+    const Decimal value = Decimal::parse(rs->text(QStringLiteral("net"))).value_or(Decimal());
     if (!(m_account.setValue(Bus_Account::AccountAmountCol, core::FormatFixed(value.abs(), 2))
           && m_account.setValue(Bus_Account::AccountTypeCol, value < Decimal() ? kBillPayable : kBillReceivable)
-          && m_account.setHZSM(summary))) {
+          && m_account.setHZSM(SummaryOfAmounts(amounts)))) {
         failure = m_account.lastError().message;
         return false;
     }
     Bus_Account loaded = before;
-    if (auto rs = core::Db().query(QStringLiteral("SELECT accountamount, accounttype, hzsm FROM bus_account WHERE accountid = ?"),
-                                   {bill});
-        rs && !rs->eof()) {
-        rs->moveFirst();
-        loaded.dr = core::Record::ModeDefaults;
-        loaded.setValue(Bus_Account::AccountAmountCol, rs->text(QStringLiteral("accountamount")));
-        loaded.setValue(Bus_Account::AccountTypeCol, rs->text(QStringLiteral("accounttype")));
-        loaded.setValue(Bus_Account::HZSMCol, rs->text(QStringLiteral("hzsm")));
-    }
+    loaded.dr = core::Record::ModeDefaults;
+    loaded.setValue(Bus_Account::AccountAmountCol, rs->text(QStringLiteral("accountamount")));
+    loaded.setValue(Bus_Account::AccountTypeCol, rs->text(QStringLiteral("accounttype")));
+    loaded.setValue(Bus_Account::HZSMCol, rs->text(QStringLiteral("hzsm")));
     if (!m_account.ObjToDb(m_account, &loaded))
         failure = m_account.lastError().message;
     return failure.isEmpty();
@@ -660,14 +696,14 @@ AccountSaveResult frmAccount::Save()
         BillWarn(m + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;
     }
-    // Gather: a row without its fee is named, nothing begun.
-    {
-        std::vector<Bus_AccountDetail> probe;
-        QString failure;
-        if (!gatherLines(QStringLiteral("?"), probe, failure)) {
-            BillWarn(failure + QStringLiteral("\n保存失败"));
-            return AccountSaveResult::Failed;
-        }
+    // Gather: a row without its fee is named, nothing begun. A bill already
+    // numbered is gathered once, against its own number.
+    const QString known = u->txtAccountID->text().trimmed();
+    LineChanges changes;
+    QString failure;
+    if (!gatherLines(known.isEmpty() ? QStringLiteral("?") : known, changes, failure)) {
+        BillWarn(failure + QStringLiteral("\n保存失败"));
+        return AccountSaveResult::Failed;
     }
     if (!ensureNumber(QStringLiteral("Account"), kind))
         return AccountSaveResult::Failed;
@@ -679,19 +715,34 @@ AccountSaveResult frmAccount::Save()
         BillWarn(QStringLiteral("保存失败"));
         return AccountSaveResult::Failed;
     }
-    std::vector<Bus_AccountDetail> lines;
-    QString failure;
     QStringList refused;
     m_warnings.clear();
-    gatherLines(bill, lines, failure);
+    if (bill != known) {
+        changes = LineChanges();
+        gatherLines(bill, changes, failure);
+    }
+    const QStringList moved = changes.fees();
+    const bool anyAdded = !changes.added.empty();
+    QStringList removed;
+    for (const Bus_AccountDetail &l : changes.removed)
+        removed << l.ExpenseID();
+    const bool headerChanged = !m_hasSaved || !core::ChangedLineColumns(m_account, m_saved).empty();
+    const bool writes = headerChanged || !moved.isEmpty();
+    bool shown = false;
     {
         std::optional<db::Transaction> tx(std::in_place, core::Db());
         if (!tx->started())
             failure = core::Db().lastError().message;
         // The header first when it is new: its lines name it.
-        const bool ok = failure.isEmpty() && lockForSave(bill, lines, failure)
-            && dropFeesOnOtherBills(bill, lines, refused, failure) && insertNewBill(failure)
-            && writeLines(bill, lines, failure) && writeBillHeader(bill, failure);
+        bool ok = failure.isEmpty() && lockForSave(bill, moved, failure)
+            && dropFeesOnOtherBills(bill, changes, refused, failure) && insertNewBill(failure)
+            && writeLines(bill, changes, failure) && (!writes || writeBillHeader(bill, failure));
+        // Whether the grid already shows the stored lines, so that they need
+        // not be read again.
+        if (ok && m_hasSaved && !anyAdded && !linesAsShown(bill, removed, shown)) {
+            failure = core::Db().lastError().message;
+            ok = false;
+        }
         if (ok && !tx->commit())
             failure = core::Db().lastError().message;
         // Leaving the block rolls back whatever was not committed, before
@@ -709,7 +760,18 @@ AccountSaveResult frmAccount::Save()
     }
     // Tell: the window shows the bill as stored, with its lines.
     CmdLoad_Bus_Account(bill);
-    CmdLoad_Bus_AccountDetail(bill);
+    if (shown) {
+        // The lines this save took off leave the copies it is made against.
+        QSet<QString> gone;
+        for (const QString &fee : removed) {
+            gone.insert(fee.trimmed().toCaseFolded());
+            m_loadedStamps.remove(fee.trimmed().toCaseFolded());
+        }
+        std::erase_if(m_loadedLines,
+                      [&](const Bus_AccountDetail &l) { return gone.contains(l.ExpenseID().trimmed().toCaseFolded()); });
+    } else {
+        CmdLoad_Bus_AccountDetail(bill);
+    }
     u->Label13->setText(QStringLiteral("正常"));
     recordUnchangedState();
     if (!refused.isEmpty()) {

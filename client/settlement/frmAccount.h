@@ -7,6 +7,8 @@
 #include "client/settlement/BillRecords.h"
 #include "client/settlement/BillWindowBase.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -84,27 +86,37 @@ private:
     void objToForm();
     bool formToObj();
     void fillJobBlock(const QString &feeList);
-    // The save's steps: the lines the grid holds, against the lines loaded;
-    // jobs, fees and the bill locked in the one order (a bill deleted
-    // elsewhere refused); new lines of fees on another live bill left out;
-    // a new bill stored; the lines written by the line-save rule and the
-    // fees' bill numbers moved for the lines that came or went; the
-    // header with its figures from the stored lines.
-    bool gatherLines(const QString &bill, std::vector<Bus_AccountDetail> &lines, QString &failure) const;
-    bool lockForSave(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure) const;
-    bool dropFeesOnOtherBills(const QString &bill, std::vector<Bus_AccountDetail> &lines, QStringList &refused,
-                              QString &failure) const;
+    // The save's steps: the lines the grid holds against the lines loaded,
+    // as the lines that come (new) and the loaded ones that go (the rest
+    // stay as loaded and are not written); jobs and fees of those lines and
+    // the bill locked in the one order (a bill deleted elsewhere refused);
+    // new lines of fees on another live bill left out; a new bill stored;
+    // the lines written by the line-save rule and the fees' bill numbers
+    // moved for them; the header with its figures from the stored lines.
+    struct LineChanges {
+        std::vector<Bus_AccountDetail> added, removed;
+        int kept = 0; // loaded lines the grid still holds
+        QStringList fees() const;
+    };
+    bool gatherLines(const QString &bill, LineChanges &changes, QString &failure) const;
+    bool lockForSave(const QString &bill, const QStringList &movedFees, QString &failure) const;
+    bool dropFeesOnOtherBills(const QString &bill, LineChanges &changes, QStringList &refused, QString &failure) const;
     bool insertNewBill(QString &failure);
-    bool writeLines(const QString &bill, const std::vector<Bus_AccountDetail> &lines, QString &failure);
+    bool writeLines(const QString &bill, const LineChanges &changes, QString &failure);
     bool writeBillHeader(const QString &bill, QString &failure);
-    // The per-currency summary of the bill's stored live lines.
-    QString storedSummary(const QString &bill, bool &ok) const;
+    // Whether the bill's stored live lines are still the loaded ones the
+    // save kept (the removed ones gone, no other line or fee written since
+    // the load): then the grid already shows them.
+    bool linesAsShown(const QString &bill, const QStringList &removed, bool &current) const;
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
 
     std::unique_ptr<Ui::frmAccount> m_ui;
     Bus_Account m_account; // what the window shows
     Bus_Account m_saved;   // the bill as loaded or last committed
     std::vector<Bus_AccountDetail> m_loadedLines; // its live lines as loaded
+    // The version of each loaded line and of its fee (by case-folded fee
+    // number), read before them.
+    QHash<QString, qint64> m_loadedStamps;
     QStringList m_warnings; // what the last save could not log
     basedata::clsActorOperatorNew *m_party = nullptr;
 };
