@@ -634,13 +634,13 @@ bool frmAccount::writeBillHeader(const QString &bill, QString &failure)
     // Amount, type and summary are figures of the lines as now stored (the
     // database sets amount and type again at the commit): another desk's
     // change to them is no change of this desk's to refuse. One statement
-    // gives them with the stored header: the amounts per currency in order
-    // of first appearance, the net.
+    // gives them with the stored header: the fees' amounts (the grid's 币种
+    // and 金额) per currency in order of first appearance, the net.
     auto rs = core::Db().query(
         QStringLiteral("SELECT s.bz, s.je, bill_lines_net(h.accountid) AS net, h.accountamount, h.accounttype, h.hzsm"
-                       " FROM bus_account h LEFT JOIN LATERAL (SELECT a.bz, sum(a.je) AS je, min(a.expenseid) AS first"
-                       " FROM vw_accountfee a JOIN bus_accountdetail g ON g.expenseid = a.expenseid"
-                       " WHERE g.accountid = h.accountid AND g.bdelflag = 0 GROUP BY a.bz) s ON true"
+                       " FROM bus_account h LEFT JOIN LATERAL (SELECT a.expensecurrid AS bz, sum(a.expensesum) AS je,"
+                       " min(a.expenseid) AS first FROM bus_expense a JOIN bus_accountdetail g ON g.expenseid = a.expenseid"
+                       " WHERE g.accountid = h.accountid AND g.bdelflag = 0 GROUP BY a.expensecurrid) s ON true"
                        " WHERE h.accountid = ? ORDER BY s.first"),
         {bill});
     if (!rs) {

@@ -430,18 +430,13 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
     return true;
 }
 
-bool frmStatementAccount::lockForSave(const QString &number, const std::vector<bus_StatementAccountDetail> &lines,
-                                      QString &failure) const
+bool frmStatementAccount::lockForSave(const QString &number, const QStringList &movedFees, QString &failure) const
 {
-    // Jobs, then the fees of the rows and of the lines loaded by number,
-    // then the statement: the order of every writer of several fees.
-    QStringList fees;
-    for (const bus_StatementAccountDetail &l : lines)
-        fees << l.ExpenseID();
-    for (const bus_StatementAccountDetail &l : m_loadedLines)
-        fees << l.ExpenseID();
+    // Jobs, then the fees of the lines that come or go by number, then the
+    // statement: the order of every writer of several fees. The lines that
+    // stay are not written and their fees need no lock.
     fees::bus_expense order;
-    if (!order.LockInOrder(fees, fees::bus_expense::JobRows::Shared)) {
+    if (!order.LockInOrder(movedFees, fees::bus_expense::JobRows::Shared)) {
         failure = order.lastError().message;
         return false;
     }
@@ -574,12 +569,30 @@ bool frmStatementAccount::Save()
     std::vector<bus_StatementAccountDetail> lines;
     QString failure;
     gatherLines(number, lines, failure);
+    // The fees whose lines come or go: all a save writes of its lines (the
+    // window edits no column of a line).
+    QStringList moved;
+    {
+        QSet<QString> loaded, kept;
+        for (const bus_StatementAccountDetail &l : m_loadedLines)
+            loaded.insert(l.ExpenseID().trimmed().toCaseFolded());
+        for (const bus_StatementAccountDetail &l : lines) {
+            kept.insert(l.ExpenseID().trimmed().toCaseFolded());
+            if (!l.isLoadedRow())
+                moved << l.ExpenseID();
+        }
+        for (const bus_StatementAccountDetail &l : m_loadedLines)
+            if (!kept.contains(l.ExpenseID().trimmed().toCaseFolded()))
+                moved << l.ExpenseID();
+    }
+    // Nothing of the statement changed: its row is not written.
+    const bool writes = !m_hasSaved || !moved.isEmpty() || !core::ChangedLineColumns(m_account, m_saved).empty();
     {
         db::Transaction tx(core::Db());
         if (!tx.started())
             failure = core::Db().lastError().message;
-        const bool ok = failure.isEmpty() && lockForSave(number, lines, failure) && insertNewStatement(failure)
-            && writeLines(lines, failure) && writeStatementHeader(number, failure);
+        const bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
+            && writeLines(lines, failure) && (!writes || writeStatementHeader(number, failure));
         if (ok && !tx.commit())
             failure = core::Db().lastError().message;
     }

@@ -90,7 +90,7 @@ private:
     // locked in the one order; a new statement stored; the lines written by
     // the line-save rule; the header with its figures from the stored lines.
     bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines, QString &failure) const;
-    bool lockForSave(const QString &number, const std::vector<bus_StatementAccountDetail> &lines, QString &failure) const;
+    bool lockForSave(const QString &number, const QStringList &movedFees, QString &failure) const;
     bool insertNewStatement(QString &failure);
     bool writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure);
     bool writeStatementHeader(const QString &number, QString &failure);
