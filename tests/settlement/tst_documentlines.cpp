@@ -245,8 +245,11 @@ private slots:
         QCOMPARE(w.Save(), AccountSaveResult::Saved);
         const QString bill = w.ui()->txtAccountID->text();
         const QString xmin = feeValue(QStringLiteral("SELECT xmin::text FROM bus_accountdetail WHERE accountid = ?"), {bill});
+        const QString headerXmin = feeValue(QStringLiteral("SELECT xmin::text FROM bus_account WHERE accountid = ?"), {bill});
         QCOMPARE(w.Save(), AccountSaveResult::Saved);
         QCOMPARE(feeValue(QStringLiteral("SELECT xmin::text FROM bus_accountdetail WHERE accountid = ?"), {bill}), xmin);
+        // Nor its header: nothing of it changed.
+        QCOMPARE(feeValue(QStringLiteral("SELECT xmin::text FROM bus_account WHERE accountid = ?"), {bill}), headerXmin);
         // A fee taken off and put back comes back on the line it had.
         removeRow(w, p + QStringLiteral("X1"));
         QCOMPARE(w.Grid1()->MaxRows(), 0);
@@ -256,6 +259,55 @@ private slots:
         QCOMPARE(w.Save(), AccountSaveResult::Saved);
         QCOMPARE(storedLines("bus_accountdetail", bill, p), QStringList{"X1"});
         QCOMPARE(feeValue(QStringLiteral("SELECT accountid FROM bus_expense WHERE expenseid = ?"), {p + QStringLiteral("X1")}), bill);
+    }
+
+    // Lines taken off one save after another in the same window; then
+    // desk B puts one back, and A's unchanged save shows it.
+    void linesTakenOffSaveAfterSave()
+    {
+        const QString p = QStringLiteral("T%1").arg(++m_n);
+        addParty(p);
+        for (const char *f : {"X1", "X2", "X3"})
+            saveFee(p + QString::fromLatin1(f), p, QStringLiteral("10.00"), QStringLiteral("USD"));
+        fees::editFeeAccount().mode = 1;
+        fees::editFeeAccount().context = {QStringLiteral("J1"), p, QStringLiteral("单位") + p, QString()};
+        frmAccount a;
+        a.cmnInitBasic();
+        test::MessageRecorder rec;
+        QCOMPARE(a.Save(), AccountSaveResult::Saved);
+        const QString bill = a.ui()->txtAccountID->text();
+        const auto shown = [&] {
+            QStringList out;
+            for (const QString &f : column(a.Grid1(), QStringLiteral("费用号")))
+                out << QString(f).remove(0, p.size());
+            out.sort();
+            return out;
+        };
+        for (const char *f : {"X1", "X2"}) {
+            removeRow(a, p + QString::fromLatin1(f));
+            QCOMPARE(a.Save(), AccountSaveResult::Saved);
+        }
+        QCOMPARE(storedLines("bus_accountdetail", bill, p), QStringList{"X3"});
+        QCOMPARE(shown(), QStringList{"X3"});
+        for (const char *f : {"X1", "X2", "X3"})
+            QCOMPARE(feeValue(QStringLiteral("SELECT coalesce(accountid, '') FROM bus_expense WHERE expenseid = ?"),
+                              {p + QString::fromLatin1(f)}),
+                     QString::fromLatin1(f) == u"X3" ? bill : QString());
+        QCOMPARE(feeValue(QStringLiteral("SELECT hzsm FROM bus_account WHERE accountid = ?"), {bill}),
+                 SummaryOfAmounts({{QStringLiteral("USD"), QStringLiteral("10.00")}}).trimmed());
+        {
+            auto b = openBill(bill);
+            addFee(*b, p + QStringLiteral("X2"));
+            QCOMPARE(b->Save(), AccountSaveResult::Saved);
+        }
+        QCOMPARE(a.Save(), AccountSaveResult::Saved);
+        QCOMPARE(shown(), (QStringList{"X2", "X3"}));
+        QCOMPARE(storedLines("bus_accountdetail", bill, p), (QStringList{"X2", "X3"}));
+        // The window's copies are the stored lines: X2 taken off again.
+        removeRow(a, p + QStringLiteral("X2"));
+        QCOMPARE(a.Save(), AccountSaveResult::Saved);
+        QCOMPARE(storedLines("bus_accountdetail", bill, p), QStringList{"X3"});
+        QVERIFY2(test::settlementFaults().isEmpty(), qPrintable(test::settlementFaults().join(u';')));
     }
 
     // A bill deleted on desk B is never saved back by A's open window,
