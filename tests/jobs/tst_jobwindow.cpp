@@ -1206,6 +1206,46 @@ private slots:
         QCOMPARE(stored(links), drawn);
     }
 
+    // A new job links the invoice box's numbers under its reference and
+    // takes the change-bill values shown; a copy of it saved as a new job
+    // with the same reference adds no second link of a number, and takes the
+    // change-bill values too. A number drawn by the button and taken out of
+    // the box again before the save is unlinked.
+    void newJobAndCopyLinkTheirInvoices()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), QStringLiteral("ME0530"));
+        w->form()->txtCKH->setText(QStringLiteral("R-ME0530"));
+        FrmConsign::setControlText(w->form()->txtFPH, QStringLiteral("N1\r\nN2\r\nn1"));
+        w->form()->chk_trade->setChecked(true);
+        w->form()->txt_supply_ID->setText(QStringLiteral("S5"));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QString links = QStringLiteral("SELECT string_agg(invoiceno, ',' ORDER BY invoiceno) FROM a_rel_invoice "
+                                             "WHERE refno = 'R-ME0530'");
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+        const QString changeBill = QStringLiteral("SELECT wt_move_is || '|' || wt_supply_id FROM a_wtjh2 WHERE ywlsh = ?");
+        QCOMPARE(stored(changeBill, {QStringLiteral("ME0530")}), QStringLiteral("1|S5"));
+
+        rec.clear();
+        {
+            ModalAnswer draw(drawJobNumber(QStringLiteral("ME0531")));
+            w->SaveJobCopy();
+        }
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+        QCOMPARE(stored(changeBill, {QStringLiteral("ME0531")}), QStringLiteral("1|S5"));
+
+        w->form()->Command1->click();
+        const QString drawn = text(w.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).first();
+        QCOMPARE(stored(links), drawn + QStringLiteral(",N1,N2"));
+        FrmConsign::setControlText(w->form()->txtFPH, QStringLiteral("N1\r\nN2"));
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+    }
+
     // The change-bill columns are written only where this window changed
     // them since it loaded them, and only while the row still holds the
     // loaded value: another desk's change of one of them (its own
