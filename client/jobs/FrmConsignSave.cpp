@@ -426,12 +426,14 @@ bool FrmConsign::SaveMawbHawbLinks(const JobNumbers &loaded)
 bool FrmConsign::SaveInvoiceRefLinks()
 {
     // Only what this window changed in the two boxes since it loaded them;
-    // without a reference number the links stay as they are.
-    m_pendingInvoiceLinks = m_loadedInvoiceLinks;
+    // without a reference number the links stay as they are. A new job (a
+    // copy too) loaded none: the links of the job it was copied from are
+    // not its own.
+    const InvoiceLinks loaded = IsNew ? InvoiceLinks{} : m_loadedInvoiceLinks;
+    m_pendingInvoiceLinks = loaded;
     const QString ref = ui->txtCKH->text().trimmed();
     if (jobNumber().isEmpty() || ref.isEmpty())
         return true;
-    const InvoiceLinks loaded = IsNew ? InvoiceLinks{} : m_loadedInvoiceLinks;
     db::DbError error;
     if (SaveInvoiceLinks(loaded, ref, HouseNumberLines(controlText(ui->txtFPH)), m_pendingInvoiceLinks, error))
         return true;

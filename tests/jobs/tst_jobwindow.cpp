@@ -1244,6 +1244,22 @@ private slots:
         rec.clear();
         QVERIFY(w->SaveJob());
         QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+
+        // A copy saved without a reference, given its own later, links the
+        // numbers anew: the first job keeps its links.
+        w->form()->txtCKH->clear();
+        {
+            ModalAnswer draw(drawJobNumber(QStringLiteral("ME0532")));
+            w->SaveJobCopy();
+        }
+        w->form()->txtCKH->setText(QStringLiteral("R-ME0532"));
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(invoiceno, ',' ORDER BY invoiceno) FROM a_rel_invoice "
+                                       "WHERE refno = 'R-ME0532'")),
+                 QStringLiteral("N1,N2"));
     }
 
     // The change-bill columns are written only where this window changed
