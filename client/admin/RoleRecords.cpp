@@ -201,29 +201,32 @@ Inf_Role_Mode::Inf_Role_Mode() : Record(Table()) {}
 
 bool Inf_Role_Mode::Rebuild(int roleId)
 {
-    const QVariantList role{roleId};
+    // A cache of the grants, one row per module, that no window edits:
+    // brought to what the grants give, writing only the rows that differ.
     const bool ok =
-        DeleteWhere({{QStringLiteral("ROLECODEID"), QString::number(roleId)}})
-        && core::Db().execute(QStringLiteral("INSERT INTO Inf_Role_Mode (ROLECODEID, MODECODE, CMDCODE, YX) "
-                                             "SELECT ?, code, NULL, 1 FROM inf_mode"),
-                              role)
+        core::Db().execute(QStringLiteral("DELETE FROM Inf_Role_Mode rm WHERE rm.ROLECODEID = ?"
+                                          "   AND NOT EXISTS (SELECT 1 FROM inf_mode m WHERE m.code = rm.MODECODE)"),
+                           {roleId})
         && core::Db().execute(
-            QStringLiteral("UPDATE Inf_Role_Mode rm SET CMDCODE = s.cmdcode"
-                           "  FROM (SELECT m.code, string_agg(';' || upper(c.cmdkey::text) || c.type, ''"
-                           "                                  ORDER BY c.type, upper(c.cmdkey::text)) AS cmdcode"
-                           "          FROM inf_qxtemp q"
-                           "          JOIN inf_modecmd c ON c.codeid = q.cmdcodeid AND c.yx = 1"
-                           "          JOIN inf_mode m ON m.code = c.modecode AND m.yx = 1 AND length(m.code) = 8"
-                           "          JOIN inf_mode g ON g.code = left(m.code, 4) AND g.yx = 1"
-                           "         WHERE q.roleid = ?"
-                           "         GROUP BY m.code) s"
-                           " WHERE rm.ROLECODEID = ? AND rm.MODECODE = s.code AND rm.YX = 1"),
+            QStringLiteral("INSERT INTO Inf_Role_Mode AS rm (ROLECODEID, MODECODE, CMDCODE, YX)"
+                           " SELECT ?, m.code, s.cmdcode, 1"
+                           "   FROM inf_mode m"
+                           "   LEFT JOIN (SELECT m.code, string_agg(';' || upper(c.cmdkey::text) || c.type, ''"
+                           "                                    ORDER BY c.type, upper(c.cmdkey::text)) AS cmdcode"
+                           "                FROM inf_qxtemp q"
+                           "                JOIN inf_modecmd c ON c.codeid = q.cmdcodeid AND c.yx = 1"
+                           "                JOIN inf_mode m ON m.code = c.modecode AND m.yx = 1 AND length(m.code) = 8"
+                           "                JOIN inf_mode g ON g.code = left(m.code, 4) AND g.yx = 1"
+                           "               WHERE q.roleid = ?"
+                           "               GROUP BY m.code) s ON s.code = m.code"
+                           " ON CONFLICT (ROLECODEID, MODECODE) DO UPDATE"
+                           "    SET CMDCODE = EXCLUDED.CMDCODE, YX = 1"
+                           "  WHERE rm.CMDCODE IS DISTINCT FROM EXCLUDED.CMDCODE OR rm.YX <> 1"),
             {roleId, roleId});
-    if (!ok && !lastError().isError())
+    if (!ok)
         return failWithDbError();
-    if (ok)
-        clearError();
-    return ok;
+    clearError();
+    return true;
 }
 
 bool Inf_Role_Mode::Withdraw(int roleId)

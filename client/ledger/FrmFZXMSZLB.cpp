@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 namespace vt::ledger {
 
@@ -156,12 +157,14 @@ bool FrmFZXMSZLB::LoadItems()
     m_pickFrame->hide();
     m_grid->setMaxRows(0);
     m_unsavedFigures = false;
+    m_loaded.clear();
     core::RecordCollection<F_BBXMWZ> items;
     F_BBXMWZ loader;
     if (!loader.GetByType(items, reportType())) {
         bbCritical(loader.lastError().message);
         return false;
     }
+    m_loaded.assign(items.begin(), items.end());
     m_filling = true;
     m_grid->setMaxRows(items.count());
     int r = 0;
@@ -204,12 +207,18 @@ bool FrmFZXMSZLB::DeleteItem()
     const QString name = m_grid->GetText(ColXMMC, row).trimmed();
     if (!ui::askYesNo(QStringLiteral("删除记录（") + name + QStringLiteral("）？"), ui::kDefaultTitle))
         return false;
-    if (!name.isEmpty()) {
+    // Stored at once, and only the item this window loaded under that name:
+    // a row typed here and not yet saved has nothing stored to delete.
+    const auto loaded = std::find_if(m_loaded.begin(), m_loaded.end(), [&name](const F_BBXMWZ &item) {
+        return !name.isEmpty() && item.XMMC().trimmed().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (loaded != m_loaded.end()) {
         F_BBXMWZ item;
-        if (!item.DeleteItem(reportType(), name)) {
+        if (!item.DeleteItem(*loaded)) {
             bbCritical(item.lastError().message);
             return false;
         }
+        m_loaded.erase(loaded);
     }
     m_grid->deleteRows(row, 1);
     ui::showMessage(QStringLiteral("删除成功！"), ui::Icon::Information, ui::kDefaultTitle);
@@ -264,10 +273,12 @@ bool FrmFZXMSZLB::Save()
     }
     core::BusyCursor busy;
     F_BBXMWZ saver;
-    if (!saver.SaveType(type.toUpper(), items)) {
+    if (!saver.SaveType(type.toUpper(), items, m_loaded)) {
         bbExclaim(saver.lastError().message);
         return false;
     }
+    // What was saved is the base of the next save.
+    m_loaded = items;
     m_unsavedFigures = false;
     ui::showMessage(QStringLiteral("系统保存成功"), ui::Icon::Information, ui::programTitle());
     return true;

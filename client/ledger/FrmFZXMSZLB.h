@@ -93,6 +93,8 @@ private:
     int m_pickCol = 0;
     bool m_filling = false;
     bool m_unsavedFigures = false;
+    // The report type's items as loaded or last saved: the base of a save.
+    std::vector<F_BBXMWZ> m_loaded;
     QString m_outputFolder;
 };
 

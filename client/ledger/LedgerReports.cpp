@@ -1,6 +1,7 @@
 #include "client/ledger/LedgerReports.h"
 
 #include "client/core/BusyCursor.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
 #include "client/ledger/LedgerRecords.h"
@@ -133,30 +134,45 @@ bool F_BBXMWZ::GetSelected(core::RecordCollection<F_BBXMWZ> &coll, const QString
 
 bool F_BBXMWZ::SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items)
 {
+    // The items stored now are the base; each write still checks its row
+    // as locked.
+    core::RecordCollection<F_BBXMWZ> stored;
+    if (!GetByType(stored, reportType))
+        return false;
+    const std::vector<F_BBXMWZ> loaded(stored.begin(), stored.end());
+    return SaveType(reportType, items, loaded);
+}
+
+bool F_BBXMWZ::SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items, const std::vector<F_BBXMWZ> &loaded)
+{
+    // Gather: every item of the one type.
     const QString type = reportType.trimmed();
     if (type.isEmpty()) {
         setError(QStringLiteral("22000"), QStringLiteral("请选择报表类型！"));
         return false;
     }
+    const std::function<QString(const F_BBXMWZ &)> name = [](const F_BBXMWZ &item) {
+        return QStringLiteral("项目（%1）").arg(item.XMMC().trimmed());
+    };
+    for (auto &item : items) {
+        if (!item.setBBLX(type)) {
+            setError(item.lastError().code, core::GridLineError(name(item), item.lastError()).message);
+            return false;
+        }
+    }
     db::Transaction tx(core::Db());
     if (!tx.started())
         return failWithDbError();
-    // Nothing else runs in the transaction: another desk's save of the same
-    // type waits here and then replaces this one's items whole.
+    // Lock: two saves of one type take turns, so that their rows are never
+    // taken in opposite orders.
     if (!core::Db().execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vantorra:f_bbxmwz:' || upper(?)))"),
                             {type}))
         return failWithDbError();
-    F_BBXMWZ del;
-    if (!del.DeleteWhere({{QStringLiteral("BBLX"), type}})) {
-        setError(del.lastError().code, del.lastError().message);
+    // Write: item by item against the loaded copies.
+    db::DbError error;
+    if (!core::SaveGridLines(items, loaded, name, error)) {
+        setError(error.code, error.message);
         return false;
-    }
-    for (auto &item : items) {
-        if (!item.setBBLX(type) || !item.Insert()) {
-            setError(item.lastError().code,
-                     QStringLiteral("项目（%1）保存失败：%2").arg(item.XMMC(), item.lastError().message));
-            return false;
-        }
     }
     if (!tx.commit())
         return failWithDbError();
@@ -164,13 +180,21 @@ bool F_BBXMWZ::SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items)
     return true;
 }
 
-bool F_BBXMWZ::DeleteItem(const QString &reportType, const QString &itemName)
+bool F_BBXMWZ::DeleteItem(const F_BBXMWZ &loaded)
 {
-    if (reportType.trimmed().isEmpty() || itemName.trimmed().isEmpty()) {
+    if (loaded.BBLX().trimmed().isEmpty() || loaded.XMMC().trimmed().isEmpty()) {
         setError(QStringLiteral("22000"), QStringLiteral("没有要删除的项目！"));
         return false;
     }
-    return DeleteWhere({{QStringLiteral("BBLX"), reportType.trimmed()}, {QStringLiteral("XMMC"), itemName.trimmed()}});
+    F_BBXMWZ gone = loaded;
+    db::DbError error;
+    if (!core::DeleteLoadedLine(gone, error)) {
+        error = core::GridLineError(QStringLiteral("项目（%1）").arg(loaded.XMMC().trimmed()), error);
+        setError(error.code, error.message);
+        return false;
+    }
+    clearError();
+    return true;
 }
 
 std::optional<Decimal> F_BBXMWZ::Fetch(const QString &period, const QString &accountCode, const QString &method)

@@ -52,12 +52,21 @@ public:
 
     // The items of a report type in their order.
     bool GetByType(core::RecordCollection<F_BBXMWZ> &coll, const QString &reportType);
-    // Replaces the report type's stored items by these, in one transaction:
-    // a refused item leaves the stored ones as they were. False with
-    // lastError naming the item.
+    // Saves the report type's items against those the window loaded, in one
+    // transaction (see core::SaveGridLines): an item left as loaded is not
+    // written, a changed one writes its changed columns only while stored as
+    // loaded, a loaded item no longer among items is deleted only while
+    // stored as loaded, a new one is inserted. An item another desk changed
+    // or added meanwhile refuses the whole save; false with lastError naming
+    // the item, nothing written.
+    bool SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items, const std::vector<F_BBXMWZ> &loaded);
+    // The same against the items stored now (a caller that loaded none):
+    // only the items that differ are written.
     bool SaveType(const QString &reportType, std::vector<F_BBXMWZ> &items);
-    // Removes every stored item of that name in the report type.
-    bool DeleteItem(const QString &reportType, const QString &itemName);
+    // Removes the item as loaded, only while it is stored as loaded: one
+    // another desk changed since is refused naming it and the columns; one
+    // already gone is no failure.
+    bool DeleteItem(const F_BBXMWZ &loaded);
     // Only the items written into the workbook (XZ 1) with a position, in
     // position order.
     bool GetSelected(core::RecordCollection<F_BBXMWZ> &coll, const QString &reportType);

@@ -62,12 +62,25 @@ bool FrmBJDXM::Data_Load()
 {
     Sp1->setMaxRows(0);
     Sp1->setMaxCols(0);
+    m_loaded.clear();
     std::vector<QuotationItem> items;
     db::DbError error;
     if (!LoadQuotationItems(XBJBH, true, false, items, error)) {
         ui::showMessage(error.message, ui::Icon::Warning, ui::kDefaultTitle);
         return false;
     }
+    // The grid shows the rows kept as its base, read once.
+    core::RecordCollection<E_BJXM> rows;
+    E_BJXM reader;
+    if (!XBJBH.trimmed().isEmpty() && !reader.GetByQuotation(rows, XBJBH)) {
+        ui::showMessage(reader.lastError().message, ui::Icon::Warning, ui::kDefaultTitle);
+        return false;
+    }
+    m_loaded.assign(rows.begin(), rows.end());
+    items.clear();
+    for (const E_BJXM &row : m_loaded)
+        items.push_back({row.XMDM().trimmed(), row.XMMC().trimmed(), row.SFileld().trimmed().toUpper(),
+                         row.XZ().trimmed() == QLatin1String("1")});
     Sp1->setMaxCols(3);
     Sp1->SetText(1, 0, QStringLiteral("选择"));
     Sp1->SetText(2, 0, QStringLiteral("项目代码"));
@@ -92,7 +105,7 @@ bool FrmBJDXM::Confirm()
     QHash<QString, bool> choices;
     for (int r = 1; r <= Sp1->MaxRows(); ++r)
         choices.insert(Sp1->GetText(2, r).trimmed(), Sp1->GetText(1, r) == QLatin1String("1"));
-    const WorkOutcome o = SaveQuotationItems(XBJBH, choices);
+    const WorkOutcome o = SaveQuotationItems(XBJBH, choices, m_loaded);
     if (!o.ok) {
         dialogOutcome(o, ui::Icon::Warning);
         return false;

@@ -1,6 +1,9 @@
 #pragma once
 // The quotation's item chooser "报价项目" and its cross-tab "横向列表".
+#include "client/rates/QuotationWork.h"
+
 #include <QDialog>
+#include <vector>
 
 class QPushButton;
 
@@ -28,6 +31,10 @@ public:
     spread::SpreadGrid *Sp1 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
+
+private:
+    // The items as the grid shows them: the base of the confirmation.
+    std::vector<E_BJXM> m_loaded;
 };
 
 // One row per carrier and set of chosen prices, destinations of equal

@@ -5,6 +5,8 @@
 #include "client/core/LookupRoutines.h"
 #include "client/core/Rights.h"
 
+#include <QSet>
+
 namespace vt::rates {
 
 VT_REGISTER_RECORD_TABLE(clsE_BJD)
@@ -127,6 +129,24 @@ int E_BJMX::currencyColumn(int brk)
     return Table().indexOf(QLatin1String(kWeightBreaks[size_t(brk)].stem) + QStringLiteral("BB"));
 }
 
+bool E_BJMX::LockRateLines(const QString &bjbh, const QStringList &rateNumbers, std::vector<E_BJMX> &lines)
+{
+    lines.clear();
+    core::RecordCollection<E_BJMX> all;
+    core::SqlStatement st = selectWhere({{BJBHCol, bjbh.trimmed()}});
+    st.text += QStringLiteral(" ORDER BY BH FOR UPDATE");
+    if (!loadInto(all, st))
+        return false;
+    QSet<QString> wanted;
+    for (const QString &bh : rateNumbers)
+        wanted.insert(bh.trimmed().toCaseFolded());
+    for (const E_BJMX &line : all)
+        if (wanted.contains(line.BH().trimmed().toCaseFolded()))
+            lines.push_back(line);
+    clearError();
+    return true;
+}
+
 Decimal ComputeQuotedPrice(const Decimal &authorised, const Decimal &ratio, const Decimal &correction)
 {
     const Decimal a = authorised.round(4, RoundingMode::HalfEven);
@@ -212,10 +232,42 @@ bool CheckQuotationWritable(const QString &bjbh, QString &why, db::DbError &erro
     return true;
 }
 
+namespace {
+
+// The line of one rate priced by ratio (percent) and correction: the
+// columns of the quotation's own start at their defaults. False with why
+// when a price does not fit.
+bool priceRateLine(const QString &bjbh, const clsE_DJ &rate, const Decimal &ratio, const Decimal &correction,
+                   E_BJMX &line, QString &why)
+{
+    const Decimal fraction = *ratio.divide(Decimal(100), 6, RoundingMode::HalfEven);
+    line.dr = core::Record::ModeDefaults;
+    line.setValue(E_BJMX::BJBHCol, bjbh.trimmed());
+    line.setValue(E_BJMX::BHCol, rate.BH().trimmed());
+    line.setValue(E_BJMX::BJBLCol, fraction.toString());
+    line.setValue(E_BJMX::BJXZZCol, correction.toString());
+    for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
+        const Decimal authorised =
+            rate.decimalValue(clsE_DJ::authorisedColumn(b)).value_or(Decimal::fromMantissa(0, 4));
+        const Decimal price = ComputeQuotedPrice(authorised, ratio, correction);
+        if (!price.fitsColumn(18, 4)) {
+            why = QStringLiteral("运价“%1”的报价超出范围，未添加！").arg(rate.BH().trimmed());
+            return false;
+        }
+        line.setValue(E_BJMX::priceColumn(b), price.toString());
+        line.setValue(E_BJMX::currencyColumn(b), rate.value(clsE_DJ::currencyColumn(b)).trimmed());
+    }
+    line.dr = core::Record::ModeNormal;
+    return true;
+}
+
+} // namespace
+
 QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rateNumbers, const QString &ratioText,
                                     const QString &correctionText)
 {
     QuoteAddOutcome out;
+    // Check: the boxes, the connection and the right, before anything is read.
     const auto ratio = ParseQuoteRatio(ratioText);
     if (!ratio) {
         out.message = QStringLiteral("报价比例必须是数字！");
@@ -240,7 +292,7 @@ QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rate
         out.error = core::Db().lastError();
         return out;
     }
-    // Locked for the addition, so that it cannot be voided meanwhile.
+    // Lock: the header, so that it cannot be voided meanwhile.
     if (!core::Db().scalar(QStringLiteral("SELECT 1 FROM e_bjd WHERE bjbh = ? FOR UPDATE"), {bjbh.trimmed()}).isValid()
         && core::Db().lastError().isError()) {
         out.error = core::Db().lastError();
@@ -248,20 +300,18 @@ QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rate
     }
     if (!CheckQuotationWritable(bjbh, out.message, out.error))
         return out;
-    const Decimal fraction = *ratio->divide(Decimal(100), 6, RoundingMode::HalfEven);
-    int added = 0;
+    // Gather: each live rate's line priced anew, each rate once; a rate
+    // deleted or withdrawn since the list was shown is no rate to quote.
+    QStringList numbers;
+    QSet<QString> seen;
+    std::vector<E_BJMX> lines;
     for (const QString &number : rateNumbers) {
         const QString bh = number.trimmed();
-        if (bh.isEmpty())
+        if (bh.isEmpty() || seen.contains(bh.toCaseFolded()))
             continue;
-        E_BJMX line;
-        int removed = 0;
-        if (!line.DeleteWhere({{QStringLiteral("BJBH"), bjbh.trimmed()}, {QStringLiteral("BH"), bh}}, &removed)) {
-            out.error = line.lastError();
-            return out;
-        }
+        seen.insert(bh.toCaseFolded());
+        numbers << bh;
         clsE_DJ rate;
-        // A rate deleted since the list was shown is no rate to quote.
         if (!rate.FindRecord(bh) || rate.YX() != QLatin1String("1")) {
             if (rate.lastError().isError()) {
                 out.error = rate.lastError();
@@ -270,34 +320,31 @@ QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rate
             out.missing << bh;
             continue;
         }
-        line.dr = core::Record::ModeDefaults;
-        line.setValue(E_BJMX::BJBHCol, bjbh.trimmed());
-        line.setValue(E_BJMX::BHCol, bh);
-        line.setValue(E_BJMX::BJBLCol, fraction.toString());
-        line.setValue(E_BJMX::BJXZZCol, correction->toString());
-        for (int b = 0; b < int(kWeightBreaks.size()); ++b) {
-            const Decimal authorised =
-                rate.decimalValue(clsE_DJ::authorisedColumn(b)).value_or(Decimal::fromMantissa(0, 4));
-            const Decimal price = ComputeQuotedPrice(authorised, *ratio, *correction);
-            if (!price.fitsColumn(18, 4)) {
-                out.message = QStringLiteral("运价“%1”的报价超出范围，未添加！").arg(bh);
-                return out;
-            }
-            line.setValue(E_BJMX::priceColumn(b), price.toString());
-            line.setValue(E_BJMX::currencyColumn(b), rate.value(clsE_DJ::currencyColumn(b)).trimmed());
-        }
-        line.dr = core::Record::ModeNormal;
-        if (!line.Insert()) {
-            out.error = line.lastError();
+        E_BJMX line;
+        if (!priceRateLine(bjbh, rate, *ratio, *correction, line, out.message))
             return out;
-        }
-        ++added;
+        lines.push_back(line);
     }
+    // Write: against the quotation's lines of these rates as stored now,
+    // locked (the picker loaded none): a line is priced over in place, a
+    // new one inserted, the line of a rate gone removed.
+    std::vector<E_BJMX> stored;
+    E_BJMX reader;
+    if (!reader.LockRateLines(bjbh, numbers, stored)) {
+        out.error = reader.lastError();
+        return out;
+    }
+    const std::function<QString(const E_BJMX &)> name = [](const E_BJMX &line) {
+        return QStringLiteral("运价“%1”").arg(line.BH().trimmed());
+    };
+    if (!core::SaveGridLines(lines, stored, name, out.error))
+        return out;
     if (!tx.commit()) {
         out.error = core::Db().lastError();
         return out;
     }
-    out.added = added;
+    // Tell: how many went in.
+    out.added = int(lines.size());
     out.ok = true;
     return out;
 }

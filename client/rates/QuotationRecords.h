@@ -118,6 +118,10 @@ public:
     // The column of a break's quoted price and currency (index into kWeightBreaks).
     static int priceColumn(int brk);
     static int currencyColumn(int brk);
+
+    // The quotation's lines of these rates as stored, locked until the
+    // caller's transaction ends.
+    bool LockRateLines(const QString &bjbh, const QStringList &rateNumbers, std::vector<E_BJMX> &lines);
 };
 
 // The quoted price of one break: correction + ratio × authorised price, to
@@ -149,7 +153,10 @@ struct QuoteAddOutcome {
 };
 
 // Adds the rates as lines of the quotation, in one transaction: a line of
-// the same rate is replaced (its import flag, payer and remark start anew).
+// the same rate is priced anew in place (its import flag, payer and remark
+// start anew), a rate without a line gets a new one, and a rate no longer
+// live loses its line. The lines are saved against those stored under lock
+// (see core::SaveGridLines): lines of other rates are not written.
 // ratioText and correctionText as typed in the boxes (percent).
 QuoteAddOutcome AddRatesToQuotation(const QString &bjbh, const QStringList &rateNumbers, const QString &ratioText,
                                     const QString &correctionText);

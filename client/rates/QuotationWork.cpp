@@ -1,5 +1,6 @@
 #include "client/rates/QuotationWork.h"
 
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
 #include "client/jobs/JobRecords.h"
@@ -46,6 +47,12 @@ WorkOutcome workFailed(const db::DbError &e)
     WorkOutcome o;
     o.error = e.isError() ? e : db::DbError{QStringLiteral("XX000"), QStringLiteral("操作失败")};
     return o;
+}
+
+// A line another desk changed, removed or added: a refusal, not a failure.
+bool refusedElsewhere(const db::DbError &e)
+{
+    return e.code == core::kChangedElsewhere || e.code == core::kDeletedElsewhere || e.code == core::kKeyExists;
 }
 
 WorkOutcome workDone()
@@ -152,6 +159,15 @@ const core::TableDef &E_BJXM::Table()
 }
 E_BJXM::E_BJXM() : Record(Table()) {}
 
+bool E_BJXM::GetByQuotation(core::RecordCollection<E_BJXM> &coll, const QString &bjbh)
+{
+    // Not a filter of selectWhere: the template's empty number is a value.
+    core::SqlStatement st = selectWhere({});
+    st.text += QStringLiteral(" WHERE BJBH = ? ORDER BY Sorder, XMDM");
+    st.params << bjbh.trimmed();
+    return loadInto(coll, st);
+}
+
 const core::TableDef &E_BJHB::Table()
 {
     static const core::TableDef def("E_BJHB", Columns);
@@ -203,10 +219,12 @@ bool readItems(const QString &bjbh, std::vector<QuotationItem> &items, db::DbErr
     return true;
 }
 
-// Copies every template item into the quotation; choice: by code, or the
+// The template's items as the quotation's; choice: by code, or the
 // template's own when absent (or all chosen).
-bool copyTemplateItems(const QString &bjbh, bool allChosen, const QHash<QString, bool> *choices, db::DbError &error)
+bool templateItems(const QString &bjbh, bool allChosen, const QHash<QString, bool> *choices,
+                   std::vector<E_BJXM> &items, db::DbError &error)
 {
+    items.clear();
     auto rs = core::Db().query(
         QStringLiteral("SELECT xmdm, xmmc, xz, sfileld, bjlist, sorder FROM e_bjxm WHERE bjbh = '' ORDER BY sorder"));
     if (!rs) {
@@ -228,6 +246,18 @@ bool copyTemplateItems(const QString &bjbh, bool allChosen, const QHash<QString,
         item.setValue(E_BJXM::SFileldCol, rs->text(QStringLiteral("sfileld")));
         item.setValue(E_BJXM::BJListCol, rs->text(QStringLiteral("bjlist")));
         item.setValue(E_BJXM::SorderCol, rs->text(QStringLiteral("sorder")));
+        items.push_back(item);
+    }
+    return true;
+}
+
+// Copies every template item into a quotation that has none.
+bool copyTemplateItems(const QString &bjbh, bool allChosen, db::DbError &error)
+{
+    std::vector<E_BJXM> items;
+    if (!templateItems(bjbh, allChosen, nullptr, items, error))
+        return false;
+    for (E_BJXM &item : items) {
         if (!item.Insert()) {
             error = item.lastError();
             return false;
@@ -266,7 +296,7 @@ bool LoadQuotationItems(const QString &bjbh, bool copyTemplate, bool allChosen, 
             error = core::Db().lastError();
             return false;
         }
-        if (any.toLongLong() == 0 && !copyTemplateItems(n, allChosen, nullptr, error))
+        if (any.toLongLong() == 0 && !copyTemplateItems(n, allChosen, error))
             return false;
         if (!tx.commit()) {
             error = core::Db().lastError();
@@ -276,18 +306,23 @@ bool LoadQuotationItems(const QString &bjbh, bool copyTemplate, bool allChosen, 
     return readItems(n, items, error);
 }
 
-WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices)
+WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices,
+                               const std::vector<E_BJXM> &loaded)
 {
     const QString n = bjbh.trimmed();
     if (auto refused = cannotWrite(n, QStringLiteral("请先保存报价单后再配置报价项目！"), QStringLiteral("N")))
         return *refused;
+    // Lock: the header, checked live; then gather, and write item by item.
     return onLiveHeader(n, [&](clsE_BJD &) {
-        E_BJXM items;
-        if (!items.DeleteWhere({{QStringLiteral("BJBH"), n}}))
-            return workFailed(items.lastError());
+        std::vector<E_BJXM> items;
         db::DbError error;
-        if (!copyTemplateItems(n, false, &choices, error))
+        if (!templateItems(n, false, &choices, items, error))
             return workFailed(error);
+        const std::function<QString(const E_BJXM &)> name = [](const E_BJXM &item) {
+            return QStringLiteral("报价项目“%1”").arg(item.XMMC().trimmed());
+        };
+        if (!core::SaveGridLines(items, loaded, name, error))
+            return refusedElsewhere(error) ? workRefused(error.message) : workFailed(error);
         return workDone();
     });
 }

@@ -35,6 +35,10 @@ public:
     VT_COLUMN(XZCol, XZ)
     VT_COLUMN(SFileldCol, SFileld)
     VT_COLUMN(SorderCol, Sorder)
+
+    // The items of one quotation (the template: an empty number) as stored,
+    // in their order.
+    bool GetByQuotation(core::RecordCollection<E_BJXM> &coll, const QString &bjbh);
 };
 
 // One cross-tab row, kept apart per user and quotation.
@@ -93,9 +97,14 @@ struct WorkOutcome {
     db::DbError error; // a failure: nothing written
 };
 
-// The chooser's confirmation: every template item copied again with the
-// choice given by its code (unlisted codes unchosen), in one transaction.
-WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices);
+// The chooser's confirmation, in one transaction: the quotation's items
+// become the template's, each with the choice given by its code (unlisted
+// codes unchosen), saved against the items the chooser loaded (see
+// core::SaveGridLines): an item left as loaded is not written, so another
+// desk's choice stands; an item another desk changed or removed that this
+// save would write is refused by name, nothing written.
+WorkOutcome SaveQuotationItems(const QString &bjbh, const QHash<QString, bool> &choices,
+                               const std::vector<E_BJXM> &loaded);
 
 // The price grid's statement over the quotation's lines: number, fee item,
 // ports, carrier, then the two columns of each chosen item's stem (the

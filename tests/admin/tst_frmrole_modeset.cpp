@@ -251,6 +251,50 @@ private slots:
         QVERIFY(test::exec(QStringLiteral("DROP FUNCTION t_fail()")));
     }
 
+    // The rights strings are a cache of the grants that no window edits: a
+    // save that changes no grant writes no row, a new grant writes only its
+    // module's row, and a module no longer listed loses its row.
+    void rebuildWritesOnlyTheRowsThatDiffer()
+    {
+        const int id = newRole(QStringLiteral("缓存"));
+        QVERIFY(id > 0);
+        FrmRole_ModeSet w(false, id);
+        test::MessageRecorder rec;
+        QVERIFY(move(w, true, QStringLiteral("00100005SID")));
+        QVERIFY(w.SaveRole());
+        QVERIFY(test::exec(QStringLiteral("INSERT INTO inf_role_mode (rolecodeid, modecode, cmdcode, yx) "
+                                          "VALUES (?, '99999999', ';F1', 1)"),
+                           {id}));
+        const auto versions = [id] {
+            QMap<QString, QString> out;
+            const QStringList rows =
+                test::value(QStringLiteral("SELECT string_agg(modecode || ':' || xmin::text, ',') FROM inf_role_mode "
+                                           "WHERE rolecodeid = ?"),
+                            {id})
+                    .toString()
+                    .split(u',');
+            for (const QString &r : rows)
+                out.insert(r.section(u':', 0, 0), r.section(u':', 1));
+            return out;
+        };
+        auto before = versions();
+        QVERIFY(before.contains(QStringLiteral("99999999")));
+        QVERIFY(w.SaveRole());
+        before.remove(QStringLiteral("99999999"));
+        QCOMPARE(versions(), before);
+
+        QVERIFY(move(w, true, QStringLiteral("00090005SID")));
+        QVERIFY(w.SaveRole());
+        const auto after = versions();
+        QCOMPARE(after.size(), before.size());
+        QStringList written;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (before.value(it.key()) != it.value())
+                written << it.key();
+        QCOMPARE(written, QStringList{QStringLiteral("00090005")});
+        QCOMPARE(rights(id, QStringLiteral("00090005")), QStringLiteral(";D0;E0;M0;N0;P0;F1;F2;F3"));
+    }
+
     void newRoleKeepsItsOwnId()
     {
         // Another workstation's role arrives between the insert and the rebuild.

@@ -287,6 +287,137 @@ private slots:
         QCOMPARE(g->MaxRows(), 1);
     }
 
+    // A second desk changes, adds or removes an item after the window
+    // loaded; this desk's stale save keeps the other desk's work or is
+    // refused naming the item, never both saved and lost.
+    void saveAgainstLoaded_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("edit"); // "figure A", "drop B" (name cleared) or "add C"
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QStringList>("stored");
+        const QString a = QStringLiteral("A|101|B3||0|1.00"), b = QStringLiteral("B|102|B4||0|2.00");
+        QTest::newRow("other column kept") << "UPDATE f_bbxmwz SET excelwz = 'Z9' WHERE xmmc = 'A'" << "figure A" << ""
+                                           << QStringList{"A|101|Z9||0|5.00", b};
+        QTest::newRow("same column") << "UPDATE f_bbxmwz SET sz = 7 WHERE xmmc = 'A'" << "figure A"
+                                     << "项目（A）：以下内容已被其他用户修改：数值"
+                                     << QStringList{"A|101|B3||0|7.00", b};
+        QTest::newRow("untouched item removed") << "DELETE FROM f_bbxmwz WHERE xmmc = 'B'" << "figure A" << ""
+                                                << QStringList{"A|101|B3||0|5.00"};
+        QTest::newRow("changed item removed") << "DELETE FROM f_bbxmwz WHERE xmmc = 'A'" << "figure A"
+                                              << "项目（A）：该记录已被其他用户删除" << QStringList{b};
+        QTest::newRow("removed item changed") << "UPDATE f_bbxmwz SET sz = 7 WHERE xmmc = 'B'" << "drop B"
+                                              << "项目（B）：以下内容已被其他用户修改" << QStringList{a, "B|102|B4||0|7.00"};
+        QTest::newRow("untouched item removed here") << "" << "drop B" << "" << QStringList{a};
+        QTest::newRow("added by both") << "INSERT INTO f_bbxmwz (bblx, xmmc, kmdm, xh) VALUES ('说明', 'C', '1030', 3)"
+                                       << "add C" << "项目（C）：" << QStringList{a, b, "C|1030|||0|0.00"};
+        QTest::newRow("other's new item kept")
+            << "INSERT INTO f_bbxmwz (bblx, xmmc, kmdm, xh) VALUES ('说明', 'D', '1030', 3)" << "figure A" << ""
+            << QStringList{"A|101|B3||0|5.00", b, "D|1030|||0|0.00"};
+    }
+    void saveAgainstLoaded()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, edit);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, stored);
+        const QString type = QStringLiteral("说明");
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = ?"), {type}));
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_bbxmwz (bblx, xmmc, kmdm, excelwz, sz, xh) VALUES "
+                                          "(?, 'A', '101', 'B3', 1, 1), (?, 'B', '102', 'B4', 2, 2)"),
+                           {type, type}));
+        test::MessageRecorder rec;
+        FrmFZXMSZLB w;
+        w.CboBBLX()->setCurrentIndex(2);
+        QVERIFY(w.LoadItems());
+        spread::SpreadGrid *g = w.Sp();
+        QCOMPARE(g->MaxRows(), 2);
+
+        if (!otherDesk.isEmpty()) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+        }
+        if (edit == u"figure A") {
+            g->SetText(Grid::ColSZ, 1, QStringLiteral("5"));
+        } else if (edit == u"drop B") {
+            g->SetText(Grid::ColXMMC, 2, QString());
+        } else {
+            w.AddRow();
+            setRow(g, 3, {"C", "101", "", "C5", "", "1", "3"});
+        }
+        rec.clear();
+        QCOMPARE(w.Save(), refusal.isEmpty());
+        QCOMPARE(storedItems(type), stored);
+        if (refusal.isEmpty()) {
+            QCOMPARE(rec.lastText(), QStringLiteral("系统保存成功"));
+            // What was saved is the base: a further edit of it is no conflict.
+            g->SetText(Grid::ColSZ, 1, QStringLiteral("6"));
+            QVERIFY2(w.Save(), qPrintable(rec.texts().join(u'\n')));
+            QVERIFY(storedItems(type).first().endsWith(QStringLiteral("|6.00")));
+        } else {
+            QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.lastText()));
+            // The window keeps every edit.
+            QCOMPARE(g->MaxRows(), edit == u"add C" ? 3 : 2);
+            if (edit == u"figure A")
+                QCOMPARE(g->GetText(Grid::ColSZ, 1), QStringLiteral("5"));
+        }
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = ?"), {type}));
+    }
+
+    // 删除 removes at once only the item as this window loaded it.
+    void deleteAgainstLoaded_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("refusal"); // empty: deleted
+        QTest::addColumn<QStringList>("stored");
+        const QString b = QStringLiteral("B|102|B4||0|2.00");
+        QTest::newRow("as loaded") << "" << 1 << "" << QStringList{b};
+        QTest::newRow("changed elsewhere") << "UPDATE f_bbxmwz SET sz = 7 WHERE xmmc = 'A'" << 1
+                                           << "项目（A）：以下内容已被其他用户修改：数值"
+                                           << QStringList{"A|101|B3||0|7.00", b};
+        QTest::newRow("removed elsewhere") << "DELETE FROM f_bbxmwz WHERE xmmc = 'A'" << 1 << "" << QStringList{b};
+        QTest::newRow("typed here, stored elsewhere")
+            << "INSERT INTO f_bbxmwz (bblx, xmmc, xh) VALUES ('说明', 'C', 3)" << 3 << ""
+            << QStringList{"A|101|B3||0|1.00", b, "C||||0|0.00"};
+    }
+    void deleteAgainstLoaded()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(int, row);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, stored);
+        const QString type = QStringLiteral("说明");
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = ?"), {type}));
+        QVERIFY(ledgerExec(QStringLiteral("INSERT INTO f_bbxmwz (bblx, xmmc, kmdm, excelwz, sz, xh) VALUES "
+                                          "(?, 'A', '101', 'B3', 1, 1), (?, 'B', '102', 'B4', 2, 2)"),
+                           {type, type}));
+        test::MessageRecorder rec;
+        FrmFZXMSZLB w;
+        w.CboBBLX()->setCurrentIndex(2);
+        QVERIFY(w.LoadItems());
+        spread::SpreadGrid *g = w.Sp();
+        w.AddRow();
+        setRow(g, 3, {"C", "101", "", "C5", "", "1", "3"});
+        if (!otherDesk.isEmpty()) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+        }
+        g->setActiveCell(1, row);
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        QCOMPARE(w.DeleteItem(), refusal.isEmpty());
+        QCOMPARE(storedItems(type), stored);
+        QCOMPARE(g->MaxRows(), refusal.isEmpty() ? 2 : 3);
+        if (refusal.isEmpty())
+            QCOMPARE(rec.lastText(), QStringLiteral("删除成功！"));
+        else
+            QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.lastText()));
+        QVERIFY(ledgerExec(QStringLiteral("DELETE FROM f_bbxmwz WHERE bblx = ?"), {type}));
+    }
+
     // The account picker under the typed cell (code prefix or mnemonic),
     // the picked account's code and name; 全选.
     void pickerAndSelectAll()

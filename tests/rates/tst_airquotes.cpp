@@ -238,6 +238,45 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx")), QStringLiteral("2"));
     }
 
+    // Adding rates writes only their lines, each against the line as
+    // stored: a line another desk edited meanwhile stays as it is, a rate
+    // added again at its prices writes nothing, and a line another desk
+    // removed meanwhile is added anew.
+    void addRatesWritesOnlyTheirLines()
+    {
+        QVERIFY(addQuotation(QStringLiteral("BJ8")));
+        QVERIFY(addRate(QStringLiteral("R1"), QStringLiteral("2030-01-01"), QStringLiteral("2030-03-01")));
+        QVERIFY(addRate(QStringLiteral("R2"), QStringLiteral("2030-01-01"), QStringLiteral("2030-03-01")));
+        const auto first = rates::AddRatesToQuotation(QStringLiteral("BJ8"), {QStringLiteral("R1"), QStringLiteral("R2")},
+                                                      QStringLiteral("90"), QStringLiteral("5"));
+        QVERIFY2(first.ok, qPrintable(first.message + first.error.message));
+        QCOMPARE(first.added, 2);
+        const auto version = [] {
+            return vt::test::scalarText(QStringLiteral("SELECT xmin::text FROM e_bjmx WHERE bjbh = 'BJ8' AND bh = 'R1'"));
+        };
+        const QString r1 = version();
+
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY(other.execute(QStringLiteral("UPDATE e_bjmx SET bz = '乙改', ky = 1 WHERE bjbh = 'BJ8' AND bh = 'R2'")));
+        // The same rate twice in the list is one line.
+        const auto again = rates::AddRatesToQuotation(QStringLiteral("BJ8"), {QStringLiteral("R1"), QStringLiteral("r1")},
+                                                      QStringLiteral("90"), QStringLiteral("5"));
+        QVERIFY2(again.ok, qPrintable(again.message + again.error.message));
+        QCOMPARE(again.added, 1);
+        QCOMPARE(version(), r1);
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT bz || '|' || ky FROM e_bjmx WHERE bh = 'R2'")),
+                 QStringLiteral("乙改|1"));
+
+        QVERIFY(other.execute(QStringLiteral("DELETE FROM e_bjmx WHERE bjbh = 'BJ8' AND bh = 'R1'")));
+        const auto third = rates::AddRatesToQuotation(QStringLiteral("BJ8"), {QStringLiteral("R1")}, QStringLiteral("100"),
+                                                      QStringLiteral("0"));
+        QVERIFY2(third.ok, qPrintable(third.message + third.error.message));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT c100 || '|' || bjbl FROM e_bjmx WHERE bh = 'R1'")),
+                 QStringLiteral("20.0000|1.000000"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT count(*) FROM e_bjmx WHERE bjbh = 'BJ8'")), QStringLiteral("2"));
+    }
+
     void addRatesRefused_data()
     {
         QTest::addColumn<QString>("bjbh");

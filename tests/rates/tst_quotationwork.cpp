@@ -272,6 +272,74 @@ private slots:
         QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh, ',') FROM e_bjmx WHERE bjbh = 'Q1'")), QStringLiteral("R2"));
     }
 
+    // The item chooser confirms against the items it loaded: a second desk's
+    // choice, removal or addition stands, or the stale confirmation is
+    // refused naming the item, nothing written.
+    void itemsSavedAgainstLoaded_data()
+    {
+        QTest::addColumn<QString>("before"); // run before the chooser loads
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("stored");
+        const QString tail = QStringLiteral(",500KG:0,1000KG:0,3000KG:0");
+        QTest::newRow("other's choice kept")
+            << "" << "UPDATE e_bjxm SET xz = 0 WHERE bjbh = 'Q1' AND xmmc = '100KG'" << ""
+            << "MIN:1,N:0,45KG:0,100KG:0,300KG:1" + tail;
+        QTest::newRow("same choice elsewhere")
+            << "" << "UPDATE e_bjxm SET xz = 1 WHERE bjbh = 'Q1' AND xmmc = '300KG'" << ""
+            << "MIN:1,N:0,45KG:0,100KG:1,300KG:1" + tail;
+        QTest::newRow("untouched item removed")
+            << "" << "DELETE FROM e_bjxm WHERE bjbh = 'Q1' AND xmmc = '500KG'" << ""
+            << "MIN:1,N:0,45KG:0,100KG:1,300KG:1,1000KG:0,3000KG:0";
+        QTest::newRow("ticked item removed")
+            << "" << "DELETE FROM e_bjxm WHERE bjbh = 'Q1' AND xmmc = '300KG'" << "报价项目“300KG”：该记录已被其他用户删除"
+            << "MIN:1,N:0,45KG:0,100KG:1" + tail;
+        QTest::newRow("item added elsewhere")
+            << "DELETE FROM e_bjxm WHERE bjbh = 'Q1' AND xmmc = '3000KG'"
+            << "INSERT INTO e_bjxm (bjbh, xmdm, xmmc, xz, sfileld, bjlist, sorder) SELECT 'Q1', xmdm, xmmc, 1, sfileld, "
+               "bjlist, sorder FROM e_bjxm WHERE bjbh = '' AND xmmc = '3000KG'"
+            << "报价项目“3000KG”：" << "MIN:1,N:0,45KG:0,100KG:1,300KG:0,500KG:0,1000KG:0,3000KG:1";
+        QTest::newRow("item missing at load") << "DELETE FROM e_bjxm WHERE bjbh = 'Q1' AND xmmc = '3000KG'" << "" << ""
+                                              << "MIN:1,N:0,45KG:0,100KG:1,300KG:1" + tail;
+    }
+    void itemsSavedAgainstLoaded()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C100")}));
+        if (!before.isEmpty())
+            QVERIFY(exec(before));
+        test::MessageRecorder rec;
+        rates::FrmBJDXM d;
+        d.XBJBH = QStringLiteral("Q1");
+        QVERIFY(d.Data_Load());
+        if (!otherDesk.isEmpty()) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+        }
+        // This desk ticks 300KG.
+        int row = 0;
+        for (int r = 1; r <= d.Sp1->MaxRows(); ++r)
+            if (d.Sp1->GetText(3, r) == u"300KG")
+                row = r;
+        QVERIFY(row > 0);
+        d.Sp1->SetText(1, row, QStringLiteral("1"));
+        QCOMPARE(d.Confirm(), refusal.isEmpty());
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(xmmc || ':' || xz, ',' ORDER BY sorder) "
+                                                     "FROM e_bjxm WHERE bjbh = 'Q1'")),
+                 stored);
+        if (refusal.isEmpty()) {
+            QCOMPARE(d.Tag, QStringLiteral("1"));
+        } else {
+            QVERIFY2(rec.lastText().startsWith(refusal), qPrintable(rec.lastText()));
+            QCOMPARE(d.Sp1->GetText(1, row), QStringLiteral("1"));
+        }
+    }
+
     // ---- flags: audit first, then confirmation; a void quotation takes nothing
 
     void flagOrder()
