@@ -88,17 +88,22 @@ inline bool waitPainted(QWidget *w, bool children = false, bool show = false)
 
 // Two timed stretches of a bench, each in a function of its own so that a
 // profiler can collect them alone and apart (valgrind --tool=callgrind
-// --collect-atstart=no --toggle-collect='*Profiled*'
-// --dump-after='*firstProfiled*'): a list's first search and the one after
-// it, a job opened beside an open one and after a close.
+// --collect-atstart=no --toggle-collect='*firstProfiled*', or
+// '*secondProfiled*'): a list's first search and the one after it, a job
+// opened beside an open one and after a close. Each body writes its own
+// mark first, and neither may be merged with another function, so that the
+// compiler and the linker keep two functions at two addresses (`nm`).
+inline volatile int profiledMark = 0;
 template <typename F>
-[[gnu::noinline]] double firstProfiled(F &&timed)
+[[gnu::noinline, gnu::no_icf]] double firstProfiled(F &&timed)
 {
+    profiledMark = 1;
     return timed();
 }
 template <typename F>
-[[gnu::noinline]] double secondProfiled(F &&timed)
+[[gnu::noinline, gnu::no_icf]] double secondProfiled(F &&timed)
 {
+    profiledMark = 2;
     return timed();
 }
 

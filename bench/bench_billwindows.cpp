@@ -1,8 +1,11 @@
 // The bill search over 20,000 bills and the bill fee picker over 100,000
 // fees: from the search command to the first painted frame, against a warm
 // libpq read of the statement the window itself sent (taken from the
-// connection's trace). Rounds in fresh processes, ours and the reference
-// interleaved (VT_BENCH_ROUNDS, default 3). Load the rows first with
+// connection's trace): the first search of each window in the process,
+// timed before anything else ran it (its reference read after it, when the
+// trace of a later search has named the statement), then the next searches
+// with ours and the reference taking turns. Rounds in fresh processes
+// (VT_BENCH_ROUNDS, default 3). Load the rows first with
 // bench/generate_fees.sql, then bench/generate_bills.sql.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
@@ -31,21 +34,23 @@ int main(int argc, char **argv)
     }
     int failures = 0;
     const auto measure = [&](const char *what, vt::spread::SpreadGrid *grid, const std::function<void()> &search) {
+        const auto timedSearch = [&] {
+            QElapsedTimer t;
+            t.start();
+            search();
+            vtbench::waitPainted(grid->viewport());
+            return vtbench::msSince(t);
+        };
+        const double first = timedSearch();
         vtbench::TracedAction action(bare);
         if (!action.learn(search, true)) {
             std::fprintf(stderr, "%s: the window sent no read\n", what);
             ++failures;
             return;
         }
-        const auto m = vtbench::oursAndReference(
-            [&] {
-                QElapsedTimer t;
-                t.start();
-                search();
-                vtbench::waitPainted(grid->viewport());
-                return vtbench::msSince(t);
-            },
-            [&] { return action.reference(); });
+        const QByteArray firstName = QByteArray(what) + ", " + QByteArray::number(grid->MaxRows()) + " rows, first search";
+        vtbench::report(firstName.constData(), first, action.reference(), 1.5);
+        const auto m = vtbench::oursAndReference(timedSearch, [&] { return action.reference(); });
         const QByteArray name = QByteArray(what) + ", " + QByteArray::number(grid->MaxRows()) + " rows";
         vtbench::report(name.constData(), m.ours, m.reference, 1.2);
     };

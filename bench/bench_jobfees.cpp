@@ -1,7 +1,11 @@
 // Opening the job fee window of a job with 200 fees (both lists loaded,
 // other fees coloured, bills list, row buttons, first frame painted)
 // against a warm libpq read of the window's own two list statements, taken
-// from the connection's trace. Rounds in fresh processes, ours and the
+// from the connection's trace, and against bin/bench_jobfeesform, a plain
+// Qt program with no project code started fresh that builds the same form
+// from its .ui file, reads the window's three list statements, fills its
+// three grids with the same captions and widths, shows and paints it (its
+// first form and a second). Rounds in fresh processes, ours and the
 // reference interleaved (VT_BENCH_ROUNDS, default 5). The job BENCHJF200
 // and its fees are made on first use.
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
@@ -14,7 +18,12 @@
 #include "ui_frmFeeYw.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -88,6 +97,60 @@ int main(int argc, char **argv)
     const auto m = vtbench::oursAndReference([&] { return openWindow(&listed); }, [&] { return action.reference(); });
     vtbench::report("job fee window, 200 fees, first in process", first, m.reference, 2.0);
     vtbench::report("job fee window, 200 fees, again", m.ours, m.reference, 2.0);
+    // The plain Qt program with the same form and the same three lists.
+    {
+        vtbench::TracedAction bills(bare);
+        bills.learn([&] {
+            vt::fees::frmFeeYw w;
+            w.start();
+        });
+        if (!bills.keepOnly([](const vtbench::TracedStatement &s) { return s.text.contains("vw_feeyw_account"); })
+            || bills.reads().size() != 1) {
+            std::fprintf(stderr, "the window's bill list statement was not found\n");
+            return 1;
+        }
+        vt::fees::frmFeeYw w;
+        w.start();
+        w.show();
+        vtbench::waitPainted(&w);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("jobfees.lists"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        QDataStream out(&f);
+        out << w.size();
+        const auto list = [&](const vtbench::TracedStatement &read, QTableView *grid) {
+            QStringList captions;
+            QList<int> widths;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                captions << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                widths << (grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+            }
+            out << vtbench::plainStatements({read}) << captions << widths;
+        };
+        list(action.reads()[0], w.Grid1());
+        list(action.reads()[1], w.Grid2());
+        list(bills.reads()[0], w.ui()->grdAccount);
+        f.close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_jobfeesform"),
+                {path, QString::fromUtf8(vtbench::benchConnInfo())});
+        QMap<QByteArray, double> form;
+        if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> parts = line.split(' ');
+                if (parts.size() == 2)
+                    form.insert(parts[0], parts[1].toDouble());
+            }
+        if (form.size() != 2) {
+            std::fprintf(stderr, "bench_jobfeesform failed\n");
+            return 1;
+        }
+        vtbench::report("  first / plain Qt program, same form and lists, its first", first, form["first"], 1.5);
+        vtbench::report("  again / the plain Qt program's second", m.ours, form["again"], 1.5);
+    }
     // The floor under the window: the same form built, shown and painted
     // with nothing read (no rights, no lists).
     const auto formOnly = [] {

@@ -9,7 +9,7 @@
 // prepared, prepared here the same way first); this prints the medians of
 // the opens, "beside" and "after", and "beside-ahead" and "after-ahead" with
 // the form built before the clock starts, as the program builds its next
-// job window ahead.
+// job window ahead (the same work ahead: built, sized and polished).
 // Beside this file: the project root is not on this program's include path,
 // so that the form's grid header is the stand-in one.
 #include "BenchPlain.h"
@@ -70,11 +70,15 @@ int main(int argc, char **argv)
                     got.push_back(QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c)));
         });
     };
+    // The form as the program builds its next window ahead: set up,
+    // sized and polished (style and fonts resolved for it and its
+    // children); the layout is left to the show, as the program leaves it.
     const auto build = [&] {
         auto form = std::make_unique<QDialog>();
         Ui::FrmConsign ui;
         ui.setupUi(form.get());
         form->resize(window);
+        form->ensurePolished();
         return form;
     };
     // One open: read, the form built (or taken as built ahead), the values

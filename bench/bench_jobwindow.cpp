@@ -8,10 +8,12 @@
 // are shown beside it. Two roads: a job opened beside a job window that stays
 // open (job windows are modeless: the everyday road), and one opened after
 // the last window was closed (the program builds the next form while the
-// list waits). An open is timed without the trace (libpq writes and flushes
-// it at every message); the same row opened before traced gives its
-// statements. The first open of a process is timed traced, as its own
-// statements can be taken only then. Both roads are also set beside a plain
+// list waits). Every timed open is the first open of its job in the
+// process, timed without the trace (libpq writes and flushes it at every
+// message); the same row opened again after it, traced, gives the
+// statements of its reference, which therefore always runs second. The
+// first open of a process is timed traced, as its own statements can be
+// taken only then. Both roads are also set beside a plain
 // Qt program started fresh (bin/bench_jobform) that builds the same form
 // from its .ui file, reads the same statements, sets the values, shows and
 // paints it, with its form built in the clock and ahead.
@@ -39,6 +41,7 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -246,9 +249,18 @@ int main(int argc, char **argv)
     trace.pause();
     const int seed = vtbench::roundNumber() * 7919;
     const int rows = main.Grid()->MaxRows();
+    // The rows opened so far: a timed open is of a job never opened in the
+    // process.
+    QSet<int> openedRows;
+    const auto freshRow = [&](int candidate) {
+        for (int i = 0; i < rows && openedRows.contains(candidate); ++i)
+            candidate = 1 + candidate % rows;
+        openedRows.insert(candidate);
+        return candidate;
+    };
     // The first opening of the process, timed traced (its statements can be
     // taken only then).
-    const auto firstSent = click(1 + seed % rows, true);
+    const auto firstSent = click(freshRow(1 + seed % rows), true);
     const double first = opened;
     const int firstCount = int(firstSent.size());
     const double firstBare = replay(firstSent, nullptr);
@@ -262,53 +274,51 @@ int main(int argc, char **argv)
     // More opens for a profile: VT_BENCH_OPENS.
     const int opens = qEnvironmentVariableIsSet("VT_BENCH_OPENS") ? qEnvironmentVariableIntValue("VT_BENCH_OPENS") : 5;
     for (int i = 0; i < opens; ++i) {
-        const int rowKept = 1 + (seed + (3 * i + 1) * 37) % rows, rowBeside = 1 + (seed + (3 * i + 2) * 37) % rows,
-                  rowAfter = 1 + (seed + (3 * i + 3) * 37) % rows;
-        // Each row's statements learnt by a traced open (opened and closed).
+        const int rowKept = freshRow(1 + (seed + (3 * i + 1) * 37) % rows),
+                  rowBeside = freshRow(1 + (seed + (3 * i + 2) * 37) % rows),
+                  rowAfter = freshRow(1 + (seed + (3 * i + 3) * 37) % rows);
+        // The clerk's state: one job window open a while (opened after what
+        // the last opens left behind was dropped, and painted).
         timed = false;
-        const auto sentBeside = click(rowBeside, true);
-        const auto sentAfter = click(rowAfter, true);
-        // Then the clerk's state: one job window open a while (opened after
-        // what the learning left behind was dropped, and painted).
         dropSpare();
         keepOpen = true;
         click(rowKept, false);
         keepOpen = false;
         QApplication::processEvents();
-        timed = true;
-        count = int(sentBeside.size());
-        besideSent = sentBeside;
         if (kept)
             formSize = kept->size();
-        // A job opened beside the window that stays open, against its warm
-        // reference, in the round's order.
+        // A job never opened before, opened beside the window that stays
+        // open; then opened again traced for its statements, and its warm
+        // reference.
+        timed = true;
+        const double besideOurs = vtbench::firstProfiled([&] {
+            click(rowBeside, false);
+            return opened;
+        });
+        timed = false;
+        const auto sentBeside = click(rowBeside, true);
+        count = int(sentBeside.size());
+        besideSent = sentBeside;
         double st = 0;
-        const vtbench::Measured b = vtbench::oursAndReference(
-            [&] {
-                return vtbench::firstProfiled([&] {
-                    click(rowBeside, false);
-                    return opened;
-                });
-            },
-            [&] { return replay(sentBeside, &st); });
-        beside.push_back(b.ours);
-        besideRef.push_back(b.reference);
+        beside.push_back(besideOurs);
+        besideRef.push_back(replay(sentBeside, &st));
         besideStatements.push_back(st);
         // After closing the last window: the program builds the next form
         // while the list waits.
         if (kept)
             kept->closeAnswered();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const vtbench::Measured a = vtbench::oursAndReference(
-            [&] {
-                return vtbench::secondProfiled([&] {
-                    click(rowAfter, false);
-                    return opened;
-                });
-            },
-            [&] { return replay(sentAfter, nullptr); });
-        afterClose.push_back(a.ours);
-        afterCloseRef.push_back(a.reference);
+        QApplication::processEvents();
+        timed = true;
+        const double afterOurs = vtbench::secondProfiled([&] {
+            click(rowAfter, false);
+            return opened;
+        });
+        timed = false;
+        const auto sentAfter = click(rowAfter, true);
+        afterClose.push_back(afterOurs);
+        afterCloseRef.push_back(replay(sentAfter, nullptr));
+        timed = true;
     }
     if (vtbench::roundNumber() == 0) {
         const QByteArray n = QStringLiteral("open: %1 statements the first time, %2 after, %3 values read")

@@ -1,11 +1,18 @@
 // A 1,000-page report: 100,000 detail rows in groups with sums, laid out by
 // the engine and written to PDF, against painting the same text items
 // straight with QPdfWriter. Also prints the memory the run holds: the page
-// display lists, and what the PDF writing adds on top.
+// display lists, and what the PDF writing adds on top. Rounds in fresh
+// processes, ours and the reference taking turns first (VT_BENCH_ROUNDS,
+// default 3): a round where the reference goes first paints the items an
+// earlier round's layout placed (kept in the run's folder), so that neither
+// side runs on what the other warmed.
+#include "bench/BenchRounds.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportRunner.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPageSize>
@@ -17,6 +24,8 @@
 using namespace vt;
 
 namespace {
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 long residentKb()
 {
@@ -100,8 +109,78 @@ std::vector<QVariantList> benchRows(int n)
     return rows;
 }
 
+// What the reference paints: every item's text, font, place and alignment,
+// as the engine placed them.
+struct PlainPages {
+    QSizeF pageSize;
+    QList<QFont> fonts;
+    struct Item {
+        QRectF rect;
+        quint16 font = 0;
+        quint16 align = 0;
+        QString text;
+    };
+    QList<QList<Item>> pages;
+};
+
+PlainPages plainPages(const report::Document &doc)
+{
+    PlainPages out;
+    out.pageSize = doc.pageSize;
+    for (const auto &cf : doc.fonts) {
+        QFont f(cf.family);
+        f.setPointSizeF(cf.size);
+        f.setBold(cf.bold);
+        out.fonts << f;
+    }
+    for (const auto &page : doc.pages) {
+        QList<PlainPages::Item> items;
+        items.reserve(qsizetype(page.items.size()));
+        for (const auto &it : page.items)
+            items.push_back({it.rect, it.font, it.align, doc.itemText(it)});
+        out.pages << items;
+    }
+    return out;
+}
+
+QString keptPagesPath() { return QDir(vtbench::runDir()).filePath(QStringLiteral("report-pages.bin")); }
+
+bool keepPages(const PlainPages &p)
+{
+    QFile f(keptPagesPath());
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&f);
+    out << p.pageSize << p.fonts << qsizetype(p.pages.size());
+    for (const auto &page : p.pages) {
+        out << qsizetype(page.size());
+        for (const auto &it : page)
+            out << it.rect << it.font << it.align << it.text;
+    }
+    return out.status() == QDataStream::Ok;
+}
+
+bool keptPages(PlainPages &p)
+{
+    QFile f(keptPagesPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&f);
+    qsizetype pages = 0;
+    in >> p.pageSize >> p.fonts >> pages;
+    for (qsizetype i = 0; i < pages && in.status() == QDataStream::Ok; ++i) {
+        qsizetype n = 0;
+        in >> n;
+        QList<PlainPages::Item> items(n);
+        for (auto &it : items)
+            in >> it.rect >> it.font >> it.align >> it.text;
+        p.pages << items;
+    }
+    return in.status() == QDataStream::Ok && !p.pages.isEmpty();
+}
+
 // The reference: the same strings at the same places, painted straight.
-double paintStraight(const report::Document &doc, const QString &path)
+double paintStraight(const PlainPages &doc, const QString &path)
 {
     QElapsedTimer t;
     t.start();
@@ -111,30 +190,25 @@ double paintStraight(const report::Document &doc, const QString &path)
     w.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter p(&w);
     const double s = w.logicalDpiX() / 25.4;
-    std::vector<QFont> fonts;
-    for (const auto &cf : doc.fonts) {
-        QFont f(cf.family);
-        f.setPointSizeF(cf.size);
-        f.setBold(cf.bold);
-        fonts.push_back(f);
-    }
-    for (int i = 0; i < doc.pageCount(); ++i) {
+    for (qsizetype i = 0; i < doc.pages.size(); ++i) {
         if (i > 0)
             w.newPage();
-        for (const auto &it : doc.pages[size_t(i)].items) {
-            p.setFont(fonts[it.font]);
+        for (const auto &it : doc.pages[i]) {
+            p.setFont(doc.fonts[it.font]);
             p.drawText(QRectF(it.rect.x() * s, it.rect.y() * s, it.rect.width() * s, it.rect.height() * s), it.align,
-                       doc.itemText(it));
+                       it.text);
         }
     }
     p.end();
-    return t.elapsed() / 1000.0;
+    return msSince(t);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 3);
     QApplication app(argc, argv);
     const int rowCount = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
@@ -145,10 +219,17 @@ int main(int argc, char **argv)
                                  benchRows(rowCount));
     const long withRows = residentKb();
 
+    // The reference first: the pages an earlier round's layout placed.
+    PlainPages kept;
+    double straight = 0;
+    const bool referenceFirst = !vtbench::oursFirst() && keptPages(kept);
+    if (referenceFirst)
+        straight = paintStraight(kept, dir.filePath(QStringLiteral("straight.pdf")));
+
     QElapsedTimer t;
     t.start();
     report::RunResult r = report::runReport(layout, rows);
-    const double layoutSeconds = t.elapsed() / 1000.0;
+    const double layoutMs = msSince(t);
     const long withPages = residentKb();
     size_t items = 0;
     for (const auto &p : r.document->pages)
@@ -160,16 +241,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 1;
     }
-    const double pdfSeconds = t.elapsed() / 1000.0;
+    const double pdfMs = msSince(t);
     const long afterPdf = residentKb();
-    const double straight = paintStraight(*r.document, dir.filePath(QStringLiteral("straight.pdf")));
+    if (!referenceFirst) {
+        const PlainPages pages = plainPages(*r.document);
+        if (!keepPages(pages))
+            std::fprintf(stderr, "the pages could not be kept for the next round\n");
+        straight = paintStraight(pages, dir.filePath(QStringLiteral("straight.pdf")));
+    }
 
-    const double ours = layoutSeconds + pdfSeconds;
-    std::printf("rows %d, pages %d, text and line items %zu\n", rowCount, r.document->pageCount(), items);
-    std::printf("engine: layout %.2f s + PDF %.2f s = %.2f s\n", layoutSeconds, pdfSeconds, ours);
-    std::printf("straight QPdfWriter, same items: %.2f s\n", straight);
-    std::printf("ratio %.2f (goal within 2)\n", ours / straight);
-    std::printf("memory: rows %ld KB, page display lists %ld KB (%.1f KB a page), PDF writing adds %ld KB\n", withRows - base,
-                withPages - withRows, double(withPages - withRows) / qMax(1, r.document->pageCount()), afterPdf - withPages);
+    const QByteArray counts = QByteArray("rows ") + QByteArray::number(rowCount) + ", pages "
+        + QByteArray::number(r.document->pageCount()) + ", text and line items " + QByteArray::number(qulonglong(items));
+    vtbench::note(counts.constData());
+    const QByteArray memory = QByteArray("memory: rows ") + QByteArray::number(qlonglong(withRows - base))
+        + " KB, page display lists " + QByteArray::number(qlonglong(withPages - withRows)) + " KB, PDF writing adds "
+        + QByteArray::number(qlonglong(afterPdf - withPages)) + " KB";
+    vtbench::note(memory.constData());
+    vtbench::report("report laid out and written to PDF", layoutMs + pdfMs, straight, 2.0);
+    vtbench::report("  of which the layout (against the same painting)", layoutMs, straight);
     return 0;
 }

@@ -11,7 +11,9 @@
 // Rounds (VT_BENCH_ROUNDS, default
 // 5) run every path once, the order turned each round so that no path always
 // follows the same one; each figure is the min and the median of the rounds,
-// and the ratios are taken within each round (min/median of those).
+// and the ratios are taken within each round (min/median of those); the
+// first ratio is against the faster of the two bare reads of the round (the
+// forward-only QSqlQuery and libpq keeping the whole result).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default postgres).
 #include "bench/BenchBareGrid.h"
@@ -226,6 +228,7 @@ struct Result {
     std::vector<double> ms;
     std::vector<double> ratio; // ms / the round's bare ms
     std::vector<double> ratioWhole; // ms / the round's libpq-whole ms
+    std::vector<double> ratioFastest; // ms / the round's fastest bare read (QSqlQuery or libpq whole)
     qint64 peak = 0;
     qint64 held = 0;
     int rows = 0;
@@ -300,6 +303,7 @@ int main(int argc, char **argv)
         for (const QString &path : paths) {
             results[path].ratio.push_back(ms[path] / ms["bare"]);
             results[path].ratioWhole.push_back(ms[path] / ms["libpqwhole"]);
+            results[path].ratioFastest.push_back(ms[path] / std::min(ms["bare"], ms["libpqwhole"]));
         }
     }
     db.execute(QStringLiteral("DROP TABLE IF EXISTS bench_rows"));
@@ -309,16 +313,17 @@ int main(int argc, char **argv)
                 double(textBytes) / 1048576.0, loadAverage().constData());
     std::printf("each path in a fresh process, query to first painted frame, %d interleaved rounds (min/median)\n",
                 rounds);
-    std::printf("%-40s %17s %13s %13s %9s %7s %9s %7s %9s %7s\n", "path", "ms min/med", "x QSqlQuery", "x libpq whole",
-                "peak MB", "x text", "-1 row", "x text", "grid MB", "x text");
+    std::printf("%-40s %17s %13s %13s %13s %9s %7s %9s %7s %9s %7s\n", "path", "ms min/med", "x fastest bare",
+                "x QSqlQuery", "x libpq whole", "peak MB", "x text", "-1 row", "x text", "grid MB", "x text");
     // "-1 row": the peak above the same program's one-row peak.
     auto line = [&](const char *name, const QString &key, const char *goal,
                     const QString &oneRow = QStringLiteral("onerow")) {
         const Result &r = results[key];
         const qint64 fixed = results[oneRow].peak;
         const double mb = 1048576.0, text = double(textBytes);
-        std::printf("%-40s %8.1f/%-8.1f %6.2f/%-6.2f %6.2f/%-6.2f %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f  %s\n", name,
-                    minOf(r.ms), medianOf(r.ms), minOf(r.ratio), medianOf(r.ratio), minOf(r.ratioWhole),
+        std::printf("%-40s %8.1f/%-8.1f %6.2f/%-6.2f %6.2f/%-6.2f %6.2f/%-6.2f %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f  %s\n",
+                    name, minOf(r.ms), medianOf(r.ms), minOf(r.ratioFastest), medianOf(r.ratioFastest), minOf(r.ratio),
+                    medianOf(r.ratio), minOf(r.ratioWhole),
                     medianOf(r.ratioWhole), double(r.peak) / mb, double(r.peak) / text, double(r.peak - fixed) / mb,
                     double(r.peak - fixed) / text, double(r.held) / mb, double(r.held) / text, goal);
     };

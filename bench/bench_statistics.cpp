@@ -1,11 +1,15 @@
 // The monthly volume statistics over 100,000 jobs: from the run command to
-// the first page painted in the viewer, against the bare query of the same
-// totals (the layout's own query, its values bound, run and read to text).
+// the first page painted in the viewer, the first run in a fresh process,
+// against the bare query of the same totals (the layout's own query, its
+// values bound, run and read to text). Rounds in fresh processes, ours and
+// the reference taking turns first, min and median (VT_BENCH_ROUNDS,
+// default 5).
 // Load the jobs first with bench/generate_jobs.sql; the layouts are the
 // shipped ones beside the program (Print/统计报表).
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
+#include "bench/BenchRounds.h"
 #include "client/core/Rights.h"
 #include "client/reports/frmStatistics.h"
 #include "platform/report/LayoutXml.h"
@@ -20,6 +24,8 @@
 
 int main(int argc, char **argv)
 {
+    if (!vtbench::isRound())
+        return vtbench::runRounds(argc, argv, 5);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;
@@ -55,20 +61,20 @@ int main(int argc, char **argv)
     const QString bareSql = vt::report::bindRequestParameters(layout.source, params, &values);
 
     int rows = 0;
-    const double bare = vtbench::best(3, [&] { return vtbench::bareQuery(bareSql, values, &rows); });
     bool ok = true;
-    const double run = vtbench::best(3, [&] {
-        QElapsedTimer t;
-        t.start();
-        ok = w.Command1_Click() && ok;
-        vtbench::waitPainted(f->arv, true);
-        return vtbench::msSince(t);
-    });
-    if (!ok) {
+    const auto m = vtbench::oursAndReference(
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            ok = w.Command1_Click() && ok;
+            vtbench::waitPainted(f->arv, true);
+            return vtbench::msSince(t);
+        },
+        [&] { return vtbench::bareQuery(bareSql, values, &rows); }, [&] { return ok; });
+    if (!m.ok) {
         std::fprintf(stderr, "the run failed\n");
         return 2;
     }
-    std::printf("%-28s first page %8.1f ms   bare query %4d rows %8.1f ms   ratio %.2f (goal <= 2)\n",
-                "monthly volume, all jobs", run, rows, bare, bare > 0 ? run / bare : 0.0);
+    vtbench::report("monthly volume, all jobs, first run", m.ours, m.reference, 2.0);
     return 0;
 }

@@ -2062,22 +2062,90 @@ END
 $$;
 
 --
+-- Name: settle_fill_line_amounts(text, public.citext[], public.citext[]); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_fill_line_amounts(p_table text, p_accounts public.citext[], p_fees public.citext[]) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $_$
+DECLARE
+    k record := settle_line_kind(p_table);
+    v_curr citext;
+    v_from citext;
+BEGIN
+    IF coalesce(cardinality(p_fees), 0) = 0 THEN
+        RETURN;
+    END IF;
+    -- Held as each line's own conversion held its fee.
+    PERFORM 1 FROM bus_expense WHERE expenseid = ANY (p_fees) ORDER BY expenseid FOR SHARE;
+    -- Each pair and day once (materialized: the test is not pushed down to
+    -- every line).
+    EXECUTE format(
+        'WITH p AS MATERIALIZED (
+             SELECT DISTINCT a.accountcurr, e.expensecurrid, a.operatordate::date AS day
+               FROM unnest($1, $2) AS l (accountid, expenseid)
+               JOIN %I a ON a.accountid = l.accountid
+               JOIN bus_expense e ON e.expenseid = l.expenseid
+              WHERE coalesce(a.accountcurr, '''') <> '''')
+         SELECT p.accountcurr, p.expensecurrid FROM p
+          WHERE settle_conversion(p.expensecurrid, p.accountcurr, p.day) IS NULL LIMIT 1', k.header)
+        INTO v_curr, v_from USING p_accounts, p_fees;
+    IF v_curr IS NOT NULL THEN
+        RAISE EXCEPTION '汇率设置错误，不存在%和%的换算！', v_curr, coalesce(v_from, '') USING ERRCODE = 'P0001';
+    END IF;
+    PERFORM set_config('vt.line_amounts_filling', 'on', true);
+    EXECUTE format(
+        'WITH l AS (
+             SELECT l.accountid, l.expenseid, a.accountcurr, a.operatordate::date AS day, e.expensecurrid,
+                    e.expensesum, e.rate
+               FROM unnest($1, $2) AS l (accountid, expenseid)
+               JOIN %2$I a ON a.accountid = l.accountid
+               JOIN bus_expense e ON e.expenseid = l.expenseid
+         ), conv AS MATERIALIZED (
+             SELECT p.expensecurrid, p.accountcurr, p.day,
+                    settle_conversion(p.expensecurrid, p.accountcurr, p.day) AS factor
+               FROM (SELECT DISTINCT expensecurrid, accountcurr, day FROM l
+                      WHERE coalesce(accountcurr, '''') <> '''') p
+         ), v AS (
+             SELECT l.accountid, l.expenseid,
+                    CASE WHEN coalesce(l.accountcurr, '''') = '''' THEN l.expensesum * l.rate
+                         ELSE round(l.expensesum * c.factor, 2) END AS amount
+               FROM l
+               LEFT JOIN conv c ON c.expensecurrid IS NOT DISTINCT FROM l.expensecurrid
+                               AND c.accountcurr = l.accountcurr AND c.day IS NOT DISTINCT FROM l.day
+         )
+         UPDATE %1$I d SET %3$I = v.amount
+           FROM v
+          WHERE d.accountid = v.accountid AND d.expenseid = v.expenseid AND d.bdelflag = 0
+            AND d.%3$I IS DISTINCT FROM v.amount', k.lines, k.header, k.amount)
+        USING p_accounts, p_fees;
+    -- The lines this UPDATE wrote hold their conversion: its own statement
+    -- trigger, which runs before the mark is taken down, has nothing to do.
+    PERFORM set_config('vt.line_amounts_filling', '', true);
+END
+$_$;
+
+--
 -- Name: settle_header_fill_lines(); Type: FUNCTION; Schema: public; Owner: -
 --
 
 CREATE FUNCTION public.settle_header_fill_lines() RETURNS trigger
     LANGUAGE plpgsql
     SET search_path TO 'public', 'pg_temp'
-    AS $$
+    AS $_$
+DECLARE
+    v_table text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'bus_accountdetail' ELSE 'bus_statementaccountdetail' END;
+    v_accounts citext[];
+    v_fees citext[];
 BEGIN
-    IF TG_TABLE_NAME = 'bus_account' THEN
-        UPDATE bus_accountdetail SET settledamount = NULL WHERE accountid = NEW.accountid AND bdelflag = 0;
-    ELSE
-        UPDATE bus_statementaccountdetail SET jsje = NULL WHERE accountid = NEW.accountid AND bdelflag = 0;
-    END IF;
+    EXECUTE format('SELECT array_agg(accountid ORDER BY expenseid), array_agg(expenseid ORDER BY expenseid)
+                      FROM %I WHERE accountid = $1 AND bdelflag = 0', v_table)
+        INTO v_accounts, v_fees USING NEW.accountid;
+    PERFORM settle_fill_line_amounts(v_table, v_accounts, v_fees);
     RETURN NULL;
 END
-$$;
+$_$;
 
 --
 -- Name: settle_header_total(); Type: FUNCTION; Schema: public; Owner: -
@@ -2189,6 +2257,19 @@ CREATE FUNCTION public.settle_line_amount(p_fee public.citext, p_curr public.cit
 $$;
 
 --
+-- Name: settle_line_kind(text); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_line_kind(p_table text, OUT lines text, OUT amount text, OUT header text) RETURNS record
+    LANGUAGE sql IMMUTABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT CASE p_table WHEN 'bus_accountdetail' THEN 'bus_accountdetail' ELSE 'bus_statementaccountdetail' END,
+           CASE p_table WHEN 'bus_accountdetail' THEN 'settledamount' ELSE 'jsje' END,
+           CASE p_table WHEN 'bus_accountdetail' THEN 'bus_account' ELSE 'bus_statementaccount' END
+$$;
+
+--
 -- Name: settle_line_rules(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2221,6 +2302,63 @@ BEGIN
             PERFORM settle_check_fee(v_key::citext);
         END CASE;
     END LOOP;
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: settle_lines_fill_inserted(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_lines_fill_inserted() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_accounts citext[];
+    v_fees citext[];
+BEGIN
+    SELECT array_agg(accountid ORDER BY expenseid, accountid), array_agg(expenseid ORDER BY expenseid, accountid)
+      INTO v_accounts, v_fees
+      FROM (SELECT DISTINCT accountid, expenseid FROM new_rows WHERE bdelflag = 0) l;
+    PERFORM settle_fill_line_amounts(TG_TABLE_NAME, v_accounts, v_fees);
+    RETURN NULL;
+END
+$$;
+
+--
+-- Name: settle_lines_fill_updated(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_lines_fill_updated() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    v_accounts citext[];
+    v_fees citext[];
+BEGIN
+    IF current_setting('vt.line_amounts_filling', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
+    IF TG_TABLE_NAME = 'bus_accountdetail' THEN
+        SELECT array_agg(accountid ORDER BY expenseid, accountid), array_agg(expenseid ORDER BY expenseid, accountid)
+          INTO v_accounts, v_fees
+          FROM (SELECT accountid, expenseid
+                  FROM (SELECT accountid, expenseid, bdelflag, settledamount FROM new_rows WHERE bdelflag = 0
+                        EXCEPT SELECT accountid, expenseid, bdelflag, settledamount FROM old_rows) c
+                UNION
+                SELECT accountid, expenseid FROM new_rows WHERE bdelflag = 0 AND settledamount IS NULL) l;
+    ELSE
+        SELECT array_agg(accountid ORDER BY expenseid, accountid), array_agg(expenseid ORDER BY expenseid, accountid)
+          INTO v_accounts, v_fees
+          FROM (SELECT accountid, expenseid
+                  FROM (SELECT accountid, expenseid, bdelflag, jsje FROM new_rows WHERE bdelflag = 0
+                        EXCEPT SELECT accountid, expenseid, bdelflag, jsje FROM old_rows) c
+                UNION
+                SELECT accountid, expenseid FROM new_rows WHERE bdelflag = 0 AND jsje IS NULL) l;
+    END IF;
+    PERFORM settle_fill_line_amounts(TG_TABLE_NAME, v_accounts, v_fees);
     RETURN NULL;
 END
 $$;
@@ -8833,10 +8971,16 @@ CREATE CONSTRAINT TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, b
 CREATE TRIGGER bus_account_total_from_lines BEFORE INSERT OR UPDATE OF accountamount, accounttype, delflag ON public.bus_account FOR EACH ROW EXECUTE FUNCTION public.settle_header_total();
 
 --
--- Name: bus_accountdetail bus_accountdetail_fill_amount; Type: TRIGGER; Schema: public; Owner: -
+-- Name: bus_accountdetail bus_accountdetail_fill_amounts_ins; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_accountdetail_fill_amount BEFORE INSERT OR UPDATE ON public.bus_accountdetail FOR EACH ROW EXECUTE FUNCTION public.bill_line_fill();
+CREATE TRIGGER bus_accountdetail_fill_amounts_ins AFTER INSERT ON public.bus_accountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_fill_inserted();
+
+--
+-- Name: bus_accountdetail bus_accountdetail_fill_amounts_upd; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_fill_amounts_upd AFTER UPDATE ON public.bus_accountdetail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_fill_updated();
 
 --
 -- Name: bus_accountdetail bus_accountdetail_mark_total_del; Type: TRIGGER; Schema: public; Owner: -
@@ -9055,10 +9199,16 @@ CREATE TRIGGER bus_statementaccount_total_from_lines BEFORE INSERT OR UPDATE OF 
 CREATE TRIGGER bus_statementaccountdetail_direction BEFORE INSERT OR UPDATE OF sz, expenseid, bdelflag ON public.bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION public.statement_line_direction();
 
 --
--- Name: bus_statementaccountdetail bus_statementaccountdetail_fill_amount; Type: TRIGGER; Schema: public; Owner: -
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_fill_amounts_ins; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_statementaccountdetail_fill_amount BEFORE INSERT OR UPDATE ON public.bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION public.statement_line_fill();
+CREATE TRIGGER bus_statementaccountdetail_fill_amounts_ins AFTER INSERT ON public.bus_statementaccountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_fill_inserted();
+
+--
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_fill_amounts_upd; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccountdetail_fill_amounts_upd AFTER UPDATE ON public.bus_statementaccountdetail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_lines_fill_updated();
 
 --
 -- Name: bus_statementaccountdetail bus_statementaccountdetail_mark_total_del; Type: TRIGGER; Schema: public; Owner: -

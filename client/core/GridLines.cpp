@@ -57,15 +57,7 @@ bool DeleteLoadedLine(Record &loaded, db::DbError &error)
         error = Db().lastError();
         return false;
     }
-    QStringList changed;
-    for (int i = 0; i < int(def.columns.size()); ++i) {
-        const auto &c = def.columns[size_t(i)];
-        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
-            continue;
-        const QString was = loaded.value(i), now = stored.value(i);
-        if (!sameStoredValue(c.type, was, now) && !(isCharacterType(c.type) && was.compare(now, Qt::CaseInsensitive) == 0))
-            changed << (c.caption.isEmpty() ? c.name : c.caption);
-    }
+    const QStringList changed = ColumnsChangedSince(loaded, stored);
     if (!changed.isEmpty()) {
         error = {kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
                                         + QStringLiteral("\n本次保存未写入，请重新载入后再修改。")};
@@ -80,6 +72,21 @@ bool DeleteLoadedLine(Record &loaded, db::DbError &error)
         return false;
     }
     return true;
+}
+
+QStringList ColumnsChangedSince(const Record &loaded, const Record &stored)
+{
+    QStringList changed;
+    const TableDef &def = loaded.table();
+    for (int i = 0; i < int(def.columns.size()); ++i) {
+        const auto &c = def.columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
+            continue;
+        const QString was = loaded.value(i), now = stored.value(i);
+        if (!sameStoredValue(c.type, was, now) && !(isCharacterType(c.type) && was.compare(now, Qt::CaseInsensitive) == 0))
+            changed << (c.caption.isEmpty() ? c.name : c.caption);
+    }
+    return changed;
 }
 
 std::vector<int> ChangedLineColumns(const Record &line, const Record &loaded)
@@ -109,14 +116,20 @@ void TakeLineColumns(Record &into, const Record &from, const std::vector<int> &c
     into.dr = mode;
 }
 
-bool InsertGridLine(Record &line)
+bool NumberedGridLine(const Record &line)
 {
     const TableDef &def = line.table();
     bool numbered = def.keys.empty();
     for (int k : def.keys)
         numbered = numbered || def.columns[size_t(k)].has(Identity);
-    if (numbered)
+    return numbered;
+}
+
+bool InsertGridLine(Record &line)
+{
+    if (NumberedGridLine(line))
         return line.Insert();
+    const TableDef &def = line.table();
     // A line removed earlier is only flagged: its key is free again, and the
     // new line takes the removed one's place (the flag checked again by the
     // write, under the lock StoredRowRemoved took).
@@ -140,6 +153,32 @@ bool InsertGridLine(Record &line)
     if (!line.UpdateWhere(values, keys, &written))
         return false;
     return written == 1 || line.ObjToDb();
+}
+
+GridLineScope::GridLineScope()
+{
+    if (!IsConnected()) {
+        m_error = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
+        return;
+    }
+    m_started = Db().begin();
+    if (!m_started)
+        m_error = Db().lastError();
+}
+
+GridLineScope::~GridLineScope()
+{
+    if (m_started && !m_done)
+        Db().rollback();
+}
+
+bool GridLineScope::keep()
+{
+    m_done = true;
+    if (m_started && Db().commit())
+        return true;
+    m_error = Db().lastError();
+    return false;
 }
 
 db::DbError GridLineError(const QString &lineName, const db::DbError &error)

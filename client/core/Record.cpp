@@ -7,9 +7,11 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 namespace vt::core {
 
@@ -406,12 +408,12 @@ SqlStatement Record::selectWhere(std::initializer_list<std::pair<int, QString>> 
     return st;
 }
 
-QString Record::loadedColumns() const
+QString Record::loadedColumns(const QString &prefix) const
 {
     QStringList cols;
     for (const auto &c : m_def->columns)
         if (!c.has(NotLoaded))
-            cols << c.name;
+            cols << prefix + c.name;
     return cols.join(QStringLiteral(", "));
 }
 
@@ -803,45 +805,305 @@ bool Record::InsertAll(const std::vector<Record *> &objs)
     // The rows travel as one JSON array bound to one parameter, each value
     // read by its column's own type: a statement of a few parameters
     // whatever the row count, prepared once per table.
-    QStringList keys;
-    for (int i : written) {
-        QString k;
-        appendJsonString(k, m_def->columns[size_t(i)].name.toLower());
-        keys << k + u':';
-    }
     const QString text = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
                              .arg(m_def->name, cols.join(QStringLiteral(", ")));
     constexpr size_t perStatement = 20000;
     for (size_t from = 0; from < objs.size(); from += perStatement) {
         const size_t to = std::min(objs.size(), from + perStatement);
-        QString json;
-        json.reserve(qsizetype((to - from) * written.size() * 24));
-        json += u'[';
-        for (size_t k = from; k < to; ++k) {
-            if (k != from)
-                json += u',';
-            json += u'{';
-            for (size_t n = 0; n < written.size(); ++n) {
-                if (n)
-                    json += u',';
-                json += keys[qsizetype(n)];
-                const int i = written[n];
-                if (const std::optional<QString> v = objs[k]->boundText(i, objs[k]->m_values[size_t(i)]))
-                    appendJsonString(json, *v);
-                else
-                    json += QLatin1String("null");
-            }
-            json += u'}';
-        }
-        json += u']';
         SqlStatement st;
         st.text = text;
-        st.params << json;
+        st.params << rowsJson(std::vector<const Record *>(objs.begin() + qsizetype(from), objs.begin() + qsizetype(to)),
+                              written);
         if (!run(st))
             return false;
         for (size_t k = from; k < to; ++k)
             objs[k]->takeSnapshot();
     }
+    return true;
+}
+
+QString Record::rowsJson(const std::vector<const Record *> &rows, const std::vector<int> &columns) const
+{
+    QStringList keys;
+    for (int i : columns) {
+        QString k;
+        appendJsonString(k, m_def->columns[size_t(i)].name.toLower());
+        keys << k + u':';
+    }
+    QString json;
+    json.reserve(qsizetype(rows.size() * columns.size() * 24));
+    json += u'[';
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (k)
+            json += u',';
+        json += u'{';
+        for (size_t n = 0; n < columns.size(); ++n) {
+            if (n)
+                json += u',';
+            json += keys[qsizetype(n)];
+            const int i = columns[n];
+            if (const std::optional<QString> v = rows[k]->boundText(i, rows[k]->m_values[size_t(i)]))
+                appendJsonString(json, *v);
+            else
+                json += QLatin1String("null");
+        }
+        json += u'}';
+    }
+    json += u']';
+    return json;
+}
+
+QString Record::keysJoin() const
+{
+    QStringList on;
+    for (int k : m_def->keys)
+        on << QStringLiteral("t.%1 = v.%1").arg(m_def->columns[size_t(k)].name);
+    return on.join(QStringLiteral(" AND "));
+}
+
+std::optional<db::Recordset> Record::lockRowsOf(const QString &json)
+{
+    QStringList order;
+    for (int k : m_def->keys)
+        order << QStringLiteral("t.") + m_def->columns[size_t(k)].name;
+    return Db().query(QStringLiteral("SELECT %1 FROM %2 t WHERE EXISTS (SELECT 1 FROM json_populate_recordset(NULL::%2,"
+                                     " CAST(? AS json)) v WHERE %3) ORDER BY %4 FOR UPDATE OF t")
+                          .arg(loadedColumns(QStringLiteral("t.")), m_def->name, keysJoin(), order.join(QStringLiteral(", "))),
+                      {json});
+}
+
+namespace {
+
+// A row's key as the server compares it (letter case ignored).
+QString foldedKey(const Record &r) { return r.keyText().trimmed().toCaseFolded(); }
+
+} // namespace
+
+bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record *>> &rows, int &refused)
+{
+    refused = -1;
+    m_changedElsewhere.clear();
+    if (rows.empty())
+        return true;
+    for (const auto &[write, was] : rows)
+        if (!write || !was || write->m_def != m_def || was->m_def != m_def || m_def->keys.empty()) {
+            setError(QString(), QStringLiteral("对象类型不符"));
+            return false;
+        }
+    if (!ready())
+        return false;
+    const auto refuse = [&](int at, const Record &from) {
+        refused = at;
+        if (&from != this) {
+            m_lastError = from.m_lastError;
+            m_changedElsewhere = from.m_changedElsewhere;
+        }
+        return false;
+    };
+    // The owners shared, then the rows held.
+    std::vector<const Record *> writes;
+    for (const auto &r : rows)
+        writes.push_back(r.first);
+    if (!LockOwners(writes, refused))
+        return false;
+    std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
+    auto rs = lockRowsOf(rowsJson(writes, keyColumns));
+    if (!rs)
+        return failWithDbError();
+    QHash<QString, Record> stored;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        Record row(*this);
+        row.Db2Obj(*rs);
+        stored.insert(foldedKey(row), row);
+    }
+    // Each row checked as its own save checks it, and grouped by the columns
+    // it writes.
+    const QString gone = m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText;
+    const int sd = m_def->softDeleteColumn.isEmpty() ? -1 : m_def->indexOf(m_def->softDeleteColumn);
+    std::map<std::vector<int>, std::vector<int>> byColumns;
+    for (int n = 0; n < int(rows.size()); ++n) {
+        Record &write = *rows[size_t(n)].first;
+        const Record &was = *rows[size_t(n)].second;
+        const auto it = stored.constFind(foldedKey(write));
+        if (it == stored.cend()) {
+            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            return refuse(n, *this);
+        }
+        const Record &now = *it;
+        if (sd >= 0 && now.m_values[size_t(sd)] == m_def->softDeleteValue && was.m_values[size_t(sd)] != m_def->softDeleteValue
+            && write.m_values[size_t(sd)] != m_def->softDeleteValue) {
+            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            return refuse(n, *this);
+        }
+        if (!write.checkStoredRow(now, write)) {
+            if (!write.m_lastError.isError())
+                write.setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能修改。"));
+            return refuse(n, write);
+        }
+        std::vector<int> columns;
+        QStringList changed;
+        for (int i = 0; i < int(m_def->columns.size()); ++i) {
+            const auto &c = m_def->columns[size_t(i)];
+            if (c.has(Identity) || c.has(NotWritten) || was.m_values[size_t(i)] == write.m_values[size_t(i)])
+                continue;
+            columns.push_back(i);
+            if (c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
+                continue;
+            // Written only while the row still holds what this desk loaded
+            // (or already what it writes), as the server compares them.
+            const auto holds = [&](const QString &v) {
+                const QString &s = now.m_values[size_t(i)];
+                return sameStoredValue(c.type, v, s) || (isCharacterType(c.type) && v.compare(s, Qt::CaseInsensitive) == 0);
+            };
+            if (!holds(was.m_values[size_t(i)]) && !holds(write.m_values[size_t(i)]))
+                changed << (c.caption.isEmpty() ? c.name : c.caption);
+        }
+        if (!changed.isEmpty()) {
+            m_changedElsewhere = changed;
+            setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
+                                            + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
+            return refuse(n, *this);
+        }
+        if (!columns.empty())
+            byColumns[columns].push_back(n);
+    }
+    // One statement per set of written columns, the rows bound as one value.
+    for (const auto &[columns, members] : byColumns) {
+        QStringList sets;
+        for (int i : columns)
+            sets << QStringLiteral("%1 = v.%1").arg(m_def->columns[size_t(i)].name);
+        std::vector<int> bound = keyColumns;
+        bound.insert(bound.end(), columns.begin(), columns.end());
+        std::vector<const Record *> group;
+        for (int n : members)
+            group.push_back(rows[size_t(n)].first);
+        SqlStatement st;
+        st.text = QStringLiteral("UPDATE %1 t SET %2 FROM json_populate_recordset(NULL::%1, CAST(? AS json)) v WHERE %3")
+                      .arg(m_def->name, sets.join(QStringLiteral(", ")), keysJoin());
+        st.params << rowsJson(group, bound);
+        int affected = 0;
+        if (!run(st, &affected))
+            return false;
+        if (affected != int(members.size())) {
+            setError(kDeletedElsewhere, gone + QStringLiteral("\n本次保存未写入。"));
+            return false;
+        }
+    }
+    for (const auto &r : rows)
+        r.first->takeSnapshot();
+    return true;
+}
+
+bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refused)
+{
+    refused = -1;
+    if (rows.empty())
+        return true;
+    for (const Record *r : rows)
+        if (!r || r->m_def != m_def || m_def->keys.empty()) {
+            setError(QString(), QStringLiteral("对象类型不符"));
+            return false;
+        }
+    if (!ready())
+        return false;
+    for (int n = 0; n < int(rows.size()); ++n)
+        for (int k : m_def->keys)
+            if (rows[size_t(n)]->m_values[size_t(k)].trimmed().isEmpty()) {
+                refused = n;
+                setError(QString(), QStringLiteral("删除条件无效: ") + m_def->name);
+                return false;
+            }
+    std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
+    auto rs = lockRowsOf(rowsJson(rows, keyColumns));
+    if (!rs)
+        return failWithDbError();
+    QHash<QString, Record> stored;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        Record row(*this);
+        row.Db2Obj(*rs);
+        stored.insert(foldedKey(row), row);
+    }
+    // Gone already, removed or flagged by another desk: nothing to do.
+    const int sd = m_def->softDeleteColumn.isEmpty() ? -1 : m_def->indexOf(m_def->softDeleteColumn);
+    std::vector<const Record *> remove;
+    for (int n = 0; n < int(rows.size()); ++n) {
+        const auto it = stored.constFind(foldedKey(*rows[size_t(n)]));
+        if (it == stored.cend() || (sd >= 0 && it->m_values[size_t(sd)] == m_def->softDeleteValue))
+            continue;
+        const QStringList changed = ColumnsChangedSince(*rows[size_t(n)], *it);
+        if (!changed.isEmpty()) {
+            refused = n;
+            setError(kChangedElsewhere, QStringLiteral("以下内容已被其他用户修改：") + changed.join(QStringLiteral("、"))
+                                            + QStringLiteral("\n本次保存未写入，请重新载入后再修改。"));
+            return false;
+        }
+        if (!checkStoredDelete(*it)) {
+            refused = n;
+            if (!m_lastError.isError())
+                setError(QStringLiteral("refused"), QStringLiteral("该记录的状态已改变，不能删除。"));
+            return false;
+        }
+        remove.push_back(rows[size_t(n)]);
+    }
+    if (remove.empty())
+        return true;
+    SqlStatement st;
+    if (m_def->softDeleteColumn.isEmpty()) {
+        st.text = QStringLiteral("DELETE FROM %1 t USING json_populate_recordset(NULL::%1, CAST(? AS json)) v WHERE %2")
+                      .arg(m_def->name, keysJoin());
+    } else {
+        st.text = QStringLiteral("UPDATE %1 t SET %2 = ? FROM json_populate_recordset(NULL::%1, CAST(? AS json)) v WHERE %3")
+                      .arg(m_def->name, m_def->softDeleteColumn, keysJoin());
+        st.params << m_def->softDeleteValue;
+    }
+    st.params << rowsJson(remove, keyColumns);
+    return run(st);
+}
+
+bool Record::LockOwners(const std::vector<const Record *> &rows, int &refused)
+{
+    refused = -1;
+    if (m_def->ownerTable.isEmpty())
+        return true;
+    QSet<QString> owners;
+    for (int n = 0; n < int(rows.size()); ++n) {
+        const QString owner = rows[size_t(n)]->m_values[size_t(m_def->ownerColumn)].toCaseFolded();
+        if (owners.contains(owner))
+            continue;
+        if (!lockOwner(*rows[size_t(n)])) {
+            refused = m_lastError.code == kDeletedElsewhere ? n : -1;
+            return false;
+        }
+        owners.insert(owner);
+    }
+    return true;
+}
+
+bool Record::StoredKeys(const std::vector<const Record *> &rows, std::vector<int> &storedAt)
+{
+    storedAt.clear();
+    if (rows.empty())
+        return true;
+    for (const Record *r : rows)
+        if (!r || r->m_def != m_def || m_def->keys.empty()) {
+            setError(QString(), QStringLiteral("对象类型不符"));
+            return false;
+        }
+    if (!ready())
+        return false;
+    std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
+    auto rs = lockRowsOf(rowsJson(rows, keyColumns));
+    if (!rs)
+        return failWithDbError();
+    QSet<QString> stored;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        Record row(*this);
+        row.Db2Obj(*rs);
+        stored.insert(foldedKey(row));
+    }
+    for (int n = 0; n < int(rows.size()); ++n)
+        if (stored.contains(foldedKey(*rows[size_t(n)])))
+            storedAt.push_back(n);
     return true;
 }
 

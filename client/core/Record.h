@@ -330,6 +330,29 @@ public:
     // written (the caller's transaction decides). Empty: true, nothing run.
     bool InsertAll(const std::vector<Record *> &objs);
     bool UpdateWhere(const ColumnValues &values, const ColumnValues &filters, int *affected = nullptr);
+
+    // Sets of rows of this table saved at once, in the caller's transaction
+    // (the grid lines' save, GridLines.h). False at the first refusal or
+    // failure, the reason in lastError(); refused is then the index of the
+    // row refused, or -1 when a statement over several rows failed.
+    //
+    // Each pair: a loaded row's write (its loaded copy holding this desk's
+    // changed columns) and that loaded copy. The owners are taken FOR SHARE
+    // and the rows FOR UPDATE in key order, a statement each; every row is
+    // checked as ObjToDb checks it (still stored and live, the class's rules
+    // on the stored row, each written column still as loaded or already as
+    // written); then one UPDATE writes the rows that change the same columns.
+    bool UpdateLoadedRows(const std::vector<std::pair<Record *, const Record *>> &rows, int &refused);
+    // Each row deleted (or flagged) only while it is stored as loaded, by
+    // DeleteLoadedLine's rule: locked by one statement, the class's delete
+    // rules run on each, removed by one. A row gone already is no failure.
+    bool DeleteLoadedRows(const std::vector<const Record *> &rows, int &refused);
+    // The owners of the rows taken FOR SHARE, each once; a row whose owner
+    // is gone is refused as ObjToDb refuses it.
+    bool LockOwners(const std::vector<const Record *> &rows, int &refused);
+    // The indexes of the rows whose key is stored already, those rows read
+    // FOR UPDATE by one statement.
+    bool StoredKeys(const std::vector<const Record *> &rows, std::vector<int> &stored);
     // Removes the rows, also of a table whose DeleteByID only flags them.
     bool DeleteWhere(const ColumnValues &filters, int *affected = nullptr);
 
@@ -382,8 +405,16 @@ private:
     // The row of these key values FOR UPDATE into stored; false with no
     // error when there is none.
     bool lockStoredRow(const QStringList &keyValues, Record &stored, bool &found);
-    // The columns a load reads, as a select list.
-    QString loadedColumns() const;
+    // The columns a load reads, as a select list (each after prefix).
+    QString loadedColumns(const QString &prefix = {}) const;
+    // Rows of this table as one JSON array of these columns' bound texts,
+    // read on the server by json_populate_recordset(NULL::<table>, ...).
+    QString rowsJson(const std::vector<const Record *> &rows, const std::vector<int> &columns) const;
+    // The rows of this table whose keys the JSON rows hold, as "t", FOR
+    // UPDATE in key order.
+    std::optional<db::Recordset> lockRowsOf(const QString &json);
+    // "t.k = v.k AND ..." over the key columns.
+    QString keysJoin() const;
     // The rows of the conditions, every loaded column, locked FOR UPDATE.
     std::optional<db::Recordset> lockRows(const QStringList &conditions, const QVariantList &params);
     bool ready() const;

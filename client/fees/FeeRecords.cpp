@@ -524,54 +524,82 @@ bool bus_expense::AuditMany(const QString &jobNo, const QStringList &feeNos, QSt
         if (!lockJobOf(jobNo))
             return false;
         QStringList toAudit = feeNos;
+        QHash<QString, QString> rowOf;
         if (seen) {
-            // The fees held, then each compared with what the clerk saw.
-            if (!Db().execute(QStringLiteral("SELECT 1 FROM bus_expense WHERE expenseid = ANY (CAST(? AS citext[]))"
-                                             " ORDER BY expenseid FOR UPDATE"),
-                              {db::arrayValue(feeNos)}))
-                return failWithDbError();
+            // The fees held and each compared with what the clerk saw, in
+            // one statement.
+            QHash<QString, FeeSeen> shown;
+            for (const QString &no : feeNos)
+                if (const auto it = seen->constFind(no); it != seen->cend())
+                    shown.insert(no, *it);
+            const QHash<QString, QStringList> changes = ChangesSinceSeen(shown, feeNos, &rowOf);
+            if (lastError().isError())
+                return false;
             QStringList changed;
             for (const QString &no : feeNos) {
-                const auto it = seen->constFind(no);
-                if (it == seen->cend())
+                const auto it = changes.constFind(no);
+                if (it == changes.cend())
                     continue;
-                const QStringList changes = ChangesSinceSeen(no, *it);
-                if (lastError().isError())
-                    return false;
-                if (!changes.isEmpty()) {
-                    toAudit.removeAll(no);
-                    changed << QStringLiteral("%1（%2）").arg(no, changes.join(QStringLiteral("，")));
-                }
+                toAudit.removeAll(no);
+                changed << QStringLiteral("%1（%2）").arg(no, it->join(QStringLiteral("，")));
             }
             if (!changed.isEmpty())
                 m_warning = QStringLiteral("以下费用已被其他用户修改，未审核，请刷新后再审核：\n") + changed.join(QLatin1Char('\n'));
             if (toAudit.isEmpty())
                 return true;
         }
-        const QString list = db::arrayValue(toAudit);
-        // The numbers find the rows; the job is checked on them ("IS TRUE":
-        // a reused plan would otherwise read every fee of the job by its
-        // index for each group).
-        auto rs = Db().query(QStringLiteral("UPDATE bus_expense SET bauditing = 1"
-                                            " WHERE expenseid = ANY (CAST(? AS citext[]))"
-                                            " AND (consigncode = ?) IS TRUE AND bauditing = 0 AND bdelflag = 0"
-                                            " RETURNING expenseid"),
-                             {list, jobNo});
-        if (!rs)
-            return failWithDbError();
+        // The numbers find the rows (the rows held above by where they are:
+        // a search of the case-blind numbers' index costs as much as the
+        // write); the job is checked on them ("IS TRUE": a reused plan would
+        // otherwise read every fee of the job by its index for each group).
+        QString list;
+        QString update;
+        if (!rowOf.isEmpty()) {
+            QStringList rows;
+            for (const QString &no : toAudit)
+                if (const auto it = rowOf.constFind(no.toCaseFolded()); it != rowOf.cend())
+                    rows << *it;
+            list = db::arrayValue(rows);
+            update = QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE ctid = ANY (CAST(? AS tid[]))"
+                                    " AND (consigncode = ?) IS TRUE AND bauditing = 0 AND bdelflag = 0 RETURNING ");
+        } else {
+            list = db::arrayValue(toAudit);
+            update = QStringLiteral("UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ANY (CAST(? AS citext[]))"
+                                    " AND (consigncode = ?) IS TRUE AND bauditing = 0 AND bdelflag = 0 RETURNING ");
+        }
+        // One log row per fee audited, as a single audit writes it: written
+        // from the rows the audit returns, in its statement. Should the log
+        // fail, the audit alone, its log a step whose failure is a warning.
+        const QString cols = QString::fromLatin1(kFeeLogColumns).arg(QStringLiteral("ExpenseTypename, "));
         QStringList done;
-        for (int r = 0; r < rs->recordCount(); ++r)
-            done << rs->at(r, 0).toString();
-        if (!done.isEmpty()) {
-            // One log row per fee audited, as a single audit writes it.
-            const QString cols = QString::fromLatin1(kFeeLogColumns).arg(QStringLiteral("ExpenseTypename, "));
-            const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
-                                               "SELECT %1, clock_timestamp(), '', ? FROM bus_expense"
-                                               " WHERE ExpenseID = ANY (CAST(? AS citext[]))")
-                                    .arg(cols);
-            db::DbError e;
-            if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, db::arrayValue(done)}); }, &e))
-                m_warning += (m_warning.isEmpty() ? QString() : QStringLiteral("\n")) + e.message;
+        std::optional<db::Recordset> rs;
+        if (feeSoftStep(
+                [&] {
+                    rs = Db().query(QStringLiteral("WITH done AS (%1*) INSERT INTO bus_expensechghistory"
+                                                   " (%2, ChangeDate, Remark, OperateType)"
+                                                   " SELECT %2, clock_timestamp(), '', ? FROM done RETURNING expenseid")
+                                        .arg(update, cols),
+                                    {list, jobNo, ChangeWord::Audit});
+                    return rs.has_value();
+                },
+                nullptr)) {
+            for (int r = 0; r < rs->recordCount(); ++r)
+                done << rs->at(r, 0).toString();
+        } else {
+            rs = Db().query(update + QStringLiteral("expenseid"), {list, jobNo});
+            if (!rs)
+                return failWithDbError();
+            for (int r = 0; r < rs->recordCount(); ++r)
+                done << rs->at(r, 0).toString();
+            if (!done.isEmpty()) {
+                const QString sql = QStringLiteral("INSERT INTO bus_expensechghistory (%1, ChangeDate, Remark, OperateType) "
+                                                   "SELECT %1, clock_timestamp(), '', ? FROM bus_expense"
+                                                   " WHERE ExpenseID = ANY (CAST(? AS citext[]))")
+                                        .arg(cols);
+                db::DbError e;
+                if (!feeSoftStep([&] { return Db().execute(sql, {ChangeWord::Audit, db::arrayValue(done)}); }, &e))
+                    m_warning += (m_warning.isEmpty() ? QString() : QStringLiteral("\n")) + e.message;
+            }
         }
         if (audited)
             *audited = done;
@@ -641,17 +669,12 @@ bool bus_expense::ValidateByID(const QString &feeNo, const QString &validator, c
     });
 }
 
-QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen)
+namespace {
+
+// What the screen shows against the stored values, each shown box that is
+// not empty compared as the list shows it.
+QStringList changesAgainstStored(const FeeSeen &seen, const db::Recordset &rs)
 {
-    const auto rs = Db().query(QStringLiteral("SELECT expensesum, expensecurrid, balanceunitid, balanceunitname,"
-                                              " bauditing FROM bus_expense WHERE expenseid = ?"),
-                               {feeNo});
-    if (!rs) {
-        failWithDbError();
-        return {};
-    }
-    if (rs->eof())
-        return {};
     QStringList changes;
     const auto differ = [&](const QString &label, const QString &shown, const QString &stored) {
         if (!shown.trimmed().isEmpty() && shown.trimmed().compare(stored.trimmed(), Qt::CaseInsensitive) != 0)
@@ -661,22 +684,101 @@ QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &s
         QString shownText = seen.amount.trimmed();
         shownText.remove(QLatin1Char(','));
         const auto shown = Decimal::parse(shownText);
-        const auto stored = Decimal::parse(rs->text(QStringLiteral("expensesum")));
+        const auto stored = Decimal::parse(rs.text(QStringLiteral("expensesum")));
         // The list shows cents: a stored amount that rounds to what is shown is the same.
         if (!shown || !stored || shown->round(2, RoundingMode::HalfAwayFromZero) != stored->round(2, RoundingMode::HalfAwayFromZero))
             changes << QStringLiteral("金额 %1 → %2")
                            .arg(shown ? shown->toString(2, RoundingMode::HalfAwayFromZero) : seen.amount.trimmed(),
                                 stored ? stored->toString(2, RoundingMode::HalfAwayFromZero) : QStringLiteral("空"));
     }
-    differ(QStringLiteral("币种"), seen.currency, rs->text(QStringLiteral("expensecurrid")));
-    differ(QStringLiteral("结算单位"), seen.partyCode, rs->text(QStringLiteral("balanceunitid")));
-    differ(QStringLiteral("结算单位"), seen.partyName, rs->text(QStringLiteral("balanceunitname")));
+    differ(QStringLiteral("币种"), seen.currency, rs.text(QStringLiteral("expensecurrid")));
+    differ(QStringLiteral("结算单位"), seen.partyCode, rs.text(QStringLiteral("balanceunitid")));
+    differ(QStringLiteral("结算单位"), seen.partyName, rs.text(QStringLiteral("balanceunitname")));
     const auto auditWord = [](const QString &flag) {
         return flag.trimmed() == QLatin1String("1") ? QStringLiteral("已审核") : QStringLiteral("未审核");
     };
     if (!seen.audited.trimmed().isEmpty())
-        differ(QStringLiteral("财务审核"), auditWord(seen.audited), auditWord(rs->text(QStringLiteral("bauditing"))));
+        differ(QStringLiteral("财务审核"), auditWord(seen.audited), auditWord(rs.text(QStringLiteral("bauditing"))));
     return changes;
+}
+
+} // namespace
+
+QStringList bus_expense::ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen)
+{
+    return ChangesSinceSeen(QHash<QString, FeeSeen>{{feeNo, seen}}).value(feeNo);
+}
+
+QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, FeeSeen> &seen, const QStringList &locking,
+                                                          QHash<QString, QString> *rowOf)
+{
+    if (rowOf)
+        rowOf->clear();
+    QHash<QString, QStringList> out;
+    if (seen.isEmpty() && locking.isEmpty())
+        return out;
+    // The shown values as the server compares them: texts trimmed (the
+    // server's exact comparison finds at least every fee the rule above
+    // does, which then decides), the amount in cents or "x" when it is no
+    // number, "" where the screen shows nothing to compare.
+    QStringList ids, amounts, currencies, codes, names, audits;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        ids << it.key();
+        QString amount = it->amount.trimmed();
+        if (!amount.isEmpty()) {
+            amount.remove(QLatin1Char(','));
+            const auto shown = Decimal::parse(amount);
+            amount = shown ? shown->toString(2, RoundingMode::HalfAwayFromZero) : QStringLiteral("x");
+        }
+        amounts << amount;
+        currencies << it->currency.trimmed();
+        codes << it->partyCode.trimmed();
+        names << it->partyName.trimmed();
+        const QString audited = it->audited.trimmed();
+        audits << (audited.isEmpty() ? QString() : audited == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    const QString shown = QStringLiteral(
+        "unnest(CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]), CAST(? AS text[]),"
+        " CAST(? AS text[])) AS s (id, amt, cur, code, name, aud)");
+    const QString differs = QStringLiteral(
+        "(CASE WHEN s.amt = '' THEN false WHEN s.amt = 'x' THEN true"
+        " ELSE round(e.expensesum, 2) IS DISTINCT FROM CAST(s.amt AS numeric) END"
+        " OR (s.cur <> '' AND s.cur IS DISTINCT FROM btrim(CAST(e.expensecurrid AS text)))"
+        " OR (s.code <> '' AND s.code IS DISTINCT FROM btrim(CAST(e.balanceunitid AS text)))"
+        " OR (s.name <> '' AND s.name IS DISTINCT FROM btrim(CAST(e.balanceunitname AS text)))"
+        " OR (s.aud <> '' AND (s.aud = '1') IS DISTINCT FROM (coalesce(e.bauditing, 0) = 1)))");
+    const QString stored = QStringLiteral("e.expensesum, e.expensecurrid, e.balanceunitid, e.balanceunitname, e.bauditing");
+    QVariantList params{db::arrayValue(ids),   db::arrayValue(amounts), db::arrayValue(currencies),
+                        db::arrayValue(codes), db::arrayValue(names),   db::arrayValue(audits)};
+    QString sql;
+    if (locking.isEmpty()) {
+        sql = QStringLiteral("SELECT s.id, true AS differs, %1 FROM %2 JOIN bus_expense e ON e.expenseid = CAST(s.id AS citext)"
+                             " WHERE %3")
+                  .arg(stored, shown, differs);
+    } else {
+        sql = QStringLiteral("SELECT s.id, s.id IS NOT NULL AND %3 AS differs, %1, e.expenseid, CAST(e.ctid AS text) AS at"
+                             " FROM bus_expense e"
+                             " LEFT JOIN %2 ON e.expenseid = CAST(s.id AS citext)"
+                             " WHERE e.expenseid = ANY (CAST(? AS citext[])) ORDER BY e.expenseid FOR UPDATE OF e")
+                  .arg(stored, shown, differs);
+        params << db::arrayValue(locking);
+    }
+    auto rs = Db().query(sql, params);
+    if (!rs) {
+        failWithDbError();
+        return out;
+    }
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        if (rowOf && !locking.isEmpty())
+            rowOf->insert(rs->text(QStringLiteral("expenseid")).toCaseFolded(), rs->text(QStringLiteral("at")));
+        if (!rs->value(1).toBool())
+            continue;
+        const QString id = rs->text(QStringLiteral("id"));
+        const QStringList changes = changesAgainstStored(seen.value(id), *rs);
+        if (!changes.isEmpty())
+            out.insert(id, changes);
+    }
+    return out;
 }
 
 bool bus_expense::AuditingByID(const QString &feeNo, int flag, const FeeSeen *seen)

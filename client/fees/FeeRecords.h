@@ -168,6 +168,17 @@ public:
     // The changes between the stored fee (read under the caller's lock) and
     // what the screen shows, as "金额 100.00 → 999.00"; empty when none.
     QStringList ChangesSinceSeen(const QString &feeNo, const FeeSeen &seen);
+    // The same for many fees in one statement: the shown values travel with
+    // the numbers and the server compares them; each fee that differs is
+    // then described by the rule above. Fees without a change (or no longer
+    // stored) are absent. Given locking, the same statement takes those fees
+    // FOR UPDATE in number order first (the seen ones among them), and
+    // rowOf, when given, gets each locked fee's row address (by its number
+    // case-folded): held by this transaction, the row is written there
+    // without a second search of the numbers' index. On a read error:
+    // empty, lastError() set.
+    QHash<QString, QStringList> ChangesSinceSeen(const QHash<QString, FeeSeen> &seen, const QStringList &locking = {},
+                                                 QHash<QString, QString> *rowOf = nullptr);
     // Whether the fee may still be edited: not audited (refreshed from the
     // table into obj), on no live bill line, invoice link or write-off.
     using Record::ChkWhetherCanEdit;

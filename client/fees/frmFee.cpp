@@ -59,8 +59,12 @@ const char *const kFinScoped[2][2] = {{"C", "G"}, {"D", "H"}};
 const char *const kFinPlain[2][2] = {{"A0", "D0"}, {"B0", "E0"}};
 const char *const kFinOther[4] = {"J0", "K0", "C0", "F0"};
 
-// Rows audited per transaction: a cancel stops between two groups.
-constexpr int kFinAuditGroup = 200;
+// Rows audited per transaction: a cancel stops between two groups. The
+// first group is small, so that the progress moves at once; the later ones
+// larger (about a tenth of a second each), so that a long audit does not
+// pay a commit and a lock statement every 200 fees.
+constexpr int kFinAuditFirstGroup = 200;
+constexpr int kFinAuditGroup = 1000;
 
 QString finMoney(const Decimal &d) { return d.toString(2, RoundingMode::HalfAwayFromZero); }
 
@@ -374,12 +378,12 @@ void frmFee::AuditAll(int direction)
         QHash<QString, int> rowOf;
         for (int i = 0; i < feeNos.size(); ++i)
             rowOf.insert(feeNos[i], rows[i]);
-        for (qsizetype at = 0; at < feeNos.size(); at += kFinAuditGroup) {
+        for (qsizetype at = 0, size = kFinAuditFirstGroup; at < feeNos.size(); at += size, size = kFinAuditGroup) {
             if (progress.wasCanceled()) {
                 cancelled = true;
                 break;
             }
-            const QStringList group = feeNos.mid(at, kFinAuditGroup);
+            const QStringList group = feeNos.mid(at, size);
             QHash<QString, FeeSeen> seen;
             for (const QString &no : group)
                 seen.insert(no, seenOnRow(g, rowOf.value(no)));
@@ -394,9 +398,9 @@ void frmFee::AuditAll(int direction)
             for (const QString &no : audited)
                 core::SetSpreadCellByField(g, rowOf.value(no), QStringLiteral("财务审核"), QStringLiteral("1"));
             done += int(audited.size());
-            progress.setValue(int(std::min<qsizetype>(at + kFinAuditGroup, feeNos.size())));
+            progress.setValue(int(std::min<qsizetype>(at + size, feeNos.size())));
             if (onAuditProgress)
-                onAuditProgress(int(std::min<qsizetype>(at + kFinAuditGroup, feeNos.size())), int(feeNos.size()));
+                onAuditProgress(int(std::min<qsizetype>(at + size, feeNos.size())), int(feeNos.size()));
             QCoreApplication::processEvents();
         }
         if (!cancelled && progress.wasCanceled() && done < int(feeNos.size()))

@@ -4,6 +4,8 @@
 #include "client/fees/FeeRecords.h"
 #include "client/core/RecordLines.h"
 
+#include <algorithm>
+
 namespace vt::settlement {
 
 using namespace core;
@@ -247,6 +249,23 @@ bool Bus_AccountDetail::LiveBillOfFee(const QString &expenseId, const QString &e
         return failWithDbError();
     if (!rs->eof())
         bill = rs->text(QStringLiteral("accountid"));
+    return true;
+}
+
+bool Bus_AccountDetail::LockForLineSet(const std::vector<const core::Record *> &lines)
+{
+    clearError();
+    QStringList documents;
+    for (const core::Record *line : lines)
+        if (!documents.contains(line->value(AccountIDCol), Qt::CaseInsensitive))
+            documents << line->value(AccountIDCol);
+    std::sort(documents.begin(), documents.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString &document : documents) {
+        db::DbError headerError;
+        if (!LockHeadersFirst(HeaderKind::Bill, document, QString(), headerError))
+            return failWithDbError();
+    }
     return true;
 }
 

@@ -91,6 +91,9 @@ public:
     // With objOld (the line as a window loaded it): only the columns that
     // differ from it, refused where another desk changed them.
     bool ObjToDb(Bus_AccountDetail &obj, const Bus_AccountDetail *objOld = nullptr);
+    // What ObjToDb with objOld takes before the record layer's update, once
+    // for a set of lines (core::SaveGridLines): their bills, in number order.
+    bool LockForLineSet(const std::vector<const core::Record *> &lines);
     // Marks the lines of the bill (and/or of the fee) deleted and releases
     // their fees. Neither given: nothing runs, true.
     bool DeleteByID(const QString &accountId, const QString &expenseId);

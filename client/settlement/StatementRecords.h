@@ -124,6 +124,10 @@ public:
     // With objOld (the line as a window loaded it): only the columns that
     // differ from it, refused where another desk changed them.
     bool ObjToDb(bus_StatementAccountDetail &obj, const bus_StatementAccountDetail *objOld = nullptr);
+    // What ObjToDb with objOld takes before the record layer's update, once
+    // for a set of lines (core::SaveGridLines): their statements, in number
+    // order.
+    bool LockForLineSet(const std::vector<const core::Record *> &lines);
     // Flags deleted the lines of the statement and/or of the fee. Neither
     // given: nothing runs, false.
     bool DeleteByID(const QString &accountId, const QString &expenseId);

@@ -4,11 +4,14 @@
 // boxes) saves each line against the copy its window loaded. Desk B opens
 // first, desk A opens, changes and saves; then desk B changes and saves.
 #include "tests/support/TestMain.h"
+#include "client/cargo/CargoRecord.h"
 #include "client/cargo/ConsolidationRecords.h"
 #include "client/cargo/FrmConTainerNEW.h"
 #include "client/cargo/frmSeaContainerUp.h"
+#include "client/core/GridLines.h"
 #include "client/core/LoginSession.h"
 #include "client/core/Rights.h"
+#include "client/jobs/JobRecords.h"
 #include "client/jobsatellites/FrmDCXXSET.h"
 #include "client/jobsatellites/frmSize.h"
 #include "client/rates/FrmBJDXS.h"
@@ -25,6 +28,12 @@
 #include <QLineEdit>
 #include <QtTest>
 #include <functional>
+
+// The grids below write their changed lines through the record layer: their
+// saves take the set-based way the twoDesks cases then hold to the rule;
+// a class that writes its own way keeps saving each line itself.
+static_assert(vt::core::WritesThroughRecord<vt::jobs::A_CMZ>, "a job's dimension lines go as sets");
+static_assert(!vt::core::WritesThroughRecord<vt::cargo::CargoRecord>, "a cargo record writes its own way");
 #include <memory>
 
 using namespace vt;
@@ -555,6 +564,44 @@ private slots:
         } else {
             QVERIFY2(saved, qPrintable(rec.texts().join(QLatin1Char('|'))));
         }
+        QCOMPARE(f.stored(1), want1);
+        QCOMPARE(f.stored(2), want2);
+    }
+
+    // Several lines changed in one save, the later one changed by another
+    // desk meanwhile: the save is refused naming that line (not the first
+    // changed one), and none of its changes is stored.
+    void laterLineRefusedByName_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("secondName");
+        QTest::addColumn<QString>("want1");
+        QTest::addColumn<QString>("want2");
+        QTest::newRow("dimensions") << int(Grid::Dimensions) << "尺寸 200×100×50" << "10.0" << "21.0";
+        QTest::newRow("container counts") << int(Grid::ContainerCounts) << "箱型“40’GP”" << "1" << "4";
+    }
+    void laterLineRefusedByName()
+    {
+        QFETCH(int, grid);
+        QFETCH(QString, secondName);
+        QFETCH(QString, want1);
+        QFETCH(QString, want2);
+        const Fixture f = fixtureOf(Grid(grid), Case::SameLineRefused);
+        test::MessageRecorder rec;
+        f.setup();
+        rec.clear();
+        auto b = f.desk();
+        b->open();
+        auto a = f.desk();
+        a->open();
+        a->edit(2, grid == int(Grid::Dimensions) ? QStringLiteral("21") : QStringLiteral("4"));
+        QVERIFY2(a->save(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        rec.clear();
+        b->edit(1, grid == int(Grid::Dimensions) ? QStringLiteral("11") : QStringLiteral("3"));
+        b->edit(2, grid == int(Grid::Dimensions) ? QStringLiteral("22") : QStringLiteral("5"));
+        QVERIFY(!b->save());
+        const QString shown = rec.texts().join(QLatin1Char('|'));
+        QVERIFY2(shown.contains(secondName) && shown.contains(f.caption) && !shown.contains(f.lineName), qPrintable(shown));
         QCOMPARE(f.stored(1), want1);
         QCOMPARE(f.stored(2), want2);
     }

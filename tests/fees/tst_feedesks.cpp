@@ -312,6 +312,68 @@ private slots:
                  QStringLiteral("AA-1:1,AA-2:0"));
     }
 
+    // 审核应收 compares every fee of a group with what the list shows in one
+    // statement: each kind of change passes its fee over, named; a stored
+    // amount that rounds to the shown cents, or a party name in other
+    // letter case, is no change.
+    void auditAllComparesWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("otherDesk");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("amount") << "UPDATE bus_expense SET expensesum = 999 WHERE expenseid = ?" << "金额 100.00 → 999.00";
+        QTest::newRow("amount in the fourth decimal")
+            << "UPDATE bus_expense SET expensesum = 100.004 WHERE expenseid = ?" << "";
+        QTest::newRow("currency") << "UPDATE bus_expense SET expensecurrid = 'CNY' WHERE expenseid = ?" << "币种 USD → CNY";
+        QTest::newRow("currency padded") << "UPDATE bus_expense SET expensecurrid = ' usd ' WHERE expenseid = ?" << "";
+        QTest::newRow("party")
+            << "UPDATE bus_expense SET balanceunitid = 'WT001', balanceunitname = '威通船务有限公司' WHERE expenseid = ?"
+            << "结算单位 上海远航国际贸易有限公司 → 威通船务有限公司";
+        QTest::newRow("audited meanwhile") << "UPDATE bus_expense SET bauditing = 1 WHERE expenseid = ?"
+                                           << "财务审核 未审核 → 已审核";
+        QTest::newRow("unchanged") << "SELECT ?::text" << "";
+    }
+    void auditAllComparesWhatIsShown()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, named);
+        static int n = 0;
+        const QString job = QStringLiteral("JAC%1").arg(++n);
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh) VALUES (?)"), {job}));
+        QStringList fees;
+        for (int i = 1; i <= 3; ++i) {
+            fees << job + QStringLiteral("-%1").arg(i);
+            bus_expense f = test::newFee(fees.last(), job, QStringLiteral("USD"), QStringLiteral("100.00"));
+            f.setValidateFlag(QStringLiteral("1"));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        frmFee w;
+        w.strYWLSH = job;
+        w.start();
+        QCOMPARE(w.ui()->Grid1->MaxRows(), 3);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(otherDesk, {fees[1]}), qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        w.AuditAll(0);
+        const QString shown = rec.texts().join(u'|');
+        const QString audited = feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || bauditing, ',' ORDER BY expenseid)"
+                                                        " FROM bus_expense WHERE consigncode = ?"),
+                                         {job});
+        if (named.isEmpty()) {
+            QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 3 笔费用"));
+            QCOMPARE(audited, QStringLiteral("%1:1,%2:1,%3:1").arg(fees[0], fees[1], fees[2]));
+            return;
+        }
+        QVERIFY2(shown.contains(QStringLiteral("%1（%2）").arg(fees[1], named)), qPrintable(shown));
+        QVERIFY2(!shown.contains(fees[0]) && !shown.contains(fees[2]), qPrintable(shown));
+        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 2 笔费用"));
+        QCOMPARE(audited, QStringLiteral("%1:1,%2:%4,%3:1")
+                              .arg(fees[0], fees[1], fees[2], named.startsWith(QStringLiteral("财务审核")) ? QStringLiteral("1")
+                                                                                                      : QStringLiteral("0")));
+    }
+
     // The fee dialog's own audit compares the fee it holds.
     void dialogAuditActsOnWhatIsShown()
     {

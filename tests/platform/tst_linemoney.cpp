@@ -107,6 +107,19 @@ private slots:
             << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET settledamount = 99999 WHERE accountid = 'ZD26120001' "
                                           "AND expenseid = 'FYME26110003'")},
                       {}, QStringLiteral("SELECT settledamount = 2501 FROM bus_accountdetail WHERE expenseid = 'FYME26110003'")};
+        QTest::newRow("1 every line of a bill typed over in one statement")
+            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET settledamount = settledamount + 1 WHERE accountid = 'ZD26120001'")},
+                      {},
+                      QStringLiteral("SELECT bool_and(d.settledamount = settle_line_amount(d.expenseid, a.accountcurr, "
+                                     "a.operatordate::date)) AND count(*) > 1 FROM bus_accountdetail d JOIN bus_account a "
+                                     "USING (accountid) WHERE accountid = 'ZD26120001' AND d.bdelflag = 0")};
+        QTest::newRow("1 every line of a statement typed over in one statement")
+            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET jsje = coalesce(jsje, 0) + 1 WHERE accountid = 'DZ26120001'")},
+                      {},
+                      QStringLiteral("SELECT bool_and(d.jsje = settle_line_amount(d.expenseid, a.accountcurr, "
+                                     "a.operatordate::date)) AND count(*) > 0 FROM bus_statementaccountdetail d "
+                                     "JOIN bus_statementaccount a USING (accountid) WHERE accountid = 'DZ26120001' "
+                                     "AND d.bdelflag = 0")};
         QTest::newRow("2 bill currency changed under its lines")
             << Attack{{}, {QStringLiteral("UPDATE bus_account SET accountcurr = 'EUR' WHERE accountid = 'ZD26120001'")}, {},
                       QStringLiteral("SELECT settledamount = round(2501 * settle_conversion('USD', 'EUR', a.operatordate::date), 2) "
