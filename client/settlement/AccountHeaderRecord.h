@@ -17,6 +17,11 @@ enum class HeaderKind { Bill, Statement };
 // Runs in the caller's transaction; false with the server's error.
 bool LockHeadersFirst(HeaderKind kind, const QString &accountId, const QString &expenseId, db::DbError &error);
 
+// The headers of a set of lines (their document number in column
+// documentColumn), each once, in number order, as LockHeadersFirst takes one.
+bool LockLineHeaders(HeaderKind kind, const std::vector<const core::Record *> &lines, int documentColumn,
+                     db::DbError &error);
+
 class AccountHeaderRecord : public core::Record {
 public:
     enum Column {

@@ -252,21 +252,26 @@ bool Bus_AccountDetail::LiveBillOfFee(const QString &expenseId, const QString &e
     return true;
 }
 
+bool LockLineHeaders(HeaderKind kind, const std::vector<const core::Record *> &lines, int documentColumn,
+                     db::DbError &error)
+{
+    QStringList documents;
+    for (const core::Record *line : lines)
+        if (!documents.contains(line->value(documentColumn), Qt::CaseInsensitive))
+            documents << line->value(documentColumn);
+    std::sort(documents.begin(), documents.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString &document : documents)
+        if (!LockHeadersFirst(kind, document, QString(), error))
+            return false;
+    return true;
+}
+
 bool Bus_AccountDetail::LockForLineSet(const std::vector<const core::Record *> &lines)
 {
     clearError();
-    QStringList documents;
-    for (const core::Record *line : lines)
-        if (!documents.contains(line->value(AccountIDCol), Qt::CaseInsensitive))
-            documents << line->value(AccountIDCol);
-    std::sort(documents.begin(), documents.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    for (const QString &document : documents) {
-        db::DbError headerError;
-        if (!LockHeadersFirst(HeaderKind::Bill, document, QString(), headerError))
-            return failWithDbError();
-    }
-    return true;
+    db::DbError headerError;
+    return LockLineHeaders(HeaderKind::Bill, lines, AccountIDCol, headerError) || failWithDbError();
 }
 
 bool Bus_AccountDetail::ObjToDb(Bus_AccountDetail &obj, const Bus_AccountDetail *objOld)

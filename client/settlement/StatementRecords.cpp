@@ -231,18 +231,8 @@ bool bus_StatementAccountDetail::refuse(const QString &reason) const
 bool bus_StatementAccountDetail::LockForLineSet(const std::vector<const core::Record *> &lines)
 {
     clearError();
-    QStringList documents;
-    for (const core::Record *line : lines)
-        if (!documents.contains(line->value(AccountIDCol), Qt::CaseInsensitive))
-            documents << line->value(AccountIDCol);
-    std::sort(documents.begin(), documents.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    for (const QString &document : documents) {
-        db::DbError headerError;
-        if (!LockHeadersFirst(HeaderKind::Statement, document, QString(), headerError))
-            return failWithDbError();
-    }
-    return true;
+    db::DbError headerError;
+    return LockLineHeaders(HeaderKind::Statement, lines, AccountIDCol, headerError) || failWithDbError();
 }
 
 bool bus_StatementAccountDetail::ObjToDb(bus_StatementAccountDetail &obj, const bus_StatementAccountDetail *objOld)
