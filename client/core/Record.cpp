@@ -861,23 +861,33 @@ QString Record::keysJoin() const
     return on.join(QStringLiteral(" AND "));
 }
 
-std::optional<db::Recordset> Record::lockRowsOf(const QString &json)
-{
-    QStringList order;
-    for (int k : m_def->keys)
-        order << QStringLiteral("t.") + m_def->columns[size_t(k)].name;
-    return Db().query(QStringLiteral("SELECT %1 FROM %2 t WHERE EXISTS (SELECT 1 FROM json_populate_recordset(NULL::%2,"
-                                     " CAST(? AS json)) v WHERE %3) ORDER BY %4 FOR UPDATE OF t")
-                          .arg(loadedColumns(QStringLiteral("t.")), m_def->name, keysJoin(), order.join(QStringLiteral(", "))),
-                      {json});
-}
-
 namespace {
 
 // A row's key as the server compares it (letter case ignored).
 QString foldedKey(const Record &r) { return r.keyText().trimmed().toCaseFolded(); }
 
 } // namespace
+
+std::optional<QHash<QString, Record>> Record::lockStoredRows(const std::vector<const Record *> &rows)
+{
+    QStringList order;
+    for (int k : m_def->keys)
+        order << QStringLiteral("t.") + m_def->columns[size_t(k)].name;
+    const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
+    auto rs = Db().query(QStringLiteral("SELECT %1 FROM %2 t WHERE EXISTS (SELECT 1 FROM json_populate_recordset(NULL::%2,"
+                                        " CAST(? AS json)) v WHERE %3) ORDER BY %4 FOR UPDATE OF t")
+                             .arg(loadedColumns(QStringLiteral("t.")), m_def->name, keysJoin(), order.join(QStringLiteral(", "))),
+                         {rowsJson(rows, keyColumns)});
+    if (!rs)
+        return std::nullopt;
+    QHash<QString, Record> stored;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        Record row(*this);
+        row.Db2Obj(*rs);
+        stored.insert(foldedKey(row), row);
+    }
+    return stored;
+}
 
 bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record *>> &rows, int &refused)
 {
@@ -906,16 +916,11 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
         writes.push_back(r.first);
     if (!LockOwners(writes, refused))
         return false;
-    std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
-    auto rs = lockRowsOf(rowsJson(writes, keyColumns));
-    if (!rs)
+    const auto locked = lockStoredRows(writes);
+    if (!locked)
         return failWithDbError();
-    QHash<QString, Record> stored;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        Record row(*this);
-        row.Db2Obj(*rs);
-        stored.insert(foldedKey(row), row);
-    }
+    const QHash<QString, Record> &stored = *locked;
+    const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
     // Each row checked as its own save checks it, and grouped by the columns
     // it writes.
     const QString gone = m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText;
@@ -1013,16 +1018,11 @@ bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refu
                 setError(QString(), QStringLiteral("删除条件无效: ") + m_def->name);
                 return false;
             }
-    std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
-    auto rs = lockRowsOf(rowsJson(rows, keyColumns));
-    if (!rs)
+    const auto locked = lockStoredRows(rows);
+    if (!locked)
         return failWithDbError();
-    QHash<QString, Record> stored;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        Record row(*this);
-        row.Db2Obj(*rs);
-        stored.insert(foldedKey(row), row);
-    }
+    const QHash<QString, Record> &stored = *locked;
+    const std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
     // Gone already, removed or flagged by another desk: nothing to do.
     const int sd = m_def->softDeleteColumn.isEmpty() ? -1 : m_def->indexOf(m_def->softDeleteColumn);
     std::vector<const Record *> remove;
@@ -1091,18 +1091,11 @@ bool Record::StoredKeys(const std::vector<const Record *> &rows, std::vector<int
         }
     if (!ready())
         return false;
-    std::vector<int> keyColumns(m_def->keys.begin(), m_def->keys.end());
-    auto rs = lockRowsOf(rowsJson(rows, keyColumns));
-    if (!rs)
+    const auto stored = lockStoredRows(rows);
+    if (!stored)
         return failWithDbError();
-    QSet<QString> stored;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-        Record row(*this);
-        row.Db2Obj(*rs);
-        stored.insert(foldedKey(row));
-    }
     for (int n = 0; n < int(rows.size()); ++n)
-        if (stored.contains(foldedKey(*rows[size_t(n)])))
+        if (stored->contains(foldedKey(*rows[size_t(n)])))
             storedAt.push_back(n);
     return true;
 }

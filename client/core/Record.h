@@ -410,9 +410,9 @@ private:
     // Rows of this table as one JSON array of these columns' bound texts,
     // read on the server by json_populate_recordset(NULL::<table>, ...).
     QString rowsJson(const std::vector<const Record *> &rows, const std::vector<int> &columns) const;
-    // The rows of this table whose keys the JSON rows hold, as "t", FOR
-    // UPDATE in key order.
-    std::optional<db::Recordset> lockRowsOf(const QString &json);
+    // The stored rows of these rows' keys, FOR UPDATE in key order, by
+    // their keys as the server compares them; nullopt when the read failed.
+    std::optional<QHash<QString, Record>> lockStoredRows(const std::vector<const Record *> &rows);
     // "t.k = v.k AND ..." over the key columns.
     QString keysJoin() const;
     // The rows of the conditions, every loaded column, locked FOR UPDATE.

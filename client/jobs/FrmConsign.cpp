@@ -835,11 +835,13 @@ void FrmConsign::ResetForNewJob()
     objQTXX = A_QTXX();
     objFYXX2 = A_FYXX2();
     m_changeBill = A_WTJH2ChangeBill();
+    m_changeBillLoaded.reset();
     setMasked(false);
     // A new job has no bills; its first save copies every value it has.
     m_billBase = {};
     m_loadedBills.clear();
     m_loadedNumbers = {};
+    m_loadedInvoiceLinks = {};
     m_readFailed = false;
     // Typing after 新增 goes into the job's first field, not to the button.
     ui->txtYWLSH->setFocus(Qt::OtherFocusReason);

@@ -174,13 +174,18 @@ public:
     bool CheckNumbersUnchangedElsewhere();
     // The numbers the boxes hold now.
     JobNumbers shownNumbers() const;
+    // The invoice links as the reference number and the invoice box
+    // changed since loaded; the loaded links are read with the job.
     bool SaveInvoiceRefLinks();
+    void LoadInvoiceLinks();
     // Writes into the job's bills the copied values the window changed since
     // the job was loaded or last saved, each bill against the copy read with
     // the job. Runs inside the save's transaction.
     bool CopyJobToBills();
     // Notes the copied values and the job's bills as they are now.
     void LoadBillCopyBase(const QString &jobNo);
+    // The change-bill columns this window changed since loaded, against
+    // the loaded values.
     bool SaveChangeBillInfo();
 
     // The job's record objects, as loaded or last saved.
@@ -280,6 +285,8 @@ private:
     bool m_masked = false;
     QStringList m_unsaved; // the records a save passed over
     A_WTJH2ChangeBill m_changeBill; // the header's change-of-bill columns
+    std::optional<A_WTJH2ChangeBill> m_changeBillLoaded; // as loaded or last saved
+    A_WTJH2ChangeBill m_changeBillConflict; // the write a save found changed elsewhere
     core::RecordMapper m_mapper;
     bool m_leaveAnswered = false; // closing without asking again
     // The job of the list row the window steps from: the job shown, or for a
@@ -308,6 +315,8 @@ private:
     BillCopyGroups m_pendingBillBase;      // what the running save makes them
     QHash<QString, A_TDFYXX> m_pendingBills;
     JobNumbers m_loadedNumbers;            // as loaded or last saved
+    InvoiceLinks m_loadedInvoiceLinks;     // as loaded or last saved
+    InvoiceLinks m_pendingInvoiceLinks;    // what the running save makes them
     A_TDFYXX m_billConflict;               // the bill a save found changed elsewhere
 };
 

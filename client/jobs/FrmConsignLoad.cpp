@@ -73,6 +73,7 @@ void FrmConsign::LoadJob(const QString &jobNo)
     objQTXX = A_QTXX();
     objFYXX2 = A_FYXX2();
     m_changeBill = A_WTJH2ChangeBill();
+    m_changeBillLoaded.reset();
     setMasked(false);
     m_readFailed = false;
 
@@ -87,6 +88,25 @@ void FrmConsign::LoadJob(const QString &jobNo)
     maskContact();
     LoadBillCopyBase(ui->txtYWLSH->text());
     m_loadedNumbers = shownNumbers();
+    LoadInvoiceLinks();
+}
+
+void FrmConsign::LoadInvoiceLinks()
+{
+    // The links the job's reference number has now, and the numbers the
+    // invoice box shows: a save writes only what changed against them.
+    m_loadedInvoiceLinks = {};
+    m_loadedInvoiceLinks.shown = HouseNumberLines(controlText(ui->txtFPH));
+    if (m_readFailed)
+        return;
+    db::DbError error;
+    const auto links = ReadInvoiceLinks(ui->txtCKH->text(), m_loadedInvoiceLinks.shown, error);
+    if (!links) {
+        ui::showMessage(error.message, ui::Icon::None, ui::programTitle());
+        m_readFailed = true;
+        return;
+    }
+    m_loadedInvoiceLinks = *links;
 }
 
 JobNumbers FrmConsign::shownNumbers() const
@@ -225,24 +245,17 @@ bool FrmConsign::CmdLoad_A_FYXX2(const QString &jobNo)
 
 bool FrmConsign::LoadChangeBillInfo()
 {
-    auto rs = core::Db().query(QStringLiteral("SELECT WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, "
-                                              "WT_Supply_Name FROM A_WTJH2 WHERE YWLSH=?"),
-                               {jobNumber().trimmed()});
-    if (!rs) {
+    A_WTJH2ChangeBill reader;
+    A_WTJH2ChangeBill::Collection coll;
+    if (!reader.GetChangeBill(coll, jobNumber())) {
         ui::showMessage(QStringLiteral("控件加载失败,请与管理员联系!"), ui::Icon::Critical, QStringLiteral("系统出错"));
         return false;
     }
-    if (!rs->eof()) {
-        // As stored: a value the column list would refuse is shown, not dropped.
-        m_changeBill.dr = core::Record::ModeDefaults;
-        m_changeBill.setValues({{QStringLiteral("YWLSH"), jobNumber().trimmed()},
-                                {QStringLiteral("WT_Move_IS"), rs->value(0).toInt() == 1 ? QStringLiteral("1")
-                                                                                          : QStringLiteral("0")},
-                                {QStringLiteral("WT_PurPose_ID"), rs->value(1).toString()},
-                                {QStringLiteral("WT_PurPose_Name"), rs->value(2).toString()},
-                                {QStringLiteral("WT_Supply_ID"), rs->value(3).toString()},
-                                {QStringLiteral("WT_Supply_Name"), rs->value(4).toString()}});
-        m_changeBill.dr = core::Record::ModeNormal;
+    if (!coll.isEmpty()) {
+        // As stored (a value the column list would refuse is shown, not
+        // dropped), and kept as loaded: the save writes what changed since.
+        m_changeBill = coll[0];
+        m_changeBillLoaded = coll[0];
         m_mapper.fillControls(&m_changeBill);
     }
     return true;

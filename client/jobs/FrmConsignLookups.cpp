@@ -135,8 +135,8 @@ void FrmConsign::MakeReferenceNo()
 
 void FrmConsign::AddInvoiceNo()
 {
-    const QString ref = ui->txtCKH->text();
-    if (ref.isEmpty())
+    const QString ref = ui->txtCKH->text().trimmed();
+    if (ui->txtCKH->text().isEmpty())
         return;
     if (IsNew) {
         ui::showMessage(QStringLiteral("请先保存该工作号后，再创建发票号"), ui::Icon::Warning, ui::programTitle());
@@ -155,14 +155,25 @@ void FrmConsign::AddInvoiceNo()
         return;
     }
     A_REL_INVOICE links;
+    db::DbError error;
     const bool linked = links.Link(ref, n);
-    if (!linked || !db.commit()) {
-        const QString reason = linked ? db.lastError().message : links.lastError().message;
+    // The new link as stored: it counts as loaded, so that the save keeps
+    // it, or unlinks it when the clerk takes the number out of the box.
+    const auto now = linked ? ReadInvoiceLinks(ref, {}, error) : std::nullopt;
+    if (!now || !db.commit()) {
+        const QString reason = !linked ? links.lastError().message : !now ? error.message : db.lastError().message;
         if (db.inTransaction())
             db.rollback();
         ui::showMessage(reason, ui::Icon::Critical, QStringLiteral("提示"));
         return;
     }
+    for (const A_REL_INVOICE &row : now->rows) {
+        const bool known = std::any_of(m_loadedInvoiceLinks.rows.begin(), m_loadedInvoiceLinks.rows.end(),
+                                       [&row](const A_REL_INVOICE &r) { return r.AID() == row.AID(); });
+        if (!known && SameNumber(row.INVOICENO(), n))
+            m_loadedInvoiceLinks.rows.push_back(row);
+    }
+    m_loadedInvoiceLinks.shown.prepend(n);
     const QString old = controlText(ui->txtFPH);
     setControlText(ui->txtFPH, old.isEmpty() ? n : n + consign::kCrLf + old);
 }

@@ -281,7 +281,10 @@ bool FrmConsign::SaveJob()
         && saveStep(QStringLiteral("A_MAWB2HAWB"), [this, &loadedNumbers] { return SaveMawbHawbLinks(loadedNumbers); });
     if (QString why; numbersSaved && !RenameMasterBill(loadedNumbers, why))
         return failed(why);
-    saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
+    // The invoice links follow the reference and invoice boxes only when the
+    // header took them.
+    const bool invoiceLinksSaved =
+        headerSaved && saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
     // The type is rewritten only when it changed, so an unchanged save
     // leaves the job row as it was.
     const QVariant storedType = db.scalar(QStringLiteral("SELECT YWLX FROM A_GZZB WHERE YWLSH = ?"), {job});
@@ -303,26 +306,30 @@ bool FrmConsign::SaveJob()
     }
     if (numbersSaved)
         m_loadedNumbers = shownNumbers();
+    if (invoiceLinksSaved)
+        m_loadedInvoiceLinks = m_pendingInvoiceLinks;
 
     if (SDFM.ComboState_Change)
         SDFM.ComboState_Change();
     selectJobInList();
     IsNew = false;
     ui->sxbGetYWLSH->setEnabled(false);
-    if (!SaveChangeBillInfo())
-        return false;
+    const bool changeBillSaved = SaveChangeBillInfo();
     // Fields another desk changed since the job was loaded: the user may
     // load the stored values again.
-    for (const core::Record *r :
-         std::initializer_list<const core::Record *>{&objWTJH2, &objFWXX, &objQTXX, &objFYXX2, &m_billConflict}) {
+    for (const core::Record *r : std::initializer_list<const core::Record *>{
+             &objWTJH2, &objFWXX, &objQTXX, &objFYXX2, &m_billConflict, &m_changeBillConflict}) {
         if (r->lastError().code != core::kChangedElsewhere)
             continue;
         if (core::OfferReload(*r)) {
             LoadJob(job);
+            LoadChangeBillInfo();
             m_mapper.markClean();
         }
         return false;
     }
+    if (!changeBillSaved)
+        return false;
     if (!m_unsaved.isEmpty()) {
         QStringList names;
         for (const QString &t : std::as_const(m_unsaved))
@@ -418,21 +425,20 @@ bool FrmConsign::SaveMawbHawbLinks(const JobNumbers &loaded)
 
 bool FrmConsign::SaveInvoiceRefLinks()
 {
-    const QString ref = ui->txtCKH->text();
-    const QString invoices = controlText(ui->txtFPH);
-    if (jobNumber().isEmpty() || ref.isEmpty() || invoices.isEmpty())
+    // Only what this window changed in the two boxes since it loaded them;
+    // without a reference number the links stay as they are. A new job (a
+    // copy too) loaded none: the links of the job it was copied from are
+    // not its own.
+    const InvoiceLinks loaded = IsNew ? InvoiceLinks{} : m_loadedInvoiceLinks;
+    m_pendingInvoiceLinks = loaded;
+    const QString ref = ui->txtCKH->text().trimmed();
+    if (jobNumber().isEmpty() || ref.isEmpty())
         return true;
-    A_REL_INVOICE links;
-    bool ok = links.DeleteWhere({{QStringLiteral("REFNO"), ref}});
-    for (const QString &line : invoices.split(consign::kCrLf)) {
-        if (!ok)
-            break;
-        if (!line.isEmpty())
-            ok = links.Link(ref, line);
-    }
-    if (!ok)
-        ui::showMessage(links.lastError().message, ui::Icon::Warning, ui::programTitle());
-    return ok;
+    db::DbError error;
+    if (SaveInvoiceLinks(loaded, ref, HouseNumberLines(controlText(ui->txtFPH)), m_pendingInvoiceLinks, error))
+        return true;
+    ui::showMessage(error.message, ui::Icon::Warning, ui::programTitle());
+    return false;
 }
 
 FrmConsign::BillCopyGroups FrmConsign::billCopyGroups() const
@@ -544,24 +550,38 @@ bool FrmConsign::CopyJobToBills()
 
 bool FrmConsign::SaveChangeBillInfo()
 {
-    const QString job = jobNumber().trimmed();
+    m_changeBillConflict = A_WTJH2ChangeBill();
     m_changeBill.bDirty = false;
     if (!m_mapper.writeBack(&m_changeBill, true))
         return false; // the refused value is named at its box
-    core::Record::ColumnValues values;
-    for (const char *column : {"WT_Move_IS", "WT_PurPose_ID", "WT_PurPose_Name", "WT_Supply_ID", "WT_Supply_Name"})
-        values.emplace_back(QString::fromLatin1(column), m_changeBill.value(QString::fromLatin1(column)).trimmed());
-    // Only a row whose values differ is rewritten.
-    auto rs = core::Db().query(QStringLiteral("SELECT WT_Move_IS, WT_PurPose_ID, WT_PurPose_Name, WT_Supply_ID, "
-                                              "WT_Supply_Name FROM A_WTJH2 WHERE YWLSH = ?"),
-                               {job});
-    bool same = rs && !rs->eof();
-    for (size_t i = 0; same && i < values.size(); ++i)
-        same = rs->value(int(i)).toString().trimmed() == values[i].second;
-    A_WTJH2ChangeBill changeBill;
-    if (same || changeBill.UpdateWhere(values, {{QStringLiteral("YWLSH"), job}}))
+    // Against the row as this window loaded it; a job that had none (a new
+    // one) against the values a new header row starts with.
+    const QString job = jobNumber().trimmed();
+    A_WTJH2ChangeBill loaded;
+    if (m_changeBillLoaded && SameNumber(m_changeBillLoaded->value(A_WTJH2ChangeBill::YWLSHCol), job))
+        loaded = *m_changeBillLoaded;
+    else if (!loaded.setValue(A_WTJH2ChangeBill::YWLSHCol, job))
+        return false;
+    // Only a column the clerk changed is written, and only while the row
+    // still holds what was loaded; blanks around a value are no change.
+    A_WTJH2ChangeBill write = loaded;
+    bool taken = true;
+    for (int c = A_WTJH2ChangeBill::WT_Move_ISCol; taken && c < A_WTJH2ChangeBill::ColumnCount; ++c) {
+        const QString shown = m_changeBill.value(c).trimmed();
+        taken = shown == loaded.value(c).trimmed() || write.setValue(c, shown);
+    }
+    if (taken && write.ObjToDb(write, &loaded)) {
+        m_changeBillLoaded = write;
         return true;
-    ui::showMessage(QStringLiteral("保存换单信息失败,请与管理员联系!\n") + changeBill.lastError().message,
+    }
+    // A job without a header row has no change-bill columns to write.
+    if (write.lastError().code == core::kDeletedElsewhere)
+        return true;
+    if (write.lastError().code == core::kChangedElsewhere) {
+        m_changeBillConflict = write;
+        return false;
+    }
+    ui::showMessage(QStringLiteral("保存换单信息失败,请与管理员联系!\n") + write.lastError().message,
                     ui::Icon::Critical, QStringLiteral("系统出错"));
     return false;
 }

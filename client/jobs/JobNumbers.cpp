@@ -1,6 +1,7 @@
 #include "client/jobs/JobNumbers.h"
 
 #include "client/core/DbRoutines.h"
+#include "client/core/GridLines.h"
 #include "client/jobs/JobSideRecords.h"
 
 #include <QRegularExpression>
@@ -145,6 +146,121 @@ bool SaveNumberLinks(const QString &jobNo, const QString &oldMaster, const QStri
         if (!row.Link(jobNo, newMaster.trimmed(), c.to))
             return keepError(row, error);
     }
+    return true;
+}
+
+std::optional<InvoiceLinks> ReadInvoiceLinks(const QString &ref, const QStringList &shown, db::DbError &error)
+{
+    InvoiceLinks links;
+    links.ref = ref.trimmed();
+    links.shown = shown;
+    A_REL_INVOICE reader;
+    A_REL_INVOICE::Collection coll;
+    if (!reader.GetLinks(coll, links.ref)) {
+        error = reader.lastError();
+        return std::nullopt;
+    }
+    links.rows.assign(coll.begin(), coll.end());
+    return links;
+}
+
+namespace {
+
+const A_REL_INVOICE *invoiceLinkOf(const std::vector<A_REL_INVOICE> &rows, const QString &number)
+{
+    for (const A_REL_INVOICE &r : rows)
+        if (SameNumber(r.INVOICENO(), number))
+            return &r;
+    return nullptr;
+}
+
+// Nothing to write: the box holds the numbers it loaded, under the
+// reference it loaded.
+bool invoiceLinksUnchanged(const InvoiceLinks &loaded, const QString &ref, const QStringList &now)
+{
+    if (!SameNumber(loaded.ref, ref))
+        return false;
+    for (const QString &n : now)
+        if (IndexOfNumber(loaded.shown, n) < 0)
+            return false;
+    for (const QString &n : loaded.shown)
+        if (IndexOfNumber(now, n) < 0)
+            return false;
+    return true;
+}
+
+// The link rows the save leaves: each loaded row kept, moved to the new
+// reference, or left out (deleted as loaded), and a new row for each
+// number to link. standing: the links of ref as stored now.
+std::vector<A_REL_INVOICE> invoiceLinkLines(const InvoiceLinks &loaded, const QString &ref, const QStringList &now,
+                                            const std::vector<A_REL_INVOICE> &standing)
+{
+    const bool refChanged = !SameNumber(loaded.ref, ref);
+    std::vector<A_REL_INVOICE> lines;
+    for (const A_REL_INVOICE &row : loaded.rows) {
+        const QString number = row.INVOICENO();
+        if (IndexOfNumber(now, number) < 0) {
+            // Removed from the box here: unlinked. A link the box never
+            // showed is not this window's to remove.
+            if (IndexOfNumber(loaded.shown, number) < 0)
+                lines.push_back(row);
+            continue;
+        }
+        if (SameNumber(row.REFNO(), ref)) {
+            lines.push_back(row);
+            continue;
+        }
+        // The reference changed here: the link follows it, unless the new
+        // reference links the number already.
+        if (invoiceLinkOf(standing, number))
+            continue;
+        A_REL_INVOICE moved = row;
+        moved.setREFNO(ref);
+        lines.push_back(moved);
+    }
+    QStringList linked;
+    for (const QString &n : now) {
+        const QString number = n.trimmed();
+        if (IndexOfNumber(linked, number) >= 0 || invoiceLinkOf(loaded.rows, number))
+            continue;
+        linked << number;
+        // A number the box showed as loaded under the same reference has
+        // no link because another desk removed it: that stands.
+        if (!refChanged && IndexOfNumber(loaded.shown, number) >= 0)
+            continue;
+        if (invoiceLinkOf(standing, number))
+            continue; // another desk linked it meanwhile
+        A_REL_INVOICE row;
+        row.setValues({{QStringLiteral("REFNO"), ref},
+                       {QStringLiteral("INVOICENO"), number},
+                       {QStringLiteral("DELFLAG"), QStringLiteral("0")}});
+        lines.push_back(row);
+    }
+    return lines;
+}
+
+} // namespace
+
+bool SaveInvoiceLinks(const InvoiceLinks &loaded, const QString &ref, const QStringList &now, InvoiceLinks &saved,
+                      db::DbError &error)
+{
+    error = {};
+    const QString refNo = ref.trimmed();
+    if (invoiceLinksUnchanged(loaded, refNo, now)) {
+        saved = loaded;
+        return true;
+    }
+    const auto standing = ReadInvoiceLinks(refNo, now, error);
+    if (!standing)
+        return false;
+    const std::vector<A_REL_INVOICE> lines = invoiceLinkLines(loaded, refNo, now, standing->rows);
+    const auto name = [](const A_REL_INVOICE &r) { return QStringLiteral("发票号 ") + r.INVOICENO(); };
+    if (!core::SaveGridLines<A_REL_INVOICE>(lines, loaded.rows, name, error))
+        return false;
+    const auto after = ReadInvoiceLinks(refNo, now, error);
+    if (!after)
+        return false;
+    saved = *after;
     return true;
 }
 

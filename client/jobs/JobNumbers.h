@@ -5,6 +5,7 @@
 // when it changed that number itself, and only while the job still holds
 // the number the window loaded: a window opened before another desk
 // renamed a bill never puts the old number back.
+#include "client/jobs/JobSideRecords.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -57,5 +58,30 @@ std::vector<HouseNumberChange> HouseNumberChanges(const QStringList &loaded, con
 // Runs inside the caller's transaction; false with why in error.
 bool SaveNumberLinks(const QString &jobNo, const QString &oldMaster, const QString &newMaster,
                      const std::vector<HouseNumberChange> &houses, db::DbError &error);
+
+// The invoice links of a job's reference number as a window loaded them
+// (or last saved them): the link rows of the reference, and the invoice
+// numbers its box showed.
+struct InvoiceLinks {
+    QString ref;
+    std::vector<A_REL_INVOICE> rows;
+    QStringList shown;
+};
+
+// The links of ref as stored now, with the numbers the box shows.
+// nullopt when the read failed (why in error).
+std::optional<InvoiceLinks> ReadInvoiceLinks(const QString &ref, const QStringList &shown, db::DbError &error);
+
+// Brings the links in line with what one window changed since loaded: a
+// number added to the box is linked under ref (unless a link of it stands
+// already), a number removed is unlinked while its link is as loaded, and
+// when the reference itself changed the box's numbers are linked under the
+// new one (a loaded link moves with it). Links of numbers this window left
+// alone are not written: another desk's added or removed link stands, and
+// a link another desk changed that this save would write refuses it,
+// naming the number. Runs inside the caller's transaction; saved: the links
+// as now stored. False with why in error.
+bool SaveInvoiceLinks(const InvoiceLinks &loaded, const QString &ref, const QStringList &now, InvoiceLinks &saved,
+                      db::DbError &error);
 
 } // namespace vt::jobs

@@ -52,6 +52,16 @@ bool A_REL_INVOICE::Link(const QString &refNo, const QString &invoiceNo)
     return insertObject(row);
 }
 
+bool A_REL_INVOICE::GetLinks(Collection &coll, const QString &refNo)
+{
+    coll.clear();
+    if (refNo.trimmed().isEmpty())
+        return true; // no filter would read every reference's links
+    SqlStatement st = selectWhere({{REFNOCol, refNo.trimmed()}});
+    st.text += QStringLiteral(" ORDER BY AID");
+    return loadInto(coll, st);
+}
+
 const TableDef &A_WTJH2ChangeBill::Table()
 {
     static const TableDef def("A_WTJH2", Columns);
@@ -59,6 +69,14 @@ const TableDef &A_WTJH2ChangeBill::Table()
 }
 
 A_WTJH2ChangeBill::A_WTJH2ChangeBill() : Record(Table()) {}
+
+bool A_WTJH2ChangeBill::GetChangeBill(Collection &coll, const QString &jobNo)
+{
+    coll.clear();
+    if (jobNo.trimmed().isEmpty())
+        return true;
+    return loadInto(coll, selectWhere({{YWLSHCol, jobNo.trimmed()}}));
+}
 
 const TableDef &Bus_GZHSM::Table()
 {

@@ -51,6 +51,7 @@ public:
         {"DELFLAG",   core::ColumnType::SmallInt,  5, 0, false, "删除", "0"},
     };
     VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<A_REL_INVOICE>;
 
     A_REL_INVOICE();
     static const core::TableDef &Table();
@@ -61,6 +62,8 @@ public:
 
     // A new row: invoice number under reference number.
     bool Link(const QString &refNo, const QString &invoiceNo);
+    // The rows of a reference number, in the order they were made.
+    bool GetLinks(Collection &coll, const QString &refNo);
 };
 
 // The bill-change (换单) columns of a job header, written apart from the
@@ -77,9 +80,13 @@ public:
         {"WT_Supply_Name",  core::ColumnType::VarChar, 250, 0, true,  "供应商名称"},
     };
     VT_COLUMN_LIST_CHECK();
+    using Collection = core::RecordCollection<A_WTJH2ChangeBill>;
 
     A_WTJH2ChangeBill();
     static const core::TableDef &Table();
+
+    // The job's row as stored (none when the job has no header row).
+    bool GetChangeBill(Collection &coll, const QString &jobNo);
 };
 
 // One note on a job, kept in capitals; voided (YX 0), never removed.

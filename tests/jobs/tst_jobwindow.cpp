@@ -1054,6 +1054,302 @@ private slots:
         QCOMPARE(w->form()->TxtJS->text(), QStringLiteral("13"));
     }
 
+    // The reference number's invoice links are saved against the links the
+    // window loaded: another desk (its own connection) adds, removes or
+    // moves links meanwhile; this window's save writes only the numbers it
+    // added or removed (a removal only while the link is as loaded), and a
+    // changed reference takes the box's links with it.
+    void invoiceLinksAgainstLoaded_data()
+    {
+        QTest::addColumn<QString>("otherDesk"); // on the other connection; {R}, {R2}: the references
+        QTest::addColumn<QString>("box");       // the invoice box as saved here; "=": as loaded
+        QTest::addColumn<QString>("ref");       // the reference as saved here; empty: as loaded
+        QTest::addColumn<QString>("links");     // refno:invoiceno of both references afterwards
+        QTest::addColumn<QString>("refused");   // a fragment of the refusal; empty: saved
+        QTest::addColumn<bool>("sameRows");     // I1 and I2 keep their rows
+        const QString both = QStringLiteral("{R}:I1,{R}:I2");
+        QTest::newRow("untouched") << QString() << "=" << QString() << both << QString() << true;
+        QTest::newRow("other adds, here untouched")
+            << "INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES ('{R}', 'I3', 0)" << "=" << QString()
+            << "{R}:I1,{R}:I2,{R}:I3" << QString() << true;
+        QTest::newRow("other removes, here untouched")
+            << "DELETE FROM a_rel_invoice WHERE refno = '{R}' AND invoiceno = 'I2'" << "=" << QString() << "{R}:I1"
+            << QString() << false;
+        QTest::newRow("other removes, here one added")
+            << "DELETE FROM a_rel_invoice WHERE refno = '{R}' AND invoiceno = 'I2'" << "I4\r\nI1\r\nI2" << QString()
+            << "{R}:I1,{R}:I4" << QString() << false;
+        QTest::newRow("other adds, here one removed")
+            << "INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES ('{R}', 'I3', 0)" << "I1" << QString()
+            << "{R}:I1,{R}:I3" << QString() << false;
+        QTest::newRow("both add the same")
+            << "INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES ('{R}', 'I3', 0)" << "I3\r\ni1\r\nI2"
+            << QString() << "{R}:I1,{R}:I2,{R}:I3" << QString() << true;
+        QTest::newRow("both remove the same")
+            << "DELETE FROM a_rel_invoice WHERE refno = '{R}' AND invoiceno = 'I2'" << "I1" << QString() << "{R}:I1"
+            << QString() << false;
+        QTest::newRow("other moves the one removed here")
+            << "UPDATE a_rel_invoice SET refno = '{R2}' WHERE refno = '{R}' AND invoiceno = 'I2'" << "I1" << QString()
+            << "{R}:I1,{R2}:I2" << "发票号 I2：以下内容已被其他用户修改：参考号" << true;
+        QTest::newRow("box emptied") << QString() << "" << QString() << QString() << QString() << false;
+        QTest::newRow("reference changed")
+            << "INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES ('{R}', 'I3', 0)" << "=" << "{R2}"
+            << "{R}:I3,{R2}:I1,{R2}:I2" << QString() << true;
+        QTest::newRow("reference changed to one that links a number")
+            << "INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES ('{R2}', 'I1', 0)" << "I1\r\nI2\r\nI5"
+            << "{R2}" << "{R2}:I1,{R2}:I2,{R2}:I5" << QString() << false;
+    }
+    void invoiceLinksAgainstLoaded()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, box);
+        QFETCH(QString, ref);
+        QFETCH(QString, links);
+        QFETCH(QString, refused);
+        QFETCH(bool, sameRows);
+        static int n = 0;
+        const QString job = QStringLiteral("ME05%1").arg(++n, 2, 10, QLatin1Char('0'));
+        const QString r1 = QStringLiteral("R-") + job, r2 = QStringLiteral("R2-") + job;
+        const auto refs = [&](QString t) { return t.replace(QStringLiteral("{R2}"), r2).replace(QStringLiteral("{R}"), r1); };
+        addJob(job, QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', ckh = ?, fph = E'I1\\r\\nI2' WHERE ywlsh = ?"), {r1, job}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES (?, 'I1', 0), (?, 'I2', 0)"),
+                     {r1, r1}));
+        const QString rowsOf = QStringLiteral("SELECT string_agg(aid::text, ',' ORDER BY invoiceno) FROM a_rel_invoice "
+                                              "WHERE refno IN (?, ?) AND invoiceno IN ('I1', 'I2')");
+        const QString rowsBefore = stored(rowsOf, {r1, r2});
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), job);
+        QCOMPARE(text(w.get(), QStringLiteral("txtCKH")), r1);
+
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        if (!otherDesk.isEmpty())
+            QVERIFY2(other.execute(refs(otherDesk)), qPrintable(other.lastError().message));
+
+        if (box != u"=")
+            FrmConsign::setControlText(w->form()->txtFPH, box);
+        if (!ref.isEmpty())
+            w->form()->txtCKH->setText(refs(ref));
+        w->form()->TxtJS->setText(QStringLiteral("11"));
+        const bool saved = w->SaveJob();
+        QCOMPARE(saved, refused.isEmpty());
+        if (saved) {
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        } else {
+            QVERIFY2(rec.texts().join(u'|').contains(refused), qPrintable(rec.texts().join(u'|')));
+            QVERIFY2(rec.lastText().contains(QStringLiteral("发票关系(A_REL_INVOICE)")), qPrintable(rec.lastText()));
+            QCOMPARE(FrmConsign::controlText(w->form()->txtFPH), box); // the edit stays in the window
+        }
+        const QString linksOf = QStringLiteral("SELECT coalesce(string_agg(refno || ':' || invoiceno, ',' ORDER BY "
+                                               "refno, invoiceno), '') FROM a_rel_invoice WHERE refno IN (?, ?)");
+        QCOMPARE(stored(linksOf, {r1, r2}), refs(links));
+        if (sameRows)
+            QCOMPARE(stored(rowsOf, {r1, r2}), rowsBefore);
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("11"));
+
+        // Saved again unchanged: no link is written.
+        if (saved) {
+            const QString versions = QStringLiteral("SELECT coalesce(string_agg(aid::text || '/' || xmin::text, ',' "
+                                                    "ORDER BY aid), '') FROM a_rel_invoice WHERE refno IN (?, ?)");
+            const QString before = stored(versions, {r1, r2});
+            rec.clear();
+            QVERIFY(w->SaveJob());
+            QCOMPARE(stored(versions, {r1, r2}), before);
+        }
+    }
+
+    // Two job windows on one job: the one that added an invoice number by
+    // its button and saved keeps it, and its change-bill edits, when the
+    // other, loaded before, saves an unrelated change; the stale window's
+    // own edit of the same box is refused by name, nothing of the other
+    // desk's lost.
+    void twoWindowsKeepInvoiceLinksAndChangeBill()
+    {
+        addJob(QStringLiteral("ME0520"), QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', ckh = 'R-ME0520', fph = 'I1' WHERE ywlsh = 'ME0520'")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO a_rel_invoice (refno, invoiceno, delflag) VALUES ('R-ME0520', 'I1', 0)")));
+        test::MessageRecorder rec;
+        auto a = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
+        auto b = openJob(QStringLiteral("00210020"), QStringLiteral("ME0520"));
+        b->form()->Command1->click();
+        const QString drawn = text(b.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).first();
+        QVERIFY(!drawn.isEmpty() && drawn != u"I1");
+        b->form()->chk_trade->setChecked(true);
+        b->form()->txt_Supply_Name->setText(QStringLiteral("乙供方"));
+        QVERIFY(b->SaveJob());
+        const QString links = QStringLiteral("SELECT string_agg(invoiceno, ',' ORDER BY aid) FROM a_rel_invoice "
+                                             "WHERE refno = 'R-ME0520'");
+        const QString changeBill = QStringLiteral("SELECT wt_move_is || '|' || coalesce(wt_supply_name, '') FROM a_wtjh2 "
+                                                  "WHERE ywlsh = 'ME0520'");
+        QCOMPARE(stored(links), QStringLiteral("I1,") + drawn);
+        QCOMPARE(stored(changeBill), QStringLiteral("1|乙供方"));
+
+        rec.clear();
+        a->form()->TxtJS->setText(QStringLiteral("21"));
+        QVERIFY(a->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(links), QStringLiteral("I1,") + drawn);
+        QCOMPARE(stored(changeBill), QStringLiteral("1|乙供方"));
+        QCOMPARE(stored(QStringLiteral("SELECT fph FROM a_wtjh2 WHERE ywlsh = 'ME0520'")), drawn + QStringLiteral("\r\nI1"));
+
+        // The stale window removes I1 from the box the other desk changed.
+        rec.clear();
+        rec.queueAnswer(ui::Answer::No);
+        FrmConsign::setControlText(a->form()->txtFPH, QString());
+        QVERIFY(!a->SaveJob());
+        QVERIFY2(rec.texts().join(u'|').contains(QStringLiteral("发票号")), qPrintable(rec.texts().join(u'|')));
+        QCOMPARE(stored(links), QStringLiteral("I1,") + drawn);
+        // The window that saved last removes it, against what it saved.
+        rec.clear();
+        FrmConsign::setControlText(b->form()->txtFPH, drawn);
+        QVERIFY(b->SaveJob());
+        QCOMPARE(stored(links), drawn);
+    }
+
+    // A new job links the invoice box's numbers under its reference and
+    // takes the change-bill values shown; a copy of it saved as a new job
+    // with the same reference adds no second link of a number, and takes the
+    // change-bill values too. A number drawn by the button and taken out of
+    // the box again before the save is unlinked.
+    void newJobAndCopyLinkTheirInvoices()
+    {
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), QString());
+        fillJob(w.get(), QStringLiteral("ME0530"));
+        w->form()->txtCKH->setText(QStringLiteral("R-ME0530"));
+        FrmConsign::setControlText(w->form()->txtFPH, QStringLiteral("N1\r\nN2\r\nn1"));
+        w->form()->chk_trade->setChecked(true);
+        w->form()->txt_supply_ID->setText(QStringLiteral("S5"));
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        const QString links = QStringLiteral("SELECT string_agg(invoiceno, ',' ORDER BY invoiceno) FROM a_rel_invoice "
+                                             "WHERE refno = 'R-ME0530'");
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+        const QString changeBill = QStringLiteral("SELECT wt_move_is || '|' || wt_supply_id FROM a_wtjh2 WHERE ywlsh = ?");
+        QCOMPARE(stored(changeBill, {QStringLiteral("ME0530")}), QStringLiteral("1|S5"));
+
+        rec.clear();
+        {
+            ModalAnswer draw(drawJobNumber(QStringLiteral("ME0531")));
+            w->SaveJobCopy();
+        }
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+        QCOMPARE(stored(changeBill, {QStringLiteral("ME0531")}), QStringLiteral("1|S5"));
+
+        w->form()->Command1->click();
+        const QString drawn = text(w.get(), QStringLiteral("txtFPH")).split(QStringLiteral("\r\n")).first();
+        QCOMPARE(stored(links), drawn + QStringLiteral(",N1,N2"));
+        FrmConsign::setControlText(w->form()->txtFPH, QStringLiteral("N1\r\nN2"));
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+
+        // A copy saved without a reference, given its own later, links the
+        // numbers anew: the first job keeps its links.
+        w->form()->txtCKH->clear();
+        {
+            ModalAnswer draw(drawJobNumber(QStringLiteral("ME0532")));
+            w->SaveJobCopy();
+        }
+        w->form()->txtCKH->setText(QStringLiteral("R-ME0532"));
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(links), QStringLiteral("N1,N2"));
+        QCOMPARE(stored(QStringLiteral("SELECT string_agg(invoiceno, ',' ORDER BY invoiceno) FROM a_rel_invoice "
+                                       "WHERE refno = 'R-ME0532'")),
+                 QStringLiteral("N1,N2"));
+    }
+
+    // The change-bill columns are written only where this window changed
+    // them since it loaded them, and only while the row still holds the
+    // loaded value: another desk's change of one of them (its own
+    // connection) stands, and the same column changed here too is refused by
+    // name, the rest of the job saved and the edit kept in the window.
+    void changeBillAgainstLoaded_data()
+    {
+        QTest::addColumn<QString>("otherDesk"); // the other desk's update of the job's header
+        QTest::addColumn<QString>("box");       // the control changed here; empty: none
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("named");     // the field the refusal names; empty: saved
+        QTest::addColumn<QString>("result");    // wt_move_is|purpose id|purpose name|supply id|supply name
+        QTest::newRow("untouched here")
+            << "UPDATE a_wtjh2 SET wt_move_is = 1, wt_supply_id = 'S9' WHERE ywlsh = ?" << QString() << QString()
+            << QString() << "1|P1|目的方|S9|供方";
+        QTest::newRow("other column")
+            << "UPDATE a_wtjh2 SET wt_supply_id = 'S9' WHERE ywlsh = ?" << "txt_Purpose_ID" << "P2" << QString()
+            << "0|P2|目的方|S9|供方";
+        QTest::newRow("same column") << "UPDATE a_wtjh2 SET wt_purpose_id = 'P8' WHERE ywlsh = ?" << "txt_Purpose_ID"
+                                     << "P2" << "目的地代码" << "0|P8|目的方|S1|供方";
+        QTest::newRow("same value") << "UPDATE a_wtjh2 SET wt_purpose_id = 'P2' WHERE ywlsh = ?" << "txt_Purpose_ID"
+                                    << " P2 " << QString() << "0|P2|目的方|S1|供方";
+        QTest::newRow("check box both ways") << "UPDATE a_wtjh2 SET wt_move_is = 1 WHERE ywlsh = ?" << "chk_trade"
+                                             << "1" << QString() << "1|P1|目的方|S1|供方";
+        QTest::newRow("name emptied here, changed there")
+            << "UPDATE a_wtjh2 SET wt_supply_name = '新供方' WHERE ywlsh = ?" << "txt_Supply_Name" << "" << "供应商名称"
+            << "0|P1|目的方|S1|新供方";
+        QTest::newRow("nothing there, name emptied here") << QString() << "txt_Supply_Name" << "" << QString()
+                                                          << "0|P1|目的方|S1|";
+    }
+    void changeBillAgainstLoaded()
+    {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        QFETCH(QString, named);
+        QFETCH(QString, result);
+        static int n = 0;
+        const QString job = QStringLiteral("ME06%1").arg(++n, 2, 10, QLatin1Char('0'));
+        addJob(job, QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wt_move_is = 0, wt_purpose_id = 'P1', wt_purpose_name = '目的方', "
+                                    "wt_supply_id = 'S1', wt_supply_name = '供方' WHERE ywlsh = ?"),
+                     {job}));
+        test::MessageRecorder rec;
+        auto w = openJob(QStringLiteral("00210020"), job);
+        QCOMPARE(w->form()->txt_Purpose_ID->text(), QStringLiteral("P1"));
+
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        if (!otherDesk.isEmpty())
+            QVERIFY2(other.execute(otherDesk, {job}), qPrintable(other.lastError().message));
+
+        if (box == u"chk_trade")
+            w->form()->chk_trade->setChecked(value == u"1");
+        else if (!box.isEmpty())
+            child<QLineEdit>(w.get(), box)->setText(value);
+        w->form()->TxtJS->setText(QStringLiteral("12"));
+        if (!named.isEmpty())
+            rec.queueAnswer(ui::Answer::No);
+        QCOMPARE(w->SaveJob(), named.isEmpty());
+        const QString row = QStringLiteral(
+            "SELECT wt_move_is || '|' || coalesce(wt_purpose_id, '') || '|' || coalesce(wt_purpose_name, '') || '|' || "
+            "coalesce(wt_supply_id, '') || '|' || coalesce(wt_supply_name, '') FROM a_wtjh2 WHERE ywlsh = ?");
+        QCOMPARE(stored(row, {job}), result);
+        // The rest of the job is saved either way.
+        QCOMPARE(stored(QStringLiteral("SELECT js FROM a_wtjh2 WHERE ywlsh = ?"), {job}), QStringLiteral("12"));
+        if (named.isEmpty()) {
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+            return;
+        }
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.lastText().contains(QStringLiteral("以下内容已被其他用户修改：") + named), qPrintable(rec.lastText()));
+        QCOMPARE(child<QLineEdit>(w.get(), box)->text(), value); // kept for the clerk
+        QVERIFY(w->hasUnsavedChanges());
+        // Loading the other desk's values shows them; saved then, nothing is
+        // refused and nothing of the other desk's is undone.
+        rec.clear();
+        rec.queueAnswer(ui::Answer::Yes);
+        QVERIFY(!w->SaveJob());
+        QCOMPARE(stored(row, {job}), result);
+        rec.clear();
+        QVERIFY(w->SaveJob());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(stored(row, {job}), result);
+        QCOMPARE(w->form()->txt_Purpose_ID->text() + u'|' + w->form()->txt_Supply_Name->text(),
+                 result.section(u'|', 1, 1) + u'|' + result.section(u'|', 4, 4));
+    }
+
     // A number box keeps every key typed; the save stores exactly that
     // number (a comma read as a thousands separator) or refuses it at its
     // field with a message, writing nothing. The job's quantities are

@@ -15,19 +15,6 @@
 
 using namespace vt;
 
-namespace {
-
-struct LedgerAttack {
-    QStringList setup;  // committed first by the working login (must succeed)
-    QStringList attack; // one transaction
-    QString refusal;    // in the error; empty: accepted
-    QString check;      // true afterwards, read as the owner
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(LedgerAttack)
-
 class TstLedgerGuards : public QObject {
     Q_OBJECT
     db::ConnectionParams owner, working;
@@ -81,32 +68,32 @@ private slots:
 
     void attackIsRefused_data()
     {
-        QTest::addColumn<LedgerAttack>("a");
+        QTest::addColumn<test::SqlAttack>("a");
         const QString settings = QStringLiteral("SELECT trim(csny) || '/' || trim(dqny) || '/' || trim(csh) FROM inf_baseinf");
         const QString asBefore = QStringLiteral("SELECT (%1) = '%2'").arg(settings, ownerText(settings));
         const QString period = QStringLiteral("只能由结帐、反结帐、月度结转与恢复修改");
         QTest::newRow("start period moved past a closed month")
-            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET csny = f_kjq_next(dqny)")},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET csny = f_kjq_next(dqny)")},
                       QStringLiteral("已有结帐的会计期，不能修改总帐的起始会计期"), asBefore};
         QTest::newRow("current period stepped back")
-            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)")}, period, asBefore};
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)")}, period, asBefore};
         QTest::newRow("current period stepped back and reopened")
-            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)"),
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET dqny = f_kjq_previous(dqny)"),
                            QStringLiteral("SELECT f_kjq_reopen(f_kjq_previous(dqny), 'x') FROM inf_baseinf")},
                       period, asBefore};
         QTest::newRow("initial flag set")
-            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET csh = '1'")}, period, asBefore};
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET csh = '1'")}, period, asBefore};
         QTest::newRow("company row removed")
-            << LedgerAttack{{}, {QStringLiteral("DELETE FROM inf_baseinf")}, QStringLiteral("不能删除"), asBefore};
+            << test::SqlAttack{{}, {QStringLiteral("DELETE FROM inf_baseinf")}, QStringLiteral("不能删除"), asBefore};
         QTest::newRow("company row written again with other settings")
-            << LedgerAttack{{}, {QStringLiteral("INSERT INTO inf_baseinf (id, csny, dqny, csh) VALUES (1, '202001', '202001', '1') "
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO inf_baseinf (id, csny, dqny, csh) VALUES (1, '202001', '202001', '1') "
                                           "ON CONFLICT (id) DO UPDATE SET csny = EXCLUDED.csny, dqny = EXCLUDED.dqny, csh = EXCLUDED.csh")},
                       period, asBefore};
         QTest::newRow("current period reopened out of turn")
-            << LedgerAttack{{}, {QStringLiteral("SELECT f_kjq_reopen(f_kjq_previous(dqny), 'x') FROM inf_baseinf")},
+            << test::SqlAttack{{}, {QStringLiteral("SELECT f_kjq_reopen(f_kjq_previous(dqny), 'x') FROM inf_baseinf")},
                       QStringLiteral("不能跨会计期反结帐"), asBefore};
         QTest::newRow("company name still the company window's")
-            << LedgerAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET cname = '改名的公司'")}, {},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE inf_baseinf SET cname = '改名的公司'")}, {},
                       QStringLiteral("SELECT cname = '改名的公司' FROM inf_baseinf")};
 
         // An audited voucher of the open month: its lines and its state.
@@ -117,29 +104,29 @@ private slots:
         const QString linesAsBefore = QStringLiteral("SELECT count(*) = 0 FROM f_pzmx m JOIN f_pz z USING (pzbh) "
                                                      "WHERE z.kjq = f_ledger_open_month() AND m.jfkmdm = '1120001001'");
         QTest::newRow("audited voucher's line moved to another account")
-            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pzmx SET jfkmdm = '1120001001', jfkmmc = '其他' WHERE bh = %1").arg(debitLine)},
+            << test::SqlAttack{{audit}, {QStringLiteral("UPDATE f_pzmx SET jfkmdm = '1120001001', jfkmmc = '其他' WHERE bh = %1").arg(debitLine)},
                       audited, linesAsBefore};
         QTest::newRow("audited voucher's line replaced by a delete and an insert")
-            << LedgerAttack{{audit},
+            << test::SqlAttack{{audit},
                       {QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje) SELECT pzbh, zy, '1120001001', jfje "
                                       "FROM f_pzmx WHERE bh = %1").arg(debitLine),
                        QStringLiteral("DELETE FROM f_pzmx WHERE bh = %1").arg(debitLine)},
                       audited, linesAsBefore};
         QTest::newRow("audited voucher's line deleted")
-            << LedgerAttack{{audit}, {QStringLiteral("DELETE FROM f_pzmx WHERE bh = %1").arg(debitLine)}, audited, {}};
+            << test::SqlAttack{{audit}, {QStringLiteral("DELETE FROM f_pzmx WHERE bh = %1").arg(debitLine)}, audited, {}};
         QTest::newRow("audited voucher's line of nothing added")
-            << LedgerAttack{{audit}, {QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje) SELECT %1, '备注', '101', 0").arg(voucher)},
+            << test::SqlAttack{{audit}, {QStringLiteral("INSERT INTO f_pzmx (pzbh, zy, jfkmdm, jfje) SELECT %1, '备注', '101', 0").arg(voucher)},
                       audited, {}};
         QTest::newRow("audited voucher voided")
-            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pz SET zt = 1, zfr = 'x', zfsj = localtimestamp(0) WHERE pzbh = %1").arg(voucher)},
+            << test::SqlAttack{{audit}, {QStringLiteral("UPDATE f_pz SET zt = 1, zfr = 'x', zfsj = localtimestamp(0) WHERE pzbh = %1").arg(voucher)},
                       audited, QStringLiteral("SELECT zt = 0 FROM f_pz WHERE pzbh = %1").arg(voucher)};
         QTest::newRow("audited voucher voided as its audit is withdrawn")
-            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL, zt = 1 WHERE pzbh = %1").arg(voucher)},
+            << test::SqlAttack{{audit}, {QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL, zt = 1 WHERE pzbh = %1").arg(voucher)},
                       audited, QStringLiteral("SELECT zt = 0 AND sh = 1 FROM f_pz WHERE pzbh = %1").arg(voucher)};
         QTest::newRow("audited voucher's line rewritten as it was")
-            << LedgerAttack{{audit}, {QStringLiteral("UPDATE f_pzmx SET zy = zy WHERE pzbh = %1").arg(voucher)}, {}, {}};
+            << test::SqlAttack{{audit}, {QStringLiteral("UPDATE f_pzmx SET zy = zy WHERE pzbh = %1").arg(voucher)}, {}, {}};
         QTest::newRow("voucher voided after its audit is withdrawn")
-            << LedgerAttack{{audit},
+            << test::SqlAttack{{audit},
                       {QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL WHERE pzbh = %1").arg(voucher),
                        QStringLiteral("UPDATE f_pz SET zt = 1, zfr = 'x', zfsj = localtimestamp(0) WHERE pzbh = %1").arg(voucher),
                        QStringLiteral("UPDATE f_pz SET zt = 0, zfr = NULL, zfsj = NULL WHERE pzbh = %1").arg(voucher)},
@@ -149,30 +136,21 @@ private slots:
         const QString carried = QStringLiteral("(SELECT min(kmdm) FROM f_km WHERE csz <> 0 AND kmdm NOT IN "
                                                "(SELECT jfkmdm FROM f_pzmx UNION SELECT dfkmdm FROM f_pzmx))");
         QTest::newRow("account with an opening value deleted")
-            << LedgerAttack{{}, {QStringLiteral("DELETE FROM f_km WHERE kmdm = %1").arg(carried)}, QStringLiteral("有初始值"),
+            << test::SqlAttack{{}, {QStringLiteral("DELETE FROM f_km WHERE kmdm = %1").arg(carried)}, QStringLiteral("有初始值"),
                       QStringLiteral("SELECT %1 IS NOT NULL").arg(carried)};
         QTest::newRow("account with an opening value given another code")
-            << LedgerAttack{{}, {QStringLiteral("UPDATE f_km SET kmdm = kmdm || '9' WHERE kmdm = %1").arg(carried)},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE f_km SET kmdm = kmdm || '9' WHERE kmdm = %1").arg(carried)},
                       QStringLiteral("不能修改科目代码"), {}};
         QTest::newRow("account carrying nothing still deleted")
-            << LedgerAttack{{QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('199', 'K', '空科目', '资产类', 0)")},
+            << test::SqlAttack{{QStringLiteral("INSERT INTO f_km (kmdm, zjm, kmmc, kmlb, csz) VALUES ('199', 'K', '空科目', '资产类', 0)")},
                       {QStringLiteral("DELETE FROM f_km WHERE kmdm = '199'")}, {},
                       QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM f_km WHERE kmdm = '199')")};
     }
     void attackIsRefused()
     {
-        QFETCH(LedgerAttack, a);
-        db::Connection clerk(QStringLiteral("ledger_guards_clerk"));
-        QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
-        for (const QString &s : a.setup)
-            QVERIFY2(test::runTransaction(clerk, {s}).isEmpty(), qPrintable(s + QStringLiteral(": ") + clerk.lastError().message));
-        const QString error = test::runTransaction(clerk, a.attack);
-        if (a.refusal.isEmpty())
-            QVERIFY2(error.isEmpty(), qPrintable(error));
-        else
-            QVERIFY2(error.contains(a.refusal), qPrintable(error.isEmpty() ? QStringLiteral("accepted") : error));
-        if (!a.check.isEmpty())
-            QVERIFY2(admin.scalar(a.check).toBool(), qPrintable(a.check));
+        QFETCH(test::SqlAttack, a);
+        const QString failed = test::runAttack(working, admin, a);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         // Put the voucher's audit back for the next attack.
         QVERIFY(admin.execute(QStringLiteral("UPDATE f_pz SET sh = 0, shr = NULL, shsj = NULL WHERE sh = 1")));
         const QString differ = test::balancesDifferFromScratch(admin);

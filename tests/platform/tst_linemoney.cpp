@@ -17,19 +17,6 @@
 
 using namespace vt;
 
-namespace {
-
-struct Attack {
-    QStringList setup;  // committed first, as the program would (must succeed)
-    QStringList attack; // one transaction
-    QString refusal;    // in the error; empty: accepted and put right
-    QString check;      // true afterwards
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(Attack)
-
 class TstLineMoney : public QObject {
     Q_OBJECT
     db::ConnectionParams owner, working;
@@ -98,122 +85,122 @@ private slots:
 
     void attackIsRefused_data()
     {
-        QTest::addColumn<Attack>("a");
+        QTest::addColumn<test::SqlAttack>("a");
         const QString cy002Fee = QStringLiteral("(SELECT min(expenseid) FROM bus_expense WHERE balanceunitid = 'CY002' AND bdelflag = 0 "
                                                 "AND coalesce(accountid, '') = '' AND expenseid NOT IN "
                                                 "(SELECT expenseid FROM bus_statementaccountdetail))");
         const QString acc = QStringLiteral("(SELECT min(kmdm) FROM f_km)");
         QTest::newRow("1 settled amount typed over")
-            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET settledamount = 99999 WHERE accountid = 'ZD26120001' "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_accountdetail SET settledamount = 99999 WHERE accountid = 'ZD26120001' "
                                           "AND expenseid = 'FYME26110003'")},
                       {}, QStringLiteral("SELECT settledamount = 2501 FROM bus_accountdetail WHERE expenseid = 'FYME26110003'")};
         QTest::newRow("1 every line of a bill typed over in one statement")
-            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET settledamount = settledamount + 1 WHERE accountid = 'ZD26120001'")},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_accountdetail SET settledamount = settledamount + 1 WHERE accountid = 'ZD26120001'")},
                       {},
                       QStringLiteral("SELECT bool_and(d.settledamount = settle_line_amount(d.expenseid, a.accountcurr, "
                                      "a.operatordate::date)) AND count(*) > 1 FROM bus_accountdetail d JOIN bus_account a "
                                      "USING (accountid) WHERE accountid = 'ZD26120001' AND d.bdelflag = 0")};
         QTest::newRow("1 every line of a statement typed over in one statement")
-            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET jsje = coalesce(jsje, 0) + 1 WHERE accountid = 'DZ26120001'")},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET jsje = coalesce(jsje, 0) + 1 WHERE accountid = 'DZ26120001'")},
                       {},
                       QStringLiteral("SELECT bool_and(d.jsje = settle_line_amount(d.expenseid, a.accountcurr, "
                                      "a.operatordate::date)) AND count(*) > 0 FROM bus_statementaccountdetail d "
                                      "JOIN bus_statementaccount a USING (accountid) WHERE accountid = 'DZ26120001' "
                                      "AND d.bdelflag = 0")};
         QTest::newRow("2 bill currency changed under its lines")
-            << Attack{{}, {QStringLiteral("UPDATE bus_account SET accountcurr = 'EUR' WHERE accountid = 'ZD26120001'")}, {},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_account SET accountcurr = 'EUR' WHERE accountid = 'ZD26120001'")}, {},
                       QStringLiteral("SELECT settledamount = round(2501 * settle_conversion('USD', 'EUR', a.operatordate::date), 2) "
                                      "FROM bus_accountdetail d JOIN bus_account a USING (accountid) WHERE expenseid = 'FYME26110003'")};
         QTest::newRow("3 statement line of a deleted fee")
-            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = %1").arg(cy002Fee),
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = %1").arg(cy002Fee),
                            QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) SELECT 'DZ26120001', "
                                           "max(expenseid) FROM bus_expense WHERE bdelflag = 1")},
                       QStringLiteral("已删除"), {}};
         QTest::newRow("3 statement line of another party's fee")
-            << Attack{{}, {QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) "
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_statementaccountdetail (accountid, expenseid) "
                                           "VALUES ('DZ26120001', 'FYME26110003')")},
                       QStringLiteral("结算单位"), {}};
         QTest::newRow("3 bill line of another party's fee")
-            << Attack{{}, {QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) SELECT 'ZD26120001', %1").arg(cy002Fee),
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) SELECT 'ZD26120001', %1").arg(cy002Fee),
                            QStringLiteral("UPDATE bus_expense SET accountid = 'ZD26120001' WHERE expenseid = %1").arg(cy002Fee)},
                       QStringLiteral("结算单位"), {}};
         QTest::newRow("3 invoice link of a deleted fee")
-            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = %1").arg(cy002Fee),
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_expense SET bdelflag = 1 WHERE expenseid = %1").arg(cy002Fee),
                            QStringLiteral("INSERT INTO bus_invoiceexpense (aid, expenseid) SELECT 9001, max(expenseid) "
                                           "FROM bus_expense WHERE bdelflag = 1")},
                       QStringLiteral("已删除"), {}};
         QTest::newRow("4 bill number cleared under a live line")
-            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE expenseid = 'FYME26110003'")}, {},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE expenseid = 'FYME26110003'")}, {},
                       QStringLiteral("SELECT accountid = 'ZD26120001' FROM bus_expense WHERE expenseid = 'FYME26110003'")};
         QTest::newRow("4 voided bill revived over a second bill")
-            << Attack{{QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = 'ZD26110001'"),
+            << test::SqlAttack{{QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = 'ZD26110001'"),
                        QStringLiteral("INSERT INTO bus_account (accountid, balancecono, accountcurr) VALUES ('ZDX1', 'CY005', 'CNY')"),
                        QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) VALUES ('ZDX1', 'FDME261100013')")},
                       {QStringLiteral("UPDATE bus_account SET delflag = 0 WHERE accountid = 'ZD26110001'")},
                       QStringLiteral("同时在帐单"), QStringLiteral("SELECT accountid = 'ZDX1' FROM bus_expense WHERE expenseid = 'FDME261100013'")};
         QTest::newRow("5 confirmed bill voided")
-            << Attack{{QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = 'ZD26120001'")},
+            << test::SqlAttack{{QStringLiteral("UPDATE bus_account SET qrbz = 1 WHERE accountid = 'ZD26120001'")},
                       {QStringLiteral("UPDATE bus_account SET delflag = 1 WHERE accountid = 'ZD26120001'")},
                       QStringLiteral("已经客户确认"), {}};
         QTest::newRow("6 written-off receipt's currency changed")
-            << Attack{{}, {QStringLiteral("UPDATE bus_income SET currid = 'EUR' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_income SET currid = 'EUR' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
         QTest::newRow("6 written-off receipt's party changed")
-            << Attack{{}, {QStringLiteral("UPDATE bus_income SET balancecoid = 'CY002' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_income SET balancecoid = 'CY002' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
         QTest::newRow("6 written-off receipt's type changed")
-            << Attack{{}, {QStringLiteral("UPDATE bus_income SET incometype = '支出' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_income SET incometype = '支出' WHERE aid = 1")}, QStringLiteral("已核销"), {}};
         QTest::newRow("6 negative line on a receivable")
-            << Attack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
                                           "incomeappamount, incomeappcurr) VALUES ('FDAE261100062', 1, -50, 'USD', -50, 'USD')")},
                       QStringLiteral("方向相反"), {}};
         QTest::newRow("6 EUR line on a USD receipt")
-            << Attack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
                                           "incomeappamount, incomeappcurr) VALUES ('FDAE261100062', 1, 10, 'USD', 10, 'EUR')")},
                       QStringLiteral("币种"), {}};
         QTest::newRow("6 line moved to another party's fee")
-            << Attack{{}, {QStringLiteral("UPDATE bus_apportion SET expenseid = 'FDMI261100062' WHERE aid = 1")},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_apportion SET expenseid = 'FDMI261100062' WHERE aid = 1")},
                       QStringLiteral("不能改到"), {}};
         QTest::newRow("7 line on a void receipt")
-            << Attack{{QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = 3")},
+            << test::SqlAttack{{QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = 3")},
                       {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
                                       "incomeappamount, incomeappcurr) VALUES ('FDAE261100122', 3, 1, 'USD', 1, 'USD')")},
                       QStringLiteral("已作废"), {}};
         QTest::newRow("7 line on an unaudited fee")
-            << Attack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
                                           "incomeappamount, incomeappcurr) SELECT min(expenseid), 2, 1, 'USD', 1, 'USD' "
                                           "FROM bus_expense WHERE bauditing = 0 AND bdelflag = 0 AND expensecurrid = 'USD' "
                                           "AND expensesum > 1")},
                       QStringLiteral("未经财务审核"), {}};
         QTest::newRow("7 written-off fee un-audited")
-            << Attack{{}, {QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE expenseid = 'FDAE261100062'")},
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE expenseid = 'FDAE261100062'")},
                       QStringLiteral("不能取消审核"), {}};
         QTest::newRow("8 voucher lines that do not balance")
-            << Attack{{}, {QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, jfhj, dfhj) VALUES ('PZX1', localtimestamp(0), '202612', 100, 100)"),
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, jfhj, dfhj) VALUES ('PZX1', localtimestamp(0), '202612', 100, 100)"),
                            QStringLiteral("INSERT INTO f_pzmx (pzbh, jfkmdm, jfje) SELECT 'PZX1', %1, 100").arg(acc),
                            QStringLiteral("INSERT INTO f_pzmx (pzbh, dfkmdm, dfje) SELECT 'PZX1', %1, 5").arg(acc)},
                       QStringLiteral("借贷金额不平衡，不能保存！"), {}};
         QTest::newRow("8 voucher line changed against its totals")
-            << Attack{{}, {QStringLiteral("UPDATE f_pzmx SET jfje = jfje + 61 WHERE bh = (SELECT min(bh) FROM f_pzmx "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE f_pzmx SET jfje = jfje + 61 WHERE bh = (SELECT min(bh) FROM f_pzmx "
                                           "WHERE pzbh = '2026120001' AND jfje <> 0)")},
                       QStringLiteral("借贷金额不平衡，不能保存！"), {}};
         QTest::newRow("10 change marks deleted")
-            << Attack{{QStringLiteral("UPDATE f_pzmx SET zy = zy WHERE pzbh = '2026120001'")},
+            << test::SqlAttack{{QStringLiteral("UPDATE f_pzmx SET zy = zy WHERE pzbh = '2026120001'")},
                       {QStringLiteral("DELETE FROM f_jzmx_stale")}, QStringLiteral("f_jzmx_stale"), {}};
         QTest::newRow("10 month marked computed")
-            << Attack{{}, {QStringLiteral("INSERT INTO f_jzmx_done (dqrq, qc_csz, n) VALUES ('202701', false, 0)")},
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO f_jzmx_done (dqrq, qc_csz, n) VALUES ('202701', false, 0)")},
                       QStringLiteral("f_jzmx_done"), {}};
         QTest::newRow("10 balances written by hand")
-            << Attack{{}, {QStringLiteral("UPDATE f_jzmx SET qmye = qmye + 1 WHERE dqrq = '202611'")}, QStringLiteral("f_jzmx"), {}};
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE f_jzmx SET qmye = qmye + 1 WHERE dqrq = '202611'")}, QStringLiteral("f_jzmx"), {}};
         QTest::newRow("11 category of an account closed months carry")
-            << Attack{{}, {QStringLiteral("UPDATE f_km SET kmlb = '负债类' WHERE kmdm = (SELECT min(j.kmdm) FROM f_jzmx j "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE f_km SET kmlb = '负债类' WHERE kmdm = (SELECT min(j.kmdm) FROM f_jzmx j "
                                           "JOIN f_km k ON k.kmdm = j.kmdm WHERE j.dqrq = '202611' AND k.kmlb = '资产类')")},
                       QStringLiteral("不能把科目类别"), {}};
         QTest::newRow("statement line's direction flipped")
-            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET sz = '支出' WHERE accountid = 'DZ26120001' "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET sz = '支出' WHERE accountid = 'DZ26120001' "
                                           "AND expenseid = (SELECT min(expenseid) FROM bus_statementaccountdetail "
                                           "WHERE accountid = 'DZ26120001' AND bdelflag = 0)")},
                       QStringLiteral("收支"), {}};
         QTest::newRow("statement line written with the other direction")
-            << Attack{{QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
+            << test::SqlAttack{{QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
                                       "AND expenseid = (SELECT max(expenseid) FROM bus_statementaccountdetail "
                                       "WHERE accountid = 'DZ26120001' AND bdelflag = 0)")},
                       {QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 0, sz = '支出' WHERE accountid = 'DZ26120001' "
@@ -221,16 +208,16 @@ private slots:
                                       "WHERE accountid = 'DZ26120001' AND bdelflag = 1)")},
                       QStringLiteral("收支"), {}};
         QTest::newRow("statement line without a direction takes its fee's")
-            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET sz = '' WHERE accountid = 'DZ26120001' "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET sz = '' WHERE accountid = 'DZ26120001' "
                                           "AND bdelflag = 0")},
                       {}, QStringLiteral("SELECT bool_and(sz = '收入') FROM bus_statementaccountdetail "
                                          "WHERE accountid = 'DZ26120001' AND bdelflag = 0")};
         QTest::newRow("receipt of nothing")
-            << Attack{{}, {QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, currid, incomeamount, occurdate) "
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_income (incometype, balancecoid, currid, incomeamount, occurdate) "
                                           "VALUES ('收入', 'CY004', 'USD', 0, now())")},
                       QStringLiteral("收付金额不能为空或为0"), {}};
         QTest::newRow("receipt's amount emptied")
-            << Attack{{QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
+            << test::SqlAttack{{QStringLiteral("INSERT INTO bus_income (aid, incometype, balancecoid, currid, incomeamount, occurdate) "
                                       "VALUES (9050, '收入', 'CY004', 'USD', 50, now())")},
                       {QStringLiteral("UPDATE bus_income SET incomeamount = NULL WHERE aid = 9050")},
                       QStringLiteral("收付金额不能为空或为0"), {}};
@@ -240,17 +227,17 @@ private slots:
         const QString statementLine = QStringLiteral("(SELECT min(expenseid) FROM bus_statementaccountdetail "
                                                      "WHERE accountid = 'DZ26120001' AND bdelflag = 0)");
         QTest::newRow("total mark cleared after a bill line left")
-            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = 'ZD26120001' "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = 'ZD26120001' "
                                           "AND expenseid = %1").arg(billLine),
                            QStringLiteral("SELECT set_config('vt_total.b' || md5('bus_account:zd26120001'), '', true)")},
                       {}, {}};
         QTest::newRow("total mark cleared after a statement line left")
-            << Attack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
                                           "AND expenseid = %1").arg(statementLine),
                            QStringLiteral("SELECT set_config('vt_total.b' || md5('bus_statementaccount:dz26120001'), '', true)")},
                       {}, {}};
         QTest::newRow("lines changed around checks run at once in a savepoint rolled back")
-            << Attack{{}, {QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = 'ZD26120001' "
+            << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = 'ZD26120001' "
                                           "AND expenseid = %1").arg(billLine),
                            QStringLiteral("SAVEPOINT s"), QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"),
                            QStringLiteral("ROLLBACK TO SAVEPOINT s"),
@@ -261,7 +248,7 @@ private slots:
                                           "AND expenseid = %1").arg(statementLine)},
                       {}, {}};
         QTest::newRow("written-off sums from a trigger of the client's own")
-            << Attack{{}, {QStringLiteral("CREATE TEMP TABLE poke (x integer)"),
+            << test::SqlAttack{{}, {QStringLiteral("CREATE TEMP TABLE poke (x integer)"),
                            QStringLiteral("CREATE FUNCTION pg_temp.poke() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                           "UPDATE bus_expense SET apportionamount = 1 WHERE expenseid = 'FDAE261100062'; "
                                           "RETURN NULL; END $$"),
@@ -270,28 +257,19 @@ private slots:
                            QStringLiteral("INSERT INTO poke VALUES (1)")},
                       QStringLiteral("temporary"), {}};
         QTest::newRow("bill total from a temporary table of the lines' name")
-            << Attack{{}, {QStringLiteral("CREATE TEMP TABLE bus_accountdetail AS SELECT * FROM public.bus_accountdetail WHERE false"),
+            << test::SqlAttack{{}, {QStringLiteral("CREATE TEMP TABLE bus_accountdetail AS SELECT * FROM public.bus_accountdetail WHERE false"),
                            QStringLiteral("UPDATE public.bus_account SET accountamount = 0 WHERE accountid = 'ZD26120001'")},
                       QStringLiteral("temporary"), {}};
         QTest::newRow("balances written under the computation's own setting")
-            << Attack{{}, {QStringLiteral("SELECT set_config('vantorra.balances_period', '202612', true)"),
+            << test::SqlAttack{{}, {QStringLiteral("SELECT set_config('vantorra.balances_period', '202612', true)"),
                            QStringLiteral("UPDATE f_jzmx SET qmye = qmye + 1 WHERE dqrq = '202612'")},
                       QStringLiteral("f_jzmx"), {}};
     }
     void attackIsRefused()
     {
-        QFETCH(Attack, a);
-        db::Connection clerk(QStringLiteral("line_money_clerk"));
-        QVERIFY2(clerk.open(working), qPrintable(clerk.lastError().message));
-        for (const QString &s : a.setup)
-            QVERIFY2(test::runTransaction(clerk, {s}).isEmpty(), qPrintable(s + QStringLiteral(": ") + clerk.lastError().message));
-        const QString error = test::runTransaction(clerk, a.attack);
-        if (a.refusal.isEmpty())
-            QVERIFY2(error.isEmpty(), qPrintable(error));
-        else
-            QVERIFY2(error.contains(a.refusal), qPrintable(error.isEmpty() ? QStringLiteral("accepted") : error));
-        if (!a.check.isEmpty())
-            QVERIFY2(admin.scalar(a.check).toBool(), qPrintable(a.check));
+        QFETCH(test::SqlAttack, a);
+        const QString failed = test::runAttack(working, admin, a);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QStringList broken = brokenInvariants();
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
     }

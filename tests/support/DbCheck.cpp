@@ -111,4 +111,22 @@ QString runTransaction(db::Connection &c, const QStringList &statements)
     return {};
 }
 
+QString runAttack(const db::ConnectionParams &working, db::Connection &owner, const SqlAttack &a)
+{
+    db::Connection clerk(QStringLiteral("attack_clerk"));
+    if (!clerk.open(working))
+        return QStringLiteral("working login: ") + clerk.lastError().message;
+    for (const QString &s : a.setup)
+        if (const QString e = runTransaction(clerk, {s}); !e.isEmpty())
+            return s + QStringLiteral(": ") + e;
+    const QString error = runTransaction(clerk, a.attack);
+    if (a.refusal.isEmpty() && !error.isEmpty())
+        return error;
+    if (!a.refusal.isEmpty() && !error.contains(a.refusal))
+        return error.isEmpty() ? QStringLiteral("accepted") : error;
+    if (!a.check.isEmpty() && !owner.scalar(a.check).toBool())
+        return a.check;
+    return {};
+}
+
 } // namespace vt::test

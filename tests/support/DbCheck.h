@@ -26,6 +26,18 @@ QString stored(const QString &sql, const QVariantList &params = {});
 // failed statement's error, empty when all went through.
 QString runTransaction(db::Connection &c, const QStringList &statements);
 
+// A bare-SQL attack through the working login.
+struct SqlAttack {
+    QStringList setup;  // committed first, each alone, as the program would (must succeed)
+    QStringList attack; // one transaction
+    QString refusal;    // in the error; empty: accepted
+    QString check;      // true afterwards, read on the owner's connection
+};
+// Runs the attack on a new connection of the working login: empty when the
+// setup went through, the attack was refused as expected (or accepted) and
+// the check holds; else what did not.
+QString runAttack(const db::ConnectionParams &working, db::Connection &owner, const SqlAttack &a);
+
 // Whether another session waits on a lock this connection holds.
 bool othersWaitOn(db::Connection &c);
 // Holds this connection's open transaction until another session waits on
@@ -42,6 +54,8 @@ bool waitUntilWaitedOn(db::Connection &c);
 QString balancesDifferFromScratch(db::Connection &c);
 
 } // namespace vt::test
+
+Q_DECLARE_METATYPE(vt::test::SqlAttack)
 
 // QVERIFY with the database's error as the message.
 #define VT_VERIFY_DB(expr) QVERIFY2((expr), qPrintable(::vt::test::dbErrorText()))
