@@ -152,6 +152,30 @@ int main(int argc, char **argv)
         vtbench::oursAndReference(searchOnce, [&] { return vtbench::bareLibpq(bare, searchSt.sql, searchSt.values); });
     vtbench::report("search, painted / bare libpq", searched.ours, searched.reference, 1.5);
 
+    // The customer window (one customer's page), opened from the list as a
+    // clerk does: its first open in the process, then the window opened again
+    // on another customer, each a customer not shown before. The two are
+    // apart for a profiler: --toggle-collect='*firstProfiled*' or
+    // '*secondProfiled*'.
+    const auto actorOpen = [](const QString &code) {
+        QElapsedTimer t;
+        t.start();
+        vt::basedata::FrmActor a;
+        a.SKHBM = code;
+        a.start();
+        a.resize(1280, 720);
+        a.show();
+        vtbench::waitPainted(&a);
+        return vtbench::msSince(t);
+    };
+    // The list's own repaints after its search are done first: they are not
+    // the customer window's.
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    const double firstActor = vtbench::firstProfiled([&] { return actorOpen(QStringLiteral("BK000001")); });
+    const double actorAgain = vtbench::secondProfiled([&] { return actorOpen(QStringLiteral("BK000002")); });
+    vtbench::report("first customer window / the same on another customer", firstActor, actorAgain, 1.5);
+
     // VT_BENCH_SHOT=<file.png>: pictures of the customer window with the
     // customer VT_BENCH_SHOT_CODE (default WT001) and of the list.
     const QString shot = vtbench::env("VT_BENCH_SHOT", "");

@@ -177,6 +177,7 @@ int main(int argc, char **argv)
         const QString period = QString::fromLatin1(s.period);
         double again = 0;
         double changed = 0;
+        double changedAgain = 0;
         double written = 0;
         bool failed = false;
         const auto m = vtbench::oursAndReference(
@@ -194,29 +195,32 @@ int main(int argc, char **argv)
                     each = double(t.nsecsElapsed()) / 1e6;
                 }
                 again = ms[1];
-                // A clerk's usual case: one voucher edited since the last
-                // computation, a debit line and its credit (the voucher
-                // still balances).
-                if (!failed
-                    && !db.execute(QStringLiteral(
-                                       "WITH d AS (SELECT m.bh, m.pzbh FROM f_pzmx m JOIN f_pz z ON z.pzbh = m.pzbh "
-                                       "           WHERE z.kjq = ? AND m.jfkmdm <> '' AND m.zt = 0 ORDER BY m.bh LIMIT 1), "
-                                       "c AS (SELECT min(m.bh) AS bh FROM f_pzmx m JOIN d ON d.pzbh = m.pzbh "
-                                       "      WHERE m.dfkmdm <> '' AND m.zt = 0), "
-                                       "u AS (UPDATE f_pzmx m SET jfje = m.jfje + 1 FROM d WHERE m.bh = d.bh RETURNING m.bh), "
-                                       "v AS (UPDATE f_pzmx m SET dfje = m.dfje + 1 FROM c WHERE m.bh = c.bh RETURNING m.bh) "
-                                       "UPDATE f_pz z SET jfhj = z.jfhj + 1, dfhj = z.dfhj + 1 FROM d WHERE z.pzbh = d.pzbh"),
-                                   {period})) {
-                    std::fprintf(stderr, "changing a line: %s\n", qPrintable(db.lastError().message));
-                    failed = true;
-                }
-                QElapsedTimer t;
-                t.start();
-                if (!failed && db.scalar(QStringLiteral("SELECT compute_period_balances(?, 'recalc')"), {period}).toInt() < 2000) {
-                    std::fprintf(stderr, "balances: %s\n", qPrintable(db.lastError().message));
-                    failed = true;
-                }
-                changed = double(t.nsecsElapsed()) / 1e6;
+                // A debit line and its credit changed (the voucher still
+                // balances).
+                const auto changeOne = [&] {
+                    if (!failed
+                        && !db.execute(QStringLiteral(
+                                           "WITH d AS (SELECT m.bh, m.pzbh FROM f_pzmx m JOIN f_pz z ON z.pzbh = m.pzbh "
+                                           "           WHERE z.kjq = ? AND m.jfkmdm <> '' AND m.zt = 0 ORDER BY m.bh LIMIT 1), "
+                                           "c AS (SELECT min(m.bh) AS bh FROM f_pzmx m JOIN d ON d.pzbh = m.pzbh "
+                                           "      WHERE m.dfkmdm <> '' AND m.zt = 0), "
+                                           "u AS (UPDATE f_pzmx m SET jfje = m.jfje + 1 FROM d WHERE m.bh = d.bh RETURNING m.bh), "
+                                           "v AS (UPDATE f_pzmx m SET dfje = m.dfje + 1 FROM c WHERE m.bh = c.bh RETURNING m.bh) "
+                                           "UPDATE f_pz z SET jfhj = z.jfhj + 1, dfhj = z.dfhj + 1 FROM d WHERE z.pzbh = d.pzbh"),
+                                       {period})) {
+                        std::fprintf(stderr, "changing a line: %s\n", qPrintable(db.lastError().message));
+                        failed = true;
+                    }
+                    QElapsedTimer t;
+                    t.start();
+                    if (!failed && db.scalar(QStringLiteral("SELECT compute_period_balances(?, 'recalc')"), {period}).toInt() < 2000) {
+                        std::fprintf(stderr, "balances: %s\n", qPrintable(db.lastError().message));
+                        failed = true;
+                    }
+                    return double(t.nsecsElapsed()) / 1e6;
+                };
+                changed = changeOne();
+                changedAgain = changeOne();
                 return ms[0];
             },
             [&] {
@@ -248,6 +252,7 @@ int main(int argc, char **argv)
         vtbench::report(("  first / the sums written as one row per account, " + n).constData(), m.ours, written, 1.5);
         vtbench::report(("period balances, again, " + n + " lines").constData(), again, m.reference, 1.5);
         vtbench::report(("period balances, one line changed, " + n + " lines").constData(), changed, m.reference, 1.5);
+        vtbench::report(("  one line changed, the next time in the session, " + n).constData(), changedAgain, m.reference, 1.5);
     }
     return 0;
 }

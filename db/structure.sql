@@ -462,7 +462,7 @@ BEGIN
              CROSS JOIN LATERAL (SELECT CASE WHEN r.kmdm IS NULL THEN coalesce(k.csz, 0) ELSE r.qmye END AS qc) AS o
              WHERE $4::citext[] IS NULL OR k.kmdm = ANY ($4::citext[])),
         x AS MATERIALIZED (
-            SELECT c.*, j.kmdm IS NOT NULL AS present
+            SELECT c.*, j.kmdm IS NOT NULL AS present, j.ctid AS row_id
               FROM c
               LEFT JOIN f_jzmx j ON j.dqrq = $1::citext AND j.kmdm = c.kmdm
                                     AND ($4::citext[] IS NULL OR j.kmdm = ANY ($4::citext[]))
@@ -470,8 +470,7 @@ BEGIN
         u AS (
             UPDATE f_jzmx j SET qcye = x.qc, qmye = x.qm, jfje = x.d, dfje = x.c
               FROM x
-             WHERE x.present AND j.dqrq = $1::citext AND j.kmdm = x.kmdm
-               AND ($4::citext[] IS NULL OR j.kmdm = ANY ($4::citext[])))
+             WHERE x.present AND j.ctid = x.row_id AND j.dqrq = $1::citext AND j.kmdm = x.kmdm)
         INSERT INTO f_jzmx (dqrq, kmdm, qcye, qmye, jfje, dfje)
         SELECT $1, x.kmdm, x.qc, x.qm, x.d, x.c FROM x WHERE NOT x.present
         $q$,
