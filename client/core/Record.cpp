@@ -999,17 +999,22 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
     return true;
 }
 
-bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refused)
+bool Record::readyForKeyedRows(const std::vector<const Record *> &rows)
 {
-    refused = -1;
-    if (rows.empty())
-        return true;
     for (const Record *r : rows)
         if (!r || r->m_def != m_def || m_def->keys.empty()) {
             setError(QString(), QStringLiteral("对象类型不符"));
             return false;
         }
-    if (!ready())
+    return ready();
+}
+
+bool Record::DeleteLoadedRows(const std::vector<const Record *> &rows, int &refused)
+{
+    refused = -1;
+    if (rows.empty())
+        return true;
+    if (!readyForKeyedRows(rows))
         return false;
     for (int n = 0; n < int(rows.size()); ++n)
         for (int k : m_def->keys)
@@ -1084,12 +1089,7 @@ bool Record::StoredKeys(const std::vector<const Record *> &rows, std::vector<int
     storedAt.clear();
     if (rows.empty())
         return true;
-    for (const Record *r : rows)
-        if (!r || r->m_def != m_def || m_def->keys.empty()) {
-            setError(QString(), QStringLiteral("对象类型不符"));
-            return false;
-        }
-    if (!ready())
+    if (!readyForKeyedRows(rows))
         return false;
     const auto stored = lockStoredRows(rows);
     if (!stored)

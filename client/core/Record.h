@@ -410,6 +410,9 @@ private:
     // Rows of this table as one JSON array of these columns' bound texts,
     // read on the server by json_populate_recordset(NULL::<table>, ...).
     QString rowsJson(const std::vector<const Record *> &rows, const std::vector<int> &columns) const;
+    // Rows of this table with a key, and the connection ready; false with
+    // the reason set otherwise.
+    bool readyForKeyedRows(const std::vector<const Record *> &rows);
     // The stored rows of these rows' keys, FOR UPDATE in key order, by
     // their keys as the server compares them; nullopt when the read failed.
     std::optional<QHash<QString, Record>> lockStoredRows(const std::vector<const Record *> &rows);

@@ -829,14 +829,7 @@ void FrmConsign::ResetForNewJob()
     ClearJobControls();
     ui->txtZLDW->setText(QStringLiteral("KGS"));
     ui->txtTJDW->setText(QStringLiteral("CBM"));
-    objGZZB = A_GZZB();
-    objWTJH2 = A_WTJH2();
-    objFWXX = A_FWXX();
-    objQTXX = A_QTXX();
-    objFYXX2 = A_FYXX2();
-    m_changeBill = A_WTJH2ChangeBill();
-    m_changeBillLoaded.reset();
-    setMasked(false);
+    resetJobRecords();
     // A new job has no bills; its first save copies every value it has.
     m_billBase = {};
     m_loadedBills.clear();
@@ -845,6 +838,19 @@ void FrmConsign::ResetForNewJob()
     m_readFailed = false;
     // Typing after 新增 goes into the job's first field, not to the button.
     ui->txtYWLSH->setFocus(Qt::OtherFocusReason);
+}
+
+// The job's records as a new job starts them, nothing loaded.
+void FrmConsign::resetJobRecords()
+{
+    objGZZB = A_GZZB();
+    objWTJH2 = A_WTJH2();
+    objFWXX = A_FWXX();
+    objQTXX = A_QTXX();
+    objFYXX2 = A_FYXX2();
+    m_changeBill = A_WTJH2ChangeBill();
+    m_changeBillLoaded.reset();
+    setMasked(false);
 }
 
 void FrmConsign::ClearJobControls()

@@ -122,6 +122,7 @@ public:
     void InitJobControls();
     void ResetForNewJob();
     void ClearJobControls();
+    void resetJobRecords();
     void PrepareJobCopy();
     bool UpdatePrevNextButtons();
 

@@ -67,14 +67,7 @@ void FrmConsign::LoadJob(const QString &jobNo)
     const QString type = ui->CboYWLX->currentText();
     ClearJobControls();
     ui->CboYWLX->setCurrentIndex(ui->CboYWLX->findText(type));
-    objGZZB = A_GZZB();
-    objWTJH2 = A_WTJH2();
-    objFWXX = A_FWXX();
-    objQTXX = A_QTXX();
-    objFYXX2 = A_FYXX2();
-    m_changeBill = A_WTJH2ChangeBill();
-    m_changeBillLoaded.reset();
-    setMasked(false);
+    resetJobRecords();
     m_readFailed = false;
 
     ui->txtYWLSH->setText(jobNo);
