@@ -1586,7 +1586,7 @@ void TestStampel::chooserPicksTheDocumentsTemplate_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("templateName");
     QTest::addColumn<QString>("number");
-    QTest::newRow("row 5 debit note") << "9101" << "国外帐单" << "DN2611-0001";
+    QTest::newRow("debit note") << "9101" << "国外帐单" << "DN2611-0001";
     QTest::newRow("invoice") << "9001" << "发票" << "FP2611-0001";
 }
 
