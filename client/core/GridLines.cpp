@@ -83,7 +83,7 @@ QStringList ColumnsChangedSince(const Record &loaded, const Record &stored)
         if (c.has(Identity) || c.has(NotWritten) || c.has(NotLoaded) || c.has(SaveStamp) || c.type == ColumnType::Image)
             continue;
         const QString was = loaded.value(i), now = stored.value(i);
-        if (!sameStoredValue(c.type, was, now) && !(isCharacterType(c.type) && was.compare(now, Qt::CaseInsensitive) == 0))
+        if (!sameAsServerCompares(c.type, was, now))
             changed << (c.caption.isEmpty() ? c.name : c.caption);
     }
     return changed;

@@ -30,6 +30,9 @@ namespace vt::core {
 // Two texts of one column as the same stored value: numbers by value, times
 // to the millisecond (the record layer's own comparison).
 bool sameStoredValue(ColumnType type, const QString &a, const QString &b);
+// The same, with text compared as the server compares it (letter case
+// ignored): what a guarded write finds still holding the value.
+bool sameAsServerCompares(ColumnType type, const QString &a, const QString &b);
 
 // Deletes the row loaded holds, only while the stored row still holds what
 // was loaded (text without regard to case, as the server compares it): a

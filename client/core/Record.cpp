@@ -661,6 +661,11 @@ bool sameStoredValue(ColumnType type, const QString &a, const QString &b)
     return false;
 }
 
+bool sameAsServerCompares(ColumnType type, const QString &a, const QString &b)
+{
+    return sameStoredValue(type, a, b) || (isCharacterType(type) && a.compare(b, Qt::CaseInsensitive) == 0);
+}
+
 bool Record::checkUnchangedSince(const Record &record, const Record &loaded, const Record &stored)
 {
     m_changedElsewhere.clear();
@@ -956,10 +961,7 @@ bool Record::UpdateLoadedRows(const std::vector<std::pair<Record *, const Record
                 continue;
             // Written only while the row still holds what this desk loaded
             // (or already what it writes), as the server compares them.
-            const auto holds = [&](const QString &v) {
-                const QString &s = now.m_values[size_t(i)];
-                return sameStoredValue(c.type, v, s) || (isCharacterType(c.type) && v.compare(s, Qt::CaseInsensitive) == 0);
-            };
+            const auto holds = [&](const QString &v) { return sameAsServerCompares(c.type, v, now.m_values[size_t(i)]); };
             if (!holds(was.m_values[size_t(i)]) && !holds(write.m_values[size_t(i)]))
                 changed << (c.caption.isEmpty() ? c.name : c.caption);
         }
