@@ -391,9 +391,15 @@ std::optional<FactoryRows> readFactoryRows(const QStringList &objectNames)
 {
     if (!core::IsConnected())
         return std::nullopt;
+    // Each row an array of texts (the file's columns take numbers back by
+    // their kinds), the grids in case-blind order with each name lowered
+    // once: half the server's time of a JSON value built per column.
     QString sql = QStringLiteral(
-        "SELECT count(*), coalesce(json_agg(json_build_array(objectname, fieldname, cname, horizontal, width, showorder,"
-        " visible, datatype, dataformat, locked, sysflag, groupname, mhjs) ORDER BY objectname, showorder, id), '[]')"
+        "SELECT count(*), coalesce(CAST(array_to_json(array_agg(ARRAY[CAST(objectname AS text), CAST(fieldname AS text),"
+        " CAST(cname AS text), CAST(horizontal AS text), CAST(width AS text), CAST(showorder AS text),"
+        " CAST(visible AS text), CAST(datatype AS text), CAST(dataformat AS text), CAST(locked AS text),"
+        " CAST(sysflag AS text), CAST(groupname AS text), CAST(mhjs AS text)]"
+        " ORDER BY lower(CAST(objectname AS text)), showorder, id)) AS text), '[]')"
         " FROM sys_gridmode WHERE userid = 'system'");
     QVariantList params;
     if (objectNames.size() == 1) {
@@ -448,16 +454,14 @@ bool LoadSystemGridLayout(const QString &objectName)
 
 void ReadyGridLayouts(const QStringList &objectNames)
 {
+    // A missing file is made by the first grid's own load, as ever.
     LocalGridLayout local(core::login().userId);
-    const bool existed = local.exists();
+    if (!local.exists())
+        return;
     QStringList missing;
-    if (existed) {
-        for (const QString &name : objectNames)
-            if (const auto rows = local.rows(name); rows && rows->empty())
-                missing << name;
-    } else {
-        missing = objectNames;
-    }
+    for (const QString &name : objectNames)
+        if (const auto rows = local.rows(name); rows && rows->empty())
+            missing << name;
     if (missing.isEmpty())
         return;
     // Anything that fails here, or a server without factory rows of these
@@ -466,35 +470,26 @@ void ReadyGridLayouts(const QStringList &objectNames)
     if (!factory || factory->count == 0)
         return;
     QString error;
-    if (existed)
-        local.replaceRowsFromJson(missing, factory->json, &error);
-    else
-        local.createWithRows(missing, factory->json, &error);
+    local.replaceRowsFromJson(missing, factory->json, &error);
 }
 
-bool CreateLocalGridFile(const QString &objectName)
+bool CreateLocalGridFile(const QString &)
 {
-    // The file starts with the factory rows of the grid that asked for it;
-    // every other grid gets its own the first time it finds none (the same
-    // reload that a missing grid always had). Copying every grid here made
-    // the session's first list wait for hundreds of rows it does not show.
-    const QStringList grids = objectName.isEmpty() ? QStringList() : QStringList{objectName};
-    const auto factory = readFactoryRows(grids);
+    // Every grid's factory rows, so that a window opened later (with the
+    // server out of reach too) finds its layout: read as one value and
+    // written with the new file's table in one statement and one commit.
+    const auto factory = readFactoryRows({});
     if (!factory) {
         reportError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
         return false;
     }
     LocalGridLayout local(core::login().userId);
     QString error;
-    if (!local.createWithRows(grids, factory->json, &error)) {
+    if (!local.createWithRows({}, factory->json, &error)) {
         reportError(error);
         return false;
     }
-    if (factory->count > 0 || objectName.isEmpty())
-        return factory->count > 0;
-    // None of this grid: the file still counts as made when the server has
-    // factory rows of other grids (the grid then stays empty, no warning).
-    return hasAnyFactoryRow();
+    return factory->count > 0;
 }
 
 std::vector<GridModeRow> ReadGridLayout(const QString &objectName)

@@ -106,12 +106,12 @@ std::vector<GridModeRow> ReadGridLayout(const QString &objectName);
 
 void SetupSpreadColumns(const QString &objectName, spread::SpreadGrid *grid, int startCol, bool applyLayout,
                         bool applyTips);
-// Makes the user's local file anew with the factory rows of objectName
-// (every grid when empty); true when that load succeeded.
+// Makes the user's local file anew with every grid's factory rows; true
+// when there were some.
 bool CreateLocalGridFile(const QString &objectName);
-// The grids of one window made ready before their lists load: those with
-// no local rows get their factory rows in one read and one write (the file
-// made when missing and the server has some), rather than one each.
+// The grids of one window made ready before their lists load: in an
+// existing local file, those with no rows get their factory rows in one
+// read and one write rather than one each.
 void ReadyGridLayouts(const QStringList &objectNames);
 // Refills the local rows of objectName (every grid when empty) from the
 // factory rows; true when at least one row was copied.

@@ -646,10 +646,6 @@ bool listSetPrepareColumns(QDialog &dialog, ListColumnsPage &page, const QString
         page.CmdOK->setEnabled(false);
         return false;
     }
-    // A grid gets its factory rows the first time it finds none, here as
-    // when its list loads.
-    if (const auto rows = local.rows(objectName); !objectName.isEmpty() && rows && rows->empty())
-        grid::LoadSystemGridLayout(objectName);
     return true;
 }
 } // namespace

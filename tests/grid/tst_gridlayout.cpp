@@ -228,31 +228,21 @@ private slots:
         QCOMPARE(other->front().width, 33.0);
     }
 
-    // A window's grids made ready together: each grid without local rows
-    // gets its factory rows (the file made when missing), a grid the user
-    // has laid out keeps its rows, and grids not named get none.
-    void readyGridLayouts_data()
-    {
-        QTest::addColumn<bool>("fileMade");
-        QTest::newRow("no file yet") << false;
-        QTest::newRow("file with one grid laid out") << true;
-    }
+    // A window's grids made ready together in an existing file: each grid
+    // without local rows gets its factory rows, a grid the user has laid
+    // out keeps its rows, and grids not named get none.
     void readyGridLayouts()
     {
-        QFETCH(bool, fileMade);
         reset(1, false);
         insertServer({"system", "frmThird_Grid1", "Z", "其他", 1, 1, "", 0, 8});
         grid::LocalGridLayout local(core::login().userId);
-        if (fileMade) {
-            QString error;
-            QVERIFY2(local.create(&error), qPrintable(error));
-            grid::GridModeRow mine;
-            mine.objectName = QStringLiteral("frmOther_Grid1");
-            mine.fieldName = QStringLiteral("CODE"), mine.cName = QStringLiteral("我的"), mine.width = 31;
-            QVERIFY2(local.replaceRows(mine.objectName, {mine}, &error), qPrintable(error));
-        }
+        QString error;
+        QVERIFY2(local.create(&error), qPrintable(error));
+        grid::GridModeRow mine;
+        mine.objectName = QStringLiteral("frmOther_Grid1");
+        mine.fieldName = QStringLiteral("CODE"), mine.cName = QStringLiteral("我的"), mine.width = 31;
+        QVERIFY2(local.replaceRows(mine.objectName, {mine}, &error), qPrintable(error));
         grid::ReadyGridLayouts({kObject, QStringLiteral("FRMOTHER_GRID1")});
-        QVERIFY(local.exists());
         const auto test = grid::LocalGridLayout(core::login().userId).rows(kObject);
         QVERIFY(test);
         QStringList fields;
@@ -267,26 +257,22 @@ private slots:
         QCOMPARE(test->at(3).sysFlag, 1);
         const auto other = grid::LocalGridLayout(core::login().userId).rows(QStringLiteral("frmOther_Grid1"));
         QVERIFY(other && other->size() == 1);
-        QCOMPARE(other->front().cName, fileMade ? QStringLiteral("我的") : QStringLiteral("代码"));
-        QCOMPARE(other->front().width, fileMade ? 31.0 : 8.0);
+        QCOMPARE(other->front().cName, QStringLiteral("我的"));
+        QCOMPARE(other->front().width, 31.0);
         QVERIFY(grid::LocalGridLayout(core::login().userId).rows(QStringLiteral("frmThird_Grid1"))->empty());
     }
 
-    // A list whose grid has no local rows yet finds its factory rows in a
-    // file made by another grid's list.
-    void laterGridGetsItsFactoryRows()
+    // The session's first list makes the file with every grid's factory
+    // rows, so that a window opened later finds its own there.
+    void firstListCopiesEveryGrid()
     {
         reset(1, false);
         {
-            ListWindow first(QStringLiteral("frmOther_Grid1")); // makes the file
+            ListWindow first(QStringLiteral("frmOther_Grid1"));
             QCOMPARE(first.grid->MaxCols(), 1);
         }
-        QVERIFY(grid::LocalGridLayout(core::login().userId).rows(kObject)->empty());
-        test::MessageRecorder rec;
-        ListWindow w(kObject);
-        QCOMPARE(captionsOf(w.grid), QStringLiteral("业务编号|客户|审核|ID"));
-        QVERIFY(rec.isEmpty());
         QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->size(), size_t(4));
+        QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(QStringLiteral("frmOther_Grid1"))->size(), size_t(1));
     }
 
     // Rows read once are read again only when the file changed: through
