@@ -308,6 +308,20 @@ CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
 $$;
 
 --
+-- Name: bill_lines_seen(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.bill_lines_seen(p_bill public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, currency public.citext, amount numeric)
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0),
+           e.expensecurrid, e.expensesum
+      FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
+     WHERE g.accountid = p_bill AND g.bdelflag = 0
+$$;
+
+--
 -- Name: c_hycclphwmx_next_xh(public.citext); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2496,6 +2510,39 @@ END
 $$;
 
 --
+-- Name: settle_save_check(text, public.citext, boolean); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_save_check(p_kind text, p_id public.citext, p_stamps boolean, OUT present boolean, OUT delflag integer, OUT auditingflag integer, OUT version text, OUT accountamount text, OUT accounttype text, OUT hzsm text, OUT ywwtbh text, OUT lines bigint, OUT stamp bigint) RETURNS record
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF p_kind = 'b' THEN
+        SELECT h.delflag, h.auditingflag, h.xmin::text, h.accountamount::text, h.accounttype, h.hzsm, h.ywwtbh
+          INTO delflag, auditingflag, version, accountamount, accounttype, hzsm, ywwtbh
+          FROM bus_account h WHERE h.accountid = p_id FOR UPDATE;
+    ELSIF p_kind = 's' THEN
+        SELECT h.delflag, h.auditingflag, h.xmin::text, h.accountamount::text, h.accounttype, h.hzsm, h.ywwtbh
+          INTO delflag, auditingflag, version, accountamount, accounttype, hzsm, ywwtbh
+          FROM bus_statementaccount h WHERE h.accountid = p_id FOR UPDATE;
+    ELSE
+        RAISE EXCEPTION 'unknown document kind %', p_kind;
+    END IF;
+    present := FOUND;
+    IF NOT present OR NOT p_stamps THEN
+        RETURN;
+    END IF;
+    -- Its own statement: it sees what a save that held the header wrote.
+    IF p_kind = 'b' THEN
+        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM bill_lines_seen(p_id) s;
+    ELSE
+        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM statement_lines_seen(p_id) s;
+    END IF;
+END
+$$;
+
+--
 -- Name: settle_sums_by_recompute(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2660,6 +2707,19 @@ CREATE FUNCTION public.statement_lines_net(p_statement public.citext) RETURNS nu
       FROM bus_statementaccountdetail d
       LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
      WHERE d.accountid = p_statement AND d.bdelflag = 0
+$$;
+
+--
+-- Name: statement_lines_seen(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.statement_lines_seen(p_statement public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint)
+    LANGUAGE sql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0)
+      FROM bus_statementaccountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
+     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND e.bdelflag = 0
 $$;
 
 --

@@ -166,11 +166,17 @@ void BillWindowBase::partyChanged()
     const QString code = BillTag(m_bill.party);
     cmnGetContact(code);
     FillAccountTitleCbo(m_bill.title, code);
+    m_listsParty = code;
 }
 
 void BillWindowBase::fillPartyLists(const QString &code, const QString &contactSql, const QString &contactColumn)
 {
     SetBillTag(m_bill.party, code);
+    // The lists of the party they hold already (a header read again after
+    // its save) are not read again.
+    if (m_listsParty && *m_listsParty == code)
+        return;
+    m_listsParty = code;
     FillAccountTitleCbo(m_bill.title, code);
     m_bill.connector->clear();
     if (auto rs = core::Db().query(contactSql, {code}))

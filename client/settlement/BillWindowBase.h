@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 
 class QComboBox;
@@ -159,6 +160,8 @@ protected:
     core::RecordMapper m_mapper;
     bool m_hasSaved = false;
     bool m_loading = false;
+    // The party whose titles and contacts the lists hold.
+    std::optional<QString> m_listsParty;
 };
 
 // The text of the kinds of header both windows show.

@@ -167,6 +167,12 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccount(const QString &accountId)
     filter.accountId = accountId.trimmed();
     if (filter.accountId.isEmpty())
         return false;
+    // The version before the row: a write landing between them shows as a
+    // change at the next save.
+    if (db::DbError error; !ReadHeaderVersion(HeaderKind::Statement, filter.accountId, m_headerVersion, error)) {
+        ui::showMessage(error.message, ui::Icon::Information, kBillTip);
+        return false;
+    }
     if (!reader.Getbus_StatementAccount(found, filter)) {
         ui::showMessage(reader.lastError().message, ui::Icon::Information, kBillTip);
         return false;
@@ -192,6 +198,13 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &acco
     bus_StatementAccountDetail reader;
     bus_StatementAccountDetail::Collection found;
     m_loadedLines.clear();
+    m_stamps.clear();
+    // The stamps before the lines: a write landing between them shows as a
+    // change at the next save, never the other way round.
+    if (db::DbError error; live && !m_stamps.load(HeaderKind::Statement, accountId.trimmed(), error)) {
+        ui::showMessage(error.message, ui::Icon::Information, kBillTip);
+        return false;
+    }
     if (!reader.Getbus_StatementAccountDetail(found, accountId.trimmed(), QString())) {
         ui::showMessage(reader.lastError().message, ui::Icon::Information, kBillTip);
         return false;
@@ -440,23 +453,46 @@ bool frmStatementAccount::lockForSave(const QString &number, const QStringList &
         failure = order.lastError().message;
         return false;
     }
+    // The statement's lock and whether it is still there, in one round trip.
     db::DbError error;
-    if (!LockHeadersFirst(HeaderKind::Statement, number, QString(), error)) {
+    HeaderCheck check;
+    if (!CheckHeaderForSave(HeaderKind::Statement, number, false, check, error)) {
         failure = error.message;
         return false;
     }
-    if (!m_hasSaved)
-        return true;
-    const QVariant n =
-        core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementaccount WHERE accountid = ?"), {number});
-    if (!n.isValid()) {
-        failure = core::Db().lastError().message;
-        return false;
-    }
-    if (n.toLongLong() == 0) {
+    if (m_hasSaved && !check.found) {
         failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
         return false;
     }
+    return true;
+}
+
+bool frmStatementAccount::saveUnchanged(const QString &number)
+{
+    // Nothing to write: the statement's state and its lines' stamps, read
+    // on the locked row, say what the window must read again.
+    db::DbError error;
+    HeaderCheck check;
+    QString failure;
+    if (!CheckHeaderForSave(HeaderKind::Statement, number, true, check, error))
+        failure = error.message;
+    else if (!check.found)
+        failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
+    else if (check.voided)
+        failure = QStringLiteral("对帐单 %1 已被其他用户作废，本次保存未写入。").arg(number);
+    if (!failure.isEmpty()) {
+        BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
+        return false;
+    }
+    const bool headerCurrent = check.version == m_headerVersion;
+    if (!headerCurrent)
+        CmdLoad_bus_StatementAccount(number);
+    // A header read again shows its stored figures; lines read again show
+    // theirs.
+    if (!m_stamps.hold(check.lines, check.stamp))
+        CmdLoad_bus_StatementAccountDetail(number);
+    recordUnchangedState();
+    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return true;
 }
 
@@ -585,14 +621,46 @@ bool frmStatementAccount::Save()
             if (!kept.contains(l.ExpenseID().trimmed().toCaseFolded()))
                 moved << l.ExpenseID();
     }
+    // The header's own fields: amount, type and the capitals owed are
+    // figures of its lines, which follow them.
+    std::vector<int> changedFields = core::ChangedLineColumns(m_account, m_saved);
+    std::erase_if(changedFields, [](int c) {
+        return c == bus_StatementAccount::AccountAmountCol || c == bus_StatementAccount::AccountTypeCol
+            || c == bus_StatementAccount::HZSMCol || c == bus_StatementAccount::YWWtbhCol;
+    });
     // Nothing of the statement changed: its row is not written.
-    const bool writes = !m_hasSaved || !moved.isEmpty() || !core::ChangedLineColumns(m_account, m_saved).empty();
+    if (m_hasSaved && moved.isEmpty() && changedFields.empty())
+        return saveUnchanged(number);
+    bool anyAdded = false;
+    QStringList removed;
+    {
+        QSet<QString> kept;
+        for (const bus_StatementAccountDetail &l : lines) {
+            kept.insert(l.ExpenseID().trimmed().toCaseFolded());
+            anyAdded = anyAdded || !l.isLoadedRow();
+        }
+        for (const bus_StatementAccountDetail &l : m_loadedLines)
+            if (!kept.contains(l.ExpenseID().trimmed().toCaseFolded()))
+                removed << l.ExpenseID();
+    }
+    bool shown = false;
     {
         db::Transaction tx(core::Db());
         if (!tx.started())
             failure = core::Db().lastError().message;
-        const bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
-            && writeLines(lines, failure) && (!writes || writeStatementHeader(number, failure));
+        bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
+            && writeLines(lines, failure) && writeStatementHeader(number, failure);
+        // Whether the grid already shows the stored lines (the removed ones
+        // gone, none other written since the load), read after the header,
+        // whose day or currency may have made the database write its lines.
+        if (ok && m_hasSaved && !anyAdded) {
+            db::DbError error;
+            HeaderCheck check;
+            ok = CheckHeaderForSave(HeaderKind::Statement, number, true, check, error);
+            if (!ok)
+                failure = error.message;
+            shown = ok && m_stamps.hold(check.lines, check.stamp, removed);
+        }
         if (ok && !tx.commit())
             failure = core::Db().lastError().message;
     }
@@ -600,9 +668,22 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
-    // Tell: the window shows the statement as stored, with its lines.
+    // Tell: the window shows the statement as stored, with its lines; the
+    // lines only when others than those this save took off changed.
     CmdLoad_bus_StatementAccount(number);
-    CmdLoad_bus_StatementAccountDetail(number);
+    if (shown) {
+        QSet<QString> gone;
+        for (const QString &fee : removed) {
+            gone.insert(fee.trimmed().toCaseFolded());
+            m_stamps.forget(fee);
+        }
+        std::erase_if(m_loadedLines, [&](const bus_StatementAccountDetail &l) {
+            return gone.contains(l.ExpenseID().trimmed().toCaseFolded());
+        });
+        showOwedFigure();
+    } else {
+        CmdLoad_bus_StatementAccountDetail(number);
+    }
     recordUnchangedState();
     ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return true;

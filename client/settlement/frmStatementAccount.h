@@ -91,6 +91,9 @@ private:
     // the line-save rule; the header with its figures from the stored lines.
     bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines, QString &failure) const;
     bool lockForSave(const QString &number, const QStringList &movedFees, QString &failure) const;
+    // A save that writes nothing: the statement checked under its lock in
+    // one round trip, and only what another desk changed read again.
+    bool saveUnchanged(const QString &number);
     bool insertNewStatement(QString &failure);
     bool writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure);
     bool writeStatementHeader(const QString &number, QString &failure);
@@ -101,6 +104,10 @@ private:
     bus_StatementAccount m_account;
     bus_StatementAccount m_saved;
     std::vector<bus_StatementAccountDetail> m_loadedLines; // its live lines as loaded
+    // The stamps of the loaded lines and the header's version, each read
+    // before what it stands for.
+    LineStamps m_stamps;
+    QString m_headerVersion;
     basedata::clsActorOperatorNew *m_unit = nullptr;
     bool m_closing = false;
 };

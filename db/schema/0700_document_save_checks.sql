@@ -1,0 +1,64 @@
+-- What a bill or statement window checks when it saves, in as few round
+-- trips as the checks allow.
+--
+-- Each live line of a bill or statement is seen with a stamp that changes
+-- with any write of the line or of its fee, by any desk; a bill's lines also
+-- with their fee's currency and amount, what the bill's summary is made of.
+-- A window reads the stamps when it loads and compares their count and
+-- exclusive-or when it saves: when they still hold, the lines it shows are
+-- the stored ones and need not be read again.
+CREATE FUNCTION bill_lines_seen(p_bill citext)
+RETURNS TABLE (expenseid citext, stamp bigint, currency citext, amount numeric)
+LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0),
+           e.expensecurrid, e.expensesum
+      FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
+     WHERE g.accountid = p_bill AND g.bdelflag = 0
+$$;
+
+CREATE FUNCTION statement_lines_seen(p_statement citext)
+RETURNS TABLE (expenseid citext, stamp bigint)
+LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0)
+      FROM bus_statementaccountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
+     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND e.bdelflag = 0
+$$;
+
+-- A save's hold on its header: the header taken FOR UPDATE (as
+-- LockHeadersFirst takes it), then, read after the lock so that a save of
+-- another desk that held it is seen, what the save checks on the locked
+-- row: whether it is there, void or audited, its version (xmin) and the
+-- figures the database keeps on it; with p_stamps the count and
+-- exclusive-or of its live lines' stamps. present is false for a header that
+-- is not there (the other columns NULL). A window that writes nothing
+-- calls it alone, outside a transaction: the lock then waits for any save
+-- of the header in flight and is let go at once.
+CREATE FUNCTION settle_save_check(p_kind text, p_id citext, p_stamps boolean,
+                                  OUT present boolean, OUT delflag integer, OUT auditingflag integer,
+                                  OUT version text, OUT accountamount text, OUT accounttype text,
+                                  OUT hzsm text, OUT ywwtbh text, OUT lines bigint, OUT stamp bigint)
+LANGUAGE plpgsql VOLATILE SET search_path = public, pg_temp AS $$
+BEGIN
+    IF p_kind = 'b' THEN
+        SELECT h.delflag, h.auditingflag, h.xmin::text, h.accountamount::text, h.accounttype, h.hzsm, h.ywwtbh
+          INTO delflag, auditingflag, version, accountamount, accounttype, hzsm, ywwtbh
+          FROM bus_account h WHERE h.accountid = p_id FOR UPDATE;
+    ELSIF p_kind = 's' THEN
+        SELECT h.delflag, h.auditingflag, h.xmin::text, h.accountamount::text, h.accounttype, h.hzsm, h.ywwtbh
+          INTO delflag, auditingflag, version, accountamount, accounttype, hzsm, ywwtbh
+          FROM bus_statementaccount h WHERE h.accountid = p_id FOR UPDATE;
+    ELSE
+        RAISE EXCEPTION 'unknown document kind %', p_kind;
+    END IF;
+    present := FOUND;
+    IF NOT present OR NOT p_stamps THEN
+        RETURN;
+    END IF;
+    -- Its own statement: it sees what a save that held the header wrote.
+    IF p_kind = 'b' THEN
+        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM bill_lines_seen(p_id) s;
+    ELSE
+        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM statement_lines_seen(p_id) s;
+    END IF;
+END
+$$;
