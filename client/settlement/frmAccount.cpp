@@ -469,8 +469,10 @@ bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString 
             loaded.insert(m_loadedLines[size_t(i)].ExpenseID().trimmed().toCaseFolded(), i);
     std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
+    // The fee column found once, not once a row.
+    const int feeCol = g->MaxRows() == 0 ? 0 : g->columnOfField(QStringLiteral("费用号"));
     for (int r = 1; r <= g->MaxRows(); ++r) {
-        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        const QString fee = feeCol == 0 ? QString() : g->GetText(feeCol, r).trimmed();
         if (fee.isEmpty()) {
             failure = QStringLiteral("第 %1 行没有费用号，不能保存。请移出该行后再保存。").arg(r);
             return false;

@@ -395,18 +395,22 @@ void frmStatementAccount::RemoveFee()
 
 // ---------------------------------------------------------------- save
 
-bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines,
-                                      QString &failure) const
+bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &added,
+                                      std::vector<bus_StatementAccountDetail> &removed, QString &failure) const
 {
     // A fee the window loaded keeps its line as loaded (the window edits no
-    // column of a line); any other fee is a new line, from its row.
-    QHash<QString, const bus_StatementAccountDetail *> loaded;
-    for (const bus_StatementAccountDetail &l : m_loadedLines)
-        if (l.AccountID().compare(number, Qt::CaseInsensitive) == 0)
-            loaded.insert(l.ExpenseID().trimmed().toCaseFolded(), &l);
+    // column of a line: it is neither copied nor written); any other fee is
+    // a new line, from its row; a loaded line whose fee left the grid goes.
+    QHash<QString, int> loaded;
+    for (int i = 0; i < int(m_loadedLines.size()); ++i)
+        if (m_loadedLines[size_t(i)].AccountID().compare(number, Qt::CaseInsensitive) == 0)
+            loaded.insert(m_loadedLines[size_t(i)].ExpenseID().trimmed().toCaseFolded(), i);
+    std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
+    // The fee column found once, not once a row.
+    const int feeCol = g->MaxRows() == 0 ? 0 : g->columnOfField(QStringLiteral("费用号"));
     for (int r = 1; r <= g->MaxRows(); ++r) {
-        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        const QString fee = feeCol == 0 ? QString() : g->GetText(feeCol, r).trimmed();
         if (fee.isEmpty()) {
             QString shown = cell(QStringLiteral("工作号"), r).trimmed();
             if (shown.isEmpty())
@@ -416,8 +420,8 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
                           .arg(shown.isEmpty() ? QString() : QStringLiteral("（%1）").arg(shown));
             return false;
         }
-        if (const bus_StatementAccountDetail *was = loaded.value(fee.toCaseFolded())) {
-            lines.push_back(*was);
+        if (const int at = loaded.value(fee.toCaseFolded(), -1); at >= 0) {
+            kept[size_t(at)] = true;
             continue;
         }
         bus_StatementAccountDetail line;
@@ -438,8 +442,11 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
             failure = fee + QStringLiteral("：") + line.lastError().message;
             return false;
         }
-        lines.push_back(line);
+        added.push_back(line);
     }
+    for (size_t i = 0; i < m_loadedLines.size(); ++i)
+        if (!kept[i] && loaded.value(m_loadedLines[i].ExpenseID().trimmed().toCaseFolded(), -1) == int(i))
+            removed.push_back(m_loadedLines[i]);
     return true;
 }
 
@@ -509,13 +516,16 @@ bool frmStatementAccount::insertNewStatement(QString &failure)
     return true;
 }
 
-bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure)
+bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetail> &added,
+                                     const std::vector<bus_StatementAccountDetail> &removed, QString &failure)
 {
+    // The lines that stay are loaded copies the save does not write: the
+    // line-save rule runs over the lines that come and go alone.
     db::DbError error;
     const std::function<QString(const bus_StatementAccountDetail &)> name = [](const bus_StatementAccountDetail &l) {
         return QStringLiteral("费用 ") + l.ExpenseID();
     };
-    if (!core::SaveGridLines(lines, m_loadedLines, name, error)) {
+    if (!core::SaveGridLines(added, removed, name, error)) {
         failure = error.message;
         return false;
     }
@@ -527,42 +537,43 @@ bool frmStatementAccount::writeStatementHeader(const QString &number, QString &f
     // The copy this save is made against: as loaded, or as this save
     // inserted it.
     const bus_StatementAccount before = m_hasSaved ? m_saved : m_account;
-    // Amount, type and the capitals owed are figures of the lines as now
-    // stored (the database sets amount and type again at the commit):
-    // another desk's change to them is no change of this desk's to refuse.
+    // The capitals owed are a figure of the lines as now stored, read with
+    // the header's stored figures in one statement. Amount and type are the
+    // database's, from the stored lines at the commit: this save leaves
+    // them as stored, and another desk's change to them or to the capitals
+    // is no change of this desk's to refuse.
     auto rs = core::Db().query(
-        QStringLiteral("SELECT statement_lines_net(?) AS net, count(f.expenseid) AS n,"
+        QStringLiteral("SELECT h.accountamount, h.accounttype, h.hzsm, h.ywwtbh, o.n, o.owed FROM bus_statementaccount h,"
+                       " LATERAL (SELECT count(f.expenseid) AS n,"
                        " coalesce(sum(CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END), 0) AS owed"
                        " FROM bus_statementaccountdetail d JOIN vw_statementfee f ON f.expenseid = d.expenseid"
-                       " WHERE d.accountid = ? AND d.bdelflag = 0 AND f.bdelflag = 0"),
-        {number, number});
-    if (!rs || rs->eof()) {
+                       " WHERE d.accountid = h.accountid AND d.bdelflag = 0 AND f.bdelflag = 0) o"
+                       " WHERE h.accountid = ?"),
+        {number});
+    if (!rs) {
         failure = core::Db().lastError().message;
         return false;
     }
+    if (rs->eof()) {
+        failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
+        return false;
+    }
     rs->moveFirst();
-    const Decimal net = Decimal::parse(rs->text(QStringLiteral("net"))).value_or(Decimal());
     const Decimal owed = Decimal::parse(rs->text(QStringLiteral("owed"))).value_or(Decimal());
     const QString capitals = rs->value(QStringLiteral("n")).toLongLong() == 0
         ? QString()
         : core::AmountToChineseCapital(owed.abs().toString(2));
-    if (!(m_account.setValue(bus_StatementAccount::AccountAmountCol, core::FormatFixed(net.abs(), 2))
-          && m_account.setValue(bus_StatementAccount::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable)
+    bus_StatementAccount loaded = before;
+    loaded.dr = core::Record::ModeDefaults;
+    loaded.setValue(bus_StatementAccount::AccountAmountCol, rs->text(QStringLiteral("accountamount")));
+    loaded.setValue(bus_StatementAccount::AccountTypeCol, rs->text(QStringLiteral("accounttype")));
+    loaded.setValue(bus_StatementAccount::HZSMCol, rs->text(QStringLiteral("hzsm")));
+    loaded.setValue(bus_StatementAccount::YWWtbhCol, rs->text(QStringLiteral("ywwtbh")));
+    if (!(m_account.setValue(bus_StatementAccount::AccountAmountCol, loaded.AccountAmount())
+          && m_account.setValue(bus_StatementAccount::AccountTypeCol, loaded.AccountType())
           && m_account.setHZSM(capitals) && m_account.setYWWtbh(capitals))) {
         failure = m_account.lastError().message;
         return false;
-    }
-    bus_StatementAccount loaded = before;
-    if (auto stored = core::Db().query(QStringLiteral("SELECT accountamount, accounttype, hzsm, ywwtbh FROM bus_statementaccount"
-                                                      " WHERE accountid = ?"),
-                                       {number});
-        stored && !stored->eof()) {
-        stored->moveFirst();
-        loaded.dr = core::Record::ModeDefaults;
-        loaded.setValue(bus_StatementAccount::AccountAmountCol, stored->text(QStringLiteral("accountamount")));
-        loaded.setValue(bus_StatementAccount::AccountTypeCol, stored->text(QStringLiteral("accounttype")));
-        loaded.setValue(bus_StatementAccount::HZSMCol, stored->text(QStringLiteral("hzsm")));
-        loaded.setValue(bus_StatementAccount::YWWtbhCol, stored->text(QStringLiteral("ywwtbh")));
     }
     if (!m_account.ObjToDb(m_account, &loaded))
         failure = m_account.lastError().message;
@@ -586,14 +597,14 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……\n") + m);
         return false;
     }
-    // Gather: a row without its fee is named, nothing begun.
-    {
-        std::vector<bus_StatementAccountDetail> probe;
-        QString failure;
-        if (!gatherLines(QStringLiteral("?"), probe, failure)) {
-            BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
-            return false;
-        }
+    // Gather: a row without its fee is named, nothing begun. A statement
+    // already numbered is gathered once, against its own number.
+    const QString known = u->txtAccountID->text().trimmed();
+    std::vector<bus_StatementAccountDetail> added, removedLines;
+    QString failure;
+    if (!gatherLines(known.isEmpty() ? QStringLiteral("?") : known, added, removedLines, failure)) {
+        BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
+        return false;
     }
     if (!ensureNumber(QStringLiteral("SAccount"), kind))
         return false;
@@ -602,25 +613,19 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……"));
         return false;
     }
-    std::vector<bus_StatementAccountDetail> lines;
-    QString failure;
-    gatherLines(number, lines, failure);
-    // The fees whose lines come or go: all a save writes of its lines (the
-    // window edits no column of a line).
-    QStringList moved;
-    {
-        QSet<QString> loaded, kept;
-        for (const bus_StatementAccountDetail &l : m_loadedLines)
-            loaded.insert(l.ExpenseID().trimmed().toCaseFolded());
-        for (const bus_StatementAccountDetail &l : lines) {
-            kept.insert(l.ExpenseID().trimmed().toCaseFolded());
-            if (!l.isLoadedRow())
-                moved << l.ExpenseID();
-        }
-        for (const bus_StatementAccountDetail &l : m_loadedLines)
-            if (!kept.contains(l.ExpenseID().trimmed().toCaseFolded()))
-                moved << l.ExpenseID();
+    if (number != known) {
+        added.clear();
+        removedLines.clear();
+        gatherLines(number, added, removedLines, failure);
     }
+    // The fees whose lines come or go: all a save writes of its lines.
+    QStringList moved, removed;
+    for (const bus_StatementAccountDetail &l : added)
+        moved << l.ExpenseID();
+    for (const bus_StatementAccountDetail &l : removedLines)
+        removed << l.ExpenseID();
+    moved << removed;
+    const bool anyAdded = !added.empty();
     // The header's own fields: amount, type and the capitals owed are
     // figures of its lines, which follow them.
     std::vector<int> changedFields = core::ChangedLineColumns(m_account, m_saved);
@@ -631,25 +636,13 @@ bool frmStatementAccount::Save()
     // Nothing of the statement changed: its row is not written.
     if (m_hasSaved && moved.isEmpty() && changedFields.empty())
         return saveUnchanged(number);
-    bool anyAdded = false;
-    QStringList removed;
-    {
-        QSet<QString> kept;
-        for (const bus_StatementAccountDetail &l : lines) {
-            kept.insert(l.ExpenseID().trimmed().toCaseFolded());
-            anyAdded = anyAdded || !l.isLoadedRow();
-        }
-        for (const bus_StatementAccountDetail &l : m_loadedLines)
-            if (!kept.contains(l.ExpenseID().trimmed().toCaseFolded()))
-                removed << l.ExpenseID();
-    }
     bool shown = false;
     {
         db::Transaction tx(core::Db());
         if (!tx.started())
             failure = core::Db().lastError().message;
         bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
-            && writeLines(lines, failure) && writeStatementHeader(number, failure);
+            && writeLines(added, removedLines, failure) && writeStatementHeader(number, failure);
         // Whether the grid already shows the stored lines (the removed ones
         // gone, none other written since the load), read after the header,
         // whose day or currency may have made the database write its lines.

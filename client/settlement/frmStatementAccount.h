@@ -89,13 +89,15 @@ private:
     // (a row without a fee refused by name); jobs, fees and the statement
     // locked in the one order; a new statement stored; the lines written by
     // the line-save rule; the header with its figures from the stored lines.
-    bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines, QString &failure) const;
+    bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &added,
+                     std::vector<bus_StatementAccountDetail> &removed, QString &failure) const;
     bool lockForSave(const QString &number, const QStringList &movedFees, QString &failure) const;
     // A save that writes nothing: the statement checked under its lock in
     // one round trip, and only what another desk changed read again.
     bool saveUnchanged(const QString &number);
     bool insertNewStatement(QString &failure);
-    bool writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure);
+    bool writeLines(const std::vector<bus_StatementAccountDetail> &added,
+                    const std::vector<bus_StatementAccountDetail> &removed, QString &failure);
     bool writeStatementHeader(const QString &number, QString &failure);
     // The outstanding figure beside the capitals.
     void showOwedFigure();
