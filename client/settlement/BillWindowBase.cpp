@@ -37,6 +37,22 @@ void SetBillDate(QDateEdit *d, const QString &text)
 QString BillTag(const QWidget *w) { return basedata::BinderTag(w); }
 void SetBillTag(QWidget *w, const QString &code) { w->setProperty(basedata::kBinderTagProperty, code); }
 
+int LoadedFeeMatch::find(const QString &fee)
+{
+    if (m_next < m_fees.size() && m_fees[m_next] == fee)
+        return m_next++;
+    if (!m_indexed) {
+        for (int i = 0; i < m_fees.size(); ++i)
+            if (!m_fees[i].isEmpty())
+                m_index.insert(m_fees[i].toCaseFolded(), i);
+        m_indexed = true;
+    }
+    const int at = m_index.value(fee.toCaseFolded(), -1);
+    if (at >= 0)
+        m_next = at + 1;
+    return at;
+}
+
 BillWindowBase::BillWindowBase(QWidget *parent) : QDialog(parent) {}
 
 void BillWindowBase::setupBill(const BillControls &c, const QString &gridLayout, const Commands &commands)

@@ -463,10 +463,14 @@ bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString 
 {
     // A fee the window loaded keeps its line as loaded (the window edits no
     // column of a line); any other fee is a new line of the bill.
-    QHash<QString, int> loaded;
-    for (int i = 0; i < int(m_loadedLines.size()); ++i)
-        if (m_loadedLines[size_t(i)].AccountID().compare(bill, Qt::CaseInsensitive) == 0)
-            loaded.insert(m_loadedLines[size_t(i)].ExpenseID().trimmed().toCaseFolded(), i);
+    QStringList loadedFees;
+    loadedFees.reserve(qsizetype(m_loadedLines.size()));
+    for (const auto &l : m_loadedLines) {
+        const QString document = l.AccountID();
+        loadedFees << (document == bill || document.compare(bill, Qt::CaseInsensitive) == 0 ? l.ExpenseID().trimmed()
+                                                                                    : QString());
+    }
+    LoadedFeeMatch loaded(loadedFees);
     std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
     // The fee column found once, not once a row.
@@ -477,7 +481,7 @@ bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString 
             failure = QStringLiteral("第 %1 行没有费用号，不能保存。请移出该行后再保存。").arg(r);
             return false;
         }
-        if (const int at = loaded.value(fee.toCaseFolded(), -1); at >= 0) {
+        if (const int at = loaded.find(fee); at >= 0) {
             kept[size_t(at)] = true;
             continue;
         }
@@ -492,11 +496,12 @@ bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString 
         }
         changes.added.push_back(line);
     }
-    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
-        changes.kept += kept[size_t(it.value())] ? 1 : 0;
-    for (size_t i = 0; i < m_loadedLines.size(); ++i)
-        if (!kept[i] && loaded.value(m_loadedLines[i].ExpenseID().trimmed().toCaseFolded(), -1) == int(i))
+    for (size_t i = 0; i < m_loadedLines.size(); ++i) {
+        if (kept[i])
+            ++changes.kept;
+        else if (loaded.isLoaded(int(i)))
             changes.removed.push_back(m_loadedLines[i]);
+    }
     return true;
 }
 

@@ -401,10 +401,14 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
     // A fee the window loaded keeps its line as loaded (the window edits no
     // column of a line: it is neither copied nor written); any other fee is
     // a new line, from its row; a loaded line whose fee left the grid goes.
-    QHash<QString, int> loaded;
-    for (int i = 0; i < int(m_loadedLines.size()); ++i)
-        if (m_loadedLines[size_t(i)].AccountID().compare(number, Qt::CaseInsensitive) == 0)
-            loaded.insert(m_loadedLines[size_t(i)].ExpenseID().trimmed().toCaseFolded(), i);
+    QStringList loadedFees;
+    loadedFees.reserve(qsizetype(m_loadedLines.size()));
+    for (const auto &l : m_loadedLines) {
+        const QString document = l.AccountID();
+        loadedFees << (document == number || document.compare(number, Qt::CaseInsensitive) == 0 ? l.ExpenseID().trimmed()
+                                                                                    : QString());
+    }
+    LoadedFeeMatch loaded(loadedFees);
     std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
     // The fee column found once, not once a row.
@@ -420,7 +424,7 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
                           .arg(shown.isEmpty() ? QString() : QStringLiteral("（%1）").arg(shown));
             return false;
         }
-        if (const int at = loaded.value(fee.toCaseFolded(), -1); at >= 0) {
+        if (const int at = loaded.find(fee); at >= 0) {
             kept[size_t(at)] = true;
             continue;
         }
@@ -445,7 +449,7 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
         added.push_back(line);
     }
     for (size_t i = 0; i < m_loadedLines.size(); ++i)
-        if (!kept[i] && loaded.value(m_loadedLines[i].ExpenseID().trimmed().toCaseFolded(), -1) == int(i))
+        if (!kept[i] && loaded.isLoaded(int(i)))
             removed.push_back(m_loadedLines[i]);
     return true;
 }
