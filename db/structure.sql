@@ -2713,13 +2713,14 @@ $$;
 -- Name: statement_lines_seen(public.citext); Type: FUNCTION; Schema: public; Owner: -
 --
 
-CREATE FUNCTION public.statement_lines_seen(p_statement public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint)
+CREATE FUNCTION public.statement_lines_seen(p_statement public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, owed numeric)
     LANGUAGE sql STABLE
     SET search_path TO 'public', 'pg_temp'
     AS $$
-    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0)
-      FROM bus_statementaccountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
-     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND e.bdelflag = 0
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || f.fee_version::text, 0),
+           CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END
+      FROM bus_statementaccountdetail g JOIN vw_statementfee f ON f.expenseid = g.expenseid
+     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0
 $$;
 
 --
@@ -7083,7 +7084,8 @@ CREATE VIEW public.vw_statementfee AS
     a.payunitname AS dfdw,
     a.measureunitid AS jfdw,
     COALESCE(a.apportionamount, (0)::numeric) AS apportionamount,
-    a.expensesum
+    a.expensesum,
+    a.xmin AS fee_version
    FROM ((public.bus_expense a
      LEFT JOIN public.info_expensetype b ON ((b.expensetypeid OPERATOR(public.=) a.expensetypeid)))
      LEFT JOIN public.a_wtjh2 c ON ((c.ywlsh OPERATOR(public.=) a.consigncode)));

@@ -536,22 +536,21 @@ bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetai
     return true;
 }
 
-bool frmStatementAccount::writeStatementHeader(const QString &number, QString &failure)
+bool frmStatementAccount::writeStatementHeader(const QString &number, HeaderCheck &stamps, QString &failure)
 {
     // The copy this save is made against: as loaded, or as this save
     // inserted it.
     const bus_StatementAccount before = m_hasSaved ? m_saved : m_account;
-    // The capitals owed are a figure of the lines as now stored, read with
-    // the header's stored figures in one statement. Amount and type are the
-    // database's, from the stored lines at the commit: this save leaves
-    // them as stored, and another desk's change to them or to the capitals
-    // is no change of this desk's to refuse.
+    // The capitals owed are a figure of the lines as now stored: one pass
+    // over them gives it and their stamps, with the header's stored
+    // figures. Amount and type are the database's, from the stored lines
+    // at the commit: this save leaves them as stored, and another desk's
+    // change to them or to the capitals is no change of this desk's to
+    // refuse.
     auto rs = core::Db().query(
-        QStringLiteral("SELECT h.accountamount, h.accounttype, h.hzsm, h.ywwtbh, o.n, o.owed FROM bus_statementaccount h,"
-                       " LATERAL (SELECT count(f.expenseid) AS n,"
-                       " coalesce(sum(CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END), 0) AS owed"
-                       " FROM bus_statementaccountdetail d JOIN vw_statementfee f ON f.expenseid = d.expenseid"
-                       " WHERE d.accountid = h.accountid AND d.bdelflag = 0 AND f.bdelflag = 0) o"
+        QStringLiteral("SELECT h.accountamount, h.accounttype, h.hzsm, h.ywwtbh, o.n, o.owed, o.x FROM bus_statementaccount h,"
+                       " LATERAL (SELECT count(*) AS n, coalesce(sum(l.owed), 0) AS owed, coalesce(bit_xor(l.stamp), 0) AS x"
+                       " FROM statement_lines_seen(h.accountid) l) o"
                        " WHERE h.accountid = ?"),
         {number});
     if (!rs) {
@@ -563,6 +562,10 @@ bool frmStatementAccount::writeStatementHeader(const QString &number, QString &f
         return false;
     }
     rs->moveFirst();
+    stamps = HeaderCheck();
+    stamps.found = stamps.stamped = true;
+    stamps.lines = rs->value(QStringLiteral("n")).toLongLong();
+    stamps.stamp = rs->value(QStringLiteral("x")).toLongLong();
     const Decimal owed = Decimal::parse(rs->text(QStringLiteral("owed"))).value_or(Decimal());
     const QString capitals = rs->value(QStringLiteral("n")).toLongLong() == 0
         ? QString()
@@ -638,26 +641,28 @@ bool frmStatementAccount::Save()
             || c == bus_StatementAccount::HZSMCol || c == bus_StatementAccount::YWWtbhCol;
     });
     // Nothing of the statement changed: its row is not written.
-    if (m_hasSaved && moved.isEmpty() && changedFields.empty())
+    const bool headerChanged = !m_hasSaved || !changedFields.empty();
+    if (!headerChanged && moved.isEmpty())
         return saveUnchanged(number);
     bool shown = false;
     {
         db::Transaction tx(core::Db());
         if (!tx.started())
             failure = core::Db().lastError().message;
+        HeaderCheck stamps;
         bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
-            && writeLines(added, removedLines, failure) && writeStatementHeader(number, failure);
+            && writeLines(added, removedLines, failure) && writeStatementHeader(number, stamps, failure);
         // Whether the grid already shows the stored lines (the removed ones
-        // gone, none other written since the load), read after the header,
-        // whose day or currency may have made the database write its lines.
-        if (ok && m_hasSaved && !anyAdded) {
+        // gone, none other written since the load). A header written with
+        // other fields may have made the database write its lines (another
+        // day or currency): the stamps are then read after it.
+        if (ok && m_hasSaved && !anyAdded && headerChanged) {
             db::DbError error;
-            HeaderCheck check;
-            ok = CheckHeaderForSave(HeaderKind::Statement, number, true, check, error);
+            ok = CheckHeaderForSave(HeaderKind::Statement, number, true, stamps, error);
             if (!ok)
                 failure = error.message;
-            shown = ok && m_stamps.hold(check.lines, check.stamp, removed);
         }
+        shown = ok && m_hasSaved && !anyAdded && m_stamps.hold(stamps.lines, stamps.stamp, removed);
         if (ok && !tx.commit())
             failure = core::Db().lastError().message;
     }

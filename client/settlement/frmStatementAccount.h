@@ -98,7 +98,10 @@ private:
     bool insertNewStatement(QString &failure);
     bool writeLines(const std::vector<bus_StatementAccountDetail> &added,
                     const std::vector<bus_StatementAccountDetail> &removed, QString &failure);
-    bool writeStatementHeader(const QString &number, QString &failure);
+    // The header with its capitals owed from the stored lines; stamps: the
+    // stored live lines' count and stamp, read in the same pass (valid when
+    // the header write touches no line: only its figures change).
+    bool writeStatementHeader(const QString &number, HeaderCheck &stamps, QString &failure);
     // The outstanding figure beside the capitals.
     void showOwedFigure();
 

@@ -16,12 +16,33 @@ LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
      WHERE g.accountid = p_bill AND g.bdelflag = 0
 $$;
 
+-- The statement's fee rows carry the fee's row version, so that a
+-- statement's lines are seen with their stamps and what each still owes
+-- (the grid's 收支 and RMB) in one pass.
+CREATE OR REPLACE VIEW vw_statementfee AS
+SELECT a.expenseid, a.balanceunitid, a.binorout, a.bdelflag, a.bauditing,
+       a.consigncode AS gzh, c.mawb, c.khrq, c.jfzl, a.expenseid AS fyh,
+       CASE WHEN a.binorout = 0 THEN '收入' ELSE '支出' END AS sz,
+       b.cname AS fyzl, a.unitprice AS dj, a.amount AS sl, a.expensecurrid AS bz, a.expensesum AS je,
+       a.balanceunitname AS jsdw, a.expensecurrid AS jsbz, a.rate AS jshl,
+       a.expensesum * a.rate AS jsje,
+       round((a.expensesum - coalesce(a.apportionamount, 0)) * a.rate, 2) AS rmb,
+       a.payunitname AS dfdw, a.measureunitid AS jfdw,
+       coalesce(a.apportionamount, 0) AS apportionamount, a.expensesum,
+       a.xmin AS fee_version
+  FROM bus_expense a
+  LEFT JOIN info_expensetype b ON b.expensetypeid = a.expensetypeid
+  LEFT JOIN a_wtjh2 c ON c.ywlsh = a.consigncode;
+
+-- A statement's live lines whose fee is live (those its window shows), with
+-- what each still owes in yuan, signed by its direction.
 CREATE FUNCTION statement_lines_seen(p_statement citext)
-RETURNS TABLE (expenseid citext, stamp bigint)
+RETURNS TABLE (expenseid citext, stamp bigint, owed numeric)
 LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
-    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0)
-      FROM bus_statementaccountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
-     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND e.bdelflag = 0
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || f.fee_version::text, 0),
+           CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END
+      FROM bus_statementaccountdetail g JOIN vw_statementfee f ON f.expenseid = g.expenseid
+     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0
 $$;
 
 -- A save's hold on its header: the header taken FOR UPDATE (as
