@@ -460,6 +460,11 @@ int main(int argc, char **argv)
             if (doc.isEmpty() || !putBack(kind, job, doc, lines))
                 return 2;
         }
+    // The planner knows the documents as a working database's statistics
+    // would.
+    if (!vt::core::Db().execute(QStringLiteral("ANALYZE bus_account, bus_accountdetail, bus_statementaccount,"
+                                               " bus_statementaccountdetail")))
+        return 1;
     for (const Kind kind : benchKinds())
         for (const int lines : vtbench::benchSizes("30,2000"))
             for (const Case which : {Unchanged, TenOff, AllChanged}) {

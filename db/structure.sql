@@ -312,13 +312,16 @@ $$;
 --
 
 CREATE FUNCTION public.bill_lines_seen(p_bill public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, currency public.citext, amount numeric)
-    LANGUAGE sql STABLE
+    LANGUAGE plpgsql STABLE
     SET search_path TO 'public', 'pg_temp'
     AS $$
+BEGIN
+    RETURN QUERY
     SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0),
            e.expensecurrid, e.expensesum
       FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
-     WHERE g.accountid = p_bill AND g.bdelflag = 0
+     WHERE g.accountid = p_bill AND g.bdelflag = 0;
+END
 $$;
 
 --
@@ -2714,13 +2717,16 @@ $$;
 --
 
 CREATE FUNCTION public.statement_lines_seen(p_statement public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, owed numeric)
-    LANGUAGE sql STABLE
+    LANGUAGE plpgsql STABLE
     SET search_path TO 'public', 'pg_temp'
     AS $$
+BEGIN
+    RETURN QUERY
     SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || f.fee_version::text, 0),
            CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END
       FROM bus_statementaccountdetail g JOIN vw_statementfee f ON f.expenseid = g.expenseid
-     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0
+     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0;
+END
 $$;
 
 --

@@ -7,13 +7,18 @@
 -- A window reads the stamps when it loads and compares their count and
 -- exclusive-or when it saves: when they still hold, the lines it shows are
 -- the stored ones and need not be read again.
+-- (PL/pgSQL: its plan is kept for the session, where a SQL function with
+-- a fixed search path would be planned again at every call.)
 CREATE FUNCTION bill_lines_seen(p_bill citext)
 RETURNS TABLE (expenseid citext, stamp bigint, currency citext, amount numeric)
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql STABLE SET search_path = public, pg_temp AS $$
+BEGIN
+    RETURN QUERY
     SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0),
            e.expensecurrid, e.expensesum
       FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
-     WHERE g.accountid = p_bill AND g.bdelflag = 0
+     WHERE g.accountid = p_bill AND g.bdelflag = 0;
+END
 $$;
 
 -- The statement's fee rows carry the fee's row version, so that a
@@ -38,11 +43,14 @@ SELECT a.expenseid, a.balanceunitid, a.binorout, a.bdelflag, a.bauditing,
 -- what each still owes in yuan, signed by its direction.
 CREATE FUNCTION statement_lines_seen(p_statement citext)
 RETURNS TABLE (expenseid citext, stamp bigint, owed numeric)
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql STABLE SET search_path = public, pg_temp AS $$
+BEGIN
+    RETURN QUERY
     SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || f.fee_version::text, 0),
            CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END
       FROM bus_statementaccountdetail g JOIN vw_statementfee f ON f.expenseid = g.expenseid
-     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0
+     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0;
+END
 $$;
 
 -- A save's hold on its header: the header taken FOR UPDATE (as
