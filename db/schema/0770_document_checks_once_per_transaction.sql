@@ -1,0 +1,142 @@
+-- A fee's and a document's money rules checked once a transaction, however
+-- many of its rows changed.
+--
+-- Each changed row of a fee, a bill, a statement, an invoice or a voucher
+-- queued its own check for the commit: a bill of 2,000 new lines checked
+-- every fee twice (once for its line, once for the new header), a voucher
+-- of n lines added one at a time was checked n times over. A changed row
+-- now marks what it puts in question (the same fees and documents as
+-- before) on the pattern of the bills' totals: the first mark of a fee or
+-- document in a transaction queues its check for the commit, a mark made
+-- again waits for that same check, and only the check removes the mark,
+-- once it has checked (what the check itself puts right, a fee's bill or
+-- invoice number, waits for it too). A change made after a check (after SET CONSTRAINTS ...
+-- IMMEDIATE ran it) finds no mark and queues a check of its own; a check
+-- run inside a savepoint that is rolled back is queued again, its mark
+-- restored, with the rows it saw. The marks are rows in the owner's schema
+-- that the working login cannot reach, so no client can mark a fee checked.
+
+-- kind: 'f' a fee, 'b' a bill, 's' a statement, 'i' an invoice, 'v' a
+-- voucher; xid: the marking transaction.
+CREATE UNLOGGED TABLE vt_internal.settle_check_marks (
+    xid  xid8 NOT NULL,
+    kind text NOT NULL,
+    id   citext NOT NULL,
+    PRIMARY KEY (xid, kind, id)
+);
+
+CREATE FUNCTION settle_check_marked() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+    PERFORM 1 FROM vt_internal.settle_check_marks WHERE xid = NEW.xid AND kind = NEW.kind AND id = NEW.id;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    -- A bill's or an invoice's check is the check of each of its fees:
+    -- those are marked, so that a fee whose own row or line changed too is
+    -- checked once.
+    CASE NEW.kind
+    WHEN 'f' THEN
+        PERFORM settle_check_fee(NEW.id);
+    WHEN 'v' THEN
+        PERFORM f_pz_check_balanced(NEW.id);
+    WHEN 'b' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT NEW.xid, 'f', f.expenseid
+          FROM (SELECT d.expenseid FROM bus_accountdetail d WHERE d.accountid = NEW.id AND d.bdelflag = 0
+                UNION
+                SELECT e.expenseid FROM bus_expense e WHERE e.accountid = NEW.id) f
+        ORDER BY 3
+        ON CONFLICT DO NOTHING;
+    WHEN 'i' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT NEW.xid, 'f', l.expenseid
+          FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+         WHERE h.aid = NEW.id::text::bigint AND h.delflag = 0 AND l.delflag = 0
+        ORDER BY 3
+        ON CONFLICT DO NOTHING;
+    ELSE
+        PERFORM settle_check_document(NEW.kind, NEW.id::text);
+    END CASE;
+    -- Removed after the check: what the check itself puts right (a fee's
+    -- bill or invoice number) does not queue it again.
+    DELETE FROM vt_internal.settle_check_marks WHERE xid = NEW.xid AND kind = NEW.kind AND id = NEW.id;
+    RETURN NULL;
+END
+$$;
+CREATE CONSTRAINT TRIGGER settle_check_marks_check AFTER INSERT ON vt_internal.settle_check_marks
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION settle_check_marked();
+
+-- The fees or the document a changed row puts in question: the new row's,
+-- and the old row's when it named another.
+CREATE OR REPLACE FUNCTION settle_line_rules() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+    v_field text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'accountid' WHEN 'bus_statementaccount' THEN 'accountid'
+                                       WHEN 'bus_invoice' THEN 'aid' ELSE 'expenseid' END;
+    v_kind text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'b' WHEN 'bus_statementaccount' THEN 's'
+                                      WHEN 'bus_invoice' THEN 'i' ELSE 'f' END;
+    v_keys text[] := '{}';
+BEGIN
+    IF TG_OP <> 'DELETE' THEN
+        v_keys := ARRAY[to_jsonb(NEW) ->> v_field];
+    END IF;
+    IF TG_OP <> 'INSERT' AND NOT lower(to_jsonb(OLD) ->> v_field) = ANY (SELECT lower(x) FROM unnest(v_keys) x) THEN
+        v_keys := v_keys || (to_jsonb(OLD) ->> v_field);
+    END IF;
+    INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+    SELECT pg_current_xact_id(), v_kind, k FROM unnest(v_keys) k WHERE k IS NOT NULL
+    ON CONFLICT DO NOTHING;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION f_pz_balanced_rule() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+    v_keys citext[] := '{}';
+BEGIN
+    IF TG_OP <> 'INSERT' AND (TG_OP = 'DELETE' OR OLD.pzbh IS DISTINCT FROM NEW.pzbh) THEN
+        v_keys := v_keys || OLD.pzbh::citext;
+    END IF;
+    IF TG_OP <> 'DELETE' THEN
+        v_keys := v_keys || NEW.pzbh::citext;
+    END IF;
+    INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+    SELECT pg_current_xact_id(), 'v', k FROM unnest(v_keys) k WHERE k IS NOT NULL
+    ON CONFLICT DO NOTHING;
+    RETURN NULL;
+END
+$$;
+
+-- The same rows as before mark, now at once; the checks wait for the commit
+-- on the marks.
+DROP TRIGGER bus_expense_rules ON bus_expense;
+CREATE TRIGGER bus_expense_rules AFTER UPDATE OF accountid, invoicenumber, bdelflag, balanceunitid ON bus_expense
+    FOR EACH ROW WHEN (OLD.accountid IS DISTINCT FROM NEW.accountid OR OLD.invoicenumber IS DISTINCT FROM NEW.invoicenumber
+                       OR OLD.bdelflag IS DISTINCT FROM NEW.bdelflag OR OLD.balanceunitid IS DISTINCT FROM NEW.balanceunitid)
+    EXECUTE FUNCTION settle_line_rules();
+DROP TRIGGER bus_account_rules ON bus_account;
+CREATE TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON bus_account
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+DROP TRIGGER bus_accountdetail_rules ON bus_accountdetail;
+CREATE TRIGGER bus_accountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON bus_accountdetail
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+DROP TRIGGER bus_invoice_rules ON bus_invoice;
+CREATE TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON bus_invoice
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+DROP TRIGGER bus_invoiceexpense_rules ON bus_invoiceexpense;
+CREATE TRIGGER bus_invoiceexpense_rules AFTER INSERT OR DELETE OR UPDATE OF aid, expenseid, delflag ON bus_invoiceexpense
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+DROP TRIGGER bus_statementaccount_rules ON bus_statementaccount;
+CREATE TRIGGER bus_statementaccount_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON bus_statementaccount
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+DROP TRIGGER bus_statementaccountdetail_rules ON bus_statementaccountdetail;
+CREATE TRIGGER bus_statementaccountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag
+    ON bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+DROP TRIGGER f_pz_balanced_lines ON f_pz;
+CREATE TRIGGER f_pz_balanced_lines AFTER INSERT OR UPDATE OF pzbh, jfhj, dfhj ON f_pz
+    FOR EACH ROW EXECUTE FUNCTION f_pz_balanced_rule();
+DROP TRIGGER f_pzmx_balanced_lines ON f_pzmx;
+CREATE TRIGGER f_pzmx_balanced_lines AFTER INSERT OR DELETE OR UPDATE OF pzbh, jfje, dfje, zt ON f_pzmx
+    FOR EACH ROW EXECUTE FUNCTION f_pz_balanced_rule();
