@@ -2406,6 +2406,37 @@ END
 $$;
 
 --
+-- Name: settle_mark_lines(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_mark_lines() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    -- Each transition table exists only for its own operation.
+    IF TG_OP = 'INSERT' AND TG_TABLE_NAME = 'f_pzmx' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'v', pzbh::citext FROM new_rows WHERE pzbh IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSIF TG_OP = 'INSERT' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'f', expenseid::citext FROM new_rows WHERE expenseid IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSIF TG_TABLE_NAME = 'f_pzmx' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'v', pzbh::citext FROM old_rows WHERE pzbh IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSE
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'f', expenseid::citext FROM old_rows WHERE expenseid IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+--
 -- Name: settle_rate(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -9157,7 +9188,19 @@ CREATE TRIGGER bus_accountdetail_one_bill BEFORE INSERT OR UPDATE OF bdelflag, e
 -- Name: bus_accountdetail bus_accountdetail_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_accountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON public.bus_accountdetail FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_accountdetail_rules AFTER UPDATE OF accountid, expenseid, bdelflag ON public.bus_accountdetail FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: bus_accountdetail bus_accountdetail_rules_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_rules_del AFTER DELETE ON public.bus_accountdetail REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: bus_accountdetail bus_accountdetail_rules_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_rules_ins AFTER INSERT ON public.bus_accountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: bus_apportion bus_apportion_rules_update; Type: TRIGGER; Schema: public; Owner: -
@@ -9301,7 +9344,19 @@ CREATE TRIGGER bus_invoiceexpense_released_update AFTER UPDATE ON public.bus_inv
 -- Name: bus_invoiceexpense bus_invoiceexpense_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_invoiceexpense_rules AFTER INSERT OR DELETE OR UPDATE OF aid, expenseid, delflag ON public.bus_invoiceexpense FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_invoiceexpense_rules AFTER UPDATE OF aid, expenseid, delflag ON public.bus_invoiceexpense FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_rules_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_rules_del AFTER DELETE ON public.bus_invoiceexpense REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_rules_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_rules_ins AFTER INSERT ON public.bus_invoiceexpense REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: bus_invoiceexpesnecal bus_invoiceexpesnecal_adds_up; Type: TRIGGER; Schema: public; Owner: -
@@ -9373,7 +9428,19 @@ CREATE TRIGGER bus_statementaccountdetail_mark_total_upd AFTER UPDATE ON public.
 -- Name: bus_statementaccountdetail bus_statementaccountdetail_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_statementaccountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON public.bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_statementaccountdetail_rules AFTER UPDATE OF accountid, expenseid, bdelflag ON public.bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_rules_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccountdetail_rules_del AFTER DELETE ON public.bus_statementaccountdetail REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_rules_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccountdetail_rules_ins AFTER INSERT ON public.bus_statementaccountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: c_hycclphwmx c_hycclphwmx_number; Type: TRIGGER; Schema: public; Owner: -
@@ -9559,7 +9626,19 @@ CREATE TRIGGER f_pz_mark_balances_upd AFTER UPDATE ON public.f_pz REFERENCING OL
 -- Name: f_pzmx f_pzmx_balanced_lines; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER f_pzmx_balanced_lines AFTER INSERT OR DELETE OR UPDATE OF pzbh, jfje, dfje, zt ON public.f_pzmx FOR EACH ROW EXECUTE FUNCTION public.f_pz_balanced_rule();
+CREATE TRIGGER f_pzmx_balanced_lines AFTER UPDATE OF pzbh, jfje, dfje, zt ON public.f_pzmx FOR EACH ROW EXECUTE FUNCTION public.f_pz_balanced_rule();
+
+--
+-- Name: f_pzmx f_pzmx_balanced_lines_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER f_pzmx_balanced_lines_del AFTER DELETE ON public.f_pzmx REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: f_pzmx f_pzmx_balanced_lines_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER f_pzmx_balanced_lines_ins AFTER INSERT ON public.f_pzmx REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: f_pzmx f_pzmx_check_account; Type: TRIGGER; Schema: public; Owner: -

@@ -109,8 +109,36 @@ BEGIN
 END
 $$;
 
--- The same rows as before mark, now at once; the checks wait for the commit
--- on the marks.
+-- Lines added or removed mark their fees (a voucher's lines, the voucher)
+-- once a statement, from the statement's rows.
+CREATE FUNCTION settle_mark_lines() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+    -- Each transition table exists only for its own operation.
+    IF TG_OP = 'INSERT' AND TG_TABLE_NAME = 'f_pzmx' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'v', pzbh::citext FROM new_rows WHERE pzbh IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSIF TG_OP = 'INSERT' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'f', expenseid::citext FROM new_rows WHERE expenseid IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSIF TG_TABLE_NAME = 'f_pzmx' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'v', pzbh::citext FROM old_rows WHERE pzbh IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSE
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'f', expenseid::citext FROM old_rows WHERE expenseid IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+-- The same rows as before mark, now at once (a row changed, as it is
+-- changed; lines added or removed, a statement at a time); the checks wait
+-- for the commit on the marks.
 DROP TRIGGER bus_expense_rules ON bus_expense;
 CREATE TRIGGER bus_expense_rules AFTER UPDATE OF accountid, invoicenumber, bdelflag, balanceunitid ON bus_expense
     FOR EACH ROW WHEN (OLD.accountid IS DISTINCT FROM NEW.accountid OR OLD.invoicenumber IS DISTINCT FROM NEW.invoicenumber
@@ -119,24 +147,41 @@ CREATE TRIGGER bus_expense_rules AFTER UPDATE OF accountid, invoicenumber, bdelf
 DROP TRIGGER bus_account_rules ON bus_account;
 CREATE TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON bus_account
     FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
-DROP TRIGGER bus_accountdetail_rules ON bus_accountdetail;
-CREATE TRIGGER bus_accountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON bus_accountdetail
-    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
 DROP TRIGGER bus_invoice_rules ON bus_invoice;
 CREATE TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON bus_invoice
-    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
-DROP TRIGGER bus_invoiceexpense_rules ON bus_invoiceexpense;
-CREATE TRIGGER bus_invoiceexpense_rules AFTER INSERT OR DELETE OR UPDATE OF aid, expenseid, delflag ON bus_invoiceexpense
     FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
 DROP TRIGGER bus_statementaccount_rules ON bus_statementaccount;
 CREATE TRIGGER bus_statementaccount_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON bus_statementaccount
     FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
-DROP TRIGGER bus_statementaccountdetail_rules ON bus_statementaccountdetail;
-CREATE TRIGGER bus_statementaccountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag
-    ON bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
 DROP TRIGGER f_pz_balanced_lines ON f_pz;
 CREATE TRIGGER f_pz_balanced_lines AFTER INSERT OR UPDATE OF pzbh, jfhj, dfhj ON f_pz
     FOR EACH ROW EXECUTE FUNCTION f_pz_balanced_rule();
+
+DROP TRIGGER bus_accountdetail_rules ON bus_accountdetail;
+CREATE TRIGGER bus_accountdetail_rules AFTER UPDATE OF accountid, expenseid, bdelflag ON bus_accountdetail
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+CREATE TRIGGER bus_accountdetail_rules_ins AFTER INSERT ON bus_accountdetail
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
+CREATE TRIGGER bus_accountdetail_rules_del AFTER DELETE ON bus_accountdetail
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
+DROP TRIGGER bus_invoiceexpense_rules ON bus_invoiceexpense;
+CREATE TRIGGER bus_invoiceexpense_rules AFTER UPDATE OF aid, expenseid, delflag ON bus_invoiceexpense
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+CREATE TRIGGER bus_invoiceexpense_rules_ins AFTER INSERT ON bus_invoiceexpense
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
+CREATE TRIGGER bus_invoiceexpense_rules_del AFTER DELETE ON bus_invoiceexpense
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
+DROP TRIGGER bus_statementaccountdetail_rules ON bus_statementaccountdetail;
+CREATE TRIGGER bus_statementaccountdetail_rules AFTER UPDATE OF accountid, expenseid, bdelflag ON bus_statementaccountdetail
+    FOR EACH ROW EXECUTE FUNCTION settle_line_rules();
+CREATE TRIGGER bus_statementaccountdetail_rules_ins AFTER INSERT ON bus_statementaccountdetail
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
+CREATE TRIGGER bus_statementaccountdetail_rules_del AFTER DELETE ON bus_statementaccountdetail
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
 DROP TRIGGER f_pzmx_balanced_lines ON f_pzmx;
-CREATE TRIGGER f_pzmx_balanced_lines AFTER INSERT OR DELETE OR UPDATE OF pzbh, jfje, dfje, zt ON f_pzmx
+CREATE TRIGGER f_pzmx_balanced_lines AFTER UPDATE OF pzbh, jfje, dfje, zt ON f_pzmx
     FOR EACH ROW EXECUTE FUNCTION f_pz_balanced_rule();
+CREATE TRIGGER f_pzmx_balanced_lines_ins AFTER INSERT ON f_pzmx
+    REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
+CREATE TRIGGER f_pzmx_balanced_lines_del AFTER DELETE ON f_pzmx
+    REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION settle_mark_lines();
