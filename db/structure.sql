@@ -1134,16 +1134,16 @@ CREATE FUNCTION public.f_pz_balanced_rule() RETURNS trigger
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
-    v_keys citext[] := '{}';
+    v_keys text[] := '{}';
 BEGIN
     IF TG_OP <> 'INSERT' AND (TG_OP = 'DELETE' OR OLD.pzbh IS DISTINCT FROM NEW.pzbh) THEN
-        v_keys := v_keys || OLD.pzbh::citext;
+        v_keys := v_keys || OLD.pzbh::text;
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        v_keys := v_keys || NEW.pzbh::citext;
+        v_keys := v_keys || NEW.pzbh::text;
     END IF;
     INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-    SELECT pg_current_xact_id(), 'v', k FROM unnest(v_keys) k WHERE k IS NOT NULL
+    SELECT pg_current_xact_id(), 'v', lower(k) FROM unnest(v_keys) k WHERE k IS NOT NULL
     ON CONFLICT DO NOTHING;
     RETURN NULL;
 END
@@ -2014,6 +2014,10 @@ CREATE FUNCTION public.settle_check_marked() RETURNS trigger
     LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $$
+DECLARE
+    -- The key as the documents' own columns compare (the marks' byte
+    -- order would keep their indexes from being used).
+    v_id citext := NEW.id;
 BEGIN
     PERFORM 1 FROM vt_internal.settle_check_marks WHERE xid = NEW.xid AND kind = NEW.kind AND id = NEW.id;
     IF NOT FOUND THEN
@@ -2024,26 +2028,26 @@ BEGIN
     -- checked once.
     CASE NEW.kind
     WHEN 'f' THEN
-        PERFORM settle_check_fee(NEW.id);
+        PERFORM settle_check_fee(v_id);
     WHEN 'v' THEN
-        PERFORM f_pz_check_balanced(NEW.id);
+        PERFORM f_pz_check_balanced(v_id);
     WHEN 'b' THEN
         INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-        SELECT NEW.xid, 'f', f.expenseid
-          FROM (SELECT d.expenseid FROM bus_accountdetail d WHERE d.accountid = NEW.id AND d.bdelflag = 0
+        SELECT NEW.xid, 'f', lower(f.expenseid::text)
+          FROM (SELECT d.expenseid FROM bus_accountdetail d WHERE d.accountid = v_id AND d.bdelflag = 0
                 UNION
-                SELECT e.expenseid FROM bus_expense e WHERE e.accountid = NEW.id) f
+                SELECT e.expenseid FROM bus_expense e WHERE e.accountid = v_id) f
         ORDER BY 3
         ON CONFLICT DO NOTHING;
     WHEN 'i' THEN
         INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-        SELECT DISTINCT NEW.xid, 'f', l.expenseid
+        SELECT DISTINCT NEW.xid, 'f', lower(l.expenseid::text)
           FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
-         WHERE h.aid = NEW.id::text::bigint AND h.delflag = 0 AND l.delflag = 0
+         WHERE h.aid = NEW.id::bigint AND h.delflag = 0 AND l.delflag = 0
         ORDER BY 3
         ON CONFLICT DO NOTHING;
     ELSE
-        PERFORM settle_check_document(NEW.kind, NEW.id::text);
+        PERFORM settle_check_document(NEW.kind, v_id::text);
     END CASE;
     -- Removed after the check: what the check itself puts right (a fee's
     -- bill or invoice number) does not queue it again.
@@ -2329,20 +2333,26 @@ CREATE FUNCTION public.settle_line_rules() RETURNS trigger
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
-    v_field text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'accountid' WHEN 'bus_statementaccount' THEN 'accountid'
-                                       WHEN 'bus_invoice' THEN 'aid' ELSE 'expenseid' END;
-    v_kind text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'b' WHEN 'bus_statementaccount' THEN 's'
-                                      WHEN 'bus_invoice' THEN 'i' ELSE 'f' END;
-    v_keys text[] := '{}';
+    v_kind text;
+    v_new text;
+    v_old text;
 BEGIN
-    IF TG_OP <> 'DELETE' THEN
-        v_keys := ARRAY[to_jsonb(NEW) ->> v_field];
-    END IF;
-    IF TG_OP <> 'INSERT' AND NOT lower(to_jsonb(OLD) ->> v_field) = ANY (SELECT lower(x) FROM unnest(v_keys) x) THEN
-        v_keys := v_keys || (to_jsonb(OLD) ->> v_field);
-    END IF;
+    CASE TG_TABLE_NAME
+    WHEN 'bus_account', 'bus_statementaccount' THEN
+        v_kind := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'b' ELSE 's' END;
+        IF TG_OP <> 'DELETE' THEN v_new := NEW.accountid; END IF;
+        IF TG_OP <> 'INSERT' THEN v_old := OLD.accountid; END IF;
+    WHEN 'bus_invoice' THEN
+        v_kind := 'i';
+        IF TG_OP <> 'DELETE' THEN v_new := NEW.aid::text; END IF;
+        IF TG_OP <> 'INSERT' THEN v_old := OLD.aid::text; END IF;
+    ELSE
+        v_kind := 'f';
+        IF TG_OP <> 'DELETE' THEN v_new := NEW.expenseid; END IF;
+        IF TG_OP <> 'INSERT' THEN v_old := OLD.expenseid; END IF;
+    END CASE;
     INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-    SELECT pg_current_xact_id(), v_kind, k FROM unnest(v_keys) k WHERE k IS NOT NULL
+    SELECT pg_current_xact_id(), v_kind, lower(k) FROM (VALUES (v_new), (v_old)) AS x (k) WHERE k IS NOT NULL
     ON CONFLICT DO NOTHING;
     RETURN NULL;
 END
@@ -2417,19 +2427,19 @@ BEGIN
     -- Each transition table exists only for its own operation.
     IF TG_OP = 'INSERT' AND TG_TABLE_NAME = 'f_pzmx' THEN
         INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-        SELECT DISTINCT pg_current_xact_id(), 'v', pzbh::citext FROM new_rows WHERE pzbh IS NOT NULL
+        SELECT DISTINCT pg_current_xact_id(), 'v', lower(pzbh::text) FROM new_rows WHERE pzbh IS NOT NULL
         ON CONFLICT DO NOTHING;
     ELSIF TG_OP = 'INSERT' THEN
         INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-        SELECT DISTINCT pg_current_xact_id(), 'f', expenseid::citext FROM new_rows WHERE expenseid IS NOT NULL
+        SELECT DISTINCT pg_current_xact_id(), 'f', lower(expenseid::text) FROM new_rows WHERE expenseid IS NOT NULL
         ON CONFLICT DO NOTHING;
     ELSIF TG_TABLE_NAME = 'f_pzmx' THEN
         INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-        SELECT DISTINCT pg_current_xact_id(), 'v', pzbh::citext FROM old_rows WHERE pzbh IS NOT NULL
+        SELECT DISTINCT pg_current_xact_id(), 'v', lower(pzbh::text) FROM old_rows WHERE pzbh IS NOT NULL
         ON CONFLICT DO NOTHING;
     ELSE
         INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
-        SELECT DISTINCT pg_current_xact_id(), 'f', expenseid::citext FROM old_rows WHERE expenseid IS NOT NULL
+        SELECT DISTINCT pg_current_xact_id(), 'f', lower(expenseid::text) FROM old_rows WHERE expenseid IS NOT NULL
         ON CONFLICT DO NOTHING;
     END IF;
     RETURN NULL;
@@ -7306,7 +7316,7 @@ CREATE TABLE public.xtd_modellistdetail (
 CREATE UNLOGGED TABLE vt_internal.settle_check_marks (
     xid xid8 NOT NULL,
     kind text NOT NULL,
-    id public.citext NOT NULL
+    id text NOT NULL COLLATE pg_catalog."C"
 );
 
 --
