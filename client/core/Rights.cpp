@@ -122,24 +122,27 @@ bool loadRights()
 // business's rule (unless the user may change locked jobs).
 bool jobAllowsRights(const QString &jobNumber)
 {
-    bool failed = false;
-    const QString state = readJobState(jobNumber, failed);
-    if (failed) {
+    // The job's state and its business's lock rule in one round trip.
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"), QString());
         refusedFor(LastRefusal::ReadFailed);
         return false;
     }
+    auto rs = Db().query(QStringLiteral("SELECT (SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?), b_joblocked(?)"),
+                         {jobNumber, jobNumber});
+    if (!rs || rs->eof()) {
+        showRightsError(Db().lastError().message, QString());
+        refusedFor(LastRefusal::ReadFailed);
+        return false;
+    }
+    rs->moveFirst();
+    const QString state = rs->at(0, 0).toString().trimmed();
     if (state == kFinished || state == kCancelled) {
         refusedFor(LastRefusal::JobState, jobNumber, state);
         return false;
     }
-    db::DbError error;
-    if (!IsJobLockedByRule(jobNumber, &error))
+    if (!rs->at(0, 1).toBool())
         return true;
-    if (error.isError()) {
-        showRightsError(error.message, QString());
-        refusedFor(LastRefusal::ReadFailed);
-        return false;
-    }
     if (HasCmdRight(kJobLockModule, kJobLockOverride))
         return true;
     if (g_lastRefusal.kind != LastRefusal::ReadFailed)
