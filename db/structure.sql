@@ -1147,16 +1147,21 @@ $$;
 --
 
 CREATE FUNCTION public.f_pz_balanced_rule() RETURNS trigger
-    LANGUAGE plpgsql
+    LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $$
+DECLARE
+    v_keys text[] := '{}';
 BEGIN
     IF TG_OP <> 'INSERT' AND (TG_OP = 'DELETE' OR OLD.pzbh IS DISTINCT FROM NEW.pzbh) THEN
-        PERFORM f_pz_check_balanced(OLD.pzbh);
+        v_keys := v_keys || OLD.pzbh::text;
     END IF;
     IF TG_OP <> 'DELETE' THEN
-        PERFORM f_pz_check_balanced(NEW.pzbh);
+        v_keys := v_keys || NEW.pzbh::text;
     END IF;
+    INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+    SELECT pg_current_xact_id(), 'v', lower(k) FROM unnest(v_keys) k WHERE k IS NOT NULL
+    ON CONFLICT DO NOTHING;
     RETURN NULL;
 END
 $$;
@@ -1782,8 +1787,9 @@ CREATE FUNCTION public.settle_apportion_after_insert() RETURNS trigger
     SET search_path TO 'public', 'pg_temp'
     AS $$
 BEGIN
-    PERFORM settle_recompute(ARRAY(SELECT DISTINCT expenseid FROM new_lines),
-                             ARRAY(SELECT DISTINCT bus_aid FROM new_lines));
+    PERFORM settle_recompute_new_lines(ARRAY(SELECT n::bus_apportion FROM new_lines n),
+                                       ARRAY(SELECT DISTINCT expenseid FROM new_lines),
+                                       ARRAY(SELECT DISTINCT bus_aid FROM new_lines));
     RETURN NULL;
 END $$;
 
@@ -2014,6 +2020,56 @@ BEGIN
             UPDATE bus_expense SET invoicenumber = v_docs[1] WHERE expenseid = p_fee;
         END IF;
     END IF;
+END
+$$;
+
+--
+-- Name: settle_check_marked(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_check_marked() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+DECLARE
+    -- The key as the documents' own columns compare (the marks' byte
+    -- order would keep their indexes from being used).
+    v_id citext := NEW.id;
+BEGIN
+    PERFORM 1 FROM vt_internal.settle_check_marks WHERE xid = NEW.xid AND kind = NEW.kind AND id = NEW.id;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    -- A bill's or an invoice's check is the check of each of its fees:
+    -- those are marked, so that a fee whose own row or line changed too is
+    -- checked once.
+    CASE NEW.kind
+    WHEN 'f' THEN
+        PERFORM settle_check_fee(v_id);
+    WHEN 'v' THEN
+        PERFORM f_pz_check_balanced(v_id);
+    WHEN 'b' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT NEW.xid, 'f', lower(f.expenseid::text)
+          FROM (SELECT d.expenseid FROM bus_accountdetail d WHERE d.accountid = v_id AND d.bdelflag = 0
+                UNION
+                SELECT e.expenseid FROM bus_expense e WHERE e.accountid = v_id) f
+        ORDER BY 3
+        ON CONFLICT DO NOTHING;
+    WHEN 'i' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT NEW.xid, 'f', lower(l.expenseid::text)
+          FROM bus_invoiceexpense l JOIN bus_invoice h ON h.aid = l.aid
+         WHERE h.aid = NEW.id::bigint AND h.delflag = 0 AND l.delflag = 0
+        ORDER BY 3
+        ON CONFLICT DO NOTHING;
+    ELSE
+        PERFORM settle_check_document(NEW.kind, v_id::text);
+    END CASE;
+    -- Removed after the check: what the check itself puts right (a fee's
+    -- bill or invoice number) does not queue it again.
+    DELETE FROM vt_internal.settle_check_marks WHERE xid = NEW.xid AND kind = NEW.kind AND id = NEW.id;
+    RETURN NULL;
 END
 $$;
 
@@ -2290,34 +2346,31 @@ $$;
 --
 
 CREATE FUNCTION public.settle_line_rules() RETURNS trigger
-    LANGUAGE plpgsql
+    LANGUAGE plpgsql SECURITY DEFINER
     SET search_path TO 'public', 'pg_temp'
     AS $$
 DECLARE
-    v_field text := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'accountid' WHEN 'bus_statementaccount' THEN 'accountid'
-                                       WHEN 'bus_invoice' THEN 'aid' ELSE 'expenseid' END;
-    v_keys text[] := '{}';
-    v_key text;
+    v_kind text;
+    v_new text;
+    v_old text;
 BEGIN
-    IF TG_OP <> 'DELETE' THEN
-        v_keys := ARRAY[to_jsonb(NEW) ->> v_field];
-    END IF;
-    -- The old side of an update only when it names another fee or document.
-    IF TG_OP <> 'INSERT' AND NOT lower(to_jsonb(OLD) ->> v_field) = ANY (SELECT lower(x) FROM unnest(v_keys) x) THEN
-        v_keys := v_keys || (to_jsonb(OLD) ->> v_field);
-    END IF;
-    FOREACH v_key IN ARRAY v_keys LOOP
-        CASE TG_TABLE_NAME
-        WHEN 'bus_account' THEN
-            PERFORM settle_check_document('b', v_key);
-        WHEN 'bus_statementaccount' THEN
-            PERFORM settle_check_document('s', v_key);
-        WHEN 'bus_invoice' THEN
-            PERFORM settle_check_document('i', v_key);
-        ELSE
-            PERFORM settle_check_fee(v_key::citext);
-        END CASE;
-    END LOOP;
+    CASE TG_TABLE_NAME
+    WHEN 'bus_account', 'bus_statementaccount' THEN
+        v_kind := CASE TG_TABLE_NAME WHEN 'bus_account' THEN 'b' ELSE 's' END;
+        IF TG_OP <> 'DELETE' THEN v_new := NEW.accountid; END IF;
+        IF TG_OP <> 'INSERT' THEN v_old := OLD.accountid; END IF;
+    WHEN 'bus_invoice' THEN
+        v_kind := 'i';
+        IF TG_OP <> 'DELETE' THEN v_new := NEW.aid::text; END IF;
+        IF TG_OP <> 'INSERT' THEN v_old := OLD.aid::text; END IF;
+    ELSE
+        v_kind := 'f';
+        IF TG_OP <> 'DELETE' THEN v_new := NEW.expenseid; END IF;
+        IF TG_OP <> 'INSERT' THEN v_old := OLD.expenseid; END IF;
+    END CASE;
+    INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+    SELECT pg_current_xact_id(), v_kind, lower(k) FROM (VALUES (v_new), (v_old)) AS x (k) WHERE k IS NOT NULL
+    ON CONFLICT DO NOTHING;
     RETURN NULL;
 END
 $$;
@@ -2380,6 +2433,37 @@ END
 $$;
 
 --
+-- Name: settle_mark_lines(); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_mark_lines() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    -- Each transition table exists only for its own operation.
+    IF TG_OP = 'INSERT' AND TG_TABLE_NAME = 'f_pzmx' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'v', lower(pzbh::text) FROM new_rows WHERE pzbh IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSIF TG_OP = 'INSERT' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'f', lower(expenseid::text) FROM new_rows WHERE expenseid IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSIF TG_TABLE_NAME = 'f_pzmx' THEN
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'v', lower(pzbh::text) FROM old_rows WHERE pzbh IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    ELSE
+        INSERT INTO vt_internal.settle_check_marks (xid, kind, id)
+        SELECT DISTINCT pg_current_xact_id(), 'f', lower(expenseid::text) FROM old_rows WHERE expenseid IS NOT NULL
+        ON CONFLICT DO NOTHING;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+--
 -- Name: settle_rate(public.citext, public.citext, date); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2404,7 +2488,6 @@ CREATE FUNCTION public.settle_recompute(p_fees public.citext[], p_incomes intege
     SET plan_cache_mode TO 'force_custom_plan'
     AS $$
 DECLARE
-    r record;
     v_rows tid[];
     v_fees citext[];
     v_amounts numeric[];
@@ -2420,59 +2503,106 @@ BEGIN
       FROM (SELECT ctid AS tid, expenseid, expensesum, bdelflag, apportionamount
               FROM bus_expense WHERE expenseid = ANY (p_fees)
              ORDER BY expenseid::text COLLATE "C" FOR NO KEY UPDATE) l;
+    PERFORM vt_internal.settle_write_sums(v_rows, v_fees, v_amounts, v_deleted, v_sums, p_incomes);
+END $$;
 
-    WITH s AS MATERIALIZED (
-        SELECT i.aid, i.incomeamount, i.apportionamount AS old,
-               coalesce((SELECT sum(a.incomeappamount) FROM bus_apportion a
-                          WHERE a.bus_aid = i.aid AND a.delflag = 0), 0) AS v
-          FROM bus_income i
-         WHERE i.aid = ANY (p_incomes)),
-    u AS (
-        UPDATE bus_income i SET apportionamount = s.v
-          FROM s
-         WHERE i.aid = s.aid AND s.v IS DISTINCT FROM s.old
-        RETURNING i.aid)
-    SELECT s.aid, s.v, s.incomeamount, (SELECT count(*) FROM u) AS n INTO r
-      FROM s
-     WHERE s.v IS DISTINCT FROM s.old AND NOT settle_within(s.v, s.incomeamount) AND abs(s.v) > abs(s.old)
-     ORDER BY s.aid
-     LIMIT 1;
-    IF r.aid IS NOT NULL THEN
-        RAISE EXCEPTION '收付编号 % 的核销金额 % 超过其金额 %', r.aid, r.v, coalesce(r.incomeamount, 0)
-            USING ERRCODE = 'VTS02';
-    END IF;
+--
+-- Name: bus_apportion; Type: TABLE; Schema: public; Owner: -
+--
 
-    -- The lines summed by a join, not a subquery per fee; the rows written
-    -- found by their places (not by a scan of every fee).
-    WITH f AS MATERIALIZED (
-        SELECT * FROM unnest(v_rows, v_fees, v_amounts, v_deleted, v_sums) AS f(tid, expenseid, expensesum, bdelflag, old)),
-    x AS (
-        SELECT f.tid, sum(a.expenseappamount) AS v, count(*) AS n
-          FROM f
-          JOIN bus_apportion a ON a.expenseid = f.expenseid AND a.delflag = 0
-         GROUP BY f.tid),
-    s AS MATERIALIZED (
-        SELECT f.*, coalesce(x.v, 0) AS v, coalesce(x.n, 0) AS n
-          FROM f
-          LEFT JOIN x ON x.tid = f.tid),
-    u AS (
-        UPDATE bus_expense e SET apportionamount = s.v
-          FROM s
-         WHERE e.ctid = ANY (v_rows) AND e.ctid = s.tid AND s.v IS DISTINCT FROM s.old
-        RETURNING e.expenseid)
-    SELECT s.expenseid, s.v, s.expensesum, s.bdelflag <> 0 AND s.n > 0 AS gone, (SELECT count(*) FROM u) AS n INTO r
-      FROM s
-     WHERE (s.v IS DISTINCT FROM s.old AND NOT settle_within(s.v, s.expensesum)
-            AND abs(s.v) > abs(coalesce(s.old, 0)))
-        OR (s.bdelflag <> 0 AND s.n > 0)
-     ORDER BY s.expenseid
+CREATE TABLE public.bus_apportion (
+    aid bigint NOT NULL,
+    expenseid public.citext NOT NULL,
+    bus_aid integer NOT NULL,
+    expenseappamount numeric(19,4),
+    expenseappcurr public.citext,
+    incomeappamount numeric(19,4),
+    incomeappcurr public.citext,
+    exchangerate numeric(18,8),
+    financeexpense numeric(19,4),
+    exchggain numeric(19,4),
+    exchgoffsetgain numeric(19,4),
+    operator public.citext,
+    apportiondate timestamp(3) without time zone,
+    delflag smallint DEFAULT 0 NOT NULL,
+    CONSTRAINT bus_apportion_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
+);
+
+--
+-- Name: settle_recompute_new_lines(public.bus_apportion[], public.citext[], integer[]); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_recompute_new_lines(p_lines public.bus_apportion[], p_fees public.citext[], p_incomes integer[]) RETURNS void
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path TO 'public', 'pg_temp'
+    SET plan_cache_mode TO 'force_custom_plan'
+    AS $$
+DECLARE
+    r record;
+    v_rows tid[];
+    v_fees citext[];
+    v_amounts numeric[];
+    v_deleted smallint[];
+    v_sums numeric[];
+    v_audited smallint[];
+    v_currencies citext[];
+BEGIN
+    PERFORM 1 FROM bus_income WHERE aid = ANY (p_incomes) ORDER BY aid FOR NO KEY UPDATE;
+    SELECT array_agg(l.tid), array_agg(l.expenseid), array_agg(l.expensesum), array_agg(l.bdelflag),
+           array_agg(l.apportionamount), array_agg(l.bauditing), array_agg(l.expensecurrid)
+      INTO v_rows, v_fees, v_amounts, v_deleted, v_sums, v_audited, v_currencies
+      FROM (SELECT ctid AS tid, expenseid, expensesum, bdelflag, apportionamount, bauditing, expensecurrid
+              FROM bus_expense WHERE expenseid = ANY (p_fees)
+             ORDER BY expenseid::text COLLATE "C" FOR NO KEY UPDATE) l;
+
+    WITH e AS MATERIALIZED (
+        SELECT * FROM unnest(v_fees, v_amounts, v_deleted, v_audited, v_currencies)
+                      AS e(expenseid, expensesum, bdelflag, bauditing, expensecurrid))
+    SELECT n.aid, n.expenseid, n.bus_aid, n.expenseappamount, n.expenseappcurr, n.incomeappamount, n.incomeappcurr,
+           i.currid, e.expensesum, e.expensecurrid,
+           CASE WHEN i.delflag <> 0 THEN 1
+                WHEN e.bdelflag <> 0 THEN 2
+                WHEN e.bauditing <> 1 THEN 3
+                WHEN coalesce(n.expenseappcurr, '') <> '' AND n.expenseappcurr <> coalesce(e.expensecurrid, '') THEN 4
+                WHEN coalesce(n.incomeappcurr, '') <> '' AND n.incomeappcurr <> coalesce(i.currid, '') THEN 5
+                WHEN sign(coalesce(n.expenseappamount, 0)) * sign(coalesce(e.expensesum, 0)) < 0 THEN 6
+                WHEN sign(coalesce(n.incomeappamount, 0)) * sign(coalesce(n.expenseappamount, 0)) < 0 THEN 7
+           END AS why
+      INTO r
+      FROM unnest(p_lines) n
+      JOIN bus_income i ON i.aid = n.bus_aid
+      JOIN e ON e.expenseid = n.expenseid
+     WHERE n.delflag = 0
+       AND (i.delflag <> 0 OR e.bdelflag <> 0 OR e.bauditing <> 1
+            OR (coalesce(n.expenseappcurr, '') <> '' AND n.expenseappcurr <> coalesce(e.expensecurrid, ''))
+            OR (coalesce(n.incomeappcurr, '') <> '' AND n.incomeappcurr <> coalesce(i.currid, ''))
+            OR sign(coalesce(n.expenseappamount, 0)) * sign(coalesce(e.expensesum, 0)) < 0
+            OR sign(coalesce(n.incomeappamount, 0)) * sign(coalesce(n.expenseappamount, 0)) < 0)
+     ORDER BY n.aid
      LIMIT 1;
-    IF r.gone THEN
-        RAISE EXCEPTION '费用 % 已被删除，不能核销', r.expenseid USING ERRCODE = 'VTS05';
-    ELSIF r.expenseid IS NOT NULL THEN
-        RAISE EXCEPTION '费用 % 的核销金额 % 超过其金额 %', r.expenseid, r.v, coalesce(r.expensesum, 0)
-            USING ERRCODE = 'VTS03';
+    IF FOUND THEN
+        CASE r.why
+        WHEN 1 THEN
+            RAISE EXCEPTION '收付编号 % 已作废，不能核销费用 %', r.bus_aid, r.expenseid USING ERRCODE = 'VTS19';
+        WHEN 2 THEN
+            RAISE EXCEPTION '费用 % 已被删除，不能核销', r.expenseid USING ERRCODE = 'VTS05';
+        WHEN 3 THEN
+            RAISE EXCEPTION '费用 % 未经财务审核，不能核销', r.expenseid USING ERRCODE = 'VTS19';
+        WHEN 4 THEN
+            RAISE EXCEPTION '费用 % 的核销币种 % 与费用币种 % 不符', r.expenseid, r.expenseappcurr,
+                coalesce(r.expensecurrid, '') USING ERRCODE = 'VTS19';
+        WHEN 5 THEN
+            RAISE EXCEPTION '收付编号 % 核销费用 % 的币种 % 与收付币种 % 不符', r.bus_aid, r.expenseid, r.incomeappcurr,
+                coalesce(r.currid, '') USING ERRCODE = 'VTS19';
+        WHEN 6 THEN
+            RAISE EXCEPTION '费用 % 的核销金额 % 与费用金额 % 方向相反', r.expenseid, r.expenseappamount, r.expensesum
+                USING ERRCODE = 'VTS19';
+        ELSE
+            RAISE EXCEPTION '收付编号 % 核销费用 % 的金额 % 与费用的核销金额 % 方向相反', r.bus_aid, r.expenseid,
+                r.incomeappamount, r.expenseappamount USING ERRCODE = 'VTS19';
+        END CASE;
     END IF;
+    PERFORM vt_internal.settle_write_sums(v_rows, v_fees, v_amounts, v_deleted, v_sums, p_incomes);
 END $$;
 
 --
@@ -2893,6 +3023,70 @@ EXCEPTION WHEN others THEN
     RETURN NULL;
 END;
 $$;
+
+--
+-- Name: settle_write_sums(tid[], public.citext[], numeric[], smallint[], numeric[], integer[]); Type: FUNCTION; Schema: vt_internal; Owner: -
+--
+
+CREATE FUNCTION vt_internal.settle_write_sums(v_rows tid[], v_fees public.citext[], v_amounts numeric[], v_deleted smallint[], v_sums numeric[], p_incomes integer[]) RETURNS void
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    SET plan_cache_mode TO 'force_custom_plan'
+    AS $$
+DECLARE
+    r record;
+BEGIN
+    WITH s AS MATERIALIZED (
+        SELECT i.aid, i.incomeamount, i.apportionamount AS old,
+               coalesce((SELECT sum(a.incomeappamount) FROM bus_apportion a
+                          WHERE a.bus_aid = i.aid AND a.delflag = 0), 0) AS v
+          FROM bus_income i
+         WHERE i.aid = ANY (p_incomes)),
+    u AS (
+        UPDATE bus_income i SET apportionamount = s.v
+          FROM s
+         WHERE i.aid = s.aid AND s.v IS DISTINCT FROM s.old
+        RETURNING i.aid)
+    SELECT s.aid, s.v, s.incomeamount, (SELECT count(*) FROM u) AS n INTO r
+      FROM s
+     WHERE s.v IS DISTINCT FROM s.old AND NOT settle_within(s.v, s.incomeamount) AND abs(s.v) > abs(s.old)
+     ORDER BY s.aid
+     LIMIT 1;
+    IF r.aid IS NOT NULL THEN
+        RAISE EXCEPTION '收付编号 % 的核销金额 % 超过其金额 %', r.aid, r.v, coalesce(r.incomeamount, 0)
+            USING ERRCODE = 'VTS02';
+    END IF;
+
+    WITH f AS MATERIALIZED (
+        SELECT * FROM unnest(v_rows, v_fees, v_amounts, v_deleted, v_sums) AS f(tid, expenseid, expensesum, bdelflag, old)),
+    x AS (
+        SELECT f.tid, sum(a.expenseappamount) AS v, count(*) AS n
+          FROM f
+          JOIN bus_apportion a ON a.expenseid = f.expenseid AND a.delflag = 0
+         GROUP BY f.tid),
+    s AS MATERIALIZED (
+        SELECT f.*, coalesce(x.v, 0) AS v, coalesce(x.n, 0) AS n
+          FROM f
+          LEFT JOIN x ON x.tid = f.tid),
+    u AS (
+        UPDATE bus_expense e SET apportionamount = s.v
+          FROM s
+         WHERE e.ctid = ANY (v_rows) AND e.ctid = s.tid AND s.v IS DISTINCT FROM s.old
+        RETURNING e.expenseid)
+    SELECT s.expenseid, s.v, s.expensesum, s.bdelflag <> 0 AND s.n > 0 AS gone, (SELECT count(*) FROM u) AS n INTO r
+      FROM s
+     WHERE (s.v IS DISTINCT FROM s.old AND NOT settle_within(s.v, s.expensesum)
+            AND abs(s.v) > abs(coalesce(s.old, 0)))
+        OR (s.bdelflag <> 0 AND s.n > 0)
+     ORDER BY s.expenseid
+     LIMIT 1;
+    IF r.gone THEN
+        RAISE EXCEPTION '费用 % 已被删除，不能核销', r.expenseid USING ERRCODE = 'VTS05';
+    ELSIF r.expenseid IS NOT NULL THEN
+        RAISE EXCEPTION '费用 % 的核销金额 % 超过其金额 %', r.expenseid, r.v, coalesce(r.expensesum, 0)
+            USING ERRCODE = 'VTS03';
+    END IF;
+END $$;
 
 --
 -- Name: a_cmz; Type: TABLE; Schema: public; Owner: -
@@ -3629,28 +3823,6 @@ CREATE TABLE public.bus_accountdetail (
     remark7 public.citext DEFAULT ''::public.citext NOT NULL,
     settledamount numeric(19,4),
     CONSTRAINT bus_accountdetail_bdelflag_check CHECK ((bdelflag = ANY (ARRAY[0, 1])))
-);
-
---
--- Name: bus_apportion; Type: TABLE; Schema: public; Owner: -
---
-
-CREATE TABLE public.bus_apportion (
-    aid bigint NOT NULL,
-    expenseid public.citext NOT NULL,
-    bus_aid integer NOT NULL,
-    expenseappamount numeric(19,4),
-    expenseappcurr public.citext,
-    incomeappamount numeric(19,4),
-    incomeappcurr public.citext,
-    exchangerate numeric(18,8),
-    financeexpense numeric(19,4),
-    exchggain numeric(19,4),
-    exchgoffsetgain numeric(19,4),
-    operator public.citext,
-    apportiondate timestamp(3) without time zone,
-    delflag smallint DEFAULT 0 NOT NULL,
-    CONSTRAINT bus_apportion_delflag_check CHECK ((delflag = ANY (ARRAY[0, 1])))
 );
 
 --
@@ -7206,6 +7378,16 @@ CREATE TABLE public.xtd_modellistdetail (
 );
 
 --
+-- Name: settle_check_marks; Type: TABLE; Schema: vt_internal; Owner: -
+--
+
+CREATE UNLOGGED TABLE vt_internal.settle_check_marks (
+    xid xid8 NOT NULL,
+    kind text NOT NULL,
+    id text NOT NULL COLLATE pg_catalog."C"
+);
+
+--
 -- Name: settle_total_marks; Type: TABLE; Schema: vt_internal; Owner: -
 --
 
@@ -8245,6 +8427,13 @@ ALTER TABLE ONLY public.xtd_modellistdetail
     ADD CONSTRAINT xtd_modellistdetail_pkey PRIMARY KEY (xxid);
 
 --
+-- Name: settle_check_marks settle_check_marks_pkey; Type: CONSTRAINT; Schema: vt_internal; Owner: -
+--
+
+ALTER TABLE ONLY vt_internal.settle_check_marks
+    ADD CONSTRAINT settle_check_marks_pkey PRIMARY KEY (xid, kind, id);
+
+--
 -- Name: settle_total_marks settle_total_marks_pkey; Type: CONSTRAINT; Schema: vt_internal; Owner: -
 --
 
@@ -9035,7 +9224,7 @@ CREATE TRIGGER bus_account_keep_confirmed_delete BEFORE DELETE ON public.bus_acc
 -- Name: bus_account bus_account_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON public.bus_account DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_account_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON public.bus_account FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
 
 --
 -- Name: bus_account bus_account_total_from_lines; Type: TRIGGER; Schema: public; Owner: -
@@ -9083,13 +9272,19 @@ CREATE TRIGGER bus_accountdetail_one_bill BEFORE INSERT OR UPDATE OF bdelflag, e
 -- Name: bus_accountdetail bus_accountdetail_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER bus_accountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON public.bus_accountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_accountdetail_rules AFTER UPDATE OF accountid, expenseid, bdelflag ON public.bus_accountdetail FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
 
 --
--- Name: bus_apportion bus_apportion_rules_insert; Type: TRIGGER; Schema: public; Owner: -
+-- Name: bus_accountdetail bus_accountdetail_rules_del; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_apportion_rules_insert AFTER INSERT ON public.bus_apportion REFERENCING NEW TABLE AS new_lines FOR EACH STATEMENT EXECUTE FUNCTION public.settle_apportion_rules();
+CREATE TRIGGER bus_accountdetail_rules_del AFTER DELETE ON public.bus_accountdetail REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: bus_accountdetail bus_accountdetail_rules_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_accountdetail_rules_ins AFTER INSERT ON public.bus_accountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: bus_apportion bus_apportion_rules_update; Type: TRIGGER; Schema: public; Owner: -
@@ -9155,7 +9350,7 @@ CREATE TRIGGER bus_expense_money_frozen BEFORE UPDATE OF expensesum, amount, uni
 -- Name: bus_expense bus_expense_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER bus_expense_rules AFTER UPDATE OF accountid, invoicenumber, bdelflag, balanceunitid ON public.bus_expense DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (((((old.accountid IS DISTINCT FROM new.accountid) OR (old.invoicenumber IS DISTINCT FROM new.invoicenumber)) OR (old.bdelflag IS DISTINCT FROM new.bdelflag)) OR (old.balanceunitid IS DISTINCT FROM new.balanceunitid))) EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_expense_rules AFTER UPDATE OF accountid, invoicenumber, bdelflag, balanceunitid ON public.bus_expense FOR EACH ROW WHEN (((old.accountid IS DISTINCT FROM new.accountid) OR (old.invoicenumber IS DISTINCT FROM new.invoicenumber) OR (old.bdelflag IS DISTINCT FROM new.bdelflag) OR (old.balanceunitid IS DISTINCT FROM new.balanceunitid))) EXECUTE FUNCTION public.settle_line_rules();
 
 --
 -- Name: bus_expense bus_expense_statement_direction; Type: TRIGGER; Schema: public; Owner: -
@@ -9173,7 +9368,7 @@ CREATE TRIGGER bus_expense_sum_guard_insert BEFORE INSERT ON public.bus_expense 
 -- Name: bus_expense bus_expense_sum_guard_update; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_expense_sum_guard_update BEFORE UPDATE OF apportionamount ON public.bus_expense FOR EACH ROW WHEN (((new.apportionamount IS DISTINCT FROM old.apportionamount) AND (NOT public.settle_sums_by_recompute()))) EXECUTE FUNCTION public.settle_fee_sum_guard();
+CREATE TRIGGER bus_expense_sum_guard_update BEFORE UPDATE OF apportionamount ON public.bus_expense FOR EACH ROW WHEN (((new.apportionamount IS DISTINCT FROM old.apportionamount) AND (NOT ((pg_trigger_depth() > 0) AND (CURRENT_USER = 'vantorra'::name))))) EXECUTE FUNCTION public.settle_fee_sum_guard();
 
 --
 -- Name: bus_income bus_income_amount_guard; Type: TRIGGER; Schema: public; Owner: -
@@ -9203,7 +9398,7 @@ CREATE TRIGGER bus_income_sum_guard_insert BEFORE INSERT ON public.bus_income FO
 -- Name: bus_income bus_income_sum_guard_update; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE TRIGGER bus_income_sum_guard_update BEFORE UPDATE OF apportionamount ON public.bus_income FOR EACH ROW WHEN (((new.apportionamount IS DISTINCT FROM old.apportionamount) AND (NOT public.settle_sums_by_recompute()))) EXECUTE FUNCTION public.settle_income_sum_guard();
+CREATE TRIGGER bus_income_sum_guard_update BEFORE UPDATE OF apportionamount ON public.bus_income FOR EACH ROW WHEN (((new.apportionamount IS DISTINCT FROM old.apportionamount) AND (NOT ((pg_trigger_depth() > 0) AND (CURRENT_USER = 'vantorra'::name))))) EXECUTE FUNCTION public.settle_income_sum_guard();
 
 --
 -- Name: bus_income bus_income_void_lines; Type: TRIGGER; Schema: public; Owner: -
@@ -9215,7 +9410,7 @@ CREATE TRIGGER bus_income_void_lines AFTER UPDATE OF delflag ON public.bus_incom
 -- Name: bus_invoice bus_invoice_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON public.bus_invoice DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_invoice_rules AFTER INSERT OR UPDATE OF delflag, invoiceid ON public.bus_invoice FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
 
 --
 -- Name: bus_invoiceexpense bus_invoiceexpense_released_delete; Type: TRIGGER; Schema: public; Owner: -
@@ -9233,7 +9428,19 @@ CREATE TRIGGER bus_invoiceexpense_released_update AFTER UPDATE ON public.bus_inv
 -- Name: bus_invoiceexpense bus_invoiceexpense_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER bus_invoiceexpense_rules AFTER INSERT OR DELETE OR UPDATE OF aid, expenseid, delflag ON public.bus_invoiceexpense DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_invoiceexpense_rules AFTER UPDATE OF aid, expenseid, delflag ON public.bus_invoiceexpense FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_rules_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_rules_del AFTER DELETE ON public.bus_invoiceexpense REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: bus_invoiceexpense bus_invoiceexpense_rules_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_invoiceexpense_rules_ins AFTER INSERT ON public.bus_invoiceexpense REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: bus_invoiceexpesnecal bus_invoiceexpesnecal_adds_up; Type: TRIGGER; Schema: public; Owner: -
@@ -9257,7 +9464,7 @@ CREATE TRIGGER bus_statementaccount_fill_lines AFTER INSERT ON public.bus_statem
 -- Name: bus_statementaccount bus_statementaccount_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER bus_statementaccount_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON public.bus_statementaccount DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_statementaccount_rules AFTER INSERT OR UPDATE OF delflag, balancecono ON public.bus_statementaccount FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
 
 --
 -- Name: bus_statementaccount bus_statementaccount_total_from_lines; Type: TRIGGER; Schema: public; Owner: -
@@ -9305,7 +9512,19 @@ CREATE TRIGGER bus_statementaccountdetail_mark_total_upd AFTER UPDATE ON public.
 -- Name: bus_statementaccountdetail bus_statementaccountdetail_rules; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER bus_statementaccountdetail_rules AFTER INSERT OR DELETE OR UPDATE OF accountid, expenseid, bdelflag ON public.bus_statementaccountdetail DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+CREATE TRIGGER bus_statementaccountdetail_rules AFTER UPDATE OF accountid, expenseid, bdelflag ON public.bus_statementaccountdetail FOR EACH ROW EXECUTE FUNCTION public.settle_line_rules();
+
+--
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_rules_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccountdetail_rules_del AFTER DELETE ON public.bus_statementaccountdetail REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: bus_statementaccountdetail bus_statementaccountdetail_rules_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER bus_statementaccountdetail_rules_ins AFTER INSERT ON public.bus_statementaccountdetail REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: c_hycclphwmx c_hycclphwmx_number; Type: TRIGGER; Schema: public; Owner: -
@@ -9443,7 +9662,7 @@ CREATE TRIGGER f_kmlb_mark_balances_truncate AFTER TRUNCATE ON public.f_kmlb FOR
 -- Name: f_pz f_pz_balanced_lines; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER f_pz_balanced_lines AFTER INSERT OR UPDATE OF pzbh, jfhj, dfhj ON public.f_pz DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.f_pz_balanced_rule();
+CREATE TRIGGER f_pz_balanced_lines AFTER INSERT OR UPDATE OF pzbh, jfhj, dfhj ON public.f_pz FOR EACH ROW EXECUTE FUNCTION public.f_pz_balanced_rule();
 
 --
 -- Name: f_pz f_pz_keep_audited; Type: TRIGGER; Schema: public; Owner: -
@@ -9491,7 +9710,19 @@ CREATE TRIGGER f_pz_mark_balances_upd AFTER UPDATE ON public.f_pz REFERENCING OL
 -- Name: f_pzmx f_pzmx_balanced_lines; Type: TRIGGER; Schema: public; Owner: -
 --
 
-CREATE CONSTRAINT TRIGGER f_pzmx_balanced_lines AFTER INSERT OR DELETE OR UPDATE OF pzbh, jfje, dfje, zt ON public.f_pzmx DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.f_pz_balanced_rule();
+CREATE TRIGGER f_pzmx_balanced_lines AFTER UPDATE OF pzbh, jfje, dfje, zt ON public.f_pzmx FOR EACH ROW EXECUTE FUNCTION public.f_pz_balanced_rule();
+
+--
+-- Name: f_pzmx f_pzmx_balanced_lines_del; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER f_pzmx_balanced_lines_del AFTER DELETE ON public.f_pzmx REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
+
+--
+-- Name: f_pzmx f_pzmx_balanced_lines_ins; Type: TRIGGER; Schema: public; Owner: -
+--
+
+CREATE TRIGGER f_pzmx_balanced_lines_ins AFTER INSERT ON public.f_pzmx REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION public.settle_mark_lines();
 
 --
 -- Name: f_pzmx f_pzmx_check_account; Type: TRIGGER; Schema: public; Owner: -
@@ -9552,6 +9783,12 @@ CREATE TRIGGER inf_exchangerate_check_period BEFORE INSERT OR UPDATE OF ycur, sc
 --
 
 CREATE TRIGGER info_expensetype_fill_keys BEFORE INSERT OR UPDATE ON public.info_expensetype FOR EACH ROW EXECUTE FUNCTION public.info_expensetype_fill_keys();
+
+--
+-- Name: settle_check_marks settle_check_marks_check; Type: TRIGGER; Schema: vt_internal; Owner: -
+--
+
+CREATE CONSTRAINT TRIGGER settle_check_marks_check AFTER INSERT ON vt_internal.settle_check_marks DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.settle_check_marked();
 
 --
 -- Name: settle_total_marks settle_total_marks_refresh; Type: TRIGGER; Schema: vt_internal; Owner: -

@@ -170,6 +170,26 @@ private slots:
                                           "FROM bus_expense WHERE bauditing = 0 AND bdelflag = 0 AND expensecurrid = 'USD' "
                                           "AND expensesum > 1")},
                       QStringLiteral("未经财务审核"), {}};
+        // Several new lines in one statement: the rules hold for each.
+        QTest::newRow("7 second of two new lines on an unaudited fee")
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                          "incomeappamount, incomeappcurr) SELECT 'FDAE261100062', 2, 1, 'USD', 1, 'USD' "
+                                          "UNION ALL SELECT min(expenseid), 2, 1, 'USD', 1, 'USD' "
+                                          "FROM bus_expense WHERE bauditing = 0 AND bdelflag = 0 AND expensecurrid = 'USD' "
+                                          "AND expensesum > 1")},
+                      QStringLiteral("未经财务审核"), {}};
+        QTest::newRow("7 second of two new lines on a void receipt")
+            << test::SqlAttack{{QStringLiteral("UPDATE bus_income SET delflag = 1 WHERE aid = 3")},
+                      {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                      "incomeappamount, incomeappcurr) VALUES ('FDAE261100062', 2, 1, 'USD', 1, 'USD'), "
+                                      "('FDAE261100122', 3, 1, 'USD', 1, 'USD')")},
+                      QStringLiteral("已作废"), {}};
+        QTest::newRow("7 two new lines of one fee over what is left")
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO bus_apportion (expenseid, bus_aid, expenseappamount, expenseappcurr, "
+                                          "incomeappamount, incomeappcurr) SELECT expenseid, 2, v, 'USD', v, 'USD' "
+                                          "FROM bus_expense, LATERAL (VALUES (expensesum - coalesce(apportionamount, 0)), (0.01)) x (v) "
+                                          "WHERE expenseid = 'FDAE261100062'")},
+                      QStringLiteral("超过"), {}};
         QTest::newRow("7 written-off fee un-audited")
             << test::SqlAttack{{}, {QStringLiteral("UPDATE bus_expense SET bauditing = 0 WHERE expenseid = 'FDAE261100062'")},
                       QStringLiteral("不能取消审核"), {}};
@@ -247,6 +267,40 @@ private slots:
                            QStringLiteral("UPDATE bus_statementaccountdetail SET bdelflag = 1 WHERE accountid = 'DZ26120001' "
                                           "AND expenseid = %1").arg(statementLine)},
                       {}, {}};
+        // A fee or document is checked once a transaction: a change made
+        // after its check ran is checked again, whatever was checked before.
+        const QString secondBills[] = {
+            QStringLiteral("INSERT INTO bus_account (accountid, balancecono, accountcurr) VALUES ('ZDX3', 'CY002', 'CNY')"),
+            QStringLiteral("INSERT INTO bus_accountdetail (accountid, expenseid) SELECT 'ZDX3', %1").arg(cy002Fee),
+            QStringLiteral("INSERT INTO bus_account (accountid, balancecono, accountcurr) VALUES ('ZDX4', 'CY002', 'CNY')")};
+        QTest::newRow("fee deleted under its bill line after its check ran at once")
+            << test::SqlAttack{{secondBills[0], secondBills[1], secondBills[2]},
+                      {QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 0 WHERE accountid = 'ZDX3'"),
+                       QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("SET CONSTRAINTS ALL DEFERRED"),
+                       QStringLiteral("UPDATE bus_expense SET bdelflag = 1 "
+                                      "WHERE expenseid = (SELECT min(expenseid) FROM bus_accountdetail WHERE accountid = 'ZDX3')")},
+                      QStringLiteral("不能留在帐单"), {}};
+        QTest::newRow("two bills checked at once, then one's party changed")
+            << test::SqlAttack{{},
+                      {QStringLiteral("UPDATE bus_account SET balancecono = 'CY002' WHERE accountid = 'ZDX4'"),
+                       QStringLiteral("UPDATE bus_account SET balancecono = 'CY002' WHERE accountid = 'ZDX3'"),
+                       QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("SET CONSTRAINTS ALL DEFERRED"),
+                       QStringLiteral("UPDATE bus_account SET balancecono = 'CY001' WHERE accountid = 'ZDX3'")},
+                      QStringLiteral("结算单位"), {}};
+        QTest::newRow("bill's party put right only inside a savepoint rolled back after its check")
+            << test::SqlAttack{{},
+                      {QStringLiteral("UPDATE bus_account SET balancecono = 'CY001' WHERE accountid = 'ZDX3'"),
+                       QStringLiteral("SAVEPOINT s"),
+                       QStringLiteral("UPDATE bus_account SET balancecono = 'CY002' WHERE accountid = 'ZDX3'"),
+                       QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("ROLLBACK TO SAVEPOINT s")},
+                      QStringLiteral("结算单位"), {}};
+        QTest::newRow("voucher line changed after its check ran at once")
+            << test::SqlAttack{{}, {QStringLiteral("INSERT INTO f_pz (pzbh, cjsj, kjq, jfhj, dfhj) VALUES ('PZX2', localtimestamp(0), '202612', 100, 100)"),
+                           QStringLiteral("INSERT INTO f_pzmx (pzbh, jfkmdm, jfje) SELECT 'PZX2', %1, 100").arg(acc),
+                           QStringLiteral("INSERT INTO f_pzmx (pzbh, dfkmdm, dfje) SELECT 'PZX2', %1, 100").arg(acc),
+                           QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"), QStringLiteral("SET CONSTRAINTS ALL DEFERRED"),
+                           QStringLiteral("UPDATE f_pzmx SET dfje = 5 WHERE pzbh = 'PZX2' AND dfje <> 0")},
+                      QStringLiteral("借贷金额不平衡，不能保存！"), {}};
         QTest::newRow("written-off sums from a trigger of the client's own")
             << test::SqlAttack{{}, {QStringLiteral("CREATE TEMP TABLE poke (x integer)"),
                            QStringLiteral("CREATE FUNCTION pg_temp.poke() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
