@@ -37,6 +37,12 @@ struct HeaderCheck {
 bool CheckHeaderForSave(HeaderKind kind, const QString &accountId, bool stamps, HeaderCheck &check,
                         db::DbError &error);
 
+// The refusal a header's check gives a save, in the window's words (empty:
+// none): the header deleted on another desk, once this window had stored
+// it, or voided there when the save refuses a void header.
+QString HeaderCheckRefusal(HeaderKind kind, const QString &accountId, const HeaderCheck &check, bool stored,
+                           bool voidRefuses);
+
 // The version of a stored header (empty when it is not stored), read
 // before the header itself so that a write landing between them shows as
 // a change at the next save.

@@ -204,6 +204,17 @@ bool CheckHeaderForSave(HeaderKind kind, const QString &accountId, bool stamps, 
     return true;
 }
 
+QString HeaderCheckRefusal(HeaderKind kind, const QString &accountId, const HeaderCheck &check, bool stored,
+                           bool voidRefuses)
+{
+    const QString document = kind == HeaderKind::Bill ? QStringLiteral("帐单") : QStringLiteral("对帐单");
+    if (stored && !check.found)
+        return QStringLiteral("%1 %2 已被其他用户删除，本次保存未写入。").arg(document, accountId);
+    if (voidRefuses && check.found && check.voided)
+        return QStringLiteral("%1 %2 已被其他用户作废，本次保存未写入。").arg(document, accountId);
+    return {};
+}
+
 bool ReadHeaderVersion(HeaderKind kind, const QString &accountId, QString &version, db::DbError &error)
 {
     version.clear();

@@ -524,11 +524,8 @@ bool frmAccount::lockForSave(const QString &bill, const QStringList &movedFees, 
         return false;
     }
     // A bill deleted on another desk is not saved back from this window.
-    if (m_hasSaved && !check.found) {
-        failure = QStringLiteral("帐单 %1 已被其他用户删除，本次保存未写入。").arg(bill);
-        return false;
-    }
-    return true;
+    failure = HeaderCheckRefusal(HeaderKind::Bill, bill, check, m_hasSaved, false);
+    return failure.isEmpty();
 }
 
 AccountSaveResult frmAccount::saveUnchanged(const QString &bill)
@@ -540,10 +537,8 @@ AccountSaveResult frmAccount::saveUnchanged(const QString &bill)
     QString failure;
     if (!CheckHeaderForSave(HeaderKind::Bill, bill, true, check, error))
         failure = error.message;
-    else if (!check.found)
-        failure = QStringLiteral("帐单 %1 已被其他用户删除，本次保存未写入。").arg(bill);
-    else if (check.voided)
-        failure = QStringLiteral("帐单 %1 已被其他用户作废，本次保存未写入。").arg(bill);
+    else
+        failure = HeaderCheckRefusal(HeaderKind::Bill, bill, check, true, true);
     if (!failure.isEmpty()) {
         BillWarn(failure + QStringLiteral("\n保存失败"));
         return AccountSaveResult::Failed;

@@ -471,11 +471,8 @@ bool frmStatementAccount::lockForSave(const QString &number, const QStringList &
         failure = error.message;
         return false;
     }
-    if (m_hasSaved && !check.found) {
-        failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
-        return false;
-    }
-    return true;
+    failure = HeaderCheckRefusal(HeaderKind::Statement, number, check, m_hasSaved, false);
+    return failure.isEmpty();
 }
 
 bool frmStatementAccount::saveUnchanged(const QString &number)
@@ -487,10 +484,8 @@ bool frmStatementAccount::saveUnchanged(const QString &number)
     QString failure;
     if (!CheckHeaderForSave(HeaderKind::Statement, number, true, check, error))
         failure = error.message;
-    else if (!check.found)
-        failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
-    else if (check.voided)
-        failure = QStringLiteral("对帐单 %1 已被其他用户作废，本次保存未写入。").arg(number);
+    else
+        failure = HeaderCheckRefusal(HeaderKind::Statement, number, check, true, true);
     if (!failure.isEmpty()) {
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
