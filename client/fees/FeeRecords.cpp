@@ -761,12 +761,13 @@ QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, F
         // The fees held in number order. The list holds the numbers as
         // stored: they are found as written (a byte comparison), and only
         // when one is not found so are all found again case-blind. The order
-        // is the case-blind numbers' own (lower-cased, then compared as the
-        // database compares text), each number lowered once rather than at
-        // every comparison of the sort.
+        // is the stored numbers' bytes, the one order in which every writer
+        // of several fees (LockInOrder, the write-off's sums) takes them, so
+        // that an audit and a bill save over the same fees cannot deadlock.
         const QString locked = QStringLiteral(
             "SELECT s.id, s.id IS NOT NULL AND %3 AS differs, %1, e.expenseid, CAST(e.ctid AS text) AS at"
-            " FROM bus_expense e LEFT JOIN %2 ON %4 WHERE %5 ORDER BY lower(CAST(e.expenseid AS text)) FOR UPDATE OF e");
+            " FROM bus_expense e LEFT JOIN %2 ON %4 WHERE %5 ORDER BY CAST(e.expenseid AS text) COLLATE \"C\""
+            " FOR UPDATE OF e");
         params << db::arrayValue(locking);
         rs = Db().query(locked.arg(stored, shown, differs, QStringLiteral("CAST(e.expenseid AS text) = s.id"),
                                    QStringLiteral("(CAST(e.expenseid AS text) COLLATE \"C\") = ANY (CAST(? AS text[]))")),
