@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -160,6 +161,11 @@ private:
     // unless withState is false; used gets the definition loaded.
     bool fillJobList(spread::SpreadGrid *grid, const ListCondition &condition, bool withState,
                      grid::ListDefinition *used = nullptr);
+    // One job's rows of the list as a reload would read them, into a grid
+    // built once and kept (building one costs more than reading the row);
+    // null when the read failed.
+    spread::SpreadGrid *readJobRows(const QString &jobNo, bool withState);
+    std::unique_ptr<spread::SpreadGrid> m_rowReader;
     QString m_firstListKey; // the tree node whose list loads after the first paint
     void loadFirstListAfterPaint(const QString &key);
     void buildFrame();
