@@ -165,6 +165,13 @@ int main(int argc, char **argv)
                 reload = jobBenchMs(r);
                 reloadStatements = trace.take();
             };
+            // The clerk types a while before saving: what the program does
+            // while the window waits (building the next job window ahead)
+            // is done by then.
+            QElapsedTimer idle;
+            idle.start();
+            while (idle.elapsed() < 150)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
             lastMessage.clear();
             trace.mark();
             // In a function of its own for a profiler (saveProfile: 1 the

@@ -120,6 +120,28 @@ bool loadRights()
 
 // A job may be worked on: open by its state and not locked by its
 // business's rule (unless the user may change locked jobs).
+// A finished or cancelled job refuses every right.
+bool refusedByState(const QString &jobNumber, const QString &state)
+{
+    if (state != kFinished && state != kCancelled)
+        return false;
+    refusedFor(LastRefusal::JobState, jobNumber, state);
+    return true;
+}
+
+// A job its business's rule has locked only for a user who may change
+// locked jobs.
+bool allowedDespiteRule(const QString &jobNumber, bool lockedByRule)
+{
+    if (!lockedByRule)
+        return true;
+    if (HasCmdRight(kJobLockModule, kJobLockOverride))
+        return true;
+    if (g_lastRefusal.kind != LastRefusal::ReadFailed)
+        refusedFor(LastRefusal::JobLocked, jobNumber);
+    return false;
+}
+
 bool jobAllowsRights(const QString &jobNumber)
 {
     bool failed = false;
@@ -128,23 +150,16 @@ bool jobAllowsRights(const QString &jobNumber)
         refusedFor(LastRefusal::ReadFailed);
         return false;
     }
-    if (state == kFinished || state == kCancelled) {
-        refusedFor(LastRefusal::JobState, jobNumber, state);
+    if (refusedByState(jobNumber, state))
         return false;
-    }
     db::DbError error;
-    if (!IsJobLockedByRule(jobNumber, &error))
-        return true;
+    const bool locked = IsJobLockedByRule(jobNumber, &error);
     if (error.isError()) {
         showRightsError(error.message, QString());
         refusedFor(LastRefusal::ReadFailed);
         return false;
     }
-    if (HasCmdRight(kJobLockModule, kJobLockOverride))
-        return true;
-    if (g_lastRefusal.kind != LastRefusal::ReadFailed)
-        refusedFor(LastRefusal::JobLocked, jobNumber);
-    return false;
+    return allowedDespiteRule(jobNumber, locked);
 }
 
 } // namespace
@@ -241,6 +256,18 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     if (jobNumber.isEmpty())
         ShowNoRight();
     else
+        ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
+    return false;
+}
+
+bool CheckCmdRight(const QString &moduleCode, const QString &letters, const LockedJobRow &job)
+{
+    g_readFailureShown = false;
+    const bool jobAllows = !refusedByState(job.jobNumber, job.state.trimmed())
+                        && allowedDespiteRule(job.jobNumber, job.lockedByRule);
+    if (jobAllows && HasCmdRight(moduleCode, letters))
+        return true;
+    if (!g_readFailureShown)
         ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
     return false;
 }

@@ -563,6 +563,11 @@ bool validSavepointName(const QString &name)
 
 bool Connection::savepoint(const QString &name)
 {
+    // The session ended under the transaction: nothing of it goes on.
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
     if (!validSavepointName(name)) {
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
@@ -614,6 +619,11 @@ bool Connection::sendPendingSavepoints()
 
 bool Connection::releaseSavepoint(const QString &name)
 {
+    // The session ended under the transaction: nothing of it goes on.
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
     if (!validSavepointName(name)) {
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
@@ -654,6 +664,11 @@ bool Connection::releaseSavepoint(const QString &name)
 
 bool Connection::rollbackToSavepoint(const QString &name)
 {
+    // The session ended under the transaction: nothing of it goes on.
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
     if (!validSavepointName(name)) {
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
