@@ -154,7 +154,7 @@ int main(int argc, char **argv)
             // The clerk's change: the job's 委托编号.
             auto &w = d;
             if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtWTBH")))
-                box->setText(QStringLiteral("WT%1-%2").arg(vtbench::roundNumber()).arg(++saveSerial));
+                box->setText(QStringLiteral("WT%1-%2").arg(QDateTime::currentMSecsSinceEpoch() % 100000000).arg(++saveSerial));
             const auto listReload = w.SDFM.ComboState_Change;
             w.SDFM.ComboState_Change = [&, listReload] {
                 writes = trace.take();
