@@ -1,37 +1,52 @@
-// Saving a bill (帐单) of 30 and of 2,000 lines in the bill window: again
-// with nothing changed, with 10 lines taken off, and with every line
-// changed (the bill's date moved into another rate period, so that every
-// line's amount in the bill currency changes), against the same rows
-// written set-based with the database's own checks and triggers on: the
-// bill row locked, one UPDATE of the lines that change, one of their fees,
-// the header's total, COMMIT (the deferred checks run there). Before each
-// side the bill is put back, outside its clock, to all its fees at the
-// first date. Rounds in fresh processes, ours and the reference taking
-// turns first (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES, e.g. "30,2000").
+// Saving a bill (帐单) and a statement (对帐单) of 30 and of 2,000 lines in
+// their windows: again with nothing changed, with 10 lines taken off, and
+// with every line changed (the document's date moved into another rate
+// period, so that every line's amount in its currency changes), against the
+// same rows written set-based with the database's own checks and triggers
+// on: the document's row locked and its state read, one UPDATE of the lines
+// that change (and of their fees' bill marks), the header's total and
+// summary from its stored lines, COMMIT (the deferred checks run there).
+// An unchanged save is also set against a reference that does what any
+// such save must: the row locked with its state read and its lines' stamps
+// compared (the bare lock of the row alone is printed beside it).
+//
+// Each (document, size, case) runs in a fresh process of its own: the
+// first save of the process is timed, then the next; ours and the
+// reference take turns first. Before each side the document is put back
+// by bare statements, outside its clock (the window never saved in the
+// process before its first timed save), to all its fees at the first date.
+// Rounds in fresh processes (VT_BENCH_ROUNDS, default 3; VT_BENCH_SIZES,
+// e.g. "30,2000"; VT_BENCH_KINDS, e.g. "bill,statement").
 // Server: VT_TEST_PGHOST (socket folder or host), VT_TEST_PGPORT,
 // VT_TEST_PGUSER, database VT_BENCH_DB (default demo).
 #include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "client/fees/frmFeeYw.h"
 #include "client/settlement/frmAccount.h"
+#include "client/settlement/frmStatementAccount.h"
 #include "client/settlement/BillWindowBase.h"
 #include "client/settlement/SettlementLookups.h"
 #include "platform/db/ArrayValue.h"
 #include "platform/spread/SpreadGrid.h"
 #include "platform/ui/Messages.h"
 #include "ui_frmAccount.h"
+#include "ui_frmStatementAccount.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
 
 using vt::settlement::AccountSaveResult;
 using vt::settlement::frmAccount;
+using vt::settlement::frmStatementAccount;
 
 // Two dates of two rate periods of the demo's EUR → CNY rates.
 const QString kFirstDate = QStringLiteral("2026-03-02");
@@ -39,11 +54,21 @@ const QString kSecondDate = QStringLiteral("2026-09-01");
 const QString kParty = QStringLiteral("C001");
 const QString kPartyName = QStringLiteral("上海远航国际贸易有限公司");
 
-QString jobOf(int lines) { return QStringLiteral("BENCHBL%1").arg(lines); }
+enum class Kind { Bill, Statement };
+enum Case { Unchanged, TenOff, AllChanged };
+const char *const kCaseNames[] = {"saved again unchanged", "10 lines taken off", "every line changed"};
 
-bool makeJob(int lines)
+QString jobOf(Kind kind, int lines)
 {
-    const QString job = jobOf(lines);
+    return (kind == Kind::Bill ? QStringLiteral("BENCHBL%1") : QStringLiteral("BENCHSA%1")).arg(lines);
+}
+
+// A bill's fees are the demo party's; a statement's a party of their own,
+// so that the party's open receivables are the job's fees.
+QString partyOf(Kind kind, const QString &job) { return kind == Kind::Bill ? kParty : job; }
+
+bool makeJob(const QString &job, const QString &party, int lines)
+{
     return vtbench::ensureJob(
         job, lines,
         QStringLiteral("INSERT INTO bus_expense (expenseid, consigncode, consignid, balanceunitid, balanceunitname,"
@@ -53,7 +78,7 @@ bool makeJob(int lines)
                        " SELECT ? || '-' || lpad(g::text, 5, '0'), ?, '', ?, ?, 'PREPAID', '3101', '海运费', 'EUR',"
                        " 'CTNR', 1, 100 + g + 0.37, 100 + g + 0.37, 0, 0, 1, localtimestamp, localtimestamp, 'ADMIN', 1,"
                        " 1, 0, 0, 0, 0, 1 FROM generate_series(1, ?) g ON CONFLICT DO NOTHING"),
-        {job, job, kParty, kPartyName, lines})
+        {job, job, party, party == kParty ? kPartyName : party, lines})
         && vt::core::Db().execute(QStringLiteral("ANALYZE bus_expense"));
 }
 
@@ -67,28 +92,43 @@ QStringList feesOf(const QString &job)
     return out;
 }
 
-// The live bill of the job's fees; empty when there is none.
-QString billOf(const QString &job)
+// What each kind of document is stored in.
+struct Tables {
+    QString header, lines, amount;
+};
+Tables tablesOf(Kind kind)
 {
+    return kind == Kind::Bill ? Tables{QStringLiteral("bus_account"), QStringLiteral("bus_accountdetail"),
+                                       QStringLiteral("settledamount")}
+                              : Tables{QStringLiteral("bus_statementaccount"),
+                                       QStringLiteral("bus_statementaccountdetail"), QStringLiteral("jsje")};
+}
+
+// The live document of the job's fees; empty when there is none.
+QString documentOf(Kind kind, const QString &job)
+{
+    const Tables t = tablesOf(kind);
     return vt::core::Db()
-        .scalar(QStringLiteral("SELECT min(d.accountid) FROM bus_accountdetail d JOIN bus_account a ON a.accountid = d.accountid"
+        .scalar(QStringLiteral("SELECT min(d.accountid) FROM %1 d JOIN %2 a ON a.accountid = d.accountid"
                                " JOIN bus_expense e ON e.expenseid = d.expenseid"
-                               " WHERE e.consigncode = ? AND d.bdelflag = 0 AND a.delflag = 0"),
+                               " WHERE e.consigncode = ? AND d.bdelflag = 0 AND a.delflag = 0")
+                    .arg(t.lines, t.header),
                 {job})
         .toString();
 }
 
-int liveLines(const QString &bill)
+int liveLines(Kind kind, const QString &doc)
 {
     return vt::core::Db()
-        .scalar(QStringLiteral("SELECT count(*) FROM bus_accountdetail WHERE accountid = ? AND bdelflag = 0"), {bill})
+        .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE accountid = ? AND bdelflag = 0").arg(tablesOf(kind).lines), {doc})
         .toInt();
 }
 
-QString storedDate(const QString &bill)
+QString storedDate(Kind kind, const QString &doc)
 {
     return vt::core::Db()
-        .scalar(QStringLiteral("SELECT to_char(operatordate, 'YYYY-MM-DD') FROM bus_account WHERE accountid = ?"), {bill})
+        .scalar(QStringLiteral("SELECT to_char(operatordate, 'YYYY-MM-DD') FROM %1 WHERE accountid = ?").arg(tablesOf(kind).header),
+                {doc})
         .toString();
 }
 
@@ -102,77 +142,148 @@ void setBillCurrency(frmAccount &w, const QString &currency)
         }
 }
 
-void setBillDate(frmAccount &w, const QString &date)
-{
-    vt::settlement::SetBillDate(w.ui()->dtOperatorDate, date);
-    w.ConvertToBillCurrency();
-    w.ComputeNet();
-    w.ComputeSummary();
-}
+// A window of either kind, as the benches drive it.
+struct Window {
+    std::unique_ptr<frmAccount> bill;
+    std::unique_ptr<frmStatementAccount> statement;
 
-std::unique_ptr<frmAccount> openBill(const QString &bill)
+    bool save() { return bill ? bill->Save() == AccountSaveResult::Saved : statement->Save(); }
+    void removeFirstRow()
+    {
+        if (bill) {
+            bill->Grid1()->setActiveCell(1, 1);
+            bill->RemoveFee();
+        } else {
+            statement->Grid1()->setActiveCell(1, 1);
+            statement->RemoveFee();
+        }
+    }
+    void setDate(const QString &date)
+    {
+        if (bill) {
+            vt::settlement::SetBillDate(bill->ui()->dtOperatorDate, date);
+            bill->ConvertToBillCurrency();
+            bill->ComputeNet();
+            bill->ComputeSummary();
+        } else {
+            vt::settlement::SetBillDate(statement->ui()->dtOperatorDate, date);
+            statement->ConvertToStatementCurrency();
+            statement->ComputeTotal();
+            statement->ComputeSummary();
+        }
+    }
+};
+
+Window openDocument(Kind kind, const QString &doc)
 {
-    vt::fees::editFeeAccount().mode = 2;
-    vt::fees::editFeeAccount().context.AccountID = bill;
-    auto w = std::make_unique<frmAccount>();
-    w->cmnInitBasic();
+    Window w;
+    if (kind == Kind::Bill) {
+        vt::fees::editFeeAccount().mode = 2;
+        vt::fees::editFeeAccount().context.AccountID = doc;
+        w.bill = std::make_unique<frmAccount>();
+        w.bill->cmnInitBasic();
+    } else {
+        w.statement = std::make_unique<frmStatementAccount>();
+        w.statement->FeeAccountMode = 2;
+        w.statement->STLAccountID = doc;
+        w.statement->cmnInitBasic();
+    }
     return w;
 }
 
-// The bill of the job made once, through the window: all its fees, in CNY,
-// at the first date.
-QString ensureBill(const QString &job, int lines)
+// The document of the job made once, through its window: all its fees, in
+// CNY, at the first date.
+QString ensureDocument(Kind kind, const QString &job, int lines)
 {
-    if (const QString bill = billOf(job); !bill.isEmpty())
-        return bill;
-    vt::fees::editFeeAccount().mode = 1;
-    vt::fees::editFeeAccount().context = {job, kParty, kPartyName, QString()};
-    frmAccount w;
-    w.cmnInitBasic();
-    if (w.Grid1()->MaxRows() != lines) {
-        std::fprintf(stderr, "the new bill lists %d of %d fees\n", w.Grid1()->MaxRows(), lines);
-        return {};
+    if (const QString doc = documentOf(kind, job); !doc.isEmpty())
+        return doc;
+    Window w;
+    if (kind == Kind::Bill) {
+        vt::fees::editFeeAccount().mode = 1;
+        vt::fees::editFeeAccount().context = {job, kParty, kPartyName, QString()};
+        w.bill = std::make_unique<frmAccount>();
+        w.bill->cmnInitBasic();
+        if (w.bill->Grid1()->MaxRows() != lines) {
+            std::fprintf(stderr, "the new bill lists %d of %d fees\n", w.bill->Grid1()->MaxRows(), lines);
+            return {};
+        }
+        setBillCurrency(*w.bill, QStringLiteral("CNY"));
+    } else {
+        w.statement = std::make_unique<frmStatementAccount>();
+        w.statement->FeeAccountMode = 1;
+        w.statement->cmnInitBasic();
+        const QString party = partyOf(kind, job);
+        w.statement->ui()->txtBalanceCoNO->setText(party);
+        vt::settlement::SetBillTag(w.statement->ui()->txtBalanceCo, party);
+        w.statement->ui()->txtBalanceCo->setText(party);
+        w.statement->cmnGetUnitFees(party);
+        if (w.statement->Grid1()->MaxRows() != lines) {
+            std::fprintf(stderr, "the new statement lists %d of %d fees\n", w.statement->Grid1()->MaxRows(), lines);
+            return {};
+        }
     }
-    setBillCurrency(w, QStringLiteral("CNY"));
-    setBillDate(w, kFirstDate);
-    if (w.Save() != AccountSaveResult::Saved)
+    w.setDate(kFirstDate);
+    if (!w.save())
         return {};
-    return w.ui()->txtAccountID->text().trimmed();
+    return (kind == Kind::Bill ? w.bill->ui()->txtAccountID : w.statement->ui()->txtAccountID)->text().trimmed();
 }
 
-// Outside the clock: the bill holds every fee of the job again, at the
-// first date.
-bool putBack(const QString &job, const QString &bill, int lines)
+// The header's total and summary from its live lines, as any save of it
+// writes them: the bill's amounts per currency, the statement's amount
+// still owed.
+QString headerFigures(Kind kind)
 {
-    if (liveLines(bill) == lines && storedDate(bill) == kFirstDate)
-        return true;
-    auto w = openBill(bill);
-    if (liveLines(bill) != lines) {
-        QStringList missing;
-        auto rs = vt::core::Db().query(
-            QStringLiteral("SELECT '''' || e.expenseid || '''' FROM bus_expense e WHERE e.consigncode = ? AND NOT EXISTS"
-                           " (SELECT 1 FROM bus_accountdetail d WHERE d.expenseid = e.expenseid AND d.accountid = ?"
-                           " AND d.bdelflag = 0) ORDER BY 1"),
-            {job, bill});
-        for (int r = 0; rs && r < rs->recordCount(); ++r)
-            missing << rs->at(r, 0).toString();
-        w->STLExpenseID = missing.join(u',');
-        w->cmnGetExpenseInfo1();
-        w->STLExpenseID.clear();
-    }
-    setBillDate(*w, kFirstDate);
-    return w->Save() == AccountSaveResult::Saved && liveLines(bill) == lines && storedDate(bill) == kFirstDate;
+    if (kind == Kind::Bill)
+        return QStringLiteral(
+            " accountamount = (SELECT coalesce(sum(settledamount), 0) FROM bus_accountdetail WHERE accountid = $1 AND bdelflag = 0),"
+            " hzsm = (SELECT coalesce(string_agg(s.bz || ':' || to_char(s.je, 'FM999999999999990.00'), '  ' ORDER BY s.first), '')"
+            " FROM (SELECT e.expensecurrid AS bz, sum(e.expensesum) AS je, min(e.expenseid) AS first"
+            " FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid"
+            " WHERE g.accountid = $1 AND g.bdelflag = 0 GROUP BY e.expensecurrid) s)");
+    return QStringLiteral(
+        " accountamount = (SELECT coalesce(sum(jsje), 0) FROM bus_statementaccountdetail WHERE accountid = $1 AND bdelflag = 0),"
+        " hzsm = (SELECT coalesce(sum(CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END), 0)::text"
+        " FROM bus_statementaccountdetail d JOIN vw_statementfee f ON f.expenseid = d.expenseid"
+        " WHERE d.accountid = $1 AND d.bdelflag = 0 AND f.bdelflag = 0)");
 }
 
-// The reference's bill row held and the save's work done in one
-// transaction, the deferred checks at its COMMIT.
-double reference(const QString &bill, const std::function<bool()> &writes)
+// Outside the clock, by bare statements: the document holds every fee of
+// the job again, at the first date, its figures from its lines.
+bool putBack(Kind kind, const QString &job, const QString &doc, int lines)
+{
+    auto &db = vt::core::Db();
+    const Tables t = tablesOf(kind);
+    vt::db::Transaction tx(db);
+    bool ok = db.execute(QStringLiteral("UPDATE %1 SET bdelflag = 0 WHERE accountid = ? AND bdelflag <> 0").arg(t.lines), {doc});
+    if (kind == Kind::Bill)
+        ok = ok && db.execute(QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE consigncode = ?"
+                                             " AND accountid IS DISTINCT FROM ?"),
+                              {doc, job, doc});
+    ok = ok && db.execute(QStringLiteral("UPDATE %1 SET operatordate = CAST(? AS timestamp) WHERE accountid = ?"
+                                         " AND operatordate::date <> CAST(? AS date)").arg(t.header),
+                          {kFirstDate, doc, kFirstDate});
+    ok = ok && db.execute(QStringLiteral("UPDATE %1 SET").arg(t.header) + QString(headerFigures(kind)).replace(QStringLiteral("$1"), QStringLiteral("CAST(? AS citext)"))
+                              + QStringLiteral(" WHERE accountid = ?"),
+                          kind == Kind::Bill ? QVariantList{doc, doc, doc} : QVariantList{doc, doc, doc});
+    ok = ok && tx.commit();
+    if (!ok)
+        std::fprintf(stderr, "putting the document back failed: %s\n", qPrintable(db.lastError().message));
+    return ok && liveLines(kind, doc) == lines && storedDate(kind, doc) == kFirstDate;
+}
+
+// A reference's statements in one transaction (its bare lock, or the row
+// locked with its state read), the deferred checks at its COMMIT.
+double reference(Kind kind, const QString &doc, bool bareLock, const std::function<bool()> &writes)
 {
     auto &db = vt::core::Db();
     QElapsedTimer t;
     t.start();
     vt::db::Transaction tx(db);
-    bool ok = bool(db.query(QStringLiteral("SELECT 1 FROM bus_account WHERE accountid = ? FOR UPDATE"), {bill}));
+    bool ok = bareLock
+        ? bool(db.query(QStringLiteral("SELECT 1 FROM %1 WHERE accountid = ? FOR UPDATE").arg(tablesOf(kind).header), {doc}))
+        : bool(db.query(QStringLiteral("SELECT delflag, auditingflag, xmin::text FROM %1 WHERE accountid = ? FOR UPDATE")
+                            .arg(tablesOf(kind).header),
+                        {doc}));
     ok = ok && writes();
     ok = ok && tx.commit();
     const double ms = vtbench::msSince(t);
@@ -181,15 +292,142 @@ double reference(const QString &bill, const std::function<bool()> &writes)
     return ok ? ms : -1;
 }
 
-// The header's total and summary from its live lines, as any save of it
-// writes them.
-bool writeHeader(const QString &bill, const QString &date)
+// The stamps of the document's live lines (each line's and its fee's row
+// version), compared as any save that trusts what a window shows must.
+bool readStamps(Kind kind, const QString &doc)
 {
-    return vt::core::Db().execute(
-        QStringLiteral("UPDATE bus_account SET operatordate = CAST(? AS timestamp), accountamount ="
-                       " (SELECT coalesce(sum(settledamount), 0) FROM bus_accountdetail WHERE accountid = ? AND bdelflag = 0)"
-                       " WHERE accountid = ?"),
-        {date, bill, bill});
+    return bool(vt::core::Db().query(
+        QStringLiteral("SELECT count(*), coalesce(bit_xor(hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/'"
+                       " || e.xmin::text, 0)), 0) FROM %1 g JOIN bus_expense e ON e.expenseid = g.expenseid"
+                       " WHERE g.accountid = ? AND g.bdelflag = 0")
+            .arg(tablesOf(kind).lines),
+        {doc}));
+}
+
+bool writeHeader(Kind kind, const QString &doc, const QString &date)
+{
+    return vt::core::Db().execute(QStringLiteral("UPDATE %1 SET operatordate = CAST(? AS timestamp),").arg(tablesOf(kind).header)
+                                      + QString(headerFigures(kind)).replace(QStringLiteral("$1"), QStringLiteral("CAST(? AS citext)"))
+                                      + QStringLiteral(" WHERE accountid = ?"),
+                                  {date, doc, doc, doc});
+}
+
+// One case of one document in this process: its first save and the next,
+// ours and the reference taking turns.
+int runCase(Kind kind, int lines, Case which)
+{
+    auto &db = vt::core::Db();
+    const QString job = jobOf(kind, lines);
+    const QString doc = documentOf(kind, job);
+    if (doc.isEmpty()) {
+        std::fprintf(stderr, "no document of %s\n", qPrintable(job));
+        return 2;
+    }
+    const QStringList fees = feesOf(job);
+    const QStringList taken = fees.mid(0, 10);
+    const Tables t = tablesOf(kind);
+    // The amounts every line has at the second date (each converted and
+    // rounded to cents, as the window shows them), for the reference.
+    QStringList secondAmounts;
+    {
+        auto rs = db.query(QStringLiteral("SELECT round(e.expensesum * r.rateofexchange / r.norm, 2)::text FROM bus_expense e"
+                                          " JOIN inf_exchangerate r ON r.ycur = e.expensecurrid AND r.scur = 'CNY'"
+                                          " AND CAST(? AS date) BETWEEN r.inuredate AND r.lapsedate"
+                                          " WHERE e.consigncode = ? ORDER BY e.expenseid"),
+                           {kSecondDate, job});
+        for (int r = 0; rs && r < rs->recordCount(); ++r)
+            secondAmounts << rs->at(r, 0).toString();
+    }
+    bool ready = true;
+    const auto ours = [&] {
+        ready = putBack(kind, job, doc, lines);
+        Window w = openDocument(kind, doc);
+        if (which == TenOff)
+            for (int i = 0; i < int(taken.size()); ++i)
+                w.removeFirstRow();
+        if (which == AllChanged)
+            w.setDate(kSecondDate);
+        QElapsedTimer clock;
+        clock.start();
+        ready = w.save() && ready;
+        return vtbench::msSince(clock);
+    };
+    const auto ref = [&](bool bareLock) {
+        ready = putBack(kind, job, doc, lines);
+        return reference(kind, doc, bareLock, [&] {
+            switch (which) {
+            case Unchanged:
+                return bareLock || readStamps(kind, doc);
+            case TenOff: {
+                const QString list = vt::db::arrayValue(taken);
+                return db.execute(QStringLiteral("UPDATE %1 SET bdelflag = 1 WHERE accountid = ?"
+                                                 " AND expenseid = ANY (CAST(? AS citext[]))").arg(t.lines),
+                                  {doc, list})
+                    && (kind != Kind::Bill
+                        || db.execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"
+                                                     " AND expenseid = ANY (CAST(? AS citext[]))"),
+                                      {doc, list}))
+                    && writeHeader(kind, doc, kFirstDate);
+            }
+            case AllChanged:
+                return db.execute(QStringLiteral("UPDATE %1 d SET %2 = v.amount"
+                                                 " FROM unnest(CAST(? AS text[]), CAST(? AS numeric[])) AS v (fee, amount)"
+                                                 " WHERE d.accountid = ? AND d.expenseid = CAST(v.fee AS citext)")
+                                      .arg(t.lines, t.amount),
+                                  {vt::db::arrayValue(fees), vt::db::arrayValue(secondAmounts), doc})
+                    && writeHeader(kind, doc, kSecondDate);
+            }
+            return false;
+        });
+    };
+    const auto done = [&] {
+        const int expected = which == TenOff ? lines - int(taken.size()) : lines;
+        return ready && liveLines(kind, doc) == expected
+            && storedDate(kind, doc) == (which == AllChanged ? kSecondDate : kFirstDate);
+    };
+    const QByteArray name = QByteArray(kind == Kind::Bill ? "bill" : "statement") + " of " + QByteArray::number(lines)
+        + " lines: " + kCaseNames[which];
+    for (const char *when : {", first in the process", ", next"}) {
+        double o = -1, r = -1, bare = -1;
+        bool ok = true;
+        const auto runOurs = [&] {
+            o = ours();
+            ok = ok && done();
+        };
+        const auto runRef = [&] {
+            r = ref(false);
+            ok = ok && done();
+            if (which == Unchanged) {
+                bare = ref(true);
+                ok = ok && done();
+            }
+        };
+        if (vtbench::oursFirst()) {
+            runOurs();
+            runRef();
+        } else {
+            runRef();
+            runOurs();
+        }
+        if (!ok || o < 0 || r < 0) {
+            std::fprintf(stderr, "%s%s: a side did not leave the document as it should\n", name.constData(), when);
+            return 5;
+        }
+        vtbench::report((name + when).constData(), o, r, 2.0);
+        if (which == Unchanged)
+            vtbench::report((name + when + " (against the bare lock of its row)").constData(), o, bare);
+    }
+    if (!putBack(kind, job, doc, lines))
+        return 2;
+    return 0;
+}
+
+QList<Kind> benchKinds()
+{
+    QList<Kind> kinds;
+    for (const QString &k : vtbench::env("VT_BENCH_KINDS", "bill,statement").split(u',', Qt::SkipEmptyParts))
+        kinds << (k.trimmed() == u"statement" ? Kind::Statement : Kind::Bill);
+    return kinds;
 }
 
 } // namespace
@@ -206,117 +444,47 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "shown: %s\n", qPrintable(m.text));
         return m.buttons == vt::ui::Buttons::YesNo ? vt::ui::Answer::Yes : vt::ui::Answer::Ok;
     });
-    auto &db = vt::core::Db();
-    for (const int lines : vtbench::benchSizes("30,2000")) {
-        const QString job = jobOf(lines);
-        if (!makeJob(lines))
-            return 1;
-        const QString bill = ensureBill(job, lines);
-        if (bill.isEmpty() || !putBack(job, bill, lines))
-            return 2;
-        const QStringList fees = feesOf(job);
-        const QStringList taken = fees.mid(0, 10);
-        // The amounts every line has at the second date (each converted and
-        // rounded to cents, as the window shows them), for the reference.
-        QStringList secondAmounts;
-        {
-            auto rs = db.query(QStringLiteral("SELECT round(e.expensesum * r.rateofexchange / r.norm, 2)::text FROM bus_expense e"
-                                              " JOIN inf_exchangerate r ON r.ycur = e.expensecurrid AND r.scur = 'CNY'"
-                                              " AND CAST(? AS date) BETWEEN r.inuredate AND r.lapsedate"
-                                              " WHERE e.consigncode = ? ORDER BY e.expenseid"),
-                               {kSecondDate, job});
-            for (int r = 0; rs && r < rs->recordCount(); ++r)
-                secondAmounts << rs->at(r, 0).toString();
-        }
-        bool ready = true;
-        const auto report = [&](const char *what, const vtbench::Measured &m) {
-            const QByteArray name = QByteArray("bill of ") + QByteArray::number(lines) + " lines: " + what;
-            vtbench::report(name.constData(), m.ours, m.reference, 2.0);
-        };
-
-        // Saved again with nothing changed.
-        auto unchanged = vtbench::oursAndReference(
-            [&] {
-                ready = putBack(job, bill, lines);
-                auto w = openBill(bill);
-                QElapsedTimer t;
-                t.start();
-                ready = w->Save() == AccountSaveResult::Saved && ready;
-                return vtbench::msSince(t);
-            },
-            [&] {
-                ready = putBack(job, bill, lines);
-                return reference(bill, [] { return true; });
-            },
-            [&] { return ready && liveLines(bill) == lines; });
-        if (!unchanged.ok)
-            return 5;
-        report("saved again unchanged", unchanged);
-
-        // Ten lines taken off.
-        auto tenOff = vtbench::oursAndReference(
-            [&] {
-                ready = putBack(job, bill, lines);
-                auto w = openBill(bill);
-                for (int i = 0; i < int(taken.size()); ++i) {
-                    w->Grid1()->setActiveCell(1, 1);
-                    w->RemoveFee();
-                }
-                QElapsedTimer t;
-                t.start();
-                ready = w->Save() == AccountSaveResult::Saved && ready;
-                return vtbench::msSince(t);
-            },
-            [&] {
-                ready = putBack(job, bill, lines);
-                return reference(bill, [&] {
-                    const QString list = vt::db::arrayValue(taken);
-                    return db.execute(QStringLiteral("UPDATE bus_accountdetail SET bdelflag = 1 WHERE accountid = ?"
-                                                     " AND expenseid = ANY (CAST(? AS citext[]))"),
-                                      {bill, list})
-                        && db.execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE expenseid = ANY (CAST(? AS citext[]))"),
-                                      {list})
-                        && writeHeader(bill, kFirstDate);
-                });
-            },
-            [&] { return ready && liveLines(bill) == lines - int(taken.size()); });
-        if (!tenOff.ok)
-            return 5;
-        report("10 lines taken off", tenOff);
-
-        // Every line's amount changed.
-        auto allChanged = vtbench::oursAndReference(
-            [&] {
-                ready = putBack(job, bill, lines);
-                auto w = openBill(bill);
-                setBillDate(*w, kSecondDate);
-                QElapsedTimer t;
-                t.start();
-                ready = w->Save() == AccountSaveResult::Saved && ready;
-                return vtbench::msSince(t);
-            },
-            [&] {
-                ready = putBack(job, bill, lines);
-                return reference(bill, [&] {
-                    return db.execute(QStringLiteral("UPDATE bus_accountdetail d SET settledamount = v.amount"
-                                                     " FROM unnest(CAST(? AS text[]), CAST(? AS numeric[])) AS v (fee, amount)"
-                                                     " WHERE d.accountid = ? AND d.expenseid = CAST(v.fee AS citext)"),
-                                      {vt::db::arrayValue(fees), vt::db::arrayValue(secondAmounts), bill})
-                        && writeHeader(bill, kSecondDate);
-                });
-            },
-            [&] {
-                return ready && storedDate(bill) == kSecondDate
-                    && db.scalar(QStringLiteral("SELECT (SELECT sum(settledamount) FROM bus_accountdetail WHERE accountid = ?"
-                                                " AND bdelflag = 0) = (SELECT sum(CAST(x AS numeric)) FROM unnest(CAST(? AS text[])) x)"),
-                                 {bill, vt::db::arrayValue(secondAmounts)})
-                           .toBool();
-            });
-        if (!allChanged.ok)
-            return 5;
-        report("every line changed", allChanged);
-        if (!putBack(job, bill, lines))
-            return 2;
+    // A process of one case: "b:2000:1".
+    if (const QString one = qEnvironmentVariable("VT_BENCH_CASE"); !one.isEmpty()) {
+        const QStringList p = one.split(u':');
+        return runCase(p.value(0) == u"s" ? Kind::Statement : Kind::Bill, p.value(1).toInt(), Case(p.value(2).toInt()));
     }
+    // The round: the documents made (and their first saves run) here, then
+    // each case in a process of its own.
+    for (const Kind kind : benchKinds())
+        for (const int lines : vtbench::benchSizes("30,2000")) {
+            const QString job = jobOf(kind, lines);
+            if (!makeJob(job, partyOf(kind, job), lines))
+                return 1;
+            const QString doc = ensureDocument(kind, job, lines);
+            if (doc.isEmpty() || !putBack(kind, job, doc, lines))
+                return 2;
+        }
+    // The planner knows the documents as a working database's statistics
+    // would.
+    if (!vt::core::Db().execute(QStringLiteral("ANALYZE bus_account, bus_accountdetail, bus_statementaccount,"
+                                               " bus_statementaccountdetail")))
+        return 1;
+    for (const Kind kind : benchKinds())
+        for (const int lines : vtbench::benchSizes("30,2000"))
+            for (const Case which : {Unchanged, TenOff, AllChanged}) {
+                QProcess p;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("VT_BENCH_CASE"), QStringLiteral("%1:%2:%3")
+                                                                .arg(kind == Kind::Bill ? QStringLiteral("b") : QStringLiteral("s"))
+                                                                .arg(lines)
+                                                                .arg(int(which)));
+                p.setProcessEnvironment(env);
+                p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                p.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+                if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+                    std::fprintf(stderr, "case %s failed (exit %d)\n", qPrintable(env.value(QStringLiteral("VT_BENCH_CASE"))),
+                                 p.exitCode());
+                    return 5;
+                }
+                const QByteArray out = p.readAllStandardOutput();
+                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                std::fflush(stdout);
+            }
     return 0;
 }

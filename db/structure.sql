@@ -308,6 +308,23 @@ CREATE FUNCTION public.bill_lines_net(p_bill public.citext) RETURNS numeric
 $$;
 
 --
+-- Name: bill_lines_seen(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.bill_lines_seen(p_bill public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, currency public.citext, amount numeric)
+    LANGUAGE plpgsql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    RETURN QUERY
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0),
+           e.expensecurrid, e.expensesum
+      FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid
+     WHERE g.accountid = p_bill AND g.bdelflag = 0;
+END
+$$;
+
+--
 -- Name: c_hycclphwmx_next_xh(public.citext); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2496,6 +2513,39 @@ END
 $$;
 
 --
+-- Name: settle_save_check(text, public.citext, boolean); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.settle_save_check(p_kind text, p_id public.citext, p_stamps boolean, OUT present boolean, OUT delflag integer, OUT auditingflag integer, OUT version text, OUT accountamount text, OUT accounttype text, OUT hzsm text, OUT ywwtbh text, OUT lines bigint, OUT stamp bigint) RETURNS record
+    LANGUAGE plpgsql
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    IF p_kind = 'b' THEN
+        SELECT h.delflag, h.auditingflag, h.xmin::text, h.accountamount::text, h.accounttype, h.hzsm, h.ywwtbh
+          INTO delflag, auditingflag, version, accountamount, accounttype, hzsm, ywwtbh
+          FROM bus_account h WHERE h.accountid = p_id FOR UPDATE;
+    ELSIF p_kind = 's' THEN
+        SELECT h.delflag, h.auditingflag, h.xmin::text, h.accountamount::text, h.accounttype, h.hzsm, h.ywwtbh
+          INTO delflag, auditingflag, version, accountamount, accounttype, hzsm, ywwtbh
+          FROM bus_statementaccount h WHERE h.accountid = p_id FOR UPDATE;
+    ELSE
+        RAISE EXCEPTION 'unknown document kind %', p_kind;
+    END IF;
+    present := FOUND;
+    IF NOT present OR NOT p_stamps THEN
+        RETURN;
+    END IF;
+    -- Its own statement: it sees what a save that held the header wrote.
+    IF p_kind = 'b' THEN
+        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM bill_lines_seen(p_id) s;
+    ELSE
+        SELECT count(*), coalesce(bit_xor(s.stamp), 0) INTO lines, stamp FROM statement_lines_seen(p_id) s;
+    END IF;
+END
+$$;
+
+--
 -- Name: settle_sums_by_recompute(); Type: FUNCTION; Schema: public; Owner: -
 --
 
@@ -2660,6 +2710,23 @@ CREATE FUNCTION public.statement_lines_net(p_statement public.citext) RETURNS nu
       FROM bus_statementaccountdetail d
       LEFT JOIN bus_expense e ON e.expenseid = d.expenseid
      WHERE d.accountid = p_statement AND d.bdelflag = 0
+$$;
+
+--
+-- Name: statement_lines_seen(public.citext); Type: FUNCTION; Schema: public; Owner: -
+--
+
+CREATE FUNCTION public.statement_lines_seen(p_statement public.citext) RETURNS TABLE(expenseid public.citext, stamp bigint, owed numeric)
+    LANGUAGE plpgsql STABLE
+    SET search_path TO 'public', 'pg_temp'
+    AS $$
+BEGIN
+    RETURN QUERY
+    SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || f.fee_version::text, 0),
+           CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END
+      FROM bus_statementaccountdetail g JOIN vw_statementfee f ON f.expenseid = g.expenseid
+     WHERE g.accountid = p_statement AND g.bdelflag = 0 AND f.bdelflag = 0;
+END
 $$;
 
 --
@@ -7023,7 +7090,8 @@ CREATE VIEW public.vw_statementfee AS
     a.payunitname AS dfdw,
     a.measureunitid AS jfdw,
     COALESCE(a.apportionamount, (0)::numeric) AS apportionamount,
-    a.expensesum
+    a.expensesum,
+    a.xmin AS fee_version
    FROM ((public.bus_expense a
      LEFT JOIN public.info_expensetype b ON ((b.expensetypeid OPERATOR(public.=) a.expensetypeid)))
      LEFT JOIN public.a_wtjh2 c ON ((c.ywlsh OPERATOR(public.=) a.consigncode)));

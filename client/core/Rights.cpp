@@ -118,8 +118,6 @@ bool loadRights()
     return true;
 }
 
-// A job may be worked on: open by its state and not locked by its
-// business's rule (unless the user may change locked jobs).
 // A finished or cancelled job refuses every right.
 bool refusedByState(const QString &jobNumber, const QString &state)
 {
@@ -142,24 +140,27 @@ bool allowedDespiteRule(const QString &jobNumber, bool lockedByRule)
     return false;
 }
 
+// A job may be worked on: open by its state and not locked by its
+// business's rule (unless the user may change locked jobs).
 bool jobAllowsRights(const QString &jobNumber)
 {
-    bool failed = false;
-    const QString state = readJobState(jobNumber, failed);
-    if (failed) {
+    // The job's state and its business's lock rule in one round trip.
+    if (!IsConnected()) {
+        showRightsError(QStringLiteral("数据库未连接"), QString());
         refusedFor(LastRefusal::ReadFailed);
         return false;
     }
-    if (refusedByState(jobNumber, state))
-        return false;
-    db::DbError error;
-    const bool locked = IsJobLockedByRule(jobNumber, &error);
-    if (error.isError()) {
-        showRightsError(error.message, QString());
+    auto rs = Db().query(QStringLiteral("SELECT (SELECT gzhztmc FROM a_gzzb WHERE ywlsh = ?), b_joblocked(?)"),
+                         {jobNumber, jobNumber});
+    if (!rs || rs->eof()) {
+        showRightsError(Db().lastError().message, QString());
         refusedFor(LastRefusal::ReadFailed);
         return false;
     }
-    return allowedDespiteRule(jobNumber, locked);
+    rs->moveFirst();
+    if (refusedByState(jobNumber, rs->at(0, 0).toString().trimmed()))
+        return false;
+    return allowedDespiteRule(jobNumber, rs->at(0, 1).toBool());
 }
 
 } // namespace

@@ -1116,6 +1116,23 @@ bool bus_expense::ReleaseFromBill(const QString &accountId, const QString &feeNo
     return UpdateWhere({{QStringLiteral("AccountID"), QString()}}, filters);
 }
 
+bool bus_expense::MarkBill(const QString &accountId, const QStringList &feeNos, bool onBill)
+{
+    clearError();
+    if (feeNos.isEmpty())
+        return true;
+    if (!IsConnected())
+        return refuse(kNoConnection);
+    const QString list = db::arrayValue(feeNos);
+    const bool ok = onBill
+        ? Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = ? WHERE expenseid = ANY (CAST(? AS citext[]))"),
+                       {accountId, list})
+        : Db().execute(QStringLiteral("UPDATE bus_expense SET accountid = '' WHERE accountid = ?"
+                                      " AND expenseid = ANY (CAST(? AS citext[]))"),
+                       {accountId, list});
+    return ok || failWithDbError();
+}
+
 bool bus_expense::LockInOrder(const QStringList &feeNos, JobRows jobs, const QString &accountId)
 {
     clearError();

@@ -218,6 +218,9 @@ public:
     // Takes the fees off a bill (every fee of it, or the one fee): their
     // bill number is emptied. False with the server's reason.
     bool ReleaseFromBill(const QString &accountId, const QString &feeNo = {});
+    // The bill number of a set of fees in one statement: put on them (their
+    // new lines), or emptied where it is the bill's (their lines taken off).
+    bool MarkBill(const QString &accountId, const QStringList &feeNos, bool onBill);
 
     // The order in which a transaction that writes several fees takes their
     // rows, in the caller's transaction before its first write: their jobs'

@@ -350,6 +350,93 @@ QString PriceGridStatement(const std::vector<QuotationItem> &items)
     return sql;
 }
 
+namespace {
+
+// One written column of a price-grid line: its stored column, its grid label
+// and whether it holds a price (compared by amount) or text.
+struct GridColumn {
+    QString column;
+    QString label;
+    bool price = false;
+};
+
+// The columns the grid writes: each chosen item's price and currency, and the
+// line's extra columns when the MIN item is chosen.
+std::vector<GridColumn> gridColumns(const std::vector<QuotationItem> &items)
+{
+    std::vector<GridColumn> columns;
+    bool withExtras = false;
+    for (const QuotationItem &it : items) {
+        if (!it.chosen || PriceLabel(it.stem).isEmpty())
+            continue;
+        columns.push_back({it.stem, PriceLabel(it.stem), true});
+        columns.push_back({it.stem + QStringLiteral("BB"), CurrencyLabel(it.stem), false});
+        withExtras = withExtras || it.stem == QLatin1String("CM");
+    }
+    if (withExtras) {
+        const QStringList extras{QStringLiteral("KY"), QStringLiteral("YFDF"), QStringLiteral("JSDWDM"),
+                                 QStringLiteral("JSDWMC"), QStringLiteral("BZ")};
+        for (int k = 0; k < extras.size(); ++k)
+            columns.push_back({extras[k], LineExtraLabels()[k], false});
+    }
+    return columns;
+}
+
+// A cell's value as stored or shown: prices by amount, the flag empty as 0.
+bool sameCell(const GridColumn &cell, const QString &a, const QString &b)
+{
+    if (cell.price) {
+        const auto x = typedPrice(a), y = typedPrice(b);
+        return x && y && *x == *y;
+    }
+    const QString s = a.trimmed(), t = b.trimmed();
+    if (cell.label == LineExtraLabels()[0])
+        return (s.isEmpty() ? QStringLiteral("0") : s) == (t.isEmpty() ? QStringLiteral("0") : t);
+    return s == t;
+}
+
+// The stored line of rate bh, locked until the commit, as text per column.
+// Empty: the line is gone.
+struct LockedLine {
+    bool found = false;
+    QStringList values;
+};
+std::optional<LockedLine> lockLine(const QString &bjbh, const QString &bh, const std::vector<GridColumn> &columns,
+                                   db::DbError &error)
+{
+    QStringList selected{QStringLiteral("1")};
+    for (const GridColumn &c : columns) {
+        if (E_BJMX::Table().indexOf(c.column) < 0) {
+            error = {QStringLiteral("42703"), QStringLiteral("列名无效: ") + c.column};
+            return std::nullopt;
+        }
+        selected << c.column + QStringLiteral("::text");
+    }
+    auto rs = core::Db().query(QStringLiteral("SELECT %1 FROM e_bjmx WHERE bjbh = ? AND bh = ? FOR UPDATE")
+                                   .arg(selected.join(QStringLiteral(", "))),
+                               {bjbh, bh.trimmed()});
+    if (!rs) {
+        error = core::Db().lastError();
+        return std::nullopt;
+    }
+    LockedLine line;
+    if (rs->recordCount() == 0)
+        return line;
+    rs->moveFirst();
+    line.found = true;
+    for (size_t k = 0; k < columns.size(); ++k)
+        line.values << rs->value(int(k) + 1).toString();
+    return line;
+}
+
+QString changedElsewhere(const QString &bh, const QStringList &labels, const QString &what)
+{
+    return QStringLiteral("运价“%1”的以下内容已被其他用户修改：%2\n%3")
+        .arg(bh, labels.join(QStringLiteral("、")), what);
+}
+
+} // namespace
+
 WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
                                const std::vector<TypedLine> &lines)
 {
@@ -357,96 +444,56 @@ WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationI
     if (auto refused = cannotWrite(n, QStringLiteral("当前报价单没有生成报价编号，保存失败！"), QString()))
         return *refused;
     // Every line checked before anything is written.
-    bool withExtras = false;
-    QStringList stems;
-    for (const QuotationItem &it : items) {
-        if (!it.chosen || PriceLabel(it.stem).isEmpty())
-            continue;
-        stems << it.stem;
-        withExtras = withExtras || it.stem == QLatin1String("CM");
-    }
+    const std::vector<GridColumn> columns = gridColumns(items);
     std::vector<core::Record::ColumnValues> values;
-    // Per written column its label and kind, to compare with the loaded copy.
-    struct Cell {
-        QString label;
-        bool price = false;
-    };
-    std::vector<std::vector<Cell>> cells;
     for (const TypedLine &line : lines) {
         core::Record::ColumnValues v;
-        std::vector<Cell> c;
-        for (const QString &stem : stems) {
-            const QString typed = line.cells.value(PriceLabel(stem));
-            const auto price = typedPrice(typed);
-            if (!price)
-                return workRefused(QStringLiteral("运价“%1”的%2“%3”不是有效的价格！").arg(line.bh, PriceLabel(stem), typed));
-            v.emplace_back(stem, price->toString());
-            c.push_back({PriceLabel(stem), true});
-            v.emplace_back(stem + QStringLiteral("BB"), line.cells.value(CurrencyLabel(stem)).trimmed());
-            c.push_back({CurrencyLabel(stem), false});
-        }
-        if (withExtras) {
-            const QString ky = line.cells.value(LineExtraLabels()[0]).trimmed();
-            if (!ky.isEmpty() && ky != QLatin1String("0") && ky != QLatin1String("1"))
-                return workRefused(QStringLiteral("运价“%1”的是否有效报价记录只能是0或1！").arg(line.bh));
-            v.emplace_back(QStringLiteral("KY"), ky.isEmpty() ? QStringLiteral("0") : ky);
-            v.emplace_back(QStringLiteral("YFDF"), line.cells.value(LineExtraLabels()[1]).trimmed());
-            v.emplace_back(QStringLiteral("JSDWDM"), line.cells.value(LineExtraLabels()[2]).trimmed());
-            v.emplace_back(QStringLiteral("JSDWMC"), line.cells.value(LineExtraLabels()[3]).trimmed());
-            v.emplace_back(QStringLiteral("BZ"), line.cells.value(LineExtraLabels()[4]));
-            for (int k = 0; k < 5; ++k)
-                c.push_back({LineExtraLabels()[k], false});
+        for (const GridColumn &c : columns) {
+            const QString typed = line.cells.value(c.label);
+            if (c.price) {
+                const auto price = typedPrice(typed);
+                if (!price)
+                    return workRefused(QStringLiteral("运价“%1”的%2“%3”不是有效的价格！").arg(line.bh, c.label, typed));
+                v.emplace_back(c.column, price->toString());
+            } else if (c.column == QLatin1String("KY")) {
+                const QString ky = typed.trimmed();
+                if (!ky.isEmpty() && ky != QLatin1String("0") && ky != QLatin1String("1"))
+                    return workRefused(QStringLiteral("运价“%1”的是否有效报价记录只能是0或1！").arg(line.bh));
+                v.emplace_back(c.column, ky.isEmpty() ? QStringLiteral("0") : ky);
+            } else {
+                v.emplace_back(c.column, c.column == QLatin1String("BZ") ? typed : typed.trimmed());
+            }
         }
         values.push_back(std::move(v));
-        cells.push_back(std::move(c));
     }
-    // A cell's value as stored or shown: prices by amount, the flag empty as 0.
-    const auto same = [](const Cell &cell, const QString &a, const QString &b) {
-        if (cell.price) {
-            const auto x = typedPrice(a), y = typedPrice(b);
-            return x && y && *x == *y;
-        }
-        const QString s = a.trimmed(), t = b.trimmed();
-        if (cell.label == LineExtraLabels()[0])
-            return (s.isEmpty() ? QStringLiteral("0") : s) == (t.isEmpty() ? QStringLiteral("0") : t);
-        return s == t;
-    };
     return onLiveHeader(n, [&](clsE_BJD &) {
         for (size_t i = 0; i < lines.size(); ++i) {
             if (values[i].empty() || lines[i].loaded.isEmpty())
                 continue;
             // Against the line as the grid loaded it, locked until the commit.
-            QStringList columns;
-            for (const auto &[column, value] : values[i]) {
-                if (E_BJMX::Table().indexOf(column) < 0)
-                    return workFailed({QStringLiteral("42703"), QStringLiteral("列名无效: ") + column});
-                columns << column + QStringLiteral("::text");
-            }
-            auto rs = core::Db().query(QStringLiteral("SELECT %1 FROM e_bjmx WHERE bjbh = ? AND bh = ? FOR UPDATE")
-                                           .arg(columns.join(QStringLiteral(", "))),
-                                       {n, lines[i].bh.trimmed()});
-            if (!rs)
-                return workFailed(core::Db().lastError());
-            if (rs->recordCount() == 0)
+            db::DbError error;
+            const auto stored = lockLine(n, lines[i].bh, columns, error);
+            if (!stored)
+                return workFailed(error);
+            if (!stored->found)
                 return workRefused(QStringLiteral("运价“%1”已被其他用户从报价单中删除。\n本次保存未写入，请重新载入后再修改。")
                                        .arg(lines[i].bh));
-            rs->moveFirst();
             core::Record::ColumnValues typedOver;
             QStringList elsewhere;
-            for (size_t k = 0; k < values[i].size(); ++k) {
-                const Cell &cell = cells[i][k];
+            for (size_t k = 0; k < columns.size(); ++k) {
+                const GridColumn &cell = columns[k];
                 const QString typed = lines[i].cells.value(cell.label);
                 const QString was = lines[i].loaded.value(cell.label);
-                const QString now = rs->value(int(k)).toString();
-                if (same(cell, typed, was))
+                const QString now = stored->values[int(k)];
+                if (sameCell(cell, typed, was))
                     continue; // not typed over: another desk's change stays
-                if (!same(cell, was, now) && !same(cell, typed, now))
+                if (!sameCell(cell, was, now) && !sameCell(cell, typed, now))
                     elsewhere << cell.label;
                 typedOver.push_back(values[i][k]);
             }
             if (!elsewhere.isEmpty())
-                return workRefused(QStringLiteral("运价“%1”的以下内容已被其他用户修改：%2\n本次保存未写入，请重新载入后再修改。")
-                                       .arg(lines[i].bh, elsewhere.join(QStringLiteral("、"))));
+                return workRefused(
+                    changedElsewhere(lines[i].bh, elsewhere, QStringLiteral("本次保存未写入，请重新载入后再修改。")));
             values[i] = std::move(typedOver);
         }
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -475,15 +522,32 @@ WorkOutcome CheckQuotationEditable(const QString &bjbh)
     return workDone();
 }
 
-WorkOutcome DeleteQuotationLine(const QString &bjbh, const QString &bh)
+WorkOutcome DeleteQuotationLine(const QString &bjbh, const std::vector<QuotationItem> &items, const TypedLine &line)
 {
     const QString n = bjbh.trimmed();
     if (auto refused = cannotWrite(n, QStringLiteral("请先保存报价单后再配置价格明细！"), QStringLiteral("N")))
         return *refused;
     return onLiveHeader(n, [&](clsE_BJD &) {
-        E_BJMX line;
-        if (!line.DeleteWhere({{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), bh.trimmed()}}))
-            return workFailed(line.lastError());
+        // Only the line as the grid loaded it: another desk's prices are not
+        // removed unseen. A line gone already is what was asked.
+        if (!line.loaded.isEmpty()) {
+            const std::vector<GridColumn> columns = gridColumns(items);
+            db::DbError error;
+            const auto stored = lockLine(n, line.bh, columns, error);
+            if (!stored)
+                return workFailed(error);
+            if (!stored->found)
+                return workDone();
+            QStringList elsewhere;
+            for (size_t k = 0; k < columns.size(); ++k)
+                if (!sameCell(columns[k], line.loaded.value(columns[k].label), stored->values[int(k)]))
+                    elsewhere << columns[k].label;
+            if (!elsewhere.isEmpty())
+                return workRefused(changedElsewhere(line.bh, elsewhere, QStringLiteral("未删除，请重新载入后再删除。")));
+        }
+        E_BJMX row;
+        if (!row.DeleteWhere({{QStringLiteral("BJBH"), n}, {QStringLiteral("BH"), line.bh.trimmed()}}))
+            return workFailed(row.lastError());
         return workDone();
     });
 }

@@ -130,8 +130,10 @@ struct TypedLine {
 WorkOutcome SaveQuotationLines(const QString &bjbh, const std::vector<QuotationItem> &items,
                                const std::vector<TypedLine> &lines);
 
-// Removes the line of rate bh from the quotation.
-WorkOutcome DeleteQuotationLine(const QString &bjbh, const QString &bh);
+// Removes a line of the price grid from the quotation, only while the stored
+// line still holds what the grid loaded (a line without a loaded copy is
+// removed as it stands); a cell another desk changed refuses, naming it.
+WorkOutcome DeleteQuotationLine(const QString &bjbh, const std::vector<QuotationItem> &items, const TypedLine &line);
 
 enum class QuotationFlag { Void, Audit, Confirm };
 

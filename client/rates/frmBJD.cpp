@@ -462,7 +462,7 @@ bool frmBJD::DeleteRateRecord()
     const int row = g->ActiveRow();
     if (row < 1 || row > g->MaxRows())
         return false;
-    const WorkOutcome o = DeleteQuotationLine(number(), g->GetText(1, row));
+    const WorkOutcome o = DeleteQuotationLine(number(), m_items, typedLines()[size_t(row - 1)]);
     if (!o.ok) {
         ui::showMessage(o.message.isEmpty() ? o.error.message : o.message, ui::Icon::Warning, ui::kDefaultTitle);
         return false;

@@ -3,6 +3,8 @@
 // (bus_StatementAccount) share: both tables carry the same list.
 #include "client/core/Record.h"
 
+#include <QHash>
+
 namespace vt::settlement {
 
 // The two kinds of header whose lines name fees.
@@ -16,6 +18,44 @@ enum class HeaderKind { Bill, Statement };
 // its lines and a change of one of its lines queue instead of deadlocking.
 // Runs in the caller's transaction; false with the server's error.
 bool LockHeadersFirst(HeaderKind kind, const QString &accountId, const QString &expenseId, db::DbError &error);
+
+// What a save found on its header under the lock.
+struct HeaderCheck {
+    bool found = false;  // the header is stored
+    bool voided = false; // its delete flag is set
+    QString version;     // changes with any write of the header row
+    // With stamps: the count and exclusive-or of its live lines' stamps.
+    bool stamped = false;
+    qint64 lines = 0, stamp = 0;
+};
+
+// Takes the header as LockHeadersFirst does and, in the same round trip,
+// reads on the locked row what the save checks (its state, its version;
+// with stamps, its live lines' stamps, read after the lock). Called outside
+// a transaction, the lock waits for any save of the header in flight and
+// is let go at once: the check of a save that writes nothing.
+bool CheckHeaderForSave(HeaderKind kind, const QString &accountId, bool stamps, HeaderCheck &check,
+                        db::DbError &error);
+
+// The version of a stored header (empty when it is not stored), read
+// before the header itself so that a write landing between them shows as
+// a change at the next save.
+bool ReadHeaderVersion(HeaderKind kind, const QString &accountId, QString &version, db::DbError &error);
+
+// The stamps of a document's live lines as a window loaded them (each
+// changes with any write of the line or its fee), read before the lines.
+class LineStamps {
+public:
+    bool load(HeaderKind kind, const QString &accountId, db::DbError &error);
+    void clear() { m_byFee.clear(); }
+    void forget(const QString &fee) { m_byFee.remove(fee.trimmed().toCaseFolded()); }
+    // Whether the stored live lines' count and stamp are those loaded, the
+    // lines in `removed` left out: the window shows the stored lines.
+    bool hold(qint64 lines, qint64 stamp, const QStringList &removed = {}) const;
+
+private:
+    QHash<QString, qint64> m_byFee;
+};
 
 // The headers of a set of lines (their document number in column
 // documentColumn), each once, in number order, as LockHeadersFirst takes one.

@@ -185,6 +185,69 @@ bool LockHeadersFirst(HeaderKind kind, const QString &accountId, const QString &
     return true;
 }
 
+bool CheckHeaderForSave(HeaderKind kind, const QString &accountId, bool stamps, HeaderCheck &check, db::DbError &error)
+{
+    check = HeaderCheck();
+    auto rs = Db().query(QStringLiteral("SELECT present, delflag, version, lines, stamp FROM settle_save_check(?, ?, ?)"),
+                         {kind == HeaderKind::Bill ? QStringLiteral("b") : QStringLiteral("s"), accountId, stamps});
+    if (!rs || rs->eof()) {
+        error = Db().lastError();
+        return false;
+    }
+    rs->moveFirst();
+    check.found = rs->value(QStringLiteral("present")).toBool();
+    check.voided = rs->text(QStringLiteral("delflag")).trimmed() == QLatin1String("1");
+    check.version = rs->text(QStringLiteral("version"));
+    check.stamped = check.found && stamps;
+    check.lines = rs->value(QStringLiteral("lines")).toLongLong();
+    check.stamp = rs->value(QStringLiteral("stamp")).toLongLong();
+    return true;
+}
+
+bool ReadHeaderVersion(HeaderKind kind, const QString &accountId, QString &version, db::DbError &error)
+{
+    version.clear();
+    auto rs = Db().query(kind == HeaderKind::Bill
+                             ? QStringLiteral("SELECT xmin::text FROM bus_account WHERE accountid = ?")
+                             : QStringLiteral("SELECT xmin::text FROM bus_statementaccount WHERE accountid = ?"),
+                         {accountId});
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    if (!rs->eof()) {
+        rs->moveFirst();
+        version = rs->at(0, 0).toString();
+    }
+    return true;
+}
+
+bool LineStamps::load(HeaderKind kind, const QString &accountId, db::DbError &error)
+{
+    m_byFee.clear();
+    auto rs = Db().query(kind == HeaderKind::Bill ? QStringLiteral("SELECT expenseid, stamp FROM bill_lines_seen(?)")
+                                                  : QStringLiteral("SELECT expenseid, stamp FROM statement_lines_seen(?)"),
+                         {accountId});
+    if (!rs) {
+        error = Db().lastError();
+        return false;
+    }
+    for (int r = 0; r < rs->recordCount(); ++r)
+        m_byFee.insert(rs->at(r, 0).toString().trimmed().toCaseFolded(), rs->at(r, 1).toLongLong());
+    return true;
+}
+
+bool LineStamps::hold(qint64 lines, qint64 stamp, const QStringList &removed) const
+{
+    QHash<QString, qint64> kept = m_byFee;
+    for (const QString &fee : removed)
+        kept.remove(fee.trimmed().toCaseFolded());
+    qint64 expected = 0;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        expected ^= it.value();
+    return lines == kept.size() && stamp == expected;
+}
+
 bool Bus_Account::cmnAbroGateByID(const QString &accountId, int flag)
 {
     clearError();

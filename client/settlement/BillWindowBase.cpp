@@ -37,6 +37,22 @@ void SetBillDate(QDateEdit *d, const QString &text)
 QString BillTag(const QWidget *w) { return basedata::BinderTag(w); }
 void SetBillTag(QWidget *w, const QString &code) { w->setProperty(basedata::kBinderTagProperty, code); }
 
+int LoadedFeeMatch::find(const QString &fee)
+{
+    if (m_next < m_fees.size() && m_fees[m_next] == fee)
+        return m_next++;
+    if (!m_indexed) {
+        for (int i = 0; i < m_fees.size(); ++i)
+            if (!m_fees[i].isEmpty())
+                m_index.insert(m_fees[i].toCaseFolded(), i);
+        m_indexed = true;
+    }
+    const int at = m_index.value(fee.toCaseFolded(), -1);
+    if (at >= 0)
+        m_next = at + 1;
+    return at;
+}
+
 BillWindowBase::BillWindowBase(QWidget *parent) : QDialog(parent) {}
 
 void BillWindowBase::setupBill(const BillControls &c, const QString &gridLayout, const Commands &commands)
@@ -166,11 +182,17 @@ void BillWindowBase::partyChanged()
     const QString code = BillTag(m_bill.party);
     cmnGetContact(code);
     FillAccountTitleCbo(m_bill.title, code);
+    m_listsParty = code;
 }
 
 void BillWindowBase::fillPartyLists(const QString &code, const QString &contactSql, const QString &contactColumn)
 {
     SetBillTag(m_bill.party, code);
+    // The lists of the party they hold already (a header read again after
+    // its save) are not read again.
+    if (m_listsParty && *m_listsParty == code)
+        return;
+    m_listsParty = code;
     FillAccountTitleCbo(m_bill.title, code);
     m_bill.connector->clear();
     if (auto rs = core::Db().query(contactSql, {code}))

@@ -6,8 +6,10 @@
 #include "client/core/RecordMapper.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 
 class QComboBox;
@@ -159,6 +161,26 @@ protected:
     core::RecordMapper m_mapper;
     bool m_hasSaved = false;
     bool m_loading = false;
+    // The party whose titles and contacts the lists hold.
+    std::optional<QString> m_listsParty;
+};
+
+// The fee numbers of the lines a window loaded, matched case-blind with
+// the fees of its grid's rows. Rows that keep the loaded order are matched
+// in step; a lookup is built only at the first row that does not.
+class LoadedFeeMatch {
+public:
+    // fees[i]: the fee of loaded line i; empty for a line of another document.
+    explicit LoadedFeeMatch(QStringList fees) : m_fees(std::move(fees)) {}
+    // The loaded line of the fee, -1 for none.
+    int find(const QString &fee);
+    bool isLoaded(int line) const { return !m_fees.value(line).isEmpty(); }
+
+private:
+    QStringList m_fees;
+    int m_next = 0;
+    bool m_indexed = false;
+    QHash<QString, int> m_index;
 };
 
 // The text of the kinds of header both windows show.

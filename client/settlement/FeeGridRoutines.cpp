@@ -171,11 +171,15 @@ void FormatMoneyColumns(spread::SpreadGrid *grid, const QStringList &fields)
 QString UnconvertedRowMessage(spread::SpreadGrid *grid, const QString &target)
 {
     const auto cell = [grid](const QString &field, int row) { return core::GetSpreadCellByField(grid, row, field).trimmed(); };
+    // The two columns read on every row, found once.
+    const int feeCol = grid->MaxRows() == 0 ? 0 : grid->columnOfField(QStringLiteral("费用号"));
+    const int settledCol = grid->MaxRows() == 0 ? 0 : grid->columnOfField(QStringLiteral("结算币种"));
+    const auto text = [grid](int col, int row) { return col == 0 ? QString() : grid->GetText(col, row).trimmed(); };
     QString first;
     for (int r = 1; r <= grid->MaxRows(); ++r) {
-        if (cell(QStringLiteral("费用号"), r).isEmpty())
+        if (text(feeCol, r).isEmpty())
             continue;
-        const QString settled = cell(QStringLiteral("结算币种"), r);
+        const QString settled = text(settledCol, r);
         if (target.trimmed().isEmpty()) {
             // Without a bill currency the lines must agree among themselves.
             if (first.isEmpty())

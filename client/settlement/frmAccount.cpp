@@ -62,17 +62,6 @@ QString SummaryOfAmounts(const QList<std::pair<QString, QString>> &rows)
     return text;
 }
 
-namespace {
-
-// Each live line of a bill with a stamp that changes with any write of the
-// line or of its fee, by any desk.
-const QString kLineStamps = QStringLiteral(
-    "SELECT g.expenseid, hashtextextended(g.expenseid::text || '/' || g.xmin::text || '/' || e.xmin::text, 0)"
-    " FROM bus_accountdetail g JOIN bus_expense e ON e.expenseid = g.expenseid"
-    " WHERE g.accountid = ? AND g.bdelflag = 0");
-
-} // namespace
-
 frmAccount::frmAccount(QWidget *parent) : BillWindowBase(parent), m_ui(std::make_unique<Ui::frmAccount>())
 {
     m_ui->setupUi(this);
@@ -187,7 +176,16 @@ bool frmAccount::CmdLoad_Bus_Account(const QString &accountId)
     Bus_Account::Collection found;
     BillFilter filter;
     filter.accountId = accountId.trimmed();
-    if (filter.accountId.isEmpty() || !reader.GetBus_Account(found, filter)) {
+    if (filter.accountId.isEmpty())
+        return false;
+    // The version before the row: a write landing between them shows as a
+    // change at the next save.
+    db::DbError error;
+    if (!ReadHeaderVersion(HeaderKind::Bill, filter.accountId, m_headerVersion, error)) {
+        ui::showMessage(error.message, ui::Icon::None, ui::programTitle());
+        return false;
+    }
+    if (!reader.GetBus_Account(found, filter)) {
         if (!reader.lastError().message.isEmpty())
             ui::showMessage(reader.lastError().message, ui::Icon::None, ui::programTitle());
         return false;
@@ -215,17 +213,12 @@ bool frmAccount::CmdLoad_Bus_AccountDetail(const QString &accountId)
     Bus_AccountDetail reader;
     Bus_AccountDetail::Collection found;
     m_loadedLines.clear();
-    m_loadedStamps.clear();
+    m_stamps.clear();
     // The stamps before the lines: a write landing between them shows as a
     // change at the next save, never the other way round.
-    if (live) {
-        auto rs = core::Db().query(kLineStamps, {accountId.trimmed()});
-        if (!rs) {
-            ui::showMessage(core::Db().lastError().message, ui::Icon::None, ui::programTitle());
-            return false;
-        }
-        for (int r = 0; r < rs->recordCount(); ++r)
-            m_loadedStamps.insert(rs->at(r, 0).toString().trimmed().toCaseFolded(), rs->at(r, 1).toLongLong());
+    if (db::DbError error; live && !m_stamps.load(HeaderKind::Bill, accountId.trimmed(), error)) {
+        ui::showMessage(error.message, ui::Icon::None, ui::programTitle());
+        return false;
     }
     if (!reader.GetBus_AccountDetail(found, accountId.trimmed(), QString(), live ? QStringLiteral("0") : QString())) {
         ui::showMessage(reader.lastError().message, ui::Icon::None, ui::programTitle());
@@ -470,19 +463,25 @@ bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString 
 {
     // A fee the window loaded keeps its line as loaded (the window edits no
     // column of a line); any other fee is a new line of the bill.
-    QHash<QString, int> loaded;
-    for (int i = 0; i < int(m_loadedLines.size()); ++i)
-        if (m_loadedLines[size_t(i)].AccountID().compare(bill, Qt::CaseInsensitive) == 0)
-            loaded.insert(m_loadedLines[size_t(i)].ExpenseID().trimmed().toCaseFolded(), i);
+    QStringList loadedFees;
+    loadedFees.reserve(qsizetype(m_loadedLines.size()));
+    for (const auto &l : m_loadedLines) {
+        const QString document = l.AccountID();
+        loadedFees << (document == bill || document.compare(bill, Qt::CaseInsensitive) == 0 ? l.ExpenseID().trimmed()
+                                                                                    : QString());
+    }
+    LoadedFeeMatch loaded(loadedFees);
     std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
+    // The fee column found once, not once a row.
+    const int feeCol = g->MaxRows() == 0 ? 0 : g->columnOfField(QStringLiteral("费用号"));
     for (int r = 1; r <= g->MaxRows(); ++r) {
-        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        const QString fee = feeCol == 0 ? QString() : g->GetText(feeCol, r).trimmed();
         if (fee.isEmpty()) {
             failure = QStringLiteral("第 %1 行没有费用号，不能保存。请移出该行后再保存。").arg(r);
             return false;
         }
-        if (const int at = loaded.value(fee.toCaseFolded(), -1); at >= 0) {
+        if (const int at = loaded.find(fee); at >= 0) {
             kept[size_t(at)] = true;
             continue;
         }
@@ -497,11 +496,12 @@ bool frmAccount::gatherLines(const QString &bill, LineChanges &changes, QString 
         }
         changes.added.push_back(line);
     }
-    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
-        changes.kept += kept[size_t(it.value())] ? 1 : 0;
-    for (size_t i = 0; i < m_loadedLines.size(); ++i)
-        if (!kept[i] && loaded.value(m_loadedLines[i].ExpenseID().trimmed().toCaseFolded(), -1) == int(i))
+    for (size_t i = 0; i < m_loadedLines.size(); ++i) {
+        if (kept[i])
+            ++changes.kept;
+        else if (loaded.isLoaded(int(i)))
             changes.removed.push_back(m_loadedLines[i]);
+    }
     return true;
 }
 
@@ -516,24 +516,46 @@ bool frmAccount::lockForSave(const QString &bill, const QStringList &movedFees, 
         failure = order.lastError().message;
         return false;
     }
+    // The bill's lock and whether it is still there, in one round trip.
     db::DbError error;
-    if (!LockHeadersFirst(HeaderKind::Bill, bill, QString(), error)) {
+    HeaderCheck check;
+    if (!CheckHeaderForSave(HeaderKind::Bill, bill, false, check, error)) {
         failure = error.message;
         return false;
     }
-    if (!m_hasSaved)
-        return true;
     // A bill deleted on another desk is not saved back from this window.
-    const QVariant n = core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_account WHERE accountid = ?"), {bill});
-    if (!n.isValid()) {
-        failure = core::Db().lastError().message;
-        return false;
-    }
-    if (n.toLongLong() == 0) {
+    if (m_hasSaved && !check.found) {
         failure = QStringLiteral("帐单 %1 已被其他用户删除，本次保存未写入。").arg(bill);
         return false;
     }
     return true;
+}
+
+AccountSaveResult frmAccount::saveUnchanged(const QString &bill)
+{
+    // Nothing to write: the bill's state and its lines' stamps, read on the
+    // locked row, say what the window must read again.
+    db::DbError error;
+    HeaderCheck check;
+    QString failure;
+    if (!CheckHeaderForSave(HeaderKind::Bill, bill, true, check, error))
+        failure = error.message;
+    else if (!check.found)
+        failure = QStringLiteral("帐单 %1 已被其他用户删除，本次保存未写入。").arg(bill);
+    else if (check.voided)
+        failure = QStringLiteral("帐单 %1 已被其他用户作废，本次保存未写入。").arg(bill);
+    if (!failure.isEmpty()) {
+        BillWarn(failure + QStringLiteral("\n保存失败"));
+        return AccountSaveResult::Failed;
+    }
+    if (check.version != m_headerVersion)
+        CmdLoad_Bus_Account(bill);
+    if (!m_stamps.hold(check.lines, check.stamp))
+        CmdLoad_Bus_AccountDetail(bill);
+    m_bill.state->setText(QStringLiteral("正常"));
+    recordUnchangedState();
+    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
+    return AccountSaveResult::Saved;
 }
 
 bool frmAccount::dropFeesOnOtherBills(const QString &bill, LineChanges &changes, QStringList &refused,
@@ -572,44 +594,23 @@ bool frmAccount::writeLines(const QString &bill, const LineChanges &changes, QSt
         return false;
     }
     // The bill number moves on the fees of the lines that came or went,
-    // and on no other fee.
+    // and on no other fee: one statement each way.
+    QStringList added, removed;
+    for (const Bus_AccountDetail &l : changes.added)
+        added << l.ExpenseID();
+    for (const Bus_AccountDetail &l : changes.removed)
+        removed << l.ExpenseID();
     fees::bus_expense fee;
-    for (const Bus_AccountDetail &l : changes.added) {
-        if (!fee.UpdateWhere({{QStringLiteral("AccountID"), bill}}, {{QStringLiteral("ExpenseID"), l.ExpenseID()}})) {
-            failure = l.ExpenseID() + QStringLiteral("：") + fee.lastError().message;
-            return false;
-        }
-        // A failed log does not stop the line.
+    if (!fee.MarkBill(bill, added, true) || !fee.MarkBill(bill, removed, false)) {
+        failure = fee.lastError().message;
+        return false;
+    }
+    // A failed log does not stop the line.
+    for (const QString &f : added) {
         db::DbError logError;
-        if (!fees::LogFeeChange(l.ExpenseID(), QString(), fees::ChangeWord::Bill, &logError))
+        if (!fees::LogFeeChange(f, QString(), fees::ChangeWord::Bill, &logError))
             m_warnings << logError.message;
     }
-    for (const Bus_AccountDetail &l : changes.removed) {
-        if (!fee.ReleaseFromBill(bill, l.ExpenseID())) {
-            failure = l.ExpenseID() + QStringLiteral("：") + fee.lastError().message;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool frmAccount::linesAsShown(const QString &bill, const QStringList &removed, bool &current) const
-{
-    // The stamps of the stored live lines against those loaded less the
-    // lines this save took off: one row back, whatever the bill's size.
-    current = false;
-    auto rs = core::Db().query(QStringLiteral("SELECT count(*), coalesce(bit_xor(s.h), 0) FROM (") + kLineStamps
-                                   + QStringLiteral(") AS s (fee, h)"),
-                               {bill});
-    if (!rs || rs->eof())
-        return bool(rs);
-    QHash<QString, qint64> kept = m_loadedStamps;
-    for (const QString &fee : removed)
-        kept.remove(fee.trimmed().toCaseFolded());
-    qint64 expected = 0;
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-        expected ^= it.value();
-    current = rs->at(0, 0).toLongLong() == kept.size() && rs->at(0, 1).toLongLong() == expected;
     return true;
 }
 
@@ -626,21 +627,22 @@ bool frmAccount::insertNewBill(QString &failure)
     return true;
 }
 
-bool frmAccount::writeBillHeader(const QString &bill, QString &failure)
+bool frmAccount::writeBillHeader(const QString &bill, HeaderCheck &stamps, QString &failure)
 {
     // The copy this save is made against: as loaded, or as this save
     // inserted it.
     const Bus_Account before = m_hasSaved ? m_saved : m_account;
-    // Amount, type and summary are figures of the lines as now stored (the
-    // database sets amount and type again at the commit): another desk's
-    // change to them is no change of this desk's to refuse. One statement
-    // gives them with the stored header: the fees' amounts (the grid's 币种
-    // and 金额) per currency in order of first appearance, the net.
+    // One pass over the stored live lines gives the summary (the fees'
+    // amounts, the grid's 币种 and 金额, per currency in order of first
+    // appearance) and their stamps, with the header's stored figures.
+    // Amount and type are the database's, from the stored lines at the
+    // commit: this save leaves them as stored, and another desk's change to
+    // them or to the summary is no change of this desk's to refuse.
     auto rs = core::Db().query(
-        QStringLiteral("SELECT s.bz, s.je, bill_lines_net(h.accountid) AS net, h.accountamount, h.accounttype, h.hzsm"
-                       " FROM bus_account h LEFT JOIN LATERAL (SELECT a.expensecurrid AS bz, sum(a.expensesum) AS je,"
-                       " min(a.expenseid) AS first FROM bus_expense a JOIN bus_accountdetail g ON g.expenseid = a.expenseid"
-                       " WHERE g.accountid = h.accountid AND g.bdelflag = 0 GROUP BY a.expensecurrid) s ON true"
+        QStringLiteral("SELECT s.bz, s.je, s.n, s.x, h.accountamount, h.accounttype, h.hzsm"
+                       " FROM bus_account h LEFT JOIN LATERAL (SELECT l.currency AS bz, sum(l.amount) AS je,"
+                       " min(l.expenseid) AS first, count(*) AS n, bit_xor(l.stamp) AS x"
+                       " FROM bill_lines_seen(h.accountid) l GROUP BY l.currency) s ON true"
                        " WHERE h.accountid = ? ORDER BY s.first"),
         {bill});
     if (!rs) {
@@ -652,22 +654,27 @@ bool frmAccount::writeBillHeader(const QString &bill, QString &failure)
         return false;
     }
     QList<std::pair<QString, QString>> amounts;
-    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-        if (!rs->isNull(QStringLiteral("bz")))
-            amounts.append({rs->text(QStringLiteral("bz")).trimmed(), rs->text(QStringLiteral("je")).trimmed()});
-    rs->moveFirst();
-    const Decimal value = Decimal::parse(rs->text(QStringLiteral("net"))).value_or(Decimal());
-    if (!(m_account.setValue(Bus_Account::AccountAmountCol, core::FormatFixed(value.abs(), 2))
-          && m_account.setValue(Bus_Account::AccountTypeCol, value < Decimal() ? kBillPayable : kBillReceivable)
-          && m_account.setHZSM(SummaryOfAmounts(amounts)))) {
-        failure = m_account.lastError().message;
-        return false;
+    stamps = HeaderCheck();
+    stamps.found = stamps.stamped = true;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        if (rs->isNull(QStringLiteral("n")))
+            continue;
+        amounts.append({rs->text(QStringLiteral("bz")).trimmed(), rs->text(QStringLiteral("je")).trimmed()});
+        stamps.lines += rs->value(QStringLiteral("n")).toLongLong();
+        stamps.stamp ^= rs->value(QStringLiteral("x")).toLongLong();
     }
+    rs->moveFirst();
     Bus_Account loaded = before;
     loaded.dr = core::Record::ModeDefaults;
     loaded.setValue(Bus_Account::AccountAmountCol, rs->text(QStringLiteral("accountamount")));
     loaded.setValue(Bus_Account::AccountTypeCol, rs->text(QStringLiteral("accounttype")));
     loaded.setValue(Bus_Account::HZSMCol, rs->text(QStringLiteral("hzsm")));
+    if (!(m_account.setValue(Bus_Account::AccountAmountCol, loaded.AccountAmount())
+          && m_account.setValue(Bus_Account::AccountTypeCol, loaded.AccountType())
+          && m_account.setHZSM(SummaryOfAmounts(amounts)))) {
+        failure = m_account.lastError().message;
+        return false;
+    }
     if (!m_account.ObjToDb(m_account, &loaded))
         failure = m_account.lastError().message;
     return failure.isEmpty();
@@ -726,23 +733,37 @@ AccountSaveResult frmAccount::Save()
     QStringList removed;
     for (const Bus_AccountDetail &l : changes.removed)
         removed << l.ExpenseID();
-    const bool headerChanged = !m_hasSaved || !core::ChangedLineColumns(m_account, m_saved).empty();
+    // The header's own fields: its amount, type and summary are figures of
+    // its lines, which follow them.
+    std::vector<int> changedFields = core::ChangedLineColumns(m_account, m_saved);
+    std::erase_if(changedFields, [](int c) {
+        return c == Bus_Account::AccountAmountCol || c == Bus_Account::AccountTypeCol || c == Bus_Account::HZSMCol;
+    });
+    const bool headerChanged = !m_hasSaved || !changedFields.empty();
     const bool writes = headerChanged || !moved.isEmpty();
+    if (!writes)
+        return saveUnchanged(bill);
     bool shown = false;
     {
         std::optional<db::Transaction> tx(std::in_place, core::Db());
         if (!tx->started())
             failure = core::Db().lastError().message;
         // The header first when it is new: its lines name it.
+        HeaderCheck stamps;
         bool ok = failure.isEmpty() && lockForSave(bill, moved, failure)
             && dropFeesOnOtherBills(bill, changes, refused, failure) && insertNewBill(failure)
-            && writeLines(bill, changes, failure) && (!writes || writeBillHeader(bill, failure));
+            && writeLines(bill, changes, failure) && writeBillHeader(bill, stamps, failure);
         // Whether the grid already shows the stored lines, so that they need
-        // not be read again.
-        if (ok && m_hasSaved && !anyAdded && !linesAsShown(bill, removed, shown)) {
-            failure = core::Db().lastError().message;
-            ok = false;
+        // not be read again. A header written with other fields may have
+        // made the database write its lines (another day or currency): the
+        // stamps are then read after it.
+        if (ok && m_hasSaved && !anyAdded && headerChanged) {
+            db::DbError error;
+            ok = CheckHeaderForSave(HeaderKind::Bill, bill, true, stamps, error);
+            if (!ok)
+                failure = error.message;
         }
+        shown = ok && m_hasSaved && !anyAdded && m_stamps.hold(stamps.lines, stamps.stamp, removed);
         if (ok && !tx->commit())
             failure = core::Db().lastError().message;
         // Leaving the block rolls back whatever was not committed, before
@@ -765,7 +786,7 @@ AccountSaveResult frmAccount::Save()
         QSet<QString> gone;
         for (const QString &fee : removed) {
             gone.insert(fee.trimmed().toCaseFolded());
-            m_loadedStamps.remove(fee.trimmed().toCaseFolded());
+            m_stamps.forget(fee);
         }
         std::erase_if(m_loadedLines,
                       [&](const Bus_AccountDetail &l) { return gone.contains(l.ExpenseID().trimmed().toCaseFolded()); });

@@ -100,23 +100,26 @@ private:
     };
     bool gatherLines(const QString &bill, LineChanges &changes, QString &failure) const;
     bool lockForSave(const QString &bill, const QStringList &movedFees, QString &failure) const;
+    // A save that writes nothing: the bill checked under its lock in one
+    // round trip, and only what another desk changed read again.
+    AccountSaveResult saveUnchanged(const QString &bill);
     bool dropFeesOnOtherBills(const QString &bill, LineChanges &changes, QStringList &refused, QString &failure) const;
     bool insertNewBill(QString &failure);
     bool writeLines(const QString &bill, const LineChanges &changes, QString &failure);
-    bool writeBillHeader(const QString &bill, QString &failure);
-    // Whether the bill's stored live lines are still the loaded ones the
-    // save kept (the removed ones gone, no other line or fee written since
-    // the load): then the grid already shows them.
-    bool linesAsShown(const QString &bill, const QStringList &removed, bool &current) const;
+    // The header with its summary from the stored lines; stamps: the
+    // stored live lines' count and stamp, read in the same pass (valid
+    // when the header write touches no line: only its summary changes).
+    bool writeBillHeader(const QString &bill, HeaderCheck &stamps, QString &failure);
     bool loadFees(const QString &condition, const QVariantList &values, bool append);
 
     std::unique_ptr<Ui::frmAccount> m_ui;
     Bus_Account m_account; // what the window shows
     Bus_Account m_saved;   // the bill as loaded or last committed
     std::vector<Bus_AccountDetail> m_loadedLines; // its live lines as loaded
-    // The version of each loaded line and of its fee (by case-folded fee
-    // number), read before them.
-    QHash<QString, qint64> m_loadedStamps;
+    // The stamps of the loaded lines and the header's version, each read
+    // before what it stands for.
+    LineStamps m_stamps;
+    QString m_headerVersion;
     QStringList m_warnings; // what the last save could not log
     basedata::clsActorOperatorNew *m_party = nullptr;
 };

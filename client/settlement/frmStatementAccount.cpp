@@ -167,6 +167,12 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccount(const QString &accountId)
     filter.accountId = accountId.trimmed();
     if (filter.accountId.isEmpty())
         return false;
+    // The version before the row: a write landing between them shows as a
+    // change at the next save.
+    if (db::DbError error; !ReadHeaderVersion(HeaderKind::Statement, filter.accountId, m_headerVersion, error)) {
+        ui::showMessage(error.message, ui::Icon::Information, kBillTip);
+        return false;
+    }
     if (!reader.Getbus_StatementAccount(found, filter)) {
         ui::showMessage(reader.lastError().message, ui::Icon::Information, kBillTip);
         return false;
@@ -192,6 +198,13 @@ bool frmStatementAccount::CmdLoad_bus_StatementAccountDetail(const QString &acco
     bus_StatementAccountDetail reader;
     bus_StatementAccountDetail::Collection found;
     m_loadedLines.clear();
+    m_stamps.clear();
+    // The stamps before the lines: a write landing between them shows as a
+    // change at the next save, never the other way round.
+    if (db::DbError error; live && !m_stamps.load(HeaderKind::Statement, accountId.trimmed(), error)) {
+        ui::showMessage(error.message, ui::Icon::Information, kBillTip);
+        return false;
+    }
     if (!reader.Getbus_StatementAccountDetail(found, accountId.trimmed(), QString())) {
         ui::showMessage(reader.lastError().message, ui::Icon::Information, kBillTip);
         return false;
@@ -382,18 +395,26 @@ void frmStatementAccount::RemoveFee()
 
 // ---------------------------------------------------------------- save
 
-bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines,
-                                      QString &failure) const
+bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &added,
+                                      std::vector<bus_StatementAccountDetail> &removed, QString &failure) const
 {
     // A fee the window loaded keeps its line as loaded (the window edits no
-    // column of a line); any other fee is a new line, from its row.
-    QHash<QString, const bus_StatementAccountDetail *> loaded;
-    for (const bus_StatementAccountDetail &l : m_loadedLines)
-        if (l.AccountID().compare(number, Qt::CaseInsensitive) == 0)
-            loaded.insert(l.ExpenseID().trimmed().toCaseFolded(), &l);
+    // column of a line: it is neither copied nor written); any other fee is
+    // a new line, from its row; a loaded line whose fee left the grid goes.
+    QStringList loadedFees;
+    loadedFees.reserve(qsizetype(m_loadedLines.size()));
+    for (const auto &l : m_loadedLines) {
+        const QString document = l.AccountID();
+        loadedFees << (document == number || document.compare(number, Qt::CaseInsensitive) == 0 ? l.ExpenseID().trimmed()
+                                                                                    : QString());
+    }
+    LoadedFeeMatch loaded(loadedFees);
+    std::vector<bool> kept(m_loadedLines.size(), false);
     spread::SpreadGrid *g = m_ui->Grid1;
+    // The fee column found once, not once a row.
+    const int feeCol = g->MaxRows() == 0 ? 0 : g->columnOfField(QStringLiteral("费用号"));
     for (int r = 1; r <= g->MaxRows(); ++r) {
-        const QString fee = cell(QStringLiteral("费用号"), r).trimmed();
+        const QString fee = feeCol == 0 ? QString() : g->GetText(feeCol, r).trimmed();
         if (fee.isEmpty()) {
             QString shown = cell(QStringLiteral("工作号"), r).trimmed();
             if (shown.isEmpty())
@@ -403,8 +424,8 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
                           .arg(shown.isEmpty() ? QString() : QStringLiteral("（%1）").arg(shown));
             return false;
         }
-        if (const bus_StatementAccountDetail *was = loaded.value(fee.toCaseFolded())) {
-            lines.push_back(*was);
+        if (const int at = loaded.find(fee); at >= 0) {
+            kept[size_t(at)] = true;
             continue;
         }
         bus_StatementAccountDetail line;
@@ -425,8 +446,11 @@ bool frmStatementAccount::gatherLines(const QString &number, std::vector<bus_Sta
             failure = fee + QStringLiteral("：") + line.lastError().message;
             return false;
         }
-        lines.push_back(line);
+        added.push_back(line);
     }
+    for (size_t i = 0; i < m_loadedLines.size(); ++i)
+        if (!kept[i] && loaded.isLoaded(int(i)))
+            removed.push_back(m_loadedLines[i]);
     return true;
 }
 
@@ -440,23 +464,46 @@ bool frmStatementAccount::lockForSave(const QString &number, const QStringList &
         failure = order.lastError().message;
         return false;
     }
+    // The statement's lock and whether it is still there, in one round trip.
     db::DbError error;
-    if (!LockHeadersFirst(HeaderKind::Statement, number, QString(), error)) {
+    HeaderCheck check;
+    if (!CheckHeaderForSave(HeaderKind::Statement, number, false, check, error)) {
         failure = error.message;
         return false;
     }
-    if (!m_hasSaved)
-        return true;
-    const QVariant n =
-        core::Db().scalar(QStringLiteral("SELECT count(*) FROM bus_statementaccount WHERE accountid = ?"), {number});
-    if (!n.isValid()) {
-        failure = core::Db().lastError().message;
-        return false;
-    }
-    if (n.toLongLong() == 0) {
+    if (m_hasSaved && !check.found) {
         failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
         return false;
     }
+    return true;
+}
+
+bool frmStatementAccount::saveUnchanged(const QString &number)
+{
+    // Nothing to write: the statement's state and its lines' stamps, read
+    // on the locked row, say what the window must read again.
+    db::DbError error;
+    HeaderCheck check;
+    QString failure;
+    if (!CheckHeaderForSave(HeaderKind::Statement, number, true, check, error))
+        failure = error.message;
+    else if (!check.found)
+        failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
+    else if (check.voided)
+        failure = QStringLiteral("对帐单 %1 已被其他用户作废，本次保存未写入。").arg(number);
+    if (!failure.isEmpty()) {
+        BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
+        return false;
+    }
+    const bool headerCurrent = check.version == m_headerVersion;
+    if (!headerCurrent)
+        CmdLoad_bus_StatementAccount(number);
+    // A header read again shows its stored figures; lines read again show
+    // theirs.
+    if (!m_stamps.hold(check.lines, check.stamp))
+        CmdLoad_bus_StatementAccountDetail(number);
+    recordUnchangedState();
+    ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return true;
 }
 
@@ -473,60 +520,67 @@ bool frmStatementAccount::insertNewStatement(QString &failure)
     return true;
 }
 
-bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure)
+bool frmStatementAccount::writeLines(const std::vector<bus_StatementAccountDetail> &added,
+                                     const std::vector<bus_StatementAccountDetail> &removed, QString &failure)
 {
+    // The lines that stay are loaded copies the save does not write: the
+    // line-save rule runs over the lines that come and go alone.
     db::DbError error;
     const std::function<QString(const bus_StatementAccountDetail &)> name = [](const bus_StatementAccountDetail &l) {
         return QStringLiteral("费用 ") + l.ExpenseID();
     };
-    if (!core::SaveGridLines(lines, m_loadedLines, name, error)) {
+    if (!core::SaveGridLines(added, removed, name, error)) {
         failure = error.message;
         return false;
     }
     return true;
 }
 
-bool frmStatementAccount::writeStatementHeader(const QString &number, QString &failure)
+bool frmStatementAccount::writeStatementHeader(const QString &number, HeaderCheck &stamps, QString &failure)
 {
     // The copy this save is made against: as loaded, or as this save
     // inserted it.
     const bus_StatementAccount before = m_hasSaved ? m_saved : m_account;
-    // Amount, type and the capitals owed are figures of the lines as now
-    // stored (the database sets amount and type again at the commit):
-    // another desk's change to them is no change of this desk's to refuse.
+    // The capitals owed are a figure of the lines as now stored: one pass
+    // over them gives it and their stamps, with the header's stored
+    // figures. Amount and type are the database's, from the stored lines
+    // at the commit: this save leaves them as stored, and another desk's
+    // change to them or to the capitals is no change of this desk's to
+    // refuse.
     auto rs = core::Db().query(
-        QStringLiteral("SELECT statement_lines_net(?) AS net, count(f.expenseid) AS n,"
-                       " coalesce(sum(CASE WHEN f.sz = '收入' THEN f.rmb ELSE -f.rmb END), 0) AS owed"
-                       " FROM bus_statementaccountdetail d JOIN vw_statementfee f ON f.expenseid = d.expenseid"
-                       " WHERE d.accountid = ? AND d.bdelflag = 0 AND f.bdelflag = 0"),
-        {number, number});
-    if (!rs || rs->eof()) {
+        QStringLiteral("SELECT h.accountamount, h.accounttype, h.hzsm, h.ywwtbh, o.n, o.owed, o.x FROM bus_statementaccount h,"
+                       " LATERAL (SELECT count(*) AS n, coalesce(sum(l.owed), 0) AS owed, coalesce(bit_xor(l.stamp), 0) AS x"
+                       " FROM statement_lines_seen(h.accountid) l) o"
+                       " WHERE h.accountid = ?"),
+        {number});
+    if (!rs) {
         failure = core::Db().lastError().message;
         return false;
     }
+    if (rs->eof()) {
+        failure = QStringLiteral("对帐单 %1 已被其他用户删除，本次保存未写入。").arg(number);
+        return false;
+    }
     rs->moveFirst();
-    const Decimal net = Decimal::parse(rs->text(QStringLiteral("net"))).value_or(Decimal());
+    stamps = HeaderCheck();
+    stamps.found = stamps.stamped = true;
+    stamps.lines = rs->value(QStringLiteral("n")).toLongLong();
+    stamps.stamp = rs->value(QStringLiteral("x")).toLongLong();
     const Decimal owed = Decimal::parse(rs->text(QStringLiteral("owed"))).value_or(Decimal());
     const QString capitals = rs->value(QStringLiteral("n")).toLongLong() == 0
         ? QString()
         : core::AmountToChineseCapital(owed.abs().toString(2));
-    if (!(m_account.setValue(bus_StatementAccount::AccountAmountCol, core::FormatFixed(net.abs(), 2))
-          && m_account.setValue(bus_StatementAccount::AccountTypeCol, net < Decimal() ? kBillPayable : kBillReceivable)
+    bus_StatementAccount loaded = before;
+    loaded.dr = core::Record::ModeDefaults;
+    loaded.setValue(bus_StatementAccount::AccountAmountCol, rs->text(QStringLiteral("accountamount")));
+    loaded.setValue(bus_StatementAccount::AccountTypeCol, rs->text(QStringLiteral("accounttype")));
+    loaded.setValue(bus_StatementAccount::HZSMCol, rs->text(QStringLiteral("hzsm")));
+    loaded.setValue(bus_StatementAccount::YWWtbhCol, rs->text(QStringLiteral("ywwtbh")));
+    if (!(m_account.setValue(bus_StatementAccount::AccountAmountCol, loaded.AccountAmount())
+          && m_account.setValue(bus_StatementAccount::AccountTypeCol, loaded.AccountType())
           && m_account.setHZSM(capitals) && m_account.setYWWtbh(capitals))) {
         failure = m_account.lastError().message;
         return false;
-    }
-    bus_StatementAccount loaded = before;
-    if (auto stored = core::Db().query(QStringLiteral("SELECT accountamount, accounttype, hzsm, ywwtbh FROM bus_statementaccount"
-                                                      " WHERE accountid = ?"),
-                                       {number});
-        stored && !stored->eof()) {
-        stored->moveFirst();
-        loaded.dr = core::Record::ModeDefaults;
-        loaded.setValue(bus_StatementAccount::AccountAmountCol, stored->text(QStringLiteral("accountamount")));
-        loaded.setValue(bus_StatementAccount::AccountTypeCol, stored->text(QStringLiteral("accounttype")));
-        loaded.setValue(bus_StatementAccount::HZSMCol, stored->text(QStringLiteral("hzsm")));
-        loaded.setValue(bus_StatementAccount::YWWtbhCol, stored->text(QStringLiteral("ywwtbh")));
     }
     if (!m_account.ObjToDb(m_account, &loaded))
         failure = m_account.lastError().message;
@@ -550,14 +604,14 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……\n") + m);
         return false;
     }
-    // Gather: a row without its fee is named, nothing begun.
-    {
-        std::vector<bus_StatementAccountDetail> probe;
-        QString failure;
-        if (!gatherLines(QStringLiteral("?"), probe, failure)) {
-            BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
-            return false;
-        }
+    // Gather: a row without its fee is named, nothing begun. A statement
+    // already numbered is gathered once, against its own number.
+    const QString known = u->txtAccountID->text().trimmed();
+    std::vector<bus_StatementAccountDetail> added, removedLines;
+    QString failure;
+    if (!gatherLines(known.isEmpty() ? QStringLiteral("?") : known, added, removedLines, failure)) {
+        BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
+        return false;
     }
     if (!ensureNumber(QStringLiteral("SAccount"), kind))
         return false;
@@ -566,33 +620,49 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……"));
         return false;
     }
-    std::vector<bus_StatementAccountDetail> lines;
-    QString failure;
-    gatherLines(number, lines, failure);
-    // The fees whose lines come or go: all a save writes of its lines (the
-    // window edits no column of a line).
-    QStringList moved;
-    {
-        QSet<QString> loaded, kept;
-        for (const bus_StatementAccountDetail &l : m_loadedLines)
-            loaded.insert(l.ExpenseID().trimmed().toCaseFolded());
-        for (const bus_StatementAccountDetail &l : lines) {
-            kept.insert(l.ExpenseID().trimmed().toCaseFolded());
-            if (!l.isLoadedRow())
-                moved << l.ExpenseID();
-        }
-        for (const bus_StatementAccountDetail &l : m_loadedLines)
-            if (!kept.contains(l.ExpenseID().trimmed().toCaseFolded()))
-                moved << l.ExpenseID();
+    if (number != known) {
+        added.clear();
+        removedLines.clear();
+        gatherLines(number, added, removedLines, failure);
     }
+    // The fees whose lines come or go: all a save writes of its lines.
+    QStringList moved, removed;
+    for (const bus_StatementAccountDetail &l : added)
+        moved << l.ExpenseID();
+    for (const bus_StatementAccountDetail &l : removedLines)
+        removed << l.ExpenseID();
+    moved << removed;
+    const bool anyAdded = !added.empty();
+    // The header's own fields: amount, type and the capitals owed are
+    // figures of its lines, which follow them.
+    std::vector<int> changedFields = core::ChangedLineColumns(m_account, m_saved);
+    std::erase_if(changedFields, [](int c) {
+        return c == bus_StatementAccount::AccountAmountCol || c == bus_StatementAccount::AccountTypeCol
+            || c == bus_StatementAccount::HZSMCol || c == bus_StatementAccount::YWWtbhCol;
+    });
     // Nothing of the statement changed: its row is not written.
-    const bool writes = !m_hasSaved || !moved.isEmpty() || !core::ChangedLineColumns(m_account, m_saved).empty();
+    const bool headerChanged = !m_hasSaved || !changedFields.empty();
+    if (!headerChanged && moved.isEmpty())
+        return saveUnchanged(number);
+    bool shown = false;
     {
         db::Transaction tx(core::Db());
         if (!tx.started())
             failure = core::Db().lastError().message;
-        const bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
-            && writeLines(lines, failure) && (!writes || writeStatementHeader(number, failure));
+        HeaderCheck stamps;
+        bool ok = failure.isEmpty() && lockForSave(number, moved, failure) && insertNewStatement(failure)
+            && writeLines(added, removedLines, failure) && writeStatementHeader(number, stamps, failure);
+        // Whether the grid already shows the stored lines (the removed ones
+        // gone, none other written since the load). A header written with
+        // other fields may have made the database write its lines (another
+        // day or currency): the stamps are then read after it.
+        if (ok && m_hasSaved && !anyAdded && headerChanged) {
+            db::DbError error;
+            ok = CheckHeaderForSave(HeaderKind::Statement, number, true, stamps, error);
+            if (!ok)
+                failure = error.message;
+        }
+        shown = ok && m_hasSaved && !anyAdded && m_stamps.hold(stamps.lines, stamps.stamp, removed);
         if (ok && !tx.commit())
             failure = core::Db().lastError().message;
     }
@@ -600,9 +670,22 @@ bool frmStatementAccount::Save()
         BillWarn(QStringLiteral("保存失败，请检查……\n") + failure);
         return false;
     }
-    // Tell: the window shows the statement as stored, with its lines.
+    // Tell: the window shows the statement as stored, with its lines; the
+    // lines only when others than those this save took off changed.
     CmdLoad_bus_StatementAccount(number);
-    CmdLoad_bus_StatementAccountDetail(number);
+    if (shown) {
+        QSet<QString> gone;
+        for (const QString &fee : removed) {
+            gone.insert(fee.trimmed().toCaseFolded());
+            m_stamps.forget(fee);
+        }
+        std::erase_if(m_loadedLines, [&](const bus_StatementAccountDetail &l) {
+            return gone.contains(l.ExpenseID().trimmed().toCaseFolded());
+        });
+        showOwedFigure();
+    } else {
+        CmdLoad_bus_StatementAccountDetail(number);
+    }
     recordUnchangedState();
     ui::showMessage(QStringLiteral("帐单信息保存成功,请继续..."), ui::Icon::Information, kBillTip);
     return true;

@@ -89,11 +89,19 @@ private:
     // (a row without a fee refused by name); jobs, fees and the statement
     // locked in the one order; a new statement stored; the lines written by
     // the line-save rule; the header with its figures from the stored lines.
-    bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &lines, QString &failure) const;
+    bool gatherLines(const QString &number, std::vector<bus_StatementAccountDetail> &added,
+                     std::vector<bus_StatementAccountDetail> &removed, QString &failure) const;
     bool lockForSave(const QString &number, const QStringList &movedFees, QString &failure) const;
+    // A save that writes nothing: the statement checked under its lock in
+    // one round trip, and only what another desk changed read again.
+    bool saveUnchanged(const QString &number);
     bool insertNewStatement(QString &failure);
-    bool writeLines(const std::vector<bus_StatementAccountDetail> &lines, QString &failure);
-    bool writeStatementHeader(const QString &number, QString &failure);
+    bool writeLines(const std::vector<bus_StatementAccountDetail> &added,
+                    const std::vector<bus_StatementAccountDetail> &removed, QString &failure);
+    // The header with its capitals owed from the stored lines; stamps: the
+    // stored live lines' count and stamp, read in the same pass (valid when
+    // the header write touches no line: only its figures change).
+    bool writeStatementHeader(const QString &number, HeaderCheck &stamps, QString &failure);
     // The outstanding figure beside the capitals.
     void showOwedFigure();
 
@@ -101,6 +109,10 @@ private:
     bus_StatementAccount m_account;
     bus_StatementAccount m_saved;
     std::vector<bus_StatementAccountDetail> m_loadedLines; // its live lines as loaded
+    // The stamps of the loaded lines and the header's version, each read
+    // before what it stands for.
+    LineStamps m_stamps;
+    QString m_headerVersion;
     basedata::clsActorOperatorNew *m_unit = nullptr;
     bool m_closing = false;
 };

@@ -254,22 +254,52 @@ private slots:
         }
     }
 
+    // The line is removed at once, only while it still holds what the grid
+    // loaded: another desk's prices are never removed unseen.
+    void editorDeletesLineAtOnce_data()
+    {
+        QTest::addColumn<QString>("otherDesk"); // empty: no second desk
+        QTest::addColumn<QString>("refusal");   // empty: removed
+        QTest::addColumn<QString>("stored");    // the quotation's lines afterwards
+        QTest::newRow("as loaded") << "" << "" << "R2";
+        QTest::newRow("a shown price changed") << "UPDATE e_bjmx SET cm = 310 WHERE bh = 'R1'"
+                                               << "运价“R1”的以下内容已被其他用户修改：MINKG\n未删除" << "R1,R2";
+        QTest::newRow("a column not shown changed") << "UPDATE e_bjmx SET c1000 = 9 WHERE bh = 'R1'" << "" << "R2";
+        QTest::newRow("removed already") << "DELETE FROM e_bjmx WHERE bh = 'R1'" << "" << "R2";
+    }
     void editorDeletesLineAtOnce()
     {
+        QFETCH(QString, otherDesk);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        test::MessageRecorder rec;
         QVERIFY(addLaneRate(QStringLiteral("R1"), QStringLiteral("CA"), QStringLiteral("LAX"), QStringLiteral("18")));
         QVERIFY(addLaneRate(QStringLiteral("R2"), QStringLiteral("CA"), QStringLiteral("HAM"), QStringLiteral("18")));
         QVERIFY(addFlaggedQuotation(QStringLiteral("Q1")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R1"), QStringLiteral("15")));
         QVERIFY(addLine(QStringLiteral("Q1"), QStringLiteral("R2"), QStringLiteral("15")));
+        QVERIFY(chooseItems(QStringLiteral("Q1"), {QStringLiteral("CM"), QStringLiteral("C0")}));
         rates::frmBJD w;
         w.IsNew = false;
         w.MBJBH = QStringLiteral("Q1");
         w.Data_Load();
         QCOMPARE(w.g2()->MaxRows(), 2);
+        if (!otherDesk.isEmpty()) {
+            db::Connection other;
+            QVERIFY(other.open(core::Db().params()));
+            QVERIFY2(other.execute(otherDesk), qPrintable(other.lastError().message));
+        }
         w.g2()->setActiveCell(2, 1);
         w.popupMenu()->findChild<QAction *>(QStringLiteral("Del"))->trigger();
-        QCOMPARE(w.g2()->MaxRows(), 1);
-        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh, ',') FROM e_bjmx WHERE bjbh = 'Q1'")), QStringLiteral("R2"));
+        QCOMPARE(vt::test::scalarText(QStringLiteral("SELECT string_agg(bh, ',' ORDER BY bh) FROM e_bjmx WHERE bjbh = 'Q1'")),
+                 stored);
+        if (refusal.isEmpty()) {
+            QCOMPARE(w.g2()->MaxRows(), 1);
+            QCOMPARE(w.g2()->GetText(1, 1).trimmed(), QStringLiteral("R2"));
+        } else {
+            QVERIFY2(rec.texts().join(u'\n').contains(refusal), qPrintable(rec.texts().join(u'\n')));
+            QCOMPARE(w.g2()->MaxRows(), 2);
+        }
     }
 
     // The item chooser confirms against the items it loaded: a second desk's

@@ -119,6 +119,65 @@ class TstDocumentLines : public QObject {
         return out;
     }
 
+    // A bill or a statement of the party's fees X1..X3, saved through its
+    // window; its number.
+    QString savedDocument(bool bill, const QString &p)
+    {
+        addParty(p);
+        for (const char *f : {"X1", "X2", "X3"})
+            saveFee(p + QString::fromLatin1(f), p, QStringLiteral("10.00"), bill ? QStringLiteral("USD") : QStringLiteral("CNY"));
+        test::MessageRecorder rec;
+        if (bill) {
+            fees::editFeeAccount().mode = 1;
+            fees::editFeeAccount().context = {QStringLiteral("J1"), p, QStringLiteral("单位") + p, QString()};
+            frmAccount w;
+            w.cmnInitBasic();
+            return w.Save() == AccountSaveResult::Saved ? w.ui()->txtAccountID->text() : QString();
+        }
+        auto w = openStatement(1);
+        w->ui()->txtBalanceCoNO->setText(p);
+        w->ui()->txtBalanceCo->setProperty("vtTag", p);
+        w->ui()->txtBalanceCo->setText(QStringLiteral("单位") + p);
+        w->cmnGetUnitFees(p);
+        return w->Save() ? w->ui()->txtAccountID->text() : QString();
+    }
+    // Either window on a stored document, driven alike.
+    struct Desk {
+        std::unique_ptr<frmAccount> bill;
+        std::unique_ptr<frmStatementAccount> statement;
+        bool save() { return bill ? bill->Save() == AccountSaveResult::Saved : statement->Save(); }
+        QString remark() const
+        {
+            return (bill ? bill->ui()->txtAccountRemark : statement->ui()->txtAccountRemark)->text();
+        }
+        void remove(const QString &fee)
+        {
+            if (bill)
+                removeRow(*bill, fee);
+            else
+                removeRow(*statement, fee);
+        }
+        QStringList shown() const
+        {
+            return column(bill ? bill->Grid1() : statement->Grid1(), QStringLiteral("费用号"));
+        }
+    };
+    static Desk openDesk(bool bill, const QString &number)
+    {
+        Desk d;
+        if (bill)
+            d.bill = openBill(number);
+        else
+            d.statement = openStatement(2, number);
+        return d;
+    }
+    static void kinds()
+    {
+        QTest::addColumn<bool>("bill");
+        QTest::newRow("bill") << true;
+        QTest::newRow("statement") << false;
+    }
+
     static void twoDeskRows()
     {
         QTest::addColumn<QString>("deskB");
@@ -383,6 +442,100 @@ private slots:
         static const QRegularExpression rawColumn(QStringLiteral("[A-Za-z]{3,}"));
         QVERIFY2(!rec.lastText().contains(rawColumn), qPrintable(rec.lastText()));
         QCOMPARE(feeValue(QStringLiteral("SELECT ywtdh FROM bus_account WHERE accountid = ?"), {bill}), QStringLiteral("MAWB:B1"));
+    }
+
+    // Saved again unchanged, a document writes nothing and shows what a
+    // second desk changed meanwhile (its header, a line); voided there, it
+    // is refused.
+    void unchangedSaveShowsOtherDesk_data() { kinds(); }
+    void unchangedSaveShowsOtherDesk()
+    {
+        QFETCH(bool, bill);
+        const QString p = QStringLiteral("N%1").arg(++m_n);
+        const QString number = savedDocument(bill, p);
+        QVERIFY(!number.isEmpty());
+        const QString header = bill ? QStringLiteral("bus_account") : QStringLiteral("bus_statementaccount");
+        const QString lines = bill ? QStringLiteral("bus_accountdetail") : QStringLiteral("bus_statementaccountdetail");
+        Desk a = openDesk(bill, number);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(QStringLiteral("UPDATE %1 SET accountremark = 'B改' WHERE accountid = ?").arg(header), {number}),
+                 qPrintable(other.lastError().message));
+        QVERIFY2(other.execute(QStringLiteral("UPDATE %1 SET remark3 = 'B改' WHERE accountid = ? AND expenseid = ?").arg(lines),
+                               {number, p + QStringLiteral("X2")}),
+                 qPrintable(other.lastError().message));
+        const auto version = [&](const QString &table) {
+            return feeValue(QStringLiteral("SELECT string_agg(xmin::text, ',' ORDER BY 1) FROM %1 WHERE accountid = ?").arg(table),
+                            {number});
+        };
+        const QString headerBefore = version(header), linesBefore = version(lines);
+        test::MessageRecorder rec;
+        QVERIFY(a.save());
+        QCOMPARE(rec.lastText(), QStringLiteral("帐单信息保存成功,请继续..."));
+        QCOMPARE(version(header), headerBefore);
+        QCOMPARE(version(lines), linesBefore);
+        QCOMPARE(a.remark(), QStringLiteral("B改"));
+        // The window's copies are the stored ones: X2, which B wrote, is
+        // taken off without a refusal.
+        a.remove(p + QStringLiteral("X2"));
+        rec.clear();
+        QVERIFY2(a.save(), qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(storedLines(bill ? "bus_accountdetail" : "bus_statementaccountdetail", number, p), (QStringList{"X1", "X3"}));
+        // Voided on the second desk: the unchanged save says so, writes nothing.
+        QVERIFY2(other.execute(QStringLiteral("UPDATE %1 SET delflag = 1 WHERE accountid = ?").arg(header), {number}),
+                 qPrintable(other.lastError().message));
+        const QString voidVersion = version(header);
+        rec.clear();
+        QVERIFY(!a.save());
+        QVERIFY2(rec.lastText().contains(QStringLiteral("已被其他用户作废")), qPrintable(rec.lastText()));
+        QCOMPARE(version(header), voidVersion);
+    }
+
+    // Lines taken off: the window keeps its other rows without reading them
+    // again when the stored lines are those it loaded, and reads them again
+    // when a second desk wrote one meanwhile, so that its copies stay the
+    // stored ones; the stored figures are those of the lines stored.
+    void linesTakenOffKeepCopiesCurrent_data() { kinds(); }
+    void linesTakenOffKeepCopiesCurrent()
+    {
+        QFETCH(bool, bill);
+        const QString p = QStringLiteral("K%1").arg(++m_n);
+        const QString number = savedDocument(bill, p);
+        QVERIFY(!number.isEmpty());
+        const char *lineTable = bill ? "bus_accountdetail" : "bus_statementaccountdetail";
+        Desk a = openDesk(bill, number);
+        test::MessageRecorder rec;
+        a.remove(p + QStringLiteral("X1"));
+        QVERIFY(a.save());
+        QCOMPARE(storedLines(lineTable, number, p), (QStringList{"X2", "X3"}));
+        QCOMPARE(a.shown(), (QStringList{p + QStringLiteral("X2"), p + QStringLiteral("X3")}));
+        // A second desk writes X3's line; A takes X2 off, then X3.
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(QStringLiteral("UPDATE %1 SET remark3 = 'B改' WHERE accountid = ? AND expenseid = ?")
+                                   .arg(QString::fromLatin1(lineTable)),
+                               {number, p + QStringLiteral("X3")}),
+                 qPrintable(other.lastError().message));
+        a.remove(p + QStringLiteral("X2"));
+        QVERIFY(a.save());
+        a.remove(p + QStringLiteral("X3"));
+        rec.clear();
+        QVERIFY2(a.save(), qPrintable(rec.texts().join(u'\n')));
+        QCOMPARE(storedLines(lineTable, number, p), QStringList{});
+        QCOMPARE(a.shown(), QStringList{});
+        if (bill) {
+            QCOMPARE(feeValue(QStringLiteral("SELECT (accountamount = round(abs(bill_lines_net(accountid)), 2))::text || hzsm"
+                                             " FROM bus_account WHERE accountid = ?"),
+                              {number}),
+                     QStringLiteral("true"));
+            QCOMPARE(feeValue(QStringLiteral("SELECT count(*) FROM bus_expense WHERE accountid = ?"), {number}),
+                     QStringLiteral("0"));
+        } else {
+            QCOMPARE(feeValue(QStringLiteral("SELECT (accountamount = round(abs(statement_lines_net(accountid)), 2))::text"
+                                             " || hzsm FROM bus_statementaccount WHERE accountid = ?"),
+                              {number}),
+                     QStringLiteral("true"));
+        }
     }
 
     // A row without its fee is refused by name, nothing stored.
