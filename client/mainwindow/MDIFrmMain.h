@@ -120,6 +120,9 @@ public:
     // While the list on screen is the one ComboState_Change last loaded and
     // the saved job has its one row in it, only that row is read again.
     void refreshAfterJobSave(const QString &jobNo);
+    // Builds, once and while the clerk works in a job window, the grid the
+    // refresh after a save reads the job's row into.
+    void prepareJobRowReader();
     void searchEnter();
     void gridDoubleClick(int col, int row);
     // The open job windows, in the order they opened.

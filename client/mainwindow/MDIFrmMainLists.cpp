@@ -189,6 +189,12 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
     return ok;
 }
 
+void MDIFrmMain::prepareJobRowReader()
+{
+    if (!m_rowReader)
+        m_rowReader = std::make_unique<spread::SpreadGrid>();
+}
+
 spread::SpreadGrid *MDIFrmMain::readJobRows(const QString &jobNo, bool withState)
 {
     if (!m_rowReader)
