@@ -25,6 +25,8 @@
 #include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
+#include "bench/BenchBareGrid.h"
+#include "bench/BenchPlain.h"
 #include "client/core/LoginSession.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -41,6 +43,8 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
+#include <QHeaderView>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -499,6 +503,63 @@ int main(int argc, char **argv)
     };
     struct RefFigures {
         double first = 0, firstWrites = 0, firstPrepare = 0, next = 0, nextWrites = 0;
+        double firstPainted = 0, nextPainted = 0; // with the refreshed row and the operator's box painted
+    };
+    // The painted part of the reference, what ours shows after a save: the
+    // refreshed row's values set into a plain QTableView holding the list's
+    // rows with its captions, widths and size, and the operator's name into
+    // a line edit of the box's size, each painted once. Built, shown and
+    // painted outside the clock.
+    QWidget plainHost;
+    plainHost.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto *plainView = new QTableView(&plainHost);
+    auto *plainBox = new QLineEdit(&plainHost);
+    vtbench::BareRows plainRows;
+    plainView->setModel(&plainRows);
+    const auto showPlain = [&](int listRow) {
+        plainRows.reset([&](vtbench::BareRows &m) {
+            m.rows.clear();
+            m.headers.clear();
+            for (int c = 1; c <= grid->MaxCols(); ++c)
+                m.headers << grid->model()->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+            for (int r = 1; r <= grid->MaxRows(); ++r) {
+                QStringList texts;
+                for (int c = 1; c <= grid->MaxCols(); ++c)
+                    texts << grid->GetText(c, r);
+                m.rows.push_back(texts);
+            }
+        });
+        for (int c = 0; c < grid->MaxCols(); ++c)
+            plainView->setColumnWidth(c, grid->columnWidth(c));
+        plainView->setGeometry(0, 0, grid->width(), grid->height());
+        plainBox->setGeometry(0, grid->height(), 351, 22);
+        plainHost.resize(grid->width(), grid->height() + 22);
+        plainView->scrollTo(plainRows.index(listRow - 1, 0), QAbstractItemView::PositionAtCenter);
+        vtbench::waitPainted(&plainHost, true, true);
+    };
+    // In the clock: the row's values read by the refresh set and painted.
+    const auto paintPlain = [&](int listRow, const std::vector<QByteArray> &rowValues) {
+        QElapsedTimer t;
+        t.start();
+        struct Watch : QObject {
+            bool painted = false;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted = true;
+                return false;
+            }
+        } watch;
+        plainView->viewport()->installEventFilter(&watch);
+        QStringList &row = plainRows.rows[size_t(listRow - 1)];
+        for (int c = 0; c < row.size() && c < int(rowValues.size()); ++c)
+            row[c] = QString::fromUtf8(rowValues[size_t(c)]);
+        emit plainRows.dataChanged(plainRows.index(listRow - 1, 0), plainRows.index(listRow - 1, int(row.size()) - 1));
+        plainBox->setText(QStringLiteral("%1").arg(vt::core::login().userName));
+        for (int i = 0; i < 1000 && !watch.painted; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        plainView->viewport()->removeEventFilter(&watch);
+        return jobBenchMs(t);
     };
     const auto referenceSaves = [&](const Learnt &l) {
         RefFigures r;
@@ -512,12 +573,20 @@ int main(int argc, char **argv)
         bare.prepare(l.firstPrepares);
         r.firstPrepare = jobBenchMs(t);
         int failedFirst = 0;
+        std::vector<QByteArray> rowValues;
+        const vtbench::BareConnection::ValueSink keepRow = [&](const char *v, int len) { rowValues.emplace_back(v, len); };
+        const int listRow = main.Grid()->ActiveRow() > 0 ? main.Grid()->ActiveRow() : 1;
+        showPlain(listRow);
         r.firstWrites = r.firstPrepare + bare.run(writesBare, &failedFirst);
-        r.first = r.firstWrites + bare.run(refreshBare);
+        r.first = r.firstWrites + bare.run(refreshBare, nullptr, keepRow);
+        r.firstPainted = r.first + paintPlain(listRow, rowValues);
         // The next: every statement prepared.
         int failedNext = 0;
+        rowValues.clear();
         r.nextWrites = bare.run(writesBare, &failedNext);
-        r.next = r.nextWrites + bare.run(refreshBare);
+        r.next = r.nextWrites + bare.run(refreshBare, nullptr, keepRow);
+        r.nextPainted = r.next + paintPlain(listRow, rowValues);
+        plainHost.hide();
         if (failedFirst || failedNext) {
             std::fprintf(stderr, "the bare replay of a save: %d and %d statements refused\n", failedFirst, failedNext);
             std::exit(1);
@@ -570,7 +639,9 @@ int main(int argc, char **argv)
     vtbench::report("  first: the reference's prepares alone", oursFirstSave.saved, ref.firstPrepare);
     vtbench::report("  first: the list's refresh", oursFirstSave.reload, ref.first - ref.firstWrites);
     vtbench::report("  first / the reference's next (warm)", oursFirstSave.saved, ref.next);
+    vtbench::report("  first / the reference, row and box painted", oursFirstSave.saved, ref.firstPainted, 1.5);
     vtbench::report("next save (to the list repainted)", oursNextSave.saved, ref.next, 1.5);
+    vtbench::report("  next / the reference, row and box painted", oursNextSave.saved, ref.nextPainted, 1.5);
     vtbench::report("  next: its writes", oursNextSave.saved - oursNextSave.reload, ref.nextWrites, 1.5);
     vtbench::report("  next: the list's refresh", oursNextSave.reload, ref.next - ref.nextWrites);
     return 0;
