@@ -53,7 +53,7 @@ bool jfMakeJob()
 int main(int argc, char **argv)
 {
     if (!vtbench::isRound())
-        return vtbench::runRounds(argc, argv, 5);
+        return vtbench::runRounds(argc, argv, 5, true);
     vtbench::BenchApp app(argc, argv);
     if (!vtbench::openAsAdmin())
         return 1;
@@ -77,8 +77,10 @@ int main(int argc, char **argv)
         return ms;
     };
     int listed = 0;
-    // The first window of the process, before anything else opened one.
-    const double first = openWindow(&listed);
+    // The first window of the process, before anything else opened one;
+    // the first and the later opens apart for a profiler
+    // (--toggle-collect='*firstProfiled*' or '*secondProfiled*').
+    const double first = vtbench::firstProfiled([&] { return openWindow(&listed); });
     // VT_BENCH_PROFILE=first: the first open alone, for a profiler.
     if (vtbench::env("VT_BENCH_PROFILE", "") == QLatin1String("first"))
         return 0;
@@ -94,7 +96,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window's two list statements were not found (%d)\n", int(action.reads().size()));
         return 1;
     }
-    const auto m = vtbench::oursAndReference([&] { return openWindow(&listed); }, [&] { return action.reference(); });
+    const auto m = vtbench::oursAndReference([&] { return vtbench::secondProfiled([&] { return openWindow(&listed); }); },
+                                             [&] { return action.reference(); });
     vtbench::report("job fee window, 200 fees, first in process", first, m.reference, 2.0);
     vtbench::report("job fee window, 200 fees, again", m.ours, m.reference, 2.0);
     // The plain Qt program with the same form and the same three lists.

@@ -99,8 +99,8 @@ int main(int argc, char **argv)
             v->setModel(nullptr);
         return ms;
     };
-    const double first = open();
-    const double again = open();
+    const double first = vtbench::firstProfiled(open);
+    const double again = vtbench::secondProfiled(open);
     PQfinish(conn);
     if (first < 0 || again < 0)
         return 1;

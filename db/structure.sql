@@ -8462,6 +8462,12 @@ CREATE INDEX bus_expense_consigncode ON public.bus_expense USING btree (consignc
 CREATE INDEX bus_expense_invoicenumber ON public.bus_expense USING btree (invoicenumber);
 
 --
+-- Name: bus_expense_number_as_written; Type: INDEX; Schema: public; Owner: -
+--
+
+CREATE INDEX bus_expense_number_as_written ON public.bus_expense USING btree (((expenseid)::text) COLLATE "C");
+
+--
 -- Name: bus_expense_operatedate; Type: INDEX; Schema: public; Owner: -
 --
 

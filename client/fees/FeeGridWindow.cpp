@@ -83,13 +83,14 @@ void FeeGridWindow::GridClick(int direction, int col, int row)
 
 bool FeeGridWindow::loadList(spread::SpreadGrid *g, const grid::ListDefinition &def, const QStringList &hidden)
 {
-    grid::ListLoader loader(def);
+    grid::ListDefinition withRules = def;
+    withRules.textRules = feeTextRules();
+    grid::ListLoader loader(std::move(withRules));
     if (!loader.load(g, {})) {
         g->setMaxRows(0);
         return false;
     }
     hideColumns(g, hidden);
-    formatFeeColumns(g);
     return true;
 }
 

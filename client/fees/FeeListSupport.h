@@ -2,9 +2,9 @@
 // What the fee windows' lists share: the columns their commands read added
 // to the user's layout (and hidden), and the fee cells shown as numbers.
 #include "client/grid/GridSelectList.h"
-#include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -46,29 +46,17 @@ inline void hideColumns(spread::SpreadGrid *grid, const QStringList &captions)
 }
 
 // Amounts with two decimals, quantities and rates as plain numbers, days
-// without their time.
-inline void formatFeeColumns(spread::SpreadGrid *grid)
+// without their time: each column by its rule as the rows are read.
+inline QHash<QString, spread::TextRule> feeTextRules()
 {
-    static const char *const money[] = {"金额", "佣金金额", "核销金额", "拖欠金额", "余额"};
-    static const char *const plain[] = {"数量", "单价", "汇率"};
-    static const char *const days[] = {"录入时间", "制作时间"};
-    const auto each = [grid](const char *caption, const std::function<QString(const QString &)> &f) {
-        const int c = grid->columnOfField(QString::fromUtf8(caption));
-        if (c > 0)
-            grid->mapColumnTexts(c, f);
-    };
-    for (const char *c : money)
-        each(c, [](const QString &t) {
-            const auto d = Decimal::parse(t.trimmed());
-            return d ? d->toString(2, RoundingMode::HalfAwayFromZero) : t;
-        });
-    for (const char *c : plain)
-        each(c, [](const QString &t) {
-            const auto d = Decimal::parse(t.trimmed());
-            return d ? d->normalized().toString() : t;
-        });
-    for (const char *c : days)
-        each(c, [](const QString &t) { return t.left(10); });
+    QHash<QString, spread::TextRule> rules;
+    for (const char *c : {"金额", "佣金金额", "核销金额", "拖欠金额", "余额"})
+        rules.insert(QString::fromUtf8(c), &spread::CentsText);
+    for (const char *c : {"数量", "单价", "汇率"})
+        rules.insert(QString::fromUtf8(c), &spread::PlainNumberText);
+    for (const char *c : {"录入时间", "制作时间"})
+        rules.insert(QString::fromUtf8(c), &spread::DayText);
+    return rules;
 }
 
 } // namespace vt::fees

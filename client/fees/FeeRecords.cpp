@@ -5,6 +5,7 @@
 #include "platform/db/ArrayValue.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace vt::fees {
 
@@ -750,20 +751,31 @@ QHash<QString, QStringList> bus_expense::ChangesSinceSeen(const QHash<QString, F
     const QString stored = QStringLiteral("e.expensesum, e.expensecurrid, e.balanceunitid, e.balanceunitname, e.bauditing");
     QVariantList params{db::arrayValue(ids),   db::arrayValue(amounts), db::arrayValue(currencies),
                         db::arrayValue(codes), db::arrayValue(names),   db::arrayValue(audits)};
-    QString sql;
+    std::optional<db::Recordset> rs;
     if (locking.isEmpty()) {
-        sql = QStringLiteral("SELECT s.id, true AS differs, %1 FROM %2 JOIN bus_expense e ON e.expenseid = CAST(s.id AS citext)"
-                             " WHERE %3")
-                  .arg(stored, shown, differs);
+        rs = Db().query(QStringLiteral("SELECT s.id, true AS differs, %1 FROM %2"
+                                       " JOIN bus_expense e ON e.expenseid = CAST(s.id AS citext) WHERE %3")
+                            .arg(stored, shown, differs),
+                        params);
     } else {
-        sql = QStringLiteral("SELECT s.id, s.id IS NOT NULL AND %3 AS differs, %1, e.expenseid, CAST(e.ctid AS text) AS at"
-                             " FROM bus_expense e"
-                             " LEFT JOIN %2 ON e.expenseid = CAST(s.id AS citext)"
-                             " WHERE e.expenseid = ANY (CAST(? AS citext[])) ORDER BY e.expenseid FOR UPDATE OF e")
-                  .arg(stored, shown, differs);
+        // The fees held in number order. The list holds the numbers as
+        // stored: they are found as written (a byte comparison), and only
+        // when one is not found so are all found again case-blind. The order
+        // is the case-blind numbers' own (lower-cased, then compared as the
+        // database compares text), each number lowered once rather than at
+        // every comparison of the sort.
+        const QString locked = QStringLiteral(
+            "SELECT s.id, s.id IS NOT NULL AND %3 AS differs, %1, e.expenseid, CAST(e.ctid AS text) AS at"
+            " FROM bus_expense e LEFT JOIN %2 ON %4 WHERE %5 ORDER BY lower(CAST(e.expenseid AS text)) FOR UPDATE OF e");
         params << db::arrayValue(locking);
+        rs = Db().query(locked.arg(stored, shown, differs, QStringLiteral("CAST(e.expenseid AS text) = s.id"),
+                                   QStringLiteral("(CAST(e.expenseid AS text) COLLATE \"C\") = ANY (CAST(? AS text[]))")),
+                        params);
+        if (rs && rs->recordCount() < QSet<QString>(locking.cbegin(), locking.cend()).size())
+            rs = Db().query(locked.arg(stored, shown, differs, QStringLiteral("e.expenseid = CAST(s.id AS citext)"),
+                                       QStringLiteral("e.expenseid = ANY (CAST(? AS citext[]))")),
+                            params);
     }
-    auto rs = Db().query(sql, params);
     if (!rs) {
         failWithDbError();
         return out;

@@ -75,13 +75,13 @@ void FrmFeeInvoiceSelect::Cmd_S_Click()
     def.from = st.from;
     def.fixed = {st.where + QStringLiteral(" AND bauditing = 1 AND coalesce(bspecial, 1) = 0"), st.values};
     def.orderBy = QStringLiteral(" ORDER BY expenseid");
+    def.textRules = feeTextRules();
     grid::ListLoader loader(def);
     if (!loader.load(g, {})) {
         g->setMaxRows(0);
         return;
     }
     hideColumns(g, added.filter(QStringLiteral("费用单号")));
-    formatFeeColumns(g);
 }
 
 void FrmFeeInvoiceSelect::SelectAll()

@@ -185,6 +185,9 @@ void frmFeeYw::start()
     u->CmdDel->setEnabled(core::HasCmdRight(kBillModule, QStringLiteral("D")));
     u->CmdS->setEnabled(core::HasCmdRight(kBillModule, QStringLiteral("F")));
 
+    const bool bills = core::HasCmdRight(kBillModule, QStringLiteral("F"));
+    grid::ReadyGridLayouts(bills ? QStringList{kFeeYwLayouts[0], kFeeYwLayouts[1], kAccountLayout}
+                                 : QStringList{kFeeYwLayouts[0], kFeeYwLayouts[1]});
     cmnInitExpense();
     u->CmdAddI->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("N")));
     u->cmdAddO->setEnabled(core::HasCmdRight(kFeeModule, QStringLiteral("Z")));

@@ -3,6 +3,7 @@
 
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "platform/db/ArrayValue.h"
 #include "platform/db/Recordset.h"
 #include "platform/localstore/LocalFile.h"
 #include "platform/spread/SpreadGrid.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPalette>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -139,30 +142,56 @@ bool LocalGridLayout::exists() const { return QFileInfo::exists(path()); }
 
 bool LocalGridLayout::create(QString *error)
 {
+    return createWithRows({}, QString(), error);
+}
+
+bool LocalGridLayout::createWithRows(const QStringList &objectNames, const QString &rows, QString *error)
+{
     forgetLocalRows();
     m_file.reset();
+    m_tableReady = false;
     if (QFileInfo::exists(path()) && !QFile::remove(path())) {
         if (error)
             *error = QStringLiteral("无法替换文件：%1").arg(path());
         return false;
     }
-    return open(error);
+    if (!openFile(error))
+        return false;
+    // The table and the first rows in one commit: a new file is written and
+    // synced once.
+    return rows.isNull() ? open(error) : replaceRowsFromJson(objectNames, rows, error);
 }
 
-bool LocalGridLayout::open(QString *error)
+bool LocalGridLayout::openFile(QString *error)
 {
     if (m_file && m_file->database().isOpen())
         return true;
     m_file = std::make_unique<localstore::LocalFile>(path());
-    if (!m_file->open(true, error))
+    return m_file->open(true, error);
+}
+
+bool LocalGridLayout::makeTable(QSqlQuery &q)
+{
+    return q.exec(QString::fromLatin1(kLocalTable))
+           && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Sys_GridMode_Owner ON Sys_GridMode (UserID, ObjectName, ShowOrder)"));
+}
+
+bool LocalGridLayout::open(QString *error)
+{
+    if (m_tableReady && m_file && m_file->database().isOpen())
+        return true;
+    if (!openFile(error))
         return false;
-    QSqlQuery q(m_file->database());
-    if (!q.exec(QString::fromLatin1(kLocalTable))
-        || !q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Sys_GridMode_Owner ON Sys_GridMode (UserID, ObjectName, ShowOrder)"))) {
+    // The table and its index in one commit.
+    QSqlDatabase db = m_file->database();
+    QSqlQuery q(db);
+    if (!db.transaction() || !makeTable(q) || !db.commit()) {
         if (error)
-            *error = q.lastError().text();
+            *error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+        db.rollback();
         return false;
     }
+    m_tableReady = true;
     return true;
 }
 
@@ -205,25 +234,36 @@ std::optional<std::vector<GridModeRow>> LocalGridLayout::rows(const QString &obj
 
 bool LocalGridLayout::replaceRows(const QString &objectName, const std::vector<GridModeRow> &rows, QString *error)
 {
+    QJsonArray list;
+    for (const GridModeRow &r : rows)
+        list.append(QJsonArray{r.objectName, r.fieldName, r.cName, r.horizontal, r.width, r.showOrder, r.visible,
+                               r.dataType, r.dataFormat, r.locked, r.sysFlag, r.groupName, r.mhjs});
+    return replaceRowsFromJson(objectName.isEmpty() ? QStringList() : QStringList{objectName},
+                               QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)), error);
+}
+
+bool LocalGridLayout::replaceRowsFromJson(const QStringList &objectNames, const QString &rows, QString *error)
+{
+    // Every row in one statement with one bound text: a file made from the
+    // factory rows costs one insert, not one per row.
     return inTransaction(error, [&](const auto &run) {
-        const bool cleared = objectName.isEmpty()
-                               ? run(QStringLiteral("DELETE FROM Sys_GridMode"), {})
-                               : run(QStringLiteral("DELETE FROM Sys_GridMode WHERE ObjectName = ? AND UserID = ?"),
-                                     {objectName, m_user});
+        const bool cleared =
+            objectNames.isEmpty()
+                ? run(QStringLiteral("DELETE FROM Sys_GridMode"), {})
+                : run(QStringLiteral("DELETE FROM Sys_GridMode WHERE UserID = ?"
+                                     " AND ObjectName IN (SELECT CAST(value AS TEXT) FROM json_each(?))"),
+                      {m_user, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(objectNames)).toJson(QJsonDocument::Compact))});
         if (!cleared)
             return false;
-        const QString insert =
-            QStringLiteral("INSERT INTO Sys_GridMode (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(QLatin1String(kColumns));
-        for (const GridModeRow &r : rows) {
-            QVariantList values;
-            for (const QVariant &v : QVariantList{m_user, r.objectName, r.fieldName, r.cName, r.horizontal, r.width,
-                                                  r.showOrder, r.visible, r.dataType, r.dataFormat, r.locked,
-                                                  r.sysFlag, r.groupName, r.mhjs})
-                values << (v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
-            if (!run(insert, values))
-                return false;
-        }
-        return true;
+        return run(QStringLiteral("INSERT INTO Sys_GridMode (%1)"
+                                  " SELECT ?, coalesce(j.value ->> 0, ''), coalesce(j.value ->> 1, ''),"
+                                  " coalesce(j.value ->> 2, ''), coalesce(j.value ->> 3, 0), coalesce(j.value ->> 4, 10),"
+                                  " coalesce(j.value ->> 5, 0), coalesce(j.value ->> 6, 1), coalesce(j.value ->> 7, ''),"
+                                  " coalesce(j.value ->> 8, ''), coalesce(j.value ->> 9, 0), coalesce(j.value ->> 10, 0),"
+                                  " coalesce(j.value ->> 11, ''), coalesce(j.value ->> 12, 0)"
+                                  " FROM json_each(?) AS j ORDER BY j.key")
+                       .arg(QLatin1String(kColumns)),
+                   {m_user, rows});
     });
 }
 
@@ -252,7 +292,7 @@ template <typename Body>
 bool LocalGridLayout::inTransaction(QString *error, Body body)
 {
     forgetLocalRows();
-    if (!open(error))
+    if (!openFile(error))
         return false;
     QSqlDatabase db = database();
     QSqlQuery q(db);
@@ -264,6 +304,9 @@ bool LocalGridLayout::inTransaction(QString *error, Body body)
     };
     if (!db.transaction())
         return fail(db.lastError().text());
+    // A new file gets its table in the same commit as its first rows.
+    if (!m_tableReady && !makeTable(q))
+        return fail(q.lastError().text());
     // A statement run again with other values is prepared once.
     QString prepared;
     const auto run = [&](const QString &sql, const QVariantList &values) {
@@ -281,6 +324,7 @@ bool LocalGridLayout::inTransaction(QString *error, Body body)
         return fail(q.lastError().text());
     if (!db.commit())
         return fail(db.lastError().text());
+    m_tableReady = true;
     return true;
 }
 
@@ -334,44 +378,118 @@ std::optional<std::vector<GridModeRow>> ServerGridRows(const QString &objectName
     return out;
 }
 
+namespace {
+
+// The factory rows of the named grids (every grid when none is named) as
+// one JSON text in the order the local file keeps them, and how many: one
+// value to read rather than a row of fourteen per column.
+struct FactoryRows {
+    qint64 count = 0;
+    QString json;
+};
+std::optional<FactoryRows> readFactoryRows(const QStringList &objectNames)
+{
+    if (!core::IsConnected())
+        return std::nullopt;
+    // Each row an array of texts (the file's columns take numbers back by
+    // their kinds), the grids in case-blind order with each name lowered
+    // once: half the server's time of a JSON value built per column.
+    QString sql = QStringLiteral(
+        "SELECT count(*), coalesce(CAST(array_to_json(array_agg(ARRAY[CAST(objectname AS text), CAST(fieldname AS text),"
+        " CAST(cname AS text), CAST(horizontal AS text), CAST(width AS text), CAST(showorder AS text),"
+        " CAST(visible AS text), CAST(datatype AS text), CAST(dataformat AS text), CAST(locked AS text),"
+        " CAST(sysflag AS text), CAST(groupname AS text), CAST(mhjs AS text)]"
+        " ORDER BY lower(CAST(objectname AS text)), showorder, id)) AS text), '[]')"
+        " FROM sys_gridmode WHERE userid = 'system'");
+    QVariantList params;
+    if (objectNames.size() == 1) {
+        sql += QStringLiteral(" AND objectname = ?");
+        params << objectNames.front();
+    } else if (!objectNames.isEmpty()) {
+        sql += QStringLiteral(" AND objectname = ANY (CAST(? AS citext[]))");
+        params << db::arrayValue(objectNames);
+    }
+    const auto rs = core::Db().query(sql, params);
+    if (!rs || rs->recordCount() != 1)
+        return std::nullopt;
+    return FactoryRows{rs->at(0, 0).toLongLong(), rs->at(0, 1).toString()};
+}
+
+// Whether the server holds factory rows of any grid; a failed read says why.
+bool hasAnyFactoryRow()
+{
+    const QVariant any = core::Db().scalar(QStringLiteral("SELECT 1 FROM sys_gridmode WHERE userid = 'system' LIMIT 1"));
+    if (core::Db().lastError().isError()) {
+        reportError(core::Db().lastError().message);
+        return false;
+    }
+    return any.isValid();
+}
+
+} // namespace
+
 bool LoadSystemGridLayout(const QString &objectName)
 {
-    auto factory = ServerGridRows(objectName, QStringLiteral("system"));
+    const auto factory = readFactoryRows(objectName.isEmpty() ? QStringList() : QStringList{objectName});
     if (!factory) {
         reportError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
         return false;
     }
-    if (factory->empty()) {
+    if (factory->count == 0) {
         // Factory rows of other grids still count as a reload: the grid then
         // stays empty without the warning that the server has no layout.
         if (objectName.isEmpty())
             return false;
-        const QVariant any = core::Db().scalar(QStringLiteral("SELECT 1 FROM sys_gridmode WHERE userid = 'system' LIMIT 1"));
-        if (core::Db().lastError().isError()) {
-            reportError(core::Db().lastError().message);
-            return false;
-        }
-        if (!any.isValid())
+        if (!hasAnyFactoryRow())
             return false;
     }
     LocalGridLayout local(core::login().userId);
     QString error;
-    if (!local.replaceRows(objectName, *factory, &error)) {
+    if (!local.replaceRowsFromJson(objectName.isEmpty() ? QStringList() : QStringList{objectName}, factory->json, &error)) {
         reportError(error);
         return false;
     }
     return true;
 }
 
+void ReadyGridLayouts(const QStringList &objectNames)
+{
+    // A missing file is made by the first grid's own load, as ever.
+    LocalGridLayout local(core::login().userId);
+    if (!local.exists())
+        return;
+    QStringList missing;
+    for (const QString &name : objectNames)
+        if (const auto rows = local.rows(name); rows && rows->empty())
+            missing << name;
+    if (missing.isEmpty())
+        return;
+    // Anything that fails here, or a server without factory rows of these
+    // grids, is left to each grid's own load, which says what went wrong.
+    const auto factory = readFactoryRows(missing);
+    if (!factory || factory->count == 0)
+        return;
+    QString error;
+    local.replaceRowsFromJson(missing, factory->json, &error);
+}
+
 bool CreateLocalGridFile(const QString &)
 {
+    // Every grid's factory rows, so that a window opened later (with the
+    // server out of reach too) finds its layout: read as one value and
+    // written with the new file's table in one statement and one commit.
+    const auto factory = readFactoryRows({});
+    if (!factory) {
+        reportError(core::IsConnected() ? core::Db().lastError().message : QStringLiteral("数据库未连接"));
+        return false;
+    }
     LocalGridLayout local(core::login().userId);
     QString error;
-    if (!local.create(&error)) {
+    if (!local.createWithRows({}, factory->json, &error)) {
         reportError(error);
         return false;
     }
-    return LoadSystemGridLayout(QString());
+    return factory->count > 0;
 }
 
 std::vector<GridModeRow> ReadGridLayout(const QString &objectName)

@@ -4,6 +4,7 @@
 // and on the server (factory rows 'system', default rows '', uploaded rows).
 #include <QColor>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -55,6 +56,9 @@ public:
 
     // Makes a new empty file from the template, replacing any old one.
     bool create(QString *error);
+    // The same holding the rows given (see replaceRowsFromJson), written
+    // with the table in one commit.
+    bool createWithRows(const QStringList &objectNames, const QString &rows, QString *error);
     // Opens the file, adding the table when it lacks it.
     bool open(QString *error);
     QSqlDatabase database() const;
@@ -64,6 +68,11 @@ public:
     // Replaces the user's rows of one grid (every grid when objectName is
     // empty) in one transaction; the rows are stored under the user's ID.
     bool replaceRows(const QString &objectName, const std::vector<GridModeRow> &rows, QString *error);
+    // The same for the named grids (every grid when none is named), the
+    // rows a JSON array of arrays, each holding ObjectName, FieldName,
+    // CName, Horizontal, Width, ShowOrder, Visible, DataType, DataFormat,
+    // Locked, SysFlag, GroupName, MHJS in that order.
+    bool replaceRowsFromJson(const QStringList &objectNames, const QString &rows, QString *error);
     // Stores a width for the column found by field name or, failing that,
     // by caption; the number of rows changed or -1.
     int updateWidth(const QString &objectName, const QString &key, double width);
@@ -79,9 +88,13 @@ private:
     // Runs the body's statements inside one transaction of the file.
     template <typename Body>
     bool inTransaction(QString *error, Body body);
+    // Opens the file, making it when missing, without touching its table.
+    bool openFile(QString *error);
+    static bool makeTable(QSqlQuery &q);
 
     QString m_user;
     std::unique_ptr<localstore::LocalFile> m_file;
+    bool m_tableReady = false;
 };
 
 // Server rows of one owner for one grid; nullopt on failure.
@@ -93,7 +106,13 @@ std::vector<GridModeRow> ReadGridLayout(const QString &objectName);
 
 void SetupSpreadColumns(const QString &objectName, spread::SpreadGrid *grid, int startCol, bool applyLayout,
                         bool applyTips);
+// Makes the user's local file anew with every grid's factory rows; true
+// when there were some.
 bool CreateLocalGridFile(const QString &objectName);
+// The grids of one window made ready before their lists load: in an
+// existing local file, those with no rows get their factory rows in one
+// read and one write rather than one each.
+void ReadyGridLayouts(const QStringList &objectNames);
 // Refills the local rows of objectName (every grid when empty) from the
 // factory rows; true when at least one row was copied.
 bool LoadSystemGridLayout(const QString &objectName);

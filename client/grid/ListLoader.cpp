@@ -167,6 +167,16 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
     }
     bool ok = false;
     const bool declared = !m_def.columns.empty();
+    // Each field's rule, found by the caption it shows under.
+    std::vector<spread::TextRule> rules;
+    if (!m_def.textRules.isEmpty()) {
+        rules.resize(size_t(reader.fieldCount()));
+        for (int f = 0; f < reader.fieldCount(); ++f)
+            rules[size_t(f)] = m_def.textRules.value(declared && size_t(f) < m_def.columns.size()
+                                                         ? m_def.columns[size_t(f)].caption
+                                                         : reader.fieldNames().at(f));
+    }
+    const std::vector<spread::TextRule> *textRules = rules.empty() ? nullptr : &rules;
     if (m_def.intoGridColumns) {
         std::vector<int> columnOfField = m_def.fieldColumns;
         columnOfField.resize(size_t(reader.fieldCount()));
@@ -191,7 +201,7 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             target->setMaxCols(shownCols + 1);
             columnOfField[size_t(m_def.colorField)] = shownCols + 1;
         }
-        ok = target->fillFromReader(reader, false, &columnOfField);
+        ok = target->fillFromReader(reader, false, &columnOfField, textRules);
         if (ok && append) {
             if (insertAt > 0)
                 grid->insertRows(firstRow + 1, added->MaxRows());
@@ -219,7 +229,7 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
             grid->horizontalScrollBar()->setValue(0);
         } else
             grid->setMaxCols(0);
-        ok = grid->fillFromReader(reader, true);
+        ok = grid->fillFromReader(reader, true, nullptr, textRules);
         for (int c = 1; c <= grid->MaxCols(); ++c) {
             if (declared && size_t(c) <= m_def.columns.size() && grid->GetText(c, 0) != m_def.columns[size_t(c - 1)].caption)
                 grid->SetText(c, 0, m_def.columns[size_t(c - 1)].caption);

@@ -5,8 +5,10 @@
 // server into the grid as the rows arrive, and reports a failure one way.
 #include "client/grid/GridSelectList.h"
 #include "platform/db/Connection.h"
+#include "platform/spread/SpreadGrid.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -74,6 +76,9 @@ struct ListDefinition {
     // filled, so that a reload neither shows them for a moment nor
     // measures them.
     QList<int> hiddenColumns;
+    // Columns (by caption) whose texts follow a rule as their rows are read,
+    // e.g. amounts in cents: one rule per column, not a pass over the cells.
+    QHash<QString, spread::TextRule> textRules;
 };
 
 // What one load asks for beyond the definition.

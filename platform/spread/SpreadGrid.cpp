@@ -1041,9 +1041,10 @@ void SpreadGrid::appendRecordset(const db::Recordset &rs, const std::vector<int>
 
 void SpreadGrid::fillFromQuery(QSqlQuery &query, bool headersFromFields) { m_model->fillFromQuery(query, headersFromFields); }
 
-bool SpreadGrid::fillFromReader(db::RowReader &reader, bool headersFromFields, const std::vector<int> *columnOfField)
+bool SpreadGrid::fillFromReader(db::RowReader &reader, bool headersFromFields, const std::vector<int> *columnOfField,
+                                const std::vector<TextRule> *textRules)
 {
-    return m_model->fillFromReader(reader, headersFromFields, columnOfField);
+    return m_model->fillFromReader(reader, headersFromFields, columnOfField, textRules);
 }
 
 QByteArrayView SpreadGrid::cellUtf8(int col, int row) const { return m_model->cellUtf8(col, row); }
@@ -1119,6 +1120,118 @@ qint64 SpreadGrid::cellTextBytes() const
         for (int c = 1, n = r.ncols(); c <= n; ++c)
             total += r.cell(c).size();
     return total;
+}
+
+
+namespace {
+
+// A number as the server writes one: an optional minus, digits without a
+// leading zero (or a lone zero), an optional point and digits. Anything
+// else goes through Decimal, as typed text would.
+struct NumberParts {
+    bool negative = false;
+    QByteArrayView whole, fraction;
+};
+bool plainNumber(QByteArrayView t, NumberParts *p)
+{
+    qsizetype i = 0;
+    p->negative = !t.isEmpty() && t[0] == '-';
+    if (p->negative)
+        ++i;
+    const qsizetype wholeAt = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    p->whole = t.sliced(wholeAt, i - wholeAt);
+    if (p->whole.isEmpty() || (p->whole.size() > 1 && p->whole[0] == '0'))
+        return false;
+    if (i == t.size()) {
+        p->fraction = {};
+        return true;
+    }
+    if (t[i] != '.')
+        return false;
+    const qsizetype fractionAt = ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    p->fraction = t.sliced(fractionAt, i - fractionAt);
+    return i == t.size();
+}
+
+bool allZeros(QByteArrayView digits)
+{
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
+// Typed or odd texts: as the grid's other number cells read them.
+QByteArrayView viaDecimal(QByteArrayView text, QByteArray &scratch, int decimals)
+{
+    const auto d = Decimal::parse(QString::fromUtf8(text).trimmed());
+    if (!d)
+        return text;
+    scratch = (decimals < 0 ? d->normalized().toString() : d->toString(decimals, RoundingMode::HalfAwayFromZero)).toUtf8();
+    return scratch;
+}
+
+} // namespace
+
+QByteArrayView CentsText(QByteArrayView text, QByteArray &scratch)
+{
+    NumberParts p;
+    if (!plainNumber(text, &p))
+        return viaDecimal(text, scratch, 2);
+    if (p.fraction.size() == 2)
+        return text;
+    // The whole and two decimals as one row of digits, rounded on the third.
+    QByteArray digits;
+    digits.reserve(p.whole.size() + 3);
+    digits.append(p.whole.data(), p.whole.size());
+    digits.append(p.fraction.first(std::min<qsizetype>(2, p.fraction.size())).data(),
+                  std::min<qsizetype>(2, p.fraction.size()));
+    while (digits.size() < p.whole.size() + 2)
+        digits.append('0');
+    if (p.fraction.size() > 2 && p.fraction[2] >= '5') {
+        qsizetype i = digits.size() - 1;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i < 0)
+            digits.prepend('1');
+        else
+            ++digits[i];
+    }
+    // A negative that rounds to nought: as Decimal writes it.
+    if (p.negative && allZeros(digits))
+        return viaDecimal(text, scratch, 2);
+    scratch.clear();
+    if (p.negative)
+        scratch.append('-');
+    scratch.append(digits.constData(), digits.size() - 2);
+    scratch.append('.');
+    scratch.append(digits.constData() + digits.size() - 2, 2);
+    return scratch;
+}
+
+QByteArrayView PlainNumberText(QByteArrayView text, QByteArray &scratch)
+{
+    NumberParts p;
+    if (!plainNumber(text, &p) || (p.negative && allZeros(p.whole) && allZeros(p.fraction)))
+        return viaDecimal(text, scratch, -1);
+    qsizetype keep = p.fraction.size();
+    while (keep > 0 && p.fraction[keep - 1] == '0')
+        --keep;
+    if (keep == p.fraction.size() && (keep > 0 || text.back() != '.'))
+        return text;
+    return text.first(text.size() - p.fraction.size() + keep - (keep == 0 ? 1 : 0));
+}
+
+QByteArrayView DayText(QByteArrayView text, QByteArray &scratch)
+{
+    if (text.size() <= 10)
+        return text;
+    const QByteArrayView day = text.first(10);
+    if (std::all_of(day.begin(), day.end(), [](char c) { return uchar(c) < 0x80; }))
+        return day;
+    scratch = QString::fromUtf8(text).left(10).toUtf8();
+    return scratch;
 }
 
 } // namespace vt::spread

@@ -19,6 +19,17 @@ class RowReader;
 
 namespace vt::spread {
 
+// A column's rule for its cells' texts as they are filled from a reader:
+// the text read in, the text kept out (new bytes go into scratch). One rule
+// per column, chosen once, rather than a second pass over every cell.
+using TextRule = QByteArrayView (*)(QByteArrayView text, QByteArray &scratch);
+// Numbers to whole cents (halves away from zero); numbers without trailing
+// zeros; date-times as their day (the first ten characters). A text that is
+// no number stays as it is.
+QByteArrayView CentsText(QByteArrayView text, QByteArray &scratch);
+QByteArrayView PlainNumberText(QByteArrayView text, QByteArray &scratch);
+QByteArrayView DayText(QByteArrayView text, QByteArray &scratch);
+
 // Cell kinds, numbered as the layouts and callers know them.
 enum class CellType : int {
     Date = 0,
@@ -176,8 +187,10 @@ public:
     // columnOfField the columns stay and the rows are added by that map;
     // without it the reader's fields become the columns. False when reading
     // failed part way (reader.error()); the rows read stay.
+    // textRules: a rule per field (nullptr = the text as read).
     bool fillFromReader(db::RowReader &reader, bool headersFromFields = true,
-                        const std::vector<int> *columnOfField = nullptr);
+                        const std::vector<int> *columnOfField = nullptr,
+                        const std::vector<TextRule> *textRules = nullptr);
     // A cell's text as UTF-8, valid until the grid changes; for exports.
     QByteArrayView cellUtf8(int col, int row) const;
     // Text for a cell from a database value: NULL as "", booleans "1"/"0",

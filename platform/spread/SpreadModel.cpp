@@ -684,7 +684,8 @@ qint64 SpreadModel::heldBytes() const
     return bytes;
 }
 
-bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map)
+bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std::vector<int> *map,
+                                 const std::vector<TextRule> *rules)
 {
     Sheet &s = sheet();
     const int nf = reader.fieldCount();
@@ -713,7 +714,10 @@ bool SpreadModel::fillFromReader(db::RowReader &reader, bool headers, const std:
             if (c < 1 || c > width)
                 continue;
             const QByteArrayView v = reader.value(f);
-            b.cells[size_t(c - 1)] = db::displayText(types[size_t(f)], v, v.data() == nullptr);
+            QByteArrayView text = db::displayText(types[size_t(f)], v, v.data() == nullptr);
+            if (rules && size_t(f) < rules->size() && (*rules)[size_t(f)] && !text.isEmpty())
+                text = (*rules)[size_t(f)](text, b.scratch[size_t(c - 1)]);
+            b.cells[size_t(c - 1)] = text;
         }
         s.rows.emplace_back().image = db::RowImage::build(s.pool, width, b.cells.data());
     }

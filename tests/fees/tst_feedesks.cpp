@@ -374,6 +374,49 @@ private slots:
                                                                                                       : QStringLiteral("0")));
     }
 
+    // The list holds the fee numbers as stored, and the audit finds them
+    // so; a number another desk has spelt in other letter case since is
+    // still found (case-blind), compared and audited or passed over.
+    void auditAllFindsNumbersSpeltOtherwise_data()
+    {
+        QTest::addColumn<bool>("amountToo");
+        QTest::newRow("only respelt") << false;
+        QTest::newRow("respelt and amount changed") << true;
+    }
+    void auditAllFindsNumbersSpeltOtherwise()
+    {
+        QFETCH(bool, amountToo);
+        const QString job = amountToo ? QStringLiteral("JRB") : QStringLiteral("JRA");
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_gzzb (ywlsh, gzh, ywlx, gzhztmc, sc) VALUES (?, ?, '海运出口', '新建', 0)"),
+                        {job, job}));
+        QVERIFY(feeExec(QStringLiteral("INSERT INTO a_wtjh2 (ywlsh) VALUES (?)"), {job}));
+        const QStringList fees{job + QStringLiteral("-A1"), job + QStringLiteral("-A2")};
+        for (const QString &id : fees) {
+            bus_expense f = test::newFee(id, job, QStringLiteral("USD"), QStringLiteral("100.00"));
+            f.setValidateFlag(QStringLiteral("1"));
+            QVERIFY2(f.ObjToDb(f), qPrintable(f.lastError().message));
+        }
+        frmFee w;
+        w.strYWLSH = job;
+        w.start();
+        QCOMPARE(w.ui()->Grid1->MaxRows(), 2);
+        db::Connection other;
+        QVERIFY(other.open(core::Db().params()));
+        QVERIFY2(other.execute(QStringLiteral("UPDATE bus_expense SET expenseid = lower(expenseid)%1 WHERE expenseid = ?")
+                                   .arg(amountToo ? QStringLiteral(", expensesum = 999") : QString()),
+                               {fees[1]}),
+                 qPrintable(other.lastError().message));
+        test::MessageRecorder rec;
+        w.AuditAll(0);
+        const QString shown = rec.texts().join(u'|');
+        QCOMPARE(shown.contains(QStringLiteral("%1（金额 100.00 → 999.00）").arg(fees[1])), amountToo);
+        QCOMPARE(rec.lastText(), QStringLiteral("审核完成，共审核 %1 笔费用").arg(amountToo ? 1 : 2));
+        QCOMPARE(feeValue(QStringLiteral("SELECT string_agg(expenseid || ':' || bauditing, ',' ORDER BY expenseid)"
+                                         " FROM bus_expense WHERE consigncode = ?"),
+                          {job}),
+                 QStringLiteral("%1:1,%2:%3").arg(fees[0], fees[1].toLower(), amountToo ? QStringLiteral("0") : QStringLiteral("1")));
+    }
+
     // The fee dialog's own audit compares the fee it holds.
     void dialogAuditActsOnWhatIsShown()
     {

@@ -228,6 +228,53 @@ private slots:
         QCOMPARE(other->front().width, 33.0);
     }
 
+    // A window's grids made ready together in an existing file: each grid
+    // without local rows gets its factory rows, a grid the user has laid
+    // out keeps its rows, and grids not named get none.
+    void readyGridLayouts()
+    {
+        reset(1, false);
+        insertServer({"system", "frmThird_Grid1", "Z", "其他", 1, 1, "", 0, 8});
+        grid::LocalGridLayout local(core::login().userId);
+        QString error;
+        QVERIFY2(local.create(&error), qPrintable(error));
+        grid::GridModeRow mine;
+        mine.objectName = QStringLiteral("frmOther_Grid1");
+        mine.fieldName = QStringLiteral("CODE"), mine.cName = QStringLiteral("我的"), mine.width = 31;
+        QVERIFY2(local.replaceRows(mine.objectName, {mine}, &error), qPrintable(error));
+        grid::ReadyGridLayouts({kObject, QStringLiteral("FRMOTHER_GRID1")});
+        const auto test = grid::LocalGridLayout(core::login().userId).rows(kObject);
+        QVERIFY(test);
+        QStringList fields;
+        for (const grid::GridModeRow &r : *test) {
+            fields << r.fieldName;
+            QCOMPARE(r.userId, core::login().userId);
+        }
+        QCOMPARE(fields.join(u'|'), QStringLiteral("JOBNO|KHMC|SH|ID"));
+        QCOMPARE(test->at(2).dataType, QStringLiteral("Check"));
+        QCOMPARE(test->at(1).width, 20.0);
+        QCOMPARE(test->at(1).visible, 0);
+        QCOMPARE(test->at(3).sysFlag, 1);
+        const auto other = grid::LocalGridLayout(core::login().userId).rows(QStringLiteral("frmOther_Grid1"));
+        QVERIFY(other && other->size() == 1);
+        QCOMPARE(other->front().cName, QStringLiteral("我的"));
+        QCOMPARE(other->front().width, 31.0);
+        QVERIFY(grid::LocalGridLayout(core::login().userId).rows(QStringLiteral("frmThird_Grid1"))->empty());
+    }
+
+    // The session's first list makes the file with every grid's factory
+    // rows, so that a window opened later finds its own there.
+    void firstListCopiesEveryGrid()
+    {
+        reset(1, false);
+        {
+            ListWindow first(QStringLiteral("frmOther_Grid1"));
+            QCOMPARE(first.grid->MaxCols(), 1);
+        }
+        QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(kObject)->size(), size_t(4));
+        QCOMPARE(grid::LocalGridLayout(core::login().userId).rows(QStringLiteral("frmOther_Grid1"))->size(), size_t(1));
+    }
+
     // Rows read once are read again only when the file changed: through
     // this program or, going by the file's time, another one.
     void layoutReadAgainWhenChanged()

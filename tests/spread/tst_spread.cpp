@@ -1,6 +1,7 @@
 #include "tests/support/TestMain.h"
 #include "client/core/LoginSession.h"
 #include "client/core/SpreadCellRoutines.h"
+#include "platform/decimal/Decimal.h"
 #include "platform/spread/SpreadGrid.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -302,6 +303,66 @@ private slots:
         QCOMPARE(grid->cellBackColor(1, 3), QColor(Qt::white));
         QCOMPARE(grid->ActiveRow(), 1);
         QCOMPARE(grid->ActiveCol(), 2);
+    }
+
+    // A column's text rule writes what the grid's number cells would: the
+    // server's numbers straight, anything else as Decimal reads it.
+    void textRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cents");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("four decimals") << "100.0000" << "100.00" << "100";
+        QTest::newRow("rounds down") << "12.3449" << "12.34" << "12.3449";
+        QTest::newRow("half away from zero") << "12.3450" << "12.35" << "12.345";
+        QTest::newRow("negative half") << "-12.3450" << "-12.35" << "-12.345";
+        QTest::newRow("carries through nines") << "99.9950" << "100.00" << "99.995";
+        QTest::newRow("two decimals") << "7.50" << "7.50" << "7.5";
+        QTest::newRow("one decimal") << "7.5" << "7.50" << "7.5";
+        QTest::newRow("whole") << "300" << "300.00" << "300";
+        QTest::newRow("nought") << "0.0000" << "0.00" << "0";
+        QTest::newRow("negative nought after rounding") << "-0.0040" << "" << "-0.004";
+        QTest::newRow("point without decimals") << "5." << "" << "";
+        QTest::newRow("leading zero") << "007.1" << "" << "";
+        QTest::newRow("spaces") << " 8.125 " << "" << "";
+        QTest::newRow("plus sign") << "+3.20" << "" << "";
+        QTest::newRow("thousands") << "1,234.5" << "" << "";
+        QTest::newRow("no number") << "现付" << "现付" << "现付";
+    }
+    void textRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cents);
+        QFETCH(QString, plain);
+        // "" in the table: as Decimal writes it.
+        const auto d = Decimal::parse(text.trimmed());
+        if (cents.isEmpty())
+            cents = d ? d->toString(2, RoundingMode::HalfAwayFromZero) : text;
+        if (plain.isEmpty())
+            plain = d ? d->normalized().toString() : text;
+        const QByteArray utf8 = text.toUtf8();
+        QByteArray scratch;
+        QCOMPARE(QString::fromUtf8(spread::CentsText(utf8, scratch)), cents);
+        QCOMPARE(QString::fromUtf8(spread::PlainNumberText(utf8, scratch)), plain);
+        if (d) {
+            QCOMPARE(cents, d->toString(2, RoundingMode::HalfAwayFromZero));
+            QCOMPARE(plain, d->normalized().toString());
+        }
+    }
+    void dayText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("date and time") << "2026-03-05 14:30:00" << "2026-03-05";
+        QTest::newRow("day only") << "2026-03-05" << "2026-03-05";
+        QTest::newRow("wide characters") << "二〇二六年三月五日下午两点半" << "二〇二六年三月五日下";
+    }
+    void dayText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        QByteArray scratch;
+        QCOMPARE(QString::fromUtf8(spread::DayText(text.toUtf8(), scratch)), day);
     }
 };
 
