@@ -163,7 +163,7 @@ private:
     // Loads the job list's statement into a grid, with the state filter
     // unless withState is false; used gets the definition loaded.
     bool fillJobList(spread::SpreadGrid *grid, const ListCondition &condition, bool withState,
-                     grid::ListDefinition *used = nullptr);
+                     grid::ListDefinition *used = nullptr, bool fitColumns = true);
     // One job's rows of the list as a reload would read them, into a grid
     // built once and kept (building one costs more than reading the row);
     // null when the read failed.

@@ -150,7 +150,7 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
 }
 
 bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &condition, bool withState,
-                             grid::ListDefinition *used)
+                             grid::ListDefinition *used, bool fitColumns)
 {
     const QString type = mainBusinessTypeOf(m_tag);
     if (!type.isEmpty())
@@ -159,6 +159,7 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
     def.objectName = m_tag;
     grid::ListRequest request;
     request.condition = {condition.sql, condition.values};
+    request.fitColumns = fitColumns;
     if (m_businessType == u"发票") {
         // Invoices with their amounts and fees; the state filter does not apply.
         def.from = QStringLiteral(
@@ -199,7 +200,8 @@ spread::SpreadGrid *MDIFrmMain::readJobRows(const QString &jobNo, bool withState
 {
     if (!m_rowReader)
         m_rowReader = std::make_unique<spread::SpreadGrid>();
-    if (!fillJobList(m_rowReader.get(), {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {jobNo}}, withState))
+    // Read for the values only: the grid is never shown.
+    if (!fillJobList(m_rowReader.get(), {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {jobNo}}, withState, nullptr, false))
         return nullptr;
     return m_rowReader.get();
 }
