@@ -25,6 +25,8 @@
 #include "bench/BenchKit.h"
 #include "bench/BenchRounds.h"
 #include "bench/BenchTrace.h"
+#include "bench/BenchBareGrid.h"
+#include "bench/BenchPlain.h"
 #include "client/core/LoginSession.h"
 #include "client/jobs/FrmConsign.h"
 #include "client/mainwindow/MDIFrmMain.h"
@@ -41,6 +43,8 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
+#include <QHeaderView>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -122,6 +126,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     double opened = 0, saved = 0, reload = 0;
     bool saveNow = false;
+    int saveSerial = 0, saveProfile = 0;
     bool keepOpen = false; // the window opened stays open (the next opens go beside it)
     QString shownJob;
     std::vector<vtbench::TracedStatement> writes, reloadStatements;
@@ -150,9 +155,10 @@ int main(int argc, char **argv)
         if (timed && !saveNow && !jobBenchEnv("VT_BENCH_SHOT", "").isEmpty())
             d.grab().save(jobBenchEnv("VT_BENCH_SHOT", ""));
         if (saveNow) {
+            // The clerk's change: the job's 委托编号.
             auto &w = d;
-            if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtFPH")))
-                box->setText(QStringLiteral("FP%1-%2").arg(vtbench::roundNumber()).arg(QDateTime::currentMSecsSinceEpoch()));
+            if (auto *box = d.findChild<QLineEdit *>(QStringLiteral("txtWTBH")))
+                box->setText(QStringLiteral("WT%1-%2").arg(QDateTime::currentMSecsSinceEpoch() % 100000000).arg(++saveSerial));
             const auto listReload = w.SDFM.ComboState_Change;
             w.SDFM.ComboState_Change = [&, listReload] {
                 writes = trace.take();
@@ -163,12 +169,27 @@ int main(int argc, char **argv)
                 reload = jobBenchMs(r);
                 reloadStatements = trace.take();
             };
+            // The clerk types a while before saving: what the program does
+            // while the window waits (building the next job window ahead)
+            // is done by then.
+            QElapsedTimer idle;
+            idle.start();
+            while (idle.elapsed() < 150)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            lastMessage.clear();
             trace.mark();
-            QElapsedTimer s;
-            s.start();
-            w.SaveJob();
-            QApplication::processEvents(); // the list and the window repainted
-            saved = jobBenchMs(s);
+            // In a function of its own for a profiler (saveProfile: 1 the
+            // first save of the process, 2 the next).
+            const auto save = [&] {
+                QElapsedTimer s;
+                s.start();
+                w.SaveJob();
+                QApplication::processEvents(); // the list and the window repainted
+                return jobBenchMs(s);
+            };
+            saved = saveProfile == 1 ? vtbench::firstProfiled(save)
+                  : saveProfile == 2 ? vtbench::secondProfiled(save)
+                                     : save();
             for (auto &st : trace.take())
                 writes.push_back(st);
         }
@@ -341,8 +362,9 @@ int main(int argc, char **argv)
     vtbench::report("open a job after closing the last one", vtbench::median(afterClose), vtbench::median(afterCloseRef), 3);
     vtbench::report("  after a close / 30 ms", vtbench::median(afterClose), 30, 1);
     // The same form built, filled, shown and painted by a plain Qt program
-    // started fresh (bin/bench_jobform), on both roads.
-    {
+    // started fresh (bin/bench_jobform), on both roads (not with
+    // VT_BENCH_OPENS=0, which profiles the saves alone).
+    if (opens > 0) {
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/job.statements");
         QFile f(path);
@@ -373,44 +395,254 @@ int main(int argc, char **argv)
                         form["after-ahead"]);
     }
 
-    // One save: the writes and the list's reload, bare in the order the
-    // round asks for.
-    // A job a save may write: a new one (a finished or cancelled one is
-    // refused) whose client is a known customer.
-    QStringList writable;
-    if (auto rs = vt::core::Db().query(QStringLiteral("SELECT g.gzh FROM a_gzzb g JOIN a_wtjh2 w ON w.ywlsh = g.ywlsh"
-                                                      " JOIN d_khzb k ON k.khbm = w.wtdwdm"
-                                                      " WHERE g.gzhztmc = '新建' AND g.sc = 0")))
+    // Saves: the clerk opens a job not opened before in the process, changes
+    // its 委托编号 and saves, timed untraced to the list repainted after its
+    // refresh (the saved job's row read again): the first save of the
+    // process, whose statements the driver prepares as it sends them for the
+    // first time, and the next one. Their reference: the statements a traced
+    // save of the same kind sent (another job, opened and changed alike), run
+    // bare on the connection that ran the opens' statements: for the first
+    // save it prepares in the clock the statements our first save prepared
+    // (read from the server's pg_prepared_statements), the others ahead;
+    // for the next every statement is prepared. A round that runs the reference first takes the
+    // statements the round before it learnt (VT_BENCH_RUN_DIR).
+    // Jobs a save may write: new ones of the list (finished or cancelled
+    // ones are refused), given a known client and a master bill number
+    // outside the clock where the generated rows have none.
+    QSet<QString> writable;
+    QVariant client = vt::core::Db().scalar(
+        QStringLiteral("SELECT k.khbm FROM d_khzb k JOIN vw_actor1 a ON a.actorid = k.khbm"
+                       " WHERE coalesce(k.chkwtkh::text, '') <> '1' ORDER BY 1 LIMIT 1"));
+    if (auto rs = vt::core::Db().query(QStringLiteral("SELECT gzh FROM a_gzzb WHERE gzhztmc = '新建' AND sc = 0")))
         for (; !rs->eof(); rs->moveNext())
             writable << rs->value(0).toString();
-    int saveRow = 1 + (seed + 11) % rows;
-    for (int i = 0; i < rows && !writable.contains(main.Grid()->GetText(jobCol, saveRow)); ++i)
-        saveRow = 1 + saveRow % rows;
-    double bareWrites = 0, bareReload = 0;
-    int failed = 0;
-    // The reference needs the statements ours sent: it runs after ours.
-    saveNow = true;
-    lastMessage.clear();
-    timed = false;
-    click(saveRow, true);
-    saveNow = false;
-    if (reloadStatements.empty()) {
-        std::fprintf(stderr, "the save of row %d was refused or did not refresh the list: %s\n", saveRow,
-                     qPrintable(lastMessage));
+    if (!client.isValid() || writable.isEmpty()) {
+        std::fprintf(stderr, "no customer or no new job to save\n");
         return 1;
     }
-    bareWrites = bare.run(writes, &failed);
-    bareReload = bare.run(reloadStatements);
+    const auto writableRow = [&](int candidate) {
+        for (int i = 0; i < rows; ++i) {
+            const int row = freshRow(candidate);
+            const QString job = main.Grid()->GetText(jobCol, row);
+            if (writable.contains(job)) {
+                const QByteArray code = client.toString().toUtf8(), number = job.toUtf8();
+                const char *bound[] = {code.constData(), number.constData()};
+                // A known client, and the master bill number where the
+                // window shows it.
+                bool ok = true;
+                for (const char *sql : {"UPDATE a_wtjh2 SET wtdwdm = $1 WHERE ywlsh = $2 AND coalesce(wtdwdm, '') = ''",
+                                        "UPDATE a_qtxx q SET mawb = w.mawb FROM a_wtjh2 w WHERE $1 <> '' AND"
+                                        " w.ywlsh = q.ywlsh AND q.ywlsh = $2 AND coalesce(q.mawb, '') = ''"}) {
+                    PGresult *r = PQexecParams(bare.handle(), sql, 2, nullptr, bound, nullptr, nullptr, 0);
+                    ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+                    PQclear(r);
+                }
+                if (!ok) {
+                    std::fprintf(stderr, "cannot give job %s a client\n", qPrintable(job));
+                    std::exit(1);
+                }
+                return row;
+            }
+            candidate = 1 + row % rows;
+        }
+        std::fprintf(stderr, "no job left to save\n");
+        std::exit(1);
+    };
+    const int rowFirst = writableRow(1 + (seed + 11) % rows), rowNext = writableRow(1 + (seed + 5003) % rows),
+              rowLearn = writableRow(1 + (seed + 9011) % rows);
+    // The statements the server holds prepared for our connection.
+    const auto preparedNow = [] {
+        QMap<QString, QByteArray> out;
+        if (auto rs = vt::core::Db().query(QStringLiteral("SELECT name, statement FROM pg_prepared_statements")))
+            for (; !rs->eof(); rs->moveNext())
+                out.insert(rs->value(0).toString(), rs->value(1).toString().toUtf8());
+        return out;
+    };
+    struct SaveFigures {
+        double saved = 0, reload = 0;
+    };
+    const auto ourSave = [&](int row, bool traced, int profile) {
+        saveNow = true;
+        saveProfile = profile;
+        timed = false;
+        click(row, traced);
+        saveNow = false;
+        saveProfile = 0;
+        if (lastMessage != QStringLiteral("保存成功!")) {
+            std::fprintf(stderr, "the save of row %d failed: %s\n", row, qPrintable(lastMessage));
+            std::exit(1);
+        }
+        return SaveFigures{saved, reload};
+    };
+    // What the reference runs, learnt from a traced save.
+    struct Learnt {
+        QList<QByteArray> firstPrepares, otherPrepares;
+        vtbench::PlainStatements writes, refresh;
+    };
+    const auto toTraced = [](const vtbench::PlainStatements &plain) {
+        std::vector<vtbench::TracedStatement> out;
+        for (qsizetype i = 0; i < plain.texts.size(); ++i) {
+            vtbench::TracedStatement s;
+            s.text = plain.texts[i];
+            s.values.assign(plain.values[i].begin(), plain.values[i].end());
+            s.nulls.assign(plain.nulls[i].begin(), plain.nulls[i].end());
+            s.extended = plain.extended[i];
+            out.push_back(s);
+        }
+        return out;
+    };
+    const QString learntPath =
+        vtbench::runDir().isEmpty() ? QString() : vtbench::runDir() + QStringLiteral("/jobsave.statements");
+    const auto loadLearnt = [&](Learnt &l) {
+        QFile f(learntPath);
+        if (learntPath.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return false;
+        QDataStream in(&f);
+        in >> l.firstPrepares >> l.otherPrepares >> l.writes >> l.refresh;
+        return in.status() == QDataStream::Ok && !l.writes.texts.isEmpty();
+    };
+    struct RefFigures {
+        double first = 0, firstWrites = 0, firstPrepare = 0, next = 0, nextWrites = 0;
+        double firstPainted = 0, nextPainted = 0; // with the refreshed row and the operator's box painted
+    };
+    // The painted part of the reference, what ours shows after a save: the
+    // refreshed row's values set into a plain QTableView holding the list's
+    // rows with its captions, widths and size, and the operator's name into
+    // a line edit of the box's size, each painted once. Built, shown and
+    // painted outside the clock.
+    QWidget plainHost;
+    plainHost.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto *plainView = new QTableView(&plainHost);
+    auto *plainBox = new QLineEdit(&plainHost);
+    vtbench::BareRows plainRows;
+    plainView->setModel(&plainRows);
+    const auto showPlain = [&](int listRow) {
+        plainRows.reset([&](vtbench::BareRows &m) {
+            m.rows.clear();
+            m.headers.clear();
+            for (int c = 1; c <= grid->MaxCols(); ++c)
+                m.headers << grid->model()->headerData(c - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+            for (int r = 1; r <= grid->MaxRows(); ++r) {
+                QStringList texts;
+                for (int c = 1; c <= grid->MaxCols(); ++c)
+                    texts << grid->GetText(c, r);
+                m.rows.push_back(texts);
+            }
+        });
+        for (int c = 0; c < grid->MaxCols(); ++c)
+            plainView->setColumnWidth(c, grid->columnWidth(c));
+        plainView->setGeometry(0, 0, grid->width(), grid->height());
+        plainBox->setGeometry(0, grid->height(), 351, 22);
+        plainHost.resize(grid->width(), grid->height() + 22);
+        plainView->scrollTo(plainRows.index(listRow - 1, 0), QAbstractItemView::PositionAtCenter);
+        vtbench::waitPainted(&plainHost, true, true);
+    };
+    // In the clock: the row's values read by the refresh set and painted.
+    const auto paintPlain = [&](int listRow, const std::vector<QByteArray> &rowValues) {
+        QElapsedTimer t;
+        t.start();
+        struct Watch : QObject {
+            bool painted = false;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted = true;
+                return false;
+            }
+        } watch;
+        plainView->viewport()->installEventFilter(&watch);
+        QStringList &row = plainRows.rows[size_t(listRow - 1)];
+        for (int c = 0; c < row.size() && c < int(rowValues.size()); ++c)
+            row[c] = QString::fromUtf8(rowValues[size_t(c)]);
+        emit plainRows.dataChanged(plainRows.index(listRow - 1, 0), plainRows.index(listRow - 1, int(row.size()) - 1));
+        plainBox->setText(QStringLiteral("%1").arg(vt::core::login().userName));
+        for (int i = 0; i < 1000 && !watch.painted; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        plainView->viewport()->removeEventFilter(&watch);
+        return jobBenchMs(t);
+    };
+    const auto referenceSaves = [&](const Learnt &l) {
+        RefFigures r;
+        const auto writesBare = toTraced(l.writes), refreshBare = toTraced(l.refresh);
+        // The first: the statements our first save prepared are prepared
+        // in the clock, the others ahead; on the bare connection that has
+        // run the opens' statements, as ours has.
+        bare.prepare(l.otherPrepares);
+        QElapsedTimer t;
+        t.start();
+        bare.prepare(l.firstPrepares);
+        r.firstPrepare = jobBenchMs(t);
+        int failedFirst = 0;
+        std::vector<QByteArray> rowValues;
+        const vtbench::BareConnection::ValueSink keepRow = [&](const char *v, int len) { rowValues.emplace_back(v, len); };
+        const int listRow = main.Grid()->ActiveRow() > 0 ? main.Grid()->ActiveRow() : 1;
+        showPlain(listRow);
+        r.firstWrites = r.firstPrepare + bare.run(writesBare, &failedFirst);
+        r.first = r.firstWrites + bare.run(refreshBare, nullptr, keepRow);
+        r.firstPainted = r.first + paintPlain(listRow, rowValues);
+        // The next: every statement prepared.
+        int failedNext = 0;
+        rowValues.clear();
+        r.nextWrites = bare.run(writesBare, &failedNext);
+        r.next = r.nextWrites + bare.run(refreshBare, nullptr, keepRow);
+        r.nextPainted = r.next + paintPlain(listRow, rowValues);
+        plainHost.hide();
+        if (failedFirst || failedNext) {
+            std::fprintf(stderr, "the bare replay of a save: %d and %d statements refused\n", failedFirst, failedNext);
+            std::exit(1);
+        }
+        return r;
+    };
+    Learnt learnt;
+    const bool referenceFirst = !vtbench::oursFirst() && loadLearnt(learnt);
+    RefFigures ref;
+    if (referenceFirst)
+        ref = referenceSaves(learnt);
+    // Ours: the first save of the process and the next, untraced.
+    const QMap<QString, QByteArray> preparedBefore = preparedNow();
+    const SaveFigures oursFirstSave = ourSave(rowFirst, false, 1);
+    const QMap<QString, QByteArray> preparedAfter = preparedNow();
+    const SaveFigures oursNextSave = ourSave(rowNext, false, 2);
+    // Learnt from a traced save of a third job (every statement prepared by
+    // then, as the first save left them).
+    ourSave(rowLearn, true, 0);
+    // Named apart from the opens' statements on the bare connection (the
+    // driver's names may stand for other statements in another round).
+    const auto rename = [](QByteArray text) { return text.replace("qpsqlpstmt_", "vtsave_"); };
+    Learnt now;
+    for (auto it = preparedAfter.cbegin(); it != preparedAfter.cend(); ++it)
+        (preparedBefore.contains(it.key()) ? now.otherPrepares : now.firstPrepares) << rename(it.value());
+    now.writes = vtbench::plainStatements(writes);
+    for (QByteArray &text : now.writes.texts)
+        text = rename(text);
+    now.refresh = vtbench::plainStatements(reloadStatements);
+    if (!learntPath.isEmpty()) {
+        QFile f(learntPath);
+        if (f.open(QIODevice::WriteOnly)) {
+            QDataStream out(&f);
+            out << now.firstPrepares << now.otherPrepares << now.writes << now.refresh;
+        }
+    }
+    if (!referenceFirst)
+        ref = referenceSaves(now);
     if (vtbench::roundNumber() == 0) {
-        const QByteArray t = QStringLiteral("save: %1 write statements (%2 refused bare), %3 for the list's refresh")
+        const QByteArray t = QStringLiteral("save: %1 write statements, %2 of them prepared by the process's first save; "
+                                            "%3 for the list's refresh")
                                  .arg(writes.size())
-                                 .arg(failed)
+                                 .arg(now.firstPrepares.size())
                                  .arg(reloadStatements.size())
                                  .toUtf8();
         vtbench::note(t.constData());
     }
-    vtbench::report("save a job (to the list repainted)", saved, bareWrites + bareReload, 2);
-    vtbench::report("  its writes", saved - reload, bareWrites, 2);
-    vtbench::report("  the list's refresh", reload, bareReload, 2);
+    vtbench::report("first save in a process (to the list repainted)", oursFirstSave.saved, ref.first, 1.5);
+    vtbench::report("  first: its writes", oursFirstSave.saved - oursFirstSave.reload, ref.firstWrites, 1.5);
+    vtbench::report("  first: the reference's prepares alone", oursFirstSave.saved, ref.firstPrepare);
+    vtbench::report("  first: the list's refresh", oursFirstSave.reload, ref.first - ref.firstWrites);
+    vtbench::report("  first / the reference's next (warm)", oursFirstSave.saved, ref.next);
+    vtbench::report("  first / the reference, row and box painted", oursFirstSave.saved, ref.firstPainted, 1.5);
+    vtbench::report("next save (to the list repainted)", oursNextSave.saved, ref.next, 1.5);
+    vtbench::report("  next / the reference, row and box painted", oursNextSave.saved, ref.nextPainted, 1.5);
+    vtbench::report("  next: its writes", oursNextSave.saved - oursNextSave.reload, ref.nextWrites, 1.5);
+    vtbench::report("  next: the list's refresh", oursNextSave.reload, ref.next - ref.nextWrites);
     return 0;
 }

@@ -496,6 +496,38 @@ bool Record::run(const SqlStatement &st, int *rowsAffected)
     return true;
 }
 
+QString RowLockKey(const QString &table, const QString &key)
+{
+    return table.toUpper() + QLatin1Char('\x1f') + key.trimmed().toCaseFolded();
+}
+
+bool Record::WritesNothing(const Record *objOld) const
+{
+    const Record &obj = *this;
+    if (m_allColumns || m_def->keys.empty() || (objOld && objOld->m_def != m_def))
+        return false;
+    // The copy saveLocked writes against: objOld, unless obj was saved
+    // since it was taken; else obj's own values as loaded or saved.
+    const std::vector<QString> *loaded = nullptr;
+    if (obj.isLoadedRow()) {
+        bool bySave = false;
+        const quint64 at = obj.snapshotTime(&bySave);
+        loaded = objOld && !(bySave && at > objOld->snapshotTime()) ? &objOld->m_values : obj.savedValues();
+    } else if (objOld) {
+        loaded = &objOld->m_values;
+    }
+    if (!loaded)
+        return false;
+    for (int i = 0; i < int(m_def->columns.size()); ++i) {
+        const auto &c = m_def->columns[size_t(i)];
+        if (c.has(Identity) || c.has(NotWritten))
+            continue;
+        if (!sameStoredValue(c.type, (*loaded)[size_t(i)], obj.m_values[size_t(i)]))
+            return false;
+    }
+    return true;
+}
+
 bool Record::ObjToDb(Record &obj, const Record *objOld)
 {
     const auto save = [&]() -> bool {
@@ -694,6 +726,11 @@ bool Record::lockOwner(const Record &obj)
     const QString key = obj.m_values[size_t(m_def->ownerColumn)];
     if (key.isEmpty())
         return true;
+    // Held already by this transaction (the save of the owner's window,
+    // another row of it): not taken again.
+    const QString lockKey = RowLockKey(m_def->ownerTable, key);
+    if (Db().holdsRowLock(lockKey))
+        return true;
     // Shared, so that the owner's delete, which takes the row for update,
     // waits for this save or this save for it.
     const auto rs = Db().query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR SHARE").arg(m_def->ownerTable, m_def->ownerKey),
@@ -705,6 +742,7 @@ bool Record::lockOwner(const Record &obj)
                  m_def->goneText.isEmpty() ? QStringLiteral("该记录已被其他用户删除") : m_def->goneText);
         return false;
     }
+    Db().noteRowLocked(lockKey);
     return true;
 }
 
@@ -1117,7 +1155,9 @@ bool Record::updateRow(Record &obj, const Record *objOld)
         const auto &c = m_def->columns[size_t(i)];
         if (c.has(Identity) || c.has(NotWritten))
             continue;
-        if (before && (*before)[size_t(i)] == obj.m_values[size_t(i)])
+        // The same value in another form (a date with its time of
+        // midnight, 1.50 for 1.5) is no change.
+        if (before && sameStoredValue(c.type, (*before)[size_t(i)], obj.m_values[size_t(i)]))
             continue;
         sets << c.name + QStringLiteral(" = ?");
         st.params << obj.bindValue(i);

@@ -89,6 +89,10 @@ inline const QString kDeletedElsewhere = QStringLiteral("deleted-elsewhere");
 // new record is inserted, never written over a stored one.
 inline const QString kKeyExists = QStringLiteral("key-exists");
 
+// The name a transaction notes a row lock under (db::Connection::
+// noteRowLocked): the table and the key as the server compares it.
+QString RowLockKey(const QString &table, const QString &key);
+
 // A statement and its bound values.
 struct SqlStatement {
     QString text;
@@ -273,10 +277,17 @@ public:
     //   still holds the loaded value: where another desk changed one of the
     //   written columns nothing is written and the code is
     //   kChangedElsewhere (changedElsewhere() names the columns).
-    // Runs no update when nothing changed. A table with an owner takes the
-    // owner's row FOR SHARE first and refuses (kDeletedElsewhere) when it
-    // is gone. False on failure, the reason in lastError().
+    // Runs no update when nothing changed (each value compared as the server
+    // stores it). A table with an owner takes the owner's row FOR SHARE
+    // first (once per transaction: RowLockKey) and refuses
+    // (kDeletedElsewhere) when it is gone. False on failure, the reason in
+    // lastError().
     bool ObjToDb(Record &obj, const Record *objOld = nullptr);
+    // True when ObjToDb of this object (against objOld, or its own values
+    // as loaded or saved) would write no column: a loaded row whose every
+    // value is the same stored value. A save that holds the row's owner
+    // locked may leave such a row out.
+    bool WritesNothing(const Record *objOld = nullptr) const;
     bool ObjToDb() { return ObjToDb(*this); }
     // Deletes (or flags deleted) the rows whose key columns equal the
     // non-empty arguments, in key order; false with every argument empty

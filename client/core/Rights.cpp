@@ -118,6 +118,28 @@ bool loadRights()
     return true;
 }
 
+// A finished or cancelled job refuses every right.
+bool refusedByState(const QString &jobNumber, const QString &state)
+{
+    if (state != kFinished && state != kCancelled)
+        return false;
+    refusedFor(LastRefusal::JobState, jobNumber, state);
+    return true;
+}
+
+// A job its business's rule has locked only for a user who may change
+// locked jobs.
+bool allowedDespiteRule(const QString &jobNumber, bool lockedByRule)
+{
+    if (!lockedByRule)
+        return true;
+    if (HasCmdRight(kJobLockModule, kJobLockOverride))
+        return true;
+    if (g_lastRefusal.kind != LastRefusal::ReadFailed)
+        refusedFor(LastRefusal::JobLocked, jobNumber);
+    return false;
+}
+
 // A job may be worked on: open by its state and not locked by its
 // business's rule (unless the user may change locked jobs).
 bool jobAllowsRights(const QString &jobNumber)
@@ -136,18 +158,9 @@ bool jobAllowsRights(const QString &jobNumber)
         return false;
     }
     rs->moveFirst();
-    const QString state = rs->at(0, 0).toString().trimmed();
-    if (state == kFinished || state == kCancelled) {
-        refusedFor(LastRefusal::JobState, jobNumber, state);
+    if (refusedByState(jobNumber, rs->at(0, 0).toString().trimmed()))
         return false;
-    }
-    if (!rs->at(0, 1).toBool())
-        return true;
-    if (HasCmdRight(kJobLockModule, kJobLockOverride))
-        return true;
-    if (g_lastRefusal.kind != LastRefusal::ReadFailed)
-        refusedFor(LastRefusal::JobLocked, jobNumber);
-    return false;
+    return allowedDespiteRule(jobNumber, rs->at(0, 1).toBool());
 }
 
 } // namespace
@@ -244,6 +257,18 @@ bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QStr
     if (jobNumber.isEmpty())
         ShowNoRight();
     else
+        ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
+    return false;
+}
+
+bool CheckCmdRight(const QString &moduleCode, const QString &letters, const LockedJobRow &job)
+{
+    g_readFailureShown = false;
+    const bool jobAllows = !refusedByState(job.jobNumber, job.state.trimmed())
+                        && allowedDespiteRule(job.jobNumber, job.lockedByRule);
+    if (jobAllows && HasCmdRight(moduleCode, letters))
+        return true;
+    if (!g_readFailureShown)
         ui::showMessage(kJobClosedOrNoRightText, ui::Icon::Warning, QString());
     return false;
 }

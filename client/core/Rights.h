@@ -30,6 +30,17 @@ void ShowRefusal();
 inline const QString kJobClosedOrNoRightText = QStringLiteral("当前用户没有操作权限，或者该工作号当前已经结束或取消！");
 bool CheckCmdRight(const QString &moduleCode, const QString &letters, const QString &jobNumber = QString());
 
+// A stored job's row as a save holds it locked: the values the rights'
+// job check reads, read with the lock so that no desk changes them before
+// the save commits.
+struct LockedJobRow {
+    QString jobNumber, state; // the state name (GZHZTMC)
+    bool lockedByRule = false; // b_joblocked
+};
+// CheckCmdRight for a job whose row the caller holds locked: the same rules
+// on the row's values as locked, read no second time.
+bool CheckCmdRight(const QString &moduleCode, const QString &letters, const LockedJobRow &job);
+
 // The rights module of a business type ("空运出口" -> "00010020", "空运进口",
 // "海运出口", "海运进口"); empty for any other text.
 QString BusinessModuleOfType(const QString &typeText);

@@ -91,7 +91,7 @@ void SetSpreadCellByField(SpreadGrid *grid, int row, const QString &field, const
     grid->SetText(col, row, text);
 }
 
-int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &value)
+int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &value, int hintRow)
 {
     const int col = grid->MaxRows() == 0 ? 0 : grid->columnOfField(field);
     if (col == 0)
@@ -101,8 +101,13 @@ int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &
     // for every row (a job window asks this of a 100,000-row list at each open).
     const QByteArray utf8 = value.toUtf8();
     const bool exact = QString::fromUtf8(utf8) == value; // else a lone surrogate: compare as text
+    const auto holds = [&](int r) {
+        return exact ? grid->cellUtf8(col, r) == QByteArrayView(utf8) : grid->GetText(col, r) == value;
+    };
+    if (hintRow >= 1 && hintRow <= grid->MaxRows() && holds(hintRow))
+        return hintRow;
     for (int r = grid->MaxRows(); r >= 1; --r)
-        if (exact ? grid->cellUtf8(col, r) == QByteArrayView(utf8) : grid->GetText(col, r) == value)
+        if (holds(r))
             return r;
     return -1;
 }

@@ -37,7 +37,10 @@ void FillSpreadFromSql(const QString &sql, SpreadGrid *grid, const QVariantList 
 // Grid field, sort and fill routines.
 QString GetSpreadCellByField(SpreadGrid *grid, int row, const QString &field);
 void SetSpreadCellByField(SpreadGrid *grid, int row, const QString &field, const QString &text);
-int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &value);
+// The last row whose field holds the value, -1 when none; a row the caller
+// knows the value was in (hintRow) is looked at first and taken when it
+// still holds it, without reading the rest of the list.
+int FindSpreadRowByField(SpreadGrid *grid, const QString &field, const QString &value, int hintRow = 0);
 void ClearSpreadCells(SpreadGrid *grid);
 // Whether the next sort by a clicked column is descending; shared by all grids.
 inline bool SortDescendingNext = false;

@@ -256,7 +256,8 @@ bool ListLoader::load(spread::SpreadGrid *grid, const ListRequest &request)
         ReportListError(m_def.errorOperation, m_error, m_def.errorTitle);
         return false;
     }
-    FitColumnsToValues(grid);
+    if (request.fitColumns)
+        FitColumnsToValues(grid);
     if (!m_def.intoGridColumns)
         grid->syncColumnView();
     if (m_def.activateFirstRow && grid->MaxRows() > 0)

@@ -86,6 +86,7 @@ struct ListRequest {
     QString state;        // the state filter's text; empty = no filter
     QString searchText;   // text searched in the search columns; empty = none
     ListFilter condition; // a query window's condition
+    bool fitColumns = true; // false: rows read for their values, never shown
 };
 
 class ListLoader {

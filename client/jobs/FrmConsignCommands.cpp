@@ -88,7 +88,7 @@ int FrmConsign::listRowNow()
         mlngListRow = std::clamp(mlngListRow, 0, grd->MaxRows());
         return mlngListRow;
     }
-    const int row = core::FindSpreadRowByField(grd, QStringLiteral("工作号"), m_listJob);
+    const int row = core::FindSpreadRowByField(grd, QStringLiteral("工作号"), m_listJob, mlngListRow);
     if (row <= 0)
         return kLeftList;
     mlngListRow = row;
@@ -380,7 +380,7 @@ void FrmConsign::selectJobInList()
         return;
     // The list may have been reloaded in another order: the saved job's own
     // row is chosen, not the row the window was opened from.
-    const int row = core::FindSpreadRowByField(grd, QStringLiteral("工作号"), jobNumber());
+    const int row = core::FindSpreadRowByField(grd, QStringLiteral("工作号"), jobNumber(), mlngListRow);
     if (row > 0)
         mlngListRow = row;
     if (mlngListRow >= 1 && mlngListRow <= grd->MaxRows())

@@ -187,7 +187,9 @@ void FrmConsign::openJobNumberDialog(bool withHouseBill)
 }
 
 // One step of the save under its own savepoint: a failed step is rolled
-// back alone and named in the closing message; the rest is committed.
+// back alone and named in the closing message; the rest is committed. The
+// savepoint reaches the server with the step's first statement: a step with
+// nothing to write sends none.
 bool FrmConsign::saveStep(const QString &name, const std::function<bool()> &step)
 {
     db::Connection &db = core::Db();
@@ -211,9 +213,11 @@ bool FrmConsign::SaveJob()
         ui::showMessage(QStringLiteral("系统提示：请选择业务类型！"), ui::Icon::Warning, ui::programTitle());
         return false;
     }
-    // New jobs need the right to add, others the right to change, and a
-    // finished, cancelled or locked job is not written.
-    if (!mayWrite(IsNew ? QStringLiteral("N") : QStringLiteral("M")))
+    // New jobs need the right to add, others the right to change; whether
+    // the job itself may be written (not finished, cancelled or locked by
+    // its rule) is checked on its row once the save holds it.
+    const QString letter = IsNew ? QStringLiteral("N") : QStringLiteral("M");
+    if (!core::CheckCmdRight(jobModule(), letter))
         return false;
     if (!cmnCheckData())
         return false;
@@ -230,9 +234,19 @@ bool FrmConsign::SaveJob()
     };
     if (!db.begin())
         return failed(db.lastError().message);
-    // A job another desk deleted since it was opened is not written again.
-    if (!IsNew && !objGZZB.LockJobForSave(job))
-        return failed(objGZZB.lastError().message);
+    // A job another desk deleted since it was opened is not written again;
+    // its state and lock rule are checked as the save holds them. The
+    // job's rows are written under this one lock.
+    core::LockedJobRow lockedJob;
+    QString storedType = type;
+    if (!IsNew) {
+        if (!objGZZB.LockJobForSave(job, &lockedJob, &storedType))
+            return failed(objGZZB.lastError().message);
+        if (!core::CheckCmdRight(jobModule(), letter, lockedJob)) {
+            db.rollback();
+            return false;
+        }
+    }
     // A number another desk changed since this window loaded it (a bill
     // renamed in its window) refuses the save; the edits stay.
     if (!IsNew && !CheckNumbersUnchangedElsewhere()) {
@@ -267,6 +281,8 @@ bool FrmConsign::SaveJob()
                              {QStringLiteral("SC"), QStringLiteral("0")}})
             || !head.Insert())
             return failed(head.lastError().message);
+        // Its own new row: no other desk sees it before the commit.
+        db.noteRowLocked(core::RowLockKey(QStringLiteral("A_GZZB"), job));
     }
     ui->TxtCZY->setText(core::login().userName);
     saveStep(QStringLiteral("A_FWXX"), [this] { return SaveA_FWXX(); });
@@ -285,12 +301,9 @@ bool FrmConsign::SaveJob()
     // header took them.
     const bool invoiceLinksSaved =
         headerSaved && saveStep(QStringLiteral("A_REL_INVOICE"), [this] { return SaveInvoiceRefLinks(); });
-    // The type is rewritten only when it changed, so an unchanged save
-    // leaves the job row as it was.
-    const QVariant storedType = db.scalar(QStringLiteral("SELECT YWLX FROM A_GZZB WHERE YWLSH = ?"), {job});
-    if (db.lastError().isError())
-        return failed(db.lastError().message);
-    if (storedType.toString().compare(type, Qt::CaseInsensitive) != 0) {
+    // The type is rewritten only when it changed (against the row as
+    // locked), so an unchanged save leaves the job row as it was.
+    if (storedType.compare(type, Qt::CaseInsensitive) != 0) {
         if (A_GZZB head; !head.UpdateWhere({{QStringLiteral("YWLX"), type}}, {{QStringLiteral("YWLSH"), job}}))
             return failed(head.lastError().message);
     }
@@ -366,7 +379,9 @@ bool writeJobRecord(core::Record &obj, const std::function<void()> &fillFromForm
     fillFromForm();
     if (obj.bDirty)
         return false;
-    if (obj.ObjToDb(obj))
+    // A row the clerk left as loaded is not written: the save holds the
+    // job's row, so it cannot have been deleted with the job meanwhile.
+    if (obj.WritesNothing() || obj.ObjToDb(obj))
         return true;
     // A change made elsewhere is shown once, with the offer to reload; a
     // lost connection once, by the save, which cannot go on without it.
@@ -570,7 +585,8 @@ bool FrmConsign::SaveChangeBillInfo()
         const QString shown = m_changeBill.value(c).trimmed();
         taken = shown == loaded.value(c).trimmed() || write.setValue(c, shown);
     }
-    if (taken && write.ObjToDb(write, &loaded)) {
+    // Nothing changed: nothing read or written.
+    if (taken && (write.WritesNothing(&loaded) || write.ObjToDb(write, &loaded))) {
         m_changeBillLoaded = write;
         return true;
     }

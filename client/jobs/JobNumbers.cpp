@@ -111,7 +111,8 @@ bool keepError(const core::Record &r, db::DbError &error)
 bool SaveNumberLinks(const QString &jobNo, const QString &oldMaster, const QString &newMaster,
                      const std::vector<HouseNumberChange> &houses, db::DbError &error)
 {
-    if (jobNo.trimmed().isEmpty())
+    // Nothing changed: the links are not read.
+    if (jobNo.trimmed().isEmpty() || (SameNumber(oldMaster, newMaster) && houses.empty()))
         return true;
     A_MAWB2HAWB reader;
     A_MAWB2HAWB::Collection links;

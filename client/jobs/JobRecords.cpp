@@ -99,19 +99,27 @@ A_GZZB::A_GZZB() : Record(Table()) {}
 
 bool A_GZZB::DeleteByID(const QString &jobNo) { return Record::DeleteByID(QStringList{jobNo}); }
 
-bool A_GZZB::LockJobForSave(const QString &jobNo)
+bool A_GZZB::LockJobForSave(const QString &jobNo, core::LockedJobRow *locked, QString *type)
 {
     if (!IsConnected()) {
         setError(QStringLiteral("08003"), QStringLiteral("数据库连接未打开"));
         return false;
     }
-    const auto rs = Db().query(QStringLiteral("SELECT 1 FROM a_gzzb WHERE ywlsh = ? FOR SHARE"), {jobNo});
+    auto rs = Db().query(QStringLiteral("SELECT gzhztmc, ywlx, b_joblocked(ywlsh::text) AS locked"
+                                              " FROM a_gzzb WHERE ywlsh = ? FOR SHARE"),
+                               {jobNo});
     if (!rs)
         return failWithDbError();
     if (rs->recordCount() == 0) {
         setError(kDeletedElsewhere, QString::fromUtf8(JobRowOwner.goneText));
         return false;
     }
+    rs->moveFirst();
+    Db().noteRowLocked(core::RowLockKey(QStringLiteral("A_GZZB"), jobNo));
+    if (locked)
+        *locked = {jobNo.trimmed(), rs->text(QStringLiteral("gzhztmc")), rs->value(2).toBool()};
+    if (type)
+        *type = rs->text(QStringLiteral("ywlx"));
     clearError();
     return true;
 }

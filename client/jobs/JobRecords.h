@@ -6,6 +6,7 @@
 //
 // Their statements take part in the caller's transaction; none opens one.
 #include "client/core/Record.h"
+#include "client/core/Rights.h"
 
 namespace vt::jobs {
 
@@ -51,9 +52,11 @@ public:
     // Removes the job's master row; an empty number runs nothing: false.
     bool DeleteByID(const QString &jobNo);
     // Inside a save's transaction: takes the job's row FOR SHARE, so that a
-    // delete waits for the save; false (kDeletedElsewhere) when the job is
-    // gone.
-    bool LockJobForSave(const QString &jobNo);
+    // delete or a change of its state waits for the save (noted, so that
+    // the job's rows do not take it again); false (kDeletedElsewhere) when
+    // the job is gone. locked gets the row's state for the rights check and
+    // type its business type, as locked.
+    bool LockJobForSave(const QString &jobNo, core::LockedJobRow *locked = nullptr, QString *type = nullptr);
     // The job's row; a blank number selects every row.
     core::SqlStatement GetSql(const QString &jobNo) const;
     bool GetA_GZZB(Collection &coll, const QString &jobNo);

@@ -118,10 +118,16 @@ void openJobWindow(MDIFrmMain &main)
     }
     placeBesideOthers(*window, open);
     // Once it is painted, the next one is built while the clerk reads it, so
-    // that a job opened beside it finds its form ready.
+    // that a job opened beside it finds its form ready; so is what the list's
+    // refresh after a save reads into.
     core::AfterFirstPaint(window, [flavour, host] {
-        if (host)
-            buildSpareJobWindow(flavour, *host);
+        if (!host)
+            return;
+        buildSpareJobWindow(flavour, *host);
+        QTimer::singleShot(0, host.data(), [host] {
+            if (host)
+                host->prepareJobRowReader();
+        });
     });
     // The window belongs to the main window (it closes with it) but is not
     // held above it: the list comes in front when the clerk goes back to it.

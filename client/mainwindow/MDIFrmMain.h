@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -119,6 +120,9 @@ public:
     // While the list on screen is the one ComboState_Change last loaded and
     // the saved job has its one row in it, only that row is read again.
     void refreshAfterJobSave(const QString &jobNo);
+    // Builds, once and while the clerk works in a job window, the grid the
+    // refresh after a save reads the job's row into.
+    void prepareJobRowReader();
     void searchEnter();
     void gridDoubleClick(int col, int row);
     // The open job windows, in the order they opened.
@@ -159,7 +163,12 @@ private:
     // Loads the job list's statement into a grid, with the state filter
     // unless withState is false; used gets the definition loaded.
     bool fillJobList(spread::SpreadGrid *grid, const ListCondition &condition, bool withState,
-                     grid::ListDefinition *used = nullptr);
+                     grid::ListDefinition *used = nullptr, bool fitColumns = true);
+    // One job's rows of the list as a reload would read them, into a grid
+    // built once and kept (building one costs more than reading the row);
+    // null when the read failed.
+    spread::SpreadGrid *readJobRows(const QString &jobNo, bool withState);
+    std::unique_ptr<spread::SpreadGrid> m_rowReader;
     QString m_firstListKey; // the tree node whose list loads after the first paint
     void loadFirstListAfterPaint(const QString &key);
     void buildFrame();

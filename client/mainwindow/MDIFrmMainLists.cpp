@@ -150,7 +150,7 @@ void MDIFrmMain::LoadJobList(const ListCondition &condition, int mode)
 }
 
 bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &condition, bool withState,
-                             grid::ListDefinition *used)
+                             grid::ListDefinition *used, bool fitColumns)
 {
     const QString type = mainBusinessTypeOf(m_tag);
     if (!type.isEmpty())
@@ -159,6 +159,7 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
     def.objectName = m_tag;
     grid::ListRequest request;
     request.condition = {condition.sql, condition.values};
+    request.fitColumns = fitColumns;
     if (m_businessType == u"发票") {
         // Invoices with their amounts and fees; the state filter does not apply.
         def.from = QStringLiteral(
@@ -189,6 +190,22 @@ bool MDIFrmMain::fillJobList(spread::SpreadGrid *target, const ListCondition &co
     return ok;
 }
 
+void MDIFrmMain::prepareJobRowReader()
+{
+    if (!m_rowReader)
+        m_rowReader = std::make_unique<spread::SpreadGrid>();
+}
+
+spread::SpreadGrid *MDIFrmMain::readJobRows(const QString &jobNo, bool withState)
+{
+    if (!m_rowReader)
+        m_rowReader = std::make_unique<spread::SpreadGrid>();
+    // Read for the values only: the grid is never shown.
+    if (!fillJobList(m_rowReader.get(), {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {jobNo}}, withState, nullptr, false))
+        return nullptr;
+    return m_rowReader.get();
+}
+
 void MDIFrmMain::refreshJobRow(const QString &jobNo)
 {
     static const QStringList jobCodes = {mc::FeeList,   mc::AccountList, mc::FeeAudit, mc::SeaExport,
@@ -196,12 +213,13 @@ void MDIFrmMain::refreshJobRow(const QString &jobNo)
     const QString job = jobNo.trimmed();
     if (job.isEmpty() || !jobCodes.contains(m_tag) || m_businessType == u"发票")
         return;
-    const int row = core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job);
+    const int row = core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job, m_grid->ActiveRow());
     if (row <= 0)
         return;
-    spread::SpreadGrid fresh;
-    if (!fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, false))
+    spread::SpreadGrid *read = readJobRows(job, false);
+    if (!read)
         return;
+    const spread::SpreadGrid &fresh = *read;
     if (fresh.MaxRows() < 1) {
         // The job is gone (deleted from its window): its rows leave the list.
         const int col = m_grid->columnOfField(kMainJobNumberCaption);
@@ -232,12 +250,13 @@ void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)
                        && m_stateList.state == m_comboState->currentText() && m_stateList.rows == m_grid->MaxRows()
                        && m_stateList.cols == m_grid->MaxCols() && m_search->text().isEmpty()
                        && m_activeFilter.isEmpty();
-    const int row = sameList ? core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job) : 0;
-    spread::SpreadGrid fresh;
+    // The saved job's row is the list's active one unless the clerk moved on.
+    const int row =
+        sameList ? core::FindSpreadRowByField(m_grid, QStringLiteral("工作号"), job, m_grid->ActiveRow()) : 0;
     // The row as the reload would read it (state filter and all); a job
     // with several rows, none or one not listed yet gets the whole reload.
-    if (row <= 0 || !fillJobList(&fresh, {QStringLiteral(" AND A_GZZB.YWLSH = ?"), {job}}, true)
-        || fresh.MaxRows() != 1) {
+    spread::SpreadGrid *read = row > 0 ? readJobRows(job, true) : nullptr;
+    if (!read || read->MaxRows() != 1) {
         // A list narrowed by the search box is searched again: the save
         // keeps the clerk's search.
         if (!m_search->text().trimmed().isEmpty() && isJobListCode(m_tag))
@@ -247,9 +266,9 @@ void MDIFrmMain::refreshAfterJobSave(const QString &jobNo)
         return;
     }
     for (int c = 1; c <= m_grid->MaxCols(); ++c) {
-        const int from = fresh.columnOfField(m_grid->DataField(c));
+        const int from = read->columnOfField(m_grid->DataField(c));
         if (from > 0)
-            m_grid->SetText(c, row, fresh.GetText(from, 1));
+            m_grid->SetText(c, row, read->GetText(from, 1));
     }
     showListStatus();
 }

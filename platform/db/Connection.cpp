@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <utility>
+
 namespace vt::db {
 
 QString ConnectionParams::host() const
@@ -321,6 +324,8 @@ QSqlQuery *Connection::run(const QString &sql, const QVariantList &params, std::
     }
     if (linkBroken() && !restoreLink())
         return nullptr;
+    if (!sendPendingSavepoints())
+        return nullptr;
     bool relinked = false;
     for (int attempt = 0;; ++attempt) {
         if (params.isEmpty()) {
@@ -422,6 +427,13 @@ bool Connection::executeScript(const QString &sql)
     }
     if (linkBroken() && !restoreLink())
         return false;
+    if (!sendPendingSavepoints())
+        return false;
+    return execRaw(sql);
+}
+
+bool Connection::execRaw(const QString &sql)
+{
     auto *conn = static_cast<PGconn *>(nativeHandle());
     if (!conn) {
         m_lastError = {QStringLiteral("08003"), QStringLiteral("数据库连接未打开")};
@@ -494,13 +506,22 @@ bool Connection::commit()
         return releaseSavepoint(QStringLiteral("vt_nested_%1").arg(m_transactionDepth));
     }
     m_transactionDepth = 0;
+    // The commit releases every savepoint: none is sent before it.
+    dropSavepointMarks();
     const bool ok = execute(QStringLiteral("COMMIT"));
     endScopes(ok ? TxScope::Committed : TxScope::RolledBack);
     return ok;
 }
 
+void Connection::dropSavepointMarks()
+{
+    m_savepoints.clear();
+    m_pendingRelease.clear();
+}
+
 void Connection::endScopes(TxScope::State state)
 {
+    m_rowLocks.clear();
     for (auto it = m_scopes.rbegin(); it != m_scopes.rend(); ++it)
         it->scope->state = it->scope->parent ? TxScope::Merged : state;
     if (state == TxScope::RolledBack)
@@ -523,6 +544,7 @@ bool Connection::rollback()
     m_transactionDepth = 0;
     m_abortReason = {};
     endScopes(TxScope::RolledBack);
+    dropSavepointMarks();
     if (m_lostInTransaction) {
         // The server rolled it back when the session ended.
         m_lostInTransaction = false;
@@ -541,12 +563,22 @@ bool validSavepointName(const QString &name)
 
 bool Connection::savepoint(const QString &name)
 {
+    // The session ended under the transaction: nothing of it goes on.
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
     if (!validSavepointName(name)) {
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
     }
-    if (!execute(QStringLiteral("SAVEPOINT ") + name))
+    if (m_transactionDepth <= 0) {
+        m_lastError = {QStringLiteral("25P01"), QStringLiteral("没有进行中的事务")};
         return false;
+    }
+    m_lastError = {};
+    // Held back until a statement follows (sendPendingSavepoints).
+    m_savepoints.push_back({name, QString()});
     if (!m_scopes.empty()) {
         auto scope = std::make_shared<TxScope>();
         scope->parent = m_scopes.back().scope;
@@ -555,14 +587,68 @@ bool Connection::savepoint(const QString &name)
     return true;
 }
 
+bool Connection::sendPendingSavepoints()
+{
+    QStringList statements;
+    if (!m_pendingRelease.isEmpty())
+        statements << QStringLiteral("RELEASE SAVEPOINT ") + m_pendingRelease;
+    // Savepoints asked for with no statement between them stand for the
+    // same moment: one on the server serves them all.
+    QString sentAs;
+    for (SavepointMark &m : m_savepoints) {
+        if (!m.sentAs.isEmpty())
+            continue;
+        if (sentAs.isEmpty()) {
+            sentAs = m.name;
+            statements << QStringLiteral("SAVEPOINT ") + sentAs;
+        }
+        m.sentAs = sentAs;
+    }
+    if (statements.isEmpty())
+        return true;
+    const QString release = std::exchange(m_pendingRelease, QString());
+    if (execRaw(statements.join(QStringLiteral("; "))))
+        return true;
+    // Not sent: still held back, and the failure is the statement's.
+    m_pendingRelease = release;
+    for (SavepointMark &m : m_savepoints)
+        if (m.sentAs == sentAs)
+            m.sentAs.clear();
+    return false;
+}
+
 bool Connection::releaseSavepoint(const QString &name)
 {
+    // The session ended under the transaction: nothing of it goes on.
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
     if (!validSavepointName(name)) {
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
     }
-    if (!execute(QStringLiteral("RELEASE SAVEPOINT ") + name))
+    m_lastError = {};
+    size_t at = m_savepoints.size();
+    for (size_t i = m_savepoints.size(); i-- > 0;)
+        if (m_savepoints[i].name == name) {
+            at = i;
+            break;
+        }
+    if (at == m_savepoints.size()) {
+        m_lastError = {QStringLiteral("3B001"), QStringLiteral("保存点 %1 不存在").arg(name)};
+        noteFailure();
         return false;
+    }
+    const QString sentAs = m_savepoints[at].sentAs;
+    // Released with it: the savepoints inside it. The server's savepoint
+    // goes only when no outer savepoint stands for it too, and with the
+    // next statement.
+    const bool shared = std::any_of(m_savepoints.begin(), m_savepoints.begin() + qsizetype(at),
+                                    [&](const SavepointMark &m) { return m.sentAs == sentAs; });
+    m_savepoints.resize(at);
+    if (!sentAs.isEmpty() && !shared)
+        m_pendingRelease = sentAs; // an earlier one held back lies inside it
     // The savepoint's work, and that of savepoints inside it, joins the
     // enclosing one.
     for (size_t i = m_scopes.size(); i-- > 1;) {
@@ -578,12 +664,37 @@ bool Connection::releaseSavepoint(const QString &name)
 
 bool Connection::rollbackToSavepoint(const QString &name)
 {
+    // The session ended under the transaction: nothing of it goes on.
+    if (m_lostInTransaction) {
+        m_lastError = {kLinkLostCode, kLinkLostInTransaction};
+        return false;
+    }
     if (!validSavepointName(name)) {
         m_lastError = {QStringLiteral("42602"), QStringLiteral("无效的保存点名称")};
         return false;
     }
-    if (!execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name))
+    m_lastError = {};
+    size_t at = m_savepoints.size();
+    for (size_t i = m_savepoints.size(); i-- > 0;)
+        if (m_savepoints[i].name == name) {
+            at = i;
+            break;
+        }
+    if (at == m_savepoints.size()) {
+        m_lastError = {QStringLiteral("3B001"), QStringLiteral("保存点 %1 不存在").arg(name)};
+        noteFailure();
         return false;
+    }
+    const QString sentAs = m_savepoints[at].sentAs;
+    // Savepoints made after it are gone, on the server too.
+    m_savepoints.resize(at + 1);
+    if (!sentAs.isEmpty()) {
+        // A release held back is of a savepoint made after this one.
+        m_pendingRelease.clear();
+        if (!execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sentAs))
+            return false;
+    }
+    // Not sent: no statement ran since, nothing to undo.
     // Back before the failure: the transaction goes on.
     m_abortReason = {};
     // The work since the savepoint is undone; the savepoint itself stays.
@@ -599,6 +710,20 @@ bool Connection::rollbackToSavepoint(const QString &name)
         break;
     }
     return true;
+}
+
+void Connection::noteRowLocked(const QString &key)
+{
+    if (!m_scopes.empty())
+        m_rowLocks.insert(key, m_scopes.back().scope);
+}
+
+bool Connection::holdsRowLock(const QString &key) const
+{
+    const auto it = m_rowLocks.constFind(key);
+    if (it == m_rowLocks.constEnd())
+        return false;
+    return (*it)->outcome() == TxScope::Open;
 }
 
 } // namespace vt::db

@@ -98,9 +98,22 @@ public:
         return m_scopes.empty() ? nullptr : m_scopes.back().scope;
     }
     // Savepoints let one step of a transaction fail without losing the rest.
+    // They reach the server with the next statement: a step that sends none
+    // costs none, savepoints asked for one after another with no statement
+    // between them are one on the server, and a release goes with the next
+    // statement (none before the commit).
     bool savepoint(const QString &name);
     bool releaseSavepoint(const QString &name);
     bool rollbackToSavepoint(const QString &name);
+    // Sends the savepoints and releases still held back; for readers that
+    // send on the connection's handle. False (lastError) when they failed.
+    bool sendPendingSavepoints();
+
+    // A row this transaction has locked (a key the caller makes up, such as
+    // the table and the row's key), so that the lock is not taken twice; it
+    // counts while the savepoint or transaction it was taken in stands.
+    void noteRowLocked(const QString &key);
+    bool holdsRowLock(const QString &key) const;
 
     // True when the link to the server is known to be broken: the server
     // restarted or ended the session.
@@ -155,6 +168,17 @@ private:
     };
     std::vector<ScopeEntry> m_scopes;
     void endScopes(TxScope::State state);
+    // The savepoints the caller holds, innermost last; sentAs: the savepoint
+    // on the server that stands for it, empty while not sent.
+    struct SavepointMark {
+        QString name, sentAs;
+    };
+    std::vector<SavepointMark> m_savepoints;
+    QString m_pendingRelease; // a savepoint released, its RELEASE not sent yet
+    void dropSavepointMarks();
+    // Runs a text on the handle without sending what is held back first.
+    bool execRaw(const QString &sql);
+    QHash<QString, std::shared_ptr<const TxScope>> m_rowLocks;
     quint64 m_useClock = 0;
 };
 

@@ -186,6 +186,11 @@ bool RowReader::execOnce(const QString &sql, const QVariantList &params)
             return false;
         }
     }
+    // What runs on the handle runs after the savepoints the caller asked for.
+    if (!m_connection.sendPendingSavepoints()) {
+        m_error = m_connection.lastError();
+        return false;
+    }
     const QByteArray text = numberPlaceholders(sql);
     std::vector<QByteArray> values;
     values.reserve(size_t(params.size()));

@@ -1970,6 +1970,63 @@ private slots:
         QCOMPARE(stored(QStringLiteral("SELECT xmin::text FROM a_wtjh2 WHERE ywlsh = 'ME0002'")), before);
     }
 
+    // The save checks the job's state on its row as it holds it: a state
+    // another desk set after the window opened refuses the save, which
+    // writes nothing; a job saved again with nothing changed writes no row.
+    void saveChecksTheLockedJob_data()
+    {
+        QTest::addColumn<QString>("stateMeanwhile");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("saved");
+        QTest::addRow("finished meanwhile") << QStringLiteral("已结束") << true << false;
+        QTest::addRow("cancelled meanwhile") << QStringLiteral("已取消") << true << false;
+        QTest::addRow("still open, edited") << QString() << true << true;
+        QTest::addRow("still open, nothing changed") << QString() << false << true;
+    }
+    void saveChecksTheLockedJob()
+    {
+        QFETCH(QString, stateMeanwhile);
+        QFETCH(bool, edit);
+        QFETCH(bool, saved);
+        static int serial = 0;
+        const QString job = QStringLiteral("MK%1").arg(++serial, 3, 10, QLatin1Char('0'));
+        addJob(job, QStringLiteral("海运出口"), QString(), QString(), QString());
+        QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = '新建' WHERE ywlsh = ?"), {job}));
+        QVERIFY(exec(QStringLiteral("UPDATE a_wtjh2 SET wtdwdm = 'K1', wtdwmc = '甲贸易' WHERE ywlsh = ?"), {job}));
+        login(QStringLiteral("SEE"));
+        auto w = openJob(QStringLiteral("00210020"), job);
+        const auto stamps = [&job] {
+            return stored(QStringLiteral("SELECT string_agg(x, ',') FROM (SELECT xmin::text AS x FROM a_gzzb WHERE ywlsh = ?1"
+                                         " UNION ALL SELECT xmin::text FROM a_wtjh2 WHERE ywlsh = ?1"
+                                         " UNION ALL SELECT xmin::text FROM a_fwxx WHERE ywlsh = ?1"
+                                         " UNION ALL SELECT xmin::text FROM a_qtxx WHERE ywlsh = ?1"
+                                         " UNION ALL SELECT xmin::text FROM a_fyxx2 WHERE ywlsh = ?1) s")
+                              .replace(QStringLiteral("?1"), QStringLiteral("?")),
+                          {job, job, job, job, job});
+        };
+        // Saved once: what the window writes of its own (the operator, the
+        // forms it shows values in) is stored; the next save changes nothing.
+        if (!edit) {
+            test::MessageRecorder first;
+            QVERIFY(w->SaveJob());
+        }
+        // The second desk.
+        if (!stateMeanwhile.isEmpty())
+            QVERIFY(exec(QStringLiteral("UPDATE a_gzzb SET gzhztmc = ? WHERE ywlsh = ?"), {stateMeanwhile, job}));
+        const QString before = stamps();
+        if (edit)
+            w->form()->txtWTBH->setText(QStringLiteral("改-") + job);
+        test::MessageRecorder rec;
+        QCOMPARE(w->SaveJob(), saved);
+        QCOMPARE(rec.lastText(), saved ? QStringLiteral("保存成功!") : core::kJobClosedOrNoRightText);
+        QCOMPARE(stored(QStringLiteral("SELECT wtbh FROM a_wtjh2 WHERE ywlsh = ?"), {job}) == QStringLiteral("改-") + job,
+                 saved && edit);
+        if (!saved || !edit)
+            QCOMPARE(stamps(), before);
+        if (!saved) // the edit stays in the window
+            QCOMPARE(w->form()->txtWTBH->text(), QStringLiteral("改-") + job);
+    }
+
     // Every write command of the job window asks its right for the job, and
     // a finished job is written by none.
     void writeRights_data()

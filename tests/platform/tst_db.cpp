@@ -298,6 +298,79 @@ private slots:
         QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
     }
 
+    // Savepoints reach the server with the next statement; asked for one
+    // after another they are one there. Each case: what each step does and
+    // the rows left after the commit.
+    void savepointsHeldBack_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("left");
+        // a/b: savepoints; +x insert x; !x failing insert; ra/rb rollback
+        // to; la/lb release; r read that fails (RowReader)
+        QTest::newRow("nested, inner fails") << "a +x b !x rb lb la +y" << "x,y";
+        QTest::newRow("nested, no statement between, inner fails first") << "a b !x rb lb +y la" << "y";
+        QTest::newRow("inner released, outer rolled back") << "+k a b +x lb ra la +y" << "k,y";
+        QTest::newRow("released, then the next step fails") << "a +x la b !x rb lb +y" << "x,y";
+        QTest::newRow("nothing in the step") << "a la b lb +y" << "y";
+        QTest::newRow("rolled back with nothing sent") << "+k a ra la" << "k";
+        QTest::newRow("a failing read on the handle") << "+k a r ra la +y" << "k,y";
+    }
+    void savepointsHeldBack()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, left);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+        QVERIFY(c.begin());
+        for (const QString &step : steps.split(u' ')) {
+            const QString name = QStringLiteral("sp_") + step.mid(1);
+            const QChar op = step.at(0);
+            if (step.size() == 1 && op == u'a')
+                QVERIFY(c.savepoint(QStringLiteral("sp_a")));
+            else if (step.size() == 1 && op == u'b')
+                QVERIFY(c.savepoint(QStringLiteral("sp_b")));
+            else if (op == u'+')
+                QVERIFY2(c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?)"), {step.mid(1)}),
+                         qPrintable(c.lastError().message));
+            else if (op == u'!')
+                QVERIFY(!c.execute(QStringLiteral("INSERT INTO t (code) VALUES (?), (?)"), {step.mid(1), step.mid(1)}));
+            else if (step == u"r") {
+                db::RowReader reader(c);
+                QVERIFY(!reader.exec(QStringLiteral("SELECT 1 / (g - g) FROM generate_series(1, 2) g")) || !reader.next()
+                        || reader.error().isError());
+            } else if (op == u'r')
+                QVERIFY2(c.rollbackToSavepoint(name), qPrintable(c.lastError().message));
+            else if (op == u'l')
+                QVERIFY2(c.releaseSavepoint(name), qPrintable(c.lastError().message));
+        }
+        QVERIFY2(c.commit(), qPrintable(c.lastError().message));
+        QStringList rows;
+        if (auto rs = c.query(QStringLiteral("SELECT code FROM t ORDER BY code")))
+            for (; !rs->eof(); rs->moveNext())
+                rows << rs->value(0).toString();
+        QCOMPARE(rows.join(u','), left);
+        QVERIFY(c.execute(QStringLiteral("DELETE FROM t")));
+    }
+
+    // A row lock noted in a savepoint counts until that savepoint is rolled
+    // back, and never after the transaction.
+    void rowLocksFollowSavepoints()
+    {
+        QVERIFY(c.begin());
+        c.noteRowLocked(QStringLiteral("job 1"));
+        QVERIFY(c.savepoint(QStringLiteral("step")));
+        c.noteRowLocked(QStringLiteral("job 2"));
+        QVERIFY(c.holdsRowLock(QStringLiteral("job 1")) && c.holdsRowLock(QStringLiteral("job 2")));
+        QVERIFY(c.rollbackToSavepoint(QStringLiteral("step")));
+        QVERIFY(c.holdsRowLock(QStringLiteral("job 1")));
+        QVERIFY(!c.holdsRowLock(QStringLiteral("job 2")));
+        c.noteRowLocked(QStringLiteral("job 3"));
+        QVERIFY(c.releaseSavepoint(QStringLiteral("step")));
+        QVERIFY(c.holdsRowLock(QStringLiteral("job 3")));
+        QVERIFY(c.commit());
+        QVERIFY(!c.holdsRowLock(QStringLiteral("job 1")));
+        QVERIFY(!c.holdsRowLock(QStringLiteral("job 3")));
+    }
+
     void commitOfAbortedTransactionFails_data()
     {
         QTest::addColumn<bool>("nested");
